@@ -1,0 +1,5 @@
+#include "Platform/UIKit/UIApplicationMain.h"
+
+int main(int argc, char** argv) {
+    return UIApplicationMain(argc, argv, [] {});
+}

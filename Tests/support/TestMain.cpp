@@ -1,0 +1,74 @@
+#include "Tests/support/TestEnvironment.h"
+
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+std::string g_dataDir;
+std::vector<std::function<void()>>& hooks() {
+    static std::vector<std::function<void()>> h;
+    return h;
+}
+
+class ResetListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        RunLoop::main().resetForTesting();
+        RunLoop::main().useManualClock();
+        NSNotificationCenter::defaultCenter().resetForTesting();
+        for (auto& h : hooks()) h();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        RunLoop::main().resetForTesting();
+    }
+};
+} // namespace
+
+namespace testenv {
+const std::string& dataDirectory() { return g_dataDir; }
+void addResetHook(std::function<void()> hook) { hooks().push_back(std::move(hook)); }
+void advance(double seconds) { RunLoop::main().advance(seconds); }
+void runUntilIdle() { RunLoop::main().runUntilIdle(); }
+bool runUntil(const std::function<bool()>& cond, double bound) { return RunLoop::main().runUntil(cond, bound); }
+} // namespace testenv
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    setenv("LANG", "zh_CN.UTF-8", 1);
+    setenv("MERCHANT_LOCALE", "zh_Hans_CN", 1);
+    setenv("MERCHANT_TIME_ZONE", "Asia/Shanghai", 1);
+
+    char tmpl[] = "/tmp/merchant-test-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    if (!dir) {
+        perror("mkdtemp");
+        return 2;
+    }
+    g_dataDir = dir;
+    setenv("MERCHANT_DATA_DIR", dir, 1);
+
+    QApplication app(argc, argv);
+    QFontDatabase::addApplicationFont(QStringLiteral(MC_TEST_FONT));
+
+    RunLoop::main().useManualClock();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
+    int rc = RUN_ALL_TESTS();
+
+    std::error_code ec;
+    std::filesystem::remove_all(g_dataDir, ec);
+    return rc;
+}
