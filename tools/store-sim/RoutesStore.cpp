@@ -1,0 +1,98 @@
+// Store paths: base settings, business hours, desk switch, store information
+// and its update, today's figures, feedback and the ticket font. The
+// return-coupon and account journal replies that never change live in
+// fixtures/replies.
+
+#include "Sim.h"
+
+#include <cctype>
+
+namespace sim {
+namespace {
+
+Json* sessionStore(Call& c, World& w) { return w.store(c.session->entId); }
+
+Json storeBaseInfo(Call& c, World& w) {
+    Json* st = sessionStore(c, w);
+    if (!st) return fail("03", "门店不存在");
+    return ok({{"data", st->value("settings", Json::object())}});
+}
+
+Json companyQuery(Call& c, World& w) {
+    Json* st = sessionStore(c, w);
+    if (!st) return fail("03", "门店不存在");
+    Json result = st->value("companyInfo", Json::object());
+    result["functions"] = st->value("functions", Json::array());
+    result["deviceList"] = st->value("deviceList", Json::array());
+    result["adminNo"] = st->value("adminNo", "");
+    return ok({{"result", result}});
+}
+
+// Plain request: the store is named by the "entId" parameter.
+Json companyUpdate(Call& c, World& w) {
+    Json* st = w.store(c.param("entId"));
+    if (!st) return fail("03", "门店不存在");
+    Json& info = (*st)["companyInfo"];
+    for (const auto& [k, v] : c.params)
+        if (k != "entId") info[k] = v;
+    return ok();
+}
+
+Json todayFigures(Call& c, World& w) {
+    Json* st = sessionStore(c, w);
+    if (!st) return fail("03", "门店不存在");
+    return ok(st->value("brief", Json::object()));
+}
+
+bool isClock(const std::string& s) {
+    return s.size() == 5 && std::isdigit(static_cast<unsigned char>(s[0])) &&
+           std::isdigit(static_cast<unsigned char>(s[1])) && s[2] == ':' &&
+           std::isdigit(static_cast<unsigned char>(s[3])) && std::isdigit(static_cast<unsigned char>(s[4]));
+}
+
+Json setBusinessTime(Call& c, World& w) {
+    const std::string open = c.param("openTime"), close = c.param("closeTime");
+    if (!isClock(open) || !isClock(close)) return fail("01", "营业时间格式不正确");
+    Json* st = sessionStore(c, w);
+    if (!st) return fail("03", "门店不存在");
+    (*st)["settings"]["businessTime"] = {{"openTime", open}, {"closeTime", close}};
+    return ok();
+}
+
+Json setDeskSwitch(Call& c, World& w) {
+    const std::string status = c.param("status");
+    if (status != "0" && status != "1") return fail("01", "参数错误");
+    Json* st = sessionStore(c, w);
+    if (!st) return fail("03", "门店不存在");
+    (*st)["settings"]["deskSwitchStatus"] = status;
+    return ok();
+}
+
+Json feedback(Call& c, World& w) {
+    if (c.param("content").empty()) return fail("01", "反馈内容不能为空");
+    Json entry = Json::object();
+    for (const auto& [k, v] : c.params) entry[k] = v;
+    w.data()["feedback"].push_back(entry);
+    return ok();
+}
+
+Json printFont(Call& c, World& w) {
+    Json* st = w.store(c.param("entId"));
+    if (!st) return fail("03", "门店不存在");
+    return ok({{"param", {{"fontSize", st->value("printFont", Json(0))}}}});
+}
+
+} // namespace
+
+SIM_ROUTES({
+    {"/web/catering/getStoreBaseInfo.action", Access::Session, storeBaseInfo},
+    {"/web/companyInfo/query.action", Access::Session, companyQuery, "text/html;charset=UTF-8"},
+    {"/web/companyInfo/update.action", Access::Plain, companyUpdate},
+    {"/web/catering/getTodayCouponStatistics.action", Access::Session, todayFigures},
+    {"/order/setBusinessTime.action", Access::Session, setBusinessTime},
+    {"/order/setDeskSwitchStatus.action", Access::Session, setDeskSwitch},
+    {"/web/catering/addFeedBack.action", Access::Session, feedback},
+    {"/order/queryPrintFont.action", Access::Session, printFont},
+});
+
+} // namespace sim

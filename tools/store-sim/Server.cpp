@@ -1,0 +1,404 @@
+#include "Server.h"
+
+#include <httplib.h>
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+namespace sim {
+
+// ---------------------------------------------------------------- decoding
+
+std::string toUtf8(const std::string& bytes, const std::string& charset) {
+    if (bytes.empty()) return {};
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t need = ucnv_convert("UTF-8", charset.c_str(), nullptr, 0, bytes.data(),
+                                static_cast<int32_t>(bytes.size()), &err);
+    if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return bytes;
+    std::string out(static_cast<size_t>(need), '\0');
+    err = U_ZERO_ERROR;
+    ucnv_convert("UTF-8", charset.c_str(), out.data(), need + 1, bytes.data(),
+                 static_cast<int32_t>(bytes.size()), &err);
+    if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING) return bytes;
+    return out;
+}
+
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// The charset parameter of a Content-Type, or def.
+std::string charsetOf(const std::string& contentType, const std::string& def) {
+    const std::string lc = lower(contentType);
+    auto pos = lc.find("charset=");
+    if (pos == std::string::npos) return def;
+    std::string cs = contentType.substr(pos + 8);
+    auto end = cs.find(';');
+    if (end != std::string::npos) cs = cs.substr(0, end);
+    cs.erase(std::remove(cs.begin(), cs.end(), '"'), cs.end());
+    while (!cs.empty() && cs.back() == ' ') cs.pop_back();
+    return cs.empty() ? def : cs;
+}
+
+bool validUtf8(const std::string& s) {
+    Json probe = s;
+    try {
+        (void)probe.dump();
+        return true;
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> parseForm(const std::string& body,
+                                                           const std::string& charset) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        std::string piece = body.substr(start, end - start);
+        if (!piece.empty()) {
+            size_t eq = piece.find('=');
+            std::string k = piece.substr(0, eq);
+            std::string v = eq == std::string::npos ? "" : piece.substr(eq + 1);
+            out.emplace_back(toUtf8(percentDecode(k), charset), toUtf8(percentDecode(v), charset));
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- server
+
+struct SimServer::Impl {
+    explicit Impl(std::string dir) : fixturesDir(std::move(dir)) {}
+
+    std::string fixturesDir;
+    httplib::Server http;
+    std::unique_ptr<World> world;
+    int port = -1;
+
+    std::mutex mutex; // world, log, overrides
+    std::condition_variable released;
+    std::uint64_t generation = 0; // moves on reset / release: delayed replies go out
+    std::vector<Json> log;
+    std::uint64_t seq = 0;
+    std::map<std::string, Json> overrides;
+
+    std::vector<std::string> nodePrefixes() {
+        // Path prefixes of the store servers named by the fixtures ("{base}/s1/").
+        std::vector<std::string> out;
+        for (const auto& [id, st] : world->data()["stores"].items()) {
+            std::string url = st.value("helpdeskUrl", "");
+            if (url.rfind(world->base(), 0) != 0) continue;
+            std::string rest = url.substr(world->base().size());
+            while (!rest.empty() && rest.back() == '/') rest.pop_back();
+            if (!rest.empty()) out.push_back(rest[0] == '/' ? rest : "/" + rest);
+        }
+        std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.size() > b.size(); });
+        return out;
+    }
+
+    const Route* findRoute(const std::string& path) {
+        for (const auto& r : routeTable())
+            if (r.path == path) return &r;
+        for (const auto& r : world->fixtureRoutes())
+            if (r.path == path) return &r;
+        return nullptr;
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
+    void handleAdmin(const std::string& path, const httplib::Request& req, const std::string& body,
+                     httplib::Response& res);
+};
+
+void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader* reader) {
+    Call call;
+    call.method = req.method;
+    call.target = req.target;
+
+    std::string rawPath = req.target;
+    std::string query;
+    if (auto q = rawPath.find('?'); q != std::string::npos) {
+        query = rawPath.substr(q + 1);
+        rawPath = rawPath.substr(0, q);
+    }
+    if (auto semi = rawPath.find(';'); semi != std::string::npos) {
+        std::string suffix = rawPath.substr(semi);
+        rawPath = rawPath.substr(0, semi);
+        const std::string key = ";jsessionid=";
+        if (lower(suffix).rfind(key, 0) == 0) {
+            std::string id = suffix.substr(key.size());
+            if (auto more = id.find(';'); more != std::string::npos) id = id.substr(0, more);
+            call.sessionId = id;
+        }
+    }
+
+    // Body.
+    std::string body;
+    const std::string contentType = req.get_header_value("Content-Type");
+    if (reader) {
+        if (req.is_multipart_form_data()) {
+            (*reader)(
+                [&](const httplib::MultipartFormData& file) {
+                    call.parts.push_back({file.name, file.filename, file.content_type, {}});
+                    return true;
+                },
+                [&](const char* data, size_t n) {
+                    if (!call.parts.empty()) call.parts.back().content.append(data, n);
+                    return true;
+                });
+        } else {
+            (*reader)([&](const char* data, size_t n) {
+                body.append(data, n);
+                return true;
+            });
+        }
+    }
+
+    if (rawPath.rfind("/__sim/", 0) == 0) {
+        handleAdmin(rawPath, req, body, res);
+        return;
+    }
+
+    // Parameters: the query, then the form body (GB18030 unless the request says
+    // otherwise), then the text fields of a multipart body (UTF-8).
+    const std::string formCharset = charsetOf(contentType, "GB18030");
+    for (auto& kv : parseForm(query, formCharset)) call.params.push_back(std::move(kv));
+    if (!req.is_multipart_form_data() && !body.empty())
+        for (auto& kv : parseForm(body, formCharset)) call.params.push_back(std::move(kv));
+    for (const auto& p : call.parts)
+        if (p.filename.empty()) call.params.emplace_back(p.name, toUtf8(p.content, charsetOf(p.contentType, "UTF-8")));
+
+    std::unique_lock lock(mutex);
+    call.path = rawPath;
+    for (const auto& prefix : nodePrefixes()) {
+        if (call.path.rfind(prefix + "/", 0) == 0) {
+            call.node = prefix;
+            call.path = call.path.substr(prefix.size());
+            break;
+        }
+    }
+
+    // Record the request.
+    Json entry;
+    entry["seq"] = ++seq;
+    entry["method"] = call.method;
+    entry["target"] = call.target;
+    entry["path"] = call.path;
+    entry["node"] = call.node;
+    entry["sessionId"] = call.sessionId ? Json(*call.sessionId) : Json(nullptr);
+    entry["cookie"] = req.get_header_value("Cookie");
+    entry["contentType"] = contentType;
+    entry["params"] = Json::object();
+    entry["paramList"] = Json::array();
+    for (const auto& [k, v] : call.params) {
+        entry["params"][k] = v;
+        entry["paramList"].push_back({k, v});
+    }
+    entry["parts"] = Json::array();
+    for (const auto& p : call.parts) {
+        Json jp = {{"name", p.name}, {"filename", p.filename}, {"contentType", p.contentType},
+                   {"size", p.content.size()}};
+        if (validUtf8(p.content)) jp["text"] = p.content;
+        entry["parts"].push_back(jp);
+    }
+    log.push_back(entry);
+
+    const Route* route = findRoute(call.path);
+
+    // A reply set up by a test.
+    Json override;
+    if (auto it = overrides.find(call.path); it != overrides.end()) {
+        Json& o = it->second;
+        int times = o.value("times", -1);
+        if (times != 0) {
+            override = o;
+            if (times > 0) o["times"] = times - 1;
+        }
+    }
+    if (!override.is_null() && override.contains("delayMs")) {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(override.value("delayMs", 0));
+        const auto gen = generation;
+        released.wait_until(lock, until, [&] { return generation != gen; });
+    }
+
+    const std::string routeType = route ? route->contentType : "application/json;charset=UTF-8";
+    int status = 200;
+    std::string type = routeType;
+    if (!override.is_null()) {
+        status = override.value("status", 200);
+        type = override.value("contentType", routeType);
+        if (override.contains("body")) {
+            res.status = status;
+            res.set_content(override["body"].get<std::string>(), type);
+            return;
+        }
+        if (override.contains("json")) {
+            res.status = status;
+            res.set_content(override["json"].dump(-1, ' ', false, Json::error_handler_t::replace), type);
+            return;
+        }
+        if (override.contains("returnCode")) {
+            res.status = status;
+            res.set_content(fail(override["returnCode"].get<std::string>(), override.value("returnMsg", "")).dump(), type);
+            return;
+        }
+    }
+
+    if (!route) {
+        res.status = 404;
+        res.set_content("no such path: " + call.path, "text/plain");
+        return;
+    }
+
+    Json reply;
+    if (route->access == Access::Session) {
+        call.session = call.sessionId ? world->liveSession(*call.sessionId) : nullptr;
+        if (!call.session) reply = fail("111", "登录已过期，请重新登录");
+    }
+    if (reply.is_null()) {
+        try {
+            reply = route->handler(call, *world);
+        } catch (const std::exception& e) {
+            res.status = 500;
+            res.set_content(std::string("simulator error: ") + e.what(), "text/plain");
+            return;
+        }
+    }
+    for (const auto& [k, v] : call.replyHeaders) res.set_header(k, v);
+    res.status = status;
+    res.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace), type);
+}
+
+void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Request& req,
+                                  const std::string& body, httplib::Response& res) {
+    Json in = Json::object();
+    if (!body.empty()) {
+        try {
+            in = Json::parse(body);
+        } catch (const Json::exception& e) {
+            res.status = 400;
+            res.set_content(std::string("bad JSON: ") + e.what(), "text/plain");
+            return;
+        }
+    }
+    std::unique_lock lock(mutex);
+    Json out = {{"ok", true}};
+    if (path == "/__sim/requests" && req.method == "GET") {
+        out = log;
+    } else if (path == "/__sim/requests/clear") {
+        log.clear();
+    } else if (path == "/__sim/reset") {
+        log.clear();
+        overrides.clear();
+        world->reset();
+        ++generation;
+        released.notify_all();
+    } else if (path == "/__sim/release") {
+        ++generation;
+        released.notify_all();
+    } else if (path == "/__sim/expire") {
+        std::optional<std::string> id;
+        if (in.contains("sessionId")) id = in["sessionId"].get<std::string>();
+        out["expired"] = world->expire(id);
+    } else if (path == "/__sim/sessions") {
+        out = Json::array();
+        for (const auto& s : world->sessions())
+            out.push_back({{"id", s.id}, {"kind", s.kind}, {"entId", s.entId}, {"phone", s.phone},
+                           {"deviceId", s.deviceId}, {"expired", s.expired}});
+    } else if (path == "/__sim/override") {
+        std::string p = in.value("path", "");
+        if (p.empty()) {
+            res.status = 400;
+            res.set_content("override needs a path", "text/plain");
+            return;
+        }
+        if (p[0] != '/') p = "/" + p;
+        if (in.value("clear", false))
+            overrides.erase(p);
+        else
+            overrides[p] = in;
+    } else if (path == "/__sim/state") {
+        out = world->data();
+    } else if (path == "/__sim/authorise-device") {
+        // Authorises a device for a store, as the boss's scan would.
+        Json dev = {{"deviceId", in.value("deviceId", "")}, {"entId", in.value("entId", "")},
+                    {"deviceName", in.value("deviceName", "")}, {"authorised", true}};
+        for (auto& d : world->data()["devices"])
+            if (d.value("deviceId", "") == dev["deviceId"]) d = dev;
+        if (!world->device(dev["deviceId"])) world->data()["devices"].push_back(dev);
+    } else {
+        res.status = 404;
+        res.set_content("no such control: " + path, "text/plain");
+        return;
+    }
+    res.set_content(out.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+SimServer::SimServer(std::string fixturesDir) : impl_(std::make_unique<Impl>(std::move(fixturesDir))) {
+    auto* impl = impl_.get();
+    impl->http.Post(".*", [impl](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) { impl->handle(req, res, &reader); });
+    impl->http.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
+        impl->handle(req, res, nullptr);
+    });
+    impl->http.set_keep_alive_max_count(1);
+}
+
+SimServer::~SimServer() = default;
+
+int SimServer::bind(int port) {
+    if (port == 0) {
+        impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
+    } else {
+        impl_->port = impl_->http.bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (impl_->port <= 0) return -1;
+    impl_->world = std::make_unique<World>(impl_->fixturesDir, "http://127.0.0.1:" + std::to_string(impl_->port));
+    return impl_->port;
+}
+
+bool SimServer::run() { return impl_->http.listen_after_bind(); }
+
+void SimServer::stop() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        ++impl_->generation;
+        impl_->released.notify_all();
+    }
+    impl_->http.stop();
+}
+
+} // namespace sim

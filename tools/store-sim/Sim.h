@@ -1,0 +1,136 @@
+#pragma once
+// The store simulator: a loopback stand-in for the store server and the maker's
+// web host, for tests and the demo. It speaks their API as the app uses it
+// (GB18030 form bodies, the returnCode / returnMsg envelope, the JSESSIONID
+// cookie, "111" for an unknown or expired session) and keeps just the state the
+// flows need. Everything it knows at start comes from the JSON files of the
+// fixtures folder.
+//
+// Adding a path: in a routes file, register it with SIM_ROUTES and answer from
+// the world state (a few lines), or, for a reply that never changes, drop a JSON
+// file into fixtures/replies (see README.md).
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+using Json = nlohmann::json;
+
+struct Session {
+    std::string id;
+    std::string kind; // "boss" or "device"
+    std::string entId;
+    std::string phone;    // boss sessions
+    std::string deviceId; // device sessions
+    bool expired = false;
+};
+
+struct Part {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+class World;
+
+// One request as a route sees it.
+struct Call {
+    std::string method;
+    std::string target;    // as received
+    std::string path;      // route path: node prefix and ";jsessionid=..." removed
+    std::string node;      // node prefix the request came through ("" for none)
+    std::vector<std::pair<std::string, std::string>> params; // decoded, in order
+    std::vector<Part> parts; // multipart bodies, in order
+    std::optional<std::string> sessionId; // from ";jsessionid=" in the URL
+    Session* session = nullptr;           // the live session (session routes only)
+    std::vector<std::pair<std::string, std::string>> replyHeaders; // e.g. Set-Cookie
+
+    bool has(const std::string& key) const;
+    // The last value given for key, or def.
+    std::string param(const std::string& key, const std::string& def = "") const;
+};
+
+// What a route answers: a JSON envelope. Helpers fill returnCode / returnMsg.
+Json ok(Json extra = Json::object());
+Json fail(const std::string& code, const std::string& msg);
+
+using Handler = std::function<Json(Call&, World&)>;
+
+enum class Access {
+    Plain,   // no session needed
+    Session, // needs a live session given as ";jsessionid=" in the URL, else "111"
+};
+
+struct Route {
+    std::string path; // with a leading "/"
+    Access access = Access::Session;
+    Handler handler;
+    std::string contentType = "application/json;charset=UTF-8";
+};
+
+// Routes register themselves at start-up (one registrar per routes file).
+std::vector<Route>& routeTable();
+struct RouteRegistrar {
+    explicit RouteRegistrar(std::vector<Route> routes);
+};
+
+// The simulated world: fixture data plus what the flows change. Routes run one
+// at a time (the server holds the world's lock around each call).
+class World {
+public:
+    // base: "http://127.0.0.1:<port>", substituted for "{base}" in fixtures.
+    World(std::string fixturesDir, std::string base);
+
+    void reset(); // back to the fixtures
+
+    const std::string& base() const { return base_; }
+    Json& data() { return data_; } // bosses, stores, devices, and the rest
+
+    // Fixture lookups (nullptr when unknown).
+    Json* boss(const std::string& phone);
+    Json* store(const std::string& entId);
+    Json* device(const std::string& deviceId);
+    // Text value of a store's field (stores are fixture objects).
+    std::string storeText(const std::string& entId, const std::string& key);
+
+    // Sessions.
+    Session& openSession(const std::string& kind, const std::string& entId);
+    Session* liveSession(const std::string& id);
+    std::vector<Session> sessions() const;
+    int expire(const std::optional<std::string>& id); // all when no id
+    void closeSession(const std::string& id);
+
+    // Random upper-case hexadecimal text.
+    std::string randomHex(int bytes);
+
+    // Static replies loaded from fixtures/replies.
+    const std::vector<Route>& fixtureRoutes() const { return fixtureRoutes_; }
+
+private:
+    void load();
+    void loadReplies();
+    std::string fixturesDir_;
+    std::string base_;
+    Json data_;
+    std::map<std::string, Session> sessions_;
+    std::vector<Route> fixtureRoutes_;
+    unsigned long long seed_ = 0;
+};
+
+// Replaces "{base}" in every text of j.
+void substituteBase(Json& j, const std::string& base);
+
+} // namespace sim
+
+#define SIM_CAT2(a, b) a##b
+#define SIM_CAT(a, b) SIM_CAT2(a, b)
+// SIM_ROUTES({ {"/path.action", sim::Access::Session, handler}, ... });
+#define SIM_ROUTES(...) static ::sim::RouteRegistrar SIM_CAT(simRoutes_, __LINE__)(std::vector<::sim::Route> __VA_ARGS__)
