@@ -1,6 +1,7 @@
 #include "Tests/support/TestEnvironment.h"
 
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         RunLoop::main().resetForTesting();
         RunLoop::main().useManualClock();
         NSNotificationCenter::defaultCenter().resetForTesting();
+        // Every test starts with empty user defaults (no session, no flags).
+        NSUserDefaults::resetStandardForTesting(true);
         for (auto& h : hooks()) h();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
