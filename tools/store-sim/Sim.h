@@ -92,6 +92,7 @@ public:
     void reset(); // back to the fixtures
 
     const std::string& base() const { return base_; }
+    const std::string& fixturesDir() const { return fixturesDir_; }
     Json& data() { return data_; } // bosses, stores, devices, and the rest
 
     // Fixture lookups (nullptr when unknown).
