@@ -1,0 +1,374 @@
+#include "Platform/Foundation/HTTPClient.h"
+
+#include "Platform/Foundation/NSHTTPCookieStorage.h"
+#include "Platform/Foundation/TextEncoding.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string trim(std::string s) {
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
+}
+
+// Cookies of every reply go to the shared storage, and requests take theirs
+// from it.
+class StorageCookieJar : public QNetworkCookieJar {
+public:
+    QList<QNetworkCookie> cookiesForUrl(const QUrl& url) const override {
+        QList<QNetworkCookie> out;
+        for (const auto& c : NSHTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(url.toString().toStdString())) {
+            QNetworkCookie qc(QByteArray::fromStdString(c.name), QByteArray::fromStdString(c.value));
+            qc.setDomain(QString::fromStdString(c.domain));
+            qc.setPath(QString::fromStdString(c.path));
+            qc.setSecure(c.secure);
+            qc.setHttpOnly(c.httpOnly);
+            out.append(qc);
+        }
+        return out;
+    }
+
+    bool setCookiesFromUrl(const QList<QNetworkCookie>& cookies, const QUrl& url) override {
+        bool added = false;
+        auto& storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+        for (QNetworkCookie c : cookies) {
+            c.normalize(url);
+            if (!validateCookie(c, url)) continue;
+            NSHTTPCookie cookie{c.name().toStdString(), c.value().toStdString(), c.domain().toStdString(),
+                                c.path().toStdString(), c.isSecure(), c.isHttpOnly()};
+            if (!c.isSessionCookie() && c.expirationDate() < QDateTime::currentDateTimeUtc()) {
+                storage.deleteCookie(cookie);
+            } else {
+                storage.setCookie(cookie);
+                added = true;
+            }
+        }
+        return added;
+    }
+};
+
+// The system's proxy, except for the loopback host (the store simulator).
+class LoopbackBypassProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        const QString host = query.peerHostName();
+        if (host == QLatin1String("localhost") || QHostAddress(host).isLoopback())
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return QNetworkProxyFactory::systemProxyForQuery(query);
+    }
+};
+
+QNetworkAccessManager* manager() {
+    // Lives as long as the process; Qt requests run on the main thread.
+    static QNetworkAccessManager* m = [] {
+        auto* nam = new QNetworkAccessManager();
+        nam->setCookieJar(new StorageCookieJar());
+        nam->setProxyFactory(new LoopbackBypassProxyFactory());
+        nam->setAutoDeleteReplies(false);
+        return nam;
+    }();
+    return m;
+}
+
+std::shared_ptr<NSError> urlError(long code, const std::string& text, Json info = Json::object()) {
+    return NSError::errorWithDomain(NSURLErrorDomain, code, text, std::move(info));
+}
+
+std::shared_ptr<NSError> transportError(QNetworkReply::NetworkError e) {
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+        return urlError(NSURLErrorCannotConnectToHost, "Could not connect to the server.");
+    case QNetworkReply::RemoteHostClosedError:
+        return urlError(NSURLErrorNetworkConnectionLost, "The network connection was lost.");
+    case QNetworkReply::HostNotFoundError:
+        return urlError(NSURLErrorCannotFindHost, "A server with the specified hostname could not be found.");
+    case QNetworkReply::TimeoutError:
+        return urlError(NSURLErrorTimedOut, "The request timed out.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return urlError(NSURLErrorSecureConnectionFailed, "A secure connection could not be made.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return urlError(NSURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.");
+    case QNetworkReply::ProtocolUnknownError:
+        return urlError(NSURLErrorUnsupportedURL, "unsupported URL");
+    default:
+        return urlError(NSURLErrorUnknown, "An unknown network error occurred.");
+    }
+}
+
+// Only http and https are ever requested.
+std::optional<QUrl> checkedUrl(const std::string& url) {
+    QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty()) return std::nullopt;
+    const QString scheme = u.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
+    return u;
+}
+
+QByteArray dispositionValue(const std::string& s) {
+    // Quotes and line breaks would end the header early.
+    std::string out = s;
+    for (char& c : out)
+        if (c == '"' || c == '\r' || c == '\n') c = '_';
+    return QByteArray::fromStdString(out);
+}
+
+const char* kAccept = "application/json, text/json, text/javascript, text/html, text/plain, */*";
+
+} // namespace
+
+// ---------------------------------------------------------------- response
+
+std::string HTTPURLResponse::header(const std::string& name) const {
+    const std::string n = lower(name);
+    for (const auto& [k, v] : headers)
+        if (lower(k) == n) return v;
+    return {};
+}
+
+// ---------------------------------------------------------------- operation
+
+HTTPRequestOperation::~HTTPRequestOperation() {
+    if (timer_) RunLoop::main().cancel(timer_);
+}
+
+void HTTPRequestOperation::cancel() {
+    if (cancelled_) return;
+    cancelled_ = true;
+    if (timer_) RunLoop::main().cancel(timer_);
+    if (reply_) reply_->abort();
+}
+
+void HTTPRequestOperation::deliverFailure(std::shared_ptr<NSError> error) {
+    auto self = shared_from_this();
+    MainQueue::async([self, error] {
+        if (self->cancelled_ || !self->failure_) return;
+        self->failure_(error);
+    });
+}
+
+void HTTPRequestOperation::finish() {
+    if (finished_) return;
+    auto self = shared_from_this(); // the reply's connection may hold the last reference
+    finished_ = true;
+    if (timer_) {
+        RunLoop::main().cancel(timer_);
+        timer_ = 0;
+    }
+    QNetworkReply* r = reply_;
+    reply_ = nullptr;
+    if (!r) return;
+    QObject::disconnect(r, nullptr, nullptr, nullptr);
+    r->deleteLater();
+    if (cancelled_) return;
+
+    if (timedOut_) {
+        deliverFailure(urlError(NSURLErrorTimedOut, "The request timed out."));
+        return;
+    }
+
+    const QVariant statusAttr = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttr.isValid()) {
+        deliverFailure(transportError(r->error()));
+        return;
+    }
+
+    HTTPURLResponse response;
+    response.statusCode = statusAttr.toInt();
+    response.url = r->url().toString().toStdString();
+    for (const auto& [k, v] : r->rawHeaderPairs()) response.headers.emplace_back(k.toStdString(), v.toStdString());
+    const std::string contentType = response.header("Content-Type");
+    {
+        const auto semi = contentType.find(';');
+        response.mimeType = lower(trim(contentType.substr(0, semi)));
+        if (semi != std::string::npos) {
+            const std::string params = lower(contentType.substr(semi + 1));
+            const auto cs = params.find("charset=");
+            if (cs != std::string::npos) {
+                std::string v = params.substr(cs + 8);
+                v = v.substr(0, v.find(';'));
+                v.erase(std::remove(v.begin(), v.end(), '"'), v.end());
+                response.textEncodingName = trim(v);
+            }
+        }
+    }
+    const QByteArray body = r->readAll();
+
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        Json info = {{"statusCode", response.statusCode}};
+        if (auto text = TextEncoding::toUtf8(std::string_view(body.constData(), static_cast<size_t>(body.size())),
+                                             response.textEncodingName.empty() ? "UTF-8" : response.textEncodingName))
+            info["body"] = *text;
+        deliverFailure(urlError(NSURLErrorBadServerResponse,
+                                "Request failed: status " + std::to_string(response.statusCode), info));
+        return;
+    }
+
+    Json parsed;
+    if (kind_ == HTTPResponseKind::Data) {
+        parsed = Json::binary(Bytes(body.begin(), body.end()));
+    } else if (!body.isEmpty()) {
+        const std::string& mime = response.mimeType;
+        if (std::find(acceptable_.begin(), acceptable_.end(), mime) == acceptable_.end()) {
+            deliverFailure(urlError(NSURLErrorCannotDecodeContentData,
+                                    "Request failed: unacceptable content-type: " + mime,
+                                    {{"statusCode", response.statusCode}}));
+            return;
+        }
+        auto text = TextEncoding::toUtf8(std::string_view(body.constData(), static_cast<size_t>(body.size())),
+                                         response.textEncodingName.empty() ? "UTF-8" : response.textEncodingName);
+        if (text) parsed = Json::parse(*text, nullptr, false);
+        if (!text || parsed.is_discarded()) {
+            deliverFailure(NSError::errorWithDomain(NSCocoaErrorDomain, NSPropertyListReadCorruptError,
+                                                    "The data couldn't be read because it isn't in the correct format."));
+            return;
+        }
+    }
+
+    MainQueue::async([self, response = std::move(response), parsed = std::move(parsed)] {
+        if (self->cancelled_ || !self->success_) return;
+        self->success_(response, parsed);
+    });
+}
+
+// ---------------------------------------------------------------- client
+
+const std::vector<std::string>& HTTPClient::defaultAcceptableContentTypes() {
+    static const std::vector<std::string> types = {"application/json", "text/json", "text/javascript"};
+    return types;
+}
+
+std::shared_ptr<HTTPRequestOperation> HTTPClient::makeOperation(Success success, Failure failure) {
+    auto op = std::make_shared<HTTPRequestOperation>();
+    op->kind_ = responseKind;
+    op->success_ = std::move(success);
+    op->failure_ = std::move(failure);
+    for (const auto& t : acceptableContentTypes) op->acceptable_.push_back(lower(t));
+    return op;
+}
+
+void HTTPRequestOperation::attach(QNetworkReply* reply, double timeout) {
+    reply_ = reply;
+    auto self = shared_from_this();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->finish(); });
+    if (timeout > 0) {
+        std::weak_ptr<HTTPRequestOperation> weak = self;
+        timer_ = RunLoop::main().after(timeout, [weak] {
+            auto op = weak.lock();
+            if (!op) return;
+            op->timer_ = 0;
+            op->timedOut_ = true;
+            if (op->reply_) op->reply_->abort();
+        });
+    }
+}
+
+std::shared_ptr<HTTPRequestOperation> HTTPClient::POST(const std::string& url, const Json& params, Success success,
+                                                       Failure failure) {
+    auto op = makeOperation(std::move(success), std::move(failure));
+    auto u = checkedUrl(url);
+    if (!u) {
+        op->finished_ = true;
+        op->deliverFailure(urlError(NSURLErrorUnsupportedURL, "unsupported URL"));
+        return op;
+    }
+    auto body = TextEncoding::formURLEncoded(params, stringEncoding);
+    if (!body) {
+        op->finished_ = true;
+        op->deliverFailure(urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + stringEncoding + "."));
+        return op;
+    }
+    QNetworkRequest req(*u);
+    req.setHeader(QNetworkRequest::ContentTypeHeader,
+                  QByteArray::fromStdString("application/x-www-form-urlencoded; charset=" + stringEncoding));
+    req.setRawHeader("Accept", kAccept);
+    QNetworkReply* reply = manager()->post(req, QByteArray::fromStdString(*body));
+    op->attach(reply, timeoutInterval);
+    return op;
+}
+
+std::shared_ptr<HTTPRequestOperation> HTTPClient::GET(const std::string& url, const Json& params, Success success,
+                                                      Failure failure) {
+    auto op = makeOperation(std::move(success), std::move(failure));
+    auto query = TextEncoding::formURLEncoded(params, stringEncoding);
+    std::string full = url;
+    if (query && !query->empty()) full += (url.find('?') == std::string::npos ? "?" : "&") + *query;
+    auto u = checkedUrl(full);
+    if (!u || !query) {
+        op->finished_ = true;
+        op->deliverFailure(!u ? urlError(NSURLErrorUnsupportedURL, "unsupported URL")
+                              : urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + stringEncoding + "."));
+        return op;
+    }
+    QNetworkRequest req(*u);
+    req.setRawHeader("Accept", kAccept);
+    QNetworkReply* reply = manager()->get(req);
+    op->attach(reply, timeoutInterval);
+    return op;
+}
+
+std::shared_ptr<HTTPRequestOperation> HTTPClient::POSTMultipart(const std::string& url, const Json& params,
+                                                                const std::vector<HTTPUploadPart>& parts,
+                                                                Success success, Failure failure) {
+    auto op = makeOperation(std::move(success), std::move(failure));
+    auto u = checkedUrl(url);
+    if (!u) {
+        op->finished_ = true;
+        op->deliverFailure(urlError(NSURLErrorUnsupportedURL, "unsupported URL"));
+        return op;
+    }
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    if (params.is_object()) {
+        for (auto it = params.begin(); it != params.end(); ++it) { // names in sorted order
+            const Json& v = it.value();
+            std::string text = v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump();
+            auto encoded = TextEncoding::fromUtf8(text, stringEncoding);
+            if (!encoded) {
+                delete multi;
+                op->finished_ = true;
+                op->deliverFailure(urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + stringEncoding + "."));
+                return op;
+            }
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           "form-data; name=\"" + dispositionValue(it.key()) + "\"");
+            part.setBody(QByteArray::fromStdString(*encoded));
+            multi->append(part);
+        }
+    }
+    for (const auto& p : parts) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       "form-data; name=\"" + dispositionValue(p.fieldName) + "\"; filename=\"" +
+                           dispositionValue(p.fileName) + "\"");
+        part.setHeader(QNetworkRequest::ContentTypeHeader, dispositionValue(p.mimeType));
+        part.setBody(QByteArray(reinterpret_cast<const char*>(p.data.data()), static_cast<qsizetype>(p.data.size())));
+        multi->append(part);
+    }
+    QNetworkRequest req(*u);
+    req.setRawHeader("Accept", kAccept);
+    QNetworkReply* reply = manager()->post(req, multi);
+    multi->setParent(reply);
+    op->attach(reply, timeoutInterval);
+    return op;
+}

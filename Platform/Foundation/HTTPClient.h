@@ -1,0 +1,116 @@
+#pragma once
+// The HTTP client (Qt Network): form POST and GET with a parameter dictionary
+// encoded in a chosen character set, multipart upload, per-request time-out on
+// the main run loop's clock, cancellation, and replies parsed as JSON.
+//
+// Use: make a client, set its options, send one request. Everything happens on
+// the main thread: requests are started there, Qt delivers the reply there, and
+// the success or failure block runs from the main queue. A cancelled request
+// calls neither block, whenever it is cancelled.
+//
+// JSON replies succeed when the status is 200 to 299 and, for a non-empty body,
+// the content type is acceptable; the body is read in the charset the content
+// type names (UTF-8 when none) and parsed. An empty body succeeds with null.
+// Failures:
+// - status outside 200..299: NSURLErrorDomain -1011, userInfo "statusCode" and
+//   "body" (the reply text);
+// - unacceptable content type: NSURLErrorDomain -1016;
+// - a body that is not JSON (or not text in its charset): NSCocoaErrorDomain 3840;
+// - time-out: NSURLErrorDomain -1001; transport errors by their URL loading
+//   codes (-1004 cannot connect, -1005 connection lost, ...);
+// - a URL that is not http or https: -1002, and nothing is sent.
+//
+// Cookies of replies go to NSHTTPCookieStorage and are sent back from it.
+// Nothing is logged: URLs and cookies carry session ids.
+
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QNetworkReply;
+
+struct HTTPURLResponse {
+    int statusCode = 0;
+    std::string url;
+    std::string mimeType;         // "text/html", lower case, no parameters
+    std::string textEncodingName; // the charset parameter, or ""
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The first header of that name (any case), or "".
+    std::string header(const std::string& name) const;
+};
+
+// One file part of a multipart upload.
+struct HTTPUploadPart {
+    Bytes data;
+    std::string fieldName;
+    std::string fileName;
+    std::string mimeType;
+};
+
+enum class HTTPResponseKind {
+    JSON, // parsed JSON (the default)
+    Data, // the body as it came, as Json binary
+};
+
+class HTTPRequestOperation : public std::enable_shared_from_this<HTTPRequestOperation> {
+public:
+    ~HTTPRequestOperation();
+    // Stops the request; neither block will be called.
+    void cancel();
+    bool isCancelled() const { return cancelled_; }
+    bool isFinished() const { return finished_; }
+
+private:
+    friend class HTTPClient;
+    using Success = std::function<void(const HTTPURLResponse&, const Json&)>;
+    using Failure = std::function<void(const std::shared_ptr<NSError>&)>;
+    void attach(QNetworkReply* reply, double timeout);
+    void finish(); // reply arrived or aborted
+    void deliverFailure(std::shared_ptr<NSError> error);
+
+    QNetworkReply* reply_ = nullptr;
+    RunLoop::TaskId timer_ = 0;
+    bool cancelled_ = false;
+    bool finished_ = false;
+    bool timedOut_ = false;
+    HTTPResponseKind kind_ = HTTPResponseKind::JSON;
+    std::vector<std::string> acceptable_;
+    Success success_;
+    Failure failure_;
+};
+
+class HTTPClient {
+public:
+    using Success = std::function<void(const HTTPURLResponse&, const Json&)>;
+    using Failure = std::function<void(const std::shared_ptr<NSError>&)>;
+
+    static const std::vector<std::string>& defaultAcceptableContentTypes();
+
+    // Seconds; the request fails with -1001 when no reply has come by then.
+    double timeoutInterval = 60.0;
+    // The character set form parameters are encoded in before escaping.
+    std::string stringEncoding = "UTF-8";
+    HTTPResponseKind responseKind = HTTPResponseKind::JSON;
+    std::vector<std::string> acceptableContentTypes = defaultAcceptableContentTypes();
+
+    // Parameters: a dictionary (null for none). The returned operation has
+    // started already.
+    std::shared_ptr<HTTPRequestOperation> POST(const std::string& url, const Json& params, Success success,
+                                               Failure failure);
+    std::shared_ptr<HTTPRequestOperation> GET(const std::string& url, const Json& params, Success success,
+                                              Failure failure);
+    // multipart/form-data: the parameters as text fields (sorted by name), then
+    // the parts in the order given.
+    std::shared_ptr<HTTPRequestOperation> POSTMultipart(const std::string& url, const Json& params,
+                                                        const std::vector<HTTPUploadPart>& parts,
+                                                        Success success, Failure failure);
+
+private:
+    std::shared_ptr<HTTPRequestOperation> makeOperation(Success success, Failure failure);
+};

@@ -1,0 +1,357 @@
+#include "Platform/Foundation/HTTPClient.h"
+#include "Platform/Foundation/NSHTTPCookieStorage.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/TextEncoding.h"
+#include "Tests/support/StoreSim.h"
+#include "Tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+// ------------------------------------------------------------ encoding
+
+TEST(TextEncoding, FormBodyEscapesTheBytesOfTheChosenCharset) {
+    struct Case {
+        Json params;
+        std::string charset;
+        std::string body;
+    };
+    const Case cases[] = {
+        // "中" is D6 D0 in GB18030 and E4 B8 AD in UTF-8.
+        {{{"name", "中"}}, "GB18030", "name=%D6%D0"},
+        {{{"name", "中"}}, "UTF-8", "name=%E4%B8%AD"},
+        // Sorted by name; blanks, "&", "=" and "+" escaped; numbers as text.
+        {{{"b", "x y&z=1+2"}, {"a", 7}}, "GB18030", "a=7&b=x%20y%26z%3D1%2B2"},
+        // Lists travel as compact JSON text.
+        {{{"ids", Json::array({1, 2})}}, "GB18030", "ids=%5B1%2C2%5D"},
+        {Json(nullptr), "GB18030", ""},
+    };
+    for (const auto& c : cases) {
+        auto body = TextEncoding::formURLEncoded(c.params, c.charset);
+        ASSERT_TRUE(body) << c.params.dump();
+        EXPECT_EQ(*body, c.body) << c.params.dump();
+    }
+}
+
+TEST(TextEncoding, RoundTripsThroughGb18030AndRefusesBrokenInput) {
+    const std::string text = "鹭禾小馆 ￥12.50 😀";
+    auto bytes = TextEncoding::fromUtf8(text, "GB18030");
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(*bytes, text);
+    EXPECT_EQ(TextEncoding::toUtf8(*bytes, "GB18030"), text);
+    EXPECT_EQ(TextEncoding::toUtf8(TextEncoding::percentUnescape(TextEncoding::percentEscape(*bytes)), "GB18030"), text);
+    // Not UTF-8 at all: refused instead of sent garbled.
+    EXPECT_FALSE(TextEncoding::fromUtf8("\xff\xfe", "GB18030"));
+    EXPECT_FALSE(TextEncoding::toUtf8("\xff\xfe", "UTF-8"));
+    EXPECT_FALSE(TextEncoding::fromUtf8("a", "no-such-charset"));
+}
+
+// ------------------------------------------------------------ cookies
+
+TEST(NSHTTPCookieStorage, MatchesByHostDomainAndPathAndReplacesBySlot) {
+    NSHTTPCookieStorage storage;
+    storage.setCookie({"JSESSIONID", "A", "127.0.0.1", "/", false, true});
+    storage.setCookie({"k", "1", ".example.com", "/shop", false, false});
+    storage.setCookie({"s", "2", "example.com", "/", true, false});
+    storage.setCookie({"JSESSIONID", "B", "127.0.0.1", "/", false, true}); // replaces A in place
+
+    ASSERT_EQ(storage.cookies().size(), 3u);
+    EXPECT_EQ(storage.cookies()[0].value, "B");
+
+    auto names = [&](const std::string& url) {
+        std::string out;
+        for (const auto& c : storage.cookiesForURL(url)) out += c.name + ",";
+        return out;
+    };
+    EXPECT_EQ(names("http://127.0.0.1:8080/s1/lhmc/login.action"), "JSESSIONID,");
+    EXPECT_EQ(names("http://www.example.com/shop/list"), "k,");
+    EXPECT_EQ(names("http://www.example.com/shopping"), "");
+    EXPECT_EQ(names("https://example.com/shop"), "k,s,");
+    EXPECT_EQ(names("http://example.com/"), "");
+
+    storage.removeAllCookies();
+    EXPECT_TRUE(storage.cookies().empty());
+}
+
+// ------------------------------------------------------------ requests over loopback
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    bool onMainThread = false;
+    HTTPURLResponse response;
+    Json reply;
+    std::shared_ptr<NSError> error;
+    int calls = 0;
+};
+
+HTTPClient::Success recordSuccess(std::shared_ptr<Outcome> o) {
+    return [o](const HTTPURLResponse& r, const Json& j) {
+        o->done = true;
+        ++o->calls;
+        o->onMainThread = MainQueue::isMainThread();
+        o->response = r;
+        o->reply = j;
+    };
+}
+
+HTTPClient::Failure recordFailure(std::shared_ptr<Outcome> o) {
+    return [o](const std::shared_ptr<NSError>& e) {
+        o->done = true;
+        ++o->calls;
+        o->onMainThread = MainQueue::isMainThread();
+        o->error = e;
+    };
+}
+
+} // namespace
+
+class HTTPClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sim = std::make_unique<StoreSim>(); }
+    static void TearDownTestSuite() { sim.reset(); }
+    void SetUp() override {
+        sim->reset();
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
+    }
+
+    std::shared_ptr<Outcome> post(HTTPClient& client, const std::string& path, const Json& params) {
+        auto o = std::make_shared<Outcome>();
+        lastOp = client.POST(sim->baseUrl() + path, params, recordSuccess(o), recordFailure(o));
+        return o;
+    }
+
+    static std::unique_ptr<StoreSim> sim;
+    std::shared_ptr<HTTPRequestOperation> lastOp;
+};
+std::unique_ptr<StoreSim> HTTPClientTest::sim;
+
+TEST_F(HTTPClientTest, PostsAGb18030FormAndHandsTheParsedReplyToTheMainThread) {
+    HTTPClient client;
+    client.stringEncoding = "GB18030";
+    auto o = post(client, "/sim/echo.action", {{"content", "菜很好吃，下次再来"}, {"entId", "E1001"}, {"page", 2}});
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    ASSERT_FALSE(o->error) << o->error->localizedDescription();
+    EXPECT_TRUE(o->onMainThread);
+    EXPECT_EQ(o->response.statusCode, 200);
+    EXPECT_EQ(o->reply["returnCode"], "00");
+
+    auto reqs = sim->requestsTo("/sim/echo.action");
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0]["method"], "POST");
+    EXPECT_NE(reqs[0]["contentType"].get<std::string>().find("application/x-www-form-urlencoded"), std::string::npos);
+    EXPECT_EQ(reqs[0]["params"]["content"], "菜很好吃，下次再来");
+    EXPECT_EQ(reqs[0]["params"]["page"], "2");
+    EXPECT_EQ(reqs[0]["paramList"].size(), 3u);
+}
+
+TEST_F(HTTPClientTest, AcceptsOnlyTheConfiguredContentTypes) {
+    struct Case {
+        std::string served;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"application/json;charset=UTF-8", true},
+        {"text/javascript", true},
+        {"text/html;charset=UTF-8", false}, // not in the default list
+        {"image/png", false},
+    };
+    for (const auto& c : cases) {
+        sim->overridePath("/sim/echo.action", {{"contentType", c.served}});
+        HTTPClient client;
+        auto o = post(client, "/sim/echo.action", Json::object());
+        ASSERT_TRUE(testenv::runUntil([&] { return o->done; })) << c.served;
+        if (c.accepted) {
+            EXPECT_FALSE(o->error) << c.served;
+            EXPECT_EQ(o->reply["returnCode"], "00") << c.served;
+        } else {
+            ASSERT_TRUE(o->error) << c.served;
+            EXPECT_EQ(o->error->code(), NSURLErrorCannotDecodeContentData) << c.served;
+        }
+    }
+    // The same reply under "text/html" succeeds once the type is accepted.
+    sim->overridePath("/sim/echo.action", {{"contentType", "text/html"}});
+    HTTPClient client;
+    client.acceptableContentTypes.push_back("text/html");
+    auto o = post(client, "/sim/echo.action", Json::object());
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    EXPECT_FALSE(o->error);
+}
+
+TEST_F(HTTPClientTest, BadRepliesFailWithTheirOwnErrors) {
+    struct Case {
+        Json override;
+        std::string domain;
+        long code;
+    };
+    const Case cases[] = {
+        {{{"status", 500}, {"returnCode", "00"}}, NSURLErrorDomain, NSURLErrorBadServerResponse},
+        {{{"status", 404}, {"body", "not here"}, {"contentType", "text/plain"}}, NSURLErrorDomain,
+         NSURLErrorBadServerResponse},
+        {{{"body", "<html>oops</html>"}, {"contentType", "application/json"}}, NSCocoaErrorDomain,
+         NSPropertyListReadCorruptError},
+        {{{"body", "{\"returnCode\":"}, {"contentType", "application/json"}}, NSCocoaErrorDomain,
+         NSPropertyListReadCorruptError},
+        // Declares GB18030 but the body (UTF-8 "中") is not valid GB18030 text.
+        {{{"body", "{\"a\":\"中\"}"}, {"contentType", "application/json;charset=GB18030"}}, NSCocoaErrorDomain,
+         NSPropertyListReadCorruptError},
+    };
+    for (const auto& c : cases) {
+        sim->overridePath("/sim/echo.action", c.override);
+        HTTPClient client;
+        auto o = post(client, "/sim/echo.action", Json::object());
+        ASSERT_TRUE(testenv::runUntil([&] { return o->done; })) << c.override.dump();
+        ASSERT_TRUE(o->error) << c.override.dump();
+        EXPECT_EQ(o->error->domain(), c.domain) << c.override.dump();
+        EXPECT_EQ(o->error->code(), c.code) << c.override.dump();
+        EXPECT_TRUE(o->onMainThread);
+    }
+    // The status error keeps the status and the reply's text for the caller.
+    sim->overridePath("/sim/echo.action", {{"status", 500}, {"returnCode", "00"}});
+    HTTPClient client;
+    auto o = post(client, "/sim/echo.action", Json::object());
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    EXPECT_EQ(o->error->userInfo()["statusCode"], 500);
+    EXPECT_NE(o->error->userInfo()["body"].get<std::string>().find("\"00\""), std::string::npos);
+}
+
+TEST_F(HTTPClientTest, EmptyBodySucceedsWithNoReplyObject) {
+    sim->overridePath("/sim/echo.action", {{"body", ""}, {"contentType", "image/png"}});
+    HTTPClient client;
+    auto o = post(client, "/sim/echo.action", Json::object());
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    EXPECT_FALSE(o->error);
+    EXPECT_TRUE(o->reply.is_null());
+}
+
+TEST_F(HTTPClientTest, TimesOutOnTheRunLoopClock) {
+    sim->overridePath("/sim/echo.action", {{"delayMs", 20000}});
+    HTTPClient client;
+    client.timeoutInterval = 5;
+    auto o = post(client, "/sim/echo.action", Json::object());
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo("/sim/echo.action").empty(); }));
+    testenv::advance(4.9);
+    EXPECT_FALSE(o->done);
+    testenv::advance(0.2);
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    ASSERT_TRUE(o->error);
+    EXPECT_EQ(o->error->code(), NSURLErrorTimedOut);
+    EXPECT_EQ(o->calls, 1);
+    sim->release();
+}
+
+TEST_F(HTTPClientTest, ACancelledRequestCallsNothing) {
+    // Cancelled while the server holds the reply, then the reply is let go.
+    sim->overridePath("/sim/echo.action", {{"delayMs", 20000}, {"times", 1}});
+    HTTPClient client;
+    client.timeoutInterval = 5;
+    auto o = post(client, "/sim/echo.action", Json::object());
+    auto cancelled = lastOp;
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo("/sim/echo.action").empty(); }));
+    cancelled->cancel();
+    sim->release();
+    // Cancelled at once, before anything went out.
+    auto o2 = post(client, "/sim/echo.action", Json::object());
+    lastOp->cancel();
+    // A later request completes; by then the others had every chance to call.
+    auto o3 = post(client, "/sim/echo.action", Json::object());
+    ASSERT_TRUE(testenv::runUntil([&] { return o3->done; }));
+    testenv::advance(10); // past the time-out of the first
+    testenv::runUntilIdle();
+    EXPECT_EQ(o->calls, 0);
+    EXPECT_EQ(o2->calls, 0);
+    EXPECT_TRUE(cancelled->isCancelled());
+}
+
+TEST_F(HTTPClientTest, CookiesOfRepliesAreStoredAndSentBack) {
+    HTTPClient client;
+    client.stringEncoding = "GB18030";
+    auto v = post(client, "/sdm/vcode/verifyCode.action",
+                  {{"phone", StoreSim::kOneStoreBossPhone}, {"code", StoreSim::kOneStoreBossSmsCode}, {"action", "1"}});
+    client.acceptableContentTypes.push_back("text/html");
+    ASSERT_TRUE(testenv::runUntil([&] { return v->done; }));
+    // text/html is not in the default list: this one fails, the next accepts it.
+    auto v2 = post(client, "/sdm/vcode/verifyCode.action",
+                   {{"phone", StoreSim::kOneStoreBossPhone}, {"code", StoreSim::kOneStoreBossSmsCode}, {"action", "1"}});
+    ASSERT_TRUE(testenv::runUntil([&] { return v2->done; }));
+    ASSERT_FALSE(v2->error);
+    const std::string token = v2->reply["data"]["tokenId"];
+
+    auto login = post(client, "/s1/lhmc/login.action",
+                      {{"phone", StoreSim::kOneStoreBossPhone}, {"entId", "E1001"}, {"tokenId", token}});
+    ASSERT_TRUE(testenv::runUntil([&] { return login->done; }));
+    ASSERT_EQ(login->reply["returnCode"], "00");
+
+    const auto cookies = NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].name, "JSESSIONID");
+    EXPECT_EQ(cookies[0].domain, "127.0.0.1");
+    EXPECT_EQ(cookies[0].value, sim->sessions()[0]["id"]);
+
+    auto next = post(client, "/sim/echo.action", Json::object());
+    ASSERT_TRUE(testenv::runUntil([&] { return next->done; }));
+    EXPECT_EQ(sim->requestsTo("/sim/echo.action").at(0)["cookie"], "JSESSIONID=" + cookies[0].value);
+}
+
+TEST_F(HTTPClientTest, MultipartSendsFieldsThenPartsInOrder) {
+    HTTPClient client;
+    std::vector<HTTPUploadPart> parts;
+    for (int i = 1; i <= 3; ++i) {
+        std::string text = "picture-" + std::to_string(i);
+        parts.push_back({Bytes(text.begin(), text.end()), "file" + std::to_string(4 - i),
+                         "p" + std::to_string(i) + ".jpg", "image/jpeg"});
+    }
+    auto o = std::make_shared<Outcome>();
+    client.POSTMultipart(sim->baseUrl() + "/sim/echo.action", {{"dishId", "D1"}, {"名称", "沙茶面"}}, parts,
+                         recordSuccess(o), recordFailure(o));
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    ASSERT_FALSE(o->error);
+    const Json got = sim->requestsTo("/sim/echo.action").at(0)["parts"];
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0]["name"], "dishId");
+    EXPECT_EQ(got[1]["name"], "名称");
+    EXPECT_EQ(got[1]["text"], "沙茶面");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(got[1 + i]["name"], "file" + std::to_string(4 - i));
+        EXPECT_EQ(got[1 + i]["filename"], "p" + std::to_string(i) + ".jpg");
+        EXPECT_EQ(got[1 + i]["contentType"], "image/jpeg");
+        EXPECT_EQ(got[1 + i]["text"], "picture-" + std::to_string(i));
+    }
+}
+
+TEST_F(HTTPClientTest, RefusesUrlsThatAreNotHttpAndSendsNothing) {
+    for (const std::string url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)", "not a url", ""}) {
+        HTTPClient client;
+        auto o = std::make_shared<Outcome>();
+        client.POST(url, Json::object(), recordSuccess(o), recordFailure(o));
+        ASSERT_TRUE(testenv::runUntil([&] { return o->done; })) << url;
+        ASSERT_TRUE(o->error) << url;
+        EXPECT_EQ(o->error->code(), NSURLErrorUnsupportedURL) << url;
+    }
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(HTTPClientTest, AClosedPortFailsWithCannotConnect) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd); // nobody listens there now
+
+    HTTPClient client;
+    auto o = std::make_shared<Outcome>();
+    client.POST("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x.action", Json::object(),
+                recordSuccess(o), recordFailure(o));
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    ASSERT_TRUE(o->error);
+    EXPECT_EQ(o->error->code(), NSURLErrorCannotConnectToHost);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The store simulator (tools/store-sim) as a child process of a test
+// executable, with its control API as C++ calls.
+//
+//   static std::unique_ptr<StoreSim> sim;           // one per test suite
+//   static void SetUpTestSuite() { sim = std::make_unique<StoreSim>(); }
+//   static void TearDownTestSuite() { sim.reset(); }
+//   void SetUp() override { sim->reset(); }
+//
+// Starting it pins the network as reachable over Wi-Fi for every test of the
+// executable (a test may pin something else in its body).
+
+#include "Platform/Foundation/Types.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class StoreSim {
+public:
+    StoreSim();  // starts the simulator on a free port; throws when it cannot
+    ~StoreSim(); // stops it
+
+    StoreSim(const StoreSim&) = delete;
+    StoreSim& operator=(const StoreSim&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:PORT": the web host (and root of every store server).
+    std::string baseUrl() const;
+    // A store server base URL of the fixtures: "http://127.0.0.1:PORT/s1/".
+    std::string nodeUrl(const std::string& node) const;
+
+    // Every request received since the last reset (see tools/store-sim/README.md).
+    Json requests() const;
+    // The requests to one path (without node prefix and session suffix).
+    std::vector<Json> requestsTo(const std::string& path) const;
+    void clearRequests();
+    // Back to the fixtures: sessions, tokens, overrides and requests dropped.
+    void reset();
+
+    // Expires one session (or all); returns how many were live.
+    int expireSession(const std::optional<std::string>& sessionId = std::nullopt);
+    Json sessions() const;
+
+    // Changes the answers of a path; fields as the simulator's README lists
+    // (returnCode, returnMsg, json, body, status, contentType, delayMs, times).
+    void overridePath(const std::string& path, Json fields);
+    void clearOverride(const std::string& path);
+    // Sends delayed replies now.
+    void release();
+
+    Json state() const;
+    void authoriseDevice(const std::string& deviceId, const std::string& entId,
+                         const std::string& deviceName = "测试设备");
+
+    // Demo data of the fixtures.
+    static constexpr const char* kOneStoreBossPhone = "13800000001";
+    static constexpr const char* kOneStoreBossSmsCode = "123456";
+    static constexpr const char* kTwoStoreBossPhone = "13800000002";
+    static constexpr const char* kTwoStoreBossSmsCode = "654321";
+
+private:
+    Json get(const std::string& path) const;
+    Json post(const std::string& path, const Json& body) const;
+
+    pid_t pid_ = -1;
+    int port_ = -1;
+    std::string portFile_;
+};
