@@ -13,6 +13,7 @@
 #include "Platform/Device/VideoFrame.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -100,7 +101,7 @@ public:
     // An unplugged device cannot be opened; unplugging a streaming device
     // stops it with AVErrorDeviceNotConnected.
     void setConnected(bool connected);
-    bool isConnected() const override { return connected_; }
+    bool isConnected() const override { return connected_.load(); }
 
     void startStreaming(FrameHandler onFrame, FailureHandler onFailure) override;
     void stopStreaming() override;
@@ -117,7 +118,7 @@ private:
 
     VideoFrame current_;
     double interval_ = 0.1;
-    bool connected_ = true;
+    std::atomic<bool> connected_{true};   // read by device inputs on any thread
     FrameHandler onFrame_;
     FailureHandler onFailure_;
     RunLoop::TaskId tick_ = 0;
