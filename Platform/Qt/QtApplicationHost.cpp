@@ -2,11 +2,12 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/RunLoopQtDriver.h"
+#include "Platform/UIKit/UIApplication.h"
 
 #include <QApplication>
 #include <QWidget>
 
-int UIApplicationMain(int argc, char** argv, std::function<void()> didFinishLaunching) {
+int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDelegate) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("merchant");
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationDisplayName));
@@ -18,6 +19,13 @@ int UIApplicationMain(int argc, char** argv, std::function<void()> didFinishLaun
     window.setStyleSheet("background: white;");
     window.show();
 
-    if (didFinishLaunching) RunLoop::main().async(std::move(didFinishLaunching));
-    return app.exec();
+    RunLoop::main().async([makeDelegate] {
+        UIApplication& application = UIApplication::sharedApplication();
+        if (makeDelegate) application.setDelegate(makeDelegate());
+        application.launch();
+        application.becomeActive();
+    });
+    const int rc = app.exec();
+    UIApplication::sharedApplication().terminate();
+    return rc;
 }

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UIKitTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         NSNotificationCenter::defaultCenter().resetForTesting();
         // Every test starts with empty user defaults (no session, no flags).
         NSUserDefaults::resetStandardForTesting(true);
+        // Every test starts with a fresh application, screen and HUD log.
+        UIKitTesting::reset();
         for (auto& h : hooks()) h();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {

@@ -1,0 +1,289 @@
+#include "Platform/UIKit/CGContext.h"
+
+#include "Platform/UIKit/QtBridge.h"
+#include "Platform/UIKit/UIBezierPath.h"
+#include "Platform/UIKit/UIImage.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+struct CGContext::State {
+    UIColorPtr fill, stroke;
+    CGFloat lineWidth;
+    CGLineCap cap;
+    CGLineJoin join;
+    std::vector<CGFloat> dash;
+    CGFloat dashPhase;
+};
+
+CGContext::CGContext(QPainter* painter) : painter_(painter), path_(std::make_unique<QPainterPath>()) {
+    fill_ = UIColor::blackColor();
+    stroke_ = UIColor::blackColor();
+}
+CGContext::~CGContext() = default;
+
+void CGContext::saveGState() {
+    painter_->save();
+    stack_.push_back(std::make_shared<State>(State{fill_, stroke_, lineWidth_, cap_, join_, dash_, dashPhase_}));
+}
+void CGContext::restoreGState() {
+    if (stack_.empty()) return;
+    painter_->restore();
+    const State s = *stack_.back();
+    stack_.pop_back();
+    fill_ = s.fill;
+    stroke_ = s.stroke;
+    lineWidth_ = s.lineWidth;
+    cap_ = s.cap;
+    join_ = s.join;
+    dash_ = s.dash;
+    dashPhase_ = s.dashPhase;
+}
+
+void CGContext::translateCTM(CGFloat tx, CGFloat ty) { painter_->translate(tx, ty); }
+void CGContext::scaleCTM(CGFloat sx, CGFloat sy) { painter_->scale(sx, sy); }
+void CGContext::rotateCTM(CGFloat angle) { painter_->rotate(angle * 180.0 / std::numbers::pi); }
+void CGContext::concatCTM(const CGAffineTransform& t) { painter_->setTransform(qtbridge::qTransform(t), true); }
+CGAffineTransform CGContext::getCTM() const {
+    const QTransform t = painter_->transform();
+    return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+}
+
+void CGContext::setFillColor(const UIColorPtr& c) { fill_ = c; }
+void CGContext::setStrokeColor(const UIColorPtr& c) { stroke_ = c; }
+void CGContext::setLineWidth(CGFloat w) { lineWidth_ = w; }
+void CGContext::setLineCap(CGLineCap cap) { cap_ = cap; }
+void CGContext::setLineJoin(CGLineJoin join) { join_ = join; }
+void CGContext::setLineDash(CGFloat phase, const std::vector<CGFloat>& lengths) {
+    dashPhase_ = phase;
+    dash_ = lengths;
+}
+void CGContext::setAlpha(CGFloat alpha) { painter_->setOpacity(std::clamp(alpha, 0.0, 1.0)); }
+void CGContext::setShouldAntialias(bool aa) { painter_->setRenderHint(QPainter::Antialiasing, aa); }
+void CGContext::setInterpolationQualityNone(bool none) { painter_->setRenderHint(QPainter::SmoothPixmapTransform, !none); }
+void CGContext::setBlendMode(CGBlendMode mode) {
+    switch (mode) {
+    case CGBlendMode::Normal: painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case CGBlendMode::Clear: painter_->setCompositionMode(QPainter::CompositionMode_Clear); break;
+    case CGBlendMode::Copy: painter_->setCompositionMode(QPainter::CompositionMode_Source); break;
+    }
+}
+
+void CGContext::applyPen() {
+    QPen pen(qtbridge::qColor(stroke_));
+    pen.setWidthF(lineWidth_);
+    pen.setCapStyle(cap_ == CGLineCap::Butt ? Qt::FlatCap : cap_ == CGLineCap::Round ? Qt::RoundCap : Qt::SquareCap);
+    pen.setJoinStyle(join_ == CGLineJoin::Miter ? Qt::MiterJoin : join_ == CGLineJoin::Round ? Qt::RoundJoin : Qt::BevelJoin);
+    if (!dash_.empty() && lineWidth_ > 0) {
+        QList<qreal> pattern;
+        for (CGFloat d : dash_) pattern << d / lineWidth_;
+        if (pattern.size() % 2) pattern << pattern.back();
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(dashPhase_ / lineWidth_);
+    }
+    painter_->setPen(pen);
+}
+
+void CGContext::beginPath() { *path_ = QPainterPath(); }
+void CGContext::moveToPoint(CGFloat x, CGFloat y) { path_->moveTo(x, y); }
+void CGContext::addLineToPoint(CGFloat x, CGFloat y) { path_->lineTo(x, y); }
+void CGContext::addCurveToPoint(CGFloat c1x, CGFloat c1y, CGFloat c2x, CGFloat c2y, CGFloat x, CGFloat y) {
+    path_->cubicTo(c1x, c1y, c2x, c2y, x, y);
+}
+void CGContext::addQuadCurveToPoint(CGFloat cx, CGFloat cy, CGFloat x, CGFloat y) { path_->quadTo(cx, cy, x, y); }
+void CGContext::addRect(const CGRect& r) { path_->addRect(qtbridge::qRect(r)); }
+void CGContext::addEllipseInRect(const CGRect& r) { path_->addEllipse(qtbridge::qRect(r)); }
+void CGContext::addArc(CGFloat x, CGFloat y, CGFloat radius, CGFloat a0, CGFloat a1, bool clockwise) {
+    UIBezierPath p;
+    if (path_->elementCount() > 0) p.moveToPoint({path_->currentPosition().x(), path_->currentPosition().y()});
+    p.addArcWithCenter({x, y}, radius, a0, a1, clockwise);
+    path_->connectPath(p.qPath());
+}
+void CGContext::addPath(const UIBezierPath& path) { path_->addPath(path.qPath()); }
+void CGContext::closePath() { path_->closeSubpath(); }
+bool CGContext::isPathEmpty() const { return path_->elementCount() == 0; }
+
+void CGContext::drawPath(CGPathDrawingMode mode) {
+    const bool eo = mode == CGPathDrawingMode::EOFill || mode == CGPathDrawingMode::EOFillStroke;
+    path_->setFillRule(eo ? Qt::OddEvenFill : Qt::WindingFill);
+    if (mode != CGPathDrawingMode::Stroke) painter_->fillPath(*path_, qtbridge::qColor(fill_));
+    if (mode == CGPathDrawingMode::Stroke || mode == CGPathDrawingMode::FillStroke ||
+        mode == CGPathDrawingMode::EOFillStroke) {
+        applyPen();
+        painter_->setBrush(Qt::NoBrush);
+        painter_->drawPath(*path_);
+    }
+    beginPath();
+}
+void CGContext::fillPath() { drawPath(CGPathDrawingMode::Fill); }
+void CGContext::eoFillPath() { drawPath(CGPathDrawingMode::EOFill); }
+void CGContext::strokePath() { drawPath(CGPathDrawingMode::Stroke); }
+void CGContext::clip() {
+    painter_->setClipPath(*path_, Qt::IntersectClip);
+    beginPath();
+}
+void CGContext::clipToRect(const CGRect& r) { painter_->setClipRect(qtbridge::qRect(r), Qt::IntersectClip); }
+
+void CGContext::fillRect(const CGRect& r) { painter_->fillRect(qtbridge::qRect(r), qtbridge::qColor(fill_)); }
+void CGContext::strokeRect(const CGRect& r) {
+    applyPen();
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(qtbridge::qRect(r));
+}
+void CGContext::clearRect(const CGRect& r) {
+    const auto mode = painter_->compositionMode();
+    painter_->setCompositionMode(QPainter::CompositionMode_Clear);
+    painter_->fillRect(qtbridge::qRect(r), Qt::transparent);
+    painter_->setCompositionMode(mode);
+}
+void CGContext::fillEllipseInRect(const CGRect& r) {
+    QPainterPath p;
+    p.addEllipse(qtbridge::qRect(r));
+    painter_->fillPath(p, qtbridge::qColor(fill_));
+}
+void CGContext::strokeEllipseInRect(const CGRect& r) {
+    applyPen();
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawEllipse(qtbridge::qRect(r));
+}
+void CGContext::strokeLineSegments(const std::vector<CGPoint>& pts) {
+    applyPen();
+    for (std::size_t i = 0; i + 1 < pts.size(); i += 2)
+        painter_->drawLine(QPointF(pts[i].x, pts[i].y), QPointF(pts[i + 1].x, pts[i + 1].y));
+}
+
+void CGContext::fillPath(const UIBezierPath& path) { painter_->fillPath(path.qPath(), qtbridge::qColor(fill_)); }
+void CGContext::strokePath(const UIBezierPath& path, CGFloat lineWidth) {
+    const CGFloat saved = lineWidth_;
+    lineWidth_ = lineWidth;
+    applyPen();
+    lineWidth_ = saved;
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawPath(path.qPath());
+}
+
+void CGContext::drawImage(const CGRect& rect, const UIImage& image) {
+    const QImage& px = image.qImage();
+    if (px.isNull() || rect.size.width <= 0 || rect.size.height <= 0) return;
+    const QRectF target = qtbridge::qRect(rect);
+    if (!image.isResizable() || image.capInsets() == UIEdgeInsetsZero) {
+        painter_->drawImage(target, px, QRectF(0, 0, px.width(), px.height()));
+        return;
+    }
+    // Nine parts: the corners keep their size, the edges and the centre
+    // stretch (or tile) between the caps.
+    const double s = image.scale();
+    const UIEdgeInsets c = image.capInsets();
+    const double sx[4] = {0, c.left * s, px.width() - c.right * s, static_cast<double>(px.width())};
+    const double sy[4] = {0, c.top * s, px.height() - c.bottom * s, static_cast<double>(px.height())};
+    double left = c.left, right = c.right, top = c.top, bottom = c.bottom;
+    if (left + right > rect.size.width) {
+        const double k = rect.size.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > rect.size.height) {
+        const double k = rect.size.height / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    const double dx[4] = {target.left(), target.left() + left, target.right() - right, target.right()};
+    const double dy[4] = {target.top(), target.top() + top, target.bottom() - bottom, target.bottom()};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const QRectF src(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
+            const QRectF dst(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
+            if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) continue;
+            painter_->drawImage(dst, px, src);
+        }
+    }
+}
+
+void CGContext::drawLinearGradient(const std::vector<UIColorPtr>& colors, const std::vector<CGFloat>& locations,
+                                   const CGPoint& start, const CGPoint& end, const CGRect& area) {
+    if (colors.empty()) return;
+    QLinearGradient g(start.x, start.y, end.x, end.y);
+    g.setSpread(QGradient::PadSpread);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        double at = locations.size() == colors.size() ? locations[i]
+                    : colors.size() == 1              ? 0.0
+                                                      : static_cast<double>(i) / (colors.size() - 1);
+        g.setColorAt(std::clamp(at, 0.0, 1.0), qtbridge::qColor(colors[i]));
+    }
+    painter_->fillRect(qtbridge::qRect(area), g);
+}
+
+// ---- the context stack ---------------------------------------------------
+namespace {
+struct ImageContext {
+    std::unique_ptr<QImage> image;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<CGContext> ctx;
+    double scale = 1;
+};
+std::vector<CGContext*>& contextStack() {
+    static std::vector<CGContext*> s;
+    return s;
+}
+std::vector<std::unique_ptr<ImageContext>>& imageContexts() {
+    static std::vector<std::unique_ptr<ImageContext>> s;
+    return s;
+}
+} // namespace
+
+CGContext* UIGraphicsGetCurrentContext() { return contextStack().empty() ? nullptr : contextStack().back(); }
+void UIGraphicsPushContext(CGContext* ctx) { contextStack().push_back(ctx); }
+void UIGraphicsPopContext() {
+    if (!contextStack().empty()) contextStack().pop_back();
+}
+
+void UIGraphicsBeginImageContextWithOptions(const CGSize& size, bool opaque, CGFloat scale) {
+    if (scale <= 0) scale = 1;
+    auto ic = std::make_unique<ImageContext>();
+    const int w = std::max(0, static_cast<int>(size.width * scale));
+    const int h = std::max(0, static_cast<int>(size.height * scale));
+    ic->image = std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+    ic->image->fill(opaque ? Qt::black : Qt::transparent);
+    if (w == 0 || h == 0) *ic->image = QImage();
+    ic->scale = scale;
+    if (!ic->image->isNull()) {
+        ic->painter = std::make_unique<QPainter>(ic->image.get());
+        ic->painter->setRenderHint(QPainter::Antialiasing, true);
+        ic->painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        ic->painter->setRenderHint(QPainter::TextAntialiasing, true);
+        ic->painter->scale(scale, scale);
+        ic->ctx = std::make_unique<CGContext>(ic->painter.get());
+    } else {
+        ic->ctx = nullptr;
+    }
+    UIGraphicsPushContext(ic->ctx.get());
+    imageContexts().push_back(std::move(ic));
+}
+
+void UIGraphicsBeginImageContext(const CGSize& size) { UIGraphicsBeginImageContextWithOptions(size, false, 1.0); }
+
+UIImagePtr UIGraphicsGetImageFromCurrentImageContext() {
+    if (imageContexts().empty()) return nullptr;
+    auto& ic = imageContexts().back();
+    if (!ic->ctx || UIGraphicsGetCurrentContext() != ic->ctx.get()) return nullptr;
+    // Copy while the painter is still active: QImage::copy() is safe here.
+    return std::make_shared<UIImage>(std::make_shared<const QImage>(ic->image->copy()), ic->scale);
+}
+
+void UIGraphicsEndImageContext() {
+    if (imageContexts().empty()) return;
+    auto& ic = imageContexts().back();
+    if (UIGraphicsGetCurrentContext() == ic->ctx.get()) UIGraphicsPopContext();
+    if (ic->painter) ic->painter->end();
+    imageContexts().pop_back();
+}
+
+namespace qtbridge {
+QPainter* qPainter(CGContext& ctx) { return ctx.painter(); }
+} // namespace qtbridge

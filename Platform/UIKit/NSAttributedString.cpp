@@ -1,0 +1,410 @@
+#include "Platform/UIKit/NSAttributedString.h"
+
+#include "Platform/UIKit/CGContext.h"
+#include "Platform/UIKit/QtBridge.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QString>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// ---- attributes ------------------------------------------------------------
+void NSTextAttributes::merge(const NSTextAttributes& o) {
+    if (o.font) font = o.font;
+    if (o.foregroundColor) foregroundColor = o.foregroundColor;
+    if (o.backgroundColor) backgroundColor = o.backgroundColor;
+    if (o.strikethroughStyle) strikethroughStyle = o.strikethroughStyle;
+    if (o.strikethroughColor) strikethroughColor = o.strikethroughColor;
+    if (o.underlineStyle) underlineStyle = o.underlineStyle;
+    if (o.underlineColor) underlineColor = o.underlineColor;
+    if (o.kern) kern = o.kern;
+    if (o.baselineOffset) baselineOffset = o.baselineOffset;
+    if (o.paragraphStyle) paragraphStyle = o.paragraphStyle;
+}
+
+bool NSTextAttributes::isEmpty() const {
+    return !font && !foregroundColor && !backgroundColor && !strikethroughStyle && !strikethroughColor &&
+           !underlineStyle && !underlineColor && !kern && !baselineOffset && !paragraphStyle;
+}
+
+namespace {
+bool sameAttributes(const NSTextAttributes& a, const NSTextAttributes& b) {
+    return UIFontEqual(a.font, b.font) && UIColorEqual(a.foregroundColor, b.foregroundColor) &&
+           UIColorEqual(a.backgroundColor, b.backgroundColor) && a.strikethroughStyle == b.strikethroughStyle &&
+           UIColorEqual(a.strikethroughColor, b.strikethroughColor) && a.underlineStyle == b.underlineStyle &&
+           UIColorEqual(a.underlineColor, b.underlineColor) && a.kern == b.kern &&
+           a.baselineOffset == b.baselineOffset && a.paragraphStyle == b.paragraphStyle;
+}
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+} // namespace
+
+// ---- UTF-16 helpers --------------------------------------------------------
+std::size_t utf16Length(const std::string& utf8) { return static_cast<std::size_t>(qs(utf8).size()); }
+
+std::string utf16Substring(const std::string& utf8, const NSRange& range) {
+    const QString q = qs(utf8);
+    qsizetype from = std::min<qsizetype>(static_cast<qsizetype>(std::min(range.location, std::size_t(q.size()))), q.size());
+    qsizetype to = std::min<qsizetype>(q.size(), static_cast<qsizetype>(std::min(NSMaxRange(range), std::size_t(q.size()))));
+    if (from > 0 && from < q.size() && q.at(from).isLowSurrogate()) --from;
+    if (to > 0 && to < q.size() && q.at(to).isLowSurrogate()) ++to;
+    return q.mid(from, to - from).toStdString();
+}
+
+std::string utf16Replace(const std::string& utf8, const NSRange& range, const std::string& replacement) {
+    QString q = qs(utf8);
+    const qsizetype from = static_cast<qsizetype>(std::min(range.location, std::size_t(q.size())));
+    const qsizetype to = static_cast<qsizetype>(std::min(NSMaxRange(range), std::size_t(q.size())));
+    q.replace(from, to - from, qs(replacement));
+    return q.toStdString();
+}
+
+// ---- NSAttributedString ----------------------------------------------------
+NSAttributedString::NSAttributedString(std::string text, NSTextAttributes attributes)
+    : text_(std::move(text)), length_(utf16Length(text_)) {
+    if (length_ > 0) runs_.push_back(Run{NSRange{0, length_}, std::move(attributes)});
+}
+
+NSAttributedStringPtr NSAttributedString::make(std::string text, NSTextAttributes attributes) {
+    return std::make_shared<NSAttributedString>(std::move(text), std::move(attributes));
+}
+
+NSTextAttributes NSAttributedString::attributesAtIndex(std::size_t index, NSRange* effective) const {
+    for (const auto& r : runs_) {
+        if (index >= r.range.location && index < NSMaxRange(r.range)) {
+            if (effective) *effective = r.range;
+            return r.attributes;
+        }
+    }
+    if (effective) *effective = NSRange{index, 0};
+    return {};
+}
+
+NSAttributedStringPtr NSAttributedString::attributedSubstringFromRange(const NSRange& range) const {
+    auto out = std::make_shared<NSAttributedString>(utf16Substring(text_, range));
+    out->runs_.clear();
+    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
+    for (const auto& r : runs_) {
+        const std::size_t a = std::max(from, r.range.location), b = std::min(to, NSMaxRange(r.range));
+        if (a < b) out->runs_.push_back(Run{NSRange{a - from, b - a}, r.attributes});
+    }
+    out->normalize();
+    return out;
+}
+
+bool NSAttributedString::isEqualToAttributedString(const NSAttributedString& o) const {
+    if (text_ != o.text_ || runs_.size() != o.runs_.size()) return false;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (!(runs_[i].range == o.runs_[i].range) || !sameAttributes(runs_[i].attributes, o.runs_[i].attributes))
+            return false;
+    }
+    return true;
+}
+
+void NSAttributedString::normalize() {
+    // Cover [0, length) with runs in order, merging equal neighbours.
+    std::vector<Run> out;
+    std::size_t pos = 0;
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.range.location < b.range.location; });
+    for (auto& r : runs_) {
+        if (r.range.length == 0) continue;
+        if (r.range.location > pos) out.push_back(Run{NSRange{pos, r.range.location - pos}, {}});
+        out.push_back(r);
+        pos = NSMaxRange(r.range);
+    }
+    if (pos < length_) out.push_back(Run{NSRange{pos, length_ - pos}, {}});
+    std::vector<Run> merged;
+    for (auto& r : out) {
+        if (!merged.empty() && sameAttributes(merged.back().attributes, r.attributes))
+            merged.back().range.length += r.range.length;
+        else
+            merged.push_back(r);
+    }
+    runs_ = std::move(merged);
+}
+
+void NSAttributedString::setAttributes(const NSTextAttributes& attrs, const NSRange& range) {
+    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
+    if (from >= to) return;
+    std::vector<Run> out;
+    for (const auto& r : runs_) {
+        const std::size_t a = r.range.location, b = NSMaxRange(r.range);
+        if (b <= from || a >= to) {
+            out.push_back(r);
+            continue;
+        }
+        if (a < from) out.push_back(Run{NSRange{a, from - a}, r.attributes});
+        if (b > to) out.push_back(Run{NSRange{to, b - to}, r.attributes});
+    }
+    out.push_back(Run{NSRange{from, to - from}, attrs});
+    runs_ = std::move(out);
+    normalize();
+}
+
+void NSAttributedString::addAttributes(const NSTextAttributes& attrs, const NSRange& range) {
+    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
+    if (from >= to) return;
+    normalize();
+    std::vector<Run> out;
+    for (const auto& r : runs_) {
+        const std::size_t a = r.range.location, b = NSMaxRange(r.range);
+        if (b <= from || a >= to) {
+            out.push_back(r);
+            continue;
+        }
+        if (a < from) out.push_back(Run{NSRange{a, from - a}, r.attributes});
+        const std::size_t ia = std::max(a, from), ib = std::min(b, to);
+        NSTextAttributes m = r.attributes;
+        m.merge(attrs);
+        out.push_back(Run{NSRange{ia, ib - ia}, m});
+        if (b > to) out.push_back(Run{NSRange{to, b - to}, r.attributes});
+    }
+    runs_ = std::move(out);
+    normalize();
+}
+
+void NSAttributedString::appendAttributedString(const NSAttributedString& o) {
+    const std::size_t base = length_;
+    text_ += o.text_;
+    length_ += o.length_;
+    for (const auto& r : o.runs_) runs_.push_back(Run{NSRange{r.range.location + base, r.range.length}, r.attributes});
+    normalize();
+}
+
+void NSAttributedString::appendString(const std::string& text, const NSTextAttributes& attrs) {
+    appendAttributedString(NSAttributedString(text, attrs));
+}
+
+void NSAttributedString::replaceCharactersInRange(const NSRange& range, const std::string& text) {
+    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
+    const NSTextAttributes attrs = attributesAtIndex(from < length_ ? from : (from > 0 ? from - 1 : 0));
+    auto head = attributedSubstringFromRange(NSRange{0, from});
+    auto tail = attributedSubstringFromRange(NSRange{to, length_ - to});
+    NSAttributedString result = *head;
+    result.appendString(text, attrs);
+    result.appendAttributedString(*tail);
+    *this = result;
+}
+
+// ---- layout ------------------------------------------------------------------
+namespace {
+
+constexpr double kUnbounded = 1e7;
+
+QTextCharFormat charFormat(const NSTextAttributes& a) {
+    QTextCharFormat f;
+    f.setFont(qtbridge::qFont(a.font));
+    if (a.foregroundColor) f.setForeground(qtbridge::qColor(a.foregroundColor));
+    if (a.backgroundColor) f.setBackground(qtbridge::qColor(a.backgroundColor));
+    if (a.strikethroughStyle && *a.strikethroughStyle != 0) f.setFontStrikeOut(true);
+    if (a.underlineStyle && *a.underlineStyle != 0) f.setFontUnderline(true);
+    if (a.kern) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(*a.kern);
+    }
+    return f;
+}
+
+struct Laid {
+    std::unique_ptr<QTextLayout> layout;
+    QString text;
+    struct Line {
+        int lineIndex;       // in layout
+        QString elided;      // non-empty when the line is shown cut
+        double y;            // top
+        double width;        // shown width
+        double height;
+        double ascent;
+        int start;           // first character
+    };
+    std::vector<Line> lines;
+    bool truncated = false;
+    CGSize size;
+    NSTextAttributes firstAttrs;
+};
+
+Qt::TextElideMode elideMode(NSLineBreakMode m) {
+    switch (m) {
+    case NSLineBreakMode::ByTruncatingHead: return Qt::ElideLeft;
+    case NSLineBreakMode::ByTruncatingMiddle: return Qt::ElideMiddle;
+    case NSLineBreakMode::ByTruncatingTail: return Qt::ElideRight;
+    default: return Qt::ElideNone;
+    }
+}
+
+Laid layOut(const NSAttributedString& s, double maxWidth, int maxLines, NSLineBreakMode mode) {
+    Laid out;
+    out.text = qs(s.string());
+    // The phone draws a line feed inside a single-line label as a space.
+    out.layout = std::make_unique<QTextLayout>(out.text);
+    NSTextAttributes base;
+    if (!s.runs().empty()) base = s.runs().front().attributes;
+    out.firstAttrs = base;
+    out.layout->setFont(qtbridge::qFont(base.font));
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& r : s.runs()) {
+        QTextLayout::FormatRange fr;
+        fr.start = static_cast<int>(r.range.location);
+        fr.length = static_cast<int>(r.range.length);
+        fr.format = charFormat(r.attributes);
+        formats << fr;
+    }
+    out.layout->setFormats(formats);
+    const double lineSpacing = base.paragraphStyle ? base.paragraphStyle->lineSpacing : 0;
+    const bool singleLine = maxLines == 1;
+    const bool width = maxWidth > 0 && maxWidth < kUnbounded;
+    QTextOption opt;
+    if (singleLine && mode != NSLineBreakMode::ByWordWrapping && mode != NSLineBreakMode::ByCharWrapping)
+        opt.setWrapMode(QTextOption::NoWrap);
+    else if (mode == NSLineBreakMode::ByCharWrapping)
+        opt.setWrapMode(QTextOption::WrapAnywhere);
+    else
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (!width) opt.setWrapMode(QTextOption::NoWrap);
+    out.layout->setTextOption(opt);
+    out.layout->beginLayout();
+    double y = 0;
+    double maxW = 0;
+    for (;;) {
+        QTextLine line = out.layout->createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width ? maxWidth : kUnbounded);
+        line.setPosition(QPointF(0, y));
+        if (maxLines > 0 && static_cast<int>(out.lines.size()) == maxLines) {
+            out.truncated = true;
+            break;
+        }
+        Laid::Line l{line.lineNumber(), {}, y, line.naturalTextWidth(), line.height(), line.ascent(),
+                     line.textStart()};
+        out.lines.push_back(l);
+        y += line.height() + lineSpacing;
+    }
+    out.layout->endLayout();
+    // Cut the last visible line when text remains or it is too wide.
+    if (!out.lines.empty()) {
+        auto& last = out.lines.back();
+        const bool tooWide = width && last.width > maxWidth + 0.01;
+        const Qt::TextElideMode em = elideMode(mode);
+        if ((out.truncated || tooWide) && em != Qt::ElideNone && width) {
+            QString rest = out.text.mid(last.start);
+            rest.replace('\n', ' ');
+            const QFont f = qtbridge::qFont(s.attributesAtIndex(static_cast<std::size_t>(last.start)).font
+                                                ? s.attributesAtIndex(static_cast<std::size_t>(last.start)).font
+                                                : base.font);
+            QFontMetricsF fm(f);
+            last.elided = fm.elidedText(rest, em, maxWidth);
+            if (last.elided.isEmpty()) last.elided = QStringLiteral("…");
+            last.width = std::min(maxWidth, fm.horizontalAdvance(last.elided));
+            out.truncated = true;
+        } else if (tooWide) {
+            last.width = maxWidth;
+            if (mode == NSLineBreakMode::ByClipping) out.truncated = true;
+        }
+    }
+    for (const auto& l : out.lines) maxW = std::max(maxW, l.width);
+    double h = 0;
+    if (!out.lines.empty()) h = out.lines.back().y + out.lines.back().height;
+    out.size = CGSize{std::ceil(maxW * 1000) / 1000, std::ceil(h * 1000) / 1000};
+    return out;
+}
+
+} // namespace
+
+UITextLayoutResult UITextLayoutText(const NSAttributedString& text, CGFloat maxWidth, int maxLines,
+                                    NSLineBreakMode mode) {
+    UITextLayoutResult r;
+    if (text.length() == 0) return r;
+    Laid laid = layOut(text, maxWidth, maxLines, mode);
+    r.size = laid.size;
+    r.truncated = laid.truncated;
+    for (const auto& l : laid.lines) {
+        if (!l.elided.isEmpty()) {
+            r.lines.push_back(l.elided.toStdString());
+        } else {
+            QTextLine line = laid.layout->lineAt(l.lineIndex);
+            r.lines.push_back(laid.text.mid(line.textStart(), line.textLength()).toStdString());
+        }
+    }
+    return r;
+}
+
+void UITextDraw(const NSAttributedString& text, const CGRect& rect, int maxLines, NSLineBreakMode mode,
+                NSTextAlignment alignment) {
+    CGContext* ctx = UIGraphicsGetCurrentContext();
+    if (!ctx || text.length() == 0) return;
+    QPainter* p = ctx->painter();
+    Laid laid = layOut(text, rect.size.width, maxLines, mode);
+    const QColor defaultColor = laid.firstAttrs.foregroundColor ? qtbridge::qColor(laid.firstAttrs.foregroundColor)
+                                                                : QColor(Qt::black);
+    p->save();
+    p->setPen(defaultColor);
+    for (const auto& l : laid.lines) {
+        double x = rect.origin.x;
+        const double free = rect.size.width - l.width;
+        if (free > 0 && rect.size.width < kUnbounded) {
+            if (alignment == NSTextAlignment::Center) x += free / 2;
+            else if (alignment == NSTextAlignment::Right) x += free;
+        }
+        if (!l.elided.isEmpty()) {
+            const NSTextAttributes a = text.attributesAtIndex(static_cast<std::size_t>(l.start));
+            p->setFont(qtbridge::qFont(a.font ? a.font : laid.firstAttrs.font));
+            p->setPen(a.foregroundColor ? qtbridge::qColor(a.foregroundColor) : defaultColor);
+            p->drawText(QPointF(x, rect.origin.y + l.y + l.ascent), l.elided);
+        } else {
+            QTextLine line = laid.layout->lineAt(l.lineIndex);
+            const double lineX = line.position().x();
+            p->save();
+            if (mode == NSLineBreakMode::ByClipping || l.width < line.naturalTextWidth())
+                p->setClipRect(QRectF(rect.origin.x, rect.origin.y + l.y, rect.size.width, l.height),
+                               Qt::IntersectClip);
+            line.draw(p, QPointF(x - lineX, rect.origin.y + l.y - line.position().y() + line.position().y() - l.y));
+            p->restore();
+        }
+    }
+    p->restore();
+}
+
+CGSize sizeWithAttributes(const std::string& text, const NSTextAttributes& attrs) {
+    NSAttributedString s(text, attrs);
+    return UITextLayoutText(s, 0, 0, NSLineBreakMode::ByClipping).size;
+}
+
+CGSize sizeWithFont(const std::string& text, const UIFontPtr& font) {
+    NSTextAttributes a;
+    a.font = font;
+    return sizeWithAttributes(text, a);
+}
+
+CGRect boundingRectWithSize(const NSAttributedString& text, const CGSize& size, unsigned options) {
+    const bool wrap = (options & NSStringDrawingUsesLineFragmentOrigin) != 0;
+    const double w = wrap && size.width > 0 ? size.width : 0;
+    const UITextLayoutResult r = UITextLayoutText(text, w, wrap ? 0 : 1,
+                                                  wrap ? NSLineBreakMode::ByWordWrapping : NSLineBreakMode::ByClipping);
+    CGSize s = r.size;
+    if (!wrap && size.width > 0) s.width = std::min(s.width, size.width);
+    return CGRect{{0, 0}, s};
+}
+
+CGRect boundingRectWithSize(const std::string& text, const CGSize& size, unsigned options,
+                            const NSTextAttributes& attrs) {
+    return boundingRectWithSize(NSAttributedString(text, attrs), size, options);
+}
+
+void drawTextInRect(const std::string& text, const CGRect& rect, const NSTextAttributes& attrs) {
+    const NSTextAlignment al = attrs.paragraphStyle ? attrs.paragraphStyle->alignment : NSTextAlignment::Left;
+    const NSLineBreakMode lb = attrs.paragraphStyle ? attrs.paragraphStyle->lineBreakMode : NSLineBreakMode::ByWordWrapping;
+    CGContext* ctx = UIGraphicsGetCurrentContext();
+    if (!ctx) return;
+    ctx->saveGState();
+    ctx->clipToRect(rect);
+    UITextDraw(NSAttributedString(text, attrs), rect, 0, lb, al);
+    ctx->restoreGState();
+}
+
+void drawTextAtPoint(const std::string& text, const CGPoint& point, const NSTextAttributes& attrs) {
+    UITextDraw(NSAttributedString(text, attrs), CGRectMake(point.x, point.y, kUnbounded, kUnbounded), 1,
+               NSLineBreakMode::ByClipping, NSTextAlignment::Left);
+}

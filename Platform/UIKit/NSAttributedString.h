@@ -1,0 +1,135 @@
+#pragma once
+// Styled text and text measuring/drawing.
+//
+// NSAttributedString: a UTF-8 text with attribute runs over UTF-16 ranges
+// (the phone counts text in UTF-16 units). Attributes are a struct of optional
+// fields; adding attributes merges the fields that are set.
+//
+// Measuring and drawing use the fixed font, so sizes are the same everywhere:
+// sizeWithAttributes() measures one line; boundingRectWithSize() wraps within
+// a width (at word boundaries, anywhere inside CJK text) when the options ask
+// for line fragments.
+
+#include "Platform/UIKit/CGGeometry.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class NSTextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
+enum class NSLineBreakMode {
+    ByWordWrapping = 0,
+    ByCharWrapping = 1,
+    ByClipping = 2,
+    ByTruncatingHead = 3,
+    ByTruncatingTail = 4,
+    ByTruncatingMiddle = 5,
+};
+enum NSUnderlineStyle : int { NSUnderlineStyleNone = 0, NSUnderlineStyleSingle = 1, NSUnderlineStyleThick = 2 };
+
+struct NSParagraphStyle {
+    NSTextAlignment alignment = NSTextAlignment::Natural;
+    NSLineBreakMode lineBreakMode = NSLineBreakMode::ByWordWrapping;
+    CGFloat lineSpacing = 0;
+    CGFloat paragraphSpacing = 0;
+    CGFloat firstLineHeadIndent = 0;
+    CGFloat headIndent = 0;
+    bool operator==(const NSParagraphStyle&) const = default;
+};
+
+struct NSTextAttributes {
+    UIFontPtr font;
+    UIColorPtr foregroundColor;
+    UIColorPtr backgroundColor;
+    std::optional<int> strikethroughStyle;
+    UIColorPtr strikethroughColor;
+    std::optional<int> underlineStyle;
+    UIColorPtr underlineColor;
+    std::optional<CGFloat> kern;
+    std::optional<CGFloat> baselineOffset;
+    std::optional<NSParagraphStyle> paragraphStyle;
+
+    // Sets every field that `other` sets.
+    void merge(const NSTextAttributes& other);
+    bool isEmpty() const;
+};
+
+class NSAttributedString;
+using NSAttributedStringPtr = std::shared_ptr<NSAttributedString>;
+
+class NSAttributedString {
+public:
+    struct Run {
+        NSRange range;
+        NSTextAttributes attributes;
+    };
+
+    NSAttributedString() = default;
+    explicit NSAttributedString(std::string text, NSTextAttributes attributes = {});
+    static NSAttributedStringPtr make(std::string text, NSTextAttributes attributes = {});
+
+    const std::string& string() const { return text_; }
+    std::size_t length() const { return length_; }  // UTF-16 units
+    const std::vector<Run>& runs() const { return runs_; }
+    // The attributes at a UTF-16 index (empty past the end).
+    NSTextAttributes attributesAtIndex(std::size_t index, NSRange* effectiveRange = nullptr) const;
+    NSAttributedStringPtr attributedSubstringFromRange(const NSRange& range) const;
+    bool isEqualToAttributedString(const NSAttributedString& other) const;
+
+    // Mutation (NSMutableAttributedString's operations; ranges are clipped).
+    void addAttributes(const NSTextAttributes& attrs, const NSRange& range);
+    void setAttributes(const NSTextAttributes& attrs, const NSRange& range);
+    void appendAttributedString(const NSAttributedString& other);
+    void appendString(const std::string& text, const NSTextAttributes& attrs = {});
+    void replaceCharactersInRange(const NSRange& range, const std::string& text);
+
+private:
+    void normalize();
+    std::string text_;
+    std::size_t length_ = 0;
+    std::vector<Run> runs_;
+};
+using NSMutableAttributedString = NSAttributedString;
+
+// ---- UTF-16 helpers --------------------------------------------------------
+std::size_t utf16Length(const std::string& utf8);
+// The UTF-8 text of a UTF-16 range (clipped; never splits a surrogate pair).
+std::string utf16Substring(const std::string& utf8, const NSRange& range);
+std::string utf16Replace(const std::string& utf8, const NSRange& range, const std::string& replacement);
+
+// ---- measuring -----------------------------------------------------------
+enum NSStringDrawingOptions : unsigned {
+    NSStringDrawingTruncatesLastVisibleLine = 1 << 5,
+    NSStringDrawingUsesLineFragmentOrigin = 1 << 0,
+    NSStringDrawingUsesFontLeading = 1 << 1,
+};
+
+// One line, no wrapping.
+CGSize sizeWithAttributes(const std::string& text, const NSTextAttributes& attrs);
+CGSize sizeWithFont(const std::string& text, const UIFontPtr& font);
+// Wrapped within size.width when the options have UsesLineFragmentOrigin; the
+// height is not cut to size.height (as on the phone, callers clip).
+CGRect boundingRectWithSize(const std::string& text, const CGSize& size, unsigned options,
+                            const NSTextAttributes& attrs);
+CGRect boundingRectWithSize(const NSAttributedString& text, const CGSize& size, unsigned options);
+
+// ---- layout used by labels and drawing -----------------------------------
+struct UITextLayoutResult {
+    CGSize size;                     // of the laid-out lines (after the line limit)
+    std::vector<std::string> lines;  // the text of each visible line as shown (with "…" when cut)
+    bool truncated = false;
+};
+// Lays the text out within maxWidth (wrapping unless the break mode clips or
+// truncates a single line), at most maxLines lines (0 = no limit), cutting
+// the last line as the break mode says.
+UITextLayoutResult UITextLayoutText(const NSAttributedString& text, CGFloat maxWidth, int maxLines,
+                                    NSLineBreakMode mode);
+// Draws laid-out text in rect (top-aligned inside it), with the alignment.
+void UITextDraw(const NSAttributedString& text, const CGRect& rect, int maxLines, NSLineBreakMode mode,
+                NSTextAlignment alignment);
+// drawInRect:withAttributes: of the phone: wrapped, top-left in rect.
+void drawTextInRect(const std::string& text, const CGRect& rect, const NSTextAttributes& attrs);
+void drawTextAtPoint(const std::string& text, const CGPoint& point, const NSTextAttributes& attrs);

@@ -1,0 +1,63 @@
+#include "Platform/UIKit/UIWindow.h"
+
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+
+UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
+UIWindow::UIWindow(const CGRect& frame) : UIView(frame) {}
+UIWindow::~UIWindow() = default;
+
+void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
+    if (vc == root_) return;
+    UIViewController::Ptr old = root_;
+    if (old) {
+        if (visible_) old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
+        if (visible_) old->endAppearanceTransition();
+    }
+    root_ = vc;
+    if (vc) {
+        auto v = vc->view();
+        v->setFrame(bounds());
+        v->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        if (visible_) vc->beginAppearanceTransition(true, false);
+        insertSubviewAtIndex(v, 0);
+        if (visible_) vc->endAppearanceTransition();
+    }
+    UIApplication::sharedApplication().updateStatusBarAppearance();
+}
+
+void UIWindow::makeKeyWindow() {
+    if (auto me = std::dynamic_pointer_cast<UIWindow>(self())) UIApplication::sharedApplication().setKeyWindow(me);
+}
+
+void UIWindow::makeKeyAndVisible() {
+    makeKeyWindow();
+    setHidden(false);
+    if (!visible_) {
+        visible_ = true;
+        if (root_) {
+            root_->beginAppearanceTransition(true, false);
+            root_->endAppearanceTransition();
+        }
+    }
+    layoutIfNeeded();
+}
+
+bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication().keyWindow().get() == this; }
+
+UIViewController* UIWindow::topViewController() const {
+    UIViewController* vc = root_.get();
+    while (vc) {
+        if (auto p = vc->presentedViewController()) {
+            vc = p.get();
+            continue;
+        }
+        if (auto* c = vc->childViewControllerForStatusBarStyle()) {
+            vc = c;
+            continue;
+        }
+        break;
+    }
+    return vc;
+}

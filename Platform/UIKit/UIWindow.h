@@ -1,0 +1,34 @@
+#pragma once
+// The window: the root of the visible view tree, with its root controller.
+// Setting the root controller puts the controller's view in the window,
+// filling it; a visible window runs the controller's appearance callbacks.
+
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIViewController.h"
+
+class UIWindow : public UIView {
+public:
+    // Default frame: the main screen's bounds.
+    UIWindow();
+    explicit UIWindow(const CGRect& frame);
+    ~UIWindow() override;
+
+    UIViewController::Ptr rootViewController() const { return root_; }
+    void setRootViewController(const UIViewController::Ptr& vc);
+    // Makes this the application's key window and shows it.
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    bool isVisible() const { return visible_; }
+    double windowLevel = 0;
+
+    // The controller on top: the root's presented chain, then the topmost
+    // shown child of containers (navigation top, selected tab).
+    UIViewController* topViewController() const;
+
+    std::string className() const override { return "UIWindow"; }
+
+private:
+    UIViewController::Ptr root_;
+    bool visible_ = false;
+};
