@@ -1,12 +1,8 @@
 #pragma once
-// Reply-envelope reading on a dictionary.
+// The reply envelope's code.
 
 #include "Platform/Foundation/Types.h"
 
-// The value under "returnCode", whatever it is; null when missing or when the
-// reply is no dictionary.
-inline Json kt_returnCode(const Json& dictionary) {
-    if (!dictionary.is_object()) return Json();
-    auto it = dictionary.find("returnCode");
-    return it == dictionary.end() ? Json() : *it;
-}
+// The value under "returnCode", whatever it is; JSON null when it is missing
+// or the reply is no dictionary.
+Json kt_returnCode(const Json& reply);

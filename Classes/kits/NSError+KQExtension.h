@@ -1,16 +1,12 @@
 #pragma once
-// Error codes as text.
+// An error's code as text, the form in which failures reach the callbacks.
 
 #include "Platform/Foundation/NSError.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-// The error's code as decimal text, read as a 32-bit signed number ("%i").
-inline std::string kq_codeStr(const NSError& error) {
-    return std::to_string(static_cast<std::int32_t>(error.code()));
-}
-inline std::string kq_codeStr(const std::shared_ptr<NSError>& error) {
-    return error ? kq_codeStr(*error) : std::string("0");
-}
+// The code as 32-bit signed decimal text ("-1001").
+std::string kq_codeStr(const NSError& error);
+// nil gives "".
+std::string kq_codeStr(const std::shared_ptr<NSError>& error);

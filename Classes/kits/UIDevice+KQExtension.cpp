@@ -1,18 +1,18 @@
 #include "Classes/kits/UIDevice+KQExtension.h"
 
+#include "Platform/Device/DeviceIdentity.h"
+
 #include <algorithm>
-#include <cctype>
 #include <map>
 
-std::string kq_formatedIdentifierForVendor(const UIDevice& device) {
-    std::string id = device.identifierForVendor();
+std::string kq_formatedIdentifierForVendor() {
+    std::string id = DeviceIdentity::identifierForVendor();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
     return id;
 }
 
 std::string kq_deviceModelForMachine(const std::string& machine) {
-    static const std::map<std::string, std::string> table = {
+    static const std::map<std::string, std::string> models = {
         {"iPhone1,1", "iPhone 2G"},      {"iPhone1,2", "iPhone 3G"},      {"iPhone2,1", "iPhone 3GS"},
         {"iPhone3,1", "iPhone 4"},       {"iPhone3,2", "iPhone 4"},       {"iPhone3,3", "iPhone 4"},
         {"iPhone4,1", "iPhone 4S"},      {"iPhone5,1", "iPhone 5"},       {"iPhone5,2", "iPhone 5"},
@@ -29,8 +29,8 @@ std::string kq_deviceModelForMachine(const std::string& machine) {
         {"iPad4,4", "iPad Mini 2G"},     {"iPad4,5", "iPad Mini 2G"},     {"iPad4,6", "iPad Mini 2G"},
         {"i386", "iPhone Simulator"},    {"x86_64", "iPhone Simulator"},
     };
-    auto it = table.find(machine);
-    return it == table.end() ? machine : it->second;
+    auto it = models.find(machine);
+    return it == models.end() ? machine : it->second;
 }
 
-std::string kq_deviceModel(const UIDevice& device) { return kq_deviceModelForMachine(device.machine()); }
+std::string kq_deviceModel() { return kq_deviceModelForMachine(DeviceIdentity::machineIdentifier()); }

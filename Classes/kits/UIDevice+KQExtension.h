@@ -1,14 +1,13 @@
 #pragma once
-// Device identity as the servers want it.
-
-#include "Platform/UIKit/UIDevice.h"
+// The device values sent at sign-in, device authorisation and push
+// registration.
 
 #include <string>
 
-// The vendor identifier as upper-case UUID text without "-" (32 hex digits).
-std::string kq_formatedIdentifierForVendor(const UIDevice& device);
-// The model name for the machine identifier ("iPhone7,2" -> "iPhone 6");
-// an identifier the table does not hold is returned unchanged.
-std::string kq_deviceModel(const UIDevice& device);
-// The table lookup itself.
+// The per-vendor device identifier as 32 upper-case hexadecimal digits.
+std::string kq_formatedIdentifierForVendor();
+// The model name of this device's machine identifier (the identifier itself
+// when the table does not know it).
+std::string kq_deviceModel();
+// The table lookup on its own.
 std::string kq_deviceModelForMachine(const std::string& machine);

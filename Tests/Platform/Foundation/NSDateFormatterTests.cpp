@@ -1,0 +1,78 @@
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/Foundation/NSLocale.h"
+#include "Platform/Foundation/NSNumberFormatter.h"
+#include "Platform/Foundation/NSRegularExpression.h"
+#include "Platform/Foundation/StringTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(NSDateFormatter, UsesTheDeviceZoneAndReadsStrictly) {
+    ASSERT_EQ(NSTimeZone::localTimeZoneIdentifier(), "Asia/Shanghai");
+    ASSERT_EQ(NSLocale::currentLocaleIdentifier(), "zh_Hans_CN");
+    NSDateFormatter f("yyyy-MM-dd HH:mm:ss");
+    auto d = f.dateFromString("2016-03-07 12:30:05");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->timeIntervalSince1970(), 1457325005.0); // 04:30:05 UTC
+    EXPECT_EQ(f.stringFromDate(*d), "2016-03-07 12:30:05");
+
+    NSDateFormatter noLine("yyyyMMdd");
+    EXPECT_FALSE(noLine.dateFromString("2016-03-07"));
+    EXPECT_FALSE(noLine.dateFromString("20160307x"));
+    EXPECT_FALSE(noLine.dateFromString("20161307")); // no 13th month
+    EXPECT_FALSE(noLine.dateFromString(""));
+    EXPECT_EQ(noLine.dateFromString("20160307")->timeIntervalSince1970(), 1457280000.0);
+
+    NSDateFormatter week("E");
+    week.setLocaleIdentifier("zh_Hans_CN");
+    EXPECT_EQ(week.stringFromDate(*d), "周一");
+    f.setTimeZoneIdentifier("UTC");
+    EXPECT_EQ(f.stringFromDate(*d), "2016-03-07 04:30:05");
+}
+
+TEST(NSDateFormatter, PinnedClockMovesWithTheRunLoop) {
+    NSDate::setNowForTesting(NSDate::dateWithTimeIntervalSince1970(1457325005.0));
+    const NSDate before = NSDate::now();
+    EXPECT_EQ(before.timeIntervalSince1970(), 1457325005.0);
+    RunLoop::main().advance(86400);
+    EXPECT_EQ(NSDate::now().timeIntervalSinceDate(before), 86400.0);
+    NSDate::clearNowForTesting();
+    EXPECT_GT(NSDate::now().timeIntervalSince1970(), 1.7e9);
+}
+
+TEST(NSNumberFormatter, CurrencyDecimalAndPercentTexts) {
+    auto D = [](const char* s) { return *NSDecimalNumber::fromString(s); };
+    EXPECT_EQ(NSNumberFormatter::currencyString(D("1234.56"), "zh_Hans_CN"), "¥1,234.56");
+    EXPECT_EQ(NSNumberFormatter::currencyString(D("-0.05"), "zh_Hans_CN"), "-¥0.05");
+    EXPECT_EQ(NSNumberFormatter::currencyString(D("0.125"), "zh_Hans_CN"), "¥0.12");
+    EXPECT_EQ(NSNumberFormatter::currencyString(D("1234567.5"), "zh_Hans_CN"), "¥1,234,567.50");
+    EXPECT_EQ(NSNumberFormatter::decimalString(D("1234.5"), 2, "zh_Hans_CN"), "1234.50");
+    EXPECT_EQ(NSNumberFormatter::decimalString(D("0.5"), 0, "zh_Hans_CN"), "0");
+    EXPECT_EQ(NSNumberFormatter::percentString(D("0.125"), 1, "zh_Hans_CN"), "12.5%");
+    // No no-break spaces even where a locale puts them.
+    const std::string fr = NSNumberFormatter::currencyString(D("1234.56"), "fr_FR");
+    EXPECT_EQ(fr.find("\xC2\xA0"), std::string::npos) << fr;
+    EXPECT_EQ(fr.find("\xE2\x80\xAF"), std::string::npos) << fr;
+}
+
+TEST(NSRegularExpression, IcuSyntaxAndWholeMatches) {
+    EXPECT_FALSE(NSRegularExpression::regularExpressionWithPattern("([a-"));
+    auto re = NSRegularExpression::regularExpressionWithPattern("\\d{2}");
+    ASSERT_TRUE(re);
+    EXPECT_TRUE(re->matchesEntireString("12"));
+    EXPECT_FALSE(re->matchesEntireString("123"));
+    EXPECT_TRUE(re->containsMatch("a12b"));
+    EXPECT_EQ(re->matchedStrings("12a34b5"), (std::vector<std::string>{"12", "34"}));
+    EXPECT_EQ(re->stringByReplacingMatches("12a34", "#"), "#a#");
+    EXPECT_TRUE(NSStringMatchesPattern("宫保", "\\p{Han}+"));
+    EXPECT_FALSE(NSStringMatchesPattern("x", "("));
+}
+
+TEST(StringTransform, LatinFoldingAndCapitals) {
+    EXPECT_EQ(StringTransform::toLatin("宫保鸡丁"), "gōng bǎo jī dīng");
+    EXPECT_EQ(StringTransform::foldDiacritics("gōng bǎo café"), "gong bao cafe");
+    EXPECT_EQ(StringTransform::capitalized("gong bAO\tji"), "Gong Bao\tJi");
+    EXPECT_FALSE(StringTransform::transliterate("x", "No-Such-Transform"));
+}
