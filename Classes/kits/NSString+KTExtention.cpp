@@ -45,6 +45,14 @@ std::size_t kt_halfStringLength(const std::string& text) {
     return n;
 }
 
+CGSize kt_sizeWithFont(const std::string& text, const UIFontPtr& font) { return sizeWithFont(text, font); }
+
+CGSize kt_sizeWithMaxSize(const std::string& text, const CGSize& maxSize, const NSTextAttributes& attributes) {
+    return boundingRectWithSize(text, maxSize,
+                                NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading, attributes)
+        .size;
+}
+
 std::string pinYinStr(const std::string& text) {
     return StringTransform::foldDiacritics(StringTransform::toLatin(text));
 }

@@ -5,6 +5,9 @@
 // new identifiers.
 
 #include "Platform/Foundation/Types.h"
+#include "Platform/UIKit/CGGeometry.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIFont.h"
 
 #include <cstddef>
 #include <optional>
@@ -34,6 +37,12 @@ std::string stringOrEmptyStr(const std::optional<std::string>& text, const std::
 // Width in half-width columns: each UTF-16 unit below 127 counts 1, every
 // other unit 2 (a Chinese character counts 2).
 std::size_t kt_halfStringLength(const std::string& text);
+
+// Size of the text on one line in the font.
+CGSize kt_sizeWithFont(const std::string& text, const UIFontPtr& font);
+// Size of the text's bounding box laid out in lines within maxSize, from the
+// line-fragment origin and with the font's leading; not rounded.
+CGSize kt_sizeWithMaxSize(const std::string& text, const CGSize& maxSize, const NSTextAttributes& attributes);
 
 // The text in pinyin without tone marks ("宫保鸡丁" -> "gong bao ji ding");
 // Latin letters, digits and punctuation pass through.
