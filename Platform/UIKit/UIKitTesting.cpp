@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UIKitTesting.h"
 
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIResponder.h"
@@ -15,5 +16,6 @@ void reset() {
     UIView::resetForTesting();
     UITouchRouter::resetForTesting();
     UIImage::clearCache();
+    ProgressHud::resetLogForTesting();
 }
 } // namespace UIKitTesting

@@ -1,0 +1,166 @@
+#include "Platform/UIKit/UITextView.h"
+
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/CGContext.h"
+#include "Platform/UIKit/UITouch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Draws the owner's text, top-left, wrapped to its width.
+class TextContent : public UIView {
+public:
+    explicit TextContent(UITextView* owner) : owner_(owner) {
+        setUserInteractionEnabled(false);
+        setOpaque(false);
+    }
+    void drawRect(const CGRect&) override {
+        if (!owner_ || owner_->text().empty()) return;
+        NSTextAttributes a;
+        a.font = owner_->font();
+        a.foregroundColor = owner_->textColor();
+        NSTextAlignment al = owner_->textAlignment() == NSTextAlignment::Natural ? NSTextAlignment::Left
+                                                                                  : owner_->textAlignment();
+        const CGRect b = bounds();
+        UITextDraw(NSAttributedString(owner_->text(), a), CGRectMake(b.origin.x + 5, b.origin.y, b.size.width - 10, b.size.height),
+                   0, NSLineBreakMode::ByWordWrapping, al);
+    }
+    std::string className() const override { return "UITextViewContent"; }
+    void changed() { markDisplayChanged(); }
+
+private:
+    UITextView* owner_;
+};
+} // namespace
+
+UITextView::UITextView(const CGRect& frame) : UIView(frame) {
+    font_ = UIFont::systemFontOfSize(12);
+    textColor_ = UIColor::blackColor();
+    setBackgroundColor(UIColor::whiteColor());
+    content_ = std::make_shared<TextContent>(this);
+    addSubview(content_);
+    setClipsToBounds(true);
+}
+
+void UITextView::setText(const std::string& text) {
+    text_ = text;
+    selection_ = NSRange{utf16Length(text_), 0};
+    static_cast<TextContent*>(content_.get())->changed();
+    markDisplayChanged();
+}
+void UITextView::setFont(const UIFontPtr& f) {
+    font_ = f;
+    static_cast<TextContent*>(content_.get())->changed();
+    markDisplayChanged();
+}
+void UITextView::setTextColor(const UIColorPtr& c) {
+    textColor_ = c ? c : UIColor::blackColor();
+    static_cast<TextContent*>(content_.get())->changed();
+}
+void UITextView::setTextAlignment(NSTextAlignment a) {
+    alignment_ = a;
+    static_cast<TextContent*>(content_.get())->changed();
+}
+void UITextView::setTextContainerInset(const UIEdgeInsets& i) {
+    inset_ = i;
+    setNeedsLayout();
+}
+
+void UITextView::setDelegate(std::weak_ptr<UITextViewDelegate> d) {
+    delegate_ = std::move(d);
+    unownedDelegate_ = nullptr;
+}
+void UITextView::setDelegate(UITextViewDelegate* unowned) {
+    delegate_.reset();
+    unownedDelegate_ = unowned;
+}
+UITextViewDelegate* UITextView::delegate() const {
+    if (unownedDelegate_) return unownedDelegate_;
+    return delegate_.lock().get();
+}
+
+void UITextView::setSelectedRange(const NSRange& r) {
+    const std::size_t len = utf16Length(text_);
+    selection_.location = std::min(r.location, len);
+    selection_.length = std::min(r.length, len - selection_.location);
+}
+
+void UITextView::didChange() {
+    static_cast<TextContent*>(content_.get())->changed();
+    markDisplayChanged();
+    auto keep = self();
+    if (auto* d = delegate()) d->textViewDidChange(*this);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification,
+                                                               std::static_pointer_cast<void>(keep));
+}
+
+bool UITextView::replaceCharactersInRange(const NSRange& range, const std::string& text) {
+    if (!editable_) return false;
+    const std::size_t len = utf16Length(text_);
+    NSRange r{std::min(range.location, len), 0};
+    r.length = std::min(range.length, len - r.location);
+    if (auto* d = delegate(); d && !d->textViewShouldChangeText(*this, r, text)) return false;
+    text_ = utf16Replace(text_, r, text);
+    selection_ = NSRange{r.location + utf16Length(text), 0};
+    didChange();
+    return true;
+}
+
+bool UITextView::insertText(const std::string& text) { return replaceCharactersInRange(selection_, text); }
+
+bool UITextView::deleteBackward() {
+    if (selection_.length > 0) return replaceCharactersInRange(selection_, "");
+    if (selection_.location == 0) return false;
+    const std::string before = utf16Substring(text_, NSRange{0, selection_.location});
+    const std::size_t from = utf16Length(utf16Substring(before, NSRange{0, selection_.location - 1}));
+    return replaceCharactersInRange(NSRange{from, selection_.location - from}, "");
+}
+
+bool UITextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (auto* d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    if (!UIView::becomeFirstResponder()) return false;
+    editing_ = true;
+    auto keep = self();
+    if (auto* d = delegate()) d->textViewDidBeginEditing(*this);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidBeginEditingNotification,
+                                                               std::static_pointer_cast<void>(keep));
+    return true;
+}
+
+bool UITextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (auto* d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+    if (!UIView::resignFirstResponder()) return false;
+    editing_ = false;
+    auto keep = self();
+    if (auto* d = delegate()) d->textViewDidEndEditing(*this);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidEndEditingNotification,
+                                                               std::static_pointer_cast<void>(keep));
+    return true;
+}
+
+void UITextView::touchesEnded(const UITouchList& touches, UIEvent* event) {
+    if (editable_ && !touches.empty() && CGRectContainsPoint(bounds(), touches.front()->locationInView(this)))
+        becomeFirstResponder();
+    else
+        UIView::touchesEnded(touches, event);
+}
+
+void UITextView::layoutSubviews() {
+    UIView::layoutSubviews();
+    content_->setFrame(UIEdgeInsetsInsetRect(CGRect{{0, 0}, bounds().size}, inset_));
+    sendSubviewToBack(content_.get());
+}
+
+CGSize UITextView::sizeThatFits(const CGSize& size) const {
+    NSTextAttributes a;
+    a.font = font_;
+    const double width = (size.width > 0 ? size.width : bounds().size.width) - 10 - inset_.left - inset_.right;
+    const CGRect r = boundingRectWithSize(text_.empty() ? std::string("A") : text_, CGSize{std::max(1.0, width), 0},
+                                          NSStringDrawingUsesLineFragmentOrigin, a);
+    return CGSize{size.width > 0 ? size.width : bounds().size.width,
+                  std::ceil(r.size.height + inset_.top + inset_.bottom)};
+}
