@@ -4,21 +4,25 @@
 // Every record (reply, request, session) is a plain class that lists its
 // fields once, in the KT_RECORD line, and has no mapping code of its own:
 //
-//   class MCOrderBlock : public KTObject {
+//   class MCShopFunction : public KTObject {
 //   public:
-//       std::optional<std::string> blockName;              // text (nil != "")
-//       NSUInteger blockCount = 0;                          // scalar
-//       std::optional<std::vector<std::shared_ptr<MCOrderInfo>>> subOrderList; // records
-//       std::optional<NSNumber> summaryPriceByFen;          // number
-//       std::optional<std::string> operator_;               // key "operator"
-//       static std::optional<std::string> kt_targetKeyPathFromPropertyName(const std::string& name); // hook
-//       static constexpr bool kt_archivable = true;         // archives itself
-//       KT_RECORD(MCOrderBlock, KTObject, blockName, blockCount, subOrderList, summaryPriceByFen, operator_)
+//       std::optional<std::string> functionCode;      // text: nil differs from ""
+//       std::optional<NSNumber> priceByFen;            // number: whole or fractional
+//       bool enable = false;                           // scalar
+//       std::optional<std::vector<std::shared_ptr<MCShopDevice>>> devices; // records of class MCShopDevice
+//       std::optional<std::string> operator_;          // key "operator"
+//       static std::optional<std::string> kt_targetKeyPathFromPropertyName(const std::string& name) {
+//           return name == "priceByFen" ? std::optional<std::string>("detail.price") : std::nullopt; } // optional hook
+//       static constexpr bool kt_archivable = true;    // optional: archives itself
+//       KT_RECORD(MCShopFunction, KTObject, functionCode, priceByFen, enable, devices, operator_)
 //   };
 //
-//   auto block = MCOrderBlock::kt_instanceWithDictionary(reply);   // never nullptr
-//   Json params = kt_dictionary(*block);
-//   auto list = MCOrderBlock::kt_instanceArrayWithArray(reply["block"]); // nullopt unless an array
+//   auto f = MCShopFunction::kt_instanceWithDictionary(reply);          // never nullptr
+//   auto list = MCShopFunction::kt_instanceArrayWithArray(reply["list"]); // nullopt unless an array
+//   Json params = kt_dictionary(*f);                                    // nil fields left out
+//   std::optional<Bytes> data = NSKeyedArchiver::archivedDataWithRootObject(f);
+//   auto back = NSKeyedUnarchiver::unarchiveObjectWithData<std::shared_ptr<MCShopFunction>>(*data)
+//                   .value_or(nullptr);                                 // nullptr for foreign bytes
 //
 // KT_RECORD(Class, Base, fields...) names the class, its base record (KTObject
 // for none) and the members to map, in declaration order. The property name of
@@ -44,6 +48,9 @@
 //   std::optional<NSDate>        a date (from/to JSON: seconds since 1970)
 //   std::optional<Bytes>         data (JSON binary only)
 //
+// The element class of an array property is given by the member's type; an
+// array that should stay raw dictionaries is a Json member.
+//
 // A value of a kind the member cannot hold (a dictionary for a text, say)
 // makes an optional member nil and leaves a scalar untouched. A missing key or
 // a JSON null leaves the member as the initialiser made it.
@@ -58,6 +65,11 @@
 //   static std::vector<std::string> kt_ignoredCodingPropertyNames();       not archived
 //   static constexpr bool kt_archivable = true;   the class archives itself with
 //        kt_encode/kt_decode (NSObject+KTCoding.h) and is registered for unarchiving
+//
+// kt_dictionary writes each property along its key path, creating inner
+// dictionaries; properties whose paths share a first key share one inner
+// dictionary. When one property's key holds a value and another's path would
+// pass through it, the value written first stays and the other is left out.
 //
 // Walk order: the class's own fields first, then its base record's, and so on
 // up to KTObject (whose own members are never visited). A subclass applies its
@@ -447,6 +459,9 @@ struct MemberPointer<T C::*> {
 template <auto M>
 KTIvar ivar(const char* name) {
     using MP = MemberPointer<decltype(M)>;
+    static_assert(requires { FieldTraits<typename MP::Type>::kind; },
+                  "a record member must be one of the field types listed at the top of NSObject+KTKeyValues.h "
+                  "(texts are std::optional<std::string>)");
     return KTIvar{name, &typeOf<typename MP::Type>(),
                   [](KTObject& o) -> void* { return &(static_cast<typename MP::Class&>(o).*M); }};
 }

@@ -254,3 +254,26 @@ TEST(KTKeyValues, NilPropertiesAreLeftOutOfTheDictionary) {
     EXPECT_EQ(d["flag"], false);
     EXPECT_EQ(compactJsonString(Json::array({kt_dictionary(TKItem())})), R"([{"count":0}])");
 }
+
+namespace {
+// A record whose key paths collide: `info` at key "info", `infoName` below it.
+class TKClash : public KTObject {
+public:
+    std::optional<std::string> info;
+    std::optional<std::string> infoName;
+    static std::optional<std::string> kt_targetKeyPathFromPropertyName(const std::string& name) {
+        if (name == "infoName") return std::string("info.name");
+        return std::nullopt;
+    }
+    KT_RECORD(TKClash, KTObject, info, infoName)
+};
+} // namespace
+
+TEST(KTKeyValues, CollidingKeyPathsKeepTheFirstValueWritten) {
+    TKClash r;
+    r.info = "flat";
+    r.infoName = "nested";
+    EXPECT_EQ(kt_dictionary(r), Json::parse(R"({"info": "flat"})"));
+    r.info.reset();
+    EXPECT_EQ(kt_dictionary(r), Json::parse(R"({"info": {"name": "nested"}})"));
+}
