@@ -16,6 +16,7 @@ if [ -x build/store-sim ]; then
   export MERCHANT_STORE_SIM="http://127.0.0.1:${port}"
   export MERCHANT_WEB_HOST="$MERCHANT_STORE_SIM"
   export MERCHANT_SERVICE_ROOT="$MERCHANT_STORE_SIM/"
+  export MERCHANT_PUSH_SERVICE="127.0.0.1:${port}"
   echo "store simulator on $MERCHANT_STORE_SIM"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -130,3 +130,16 @@ Json StoreSim::state() const { return get("/__sim/state"); }
 void StoreSim::authoriseDevice(const std::string& deviceId, const std::string& entId, const std::string& deviceName) {
     post("/__sim/authorise-device", {{"deviceId", deviceId}, {"entId", entId}, {"deviceName", deviceName}});
 }
+
+int StoreSim::push(const Json& userInfo, const std::optional<std::string>& regId) {
+    Json body = {{"userInfo", userInfo}};
+    if (regId) body["regId"] = *regId;
+    return post("/__sim/push", body).value("devices", 0);
+}
+
+std::vector<std::string> StoreSim::pushDevices() const {
+    std::vector<std::string> out;
+    for (const auto& d : get("/__sim/push/devices"))
+        if (d.is_object() && d.contains("regId")) out.push_back(d["regId"].get<std::string>());
+    return out;
+}

@@ -44,7 +44,8 @@ public:
     Json sessions() const;
 
     // Changes the answers of a path; fields as the simulator's README lists
-    // (returnCode, returnMsg, json, body, status, contentType, delayMs, times).
+    // (returnCode, returnMsg, json, body, status, contentType, delayMs, times,
+    // skip).
     void overridePath(const std::string& path, Json fields);
     void clearOverride(const std::string& path);
     // Sends delayed replies now.
@@ -53,6 +54,13 @@ public:
     Json state() const;
     void authoriseDevice(const std::string& deviceId, const std::string& entId,
                          const std::string& deviceName = "测试设备");
+
+    // Push channel: queues a remote notification (userInfo) for the device
+    // with that token (hex), or without one for every device listening;
+    // returns for how many devices it was queued.
+    int push(const Json& userInfo, const std::optional<std::string>& regId = std::nullopt);
+    // The tokens that have listened on the push channel since the last reset.
+    std::vector<std::string> pushDevices() const;
 
     // Demo data of the fixtures.
     static constexpr const char* kOneStoreBossPhone = "13800000001";

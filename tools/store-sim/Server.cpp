@@ -186,6 +186,14 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         }
     }
 
+    if (auto open = openRouteTable().find(rawPath); open != openRouteTable().end()) {
+        OpenCall oc{req.method, rawPath, parseForm(query, "UTF-8"), body};
+        OpenReply reply = open->second(oc);
+        res.status = reply.status;
+        res.set_content(reply.body, reply.contentType);
+        return;
+    }
+
     if (rawPath.rfind("/__sim/", 0) == 0) {
         handleAdmin(rawPath, req, body, res);
         return;
@@ -241,8 +249,11 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
     Json override;
     if (auto it = overrides.find(call.path); it != overrides.end()) {
         Json& o = it->second;
+        const int skip = o.value("skip", 0);
         int times = o.value("times", -1);
-        if (times != 0) {
+        if (skip > 0) {
+            o["skip"] = skip - 1; // this request passes untouched
+        } else if (times != 0) {
             override = o;
             if (times > 0) o["times"] = times - 1;
         }
@@ -324,6 +335,7 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         log.clear();
         overrides.clear();
         world->reset();
+        for (const auto& hook : serverHooks().reset) hook();
         ++generation;
         released.notify_all();
     } else if (path == "/__sim/release") {
@@ -393,6 +405,7 @@ int SimServer::bind(int port) {
 bool SimServer::run() { return impl_->http.listen_after_bind(); }
 
 void SimServer::stop() {
+    for (const auto& hook : serverHooks().stop) hook();
     {
         std::lock_guard lock(impl_->mutex);
         ++impl_->generation;

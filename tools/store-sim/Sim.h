@@ -82,6 +82,40 @@ struct RouteRegistrar {
     explicit RouteRegistrar(std::vector<Route> routes);
 };
 
+// Paths served outside the world's lock and left out of the request log, for
+// calls that wait (the push channel's long poll). Their handlers keep their own
+// state and locks and never touch the world.
+struct OpenCall {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> params; // query, decoded as UTF-8
+    std::string body;                                        // as received
+    std::string param(const std::string& key, const std::string& def = "") const {
+        for (auto it = params.rbegin(); it != params.rend(); ++it)
+            if (it->first == key) return it->second;
+        return def;
+    }
+};
+struct OpenReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+using OpenHandler = std::function<OpenReply(const OpenCall&)>;
+std::map<std::string, OpenHandler>& openRouteTable();
+struct OpenRouteRegistrar {
+    OpenRouteRegistrar(const std::string& path, OpenHandler handler);
+};
+// Called on "/__sim/reset" and when the server stops.
+struct ServerHooks {
+    std::vector<std::function<void()>> reset;
+    std::vector<std::function<void()>> stop;
+};
+ServerHooks& serverHooks();
+struct ServerHookRegistrar {
+    ServerHookRegistrar(std::function<void()> onReset, std::function<void()> onStop);
+};
+
 // The simulated world: fixture data plus what the flows change. Routes run one
 // at a time (the server holds the world's lock around each call).
 class World {

@@ -41,6 +41,25 @@ RouteRegistrar::RouteRegistrar(std::vector<Route> routes) {
     for (auto& r : routes) routeTable().push_back(std::move(r));
 }
 
+std::map<std::string, OpenHandler>& openRouteTable() {
+    static std::map<std::string, OpenHandler> table;
+    return table;
+}
+
+OpenRouteRegistrar::OpenRouteRegistrar(const std::string& path, OpenHandler handler) {
+    openRouteTable()[path] = std::move(handler);
+}
+
+ServerHooks& serverHooks() {
+    static ServerHooks hooks;
+    return hooks;
+}
+
+ServerHookRegistrar::ServerHookRegistrar(std::function<void()> onReset, std::function<void()> onStop) {
+    if (onReset) serverHooks().reset.push_back(std::move(onReset));
+    if (onStop) serverHooks().stop.push_back(std::move(onStop));
+}
+
 void substituteBase(Json& j, const std::string& base) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
