@@ -204,9 +204,10 @@ void UIView::transitionWithView(const Ptr& view, double duration, unsigned optio
         t->duration = duration;
         view->layer()->addAnimation(t, "kUIViewTransition");
     }
-    // The content changes at once; properties changed in the block animate
-    // along with the transition.
-    UIViewAnimationEngine::run(duration, 0, options & ~(0xFu << 20), false, 1, 0, animations, std::move(completion));
+    // The content changes at once, under the picture that fades out; the
+    // completion comes at the end of the transition.
+    UIViewAnimationEngine::run(duration, 0, options & ~(0xFu << 20), false, 1, 0,
+                               [&animations] { performWithoutAnimation(animations); }, std::move(completion));
 }
 
 void UIView::performWithoutAnimation(const Block& block) {
