@@ -1,0 +1,115 @@
+#pragma once
+// The account requests: the boss's SMS code, its verification and login, the
+// staff device's authorisation URL and login, push registration, staff
+// sign-out, and the store requests (settings, information, figures, hours,
+// desk switch, feedback, ticket font) with those carried for the
+// return-coupon and report screens.
+//
+// Every request answers through its callback on the main thread; a code is
+// the reply's returnCode, or on a transport failure the error's code as text
+// ("-501" without network, "-999" after a failed silent re-login). Session
+// requests send nothing and never call back while nobody is signed in, nor
+// after a refused re-login.
+
+#include "Classes/core/MCBossCompany.h"
+#include "Classes/core/MCBossSiginParam.h"
+#include "Classes/core/MCMerchantSettingInfo.h"
+#include "Classes/core/MCSigninValidParma.h"
+#include "Classes/report/MCAccountBalanceParam.h"
+#include "Classes/report/MCAccountJournalListInfo.h"
+#include "Classes/report/MCAccountJournalResult.h"
+#include "Classes/report/MCSettleHistoryInfo.h"
+#include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
+#include "Classes/returncoupon/MCGetReturnTemplates.h"
+#include "Classes/returncoupon/MCReturnCouponParam.h"
+#include "Classes/returncoupon/MCSavePreviewParam.h"
+#include "Classes/setting/MCCompanyBriefInfo.h"
+#include "Classes/setting/MCCompanyInfo.h"
+#include "Classes/setting/MCSendSuggestParam.h"
+#include "Platform/Foundation/HTTPClient.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MCAccountManager {
+public:
+    using Operation = std::shared_ptr<HTTPRequestOperation>;
+    using CodeCallback = std::function<void(const std::string& code)>;
+    // (code, error text): the reply's code and no text, or on a transport
+    // failure no code and the error's description.
+    using CodeErrorCallback =
+        std::function<void(const std::optional<std::string>& code, const std::optional<std::string>& errorText)>;
+    template <class R>
+    using RecordCallback = std::function<void(const std::string& code, const std::shared_ptr<R>& record)>;
+    using TextCallback = std::function<void(const std::string& code, const std::optional<std::string>& text)>;
+    using CompaniesCallback = std::function<void(const std::string& code,
+                                                 const std::optional<std::vector<std::shared_ptr<MCBossCompany>>>&)>;
+
+    static std::shared_ptr<MCAccountManager> sharedInstance();
+    static void resetForTesting();
+
+    // The last staff authorisation URL received.
+    const std::optional<std::string>& employeeAuthUrl() const { return employeeAuthUrl_; }
+
+    // ---- sign-in and device requests --------------------------------------
+    Operation getValidCodeWithPhoneNum(const std::string& phone, CodeCallback callback);
+    Operation signinValid(const MCSigninValidParma& param, CompaniesCallback callback);
+    Operation loadEmployeeAuthUrl(const std::string& regId, TextCallback callback);
+    Operation bossDoSiginWithParam(const MCBossSiginParam& param, CodeCallback callback);
+    Operation tallwickPushRegisterLHMCCallback(std::function<void(bool)> callback);
+    Operation employeeSigninWithCallback(CodeCallback callback);
+    Operation staffLoginOutWithCallback(CodeErrorCallback callback);
+
+    // ---- store requests ---------------------------------------------------
+    Operation loadMerchantSettingInfo(RecordCallback<MCMerchantSettingInfo> callback);
+    Operation getCompanyInfoWithCallback(RecordCallback<MCCompanyInfo> callback);
+    // A plain request: no session id, no re-login.
+    Operation saveCompanyInofWithParam(const Json& param, CodeCallback callback);
+    Operation getCompanyBriefInfoWithCallback(RecordCallback<MCCompanyBriefInfo> callback);
+    Operation setBusinessWorkStartTime(const std::string& openTime, const std::string& closeTime,
+                                       CodeErrorCallback callback);
+    Operation setDeskSwitchStatus(const std::string& status, CodeErrorCallback callback);
+    Operation sendSuggestWithParam(const MCSendSuggestParam& param, CodeCallback callback);
+    Operation getPrintFontSetting(const std::optional<std::string>& entId,
+                                  std::function<void(const std::string& code, std::int64_t fontSize)> callback);
+    // Applies the store's ticket font to the print manager when the answer is "00".
+    Operation loadPrintFontSettingFromServer(const std::optional<std::string>& entId);
+
+    // ---- carried for the return-coupon and report screens ------------------
+    Operation onOrOffReturnActivityWithParm(const std::optional<std::string>& status, CodeCallback callback);
+    Operation updateReturnCouponInfoWithParam(const MCReturnCouponParam& param, CodeCallback callback);
+    Operation getReturnCouponTemplateWithCallback(RecordCallback<MCGetReturnTemplates> callback);
+    Operation savePreviewWithParam(const MCSavePreviewParam& param, TextCallback callback);
+    Operation saveReturnCouponWebTemplateWithParam(const MCSavePreviewParam& param, CodeCallback callback);
+    Operation getPreviewUrlWithCallback(TextCallback callback);
+    Operation getReturnCouponActivityWithCallback(RecordCallback<MCGetReturnCouponDataInfo> callback);
+    Operation changeTemplateWithParam(const std::optional<std::string>& templateId, CodeCallback callback);
+    Operation getAccountBalanceWithParam(const MCAccountBalanceParam& param,
+                                         RecordCallback<MCAccountJournalListInfo> callback);
+    // Sends only `page`; the callback gets the record, or nullptr on a
+    // transport failure.
+    Operation getAccountBalanceNewWithParam(const MCAccountBalanceParam& param,
+                                            std::function<void(const std::shared_ptr<MCAccountJournalResult>&)> callback);
+    Operation getSettleHistoryWithParam(const MCAccountBalanceParam& param,
+                                        RecordCallback<MCSettleHistoryInfo> callback);
+
+    // The device identity sent with sign-in and push requests.
+    static std::string deviceId();
+    static std::string deviceModelName();
+    // The system version as the number the servers want: its first two parts.
+    static std::string deviceOsVersion();
+
+private:
+    // Session request to the session's store server at `path`.
+    Operation sessionPost(const std::string& path, const Json& params, std::function<void(const Json&)> onReply,
+                          std::function<void(const std::shared_ptr<NSError>&)> onFail);
+    Operation codeRequest(const std::string& path, const Json& params, CodeCallback callback);
+    Operation codeErrorRequest(const std::string& path, const Json& params, CodeErrorCallback callback);
+    // Cookie-clearing login that stores the JSESSIONID of the login URL's host.
+    static std::optional<std::string> sessionCookieFor(const std::string& loginUrl);
+
+    std::optional<std::string> employeeAuthUrl_;
+};

@@ -1,0 +1,231 @@
+#include "Classes/core/MCHttpUtil.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
+#include "Platform/Foundation/Reachability.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// The operation handed to the caller, looked at again before each later step
+// of a session request (re-login, repeat, the caller's blocks).
+using Head = std::shared_ptr<std::weak_ptr<HTTPRequestOperation>>;
+
+bool cancelled(const Head& head) {
+    if (!head) return false;
+    auto op = head->lock();
+    return op && op->isCancelled();
+}
+
+struct Waiter {
+    std::string url;
+    Json param;
+    MCHttpUtil::Success success;
+    MCHttpUtil::Fail fail;
+    Head head;
+};
+
+// The silent re-login under way, with the requests waiting for it.
+struct Relogin {
+    std::vector<Waiter> waiters;
+};
+std::shared_ptr<Relogin> g_relogin;
+
+MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
+                                     MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head);
+
+void repeat(const Waiter& w) {
+    // Sent afresh with the new session id and 40 s; it may not re-login again.
+    sessionRequest(w.url, w.param, w.success, w.fail, kMCHttpDefaultTimeout, false, w.head);
+}
+
+void reloginFinished(const std::shared_ptr<Relogin>& relogin, const std::string& code) {
+    if (g_relogin != relogin) return; // dropped by a test reset
+    g_relogin.reset();
+    const std::vector<Waiter> waiters = std::move(relogin->waiters);
+    if (code == "00") {
+        for (const auto& w : waiters)
+            if (!cancelled(w.head)) repeat(w);
+    } else if (code == "111" || code == "-2") {
+        // Refused: the session is over; nobody waiting is answered.
+        MCAccount::invalidNeedSendSignoutNotification(true);
+    } else {
+        for (const auto& w : waiters)
+            if (!cancelled(w.head) && w.fail) w.fail(MCHttpUtil::reloginFailedError());
+    }
+}
+
+void sessionExpired(Waiter w, const std::string& sentSessionId) {
+    auto account = MCAccount::currentAccount();
+    if (account->loginType != MCLoginTypeBoss && account->loginType != MCLoginTypeEmployee) {
+        // The session ended while the request was under way.
+        MCAccount::invalidNeedSendSignoutNotification(true);
+        return;
+    }
+    if (g_relogin) {
+        g_relogin->waiters.push_back(std::move(w));
+        return;
+    }
+    if (account->sessionId.value_or("") != sentSessionId) {
+        // A re-login since this request went out already gave a new session.
+        repeat(w);
+        return;
+    }
+    auto relogin = std::make_shared<Relogin>();
+    relogin->waiters.push_back(std::move(w));
+    g_relogin = relogin;
+    auto done = [relogin](const std::string& code) { reloginFinished(relogin, code); };
+    if (account->loginType == MCLoginTypeBoss) {
+        MCBossSiginParam param;
+        param.phone = account->adminNo;
+        param.entId = account->entId;
+        param.tokenId = account->token;
+        MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, done);
+    } else {
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback(done);
+    }
+}
+
+MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
+                                     MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head) {
+    auto account = MCAccount::currentAccount();
+    if (account->loginType == MCLoginTypeNone) return nullptr;
+    const std::string sessionId = account->sessionId.value_or("");
+    const std::string fullUrl = url + ";jsessionid=" + sessionId;
+    const bool first = !head;
+    if (first) head = std::make_shared<std::weak_ptr<HTTPRequestOperation>>();
+
+    auto onReply = [url, param, success, fail, mayRelogin, head, sessionId](const Json& reply) {
+        if (cancelled(head)) return;
+        const Json code = kt_returnCode(reply);
+        if (!(code.is_string() && code.get<std::string>() == "111")) {
+            if (success) success(reply);
+            return;
+        }
+        if (!mayRelogin) {
+            if (fail) fail(MCHttpUtil::reloginFailedError());
+            return;
+        }
+        sessionExpired(Waiter{url, param, success, fail, head}, sessionId);
+    };
+    auto onFail = [fail, head](const std::shared_ptr<NSError>& error) {
+        if (cancelled(head)) return;
+        if (fail) fail(error);
+    };
+    auto op = MCHttpUtil::postRequestJson(fullUrl, param, onReply, onFail, timeout);
+    if (first && op) *head = op;
+    return op;
+}
+
+[[maybe_unused]] std::string text(const std::string& s) { return s; }
+[[maybe_unused]] std::string text(const std::optional<std::string>& s) { return s.value_or(""); }
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+} // namespace
+
+const std::vector<std::string>& MCHttpUtil::acceptableContentTypes() {
+    static const std::vector<std::string> types = {"text/plain", "application/json", "text/json", "text/javascript",
+                                                   "html/text", "content-type:html/text", "text/html"};
+    return types;
+}
+
+std::shared_ptr<NSError> MCHttpUtil::noNetworkError() {
+    return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorNoNetwork, "无法链接到网络");
+}
+
+std::shared_ptr<NSError> MCHttpUtil::reloginFailedError() {
+    return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorReloginFailed, "再次登录发生错误");
+}
+
+bool MCHttpUtil::isNetStatusWiFi() { return Reachability::localWiFiStatus() != NetworkStatus::NotReachable; }
+
+bool MCHttpUtil::isNetStatusWWAN() { return Reachability::internetStatus() != NetworkStatus::NotReachable; }
+
+bool MCHttpUtil::isNetStatusEnable() { return isNetStatusWiFi() || isNetStatusWWAN(); }
+
+MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& url, const Json& param,
+                                                             RequestType requestType, ResultType resultType,
+                                                             SuccessWithResponse success, Fail fail, double timeout) {
+    if (!isNetStatusEnable()) {
+        if (fail) fail(noNetworkError());
+        return nullptr;
+    }
+    HTTPClient client;
+    client.timeoutInterval = timeout;
+    client.stringEncoding = "GB18030";
+    client.responseKind = resultType == ResultTypeData ? HTTPResponseKind::Data : HTTPResponseKind::JSON;
+    client.acceptableContentTypes = acceptableContentTypes();
+    const Json params = param.is_object() ? param : Json::object();
+    auto onSuccess = [success](const HTTPURLResponse& response, const Json& reply) {
+        if (success) success(response, reply);
+    };
+    auto onFail = [fail](const std::shared_ptr<NSError>& error) {
+        if (fail) fail(error);
+    };
+    if (requestType == RequestTypePOST) return client.POST(url, params, onSuccess, onFail);
+    return client.GET(url, params, onSuccess, onFail);
+}
+
+MCHttpUtil::Operation MCHttpUtil::requestWithUrl(const std::string& url, const Json& param, RequestType requestType,
+                                                 ResultType resultType, Success success, Fail fail, double timeout) {
+    return requestWithUrlNeedResponse(
+        url, param, requestType, resultType,
+        [success](const HTTPURLResponse&, const Json& reply) {
+            if (success) success(reply);
+        },
+        std::move(fail), timeout);
+}
+
+MCHttpUtil::Operation MCHttpUtil::postRequestJson(const std::string& url, const Json& param, Success success,
+                                                  Fail fail, double timeout) {
+    return requestWithUrl(url, param, RequestTypePOST, ResultTypeJSON, std::move(success), std::move(fail), timeout);
+}
+
+MCHttpUtil::Operation MCHttpUtil::postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success,
+                                                           Fail fail, double timeout) {
+    return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr);
+}
+
+MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& formParam,
+                                         const std::vector<std::shared_ptr<LHUploadData>>& uploadDatas,
+                                         Success success, Fail fail) {
+    HTTPClient client; // its own defaults: UTF-8 fields, 60 s
+    client.acceptableContentTypes = acceptableContentTypes();
+    std::vector<HTTPUploadPart> parts;
+    for (const auto& d : uploadDatas) {
+        if (!d) continue;
+        parts.push_back({d->data ? *d->data : Bytes(), text(d->fieldName), text(d->fileName), text(d->mimeType)});
+    }
+    return client.POSTMultipart(
+        url, formParam.is_object() ? formParam : Json::object(), parts,
+        [success](const HTTPURLResponse&, const Json& reply) {
+            if (success) success(reply);
+        },
+        [fail](const std::shared_ptr<NSError>& error) {
+            if (fail) fail(error);
+        });
+}
+
+std::string MCHttpUtil::URLWithPath(const std::string& base, const std::string& path) {
+    std::string b = base;
+    while (!b.empty() && b.back() == '/') b.pop_back();
+    size_t start = 0;
+    while (start < path.size() && path[start] == '/') ++start;
+    return b + "/" + path.substr(start);
+}
+
+bool MCHttpUtil::isWebURL(const std::string& url) {
+    const std::string lc = lower(url);
+    for (const std::string scheme : {"http://", "https://"})
+        if (lc.rfind(scheme, 0) == 0 && lc.size() > scheme.size()) return true;
+    return false;
+}
+
+void MCHttpUtil::resetForTesting() { g_relogin.reset(); }

@@ -1,0 +1,87 @@
+#pragma once
+// The only road to the servers: form POST in GB18030 with JSON replies, the
+// session variant (";jsessionid=" and one silent re-login on "111"), and
+// multipart upload. Class operations only; completions run on the main thread.
+//
+// Session requests, case by case (what the caller's blocks receive):
+// - nobody signed in (loginType 0): nothing is sent, no block is ever called;
+// - no network: fail with -501 "无法链接到网络", before the call returns;
+// - transport failure or unacceptable reply: fail with the client's error;
+// - a reply whose returnCode is not "111": success with the reply;
+// - "111": one silent re-login with the stored session (boss login or device
+//   login), then the request is sent again with the new session id and 40 s.
+//   The repeated request does not re-login again: a second "111" fails with
+//   -999. A refused re-login ("111" or "-2") ends the session (with
+//   "signout_notification") and calls nothing; any other answer, a transport
+//   failure of the login included, fails with -999 "再次登录发生错误".
+// - Requests that meet "111" while a re-login is already under way wait for
+//   it and share its outcome instead of each signing in again (each login
+//   would replace the session the others were given). A request that was sent
+//   with an older session id than the stored one is simply sent again.
+// - Cancelling the returned operation silences the whole chain: no re-login
+//   or repeat is started for it afterwards, and no block is called.
+
+#include "Classes/kits/LHUploadData.h"
+#include "Platform/Foundation/HTTPClient.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const std::string kMCHttpErrorDomain = "com.tallwick.net";
+inline constexpr long kMCHttpErrorNoNetwork = -501;
+inline constexpr long kMCHttpErrorReloginFailed = -999;
+inline constexpr double kMCHttpDefaultTimeout = 40.0;
+
+class MCHttpUtil {
+public:
+    using Success = std::function<void(const Json& reply)>;
+    using SuccessWithResponse = std::function<void(const HTTPURLResponse& response, const Json& reply)>;
+    using Fail = std::function<void(const std::shared_ptr<NSError>& error)>;
+    using Operation = std::shared_ptr<HTTPRequestOperation>;
+
+    enum RequestType { RequestTypeGET = 0, RequestTypePOST = 1 };
+    enum ResultType { ResultTypeJSON = 0, ResultTypeData = 1 };
+
+    // Plain POST with form parameters and a JSON reply.
+    static Operation postRequestJson(const std::string& url, const Json& param, Success success, Fail fail,
+                                     double timeout = kMCHttpDefaultTimeout);
+    // Session request (see above). nullptr when nothing was sent.
+    static Operation postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success, Fail fail,
+                                              double timeout = kMCHttpDefaultTimeout);
+    // multipart/form-data: the form parameters, then one file part per item in
+    // list order. No reachability check; the client's default time-out.
+    static Operation upload(const std::string& url, const Json& formParam,
+                            const std::vector<std::shared_ptr<LHUploadData>>& uploadDatas, Success success, Fail fail);
+
+    // Wi-Fi, or any route to the internet, is reachable.
+    static bool isNetStatusEnable();
+    static bool isNetStatusWiFi();
+    static bool isNetStatusWWAN();
+
+    static Operation requestWithUrl(const std::string& url, const Json& param, RequestType requestType,
+                                    ResultType resultType, Success success, Fail fail, double timeout);
+    // The core: reachability check, GB18030 form encoding, time-out, reply kind.
+    static Operation requestWithUrlNeedResponse(const std::string& url, const Json& param, RequestType requestType,
+                                                ResultType resultType, SuccessWithResponse success, Fail fail,
+                                                double timeout);
+
+    // Joins a server base URL and a path with exactly one "/" between them,
+    // whichever side carries it: ("http://h/s1/", "/a.action") and
+    // ("http://h/s1", "a.action") both give "http://h/s1/a.action".
+    static std::string URLWithPath(const std::string& base, const std::string& path);
+    // A base URL from a reply or a push is used only when it is http or https.
+    static bool isWebURL(const std::string& url);
+
+    // The content types whose bodies are read as JSON.
+    static const std::vector<std::string>& acceptableContentTypes();
+
+    static std::shared_ptr<NSError> noNetworkError();
+    static std::shared_ptr<NSError> reloginFailedError();
+
+    // Test-only: forgets a re-login under way (its callbacks then do nothing).
+    static void resetForTesting();
+};

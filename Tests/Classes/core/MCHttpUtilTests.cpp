@@ -1,0 +1,373 @@
+#include "Tests/Classes/core/CoreTestFixture.h"
+
+#include "Classes/kits/NSError+KQExtension.h"
+#include "Platform/Foundation/Reachability.h"
+
+#include <optional>
+
+namespace {
+
+struct Result {
+    int successes = 0;
+    int failures = 0;
+    Json reply;
+    std::shared_ptr<NSError> error;
+    bool done() const { return successes + failures > 0; }
+};
+
+MCHttpUtil::Success onSuccess(std::shared_ptr<Result> r) {
+    return [r](const Json& reply) {
+        ++r->successes;
+        r->reply = reply;
+    };
+}
+
+MCHttpUtil::Fail onFail(std::shared_ptr<Result> r) {
+    return [r](const std::shared_ptr<NSError>& e) {
+        ++r->failures;
+        r->error = e;
+    };
+}
+
+const std::string kBaseInfo = "/web/catering/getStoreBaseInfo.action";
+
+} // namespace
+
+TEST(MCHttpUtilPaths, JoinsWithExactlyOneSlash) {
+    struct Case {
+        std::string base, path, url;
+    };
+    const Case cases[] = {
+        {"http://h:1/s1/", "/a.action", "http://h:1/s1/a.action"},
+        {"http://h:1/s1/", "a.action", "http://h:1/s1/a.action"},
+        {"http://h:1/s1", "/a.action", "http://h:1/s1/a.action"},
+        {"http://h:1/s1", "a.action", "http://h:1/s1/a.action"},
+        {"http://h:1//", "//web/x.action", "http://h:1/web/x.action"},
+        {"http://h:1", "sdm", "http://h:1/sdm"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MCHttpUtil::URLWithPath(c.base, c.path), c.url) << c.base << " + " << c.path;
+}
+
+TEST(MCHttpUtilPaths, OnlyHttpAndHttpsCountAsServerAddresses) {
+    for (const std::string good : {"http://a/", "HTTPS://a.b/c"}) EXPECT_TRUE(MCHttpUtil::isWebURL(good)) << good;
+    for (const std::string bad : {"", "http://", "file:///etc/passwd", "javascript:alert(1)", "ftp://a/", "a/http://b"})
+        EXPECT_FALSE(MCHttpUtil::isWebURL(bad)) << bad;
+}
+
+using MCHttpUtilTest = CoreTest;
+
+TEST_F(MCHttpUtilTest, NoNetworkFailsBeforeReturningAndSendsNothing) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    Reachability::setOverrideForTesting(NetworkStatus::NotReachable);
+    EXPECT_FALSE(MCHttpUtil::isNetStatusEnable());
+
+    auto plain = std::make_shared<Result>();
+    auto op = MCHttpUtil::postRequestJson(sim->baseUrl() + "/sim/echo.action", Json::object(), onSuccess(plain),
+                                          onFail(plain));
+    EXPECT_EQ(op, nullptr);
+    ASSERT_EQ(plain->failures, 1); // already, before the call returned
+    EXPECT_EQ(plain->error->domain(), "com.tallwick.net");
+    EXPECT_EQ(kq_codeStr(plain->error), "-501");
+    EXPECT_EQ(plain->error->localizedDescription(), "无法链接到网络");
+
+    auto session = std::make_shared<Result>();
+    auto url = MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value(), kBaseInfo);
+    EXPECT_EQ(MCHttpUtil::postRequestJsonNeedLogin(url, Json::object(), onSuccess(session), onFail(session)), nullptr);
+    EXPECT_EQ(kq_codeStr(session->error), "-501");
+
+    testenv::runUntilIdle();
+    EXPECT_EQ(plain->failures + plain->successes, 1);
+    EXPECT_TRUE(sim->requests().empty());
+
+    // Cellular data alone is enough.
+    Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWWAN);
+    EXPECT_FALSE(MCHttpUtil::isNetStatusWiFi());
+    EXPECT_TRUE(MCHttpUtil::isNetStatusEnable());
+}
+
+TEST_F(MCHttpUtilTest, ReadsJsonUnderEveryContentTypeTheServerUses) {
+    struct Case {
+        std::string type;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"text/html;charset=UTF-8", true}, {"text/plain", true},        {"application/json", true},
+        {"text/json", true},               {"text/javascript", true},   {"html/text", true},
+        {"content-type:html/text", true},  {"application/xml", false},  {"image/png", false},
+    };
+    for (const auto& c : cases) {
+        sim->overridePath("/sim/echo.action", {{"contentType", c.type}});
+        auto r = std::make_shared<Result>();
+        MCHttpUtil::postRequestJson(sim->baseUrl() + "/sim/echo.action", {{"k", "v"}}, onSuccess(r), onFail(r));
+        ASSERT_TRUE(testenv::runUntil([&] { return r->done(); })) << c.type;
+        EXPECT_EQ(r->successes, c.accepted ? 1 : 0) << c.type;
+        if (c.accepted) {
+            EXPECT_EQ(r->reply["returnCode"], "00") << c.type;
+        }
+    }
+}
+
+TEST_F(MCHttpUtilTest, SendsParametersInGb18030AndFailsOnStatus500EvenWithJson) {
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::postRequestJson(sim->baseUrl() + "/sim/echo.action", {{"content", "鹭禾·沙茶面"}, {"n", 3}},
+                                onSuccess(r), onFail(r));
+    ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    auto req = sim->requestsTo("/sim/echo.action").at(0);
+    EXPECT_EQ(req["params"]["content"], "鹭禾·沙茶面");
+    EXPECT_NE(req["contentType"].get<std::string>().find("GB18030"), std::string::npos);
+
+    sim->overridePath("/sim/echo.action", {{"status", 500}, {"returnCode", "00"}});
+    auto bad = std::make_shared<Result>();
+    MCHttpUtil::postRequestJson(sim->baseUrl() + "/sim/echo.action", Json::object(), onSuccess(bad), onFail(bad));
+    ASSERT_TRUE(testenv::runUntil([&] { return bad->done(); }));
+    EXPECT_EQ(bad->successes, 0);
+    ASSERT_TRUE(bad->error);
+    EXPECT_EQ(bad->error->userInfo()["statusCode"], 500);
+}
+
+TEST_F(MCHttpUtilTest, PlainRequestsWaitFortySecondsUnlessTold) {
+    sim->overridePath("/sim/echo.action", {{"delayMs", 60000}});
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::postRequestJson(sim->baseUrl() + "/sim/echo.action", Json::object(), onSuccess(r), onFail(r));
+    auto quick = std::make_shared<Result>();
+    MCHttpUtil::postRequestJson(sim->baseUrl() + "/sim/echo.action", Json::object(), onSuccess(quick), onFail(quick),
+                                5.0);
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/sim/echo.action").size() == 2; }));
+    testenv::advance(5.1);
+    ASSERT_TRUE(testenv::runUntil([&] { return quick->done(); }));
+    EXPECT_EQ(quick->error->code(), NSURLErrorTimedOut);
+    EXPECT_FALSE(r->done());
+    testenv::advance(34.8); // 39.9 s
+    testenv::runUntilIdle();
+    EXPECT_FALSE(r->done());
+    testenv::advance(0.2);
+    ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    EXPECT_EQ(kq_codeStr(r->error), "-1001");
+    sim->release();
+}
+
+TEST_F(MCHttpUtilTest, SignedOutSessionRequestSendsNothingAndNeverAnswers) {
+    auto r = std::make_shared<Result>();
+    EXPECT_EQ(MCHttpUtil::postRequestJsonNeedLogin(sim->nodeUrl("s1") + "web/catering/getStoreBaseInfo.action",
+                                                   Json::object(), onSuccess(r), onFail(r)),
+              nullptr);
+    testenv::advance(60);
+    EXPECT_FALSE(r->done());
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(MCHttpUtilTest, SessionUrlEndsWithTheStoredSessionIdAndErrorCodesReachSuccess) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    const auto account = MCAccount::currentAccount();
+    ASSERT_EQ(liveSessions(), std::vector<std::string>{account->sessionId.value()});
+    sim->overridePath(kBaseInfo, {{"returnCode", "03"}});
+
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*account->appNodeUrl, kBaseInfo), Json::object(),
+                                         onSuccess(r), onFail(r));
+    ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    EXPECT_EQ(r->reply["returnCode"], "03"); // the caller decides what it means
+    const auto req = sim->requestsTo(kBaseInfo).at(0);
+    EXPECT_EQ(req["target"], "/s1" + kBaseInfo + ";jsessionid=" + *account->sessionId);
+}
+
+TEST_F(MCHttpUtilTest, ExpiredSessionSignsInSilentlyAndRepeatsWithFortySeconds) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    const auto before = MCAccount::currentAccount();
+    sim->clearRequests();
+    sim->expireSession();
+    // The repeated request is held by the server: it must wait 40 s, not the 5 s
+    // of the first one.
+    sim->overridePath(kBaseInfo, {{"skip", 1}, {"delayMs", 60000}});
+
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*before->appNodeUrl, kBaseInfo), Json::object(),
+                                         onSuccess(r), onFail(r), 5.0);
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kBaseInfo).size() == 2; }));
+    const auto after = MCAccount::currentAccount();
+    EXPECT_NE(after->sessionId, before->sessionId);
+    EXPECT_EQ(after->loginType, MCLoginTypeBoss);
+    EXPECT_EQ(liveSessions(), std::vector<std::string>{after->sessionId.value()});
+
+    const Json reqs = sim->requests();
+    ASSERT_EQ(reqs.size(), 3u);
+    EXPECT_EQ(reqs[0]["path"], kBaseInfo);
+    EXPECT_EQ(reqs[1]["path"], "/lhmc/login.action");
+    EXPECT_EQ(reqs[1]["params"]["phone"], StoreSim::kOneStoreBossPhone);
+    EXPECT_EQ(reqs[1]["params"]["entId"], "E1001");
+    EXPECT_EQ(reqs[1]["params"]["tokenId"], before->token.value());
+    EXPECT_EQ(reqs[2]["sessionId"], after->sessionId.value());
+
+    testenv::advance(39.9);
+    testenv::runUntilIdle();
+    EXPECT_FALSE(r->done());
+    testenv::advance(0.2);
+    ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    EXPECT_EQ(r->error->code(), NSURLErrorTimedOut);
+    EXPECT_EQ(signouts, 0);
+    sim->release();
+}
+
+TEST_F(MCHttpUtilTest, ExpiredSessionRepeatAnswersTheCallerOnce) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->expireSession();
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo),
+                                         Json::object(), onSuccess(r), onFail(r));
+    ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    testenv::runUntilIdle();
+    EXPECT_EQ(r->successes, 1);
+    EXPECT_EQ(r->failures, 0);
+    EXPECT_EQ(r->reply["returnCode"], "00");
+    EXPECT_EQ(r->reply["data"]["deskSwitchStatus"], "1");
+}
+
+TEST_F(MCHttpUtilTest, ASecondExpiryForTheSameRequestFailsWithMinus999) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    sim->overridePath(kBaseInfo, {{"returnCode", "111"}});
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo),
+                                         Json::object(), onSuccess(r), onFail(r));
+    ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    EXPECT_EQ(r->successes, 0);
+    EXPECT_EQ(kq_codeStr(r->error), "-999");
+    EXPECT_EQ(r->error->localizedDescription(), "再次登录发生错误");
+    EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 2u);
+    EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 1u);
+    EXPECT_EQ(signouts, 0);
+    EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeBoss);
+}
+
+TEST_F(MCHttpUtilTest, ARefusedReloginEndsTheSessionAndAnswersNobody) {
+    for (const std::string refusal : {"-2", "111"}) {
+        SCOPED_TRACE(refusal);
+        SetUp();
+        ASSERT_TRUE(signInOneStoreBoss());
+        auto account = MCAccount::currentAccount();
+        account->isRemindMeNewOrderArrive = false;
+        account->save();
+        MCRemotePushNotificationManager::sharedInstance()->APNSToken = "a1b2";
+        sim->expireSession();
+        sim->overridePath("/lhmc/login.action", {{"returnCode", refusal}});
+
+        auto r = std::make_shared<Result>();
+        MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*account->appNodeUrl, kBaseInfo), Json::object(),
+                                             onSuccess(r), onFail(r));
+        ASSERT_TRUE(testenv::runUntil([&] { return signouts == 1; })) << sim->requests().dump(1);
+        // Push is unregistered from the old store server with the token.
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo("/wpnq/unRegisterClient.action").empty(); }))
+            << sim->requests().dump(1);
+        const auto unreg = sim->requestsTo("/wpnq/unRegisterClient.action").at(0);
+        EXPECT_EQ(unreg["node"], "/s1");
+        EXPECT_EQ(unreg["params"]["regId"], "a1b2");
+        EXPECT_EQ(unreg["params"]["product"], "lhmc");
+        testenv::advance(60);
+        EXPECT_FALSE(r->done());
+        const auto after = MCAccount::currentAccount();
+        EXPECT_EQ(after->loginType, MCLoginTypeNone);
+        EXPECT_FALSE(after->sessionId);
+        EXPECT_FALSE(after->appNodeUrl);
+        EXPECT_FALSE(after->isRemindMeNewOrderArrive); // kept through sign-out
+        EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 1u);
+    }
+}
+
+TEST_F(MCHttpUtilTest, AFailedReloginGivesMinus999) {
+    struct Case {
+        const char* name;
+        Json loginOverride;
+        bool dropNetwork;
+    };
+    const Case cases[] = {
+        {"other code", {{"returnCode", "05"}}, false},
+        {"status 500", {{"status", 500}, {"returnCode", "00"}}, false},
+        {"not JSON", {{"body", "<html>"}, {"contentType", "text/html"}}, false},
+        {"network gone", Json::object(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(signInOneStoreBoss());
+        sim->expireSession();
+        if (!c.loginOverride.empty()) sim->overridePath("/lhmc/login.action", c.loginOverride);
+        // The first reply is held a moment, so the network can go before it lands.
+        sim->overridePath(kBaseInfo, {{"delayMs", 300}, {"times", 1}});
+        auto r = std::make_shared<Result>();
+        MCHttpUtil::postRequestJsonNeedLogin(
+            MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo), Json::object(), onSuccess(r),
+            onFail(r));
+        if (c.dropNetwork) {
+            ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kBaseInfo).empty(); }));
+            Reachability::setOverrideForTesting(NetworkStatus::NotReachable);
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+        EXPECT_EQ(kq_codeStr(r->error), "-999");
+        EXPECT_EQ(signouts, 0);
+        Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+    }
+}
+
+TEST_F(MCHttpUtilTest, RequestsMeetingAnExpiredSessionTogetherShareOneRelogin) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    sim->expireSession();
+    const auto url = MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo);
+    std::vector<std::shared_ptr<Result>> results;
+    for (int i = 0; i < 3; ++i) {
+        results.push_back(std::make_shared<Result>());
+        MCHttpUtil::postRequestJsonNeedLogin(url, {{"n", i}}, onSuccess(results.back()), onFail(results.back()));
+    }
+    ASSERT_TRUE(testenv::runUntil([&] {
+        for (auto& r : results)
+            if (!r->done()) return false;
+        return true;
+    }));
+    for (auto& r : results) {
+        EXPECT_EQ(r->successes, 1);
+        EXPECT_EQ(r->reply["returnCode"], "00");
+    }
+    EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 1u);
+    const auto newId = MCAccount::currentAccount()->sessionId.value();
+    int repeats = 0;
+    for (const auto& req : sim->requestsTo(kBaseInfo))
+        if (req["sessionId"] == newId) ++repeats;
+    EXPECT_EQ(repeats, 3);
+    EXPECT_EQ(liveSessions(), std::vector<std::string>{newId});
+}
+
+TEST_F(MCHttpUtilTest, ARequestExpiringAfterTheSessionEndedSignsOutAgain) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->expireSession();
+    sim->overridePath(kBaseInfo, {{"delayMs", 300}, {"times", 1}});
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo),
+                                         Json::object(), onSuccess(r), onFail(r));
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kBaseInfo).empty(); }));
+    MCAccount::invalid(); // signed out while the request is under way
+    ASSERT_TRUE(testenv::runUntil([&] { return signouts == 1; }));
+    testenv::advance(60);
+    EXPECT_FALSE(r->done());
+    EXPECT_TRUE(sim->requestsTo("/lhmc/login.action").size() == 1u); // only the sign-in of the test
+}
+
+TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    sim->expireSession();
+    sim->overridePath("/lhmc/login.action", {{"delayMs", 20000}});
+    auto r = std::make_shared<Result>();
+    auto op = MCHttpUtil::postRequestJsonNeedLogin(
+        MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo), Json::object(), onSuccess(r),
+        onFail(r));
+    ASSERT_TRUE(op);
+    const auto oldId = MCAccount::currentAccount()->sessionId;
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo("/lhmc/login.action").empty(); }));
+    op->cancel();
+    sim->release(); // the login goes through
+    ASSERT_TRUE(testenv::runUntil([&] { return MCAccount::currentAccount()->sessionId != oldId; }));
+    testenv::advance(60);
+    EXPECT_FALSE(r->done());
+    EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 1u); // no repeat
+}
