@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
@@ -73,7 +74,14 @@ void UIApplication::endIgnoringInteractionEvents() {
 }
 bool UIApplication::isIgnoringInteractionEvents() const { return ignoring_ > 0; }
 
-void UIApplication::registerForRemoteNotifications() { registered_ = true; }
+void UIApplication::registerForRemoteNotifications() {
+    registered_ = true;
+    RemoteNotificationService::shared().registerForRemoteNotifications();
+}
+void UIApplication::unregisterForRemoteNotifications() {
+    registered_ = false;
+    RemoteNotificationService::shared().unregisterForRemoteNotifications();
+}
 void UIApplication::didRegisterForRemoteNotifications(const Bytes& token) {
     if (auto d = delegate_) d->didRegisterForRemoteNotificationsWithDeviceToken(*this, token);
 }
@@ -172,6 +180,7 @@ void UIApplication::resetForTesting() {
     idleTimerDisabled_ = false;
     ignoring_ = 0;
     registered_ = false;
+    RemoteNotificationService::shared().resetForTesting();
     openedURLs_.clear();
     opener_ = nullptr;
     phonePopup_.reset();

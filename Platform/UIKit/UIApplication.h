@@ -85,10 +85,11 @@ public:
     void endIgnoringInteractionEvents();
     bool isIgnoringInteractionEvents() const;
 
-    // ---- remote notifications (the push service drives the answers) ----
+    // ---- remote notifications (the push service drives the answers:
+    //      Platform/Device/RemoteNotificationService.h) ----
     void registerForRemoteNotifications();
     bool isRegisteredForRemoteNotifications() const { return registered_; }
-    void unregisterForRemoteNotifications() { registered_ = false; }
+    void unregisterForRemoteNotifications();
     void didRegisterForRemoteNotifications(const Bytes& token);
     void didFailToRegisterForRemoteNotifications(const std::string& error);
     void didReceiveRemoteNotification(const Json& userInfo);
