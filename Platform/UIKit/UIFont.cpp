@@ -3,7 +3,10 @@
 #include "Platform/UIKit/QtBridge.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QFontMetrics>
+#include <QTextLayout>
+
+#include <map>
 #include <QGuiApplication>
 
 #include <mutex>
@@ -38,10 +41,25 @@ UIFontPtr UIFont::fontWithName(const std::string& name, double size) {
 UIFontPtr UIFont::fontWithSize(double size) const { return std::make_shared<UIFont>(name_, size, bold_); }
 const std::string& UIFont::familyName() const { return fixedFamily(); }
 
-double UIFont::ascender() const { return QFontMetricsF(qtbridge::qFont(*this)).ascent(); }
-double UIFont::descender() const { return -QFontMetricsF(qtbridge::qFont(*this)).descent(); }
-double UIFont::lineHeight() const { return QFontMetricsF(qtbridge::qFont(*this)).height(); }
-double UIFont::leading() const { return QFontMetricsF(qtbridge::qFont(*this)).leading(); }
+// Whole-pixel metrics, as the text layout places lines.
+double UIFont::ascender() const { return QFontMetrics(qtbridge::qFont(*this)).ascent(); }
+double UIFont::descender() const { return -QFontMetrics(qtbridge::qFont(*this)).descent(); }
+// The height of one laid-out line, so that n lines of text measure n times
+// this.
+double UIFont::lineHeight() const {
+    static std::map<std::pair<double, bool>, double> cache;
+    const auto key = std::make_pair(size_, bold_);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    QTextLayout layout(QStringLiteral("中"), qtbridge::qFont(*this));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const double h = line.height();
+    cache[key] = h;
+    return h;
+}
+double UIFont::leading() const { return QFontMetrics(qtbridge::qFont(*this)).leading(); }
 
 bool UIFontEqual(const UIFontPtr& a, const UIFontPtr& b) {
     if (!a || !b) return !a && !b;
