@@ -1,0 +1,192 @@
+#include "Classes/order/MCOrderManager.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
+#include "Classes/kits/NSError+KQExtension.h"
+#include "Platform/Foundation/JsonValue.h"
+
+#include <mutex>
+
+namespace {
+
+const Json& nullJson() {
+    static const Json null;
+    return null;
+}
+
+// The value under a key of a reply dictionary; null for anything else.
+const Json& valueOf(const Json& reply, const char* key) {
+    if (!reply.is_object()) return nullJson();
+    auto it = reply.find(key);
+    return it == reply.end() ? nullJson() : *it;
+}
+
+// The reply's returnCode as text: a text as it came, a number by its
+// description, "" when there is none.
+std::string resultCode(const Json& reply) {
+    const Json code = kt_returnCode(reply);
+    if (code.is_string() || code.is_number() || code.is_boolean()) return jsonValueDescription(code);
+    return "";
+}
+
+// The integer value of whatever the key holds (text or number); 0 otherwise.
+NSInteger integerOf(const Json& reply, const char* key) {
+    const Json& v = valueOf(reply, key);
+    if (v.is_string()) return kt::leadingInteger(v.get<std::string>());
+    if (auto n = NSNumber::fromJson(v)) return n->longLongValue();
+    return 0;
+}
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+std::string addressOf(const std::string& path) {
+    return MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), path);
+}
+
+// A session request: the reply goes to onReply, a failure to onFail as its code text.
+template <class OnReply, class OnFail>
+MCOrderManager::Operation post(const std::string& path, Json params, OnReply onReply, OnFail onFail) {
+    return MCHttpUtil::postRequestJsonNeedLogin(
+        addressOf(path), params, [onReply](const Json& reply) { onReply(reply); },
+        [onFail](const std::shared_ptr<NSError>& error) { onFail(kq_codeStr(error)); });
+}
+
+} // namespace
+
+std::shared_ptr<MCOrderManager> MCOrderManager::sharedInstance() {
+    static std::once_flag once;
+    static std::shared_ptr<MCOrderManager> instance;
+    std::call_once(once, [] { instance.reset(new MCOrderManager()); });
+    return instance;
+}
+
+MCOrderManager::Operation MCOrderManager::listOrderWithStatus(NSInteger status, NSInteger pageIndex,
+                                                              ListCallback callback) {
+    return post(
+        "order/queryOrderListByGroupStatus.action", Json{{"groupStatus", status}, {"page", pageIndex}},
+        [callback](const Json& reply) {
+            if (callback) callback(resultCode(reply), MCOrderInfo::kt_instanceArrayWithArray(valueOf(reply, "orderList")));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::listORderWIthUserPhone(const std::optional<std::string>& searchNum,
+                                                                 SearchCallback callback) {
+    return post(
+        "order/queryOrderListByUserPhone.action", Json{{"searchNum", text(searchNum)}},
+        [callback](const Json& reply) {
+            if (callback)
+                callback(resultCode(reply), MCOrderInfo::kt_instanceArrayWithArray(valueOf(reply, "orderList")),
+                         integerOf(reply, "page"), integerOf(reply, "totalPage"));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt, 0, 0);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::listHistoryOrderWithPage(NSInteger page, HistoryCallback callback) {
+    return post(
+        "order/queryHistoryOrderList.action", Json{{"page", std::to_string(page)}},
+        [callback](const Json& reply) {
+            if (callback)
+                callback(resultCode(reply), MCOrderInfo::kt_instanceArrayWithArray(valueOf(reply, "orderList")),
+                         integerOf(reply, "totalPage"));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt, 0);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::orderDetailWithId(const std::optional<std::string>& orderId,
+                                                            DetailCallback callback) {
+    return post(
+        "order/queryOrderInfoToEnt.action", Json{{"orderId", text(orderId)}},
+        [callback](const Json& reply) {
+            if (callback) callback(resultCode(reply), MCGetOrderDetailResult::kt_instanceWithDictionary(reply));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, nullptr);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::loadRecommendDeskInfo(DeskCallback callback) {
+    return post(
+        "web/catering/getRecommendWords.action", Json::object(),
+        [callback](const Json& reply) {
+            if (callback)
+                callback(resultCode(reply), MCDeskInfo::kt_instanceArrayWithArray(valueOf(reply, "commonDeskInfo")),
+                         MCDeskInfo::kt_instanceArrayWithArray(valueOf(reply, "otherDeskInfo")));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt, std::nullopt);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::isOpenServing(ServingCallback callback) {
+    return post(
+        "/order/queryEntIsOpenServing.action", Json::object(),
+        [callback](const Json& reply) {
+            if (callback)
+                callback(resultCode(reply), integerOf(reply, "isOpen"),
+                         MCRemarkLabelInfo::kt_instanceArrayWithArray(valueOf(reply, "servingList")));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, 0, std::nullopt);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::loadSimpleMerchantInfo(const std::optional<std::string>& entId,
+                                                                 const std::optional<std::string>& deskId,
+                                                                 MerchantCallback callback) {
+    return MCHttpUtil::postRequestJson(
+        addressOf("/order/getDeskInfoById.action"), Json{{"entId", text(entId)}, {"resourceId", text(deskId)}},
+        [callback](const Json& reply) {
+            if (callback) callback(resultCode(reply), MCSimpleMerchantInfo::kt_instanceWithDictionary(reply));
+        },
+        [callback](const std::shared_ptr<NSError>& error) {
+            if (callback) callback(kq_codeStr(error), nullptr);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::privilegeDetailWithId(const std::optional<std::string>& orderId,
+                                                                PrivilegeCallback callback) {
+    return post(
+        "/order/getEntMemberPrivilege.action", Json{{"orderId", text(orderId)}},
+        [callback](const Json& reply) {
+            if (callback) callback(MCGetEntMemberPrivilegeResult::kt_instanceWithDictionary(reply));
+        },
+        [callback](const std::string&) {
+            if (callback) callback(nullptr);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::loadMerchantDishMenuWithCallback(MenuCallback callback) {
+    const std::string entId = MCAccount::currentAccount()->entId.value_or("");
+    return post(
+        "/order/queryEntDishMenus.action", Json{{"entId", entId}},
+        [callback](const Json& reply) {
+            auto groups = MCMerchantMenuDishGroup::kt_instanceArrayWithArray(valueOf(reply, "groupInfo"));
+            auto allDishes = MCMerchantMenuDish::kt_instanceArrayWithArray(valueOf(reply, "allDishJa"));
+            auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(valueOf(reply, "soldOutDishes"));
+            if (soldOut && !soldOut->empty()) {
+                if (!allDishes) allDishes.emplace();
+                allDishes->insert(allDishes->end(), soldOut->begin(), soldOut->end());
+            }
+            if (allDishes) {
+                for (const auto& dish : *allDishes) {
+                    if (!dish || !dish->auxiliary) continue;
+                    for (const auto& side : *dish->auxiliary)
+                        if (side) side->parentDishId = dish->dishId;
+                }
+            }
+            if (groups)
+                for (const auto& group : *groups)
+                    if (group) group->filtAllDishsInGroup(allDishes.value_or(MCMerchantMenuDishArray{}));
+            if (callback) callback(resultCode(reply), groups, allDishes);
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt, std::nullopt);
+        });
+}
