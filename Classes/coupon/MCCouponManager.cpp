@@ -1,0 +1,204 @@
+#include "Classes/coupon/MCCouponManager.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
+#include "Classes/kits/NSError+KQExtension.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+
+#include <set>
+
+namespace {
+
+std::shared_ptr<MCCouponManager>& instance() {
+    static std::shared_ptr<MCCouponManager> shared;
+    return shared;
+}
+
+std::string codeText(const Json& code) {
+    if (code.is_string()) return code.get<std::string>();
+    if (code.is_number()) return code.dump();
+    return "";
+}
+
+std::string serverURL(const std::string& path) {
+    return MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), path);
+}
+
+// A version as a whole number; nullopt for anything else (no sign, at most
+// 18 digits so it fits).
+std::optional<std::int64_t> versionNumber(const std::optional<std::string>& text) {
+    if (!text || text->empty() || text->size() > 18) return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : *text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+std::shared_ptr<MCCouponManager> MCCouponManager::sharedInstance() {
+    auto& shared = instance();
+    if (!shared) shared = std::make_shared<MCCouponManager>();
+    return shared;
+}
+
+void MCCouponManager::resetForTesting() {
+    if (auto& shared = instance()) shared->stopDownloadReturnCouponHistory();
+    instance().reset();
+}
+
+// ---- requests ----------------------------------------------------------------
+
+void MCCouponManager::activityRequest(const std::string& path, ActivityCallback callback) {
+    if (!callback) return;
+    MCHttpUtil::postRequestJsonNeedLogin(
+        serverURL(path), Json::object(),
+        [callback](const Json& reply) {
+            const Json data = reply.is_object() && reply.contains("data") ? reply["data"] : Json();
+            callback(kt_instanceWithDictionary<MCReturnCouponInfo>(data), codeText(kt_returnCode(reply)));
+        },
+        [callback](const std::shared_ptr<NSError>& error) { callback(nullptr, kq_codeStr(error)); });
+}
+
+void MCCouponManager::getReturnCouponActivityInfoWithCallback(ActivityCallback callback) {
+    activityRequest("web/catering/getReturnCouponActivityInfo.action", std::move(callback));
+}
+
+void MCCouponManager::getReturnCouponActivityInfoDefaultWithCallback(ActivityCallback callback) {
+    activityRequest("web/catering/returnCouponDefaultInfo.action", std::move(callback));
+}
+
+MCCouponManager::Operation MCCouponManager::getReturnCouponRecord(const GetReturnCouponRecordParam& param,
+                                                                  RecordsCallback callback) {
+    if (!callback) return nullptr;
+    return MCHttpUtil::postRequestJsonNeedLogin(
+        serverURL("web/catering/downloadCouponRuleRecord.action"), kt_dictionary(param),
+        [callback](const Json& reply) {
+            const Json data = reply.is_object() && reply.contains("data") ? reply["data"] : Json();
+            callback(MCSendCouponInfo::kt_instanceArrayWithArray(data), codeText(kt_returnCode(reply)));
+        },
+        [callback](const std::shared_ptr<NSError>& error) { callback(std::nullopt, kq_codeStr(error)); },
+        kRecordPageTimeout);
+}
+
+// ---- the stored activity -------------------------------------------------------
+
+void MCCouponManager::refreshReturnCouponActivity(std::function<void(const std::string& code)> done) {
+    if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
+    std::weak_ptr<MCCouponManager> weak = shared_from_this();
+    getReturnCouponActivityInfoWithCallback([weak, done](const std::shared_ptr<MCReturnCouponInfo>& activity,
+                                                         const std::string& code) {
+        auto self = weak.lock();
+        if (!self || !isMCHttpSucces(code) || !activity) {
+            if (done) done(code);
+            return;
+        }
+        auto db = MCDBManager::sharedInstance();
+        db->deleteAndInsertCouponInfo(activity);
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        if (activity->status == "0") {
+            defaults->setString("0", kMCActivityStatusKey);
+            defaults->synchronize();
+            self->getReturnCouponActivityInfoDefaultWithCallback(
+                [done, code](const std::shared_ptr<MCReturnCouponInfo>& fallback, const std::string& defaultCode) {
+                    if (isMCHttpSucces(defaultCode) && fallback)
+                        MCDBManager::sharedInstance()->deleteAndInsertCouponRules(fallback->rules.value_or(
+                            std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
+                    if (done) done(code);
+                });
+            return;
+        }
+        if (activity->status)
+            defaults->setString(*activity->status, kMCActivityStatusKey);
+        else
+            defaults->removeObjectForKey(kMCActivityStatusKey);
+        defaults->synchronize();
+        db->deleteAndInsertCouponRules(activity->rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
+        if (done) done(code);
+    });
+}
+
+// ---- the download ----------------------------------------------------------------
+
+void MCCouponManager::startDownloadReturnCouponHistoryNeedReset(bool reset) {
+    if (reset) {
+        stopDownloadReturnCouponHistory();
+        returnCouponRecordDownPageIndex_ = 0;
+    }
+    if (downloadCouponTimer_) return;
+    if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
+    std::weak_ptr<MCCouponManager> weak = shared_from_this();
+    downloadCouponTimer_ = NSTimer::timerWithTimeInterval(kDownloadInterval, true, [weak](NSTimer&) {
+        if (auto self = weak.lock()) self->downloadReturnCouponRecord();
+    });
+    downloadCouponTimer_->addToRunLoop(RunLoopMode::Common);
+}
+
+void MCCouponManager::stopDownloadReturnCouponHistory() {
+    if (!downloadCouponTimer_) return;
+    ++run_;
+    downloadCouponTimer_->invalidate();
+    downloadCouponTimer_.reset();
+    if (downloadReturnCouponRecordOperation_) downloadReturnCouponRecordOperation_->cancel();
+    downloadReturnCouponRecordOperation_.reset();
+}
+
+void MCCouponManager::cleanDownloadReturnCouponHistory() {
+    stopDownloadReturnCouponHistory();
+    MCDBManager::sharedInstance()->deleteAllReturnCouponHistory();
+    returnCouponRecordDownPageIndex_ = 0;
+}
+
+void MCCouponManager::downloadReturnCouponRecord() {
+    if (!downloadCouponTimer_) return;
+    GetReturnCouponRecordParam param;
+    param.version = MCDBManager::sharedInstance()->getVersion();
+    param.pageSize = std::to_string(kDownloadPageSize);
+    param.startIndex = std::to_string(returnCouponRecordDownPageIndex_);
+    const std::uint64_t run = run_;
+    const std::int64_t pageIndex = returnCouponRecordDownPageIndex_;
+    std::weak_ptr<MCCouponManager> weak = shared_from_this();
+    downloadReturnCouponRecordOperation_ = getReturnCouponRecord(
+        param, [weak, run, pageIndex](const auto& records, const std::string& code) {
+            if (auto self = weak.lock()) self->pageArrived(run, pageIndex, records, code);
+        });
+}
+
+void MCCouponManager::pageArrived(std::uint64_t run, std::int64_t pageIndex,
+                                  const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
+                                  const std::string& code) {
+    if (run != run_ || !downloadCouponTimer_) return; // stopped since it was sent
+    if (!isMCHttpSucces(code)) return;                // the next firing asks again
+    const size_t received = records ? records->size() : 0;
+
+    if (received > 0) {
+        auto db = MCDBManager::sharedInstance();
+        const std::int64_t stored = versionNumber(db->getVersion()).value_or(0);
+        std::vector<std::shared_ptr<MCSendCouponInfo>> fresh;
+        std::set<std::string> ids;
+        for (const auto& r : *records) {
+            if (!r) continue;
+            const auto version = versionNumber(r->version);
+            if (!version || *version <= stored) continue;
+            if (r->id && !ids.insert(*r->id).second) continue;
+            fresh.push_back(r);
+        }
+        // A page that cannot be stored (a full disk, say) is asked for again.
+        if (!fresh.empty() && !db->saveReturnCouponRecordToDB(fresh)) return;
+    }
+
+    // An overlapping answer for a page already moved past changes nothing more.
+    if (pageIndex != returnCouponRecordDownPageIndex_) return;
+    if (received >= static_cast<size_t>(kDownloadPageSize)) {
+        ++returnCouponRecordDownPageIndex_;
+        return;
+    }
+    downloadCouponTimer_->invalidate();
+    downloadCouponTimer_.reset();
+    downloadReturnCouponRecordOperation_.reset();
+}
