@@ -428,6 +428,39 @@ TEST_F(MCOrderManagerTest, MenuPutsSoldOutDishesLastGroupsTheDishesAndLinksSideD
     EXPECT_EQ(dishes->front()->dishName, "海蛎煎");
 }
 
+TEST_F(MCOrderManagerTest, AStoreWithoutOrdersAnswersTwentyAndEmptyLists) {
+    signIn(sim->nodeUrl("s3"), StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2002");
+    std::string listCode, menuCode, servingCode;
+    MCOrderInfoList orders = MCOrderInfoList(std::vector<std::shared_ptr<MCOrderInfo>>{});
+    MCMerchantMenuDishGroupList groups;
+    MCMerchantMenuDishList dishes;
+    NSInteger isOpen = -1;
+    MCRemarkLabelInfoList labels;
+    bool d1 = false, d2 = false, d3 = false;
+    manager().listOrderWithStatus(0, 1, [&](const std::string& c, const MCOrderInfoList& o) {
+        listCode = c, orders = o, d1 = true;
+    });
+    manager().loadMerchantDishMenuWithCallback(
+        [&](const std::string& c, const MCMerchantMenuDishGroupList& g, const MCMerchantMenuDishList& d) {
+            menuCode = c, groups = g, dishes = d, d2 = true;
+        });
+    manager().isOpenServing([&](const std::string& c, NSInteger open, const MCRemarkLabelInfoList& l) {
+        servingCode = c, isOpen = open, labels = l, d3 = true;
+    });
+    for (bool* f : {&d1, &d2, &d3}) ASSERT_TRUE(waitFor(*f));
+    EXPECT_EQ(listCode, "20");
+    EXPECT_FALSE(orders.has_value());
+    EXPECT_EQ(menuCode, "00");
+    ASSERT_TRUE(groups && dishes);
+    EXPECT_TRUE(groups->empty());
+    EXPECT_TRUE(dishes->empty());
+    EXPECT_EQ(servingCode, "00");
+    EXPECT_EQ(isOpen, 0);
+    ASSERT_TRUE(labels);
+    EXPECT_TRUE(labels->empty());
+    EXPECT_EQ(sim->requestsTo("/order/queryEntDishMenus.action").at(0)["params"]["entId"], "E2002");
+}
+
 TEST_F(MCOrderManagerTest, NothingIsSentWithoutASession) {
     bool signedOut = false;
     auto observer = NSNotificationCenter::defaultCenter().addObserverForName(
