@@ -71,9 +71,20 @@ StoreSim::StoreSim() {
 
 StoreSim::~StoreSim() {
     if (pid_ > 0) {
+        // The simulator keeps nothing worth a clean stop; a connection it is
+        // still reading from would hold it for its read time-out, so it gets
+        // a moment and is then killed.
         kill(pid_, SIGTERM);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        bool ended = false;
+        for (int i = 0; i < 50 && !ended; ++i) {
+            ended = waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
     }
     std::remove(portFile_.c_str());
 }
