@@ -15,7 +15,6 @@
 #include "Platform/UIKit/UIDevice.h"
 
 #include <cstdlib>
-#include <type_traits>
 #include <sstream>
 
 namespace {
@@ -65,21 +64,9 @@ std::shared_ptr<MCAccountManager> MCAccountManager::sharedInstance() {
 
 void MCAccountManager::resetForTesting() { instance().reset(); }
 
-namespace {
-// The device categories are being reworked to take no device argument; this
-// serves both forms until that lands.
-template <class F>
-std::string callDevice(F fn) {
-    if constexpr (std::is_invocable_v<F>)
-        return fn();
-    else
-        return fn(*UIDevice::currentDevice());
-}
-} // namespace
+std::string MCAccountManager::deviceId() { return kq_formatedIdentifierForVendor(); }
 
-std::string MCAccountManager::deviceId() { return callDevice(&kq_formatedIdentifierForVendor); }
-
-std::string MCAccountManager::deviceModelName() { return callDevice(&kq_deviceModel); }
+std::string MCAccountManager::deviceModelName() { return kq_deviceModel(); }
 
 std::string MCAccountManager::deviceOsVersion() {
     // Read as a number: "9.3.5" gives 9.3, "12" gives 12.

@@ -120,8 +120,7 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
     return op;
 }
 
-[[maybe_unused]] std::string text(const std::string& s) { return s; }
-[[maybe_unused]] std::string text(const std::optional<std::string>& s) { return s.value_or(""); }
+std::string text(const std::optional<std::string>& s) { return s.value_or(""); }
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -2,11 +2,9 @@
 // The device: its vendor identifier, system name and version, and machine
 // identifier.
 //
-// The vendor identifier is a random UUID made on first use and kept in the
-// data directory ("device-identifier"), so it stays the same for this
-// installation, as on the phone; MERCHANT_DEVICE_ID (a UUID, with or without
-// hyphens) pins it for a run. The machine identifier is the kernel's hardware
-// name (uname), the system version Qt's product version of the OS.
+// The identifier and the machine name come from DeviceIdentity (kept in the
+// data directory, stable for this installation); the system name and version
+// are Qt's product type and version of the OS.
 
 #include <memory>
 #include <string>
@@ -21,7 +19,4 @@ public:
     std::string systemVersion() const;
     // The hardware machine name ("x86_64").
     std::string machine() const;
-
-    // Test-only: forgets the identifier read, so the next call reads again.
-    static void resetForTesting();
 };
