@@ -371,3 +371,40 @@ TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {
     EXPECT_FALSE(r->done());
     EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 1u); // no repeat
 }
+
+TEST_F(MCHttpUtilTest, UploadSendsTheFieldsThenThePartsInOrderAndIsBoundedInTime) {
+    std::vector<std::shared_ptr<LHUploadData>> datas;
+    for (int i = 1; i <= 3; ++i) {
+        auto d = std::make_shared<LHUploadData>();
+        const std::string bytes = "jpeg-" + std::to_string(i);
+        d->data = std::make_shared<const Bytes>(bytes.begin(), bytes.end());
+        d->fieldName = "pic" + std::to_string(i);
+        d->fileName = std::to_string(i) + ".jpg";
+        d->mimeType = "image/jpeg";
+        datas.push_back(d);
+    }
+    auto r = std::make_shared<Result>();
+    MCHttpUtil::upload(sim->baseUrl() + "/sim/echo.action", {{"dishId", "D7"}, {"entId", "E1001"}}, datas,
+                       onSuccess(r), onFail(r));
+    ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    ASSERT_EQ(r->successes, 1);
+    const Json parts = sim->requestsTo("/sim/echo.action").at(0)["parts"];
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_EQ(parts[0]["name"], "dishId");
+    EXPECT_EQ(parts[1]["name"], "entId");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(parts[1 + i]["name"], "pic" + std::to_string(i));
+        EXPECT_EQ(parts[1 + i]["filename"], std::to_string(i) + ".jpg");
+        EXPECT_EQ(parts[1 + i]["text"], "jpeg-" + std::to_string(i));
+    }
+
+    // A server that never answers does not hold an upload for ever.
+    sim->overridePath("/sim/echo.action", {{"delayMs", 600000}});
+    auto slow = std::make_shared<Result>();
+    MCHttpUtil::upload(sim->baseUrl() + "/sim/echo.action", Json::object(), datas, onSuccess(slow), onFail(slow));
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/sim/echo.action").size() == 2; }));
+    testenv::advance(60.1);
+    ASSERT_TRUE(testenv::runUntil([&] { return slow->done(); }));
+    EXPECT_EQ(slow->error->code(), NSURLErrorTimedOut);
+    sim->release();
+}
