@@ -16,6 +16,10 @@ const std::string& dataDirectory();
 // Registers a reset to run before every test (singletons register theirs).
 void addResetHook(std::function<void()> hook);
 
+// Resets every app and platform singleton (SingletonResets.cpp); the harness
+// calls it before each test.
+void resetSingletons();
+
 // Shorthands for driving the main run loop.
 void advance(double seconds);
 void runUntilIdle();

@@ -32,6 +32,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         NSUserDefaults::resetStandardForTesting(true);
         // Every test starts with a fresh application, screen and HUD log.
         UIKitTesting::reset();
+        testenv::resetSingletons();
         for (auto& h : hooks()) h();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {

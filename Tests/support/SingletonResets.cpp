@@ -1,0 +1,25 @@
+// Resets of the process-wide singletons, run before every test (after the run
+// loop, notification centre, user defaults and UIKit state are reset), so that
+// each test starts as a fresh launch of the app would.
+
+#include "Tests/support/TestEnvironment.h"
+
+#include "Classes/core/MCDBManager.h"
+#include "Classes/kits/MCDateUtil.h"
+#include "Platform/Device/AVCaptureDevice.h"
+#include "Platform/Device/AudioServices.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSDate.h"
+
+namespace testenv {
+
+void resetSingletons() {
+    NSDate::clearNowForTesting();
+    BuildSettings::resetForTesting();
+    MCDateUtil::resetForTesting();
+    MCDBManager::resetForTesting();
+    AVCaptureDevice::resetForTesting();
+    AudioServicesResetForTesting();
+}
+
+} // namespace testenv
