@@ -271,6 +271,10 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
     if (!override.is_null()) {
         status = override.value("status", 200);
         type = override.value("contentType", routeType);
+        // Extra reply headers, e.g. [["Set-Cookie", "JSESSIONID=A; Path=/"]].
+        for (const auto& h : override.value("headers", Json::array()))
+            if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
+                res.set_header(h[0].get<std::string>(), h[1].get<std::string>());
         if (override.contains("body")) {
             res.status = status;
             res.set_content(override["body"].get<std::string>(), type);

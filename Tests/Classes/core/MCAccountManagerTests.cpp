@@ -591,3 +591,23 @@ TEST_F(MCAccountManagerTest, WithoutASessionStoreRequestsSendNothingAndNeverAnsw
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(sim->requests().empty());
 }
+
+TEST_F(MCAccountManagerTest, TheLastMatchingSessionCookieGivesTheSessionId) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    const auto token = MCAccount::currentAccount()->token;
+    // Both cookies belong to the login URL's host; the one stored later wins.
+    sim->overridePath("/lhmc/login.action",
+                      {{"json", {{"returnCode", "00"}}},
+                       {"headers", Json::array({Json::array({"Set-Cookie", "JSESSIONID=FIRST; Path=/"}),
+                                                Json::array({"Set-Cookie", "JSESSIONID=SECOND; Path=/s1"})})}});
+    MCBossSiginParam p;
+    p.phone = StoreSim::kOneStoreBossPhone;
+    p.entId = "E1001";
+    p.tokenId = token;
+    std::optional<std::string> code;
+    manager()->bossDoSiginWithParam(p, [&](const std::string& c) { code = c; });
+    ASSERT_TRUE(waitFor(code));
+    EXPECT_EQ(*code, "00");
+    ASSERT_EQ(NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies().size(), 2u);
+    EXPECT_EQ(MCAccount::currentAccount()->sessionId, "SECOND");
+}
