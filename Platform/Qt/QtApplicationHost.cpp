@@ -2,28 +2,104 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/RunLoopQtDriver.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QDesktopServices>
+#include <QFont>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The desktop's browser opens web links; other schemes (files, local
+// programs' handlers) are not handed to the desktop.
+bool openInBrowser(const std::string& url) {
+    const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+    if (!u.isValid()) return false;
+    const QString scheme = u.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+    return QDesktopServices::openUrl(u);
+}
+
+// Follows the window's activation: the application is active while its
+// window is, and goes to the background while the window is hidden.
+void followApplicationState(Qt::ApplicationState qtState) {
+    UIApplication& app = UIApplication::sharedApplication();
+    const UIApplicationState state = app.applicationState();
+    switch (qtState) {
+    case Qt::ApplicationActive:
+        if (state == UIApplicationState::Background) app.enterForeground();
+        if (app.applicationState() != UIApplicationState::Active) app.becomeActive();
+        break;
+    case Qt::ApplicationInactive:
+        if (state == UIApplicationState::Active) app.resignActive();
+        break;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+        if (state == UIApplicationState::Active) app.resignActive();
+        if (app.applicationState() != UIApplicationState::Background) app.enterBackground();
+        break;
+    }
+}
+
+} // namespace
 
 int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDelegate) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("merchant");
+    QApplication::setApplicationName(QStringLiteral("merchant"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationDisplayName));
+    // One font with the Chinese characters for every text, the Qt inputs' too.
+    UIFont::ensureFontLoaded();
+    QApplication::setFont(QFont(QString::fromStdString(UIFont::fixedFamily())));
     RunLoopQtDriver driver;
 
-    QWidget window;
+    QtViewHost window;
     window.setWindowTitle(QString::fromUtf8(kApplicationDisplayName));
-    window.setFixedSize(375, 667);
-    window.setStyleSheet("background: white;");
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    window.setFixedSize(static_cast<int>(std::lround(screen.size.width)),
+                        static_cast<int>(std::lround(screen.size.height)));
+    window.setFollowsKeyWindow(true);
     window.show();
 
-    RunLoop::main().async([makeDelegate] {
+    // MERCHANT_SCREENSHOT=<path>: saves a picture of the window shortly after
+    // the first screen is shown (the program keeps running).
+    if (const char* shot = std::getenv("MERCHANT_SCREENSHOT"); shot && *shot) {
+        const QString path = QString::fromLocal8Bit(shot);
+        auto conn = std::make_shared<QMetaObject::Connection>();
+        *conn = QObject::connect(&window, &QtViewHost::synced, &window, [&window, path, conn] {
+            if (!window.rootView()) return;
+            QObject::disconnect(*conn);
+            QTimer::singleShot(500, &window, [&window, path] {
+                window.syncNow();
+                const bool ok = window.grab().save(path);
+                std::fprintf(stderr, ok ? "merchant: window picture saved to %s\n" : "merchant: cannot save %s\n",
+                             path.toLocal8Bit().constData());
+            });
+        });
+    }
+
+    bool launched = false;
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&launched](Qt::ApplicationState s) {
+        if (launched) followApplicationState(s);
+    });
+
+    RunLoop::main().async([makeDelegate, &window, &launched] {
         UIApplication& application = UIApplication::sharedApplication();
+        application.setURLOpener(openInBrowser);
         if (makeDelegate) application.setDelegate(makeDelegate());
         application.launch();
+        launched = true;
         application.becomeActive();
+        window.syncNow();
     });
     const int rc = app.exec();
     UIApplication::sharedApplication().terminate();

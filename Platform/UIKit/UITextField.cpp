@@ -283,6 +283,7 @@ void UITextField::drawRect(const CGRect&) {
         ctx->strokePath(*path, borderStyle_ == UITextBorderStyle::RoundedRect ? 0.5 : 1);
         ctx->restoreGState();
     }
+    if (textShownByInput) return;
     NSTextAlignment al = alignment_ == NSTextAlignment::Natural ? NSTextAlignment::Left : alignment_;
     if (text_.empty()) {
         if (!placeholder_ || placeholder_->empty()) return;

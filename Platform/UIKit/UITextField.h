@@ -86,6 +86,9 @@ public:
     double minimumFontSize = 0;
     std::shared_ptr<UIView> inputView;
     std::shared_ptr<UIView> inputAccessoryView;
+    // Set by the drawing backend while its own text input shows and edits
+    // the text over the field: drawRect then leaves text and placeholder to it.
+    bool textShownByInput = false;
 
     void setDelegate(std::weak_ptr<UITextFieldDelegate> d);
     void setDelegate(UITextFieldDelegate* unowned);

@@ -1,0 +1,769 @@
+#include "Platform/Qt/QtViewHost.h"
+
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/CGContext.h"
+#include "Platform/UIKit/QtBridge.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIRenderer.h"
+#include "Platform/UIKit/UITextField.h"
+#include "Platform/UIKit/UITextView.h"
+#include "Platform/UIKit/UITouch.h"
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+// ============================================================================
+// Geometry of drawn (presentation) values
+// ============================================================================
+namespace {
+
+bool isDrawn(const UIView& v) { return !v.isHidden() && v.presentationAlpha() > 0; }
+
+// A rectangle of the view's bounds coordinates in its superview's bounds
+// coordinates (the bounding box when the view is transformed).
+CGRect toSuperview(const UIView& v, const CGRect& r) {
+    const CGRect b = v.presentationBounds();
+    const CGPoint c = v.presentationCenter();
+    const CGAffineTransform t = v.presentationTransform();
+    CGRect local = CGRectOffset(r, -b.origin.x - b.size.width / 2, -b.origin.y - b.size.height / 2);
+    if (!CGAffineTransformIsIdentity(t)) local = CGRectApplyAffineTransform(local, t);
+    return CGRectOffset(local, c.x, c.y);
+}
+
+bool layerTreeAnimating(const CALayer& layer) {
+    if (layer.hasAnimations()) return true;
+    for (const auto& s : layer.sublayers())
+        if (layerTreeAnimating(*s)) return true;
+    return false;
+}
+
+// What the view itself draws, in its bounds coordinates: its bounds, plus its
+// shadow and free-standing sublayers unless it clips.
+CGRect ownExtent(const UIView& v) {
+    const CGRect b = v.presentationBounds();
+    if (v.clipsToBounds()) return b;
+    CGRect e = b;
+    const CALayer& layer = *v.layer();
+    if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
+        const double grow = std::max(0.0, layer.shadowRadius()) + 1;
+        CGRect s = CGRectInset(b, -grow, -grow);
+        s = CGRectOffset(s, layer.shadowOffset().width, layer.shadowOffset().height);
+        e = CGRectUnion(e, s);
+    }
+    for (const auto& sub : layer.sublayers())
+        if (!sub->isHidden()) e = CGRectUnion(e, sub->frame());
+    return e;
+}
+
+// What the view draws with its subtree, in its bounds coordinates.
+CGRect subtreeExtent(const UIView& v) {
+    CGRect e = ownExtent(v);
+    if (v.clipsToBounds()) return e;
+    for (const auto& s : v.subviews())
+        if (isDrawn(*s)) e = CGRectUnion(e, toSuperview(*s, subtreeExtent(*s)));
+    return e;
+}
+
+// Sum of the display versions of a subtree: changes whenever any view in it
+// changed what it draws.
+std::uint64_t subtreeSignature(const UIView& v) {
+    std::uint64_t sum = v.displayVersion();
+    for (const auto& s : v.subviews()) sum += subtreeSignature(*s);
+    return sum;
+}
+
+// Views whose subtree cannot be drawn as separate upright rectangles: the
+// mirror draws them whole.
+bool drawsWhole(const UIView& v) {
+    if (!CGAffineTransformIsIdentity(v.presentationTransform())) return true;
+    if (auto tr = v.layer()->activeTransition(); tr && tr->before) return true;
+    if (v.subviews().empty()) return false;
+    if (v.clipsToBounds() && v.layer()->cornerRadius() > 0) return true;
+    return static_cast<bool>(v.layer()->mask());
+}
+
+QRect outward(const CGRect& r) {
+    if (CGRectIsNull(r)) return QRect();
+    const int x0 = static_cast<int>(std::floor(r.origin.x + 1e-6));
+    const int y0 = static_cast<int>(std::floor(r.origin.y + 1e-6));
+    const int x1 = static_cast<int>(std::ceil(r.origin.x + r.size.width - 1e-6));
+    const int y1 = static_cast<int>(std::ceil(r.origin.y + r.size.height - 1e-6));
+    return QRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+QRect nearest(const CGRect& r) {
+    const int x0 = static_cast<int>(std::lround(r.origin.x));
+    const int y0 = static_cast<int>(std::lround(r.origin.y));
+    const int x1 = static_cast<int>(std::lround(r.origin.x + r.size.width));
+    const int y1 = static_cast<int>(std::lround(r.origin.y + r.size.height));
+    return QRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+bool isShownInTree(const UIView& v) {
+    for (const UIView* cur = &v; cur; cur = cur->superview())
+        if (!isDrawn(*cur)) return false;
+    return true;
+}
+
+struct Placement {
+    CGRect rect;     // in the root's drawn frame (the host's coordinates)
+    CGRect visible;  // the part not clipped away by ancestors (null: none)
+};
+
+// Where a rectangle of the view's bounds coordinates is drawn in the host,
+// and how much of it its clipping ancestors leave visible.
+Placement placeInHost(const UIView& v, const CGRect& local) {
+    CGRect r = local, vis = local;
+    const UIView* cur = &v;
+    for (; cur; cur = cur->superview()) {
+        if (cur != &v && cur->clipsToBounds() && !CGRectIsNull(vis))
+            vis = CGRectIntersection(vis, cur->presentationBounds());
+        r = toSuperview(*cur, r);
+        if (!CGRectIsNull(vis)) vis = toSuperview(*cur, vis);
+        if (!cur->superview()) break;
+    }
+    const CGPoint o = cur ? cur->presentationFrame().origin : CGPoint{0, 0};
+    r = CGRectOffset(r, -o.x, -o.y);
+    if (!CGRectIsNull(vis)) vis = CGRectOffset(vis, -o.x, -o.y);
+    return {r, vis};
+}
+
+// The replaced range (UTF-16 units of the old text) and its replacement that
+// turn old into new, with the edit ending at the new cursor position (so
+// typing "a" into "aa" at the start is an insertion at 0). Never splits a
+// surrogate pair.
+std::pair<NSRange, QString> textEdit(const QString& oldText, const QString& newText, int cursor) {
+    const int oldLen = static_cast<int>(oldText.size()), newLen = static_cast<int>(newText.size());
+    cursor = std::clamp(cursor, 0, newLen);
+    int pre = 0;
+    while (pre < oldLen && pre < newLen && oldText[pre] == newText[pre]) ++pre;
+    pre = std::min(pre, cursor);
+    int suf = 0;
+    const int maxSuf = std::min(oldLen - pre, newLen - std::max(pre, cursor));
+    while (suf < maxSuf && oldText[oldLen - 1 - suf] == newText[newLen - 1 - suf]) ++suf;
+    if (pre > 0 && oldText[pre - 1].isHighSurrogate()) --pre;
+    if (suf > 0 && oldText[oldLen - suf].isLowSurrogate()) --suf;
+    const NSRange range{static_cast<std::size_t>(pre), static_cast<std::size_t>(oldLen - pre - suf)};
+    return {range, newText.mid(pre, newLen - pre - suf)};
+}
+
+Qt::Alignment qAlignment(NSTextAlignment a) {
+    switch (a) {
+    case NSTextAlignment::Center: return Qt::AlignHCenter;
+    case NSTextAlignment::Right: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
+QString qString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::vector<QtViewHost*>& liveHosts() {
+    static std::vector<QtViewHost*> hosts;
+    return hosts;
+}
+
+} // namespace
+
+// ============================================================================
+// Mirror widgets
+// ============================================================================
+namespace qthost {
+
+struct PaintKey {
+    std::uint64_t version = 0;
+    QPointF offset;
+    QSize size;
+    double opacity = -1;
+    CGRect bounds{};
+    std::uint32_t background = 0;
+    bool whole = false;
+    bool suppressed = false;
+    bool ownBorder = true;
+    bool operator==(const PaintKey&) const = default;
+};
+
+class MirrorWidget;
+
+// Draws a view's border over its subviews' mirrors.
+class BorderWidget : public QWidget {
+public:
+    BorderWidget(MirrorWidget* owner);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    MirrorWidget* owner_;
+};
+
+class MirrorWidget : public QWidget {
+public:
+    MirrorWidget(QWidget* parent, const std::shared_ptr<UIView>& v) : QWidget(parent), view(v), raw(v.get()) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName(QString::fromStdString(v->className()));
+    }
+
+    bool mirrors(const std::shared_ptr<UIView>& v) const { return raw == v.get() && view.lock() == v; }
+
+    std::weak_ptr<UIView> view;
+    const UIView* raw;
+    bool whole = false;       // draws its subtree itself
+    bool suppressed = false;  // a text view's text while Qt's editor shows it
+    QPointF offset;           // where the painter's origin goes
+    double opacity = 1;
+    PaintKey painted;
+    std::vector<MirrorWidget*> children;
+    BorderWidget* border = nullptr;
+
+    void paintWith(QPainter& p, bool borderOnly) {
+        auto v = view.lock();
+        if (!v || suppressed) return;
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setOpacity(opacity);
+        p.translate(offset);
+        CGContext ctx(&p);
+        if (borderOnly) {
+            UIRenderer::drawViewBorder(*v, ctx);
+        } else if (whole) {
+            UIRenderer::drawViewPlaced(*v, ctx, true);
+        } else {
+            UIRenderer::drawViewContent(*v, ctx, true);
+            if (!border) UIRenderer::drawViewBorder(*v, ctx);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintWith(p, false);
+    }
+};
+
+BorderWidget::BorderWidget(MirrorWidget* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BorderWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    owner_->paintWith(p, true);
+}
+
+// A multi-line editor with the text view's side margins.
+class TextViewEditor : public QPlainTextEdit {
+public:
+    explicit TextViewEditor(QWidget* parent) : QPlainTextEdit(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setViewportMargins(5, 0, 5, 0);
+        document()->setDocumentMargin(0);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+    }
+};
+
+struct SyncContext {
+    std::unordered_map<const UIView*, MirrorWidget*>* map;
+    const UIView* editedTextView;
+    bool animating;
+};
+
+void dropChildren(MirrorWidget* w) {
+    for (MirrorWidget* c : w->children) delete c;
+    w->children.clear();
+    delete w->border;
+    w->border = nullptr;
+}
+
+// Brings one mirror (and its subtree) up to date. parentOrigin: the host
+// position of the superview's bounds origin. Returns the mirror's rectangle
+// in the host (the caller places it inside its own).
+QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double parentOpacity, SyncContext& cx) {
+    const CGRect b = v.presentationBounds();
+    const bool whole = drawsWhole(v);
+    CGRect extent;
+    QPointF origin;
+    std::vector<std::pair<MirrorWidget*, QRect>> placed;
+    if (whole) {
+        dropChildren(w);
+        extent = CGRectOffset(toSuperview(v, subtreeExtent(v)), parentOrigin.x(), parentOrigin.y());
+        origin = parentOrigin;
+        w->opacity = parentOpacity;
+    } else {
+        const CGRect frame = toSuperview(v, b);
+        origin = QPointF(parentOrigin.x() + frame.origin.x - b.origin.x, parentOrigin.y() + frame.origin.y - b.origin.y);
+        extent = CGRectOffset(ownExtent(v), origin.x(), origin.y());
+        w->opacity = parentOpacity * v.presentationAlpha();
+        std::vector<MirrorWidget*> next;
+        std::vector<MirrorWidget*> old = std::move(w->children);
+        for (const auto& s : v.subviews()) {
+            if (!isDrawn(*s)) continue;
+            MirrorWidget* cw = nullptr;
+            for (auto& o : old)
+                if (o && o->mirrors(s)) {
+                    cw = o;
+                    o = nullptr;
+                    break;
+                }
+            if (!cw) cw = new MirrorWidget(w, s);
+            const QRect r = syncMirror(cw, *s, origin, w->opacity, cx);
+            placed.emplace_back(cw, r);
+            next.push_back(cw);
+            if (!v.clipsToBounds() && !r.isEmpty())
+                extent = CGRectUnion(extent, CGRectMake(r.x(), r.y(), r.width(), r.height()));
+        }
+        for (MirrorWidget* o : old) delete o;
+        w->children = std::move(next);
+    }
+    const QRect R = outward(extent);
+    for (auto& [cw, r] : placed) {
+        const QRect g = r.translated(-R.topLeft());
+        if (cw->geometry() != g) cw->setGeometry(g);
+        if (cw->isHidden()) cw->show();
+    }
+    // Stacking: subviews in order, the last on top, the border over all.
+    {
+        std::vector<QWidget*> current;
+        for (QObject* o : w->QObject::children())
+            if (auto* m = dynamic_cast<MirrorWidget*>(o)) current.push_back(m);
+        if (!std::equal(current.begin(), current.end(), w->children.begin(), w->children.end()))
+            for (MirrorWidget* cw : w->children) cw->raise();
+    }
+    const bool overlayBorder = !whole && v.layer()->borderWidth() > 0 && !w->children.empty();
+    if (overlayBorder) {
+        if (!w->border) w->border = new BorderWidget(w);
+        if (w->border->geometry() != QRect(QPoint(0, 0), R.size())) w->border->setGeometry(QRect(QPoint(0, 0), R.size()));
+        w->border->raise();
+        if (w->border->isHidden()) w->border->show();
+    } else if (w->border) {
+        delete w->border;
+        w->border = nullptr;
+    }
+
+    w->offset = origin - QPointF(R.topLeft());
+    w->whole = whole;
+    w->suppressed = cx.editedTextView && v.superview() == cx.editedTextView && v.className() == "UITextViewContent";
+    PaintKey key;
+    key.version = whole ? subtreeSignature(v) : v.displayVersion();
+    key.offset = w->offset;
+    key.size = R.size();
+    key.opacity = w->opacity;
+    key.bounds = b;
+    const UIColorPtr bg = v.presentationBackgroundColor();
+    key.background = bg ? bg->argb() : 0;
+    key.whole = whole;
+    key.suppressed = w->suppressed;
+    key.ownBorder = !overlayBorder;
+    const bool animated = cx.animating && (whole || v.hasRunningAnimations() || layerTreeAnimating(*v.layer()));
+    if (!(key == w->painted) || animated) {
+        w->painted = key;
+        w->update();
+        if (w->border) w->border->update();
+    }
+    (*cx.map)[&v] = w;
+    return R;
+}
+
+} // namespace qthost
+
+using qthost::MirrorWidget;
+
+// ============================================================================
+// The host
+// ============================================================================
+QtViewHost::QtViewHost(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setMouseTracking(false);
+    syncTimer_.setSingleShot(true);
+    syncTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&syncTimer_, &QTimer::timeout, this, &QtViewHost::syncNow);
+    liveHosts().push_back(this);
+    // One change handler for every host: each coalesces its own sync.
+    UIView::setDisplayChangeHandler([] {
+        for (QtViewHost* h : liveHosts()) h->scheduleSync();
+    });
+}
+
+QtViewHost::~QtViewHost() {
+    auto& hosts = liveHosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+    if (hosts.empty()) UIView::setDisplayChangeHandler(nullptr);
+    endTextInput();
+    cancelTouch();
+}
+
+void QtViewHost::setRootView(const std::shared_ptr<UIView>& root) {
+    if (root == root_) return;
+    cancelTouch();
+    endTextInput();
+    delete rootMirror_;
+    rootMirror_ = nullptr;
+    mirrors_.clear();
+    root_ = root;
+    if (root_) {
+        const CGRect f = root_->frame();
+        if (!testAttribute(Qt::WA_Resized) || size().isEmpty())
+            resize(static_cast<int>(std::ceil(f.size.width)), static_cast<int>(std::ceil(f.size.height)));
+    }
+    syncNow();
+}
+
+void QtViewHost::setFollowsKeyWindow(bool follow) {
+    followsKeyWindow_ = follow;
+    if (follow) scheduleSync();
+}
+
+void QtViewHost::scheduleSync() {
+    if (syncing_) return;
+    if (!syncTimer_.isActive() || syncTimer_.remainingTime() > 0) syncTimer_.start(0);
+}
+
+void QtViewHost::syncNow() {
+    if (syncing_) return;
+    syncing_ = true;
+    syncTimer_.stop();
+    if (followsKeyWindow_) {
+        std::shared_ptr<UIView> key = UIApplication::sharedApplication().keyWindow();
+        if (key != root_) {
+            syncing_ = false;
+            setRootView(key);  // syncs again
+            return;
+        }
+    }
+    UIView::runLayoutPass();
+    syncTextInput();
+
+    auto& map = mirrors_;
+    map.clear();
+    const bool animating = UIView::isAnyAnimationRunning();
+    if (root_ && isDrawn(*root_)) {
+        if (!rootMirror_) rootMirror_ = new MirrorWidget(this, root_);
+        const CGPoint o = root_->presentationFrame().origin;
+        qthost::SyncContext cx{&map, nullptr, animating};
+        if (auto edited = editedView_.lock()) cx.editedTextView = dynamic_cast<UITextView*>(edited.get());
+        const QRect r = qthost::syncMirror(rootMirror_, *root_, QPointF(-o.x, -o.y), 1.0, cx);
+        if (rootMirror_->geometry() != r) rootMirror_->setGeometry(r);
+        if (rootMirror_->isHidden()) rootMirror_->show();
+    } else if (rootMirror_) {
+        rootMirror_->hide();
+    }
+    if (lineEdit_ && lineEdit_->isVisible()) lineEdit_->raise();
+    if (textEdit_ && textEdit_->isVisible()) textEdit_->raise();
+    syncing_ = false;
+    // Changes made while syncing (layout, the text field's flag) are in; a
+    // running animation needs the next frame.
+    if (animating || UIView::isAnyAnimationRunning()) syncTimer_.start(16);
+    emit synced();
+}
+
+QWidget* QtViewHost::mirrorOf(const UIView* view) const {
+    auto it = mirrors_.find(view);
+    return it == mirrors_.end() ? nullptr : it->second;
+}
+
+QLineEdit* QtViewHost::lineEdit() const { return lineEdit_ && !lineEdit_->isHidden() ? lineEdit_ : nullptr; }
+QPlainTextEdit* QtViewHost::plainTextEdit() const { return textEdit_ && !textEdit_->isHidden() ? textEdit_ : nullptr; }
+
+void QtViewHost::paintEvent(QPaintEvent*) {
+    // What no view covers is the phone's black.
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+}
+
+// ---- text input ----------------------------------------------------------------
+void QtViewHost::endTextInput() {
+    if (auto v = editedView_.lock()) {
+        if (auto* field = dynamic_cast<UITextField*>(v.get()); field && field->textShownByInput) {
+            field->textShownByInput = false;
+            field->setNeedsDisplay();
+        }
+    }
+    editedView_.reset();
+    applyingText_ = true;
+    if (lineEdit_ && !lineEdit_->isHidden()) lineEdit_->hide();
+    if (textEdit_ && !textEdit_->isHidden()) textEdit_->hide();
+    applyingText_ = false;
+}
+
+void QtViewHost::syncTextInput() {
+    UIResponder* first = UIResponder::currentFirstResponder();
+    auto* field = dynamic_cast<UITextField*>(first);
+    auto* textView = dynamic_cast<UITextView*>(first);
+    UIView* view = field ? static_cast<UIView*>(field) : static_cast<UIView*>(textView);
+    if (!view || !root_ || view->rootView() != root_.get() || !isShownInTree(*view)) {
+        endTextInput();
+        return;
+    }
+    std::shared_ptr<UIView> shared = view->weak_from_this().lock();
+    if (!shared) {
+        endTextInput();
+        return;
+    }
+    if (editedView_.lock() != shared) {
+        endTextInput();
+        editedView_ = shared;
+        if (field) {
+            field->textShownByInput = true;
+            field->setNeedsDisplay();
+        }
+    }
+
+    QWidget* editor = nullptr;
+    CGRect local;
+    if (field) {
+        if (!lineEdit_) {
+            lineEdit_ = new QLineEdit(this);
+            lineEdit_->setFrame(false);
+            lineEdit_->setAutoFillBackground(false);
+            lineEdit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+            lineEdit_->setContextMenuPolicy(Qt::NoContextMenu);
+            connect(lineEdit_, &QLineEdit::textEdited, this, &QtViewHost::onLineEdited);
+            connect(lineEdit_, &QLineEdit::returnPressed, this, [this] {
+                auto v = editedView_.lock();
+                if (auto* f = dynamic_cast<UITextField*>(v.get())) f->returnKey();
+                scheduleSync();
+            });
+            auto selectionToView = [this] {
+                if (applyingText_) return;
+                auto v = editedView_.lock();
+                auto* f = dynamic_cast<UITextField*>(v.get());
+                if (!f) return;
+                if (lineEdit_->hasSelectedText())
+                    f->setSelectedRange(NSRange{static_cast<std::size_t>(lineEdit_->selectionStart()),
+                                                static_cast<std::size_t>(lineEdit_->selectionLength())});
+                else
+                    f->setSelectedRange(NSRange{static_cast<std::size_t>(lineEdit_->cursorPosition()), 0});
+            };
+            connect(lineEdit_, &QLineEdit::cursorPositionChanged, this, selectionToView);
+            connect(lineEdit_, &QLineEdit::selectionChanged, this, selectionToView);
+        }
+        editor = lineEdit_;
+        local = field->editingRectForBounds(field->bounds());
+        const QFont font = qtbridge::qFont(field->font());
+        if (lineEdit_->font() != font) lineEdit_->setFont(font);
+        QPalette pal = lineEdit_->palette();
+        const QColor text = qtbridge::qColor(field->textColor());
+        const QColor placeholderColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+        if (pal.color(QPalette::Text) != text || pal.color(QPalette::PlaceholderText) != placeholderColor) {
+            pal.setColor(QPalette::Text, text);
+            pal.setColor(QPalette::PlaceholderText, placeholderColor);
+            lineEdit_->setPalette(pal);
+        }
+        const Qt::Alignment align = qAlignment(field->textAlignment()) | Qt::AlignVCenter;
+        if (lineEdit_->alignment() != align) lineEdit_->setAlignment(align);
+        const QLineEdit::EchoMode echo = field->secureTextEntry ? QLineEdit::Password : QLineEdit::Normal;
+        if (lineEdit_->echoMode() != echo) lineEdit_->setEchoMode(echo);
+        const QString placeholder = field->placeholder() ? qString(*field->placeholder()) : QString();
+        if (lineEdit_->placeholderText() != placeholder) lineEdit_->setPlaceholderText(placeholder);
+        Qt::InputMethodHints hints = Qt::ImhNone;
+        switch (field->keyboardType) {
+        case UIKeyboardType::NumberPad: hints = Qt::ImhDigitsOnly; break;
+        case UIKeyboardType::DecimalPad: hints = Qt::ImhFormattedNumbersOnly; break;
+        case UIKeyboardType::PhonePad: hints = Qt::ImhDialableCharactersOnly; break;
+        case UIKeyboardType::EmailAddress: hints = Qt::ImhEmailCharactersOnly; break;
+        case UIKeyboardType::URL: hints = Qt::ImhUrlCharactersOnly; break;
+        default: break;
+        }
+        if (field->secureTextEntry) hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+        if (lineEdit_->inputMethodHints() != hints) lineEdit_->setInputMethodHints(hints);
+        const QString want = qString(field->text());
+        if (lineEdit_->text() != want) {
+            applyingText_ = true;
+            lineEdit_->setText(want);
+            const NSRange sel = field->selectedRange();
+            lineEdit_->setSelection(static_cast<int>(sel.location), static_cast<int>(sel.length));
+            if (sel.length == 0) lineEdit_->setCursorPosition(static_cast<int>(sel.location));
+            applyingText_ = false;
+        }
+        if (textEdit_ && !textEdit_->isHidden()) textEdit_->hide();
+    } else {
+        if (!textEdit_) {
+            textEdit_ = new qthost::TextViewEditor(this);
+            connect(textEdit_, &QPlainTextEdit::textChanged, this, &QtViewHost::onPlainTextChanged);
+            connect(textEdit_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+                if (applyingText_) return;
+                auto v = editedView_.lock();
+                auto* tv = dynamic_cast<UITextView*>(v.get());
+                if (!tv) return;
+                const QTextCursor c = textEdit_->textCursor();
+                tv->setSelectedRange(NSRange{static_cast<std::size_t>(c.selectionStart()),
+                                             static_cast<std::size_t>(c.selectionEnd() - c.selectionStart())});
+            });
+        }
+        editor = textEdit_;
+        const UIEdgeInsets in = textView->textContainerInset();
+        local = UIEdgeInsetsInsetRect(textView->bounds(), in);
+        const QFont font = qtbridge::qFont(textView->font());
+        if (textEdit_->font() != font) textEdit_->setFont(font);
+        QPalette pal = textEdit_->palette();
+        const QColor text = qtbridge::qColor(textView->textColor());
+        if (pal.color(QPalette::Text) != text) {
+            pal.setColor(QPalette::Text, text);
+            textEdit_->setPalette(pal);
+        }
+        const QString want = qString(textView->text());
+        if (textEdit_->toPlainText() != want) {
+            applyingText_ = true;
+            textEdit_->setPlainText(want);
+            QTextCursor c = textEdit_->textCursor();
+            const NSRange sel = textView->selectedRange();
+            c.setPosition(static_cast<int>(sel.location));
+            c.setPosition(static_cast<int>(sel.location + sel.length), QTextCursor::KeepAnchor);
+            textEdit_->setTextCursor(c);
+            applyingText_ = false;
+        }
+        if (lineEdit_ && !lineEdit_->isHidden()) lineEdit_->hide();
+    }
+
+    const Placement place = placeInHost(*view, local);
+    const QRect g = nearest(place.rect);
+    if (CGRectIsNull(place.visible) || CGRectIsEmpty(place.visible) || g.isEmpty()) {
+        editor->hide();
+        return;
+    }
+    if (editor->geometry() != g) editor->setGeometry(g);
+    const QRect vis = nearest(place.visible).intersected(g);
+    if (vis != g) editor->setMask(QRegion(vis.translated(-g.topLeft())));
+    else if (!editor->mask().isEmpty()) editor->clearMask();
+    if (editor->isHidden()) editor->show();
+    editor->raise();
+    if (!editor->hasFocus()) editor->setFocus(Qt::OtherFocusReason);
+}
+
+void QtViewHost::onLineEdited(const QString& text) {
+    if (applyingText_) return;
+    auto v = editedView_.lock();
+    auto* field = dynamic_cast<UITextField*>(v.get());
+    if (!field) return;
+    const auto [range, replacement] = textEdit(qString(field->text()), text, lineEdit_->cursorPosition());
+    applyingText_ = true;
+    field->replaceCharactersInRange(range, replacement.toStdString());
+    applyingText_ = false;
+    // The editor shows the view's text again: a refused edit does not stick.
+    if (editedView_.lock() == v) {
+        const QString now = qString(field->text());
+        if (lineEdit_->text() != now) {
+            applyingText_ = true;
+            lineEdit_->setText(now);
+            lineEdit_->setCursorPosition(static_cast<int>(field->selectedRange().location));
+            applyingText_ = false;
+        }
+    }
+    scheduleSync();
+}
+
+void QtViewHost::onPlainTextChanged() {
+    if (applyingText_) return;
+    auto v = editedView_.lock();
+    auto* tv = dynamic_cast<UITextView*>(v.get());
+    if (!tv) return;
+    const QString text = textEdit_->toPlainText();
+    const QString old = qString(tv->text());
+    if (text == old) return;
+    const auto [range, replacement] = textEdit(old, text, textEdit_->textCursor().position());
+    applyingText_ = true;
+    tv->replaceCharactersInRange(range, replacement.toStdString());
+    applyingText_ = false;
+    if (editedView_.lock() == v) {
+        const QString now = qString(tv->text());
+        if (textEdit_->toPlainText() != now) {
+            applyingText_ = true;
+            textEdit_->setPlainText(now);
+            QTextCursor c = textEdit_->textCursor();
+            c.setPosition(std::min(static_cast<int>(tv->selectedRange().location), static_cast<int>(now.size())));
+            textEdit_->setTextCursor(c);
+            applyingText_ = false;
+        }
+    }
+    scheduleSync();
+}
+
+// ---- touches, wheel and keys -----------------------------------------------------------
+QPointF QtViewHost::rootPoint(const QPointF& hostPoint) const {
+    // The root's drawn frame sits at the host's origin.
+    if (!root_) return hostPoint;
+    const CGRect b = root_->bounds();
+    return QPointF(hostPoint.x() + b.origin.x, hostPoint.y() + b.origin.y);
+}
+
+void QtViewHost::cancelTouch() {
+    if (!touch_) return;
+    auto t = std::move(touch_);
+    touch_.reset();
+    UITouchRouter::cancel(t);
+}
+
+void QtViewHost::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !root_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    cancelTouch();
+    const QPointF p = rootPoint(event->position());
+    auto keep = root_;
+    touch_ = UITouchRouter::begin(keep.get(), CGPoint{p.x(), p.y()});
+    event->accept();
+    scheduleSync();
+}
+
+void QtViewHost::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a second tap.
+    mousePressEvent(event);
+}
+
+void QtViewHost::mouseMoveEvent(QMouseEvent* event) {
+    if (!touch_ || !(event->buttons() & Qt::LeftButton)) return;
+    const QPointF p = rootPoint(event->position());
+    UITouchRouter::move(touch_, CGPoint{p.x(), p.y()});
+    event->accept();
+    scheduleSync();
+}
+
+void QtViewHost::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !touch_) return;
+    const QPointF p = rootPoint(event->position());
+    auto t = std::move(touch_);
+    touch_.reset();
+    UITouchRouter::end(t, CGPoint{p.x(), p.y()});
+    event->accept();
+    scheduleSync();
+}
+
+void QtViewHost::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void QtViewHost::keyPressEvent(QKeyEvent* event) {
+    // Keys that reach the window while a text input is shown belong to it.
+    QWidget* editor = lineEdit() ? static_cast<QWidget*>(lineEdit_) : static_cast<QWidget*>(plainTextEdit());
+    if (editor) {
+        QCoreApplication::sendEvent(editor, event);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QtViewHost::hideEvent(QHideEvent* event) {
+    cancelTouch();
+    QWidget::hideEvent(event);
+}

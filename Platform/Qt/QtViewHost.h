@@ -1,0 +1,107 @@
+#pragma once
+// Puts a view tree on screen. The host is a plain widget (the window's
+// content); it mirrors the tree in light child widgets, one per shown view,
+// parented as the views are and placed by hand from each view's drawn
+// (presentation) frame. Each mirror paints only its own view's look through
+// UIRenderer (background, corners, border, shadow, contents, drawRect,
+// sublayers); Qt's widget clipping does clipsToBounds. A view that cannot be
+// drawn as separate rectangles (a transform, a rounded clip or a mask over
+// subviews, a running fade transition) is drawn whole, subtree included, by
+// its one mirror.
+//
+// The host brings its widgets up to date once per frame after the tree
+// changed (the views' display change handler) and every frame while any
+// animation runs; each mirror repaints only when its view's display version
+// or its drawn geometry changed.
+//
+// Input. Mouse presses, moves and releases over the window become one touch
+// each through UITouchRouter (the same hit testing and gesture recognisers
+// the tests drive); the wheel goes to the innermost scroll view under the
+// pointer that can still move. The first responder, when it is a text field
+// or a text view, gets a real Qt text input placed over its text area (so
+// input methods work); every edit made there is handed to the view as a
+// replacement of a range, so the view's delegate decides, and the input is
+// then set back to the view's text: a refused edit does not stick.
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <unordered_map>
+
+class UIView;
+class UITextField;
+class UITextView;
+class QLineEdit;
+class QPlainTextEdit;
+class UITouch;
+
+namespace qthost {
+class MirrorWidget;
+class TextViewEditor;
+}
+
+class QtViewHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit QtViewHost(QWidget* parent = nullptr);
+    ~QtViewHost() override;
+
+    // The tree shown; its root is placed at the host's top-left corner and
+    // the host takes the root's size.
+    void setRootView(const std::shared_ptr<UIView>& root);
+    std::shared_ptr<UIView> rootView() const { return root_; }
+    // Shows the application's key window (and follows it when it changes).
+    void setFollowsKeyWindow(bool follow);
+
+    // Runs the layout pass and brings the widgets up to date now (the host
+    // does this by itself once per frame after a change).
+    void syncNow();
+
+    // ---- inspection (tests) ----
+    // The widget mirroring the view, or nullptr when it is not shown
+    // separately.
+    QWidget* mirrorOf(const UIView* view) const;
+    // The Qt text input over the first responder, when one is shown.
+    QLineEdit* lineEdit() const;
+    QPlainTextEdit* plainTextEdit() const;
+
+signals:
+    // After each update of the widgets.
+    void synced();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    friend class qthost::MirrorWidget;
+    void scheduleSync();
+    void syncTextInput();
+    void endTextInput();
+    void onLineEdited(const QString& text);
+    void onPlainTextChanged();
+    void cancelTouch();
+    QPointF rootPoint(const QPointF& hostPoint) const;
+
+    std::shared_ptr<UIView> root_;
+    bool followsKeyWindow_ = false;
+    qthost::MirrorWidget* rootMirror_ = nullptr;
+    std::unordered_map<const UIView*, qthost::MirrorWidget*> mirrors_;  // as of the last sync
+    QTimer syncTimer_;
+    bool syncing_ = false;
+    std::shared_ptr<UITouch> touch_;
+
+    // The text input over the first responder.
+    QLineEdit* lineEdit_ = nullptr;
+    qthost::TextViewEditor* textEdit_ = nullptr;
+    std::weak_ptr<UIView> editedView_;
+    bool applyingText_ = false;
+};

@@ -1,0 +1,368 @@
+#include "Platform/Qt/QtViewHost.h"
+
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITextField.h"
+#include "Platform/UIKit/UITextView.h"
+#include "Platform/UIKit/UIView.h"
+#include "Tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointingDevice>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<UIView> makeView(double x, double y, double w, double h, const UIColorPtr& bg = nullptr) {
+    auto v = std::make_shared<UIView>(CGRectMake(x, y, w, h));
+    if (bg) v->setBackgroundColor(bg);
+    return v;
+}
+
+const QColor kPaper(250, 240, 200);
+
+bool isDark(QRgb c) { return qGray(c) < 128; }
+bool near(QRgb c, const QColor& want, int tolerance = 3) {
+    return std::abs(qRed(c) - want.red()) <= tolerance && std::abs(qGreen(c) - want.green()) <= tolerance &&
+           std::abs(qBlue(c) - want.blue()) <= tolerance;
+}
+UIColorPtr color(const QColor& c) { return UIColor::colorWithRed(c.redF(), c.greenF(), c.blueF(), 1); }
+
+// A root view of 200 x 120 on paper colour, shown by a host.
+class QtViewHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = makeView(0, 0, 200, 120, color(kPaper));
+        host = std::make_unique<QtViewHost>();
+        host->setRootView(root);
+        host->show();
+    }
+    void TearDown() override { host.reset(); }
+
+    QImage picture() {
+        host->syncNow();
+        return host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QRgb pixel(int x, int y) { return picture().pixel(x, y); }
+
+    void mouse(QEvent::Type type, const QPointF& at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, host->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(host.get(), &e);
+    }
+    void click(const QPointF& at) {
+        mouse(QEvent::MouseButtonPress, at);
+        testenv::advance(0.05);
+        mouse(QEvent::MouseButtonRelease, at);
+        testenv::runUntilIdle();
+    }
+    static void key(QWidget* w, Qt::Key k, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    static void commitInput(QWidget* w, const QString& text) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QCoreApplication::sendEvent(w, &e);
+    }
+
+    std::shared_ptr<UIView> root;
+    std::unique_ptr<QtViewHost> host;
+};
+
+// ---- drawing -------------------------------------------------------------------------------
+
+TEST_F(QtViewHostTest, DrawsBackgroundAndAChineseLabel) {
+    auto label = std::make_shared<UILabel>(CGRectMake(20, 30, 160, 40));
+    label->setText(std::string("鹭禾商户"));
+    label->setFont(UIFont::systemFontOfSize(28));
+    label->setTextColor(UIColor::blackColor());
+    root->addSubview(label);
+
+    const QImage img = picture();
+    ASSERT_EQ(img.size(), QSize(200, 120));
+    EXPECT_TRUE(near(img.pixel(5, 5), kPaper)) << std::hex << img.pixel(5, 5);
+    EXPECT_TRUE(near(img.pixel(195, 115), kPaper));
+
+    // The ink lies inside the label, and spans four glyphs of about 28 points.
+    int left = 1000, right = -1, inkOutside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (!isDark(img.pixel(x, y))) continue;
+            if (x < 20 || x >= 180 || y < 30 || y >= 70) ++inkOutside;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_EQ(inkOutside, 0);
+    ASSERT_GT(right, left);
+    EXPECT_NEAR(right - left + 1, 4 * 28, 16);
+
+    // Four different characters: a missing glyph would draw four equal boxes.
+    const int cell = (right - left + 1) / 4;
+    std::vector<QImage> glyphs;
+    for (int i = 0; i < 4; ++i) glyphs.push_back(img.copy(left + i * cell, 30, cell, 40));
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) EXPECT_NE(glyphs[i], glyphs[j]) << "glyphs " << i << " and " << j;
+
+    ASSERT_NE(host->mirrorOf(label.get()), nullptr);
+    EXPECT_EQ(host->mirrorOf(label.get())->geometry(), QRect(20, 30, 160, 40));
+}
+
+struct PlacementCase {
+    const char* name;
+    std::function<void(UIView& root)> build;
+    QPoint probe;
+    QColor expected;
+};
+
+TEST_F(QtViewHostTest, PlacesSubviewsAsTheTreeSays) {
+    const QColor red(220, 30, 30), blue(30, 30, 220);
+    const std::vector<PlacementCase> cases = {
+        {"a child outside a parent that does not clip is drawn",
+         [&](UIView& r) {
+             auto parent = makeView(10, 10, 0, 0);
+             parent->addSubview(makeView(30, 30, 20, 20, color(red)));
+             r.addSubview(parent);
+         },
+         {45, 45}, red},
+        {"a clipping parent cuts its child off",
+         [&](UIView& r) {
+             auto parent = makeView(0, 0, 50, 50, color(blue));
+             parent->setClipsToBounds(true);
+             parent->addSubview(makeView(40, 40, 20, 20, color(red)));
+             r.addSubview(parent);
+         },
+         {55, 55}, kPaper},
+        {"the part inside the clipping parent stays",
+         [&](UIView& r) {
+             auto parent = makeView(0, 0, 50, 50, color(blue));
+             parent->setClipsToBounds(true);
+             parent->addSubview(makeView(40, 40, 20, 20, color(red)));
+             r.addSubview(parent);
+         },
+         {45, 45}, red},
+        {"a bounds origin moves the children the other way (scrolled content)",
+         [&](UIView& r) {
+             auto parent = makeView(100, 0, 100, 100);
+             parent->setBounds(CGRectMake(0, 40, 100, 100));
+             parent->addSubview(makeView(0, 50, 20, 20, color(red)));
+             r.addSubview(parent);
+         },
+         {105, 15}, red},
+        {"a scaled view is drawn with its transform",
+         [&](UIView& r) {
+             auto v = makeView(40, 40, 20, 20, color(red));
+             v->setTransform(CGAffineTransformMakeScale(3, 3));
+             r.addSubview(v);
+         },
+         {25, 25}, red},
+        {"a later sibling covers an earlier one",
+         [&](UIView& r) {
+             r.addSubview(makeView(10, 10, 40, 40, color(blue)));
+             r.addSubview(makeView(30, 30, 40, 40, color(red)));
+         },
+         {40, 40}, red},
+        {"a border is drawn over the subviews",
+         [&](UIView& r) {
+             auto parent = makeView(10, 10, 60, 60);
+             parent->layer()->setBorderWidth(6);
+             parent->layer()->setBorderColor(color(blue));
+             parent->addSubview(makeView(0, 0, 60, 60, color(red)));
+             r.addSubview(parent);
+         },
+         {12, 40}, blue},
+        {"a hidden view is not drawn",
+         [&](UIView& r) {
+             auto v = makeView(10, 10, 40, 40, color(red));
+             v->setHidden(true);
+             r.addSubview(v);
+         },
+         {30, 30}, kPaper},
+        {"a rounded clipping view cuts its children at the corner",
+         [&](UIView& r) {
+             auto parent = makeView(100, 20, 60, 60, color(blue));
+             parent->setClipsToBounds(true);
+             parent->layer()->setCornerRadius(30);
+             parent->addSubview(makeView(0, 0, 60, 60, color(red)));
+             r.addSubview(parent);
+         },
+         {102, 22}, kPaper},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto s : std::vector<UIView::Ptr>(root->subviews())) s->removeFromSuperview();
+        c.build(*root);
+        const QRgb got = pixel(c.probe.x(), c.probe.y());
+        EXPECT_TRUE(near(got, c.expected, 8)) << std::hex << got;
+    }
+}
+
+TEST_F(QtViewHostTest, RepaintsWhatChangesAndDropsMirrorsOfRemovedViews) {
+    auto box = makeView(10, 10, 50, 50, UIColor::whiteColor());
+    root->addSubview(box);
+    EXPECT_TRUE(near(pixel(30, 30), Qt::white));
+    QWidget* mirror = host->mirrorOf(box.get());
+    ASSERT_NE(mirror, nullptr);
+
+    box->setBackgroundColor(UIColor::blackColor());
+    EXPECT_TRUE(near(pixel(30, 30), Qt::black));
+    EXPECT_EQ(host->mirrorOf(box.get()), mirror) << "the same widget is kept for the same view";
+
+    box->setFrame(CGRectMake(100, 50, 50, 50));
+    EXPECT_TRUE(near(pixel(30, 30), kPaper));
+    EXPECT_TRUE(near(pixel(120, 70), Qt::black));
+
+    box->removeFromSuperview();
+    EXPECT_TRUE(near(pixel(120, 70), kPaper));
+    EXPECT_EQ(host->mirrorOf(box.get()), nullptr);
+}
+
+TEST_F(QtViewHostTest, DrawsAnimationsWhereTheClockHasThem) {
+    auto box = makeView(0, 40, 20, 20, UIColor::blackColor());
+    root->addSubview(box);
+    picture();
+    UIView::animateWithDuration(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { box->setFrame(CGRectMake(100, 40, 20, 20)); });
+    EXPECT_EQ(box->frame().origin.x, 100) << "the model changes at once";
+    EXPECT_TRUE(near(pixel(10, 50), Qt::black)) << "drawn where it started";
+
+    testenv::advance(0.5);
+    EXPECT_TRUE(near(pixel(60, 50), Qt::black)) << "half way at half time";
+    EXPECT_TRUE(near(pixel(10, 50), kPaper));
+
+    testenv::advance(0.6);
+    EXPECT_TRUE(near(pixel(110, 50), Qt::black));
+    EXPECT_TRUE(near(pixel(60, 50), kPaper));
+}
+
+// ---- touches -------------------------------------------------------------------------------
+
+TEST_F(QtViewHostTest, MouseClicksBecomeTouchesOnTheViewUnderThePointer) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame(CGRectMake(20, 20, 100, 40));
+    button->setTitle(std::string("确定"), UIControlStateNormal);
+    root->addSubview(button);
+    int upInside = 0, upOutside = 0;
+    button->addAction([&](UIControl&) { ++upInside; }, UIControlEventTouchUpInside);
+    button->addAction([&](UIControl&) { ++upOutside; }, UIControlEventTouchUpOutside);
+    host->syncNow();
+
+    click(QPointF(70, 40));
+    EXPECT_EQ(upInside, 1);
+
+    click(QPointF(150, 100));
+    EXPECT_EQ(upInside, 1) << "a click beside the button is not a tap on it";
+
+    // Pressed on the button, dragged far away and released there.
+    mouse(QEvent::MouseButtonPress, QPointF(70, 40));
+    testenv::advance(0.05);
+    mouse(QEvent::MouseMove, QPointF(190, 115));
+    mouse(QEvent::MouseButtonRelease, QPointF(190, 115));
+    testenv::runUntilIdle();
+    EXPECT_EQ(upInside, 1);
+    EXPECT_EQ(upOutside, 1);
+}
+
+// ---- text input ------------------------------------------------------------------------------
+
+// Refuses digits; remembers every change it was asked about.
+class NoDigits : public UITextFieldDelegate, public UITextViewDelegate {
+public:
+    struct Change {
+        NSRange range;
+        std::string text;
+    };
+    bool allows(const NSRange& r, const std::string& s) {
+        changes.push_back({r, s});
+        return s.find_first_of("0123456789") == std::string::npos;
+    }
+    bool textFieldShouldChangeCharacters(UITextField&, NSRange r, const std::string& s) override { return allows(r, s); }
+    bool textViewShouldChangeText(UITextView&, NSRange r, const std::string& s) override { return allows(r, s); }
+    std::vector<Change> changes;
+};
+
+TEST_F(QtViewHostTest, TypingInAFieldGoesThroughItsDelegate) {
+    auto field = std::make_shared<UITextField>(CGRectMake(10, 10, 180, 30));
+    field->setFont(UIFont::systemFontOfSize(16));
+    NoDigits filter;
+    field->setDelegate(&filter);
+    root->addSubview(field);
+    host->syncNow();
+    EXPECT_EQ(host->lineEdit(), nullptr) << "no Qt input until the field edits";
+
+    click(QPointF(100, 25));
+    ASSERT_TRUE(field->isFirstResponder());
+    host->syncNow();
+    QLineEdit* input = host->lineEdit();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(field->textShownByInput);
+    EXPECT_TRUE(QRect(10, 10, 180, 30).contains(input->geometry())) << "placed over the field";
+
+    key(input, Qt::Key_A, "a");
+    key(input, Qt::Key_B, "b");
+    EXPECT_EQ(field->text(), "ab");
+
+    key(input, Qt::Key_1, "1");
+    EXPECT_EQ(field->text(), "ab") << "the delegate refused the digit";
+    EXPECT_EQ(input->text(), "ab") << "a refused key does not stick in the input either";
+
+    // An input method commits Chinese text in one go.
+    commitInput(input, QString::fromUtf8("鹭禾"));
+    EXPECT_EQ(field->text(), "ab鹭禾");
+    ASSERT_FALSE(filter.changes.empty());
+    EXPECT_EQ(filter.changes.back().range, (NSRange{2, 0}));
+    EXPECT_EQ(filter.changes.back().text, "鹭禾");
+
+    // Editing in the middle: the cursor moves left, a backspace removes "b".
+    key(input, Qt::Key_Left);
+    key(input, Qt::Key_Left);
+    key(input, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), "a鹭禾");
+    EXPECT_EQ(filter.changes.back().range, (NSRange{1, 1}));
+    EXPECT_EQ(filter.changes.back().text, "");
+
+    // Text set by the app shows in the input.
+    field->setText("新的");
+    host->syncNow();
+    EXPECT_EQ(input->text(), QString::fromUtf8("新的"));
+
+    field->resignFirstResponder();
+    host->syncNow();
+    EXPECT_EQ(host->lineEdit(), nullptr);
+    EXPECT_FALSE(field->textShownByInput) << "the field draws its text itself again";
+}
+
+TEST_F(QtViewHostTest, TypingInATextViewGoesThroughItsDelegate) {
+    auto textView = std::make_shared<UITextView>(CGRectMake(10, 10, 180, 100));
+    NoDigits filter;
+    textView->setDelegate(&filter);
+    root->addSubview(textView);
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    host->syncNow();
+    QPlainTextEdit* input = host->plainTextEdit();
+    ASSERT_NE(input, nullptr);
+
+    key(input, Qt::Key_X, "x");
+    commitInput(input, QString::fromUtf8("备注"));
+    EXPECT_EQ(textView->text(), "x备注");
+    key(input, Qt::Key_7, "7");
+    EXPECT_EQ(textView->text(), "x备注");
+    EXPECT_EQ(input->toPlainText(), QString::fromUtf8("x备注"));
+
+    textView->resignFirstResponder();
+    host->syncNow();
+    EXPECT_EQ(host->plainTextEdit(), nullptr);
+}
+
+} // namespace
