@@ -1,0 +1,420 @@
+#include "Platform/UIKit/UIScrollView.h"
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UITouch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The pan of a scroll view: a finger that goes down stops the content where
+// it is (deceleration or an offset animation), as on the phone.
+class UIScrollViewPanGestureRecognizer : public UIPanGestureRecognizer {
+public:
+    explicit UIScrollViewPanGestureRecognizer(UIScrollView* owner) : owner_(owner) {}
+    const char* kindName() const override { return "UIScrollViewPanGestureRecognizer"; }
+    void touchesBegan(UITouch& t) override {
+        if (owner_ && UIViewIsAlive(owner_) && owner_->isScrollEnabled()) owner_->stopScrolling();
+        UIPanGestureRecognizer::touchesBegan(t);
+    }
+    UIScrollView* owner_;
+};
+
+double easeInOut(double t) { return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2; }
+
+constexpr double kStopSpeed = 8;          // points per second: motion ends below this
+constexpr double kSpringStiffness = 180;  // spring back towards the nearest end
+constexpr double kSpringDamping = 2 * 13.4;
+constexpr double kPagingSpeed = 300;      // a flick this fast turns the page
+constexpr double kIndicatorLinger = 0.5;
+} // namespace
+
+UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) {
+    setClipsToBounds(true);
+    pan_ = std::make_shared<UIScrollViewPanGestureRecognizer>(this);
+    pan_->maximumNumberOfTouches = 1;
+    pan_->addTarget(this, [this](UIGestureRecognizer& g) { handlePan(static_cast<UIPanGestureRecognizer&>(g)); });
+    addGestureRecognizer(pan_);
+}
+
+UIScrollView::~UIScrollView() {
+    if (animTask_) RunLoop::main().cancel(animTask_);
+    if (dragging_ || tracking_) RunLoop::main().setTracking(false);
+    if (auto* p = dynamic_cast<UIScrollViewPanGestureRecognizer*>(pan_.get())) p->owner_ = nullptr;
+}
+
+// ---- delegate and observers ------------------------------------------------------
+void UIScrollView::setDelegate(std::weak_ptr<UIScrollViewDelegate> d) {
+    delegate_ = std::move(d);
+    unownedDelegate_ = nullptr;
+}
+void UIScrollView::setDelegate(UIScrollViewDelegate* unowned) {
+    delegate_.reset();
+    unownedDelegate_ = unowned;
+}
+UIScrollViewDelegate* UIScrollView::delegate() const {
+    if (unownedDelegate_) return unownedDelegate_;
+    return delegate_.lock().get();
+}
+
+void UIScrollView::addObserver(const void* owner, Observer block) {
+    if (!block) return;
+    observers_.emplace_back(owner, std::move(block));
+    ++observerGeneration_;
+}
+
+void UIScrollView::removeObserver(const void* owner) {
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                    [owner](const auto& o) { return o.first == owner; }),
+                     observers_.end());
+    ++observerGeneration_;
+}
+
+bool UIScrollView::hasObserver(const void* owner) const {
+    return std::any_of(observers_.begin(), observers_.end(), [owner](const auto& o) { return o.first == owner; });
+}
+
+void UIScrollView::notifyObservers(const std::string& key) {
+    if (observers_.empty()) return;
+    // Observers may add or remove observers (or drop the scroll view's last
+    // owner) while they run: work on a copy, skip the ones removed meanwhile.
+    auto keep = weak_from_this().lock();
+    const auto copy = observers_;
+    for (const auto& [owner, block] : copy) {
+        if (!UIViewIsAlive(this)) return;
+        if (!hasObserver(owner)) continue;
+        block(key);
+    }
+}
+
+// ---- content ----------------------------------------------------------------------
+CGPoint UIScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+CGPoint UIScrollView::maximumContentOffset() const {
+    const CGPoint mn = minimumContentOffset();
+    const CGSize b = bounds().size;
+    return {std::max(mn.x, contentSize_.width + contentInset_.right - b.width),
+            std::max(mn.y, contentSize_.height + contentInset_.bottom - b.height)};
+}
+
+CGPoint UIScrollView::clampOffset(const CGPoint& p) const {
+    const CGPoint mn = minimumContentOffset(), mx = maximumContentOffset();
+    return {std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y)};
+}
+
+bool UIScrollView::canScrollVertically() const {
+    return alwaysBounceVertical_ ||
+           contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().size.height + 0.001;
+}
+
+bool UIScrollView::canScrollHorizontally() const {
+    return alwaysBounceHorizontal_ ||
+           contentSize_.width + contentInset_.left + contentInset_.right > bounds().size.width + 0.001;
+}
+
+void UIScrollView::setContentOffset(const CGPoint& offset) {
+    const CGRect b = bounds();
+    if (b.origin == offset) return;
+    setBounds(CGRect{offset, b.size});
+    lastScrollTime_ = RunLoop::main().now();
+    contentOffsetDidChange();
+    if (!UIViewIsAlive(this)) return;
+    auto keep = weak_from_this().lock();
+    if (auto* d = delegate()) d->scrollViewDidScroll(*this);
+    if (!UIViewIsAlive(this)) return;
+    notifyObservers("contentOffset");
+}
+
+void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
+    if (!animated) {
+        cancelMotion();
+        setContentOffset(offset);
+        return;
+    }
+    if (offset == contentOffset()) {
+        cancelMotion();
+        return;
+    }
+    animateOffsetTo(offset, kOffsetAnimationDuration, true);
+}
+
+void UIScrollView::setContentSize(const CGSize& size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    markDisplayChanged();
+    notifyObservers("contentSize");
+}
+
+void UIScrollView::setContentInset(const UIEdgeInsets& inset) {
+    if (inset == contentInset_) return;
+    contentInset_ = inset;
+    notifyObservers("contentInset");
+}
+
+void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {
+    const CGRect b = bounds();
+    CGPoint target = b.origin;
+    if (rect.origin.y < b.origin.y) target.y = rect.origin.y;
+    else if (CGRectGetMaxY(rect) > CGRectGetMaxY(b)) target.y = std::min(rect.origin.y, CGRectGetMaxY(rect) - b.size.height);
+    if (rect.origin.x < b.origin.x) target.x = rect.origin.x;
+    else if (CGRectGetMaxX(rect) > CGRectGetMaxX(b)) target.x = std::min(rect.origin.x, CGRectGetMaxX(rect) - b.size.width);
+    setContentOffset(clampOffset(target), animated);
+}
+
+void UIScrollView::setScrollEnabled(bool v) {
+    scrollEnabled_ = v;
+    pan_->setEnabled(v);
+}
+
+void UIScrollView::setShowsVerticalScrollIndicator(bool v) {
+    showsVertical_ = v;
+    markDisplayChanged();
+}
+void UIScrollView::setShowsHorizontalScrollIndicator(bool v) {
+    showsHorizontal_ = v;
+    markDisplayChanged();
+}
+
+void UIScrollView::setCanCancelContentTouches(bool v) {
+    canCancelContentTouches_ = v;
+    pan_->setCancelsTouchesInView(v);
+}
+
+CGRect UIScrollView::verticalIndicatorRect() const {
+    if (!showsVertical_) return CGRectZero;
+    const bool moving = dragging_ || decelerating_ || animTask_ != 0;
+    if (!moving && RunLoop::main().now() - lastScrollTime_ > kIndicatorLinger) return CGRectZero;
+    const CGRect b = bounds();
+    const double visible = b.size.height - indicatorInsets_.top - indicatorInsets_.bottom;
+    const double total = contentSize_.height + contentInset_.top + contentInset_.bottom;
+    if (total <= b.size.height || visible <= 0) return CGRectZero;
+    double h = std::max(7.0, visible * b.size.height / total);
+    const double range = total - b.size.height;
+    const double progress = std::clamp((b.origin.y + contentInset_.top) / range, 0.0, 1.0);
+    const double y = b.origin.y + indicatorInsets_.top + (visible - h) * progress;
+    return CGRectMake(b.origin.x + b.size.width - 3 - indicatorInsets_.right, y, 2.5, h);
+}
+
+// ---- wheel ---------------------------------------------------------------------------
+bool UIScrollView::scrollByWheel(double dx, double dy) {
+    if (!scrollEnabled_ || isHidden() || !isUserInteractionEnabled()) return false;
+    if (dragging_) return false;
+    cancelMotion();
+    CGPoint p = contentOffset();
+    if (canScrollHorizontally()) p.x += dx;
+    if (canScrollVertically()) p.y += dy;
+    p = clampOffset(p);
+    if (p == contentOffset()) return false;
+    setContentOffset(p);
+    return true;
+}
+
+// ---- dragging ---------------------------------------------------------------------------
+bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer& g) {
+    if (&g == pan_.get()) {
+        if (!scrollEnabled_) return false;
+        const CGPoint t = pan_->translationInView(this);
+        const bool horizontal = std::fabs(t.x) > std::fabs(t.y);
+        if (horizontal && !canScrollHorizontally()) return false;
+        if (!horizontal && !canScrollVertically()) return false;
+    }
+    return UIView::gestureRecognizerShouldBegin(g);
+}
+
+CGPoint UIScrollView::rubberBand(const CGPoint& p) const {
+    const CGPoint mn = minimumContentOffset(), mx = maximumContentOffset();
+    auto axis = [this](double v, double lo, double hi) {
+        if (v < lo) return bounces_ ? lo + (v - lo) / 2 : lo;
+        if (v > hi) return bounces_ ? hi + (v - hi) / 2 : hi;
+        return v;
+    };
+    return {axis(p.x, mn.x, mx.x), axis(p.y, mn.y, mx.y)};
+}
+
+void UIScrollView::handlePan(UIPanGestureRecognizer& pan) {
+    auto keep = weak_from_this().lock();
+    switch (pan.state()) {
+    case UIGestureRecognizerState::Began: {
+        cancelMotion();
+        dragStartOffset_ = contentOffset();
+        // Start from here: the distance the finger travelled before the pan
+        // was recognised does not jump the content.
+        pan.setTranslation(CGPointZero, this);
+        tracking_ = dragging_ = true;
+        RunLoop::main().setTracking(true);
+        if (auto* d = delegate()) d->scrollViewWillBeginDragging(*this);
+        break;
+    }
+    case UIGestureRecognizerState::Changed: {
+        if (!dragging_) break;
+        const CGPoint t = pan.translationInView(this);
+        CGPoint p = dragStartOffset_;
+        if (canScrollHorizontally() && !(directionalLock_ && std::fabs(t.y) > std::fabs(t.x))) p.x -= t.x;
+        if (canScrollVertically() && !(directionalLock_ && std::fabs(t.x) > std::fabs(t.y))) p.y -= t.y;
+        setContentOffset(rubberBand(p));
+        break;
+    }
+    case UIGestureRecognizerState::Ended:
+    case UIGestureRecognizerState::Cancelled: {
+        if (!dragging_) break;
+        CGPoint v = pan.velocityInView(this);
+        v = {canScrollHorizontally() ? -v.x : 0, canScrollVertically() ? -v.y : 0};
+        if (pan.state() == UIGestureRecognizerState::Cancelled) v = CGPointZero;
+        endDragging(v);
+        break;
+    }
+    default: break;
+    }
+}
+
+void UIScrollView::endDragging(CGPoint velocity) {
+    const CGPoint now = contentOffset();
+    CGPoint target;
+    if (paging_) {
+        const CGSize page = bounds().size;
+        auto snap = [](double start, double cur, double v, double size) {
+            if (size <= 0) return cur;
+            double idx = std::round(cur / size);
+            if (v > kPagingSpeed) idx = std::floor(start / size) + 1;
+            else if (v < -kPagingSpeed) idx = std::ceil(start / size) - 1;
+            return idx * size;
+        };
+        target = clampOffset({snap(dragStartOffset_.x, now.x, velocity.x, page.width),
+                              snap(dragStartOffset_.y, now.y, velocity.y, page.height)});
+    } else {
+        // Where free deceleration would come to rest.
+        const double k = decelerationRate_ / (1 - decelerationRate_) / 1000.0;
+        target = clampOffset({now.x + velocity.x * k, now.y + velocity.y * k});
+    }
+    const CGPoint proposed = target;
+    if (auto* d = delegate()) d->scrollViewWillEndDragging(*this, velocity, &target);
+    if (!UIViewIsAlive(this)) return;
+    dragging_ = false;
+    tracking_ = false;
+    RunLoop::main().setTracking(false);
+
+    const bool outside = clampOffset(now) != now;
+    const bool fast = std::hypot(velocity.x, velocity.y) > kStopSpeed * 4;
+    const bool decelerate = paging_ ? target != now : (fast || outside || target != proposed);
+    if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
+    if (!UIViewIsAlive(this)) return;
+    if (!decelerate) return;
+    startDeceleration(paging_ || target != proposed ? CGPoint{NAN, NAN} : velocity, target);
+}
+
+void UIScrollView::startDeceleration(CGPoint velocity, CGPoint target) {
+    decelerating_ = true;
+    if (auto* d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+    if (!UIViewIsAlive(this)) return;
+    if (std::isnan(velocity.x)) {
+        // A chosen end (a page, or the delegate's target): glide there; the
+        // glide ends as a deceleration does.
+        animateOffsetTo(target, paging_ ? kOffsetAnimationDuration : 0.4, false);
+        decelerating_ = true;
+        return;
+    }
+    motion_ = Motion::Decelerate;
+    velocity_ = velocity;
+    animTask_ = RunLoop::main().after(kFrameInterval, [this] { decelerationStep(); });
+}
+
+void UIScrollView::decelerationStep() {
+    animTask_ = 0;
+    const double dt = kFrameInterval;
+    const double keepPerFrame = std::pow(decelerationRate_, dt * 1000);
+    const CGPoint mn = minimumContentOffset(), mx = maximumContentOffset();
+    CGPoint p = contentOffset();
+    bool moving = false;
+    auto axis = [&](double& pos, double& v, double lo, double hi) {
+        const double over = pos < lo ? pos - lo : (pos > hi ? pos - hi : 0);
+        if (over != 0 || (pos + v * dt < lo || pos + v * dt > hi)) {
+            if (!bounces_) {
+                pos = std::clamp(pos + v * dt, lo, hi);
+                v = 0;
+                return;
+            }
+            // Past an end: a damped spring pulls the content back.
+            const double o = pos < lo ? pos - lo : (pos > hi ? pos - hi : 0);
+            v += (-kSpringStiffness * o - kSpringDamping * v) * dt;
+            pos += v * dt;
+            const double o2 = pos < lo ? pos - lo : (pos > hi ? pos - hi : 0);
+            if (std::fabs(o2) < 0.5 && std::fabs(v) < kStopSpeed * 4 && (o != 0 || o2 != 0)) {
+                pos = std::clamp(pos, lo, hi);
+                v = 0;
+                return;
+            }
+            moving = true;
+            return;
+        }
+        v *= keepPerFrame;
+        if (std::fabs(v) < kStopSpeed) {
+            v = 0;
+            return;
+        }
+        pos += v * dt;
+        moving = true;
+    };
+    axis(p.x, velocity_.x, mn.x, mx.x);
+    axis(p.y, velocity_.y, mn.y, mx.y);
+    setContentOffset(p);
+    if (!UIViewIsAlive(this)) return;
+    if (motion_ != Motion::Decelerate) return;  // stopped from a callback
+    if (moving) {
+        animTask_ = RunLoop::main().after(kFrameInterval, [this] { decelerationStep(); });
+        return;
+    }
+    motion_ = Motion::None;
+    decelerating_ = false;
+    if (auto* d = delegate()) d->scrollViewDidEndDecelerating(*this);
+}
+
+void UIScrollView::animateOffsetTo(const CGPoint& target, double duration, bool notifyEnd) {
+    cancelMotion();
+    motion_ = Motion::Animate;
+    animFrom_ = contentOffset();
+    animTo_ = target;
+    animStart_ = RunLoop::main().now();
+    animDuration_ = duration;
+    animNotifyEnd_ = notifyEnd;
+    animTask_ = RunLoop::main().after(kFrameInterval, [this] { offsetAnimationStep(); });
+}
+
+void UIScrollView::offsetAnimationStep() {
+    animTask_ = 0;
+    const double t = animDuration_ > 0 ? std::clamp((RunLoop::main().now() - animStart_) / animDuration_, 0.0, 1.0) : 1;
+    const double e = easeInOut(t);
+    const Motion motion = motion_;
+    const CGPoint p = t >= 1 ? animTo_
+                             : CGPoint{animFrom_.x + (animTo_.x - animFrom_.x) * e, animFrom_.y + (animTo_.y - animFrom_.y) * e};
+    setContentOffset(p);
+    if (!UIViewIsAlive(this)) return;
+    if (motion_ != motion || motion_ == Motion::None) return;  // stopped from a callback
+    if (t < 1) {
+        animTask_ = RunLoop::main().after(kFrameInterval, [this] { offsetAnimationStep(); });
+        return;
+    }
+    motion_ = Motion::None;
+    animFrom_ = CGPoint{NAN, NAN};
+    if (decelerating_) {
+        decelerating_ = false;
+        if (auto* d = delegate()) d->scrollViewDidEndDecelerating(*this);
+    } else if (animNotifyEnd_) {
+        if (auto* d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
+    }
+}
+
+void UIScrollView::cancelMotion() {
+    if (animTask_) RunLoop::main().cancel(animTask_);
+    animTask_ = 0;
+    motion_ = Motion::None;
+    decelerating_ = false;
+    animFrom_ = CGPoint{NAN, NAN};
+}
+
+void UIScrollView::stopScrolling() {
+    if (motion_ == Motion::None) return;
+    cancelMotion();
+    // Stopped past an end (a finger caught a bouncing list): rest at the end.
+    const CGPoint p = contentOffset();
+    if (!dragging_ && clampOffset(p) != p) setContentOffset(clampOffset(p));
+}
