@@ -177,12 +177,21 @@ void CGContext::drawImage(const CGRect& rect, const UIImage& image) {
         return;
     }
     // Nine parts: the corners keep their size, the edges and the centre
-    // stretch (or tile) between the caps.
+    // stretch between the caps. Cap edges fall on whole pixels (a cap of
+    // 10.5 points at scale 1 leaves one column to stretch) and the parts are
+    // drawn without smoothing, so nothing bleeds in from the image's edge.
     const double s = image.scale();
     const UIEdgeInsets c = image.capInsets();
-    const double sx[4] = {0, c.left * s, px.width() - c.right * s, static_cast<double>(px.width())};
-    const double sy[4] = {0, c.top * s, px.height() - c.bottom * s, static_cast<double>(px.height())};
-    double left = c.left, right = c.right, top = c.top, bottom = c.bottom;
+    const int pw = px.width(), ph = px.height();
+    int sx1 = std::clamp(static_cast<int>(std::lround(c.left * s)), 0, pw);
+    int sx2 = std::clamp(static_cast<int>(std::lround(pw - c.right * s)), 0, pw);
+    if (sx2 <= sx1) sx2 = std::min(pw, sx1 + 1);
+    int sy1 = std::clamp(static_cast<int>(std::lround(c.top * s)), 0, ph);
+    int sy2 = std::clamp(static_cast<int>(std::lround(ph - c.bottom * s)), 0, ph);
+    if (sy2 <= sy1) sy2 = std::min(ph, sy1 + 1);
+    const double sx[4] = {0, double(sx1), double(sx2), double(pw)};
+    const double sy[4] = {0, double(sy1), double(sy2), double(ph)};
+    double left = sx1 / s, right = (pw - sx2) / s, top = sy1 / s, bottom = (ph - sy2) / s;
     if (left + right > rect.size.width) {
         const double k = rect.size.width / (left + right);
         left *= k;
@@ -195,6 +204,8 @@ void CGContext::drawImage(const CGRect& rect, const UIImage& image) {
     }
     const double dx[4] = {target.left(), target.left() + left, target.right() - right, target.right()};
     const double dy[4] = {target.top(), target.top() + top, target.bottom() - bottom, target.bottom()};
+    painter_->save();
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             const QRectF src(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
@@ -203,6 +214,7 @@ void CGContext::drawImage(const CGRect& rect, const UIImage& image) {
             painter_->drawImage(dst, px, src);
         }
     }
+    painter_->restore();
 }
 
 void CGContext::drawLinearGradient(const std::vector<UIColorPtr>& colors, const std::vector<CGFloat>& locations,

@@ -42,6 +42,7 @@ void UIWindow::makeKeyAndVisible() {
         }
     }
     layoutIfNeeded();
+    UIApplication::sharedApplication().updateStatusBarAppearance();
 }
 
 bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication().keyWindow().get() == this; }

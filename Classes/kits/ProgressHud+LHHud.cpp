@@ -1,0 +1,29 @@
+#include "Classes/kits/ProgressHud+LHHud.h"
+
+void showTextHud(const std::string& text, const std::shared_ptr<UIView>& view, double time) {
+    if (!view) return;
+    auto hud = ProgressHud::hudForView(*view);
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->removeFromSuperViewOnHide = true;
+    view->addSubview(hud);
+    hud->show(true);
+    hud->hide(true, time);
+}
+
+std::shared_ptr<ProgressHud> showHud(const std::string& text, const std::shared_ptr<UIView>& inVuew) {
+    if (!inVuew) return nullptr;
+    auto hud = ProgressHud::hudForView(*inVuew);
+    hud->setLabelText(text);
+    hud->removeFromSuperViewOnHide = true;
+    inVuew->addSubview(hud);
+    hud->show(true);
+    return hud;
+}
+
+void hideWithError(ProgressHud& hud, const std::string& text) {
+    hud.setMode(ProgressHudMode::Text);
+    hud.setLabelText(text);
+    hud.hide(true, 1.5);
+}

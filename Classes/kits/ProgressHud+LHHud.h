@@ -1,0 +1,20 @@
+#pragma once
+// HUD shortcuts: short text messages, the busy HUD of a running request, and
+// turning a busy HUD into the failure's message.
+
+#include "Platform/UIKit/ProgressHud.h"
+
+#include <memory>
+#include <string>
+
+// A text-only HUD (margin 10) in the view, hidden (animated) after `time`
+// seconds and removed. A nil view shows nothing.
+void showTextHud(const std::string& text, const std::shared_ptr<UIView>& view, double time);
+// A busy HUD with the text, removed from the view when hidden; the caller
+// keeps it while the request runs. nil for a nil view.
+std::shared_ptr<ProgressHud> showHud(const std::string& text, const std::shared_ptr<UIView>& inVuew);
+// The HUD turns into a text-only message, hidden after 1.5 s.
+void hideWithError(ProgressHud& hud, const std::string& text);
+inline void hideWithError(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {
+    if (hud) hideWithError(*hud, text);
+}
