@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UITextField.h"
@@ -186,6 +187,20 @@ bool isShown(const UIView& view) {
     for (const UIView* v = &view; v; v = v->superview())
         if (v->isHidden() || v->alpha() <= 0.01) return false;
     return true;
+}
+
+std::vector<std::string> hudTexts() {
+    std::vector<std::string> out;
+    for (const auto& e : ProgressHud::log()) out.push_back(e->text);
+    return out;
+}
+
+std::string lastHudText() { return ProgressHud::log().empty() ? std::string() : ProgressHud::log().back()->text; }
+
+double lastHudDuration() {
+    if (ProgressHud::log().empty()) return -1;
+    const auto d = ProgressHud::log().back()->duration();
+    return d ? *d : -1;
 }
 
 } // namespace uitest

@@ -88,4 +88,12 @@ std::vector<std::string> visibleTexts(const UIView& root);
 // Whether the view and all its ancestors are shown (not hidden, alpha > 0).
 bool isShown(const UIView& view);
 
+// ---- HUDs and short messages shown (ProgressHud::log()) ----
+// The last text of every HUD shown since the test began, in order.
+std::vector<std::string> hudTexts();
+// The last text of the most recent HUD ("" when none was shown).
+std::string lastHudText();
+// How long the most recent HUD stayed (seconds; -1 while shown or none).
+double lastHudDuration();
+
 } // namespace uitest

@@ -1,0 +1,132 @@
+#include "Platform/UIKit/CGContext.h"
+#include "Platform/UIKit/CGGeometry.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CGGeometryRects, IntersectUnionInsetAndContainment) {
+    const CGRect a = CGRectMake(0, 0, 10, 10), b = CGRectMake(5, 5, 10, 10), far = CGRectMake(20, 20, 1, 1);
+    EXPECT_EQ(CGRectIntersection(a, b), CGRectMake(5, 5, 5, 5));
+    EXPECT_TRUE(CGRectIsNull(CGRectIntersection(a, far)));
+    EXPECT_FALSE(CGRectIntersectsRect(a, far));
+    EXPECT_FALSE(CGRectIntersectsRect(a, CGRectMake(10, 0, 5, 5))) << "touching edges do not intersect";
+    EXPECT_EQ(CGRectUnion(a, far), CGRectMake(0, 0, 21, 21));
+    EXPECT_EQ(CGRectUnion(CGRectNull(), a), a);
+    EXPECT_EQ(CGRectInset(a, 2, 3), CGRectMake(2, 3, 6, 4));
+    EXPECT_TRUE(CGRectIsNull(CGRectInset(a, 6, 0)));
+    EXPECT_TRUE(CGRectContainsPoint(a, {0, 0}));
+    EXPECT_FALSE(CGRectContainsPoint(a, {10, 5})) << "the max edge is outside";
+    EXPECT_EQ(CGRectStandardize(CGRectMake(10, 10, -4, -6)), CGRectMake(6, 4, 4, 6));
+    EXPECT_EQ(CGRectIntegral(CGRectMake(0.5, 0.2, 1.2, 1.9)), CGRectMake(0, 0, 2, 3));
+    EXPECT_EQ(UIEdgeInsetsInsetRect(a, UIEdgeInsetsMake(1, 2, 3, 4)), CGRectMake(2, 1, 4, 6));
+    EXPECT_EQ(NSStringFromCGRect(CGRectMake(1, 2.5, 3, 4)), "{{1, 2.5}, {3, 4}}");
+}
+
+TEST(CGGeometryTransforms, ConcatOrderInvertAndReadBack) {
+    const auto t = CGAffineTransformConcat(CGAffineTransformMakeScale(2, 2), CGAffineTransformMakeTranslation(10, 0));
+    EXPECT_EQ(CGPointApplyAffineTransform({1, 1}, t), CGPointMake(12, 2)) << "scale first, then translate";
+    const auto inv = CGAffineTransformInvert(t);
+    const CGPoint back = CGPointApplyAffineTransform({12, 2}, inv);
+    EXPECT_NEAR(back.x, 1, 1e-12);
+    EXPECT_NEAR(back.y, 1, 1e-12);
+    const auto singular = CGAffineTransformMakeScale(0, 0);
+    EXPECT_EQ(CGAffineTransformInvert(singular), singular);
+    const auto rs = CGAffineTransformScale(CGAffineTransformMakeRotation(0.5), 3, 2);
+    EXPECT_NEAR(CGAffineTransformGetRotation(rs), 0.5, 1e-12);
+    EXPECT_NEAR(CGAffineTransformGetScaleX(rs), 3, 1e-12);
+    EXPECT_NEAR(CGAffineTransformGetScaleY(rs), 2, 1e-12);
+    EXPECT_EQ(CGRectApplyAffineTransform(CGRectMake(0, 0, 2, 1), CGAffineTransformMakeScale(-1, 1)),
+              CGRectMake(-2, 0, 2, 1));
+}
+
+TEST(UIColorValues, ComponentsEqualityAndClamping) {
+    auto blue = UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1);
+    EXPECT_TRUE(UIColorEqual(blue, UIColor::colorWithRGB(0x165EB5)));
+    EXPECT_FALSE(UIColorEqual(blue, UIColor::colorWithRGB(0x165EB5, 0.5)));
+    EXPECT_TRUE(UIColorEqual(nullptr, nullptr));
+    EXPECT_FALSE(UIColorEqual(nullptr, UIColor::clearColor())) << "no colour differs from the clear colour";
+    EXPECT_TRUE(UIColorEqual(UIColor::clearColor(), UIColor::colorWithWhite(0, 0)));
+    EXPECT_EQ(UIColor::colorWithRed(2, -1, 0.5, 1)->argb(), 0xFFFF0080u);
+    EXPECT_EQ(UIColor::blackColor()->colorWithAlphaComponent(0.56)->alpha(), 0.56);
+}
+
+TEST(UIFontValues, SystemSizesBoldAndMetrics) {
+    auto f = UIFont::systemFontOfSize(15);
+    EXPECT_EQ(f->pointSize(), 15);
+    EXPECT_FALSE(f->isBold());
+    EXPECT_TRUE(UIFont::boldSystemFontOfSize(18)->isBold());
+    EXPECT_TRUE(UIFont::fontWithName("PingFangSC-Medium", 14)->isBold());
+    EXPECT_EQ(f->familyName(), "WenQuanYi Micro Hei");
+    EXPECT_GT(f->lineHeight(), 15);
+    EXPECT_LT(f->lineHeight(), 22);
+    EXPECT_GT(f->ascender(), 0);
+    EXPECT_LT(f->descender(), 0);
+    EXPECT_TRUE(UIFontEqual(f, UIFont::systemFontOfSize(15)));
+    EXPECT_FALSE(UIFontEqual(f, UIFont::boldSystemFontOfSize(15)));
+}
+
+UIImagePtr solid(int w, int h, const UIColorPtr& c) {
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(w, h), false, 1);
+    UIGraphicsGetCurrentContext()->setFillColor(c);
+    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, w, h));
+    auto img = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return img;
+}
+
+TEST(UIImageViewContent, ContentModesPlaceTheImage) {
+    const CGRect b = CGRectMake(0, 0, 100, 50);
+    const CGSize s = CGSizeMake(20, 10);
+    struct Case {
+        UIViewContentMode mode;
+        CGRect expected;
+    };
+    const std::vector<Case> cases = {
+        {UIViewContentMode::ScaleToFill, b},
+        {UIViewContentMode::ScaleAspectFit, CGRectMake(0, 0, 100, 50)},
+        {UIViewContentMode::Center, CGRectMake(40, 20, 20, 10)},
+        {UIViewContentMode::TopLeft, CGRectMake(0, 0, 20, 10)},
+        {UIViewContentMode::BottomRight, CGRectMake(80, 40, 20, 10)},
+        {UIViewContentMode::Left, CGRectMake(0, 20, 20, 10)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UIImageView::imageRectForContentMode(c.mode, s, b), c.expected) << static_cast<int>(c.mode);
+    EXPECT_EQ(UIImageView::imageRectForContentMode(UIViewContentMode::ScaleAspectFill, CGSizeMake(10, 10), b),
+              CGRectMake(0, -25, 100, 100));
+
+    UIImageView v(CGRectMake(0, 0, 40, 40));
+    v.setContentMode(UIViewContentMode::Center);
+    v.setImage(solid(10, 10, UIColor::redColor()));
+    auto img = v.renderImage();
+    EXPECT_EQ(img->pixelARGB(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(img->pixelARGB(5, 5) >> 24, 0u);
+}
+
+TEST(UIImageViewContent, FrameAnimationCyclesOnTheClockAndStopsAfterRepeats) {
+    auto red = solid(2, 2, UIColor::redColor()), green = solid(2, 2, UIColor::greenColor()),
+         blue = solid(2, 2, UIColor::blueColor());
+    UIImageView v(CGRectMake(0, 0, 2, 2));
+    v.setImage(red);
+    v.setAnimationImages({red, green, blue});
+    v.setAnimationDuration(0.3);
+    v.setAnimationRepeatCount(2);
+    v.startAnimating();
+    EXPECT_EQ(v.displayedImage(), red);
+    testenv::advance(0.15);
+    EXPECT_EQ(v.displayedImage(), green);
+    testenv::advance(0.1);
+    EXPECT_EQ(v.displayedImage(), blue);
+    testenv::advance(0.1);
+    EXPECT_EQ(v.displayedImage(), red) << "second round";
+    EXPECT_TRUE(v.isAnimating());
+    testenv::advance(0.3);
+    EXPECT_FALSE(v.isAnimating()) << "stopped after two rounds";
+    EXPECT_EQ(v.displayedImage(), red) << "back to the still image";
+}
+
+} // namespace
