@@ -2,14 +2,34 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIDevice+KQExtension.h"
+#include "Classes/kits/UIView+KTAniamtion.h"
+#include "Classes/order/MCGetEntMemberPrivilegeResult.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Platform/Device/RemoteNotificationService.h"
+#include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
 
 namespace {
+
 std::shared_ptr<MCRemotePushNotificationManager>& instance() {
     static std::shared_ptr<MCRemotePushNotificationManager> shared;
     return shared;
@@ -20,6 +40,90 @@ std::string codeText(const Json& code) {
     if (code.is_null()) return "";
     return code.dump();
 }
+
+void post(const char* name, const Json& userInfo = nullptr) {
+    NSNotificationCenter::defaultCenter().postNotificationName(name, nullptr, userInfo);
+}
+
+// ---- reading the payload: a value of another type counts as missing ----------
+
+const Json* field(const Json& data, const char* key) {
+    auto it = data.find(key);
+    if (it == data.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+// A text, or a whole number written as text.
+std::optional<std::string> idText(const Json& data, const char* key) {
+    const Json* v = field(data, key);
+    if (!v) return std::nullopt;
+    if (v->is_string()) return v->get<std::string>();
+    if (v->is_number_integer()) return v->dump();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return std::to_string(static_cast<long long>(d));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> text(const Json& data, const char* key) {
+    const Json* v = field(data, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+// A number with a whole value (no text).
+std::optional<std::int64_t> wholeNumber(const Json& data, const char* key) {
+    const Json* v = field(data, key);
+    if (!v || !v->is_number()) return std::nullopt;
+    if (v->is_number_integer()) {
+        if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            return std::nullopt;
+        return v->get<std::int64_t>();
+    }
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+// A number's whole value, or a text's leading whole number (0 when none).
+std::optional<std::int64_t> integerValue(const Json& data, const char* key) {
+    const Json* v = field(data, key);
+    if (!v) return std::nullopt;
+    if (v->is_number()) {
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 9e15) return std::nullopt;
+        return static_cast<std::int64_t>(d);
+    }
+    if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+    if (v->is_string()) {
+        const std::string& s = v->get_ref<const std::string&>();
+        size_t i = 0;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        bool negative = false;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+        std::int64_t n = 0;
+        for (int digits = 0; i < s.size() && s[i] >= '0' && s[i] <= '9' && digits < 18; ++i, ++digits)
+            n = n * 10 + (s[i] - '0');
+        return negative ? -n : n;
+    }
+    return std::nullopt;
+}
+
+std::string orDefault(const std::optional<std::string>& s, const char* fallback) {
+    return s && !s->empty() ? *s : fallback;
+}
+
+std::shared_ptr<UIWindow> applicationWindow() {
+    auto delegate = UIApplication::sharedApplication().delegate();
+    return delegate ? delegate->window : nullptr;
+}
+
+bool mayHandleOrders(const MCAccount& account) {
+    return account.loginType == MCLoginTypeBoss || (account.accountRights & MCAccountRightOrder) != 0;
+}
+
 } // namespace
 
 std::shared_ptr<MCRemotePushNotificationManager> MCRemotePushNotificationManager::sharedInstance() {
@@ -31,13 +135,30 @@ std::shared_ptr<MCRemotePushNotificationManager> MCRemotePushNotificationManager
 void MCRemotePushNotificationManager::resetForTesting() { instance().reset(); }
 
 std::string MCRemotePushNotificationManager::tokenText(const Bytes& token) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (auto b : token) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
+    return RemoteNotificationService::hexText(token);
+}
+
+// ---- registration ---------------------------------------------------------------
+
+void MCRemotePushNotificationManager::registerAPNS() {
+    auto& service = RemoteNotificationService::shared();
+    const double version = std::atof(UIDevice::currentDevice()->systemVersion().c_str());
+    if (version >= 8.0) {
+        service.registerUserNotificationSettings(UIUserNotificationTypeBadge | UIUserNotificationTypeSound |
+                                                 UIUserNotificationTypeAlert);
+        UIApplication::sharedApplication().registerForRemoteNotifications();
+    } else {
+        service.registerForRemoteNotificationTypes(UIUserNotificationTypeBadge | UIUserNotificationTypeSound |
+                                                   UIUserNotificationTypeAlert |
+                                                   UIRemoteNotificationTypeNewsstandContentAvailability);
     }
-    return out;
+}
+
+bool MCRemotePushNotificationManager::isRemoteNotificationEnable() const {
+    auto& service = RemoteNotificationService::shared();
+    const double version = std::atof(UIDevice::currentDevice()->systemVersion().c_str());
+    if (version >= 8.0) return service.currentUserNotificationTypes() != UIUserNotificationTypeNone;
+    return service.enabledRemoteNotificationTypes() != UIUserNotificationTypeNone;
 }
 
 void MCRemotePushNotificationManager::registerToServer(const Bytes& token, std::function<void(bool)> callback) {
@@ -102,7 +223,7 @@ std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::updateSen
         MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/order/updateSendMsgSwitch.action");
     return MCHttpUtil::postRequestJson(
         url,
-        {{"bizId", MCAccountManager::deviceId()},
+        {{"bizId", kq_formatedIdentifierForVendor()},
          {"product", kMCProduct},
          {"sendMsgSwitch", on ? "0" : "1"}},
         [callback](const Json& reply) {
@@ -113,3 +234,277 @@ std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::updateSen
         },
         5.0);
 }
+
+// ---- messages ---------------------------------------------------------------------
+
+void MCRemotePushNotificationManager::receiveRemotoNotification(const Json& userInfo, FetchCompletion completion) {
+    try {
+        receiveDataHandler(userInfo, std::move(completion));
+    } catch (const std::exception&) {
+        // The message is lost; nothing else changes.
+    }
+}
+
+void MCRemotePushNotificationManager::receiveDataHandler(const Json& userInfo, FetchCompletion completion) {
+    const Json* data = userInfo.is_object() ? field(userInfo, "data") : nullptr;
+    if (!data || !data->is_object() || data->empty()) {
+        if (completion) completion(MCBackgroundFetchResultFailed);
+        return;
+    }
+    const auto dialogContent = text(*data, "dialogContent");
+    const auto notifyTitle = text(*data, "notifyTitle");
+    const auto bizType = wholeNumber(*data, "bizType");
+    if (!bizType) return;
+    // An empty order id names no order: it would only leave a reminder that
+    // can never be opened.
+    auto messageOrderId = idText(*data, "orderId");
+    if (messageOrderId && messageOrderId->empty()) messageOrderId.reset();
+
+    const auto account = MCAccount::currentAccount();
+    switch (*bizType) {
+    case 1101: {
+        // Only a device waiting for its authorisation takes it, and only with
+        // a store and a web address for its server.
+        if (account->loginType != MCLoginTypeNone) break;
+        auto msg = MCAuthMiMsg::kt_instanceWithDictionary(*data);
+        if (!msg->entId || msg->entId->empty() || !msg->appNodeUrl || !MCHttpUtil::isWebURL(*msg->appNodeUrl))
+            break;
+        employeeLogin(*msg);
+        break;
+    }
+    case 1103:
+        MCAccount::invalidNeedSendSignoutNotification(true);
+        break;
+    case 1104:
+        if (account->loginType == MCLoginTypeEmployee) {
+            auto msg = MCAuthMiMsg::kt_instanceWithDictionary(*data);
+            const NSInteger before = account->accountRights;
+            changeEmployeeAuth(*msg);
+            if (before != msg->accountRights()) {
+                auto window = UIApplication::sharedApplication().keyWindow();
+                showTextHud("您可以使用的功能已经重新调整", window, 0.65);
+            }
+        }
+        post(kMCEmployeeRightsChangeNotification);
+        break;
+    case 1105:
+        if (account->loginType == MCLoginTypeEmployee) {
+            if (const auto status = integerValue(*data, "deskSwitchStatus")) {
+                account->isDistinguishTable = *status == 1;
+                account->save();
+            }
+        }
+        break;
+    case 1106:
+    case 1108:
+        if (messageOrderId) {
+            newOrderAlertIfNeed(*messageOrderId, *bizType, "有新订单", "您有未处理的新订单!", notifyTitle.value_or(""));
+            if (*bizType == 1108) newOrderRemind(*messageOrderId);
+        }
+        break;
+    case 1107:
+        if (messageOrderId) {
+            newOrderAlertIfNeed(*messageOrderId, *bizType, "顾客加菜", orDefault(dialogContent, "有顾客加菜，请您处理！"),
+                                notifyTitle.value_or(""));
+            newOrderRemind(*messageOrderId);
+        }
+        break;
+    case 1109:
+        if (messageOrderId)
+            newOrderAlertIfNeed(*messageOrderId, *bizType, "收到餐费",
+                                orDefault(dialogContent, "有订单已付款成功，请您处理！"), notifyTitle.value_or(""));
+        break;
+    case 1111:
+        if (account->loginType != MCLoginTypeNone) {
+            const auto size = wholeNumber(*data, "fontSize");
+            if (size && (*size == 0 || *size == 1)) {
+                MCPrintManager::sharedInstance()->setPrintFont(*size);
+                post(kMCPrintFontChangeFromPushNotification);
+            }
+        }
+        break;
+    case 1112: {
+        std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
+        const std::string title = orDefault(notifyTitle, "有顾客改价，请您处理！");
+        const std::optional<std::string> id = messageOrderId;
+        MCOrderManager::sharedInstance()->privilegeDetailWithId(
+            id, [weak, id, title](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
+                auto self = weak.lock();
+                if (!self || !result || !isMCHttpSucces(result->returnCode)) return;
+                self->resultInfo = result;
+                self->newPirceAlertIfNeed(id.value_or(""), result, "顾客改价", title);
+            });
+        if (messageOrderId) newOrderRemind(*messageOrderId);
+        break;
+    }
+    case 1113:
+        post(kMCOrderStatusChangeNotification);
+        break;
+    default:
+        break; // 1102, 1110 and unknown types: nothing
+    }
+    if (completion) completion(MCBackgroundFetchResultNewData);
+}
+
+// ---- session changes ----------------------------------------------------------------
+
+void MCRemotePushNotificationManager::changeEmployeeAuth(const MCAuthMiMsg& msg) {
+    auto account = MCAccount::currentAccount();
+    if (msg.deviceName) account->deviceName = msg.deviceName;
+    account->accountRights = msg.accountRights();
+    account->save();
+}
+
+void MCRemotePushNotificationManager::employeeLogin(const MCAuthMiMsg& msg) {
+    changeEmployeeAuth(msg);
+    auto account = MCAccount::currentAccount();
+    account->entId = msg.entId;
+    account->appNodeUrl = msg.appNodeUrl;
+    if (msg.deskSwitchStatus == "1") account->isDistinguishTable = true;
+    account->save();
+    post(kMCEmployeeAuthedNotification);
+}
+
+// ---- order alerts ---------------------------------------------------------------------
+
+std::shared_ptr<KQPopupView> MCRemotePushNotificationManager::orderNoticePop() {
+    if (orderNoticePop_) return orderNoticePop_;
+    auto alert = MCAlertView::alertView();
+    if (UIButton* left = alert->leftBtn()) {
+        left->setBackgroundColor(UIColor::whiteColor());
+        left->layer()->setBorderWidth(0.5);
+        left->layer()->setBorderColor(UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 0.56));
+        left->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
+    }
+    if (UIButton* right = alert->rightBtn()) {
+        right->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        right->layer()->setBorderColor(UIColor::clearColor());
+        right->setBackgroundColor(UIColor::colorWithRed(49 / 255.0, 177 / 255.0, 108 / 255.0, 1.0));
+    }
+    orderNoticePop_ = KQPopupView::popupViewWithConentView(alert);
+    orderNoticePop_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
+    alertView_ = alert;
+    return orderNoticePop_;
+}
+
+void MCRemotePushNotificationManager::newOrderAlertIfNeed(const std::string& orderId, NSInteger bizType,
+                                                          const std::string& mainTitle, const std::string& subTitle,
+                                                          const std::string& /*notifyTitle*/) {
+    const auto account = MCAccount::currentAccount();
+    const bool wanted = account->isRemindMeNewOrderArrive && account->hasFuncType(kMCFunctionOrder) &&
+                        account->hasFuncType(kMCFunctionElectronicMenu) && !orderId.empty() &&
+                        mayHandleOrders(*account);
+    if (wanted) {
+        this->orderId = orderId;
+        if (account->loginType != MCLoginTypeNone) {
+            auto pop = orderNoticePop();
+            adjustAlertViewStyleWithBizType(bizType, orderId);
+            const bool pricePopupUp = NSUserDefaults::standardUserDefaults()->boolForKey(kMCIsPopChangePriceViewKey);
+            const bool showing = pop->isShow() && pop->superview();
+            auto alert = alertView();
+            if (alert) {
+                if (UILabel* title = alert->titleLabel()) title->setText(mainTitle);
+                if (UILabel* sub = alert->subTitle()) sub->setText(subTitle);
+            }
+            if (pricePopupUp || showing) {
+                if (alert) kt_bubbleAnimation(*alert);
+            } else if (auto window = applicationWindow()) {
+                pop->showInView(window.get(), true);
+            }
+        }
+    }
+    post(kMCOrderStatusChangeNotification);
+}
+
+void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger bizType, const std::string& orderId) {
+    auto alert = alertView();
+    if (!alert) return;
+    const bool paid = bizType == 1109;
+    if (UIButton* left = alert->leftBtn()) left->setTitle(paid ? "知道了" : "稍候处理", UIControlStateNormal);
+    if (UIButton* right = alert->rightBtn()) right->setTitle(paid ? "查看" : "立即处理", UIControlStateNormal);
+    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
+    alert->setAlertBtnAction([weak, paid, orderId](MCAlertView&, UIButton&, NSInteger index) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto pop = self->orderNoticePop_;
+        if (!pop) return;
+        if (index != 2) {
+            pop->hideAnimation(true);
+            return;
+        }
+        pop->hideAnimation(true, [weak, paid, orderId](KQPopupView&) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (paid)
+                self->toPaySuccessResult(orderId);
+            else
+                self->toOrderVC();
+        });
+        post(kMCHideAllAlertNotification);
+    });
+}
+
+void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& orderId,
+                                                          const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result,
+                                                          const std::string& /*mainTitle*/,
+                                                          const std::string& /*notifyTitle*/) {
+    const auto account = MCAccount::currentAccount();
+    if (account->isRemindMeNewOrderArrive && mayHandleOrders(*account)) {
+        this->orderId = orderId;
+        const bool pricePopupUp = NSUserDefaults::standardUserDefaults()->boolForKey(kMCIsPopChangePriceViewKey);
+        if (!pricePopupUp && account->loginType != MCLoginTypeNone && priceChangePresenter)
+            priceChangePresenter(orderId, result);
+    }
+    post(kMCOrderStatusChangeNotification);
+}
+
+// ---- unread-order reminders ---------------------------------------------------------
+
+std::set<std::string> MCRemotePushNotificationManager::storedOrderReminders() {
+    const auto data = NSUserDefaults::standardUserDefaults()->dataForKey(kMCNewOrderRemindKey);
+    if (!data) return {};
+    return NSKeyedUnarchiver::unarchiveObjectWithData<std::set<std::string>>(*data).value_or(std::set<std::string>{});
+}
+
+void MCRemotePushNotificationManager::storeOrderReminders(const std::set<std::string>& ids) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    if (auto data = NSKeyedArchiver::archivedDataWithRootObject(ids)) defaults->setData(*data, kMCNewOrderRemindKey);
+    defaults->synchronize();
+}
+
+void MCRemotePushNotificationManager::newOrderRemind(const std::string& orderId) {
+    auto ids = storedOrderReminders();
+    ids.insert(orderId);
+    storeOrderReminders(ids);
+    post(kMCNewOrderRemindNotification, {{"orderId", orderId}});
+    updateOrdersBadge(true);
+}
+
+void MCRemotePushNotificationManager::clearAllRemind() {
+    const std::string current = orderId.value_or("");
+    auto ids = storedOrderReminders();
+    ids.erase(current);
+    storeOrderReminders(ids);
+    post(kMCUseNewOrderNotification, {{"orderId", current}});
+    updateOrdersBadge(!ids.empty());
+}
+
+// ---- screens --------------------------------------------------------------------------
+// Pushing the order detail and the payment result onto the current
+// navigation stack, and the employee tab badge, need the navigation and tab
+// bar controllers; until they exist only the reminder bookkeeping runs here.
+
+UINavigationController* MCRemotePushNotificationManager::currentNavigationVC() const {
+    auto window = applicationWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    return root ? root->asNavigationController() : nullptr;
+}
+
+void MCRemotePushNotificationManager::toOrderVC() {
+    if (!orderId || orderId->empty()) return;
+    clearAllRemind();
+}
+
+void MCRemotePushNotificationManager::toPaySuccessResult(const std::string& /*orderId*/) {}
+
+void MCRemotePushNotificationManager::updateOrdersBadge(bool /*hasReminders*/) {}

@@ -1,32 +1,78 @@
 #pragma once
-// The push notification manager: keeps the device's push token and tells the
-// store server about it (registration through the account manager,
-// unregistration, the new-order alert switch), or, for a device nobody has
-// signed in on, uses it to fetch the staff authorisation URL.
+// The push notification manager: asks the platform for a device token and
+// hands it to the store server (signed in) or uses it to fetch the staff
+// device's authorisation URL (signed out), unregisters it at sign-out, keeps
+// the new-order alert switch, and turns every push message into the program's
+// reaction: session changes, order alerts, the print-font change, unread-order
+// reminders and notifications to the screens.
+//
+// Payload: only the dictionary under "data" is read. "bizType" must be a
+// number (1101 to 1113); any field of an unexpected type counts as missing,
+// so a malformed message changes nothing it should not. The staff
+// authorisation (1101) is taken only while the device waits for it - nobody
+// signed in - and only with a store id and an http or https store server.
+//
+// Unread-order reminders ("new_order_remind"): a keyed archive of the set of
+// order ids (as text) announced by push and not opened yet.
 
+#include "Classes/core/MCAuthMiMsg.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/Types.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
+
+class KQPopupView;
+class MCAlertView;
+class MCGetEntMemberPrivilegeResult;
+class UINavigationController;
 
 inline constexpr const char* kMCLoadQRUrlNotification = "load_qr_url_notification";
 inline constexpr const char* kMCLoadQRUrlFailNotification = "load_qr_url_fail_notification";
+inline constexpr const char* kMCEmployeeAuthedNotification = "employee_authed";
+inline constexpr const char* kMCEmployeeRightsChangeNotification = "EmployeeRightsChange";
+inline constexpr const char* kMCPrintFontChangeFromPushNotification = "print_font_change_from_push_notification";
+inline constexpr const char* kMCOrderStatusChangeNotification = "MCOrderStatusChange";
+inline constexpr const char* kMCNewOrderRemindNotification = "new_order_remind";
+inline constexpr const char* kMCUseNewOrderNotification = "use_new_order";
+inline constexpr const char* kMCHideAllAlertNotification = "HideAllAlert";
+
+inline constexpr const char* kMCNewOrderRemindKey = "new_order_remind";
+inline constexpr const char* kMCIsPopChangePriceViewKey = "is_pop_change_price_view";
+
+// What the platform is told about a message (fetch result).
+enum MCBackgroundFetchResult : NSInteger {
+    MCBackgroundFetchResultNewData = 0,
+    MCBackgroundFetchResultNoData = 1,
+    MCBackgroundFetchResultFailed = 2,
+};
 
 class MCRemotePushNotificationManager : public std::enable_shared_from_this<MCRemotePushNotificationManager> {
 public:
+    using FetchCompletion = std::function<void(MCBackgroundFetchResult)>;
+
     static std::shared_ptr<MCRemotePushNotificationManager> sharedInstance();
     static void resetForTesting();
 
     // The device token as lower-case hex without separators; unset until the
     // platform delivers one.
     std::optional<std::string> APNSToken;
+    // The order of the alert last raised.
+    std::optional<std::string> orderId;
+    // The price-change details of the last 1112 message.
+    std::shared_ptr<MCGetEntMemberPrivilegeResult> resultInfo;
 
     // The token bytes as text: lower-case hex, two digits a byte.
     static std::string tokenText(const Bytes& token);
 
+    // ---- registration ----------------------------------------------------
+    // Asks the platform for permission (badge, sound, alert) and a token; the
+    // answer reaches the application delegate.
+    void registerAPNS();
     // Stores the token; signed in: registers it with the store server;
     // signed out: loads the authorisation URL with it.
     void registerToServer(const Bytes& token, std::function<void(bool)> callback);
@@ -39,4 +85,55 @@ public:
     // Plain POST (5 s); "sendMsgSwitch" "0" when on, "1" when off. The
     // callback gets the returnCode, or the failure's code text.
     std::shared_ptr<HTTPRequestOperation> updateSendMsgSwith(bool on, std::function<void(const std::string&)> callback);
+    // Whether any notification type is allowed.
+    bool isRemoteNotificationEnable() const;
+
+    // ---- messages ----------------------------------------------------------
+    // The application delegate's entry: handles the message; anything thrown
+    // while handling it is caught and the message dropped.
+    void receiveRemotoNotification(const Json& userInfo, FetchCompletion completion);
+    void receiveDataHandler(const Json& userInfo, FetchCompletion completion);
+
+    // ---- order alerts and reminders -------------------------------------------
+    void newOrderAlertIfNeed(const std::string& orderId, NSInteger bizType, const std::string& mainTitle,
+                             const std::string& subTitle, const std::string& notifyTitle);
+    // Conditions of the member price-change popup; remembers the order. The
+    // popup itself is shown by the presenter the order screens install (none:
+    // nothing shown). Always posts "MCOrderStatusChange".
+    void newPirceAlertIfNeed(const std::string& orderId, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result,
+                             const std::string& mainTitle, const std::string& notifyTitle);
+    using PriceChangePresenter =
+        std::function<void(const std::string& orderId, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result)>;
+    PriceChangePresenter priceChangePresenter;
+
+    void adjustAlertViewStyleWithBizType(NSInteger bizType, const std::string& orderId);
+    void toOrderVC();
+    void toPaySuccessResult(const std::string& orderId);
+    UINavigationController* currentNavigationVC() const;
+    void newOrderRemind(const std::string& orderId);
+    void clearAllRemind();
+    void changeEmployeeAuth(const MCAuthMiMsg& msg);
+    void employeeLogin(const MCAuthMiMsg& msg);
+
+    // The index of the first item whose isClick is YES, or -1.
+    template <class T>
+    static NSInteger getClickIndex(const std::vector<std::shared_ptr<T>>& items) {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] && items[i]->isClick) return static_cast<NSInteger>(i);
+        return -1;
+    }
+
+    // The stored unread-order reminders (empty when none or unreadable).
+    static std::set<std::string> storedOrderReminders();
+
+    // The order alert container and its card (made on first use).
+    std::shared_ptr<KQPopupView> orderNoticePop();
+    std::shared_ptr<MCAlertView> alertView() const { return alertView_.lock(); }
+
+private:
+    static void storeOrderReminders(const std::set<std::string>& ids);
+    void updateOrdersBadge(bool hasReminders);
+
+    std::shared_ptr<KQPopupView> orderNoticePop_;
+    std::weak_ptr<MCAlertView> alertView_;
 };
