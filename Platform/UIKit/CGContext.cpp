@@ -258,8 +258,9 @@ void UIGraphicsPopContext() {
 void UIGraphicsBeginImageContextWithOptions(const CGSize& size, bool opaque, CGFloat scale) {
     if (scale <= 0) scale = 1;
     auto ic = std::make_unique<ImageContext>();
-    const int w = std::max(0, static_cast<int>(size.width * scale));
-    const int h = std::max(0, static_cast<int>(size.height * scale));
+    // Partial pixels round up (a 1 x 0.5 point image has one pixel row).
+    const int w = size.width > 0 ? static_cast<int>(std::ceil(size.width * scale - 1e-9)) : 0;
+    const int h = size.height > 0 ? static_cast<int>(std::ceil(size.height * scale - 1e-9)) : 0;
     ic->image = std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
     ic->image->fill(opaque ? Qt::black : Qt::transparent);
     if (w == 0 || h == 0) *ic->image = QImage();

@@ -81,7 +81,9 @@ TEST(UIImageKTExtenstion, ColourImagesAndScaling) {
     EXPECT_EQ(c->size(), CGSizeMake(1, 64));
     EXPECT_EQ(c->pixelARGB(0, 63), 0xFF165EB5u);
     auto clear = imageWithColor(UIColor::clearColor(), CGSizeMake(1, 0.5));
-    EXPECT_EQ(clear, nullptr) << "a half-pixel image has no pixels";
+    ASSERT_TRUE(clear) << "a half-point image still has a pixel (the bar's empty shadow image)";
+    EXPECT_EQ(clear->pixelARGB(0, 0), 0u);
+    EXPECT_EQ(imageWithColor(UIColor::redColor(), CGSizeMake(0, 5)), nullptr);
     auto scaled = image(solid(10, 20, UIColor::redColor()), 1.5f);
     EXPECT_EQ(scaled->size(), CGSizeMake(15, 30));
     EXPECT_EQ(scaled->pixelARGB(14, 29), 0xFFFF0000u);
