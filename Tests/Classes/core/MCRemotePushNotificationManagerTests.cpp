@@ -323,6 +323,22 @@ TEST_F(PushManagerTest, ASecondOrderWhileTheAlertIsUpReplacesItsTextsInTheSameCo
     EXPECT_EQ(std::count(names.begin(), names.end(), std::string(kMCHideAllAlertNotification)), 0);
 }
 
+TEST_F(PushManagerTest, HandlingNowClosesEveryPopupAndOpensTheOrder) {
+    storeSession(MCLoginTypeBoss, 0);
+    receive(message({{"bizType", 1108}, {"orderId", "C1"}}));
+    receive(message({{"bizType", 1107}, {"orderId", "C2"}}));
+    testenv::advance(1);
+    ASSERT_EQ(popupsShown().size(), 1u);
+    posted.clear();
+    uitest::tap(*manager()->alertView()->rightBtn());
+    testenv::advance(1);
+    EXPECT_TRUE(popupsShown().empty());
+    const auto names = postedNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), kMCHideAllAlertNotification), names.end());
+    // The second order is the one opened: its reminder is gone, the first stays.
+    EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{"C1"});
+}
+
 TEST_F(PushManagerTest, NoAlertWithoutTheOrderRightTheStoreFunctionsOrTheSwitch) {
     struct Case {
         const char* name;
