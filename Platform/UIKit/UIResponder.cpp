@@ -2,7 +2,11 @@
 
 namespace {
 UIResponder* g_first = nullptr;
-}
+bool g_forcing = false;
+} // namespace
+
+bool UIResponder::isForcingResign() { return g_forcing; }
+void UIResponder::setForcingResign(bool forcing) { g_forcing = forcing; }
 
 UIResponder::~UIResponder() {
     if (g_first == this) g_first = nullptr;
@@ -19,7 +23,7 @@ bool UIResponder::becomeFirstResponder() {
 
 bool UIResponder::resignFirstResponder() {
     if (g_first != this) return true;
-    if (!canResignFirstResponder()) return false;
+    if (!g_forcing && !canResignFirstResponder()) return false;
     g_first = nullptr;
     firstResponderDidChange(false);
     return true;
@@ -27,7 +31,10 @@ bool UIResponder::resignFirstResponder() {
 
 bool UIResponder::isFirstResponder() const { return g_first == this; }
 UIResponder* UIResponder::currentFirstResponder() { return g_first; }
-void UIResponder::resetFirstResponderForTesting() { g_first = nullptr; }
+void UIResponder::resetFirstResponderForTesting() {
+    g_first = nullptr;
+    g_forcing = false;
+}
 
 void UIResponder::touchesBegan(const UITouchList& t, UIEvent* e) {
     if (auto* n = nextResponder()) n->touchesBegan(t, e);

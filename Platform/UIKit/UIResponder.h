@@ -32,6 +32,10 @@ public:
 
     // Test-only: forgets the first responder.
     static void resetFirstResponderForTesting();
+    // True while a forced end of editing runs (endEditing(true)): responders
+    // resign without asking their delegates.
+    static bool isForcingResign();
+    static void setForcingResign(bool forcing);
 
 protected:
     // Called when the first responder changes away from or to this object.

@@ -182,7 +182,7 @@ bool UITextField::becomeFirstResponder() {
 
 bool UITextField::resignFirstResponder() {
     if (!isFirstResponder()) return true;
-    if (auto* d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+    if (auto* d = delegate(); d && !UIResponder::isForcingResign() && !d->textFieldShouldEndEditing(*this)) return false;
     if (!UIControl::resignFirstResponder()) return false;
     editing_ = false;
     auto keep = self();

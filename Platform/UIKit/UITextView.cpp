@@ -132,7 +132,7 @@ bool UITextView::becomeFirstResponder() {
 
 bool UITextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
-    if (auto* d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+    if (auto* d = delegate(); d && !UIResponder::isForcingResign() && !d->textViewShouldEndEditing(*this)) return false;
     if (!UIView::resignFirstResponder()) return false;
     editing_ = false;
     auto keep = self();

@@ -825,12 +825,11 @@ bool UIView::endEditing(bool force) {
     UIResponder* first = UIResponder::currentFirstResponder();
     auto* v = dynamic_cast<UIView*>(first);
     if (!v || !v->isDescendantOfView(this)) return true;
-    if (v->resignFirstResponder()) return true;
-    if (force) {
-        UIResponder::resetFirstResponderForTesting();
-        return true;
-    }
-    return false;
+    if (!force) return v->resignFirstResponder();
+    UIResponder::setForcingResign(true);
+    const bool done = v->resignFirstResponder();
+    UIResponder::setForcingResign(false);
+    return done;
 }
 
 UIResponder* UIView::nextResponder() const {

@@ -201,6 +201,25 @@ TEST(UITextFieldInput, ClearButtonLeftViewRectsAndEndEditing) {
     EXPECT_TRUE(f->clearButton()->isHidden());
 }
 
+TEST(UITextFieldInput, EndEditingAsksTheDelegateUnlessForced) {
+    auto root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+    auto f = std::make_shared<UITextField>(CGRectMake(10, 10, 200, 30));
+    root->addSubview(f);
+    struct Stubborn : UITextFieldDelegate {
+        bool textFieldShouldEndEditing(UITextField&) override { return false; }
+        void textFieldDidEndEditing(UITextField&) override { ++ended; }
+        int ended = 0;
+    } d;
+    f->setDelegate(&d);
+    ASSERT_TRUE(f->becomeFirstResponder());
+    EXPECT_FALSE(root->endEditing(false));
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_TRUE(root->endEditing(true));
+    EXPECT_FALSE(f->isEditing());
+    EXPECT_FALSE(f->isFirstResponder());
+    EXPECT_EQ(d.ended, 1);
+}
+
 TEST(UITextViewInput, DidChangeGoesToDelegateAndObservers) {
     auto tv = std::make_shared<UITextView>(CGRectMake(0, 0, 200, 100));
     struct D : UITextViewDelegate {
