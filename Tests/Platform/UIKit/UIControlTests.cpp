@@ -145,7 +145,9 @@ TEST(TextMeasuring, OneLineAndBoundedSizesWithTheFixedFont) {
     const CGRect bounded = boundingRectWithSize("中文中文中文", CGSizeMake(40, 1000), NSStringDrawingUsesLineFragmentOrigin, a);
     EXPECT_NEAR(bounded.size.height, 3 * one.height, 0.5);
     EXPECT_LE(bounded.size.width, 40);
-    EXPECT_GT(sizeWithAttributes("中文", NSTextAttributes{UIFont::boldSystemFontOfSize(16)}).width, 0);
+    NSTextAttributes bold;
+    bold.font = UIFont::boldSystemFontOfSize(16);
+    EXPECT_GE(sizeWithAttributes("中文", bold).width, one.width);
 }
 
 class DigitsOnly : public UITextFieldDelegate {
