@@ -51,6 +51,7 @@ TEST_F(NamedImages, MissingNamesGiveNoneAndFallBacks) {
     write("tab_me.png", solid(20, 20, UIColor::greenColor()));
     write("fallback@2x.png", solid(40, 40, UIColor::greenColor()));
     EXPECT_EQ(UIImage::imageNamed("nothing"), nullptr);
+    EXPECT_EQ(UIImage::imageNamed("../images/tab_me"), nullptr) << "names stay inside the images folder";
     EXPECT_EQ(imageFitIosVersionWithName("tab_home")->size(), CGSizeMake(24, 24)) << "the _os7 variant wins";
     EXPECT_EQ(imageFitIosVersionWithName("tab_me")->name(), "tab_me");
     EXPECT_EQ(imageFitIosVersionWithName("neither"), nullptr);
@@ -121,6 +122,8 @@ TEST(UIImageKTExtenstion, QRCodeIsSquareSharpColouredAndReadable) {
         EXPECT_EQ(black->pixelWidth(), black->pixelHeight());
         EXPECT_EQ(decode(black), text);
     }
+    EXPECT_EQ(imageWithQRCode(std::string(8000, 'x'), UIColor::blackColor(), 200), nullptr)
+        << "more than a QR code holds gives no image";
     auto rawShort = createQRForString(shortText), rawLong = createQRForString(longText);
     EXPECT_GT(rawLong->pixelWidth(), rawShort->pixelWidth()) << "longer text, more modules";
 
