@@ -20,6 +20,7 @@
 #include "Platform/UIKit/UIResponder.h"
 #include "Platform/UIKit/UIView.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 class UINavigationController;
 class UITabBarController;
 class UIStoryboard;
+class UIStoryboardSegue;
 
 enum class UIStatusBarStyle { Default = 0, LightContent = 1 };
 enum class UIModalPresentationStyle { FullScreen = 0, PageSheet = 1, FormSheet = 2, CurrentContext = 3, Custom = 4,
@@ -113,6 +115,15 @@ public:
     // Storyboard identifier this controller was made from ("" otherwise).
     std::string storyboardIdentifier;
 
+    // ---- storyboards and segues (UIStoryboard.h) ----
+    // The storyboard that made this controller (nullptr otherwise).
+    std::shared_ptr<UIStoryboard> storyboard() const { return storyboard_; }
+    void performSegueWithIdentifier(const std::string& identifier, const std::any& sender);
+    virtual bool shouldPerformSegueWithIdentifier(const std::string& /*identifier*/, const std::any& /*sender*/) {
+        return true;
+    }
+    virtual void prepareForSegue(UIStoryboardSegue& /*segue*/, const std::any& /*sender*/) {}
+
     UIResponder* nextResponder() const override;
     virtual std::string className() const { return "UIViewController"; }
     // Called by a view being destroyed while this controller points at it.
@@ -121,6 +132,8 @@ public:
     static constexpr double kPresentationDuration = 0.35;
 
 private:
+    friend class UIStoryboard;
+    std::shared_ptr<UIStoryboard> storyboard_;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     void forwardAppearance(bool begin, bool appearing, bool animated);
     std::shared_ptr<UIView> view_;
