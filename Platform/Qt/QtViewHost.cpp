@@ -5,6 +5,7 @@
 #include "Platform/UIKit/QtBridge.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIRenderer.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
 #include "Platform/UIKit/UITouch.h"
@@ -228,6 +229,7 @@ public:
     QPointF offset;           // where the painter's origin goes
     double opacity = 1;
     PaintKey painted;
+    bool animatedLast = false;  // painted an animation frame last time
     std::vector<MirrorWidget*> children;
     BorderWidget* border = nullptr;
 
@@ -376,7 +378,11 @@ QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double
     key.suppressed = w->suppressed;
     key.ownBorder = !overlayBorder;
     const bool animated = cx.animating && (whole || v.hasRunningAnimations() || layerTreeAnimating(*v.layer()));
-    if (!(key == w->painted) || animated) {
+    // An animation's frames change what is drawn without a new version; the
+    // frame after the last one draws the end state.
+    const bool repaint = !(key == w->painted) || animated || w->animatedLast;
+    w->animatedLast = animated;
+    if (repaint) {
         w->painted = key;
         w->update();
         if (w->border) w->border->update();
@@ -751,7 +757,29 @@ void QtViewHost::mouseReleaseEvent(QMouseEvent* event) {
     scheduleSync();
 }
 
-void QtViewHost::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void QtViewHost::wheelEvent(QWheelEvent* event) {
+    if (!root_) {
+        event->ignore();
+        return;
+    }
+    // A touchpad reports pixels; a wheel reports notches of 120.
+    constexpr double kPointsPerNotch = 40;
+    const QPointF d = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 120.0 * kPointsPerNotch
+                                                   : QPointF(event->pixelDelta());
+    // Qt's positive delta turns the wheel away from the user: the content
+    // moves towards its start.
+    const double dx = -d.x(), dy = -d.y();
+    const QPointF p = rootPoint(event->position());
+    auto keep = root_;
+    for (UIView* v = keep->hitTest(CGPoint{p.x(), p.y()}, nullptr); v; v = v->superview()) {
+        if (auto* scroll = dynamic_cast<UIScrollView*>(v); scroll && scroll->scrollByWheel(dx, dy)) {
+            event->accept();
+            scheduleSync();
+            return;
+        }
+    }
+    event->ignore();
+}
 
 void QtViewHost::keyPressEvent(QKeyEvent* event) {
     // Keys that reach the window while a text input is shown belong to it.

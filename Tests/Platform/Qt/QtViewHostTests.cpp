@@ -2,6 +2,7 @@
 
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
 #include "Platform/UIKit/UIView.h"
@@ -17,7 +18,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -272,6 +275,65 @@ TEST_F(QtViewHostTest, MouseClicksBecomeTouchesOnTheViewUnderThePointer) {
     testenv::runUntilIdle();
     EXPECT_EQ(upInside, 1);
     EXPECT_EQ(upOutside, 1);
+}
+
+TEST_F(QtViewHostTest, TheWheelScrollsTheInnermostScrollViewThatCanMove) {
+    auto outer = std::make_shared<UIScrollView>(CGRectMake(0, 0, 200, 120));
+    outer->setContentSize(CGSizeMake(200, 400));
+    auto inner = std::make_shared<UIScrollView>(CGRectMake(20, 20, 160, 80));
+    inner->setContentSize(CGSizeMake(160, 120));
+    outer->addSubview(inner);
+    auto row = makeView(0, 0, 160, 30, UIColor::whiteColor());
+    inner->addSubview(row);
+    root->addSubview(outer);
+    host->syncNow();
+
+    auto wheel = [&](const QPointF& at, const QPoint& pixels, const QPoint& angle) {
+        QWheelEvent e(at, host->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(host.get(), &e);
+    };
+    // One notch towards the user over the row: the inner content moves up.
+    wheel(QPointF(100, 40), QPoint(), QPoint(0, -120));
+    EXPECT_EQ(inner->contentOffset().y, 40);
+    EXPECT_EQ(outer->contentOffset().y, 0);
+
+    // The inner one is at its end (content 120, view 80): the next turn, in
+    // a touchpad's pixels, goes to the enclosing scroll view.
+    wheel(QPointF(100, 40), QPoint(0, -25), QPoint(0, -120));
+    EXPECT_EQ(inner->contentOffset().y, 40);
+    EXPECT_EQ(outer->contentOffset().y, 25);
+
+    // Away from the user, beside the inner one: back to the start, no further.
+    wheel(QPointF(10, 10), QPoint(), QPoint(0, 120));
+    EXPECT_EQ(outer->contentOffset().y, 0);
+    EXPECT_EQ(inner->contentOffset().y, 40);
+}
+
+TEST_F(QtViewHostTest, AMouseDragScrollsInsteadOfTappingTheRowUnderIt) {
+    auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 0, 200, 120));
+    scroll->setContentSize(CGSizeMake(200, 1000));
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame(CGRectMake(0, 80, 200, 40));
+    int taps = 0;
+    button->addAction([&](UIControl&) { ++taps; }, UIControlEventTouchUpInside);
+    scroll->addSubview(button);
+    root->addSubview(scroll);
+    host->syncNow();
+
+    mouse(QEvent::MouseButtonPress, QPointF(100, 100));
+    for (int y = 95; y >= 20; y -= 5) {
+        testenv::advance(0.016);
+        mouse(QEvent::MouseMove, QPointF(100, y));
+    }
+    testenv::advance(0.3);
+    mouse(QEvent::MouseButtonRelease, QPointF(100, 20));
+    testenv::advance(2);
+    EXPECT_GT(scroll->contentOffset().y, 40);
+    EXPECT_EQ(taps, 0);
+    QWidget* mirror = host->mirrorOf(button.get());
+    ASSERT_NE(mirror, nullptr);
+    host->syncNow();
+    EXPECT_EQ(mirror->y(), static_cast<int>(std::floor(80 - scroll->contentOffset().y))) << "moved with the content";
 }
 
 // ---- text input ------------------------------------------------------------------------------
