@@ -1,3 +1,4 @@
+#include "Platform/Qt/QtApplicationHost.h"
 #include "Platform/UIKit/UIApplicationMain.h"
 
 #include "Platform/Foundation/RunLoop.h"
@@ -30,9 +31,9 @@ bool openInBrowser(const std::string& url) {
     return QDesktopServices::openUrl(u);
 }
 
-// Follows the window's activation: the application is active while its
-// window is, and goes to the background while the window is hidden.
-void followApplicationState(Qt::ApplicationState qtState) {
+} // namespace
+
+void followQtApplicationState(Qt::ApplicationState qtState) {
     UIApplication& app = UIApplication::sharedApplication();
     const UIApplicationState state = app.applicationState();
     switch (qtState) {
@@ -51,8 +52,6 @@ void followApplicationState(Qt::ApplicationState qtState) {
     }
 }
 
-} // namespace
-
 int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDelegate) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("merchant"));
@@ -69,6 +68,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
                         static_cast<int>(std::lround(screen.size.height)));
     window.setFollowsKeyWindow(true);
     window.show();
+    window.activateWindow();
 
     // MERCHANT_SCREENSHOT=<path>: saves a picture of the window shortly after
     // the first screen is shown (the program keeps running).
@@ -89,7 +89,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
 
     bool launched = false;
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&launched](Qt::ApplicationState s) {
-        if (launched) followApplicationState(s);
+        if (launched) followQtApplicationState(s);
     });
 
     RunLoop::main().async([makeDelegate, &window, &launched] {
