@@ -405,6 +405,40 @@ TEST_F(QtViewHostTest, TypingInAFieldGoesThroughItsDelegate) {
     EXPECT_FALSE(field->textShownByInput) << "the field draws its text itself again";
 }
 
+TEST_F(QtViewHostTest, TheInputFollowsItsFieldAndIsCutByClippingAncestors) {
+    auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 20, 200, 80));
+    scroll->setContentSize(CGSizeMake(200, 400));
+    auto field = std::make_shared<UITextField>(CGRectMake(10, 10, 180, 30));
+    auto other = std::make_shared<UITextField>(CGRectMake(10, 50, 180, 30));
+    scroll->addSubview(field);
+    scroll->addSubview(other);
+    root->addSubview(scroll);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    host->syncNow();
+    ASSERT_NE(host->lineEdit(), nullptr);
+    EXPECT_EQ(host->lineEdit()->y(), 30);
+    EXPECT_TRUE(host->lineEdit()->mask().isEmpty()) << "wholly visible";
+
+    scroll->setContentOffset(CGPointMake(0, 20));
+    host->syncNow();
+    ASSERT_NE(host->lineEdit(), nullptr);
+    EXPECT_EQ(host->lineEdit()->y(), 10) << "moves with the content";
+    EXPECT_EQ(host->lineEdit()->mask().boundingRect(), QRect(0, 10, host->lineEdit()->width(), 20))
+        << "the part above the scroll view is cut off";
+
+    scroll->setContentOffset(CGPointMake(0, 45));
+    host->syncNow();
+    EXPECT_EQ(host->lineEdit(), nullptr) << "scrolled out of sight";
+
+    scroll->setContentOffset(CGPointMake(0, 0));
+    ASSERT_TRUE(other->becomeFirstResponder());
+    host->syncNow();
+    ASSERT_NE(host->lineEdit(), nullptr);
+    EXPECT_EQ(host->lineEdit()->y(), 70) << "over the new first responder";
+    EXPECT_FALSE(field->textShownByInput);
+    EXPECT_TRUE(other->textShownByInput);
+}
+
 TEST_F(QtViewHostTest, TypingInATextViewGoesThroughItsDelegate) {
     auto textView = std::make_shared<UITextView>(CGRectMake(10, 10, 180, 100));
     NoDigits filter;
