@@ -427,6 +427,7 @@ void QtViewHost::setRootView(const std::shared_ptr<UIView>& root) {
     delete rootMirror_;
     rootMirror_ = nullptr;
     mirrors_.clear();
+    treeChanged_ = true;
     root_ = root;
     if (root_) {
         const CGRect f = root_->frame();
@@ -459,11 +460,21 @@ void QtViewHost::syncNow() {
         }
     }
     UIView::runLayoutPass();
+    // Nothing to do when no view changed, nothing animates (or has just
+    // stopped) and the first responder is the same.
+    const bool animating = UIView::isAnyAnimationRunning();
+    const std::uint64_t generation = UIView::displayGeneration();
+    const UIResponder* first = UIResponder::currentFirstResponder();
+    if (!treeChanged_ && generation == syncedGeneration_ && first == syncedFirstResponder_ && !animating &&
+        !syncedAnimating_) {
+        syncing_ = false;
+        emit synced();
+        return;
+    }
     syncTextInput();
 
     auto& map = mirrors_;
     map.clear();
-    const bool animating = UIView::isAnyAnimationRunning();
     if (root_ && isDrawn(*root_)) {
         if (!rootMirror_) rootMirror_ = new MirrorWidget(this, root_);
         const CGPoint o = root_->presentationFrame().origin;
@@ -477,6 +488,12 @@ void QtViewHost::syncNow() {
     }
     if (lineEdit_ && lineEdit_->isVisible()) lineEdit_->raise();
     if (textEdit_ && textEdit_->isVisible()) textEdit_->raise();
+    // The text input may have changed the field's look: the next sync
+    // compares from here.
+    treeChanged_ = false;
+    syncedGeneration_ = UIView::displayGeneration();
+    syncedFirstResponder_ = UIResponder::currentFirstResponder();
+    syncedAnimating_ = animating;
     syncing_ = false;
     // Changes made while syncing (layout, the text field's flag) are in; a
     // running animation needs the next frame.

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -97,6 +98,11 @@ private:
     std::unordered_map<const UIView*, qthost::MirrorWidget*> mirrors_;  // as of the last sync
     QTimer syncTimer_;
     bool syncing_ = false;
+    // What the last sync saw.
+    bool treeChanged_ = true;
+    std::uint64_t syncedGeneration_ = 0;
+    const void* syncedFirstResponder_ = nullptr;
+    bool syncedAnimating_ = false;
     std::shared_ptr<UITouch> touch_;
 
     // The text input over the first responder.
