@@ -97,7 +97,20 @@ public:
         if (g.duration <= 0) return 1;
         double t = (now - g.start - g.delay) / g.duration;
         if (t <= 0) return 0;
-        if (t >= 1) return 1;
+        const bool repeat = (g.options & UIViewAnimationOptionRepeat) != 0;
+        const bool reverse = (g.options & UIViewAnimationOptionAutoreverse) != 0;
+        if (repeat) {
+            // Cycles for ever (there and back with autoreverse).
+            const double cycle = std::floor(t);
+            t -= cycle;
+            if (reverse && static_cast<long long>(cycle) % 2 == 1) t = 1 - t;
+        } else if (reverse) {
+            // There and back once; the model (end) value shows afterwards.
+            if (t >= 2) return 1;
+            if (t > 1) t = 2 - t;
+        } else if (t >= 1) {
+            return 1;
+        }
         if (g.spring) return springProgress(t, g.damping, g.velocity, g.duration);
         switch ((g.options >> 16) & 0xF) {
         case 1: return CAMediaTimingFunction(0.42, 0, 1, 1).solve(t);
@@ -170,8 +183,11 @@ public:
             return;
         }
         running().push_back(g);
+        // A repeating animation runs until it is interrupted or removed.
+        if (options & UIViewAnimationOptionRepeat) return;
+        const double length = g->duration * ((options & UIViewAnimationOptionAutoreverse) ? 2 : 1);
         std::weak_ptr<UIViewAnimationGroup> weak = g;
-        g->endTask = RunLoop::main().after(g->delay + g->duration, [weak] {
+        g->endTask = RunLoop::main().after(g->delay + length, [weak] {
             if (auto s = weak.lock()) finishGroup(s, true);
         });
     }
@@ -794,8 +810,17 @@ CGRect UIView::convertRectFromView(const CGRect& r, const UIView* view) const {
 // ============================================================================
 bool UIView::pointInside(const CGPoint& p, UIEvent*) const { return CGRectContainsPoint(bounds_, p); }
 
+bool UIView::isInteractionBlockedByAnimation() const {
+    // As on the phone, a view being animated takes no touches unless its
+    // animation allows user interaction.
+    for (const auto& a : anims_)
+        if (!(a.group->options & UIViewAnimationOptionAllowUserInteraction)) return true;
+    return false;
+}
+
 UIView* UIView::hitTest(const CGPoint& p, UIEvent* event) {
     if (hidden_ || !userInteraction_ || alpha_ < 0.01) return nullptr;
+    if (isInteractionBlockedByAnimation()) return nullptr;
     if (!pointInside(p, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         UIView* s = it->get();

@@ -42,7 +42,8 @@
 //
 // Touches. hitTest() finds the deepest view under a point as the phone does:
 // hidden views, views with user interaction off and views with alpha < 0.01
-// take no touches, and neither do points outside a view's bounds. UITouch.h
+// take no touches, and neither do points outside a view's bounds, nor views
+// being animated (unless the animation allows user interaction). UITouch.h
 // routes touches to gesture recognisers and views.
 
 #include "Platform/UIKit/CALayer.h"
@@ -274,6 +275,9 @@ public:
     bool hasRunningAnimations() const { return !anims_.empty() || layer_->hasAnimations(); }
     // Interrupts this view's running property animations (finished = false).
     void removeAllViewAnimations();
+    // Whether a running view animation without AllowUserInteraction keeps
+    // touches away from this view (and its subtree) now.
+    bool isInteractionBlockedByAnimation() const;
 
     // ---- pictures --------------------------------------------------------------
     // An image of the view and its subtree as drawn now (presentation values),

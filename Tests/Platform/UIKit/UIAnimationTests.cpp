@@ -89,6 +89,37 @@ TEST(UIViewAnimation, DelayHoldsTheStartAndZeroDurationCompletesNextTurn) {
     EXPECT_TRUE(immediate);
 }
 
+TEST(UIViewAnimation, RepeatAutoreverseBouncesUntilInterrupted) {
+    auto v = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+    std::optional<bool> done;
+    UIView::animateWithDuration(1.0, 0,
+                                UIViewAnimationOptionCurveLinear | UIViewAnimationOptionRepeat |
+                                    UIViewAnimationOptionAutoreverse,
+                                [&] { v->setAlpha(0); }, [&](bool f) { done = f; });
+    testenv::advance(0.25);
+    EXPECT_NEAR(v->presentationAlpha(), 0.75, 1e-9);
+    testenv::advance(1.0);
+    EXPECT_NEAR(v->presentationAlpha(), 0.25, 1e-9) << "on the way back";
+    testenv::advance(100);
+    EXPECT_FALSE(done) << "repeats for ever";
+    v->layer()->removeAllAnimations();
+    testenv::runUntilIdle();
+    EXPECT_EQ(done, std::optional<bool>(false));
+    EXPECT_EQ(v->presentationAlpha(), 0);
+}
+
+TEST(UIViewAnimation, AnimatedViewsTakeNoTouchesUnlessAllowed) {
+    auto root = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+    auto v = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+    root->addSubview(v);
+    UIView::animateWithDuration(0.3, [&] { v->setAlpha(0.5); });
+    EXPECT_EQ(root->hitTest({50, 50}, nullptr), root.get());
+    testenv::advance(0.3);
+    EXPECT_EQ(root->hitTest({50, 50}, nullptr), v.get());
+    UIView::animateWithDuration(0.3, 0, UIViewAnimationOptionAllowUserInteraction, [&] { v->setAlpha(1); });
+    EXPECT_EQ(root->hitTest({50, 50}, nullptr), v.get());
+}
+
 TEST(UIViewAnimation, TransformInterpolatesScaleAndRotationSeparately) {
     auto v = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
     UIView::animateWithDuration(1.0, 0, UIViewAnimationOptionCurveLinear,
