@@ -67,6 +67,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
     window.setFixedSize(static_cast<int>(std::lround(screen.size.width)),
                         static_cast<int>(std::lround(screen.size.height)));
     window.setFollowsKeyWindow(true);
+    window.setShowsStatusBar(true);
     window.show();
     window.activateWindow();
 

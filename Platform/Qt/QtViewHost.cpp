@@ -4,6 +4,7 @@
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/QtBridge.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIRenderer.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITextField.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTime>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -285,6 +287,54 @@ public:
     }
 };
 
+// The phone's status bar: the time in the middle, a battery on the right,
+// dark or light as the application's style says.
+class StatusBarWidget : public QWidget {
+public:
+    explicit StatusBarWidget(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        clock_.setInterval(15000);
+        connect(&clock_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+        clock_.start();
+    }
+    void follow() {
+        const UIApplication& app = UIApplication::sharedApplication();
+        const bool hidden = app.isStatusBarHidden();
+        const bool light = app.statusBarStyle() == UIStatusBarStyle::LightContent;
+        if (hidden != isHidden()) setVisible(!hidden);
+        if (light != light_) {
+            light_ = light;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor ink = light_ ? QColor(Qt::white) : QColor(Qt::black);
+        p.setPen(ink);
+        QFont f = qtbridge::qFont(UIFont::boldSystemFontOfSize(12));
+        p.setFont(f);
+        p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        // The battery: an outline, its knob and a full charge.
+        const QRectF body(width() - 32.5, 6.5, 22, 10);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(body, 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRect(QRectF(body.right() + 1, body.top() + 3, 1.5, 4));
+        p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), 1, 1);
+    }
+
+private:
+    QTimer clock_;
+    bool light_ = false;
+};
+
 struct SyncContext {
     std::unordered_map<const UIView*, MirrorWidget*>* map;
     const UIView* editedTextView;
@@ -442,6 +492,18 @@ void QtViewHost::setFollowsKeyWindow(bool follow) {
     if (follow) scheduleSync();
 }
 
+void QtViewHost::setShowsStatusBar(bool show) {
+    if (show && !statusBar_) {
+        statusBar_ = new qthost::StatusBarWidget(this);
+        statusBar_->setGeometry(0, 0, width(), 20);
+        statusBar_->follow();
+        statusBar_->raise();
+    } else if (!show && statusBar_) {
+        delete statusBar_;
+        statusBar_ = nullptr;
+    }
+}
+
 void QtViewHost::scheduleSync() {
     if (syncing_) return;
     if (!syncTimer_.isActive() || syncTimer_.remainingTime() > 0) syncTimer_.start(0);
@@ -460,6 +522,10 @@ void QtViewHost::syncNow() {
         }
     }
     UIView::runLayoutPass();
+    if (statusBar_) {
+        if (statusBar_->width() != width()) statusBar_->setGeometry(0, 0, width(), 20);
+        statusBar_->follow();
+    }
     // Nothing to do when no view changed, nothing animates (or has just
     // stopped) and the first responder is the same.
     const bool animating = UIView::isAnyAnimationRunning();
@@ -488,6 +554,7 @@ void QtViewHost::syncNow() {
     }
     if (lineEdit_ && lineEdit_->isVisible()) lineEdit_->raise();
     if (textEdit_ && textEdit_->isVisible()) textEdit_->raise();
+    if (statusBar_) statusBar_->raise();
     // The text input may have changed the field's look: the next sync
     // compares from here.
     treeChanged_ = false;

@@ -40,6 +40,7 @@ class UITouch;
 
 namespace qthost {
 class MirrorWidget;
+class StatusBarWidget;
 class TextViewEditor;
 }
 
@@ -55,6 +56,10 @@ public:
     std::shared_ptr<UIView> rootView() const { return root_; }
     // Shows the application's key window (and follows it when it changes).
     void setFollowsKeyWindow(bool follow);
+    // Draws the phone's status bar (the time and a battery) over the top 20
+    // points in the application's status bar style, unless the application
+    // hides it. Off by default (tests look at views alone).
+    void setShowsStatusBar(bool show);
 
     // Runs the layout pass and brings the widgets up to date now (the host
     // does this by itself once per frame after a change).
@@ -104,6 +109,7 @@ private:
     const void* syncedFirstResponder_ = nullptr;
     bool syncedAnimating_ = false;
     std::shared_ptr<UITouch> touch_;
+    qthost::StatusBarWidget* statusBar_ = nullptr;
 
     // The text input over the first responder.
     QLineEdit* lineEdit_ = nullptr;

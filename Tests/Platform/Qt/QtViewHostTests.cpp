@@ -1,5 +1,6 @@
 #include "Platform/Qt/QtViewHost.h"
 
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIScrollView.h"
@@ -247,6 +248,36 @@ TEST_F(QtViewHostTest, DrawsAnimationsWhereTheClockHasThem) {
     testenv::advance(0.6);
     EXPECT_TRUE(near(pixel(110, 50), Qt::black));
     EXPECT_TRUE(near(pixel(60, 50), kPaper));
+}
+
+TEST_F(QtViewHostTest, TheStatusBarFollowsTheApplicationsStyle) {
+    root->setBackgroundColor(UIColor::colorWithWhite(0.5, 1));
+    auto inkIn = [&](const QImage& img) {
+        int dark = 0, light = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const int g = qGray(img.pixel(x, y));
+                dark += g < 60;
+                light += g > 200;
+            }
+        return std::make_pair(dark, light);
+    };
+    EXPECT_EQ(inkIn(picture()), std::make_pair(0, 0)) << "off unless asked for";
+
+    host->setShowsStatusBar(true);
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setStatusBarStyle(UIStatusBarStyle::Default);
+    auto [dark, light] = inkIn(picture());
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(light, 0);
+
+    app.setStatusBarStyle(UIStatusBarStyle::LightContent);
+    std::tie(dark, light) = inkIn(picture());
+    EXPECT_EQ(dark, 0);
+    EXPECT_GT(light, 20);
+
+    app.setStatusBarHidden(true);
+    EXPECT_EQ(inkIn(picture()), std::make_pair(0, 0));
 }
 
 // ---- touches -------------------------------------------------------------------------------
