@@ -3,6 +3,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UIKeyboard.h"
 #include "Tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,31 @@ TEST(UIImageViewContent, FrameAnimationCyclesOnTheClockAndStopsAfterRepeats) {
     testenv::advance(0.3);
     EXPECT_FALSE(v.isAnimating()) << "stopped after two rounds";
     EXPECT_EQ(v.displayedImage(), red) << "back to the still image";
+}
+
+TEST(UIKeyboardNotifications, PostedFramesReadBackAndShowOrHide) {
+    std::vector<std::string> names;
+    CGRect end{};
+    double duration = -1;
+    auto& center = NSNotificationCenter::defaultCenter();
+    auto token = center.addObserverForName("", nullptr, [&](const NSNotification& n) {
+        names.push_back(n.name);
+        if (n.name == UIKeyboardWillChangeFrameNotification) {
+            end = UIKeyboardFrame(n);
+            duration = UIKeyboardAnimationDuration(n);
+        }
+    });
+    postKeyboardFrameChange(CGRectMake(0, 667, 375, 216), CGRectMake(0, 451, 375, 216), 0.25);
+    EXPECT_EQ(end, CGRectMake(0, 451, 375, 216));
+    EXPECT_EQ(duration, 0.25);
+    EXPECT_EQ(names, (std::vector<std::string>{UIKeyboardWillChangeFrameNotification, UIKeyboardWillShowNotification,
+                                               UIKeyboardDidChangeFrameNotification, UIKeyboardDidShowNotification}));
+    names.clear();
+    postKeyboardFrameChange(CGRectMake(0, 451, 375, 216), CGRectMake(0, 667, 375, 216));
+    EXPECT_EQ(names[1], UIKeyboardWillHideNotification);
+    NSNotification bad{UIKeyboardWillChangeFrameNotification, nullptr, Json{{UIKeyboardFrameEndUserInfoKey, "x"}}};
+    EXPECT_EQ(UIKeyboardFrame(bad), CGRectZero);
+    center.removeObserver(token);
 }
 
 } // namespace

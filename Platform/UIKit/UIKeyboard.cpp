@@ -1,0 +1,36 @@
+#include "Platform/UIKit/UIKeyboard.h"
+
+#include "Platform/Foundation/Types.h"
+#include "Platform/UIKit/UIScreen.h"
+
+namespace {
+Json rectJson(const CGRect& r) { return Json::array({r.origin.x, r.origin.y, r.size.width, r.size.height}); }
+} // namespace
+
+CGRect UIKeyboardFrame(const NSNotification& n, const char* key) {
+    if (!n.userInfo.is_object() || !n.userInfo.contains(key)) return CGRectZero;
+    const Json& v = n.userInfo[key];
+    if (!v.is_array() || v.size() != 4) return CGRectZero;
+    for (const auto& e : v)
+        if (!e.is_number()) return CGRectZero;
+    return CGRectMake(v[0].get<double>(), v[1].get<double>(), v[2].get<double>(), v[3].get<double>());
+}
+
+double UIKeyboardAnimationDuration(const NSNotification& n) {
+    if (!n.userInfo.is_object()) return 0;
+    const auto it = n.userInfo.find(UIKeyboardAnimationDurationUserInfoKey);
+    return it != n.userInfo.end() && it->is_number() ? it->get<double>() : 0;
+}
+
+void postKeyboardFrameChange(const CGRect& beginFrame, const CGRect& endFrame, double duration) {
+    Json info = {{UIKeyboardFrameBeginUserInfoKey, rectJson(beginFrame)},
+                 {UIKeyboardFrameEndUserInfoKey, rectJson(endFrame)},
+                 {UIKeyboardAnimationDurationUserInfoKey, duration},
+                 {UIKeyboardAnimationCurveUserInfoKey, 7}};
+    auto& center = NSNotificationCenter::defaultCenter();
+    const bool hiding = endFrame.origin.y >= CGRectGetMaxY(UIScreen::mainScreen().bounds());
+    center.postNotificationName(UIKeyboardWillChangeFrameNotification, nullptr, info);
+    center.postNotificationName(hiding ? UIKeyboardWillHideNotification : UIKeyboardWillShowNotification, nullptr, info);
+    center.postNotificationName(UIKeyboardDidChangeFrameNotification, nullptr, info);
+    center.postNotificationName(hiding ? UIKeyboardDidHideNotification : UIKeyboardDidShowNotification, nullptr, info);
+}
