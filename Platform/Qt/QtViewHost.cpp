@@ -1,6 +1,7 @@
 #include "Platform/Qt/QtViewHost.h"
 
 #include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIBezierPath.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/QtBridge.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -54,19 +55,24 @@ bool layerTreeAnimating(const CALayer& layer) {
     return false;
 }
 
-// What the view itself draws, in its bounds coordinates: its bounds, plus its
-// shadow and free-standing sublayers unless it clips.
+bool hasShadow(const UIView& v) { return v.layer()->shadowOpacity() > 0 && v.layer()->shadowColor(); }
+
+// What the view itself draws, in its bounds coordinates: its bounds and its
+// shadow (drawn outside even when the view clips), plus its free-standing
+// sublayers unless it clips.
 CGRect ownExtent(const UIView& v) {
     const CGRect b = v.presentationBounds();
-    if (v.clipsToBounds()) return b;
     CGRect e = b;
     const CALayer& layer = *v.layer();
-    if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
+    if (hasShadow(v)) {
+        const UIBezierPathPtr shape = layer.shadowPath();
+        const CGRect base = shape ? shape->bounds() : b;
         const double grow = std::max(0.0, layer.shadowRadius()) + 1;
-        CGRect s = CGRectInset(b, -grow, -grow);
+        CGRect s = CGRectInset(base, -grow, -grow);
         s = CGRectOffset(s, layer.shadowOffset().width, layer.shadowOffset().height);
         e = CGRectUnion(e, s);
     }
+    if (v.clipsToBounds()) return e;
     for (const auto& sub : layer.sublayers())
         if (!sub->isHidden()) e = CGRectUnion(e, sub->frame());
     return e;
@@ -95,7 +101,9 @@ bool drawsWhole(const UIView& v) {
     if (!CGAffineTransformIsIdentity(v.presentationTransform())) return true;
     if (auto tr = v.layer()->activeTransition(); tr && tr->before) return true;
     if (v.subviews().empty()) return false;
-    if (v.clipsToBounds() && v.layer()->cornerRadius() > 0) return true;
+    // Qt clips children to the mirror's rectangle: right for a square clip
+    // around the bounds only.
+    if (v.clipsToBounds() && (v.layer()->cornerRadius() > 0 || hasShadow(v))) return true;
     return static_cast<bool>(v.layer()->mask());
 }
 

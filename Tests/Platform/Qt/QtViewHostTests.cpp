@@ -2,7 +2,9 @@
 
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIRenderer.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
@@ -22,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +213,66 @@ TEST_F(QtViewHostTest, PlacesSubviewsAsTheTreeSays) {
         c.build(*root);
         const QRgb got = pixel(c.probe.x(), c.probe.y());
         EXPECT_TRUE(near(got, c.expected, 8)) << std::hex << got;
+    }
+}
+
+// The mirrors together must draw what the one-pass renderer draws for the
+// whole tree: random trees of plain views, labels, clipping, rounded and
+// bordered views, transparency, shadows, transforms, hidden views and
+// scrolled bounds.
+TEST_F(QtViewHostTest, MirrorsDrawWhatTheRendererDraws) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (auto s : std::vector<UIView::Ptr>(root->subviews())) s->removeFromSuperview();
+        std::vector<UIView::Ptr> all{root};
+        for (int i = 0; i < 18; ++i) {
+            UIView::Ptr parent = all[pick(0, static_cast<int>(all.size()) - 1)];
+            const CGRect frame = CGRectMake(pick(-20, 150), pick(-20, 90), pick(0, 90), pick(0, 60));
+            UIView::Ptr v;
+            if (pick(0, 5) == 0) {
+                // Tall enough for its text: what a view draws outside its
+                // bounds is cut off, as a layer's picture of its bounds is.
+                auto label = std::make_shared<UILabel>(CGRectMake(frame.origin.x, frame.origin.y, 90, 30));
+                label->setText(std::string(pick(0, 1) ? "商户订单" : "桌号 12"));
+                label->setFont(UIFont::systemFontOfSize(pick(10, 20)));
+                v = label;
+            } else {
+                v = std::make_shared<UIView>(frame);
+            }
+            if (pick(0, 3)) v->setBackgroundColor(UIColor::colorWithRed(pick(0, 255) / 255.0, pick(0, 255) / 255.0,
+                                                                         pick(0, 255) / 255.0, pick(0, 1) ? 1.0 : 0.6));
+            if (pick(0, 2) == 0) v->setClipsToBounds(true);
+            if (pick(0, 4) == 0) v->layer()->setCornerRadius(pick(2, 12));
+            if (pick(0, 4) == 0) {
+                v->layer()->setBorderWidth(pick(1, 3));
+                v->layer()->setBorderColor(UIColor::blackColor());
+            }
+            if (pick(0, 5) == 0) v->setAlpha(0.5);
+            if (pick(0, 8) == 0) v->setHidden(true);
+            if (pick(0, 6) == 0) v->setBounds(CGRect{{double(pick(0, 10)), double(pick(0, 20))}, v->bounds().size});
+            if (pick(0, 8) == 0) {
+                v->layer()->setShadowColor(UIColor::blackColor());
+                v->layer()->setShadowOpacity(0.4f);
+                v->layer()->setShadowOffset(CGSizeMake(0, 2));
+            }
+            if (pick(0, 9) == 0)
+                v->setTransform(pick(0, 1) ? CGAffineTransformMakeRotation(pick(1, 6) / 10.0)
+                                           : CGAffineTransformMakeScale(pick(5, 15) / 10.0, pick(5, 15) / 10.0));
+            parent->addSubview(v);
+            all.push_back(v);
+        }
+        const QImage mirrors = picture();
+        auto rendered = UIRenderer::renderView(*root, 1.0, true);
+        ASSERT_TRUE(rendered);
+        const QImage expected = rendered->qImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(expected.size(), mirrors.size());
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (!near(mirrors.pixel(x, y), QColor(expected.pixel(x, y)), 6)) ++differing;
+        EXPECT_LE(differing, 0) << root->recursiveDescription();
     }
 }
 
