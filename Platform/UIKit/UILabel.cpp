@@ -16,6 +16,7 @@ void UILabel::setText(const std::optional<std::string>& text) {
     text_ = text;
     attributed_.reset();
     markDisplayChanged();
+    didChangeValueForKey("text");
 }
 
 NSAttributedStringPtr UILabel::attributedText() const {

@@ -25,6 +25,7 @@ void UITextField::setText(const std::string& text) {
     selection_ = NSRange{utf16Length(text_), 0};
     setNeedsLayout();
     markDisplayChanged();
+    didChangeValueForKey("text");
 }
 void UITextField::setPlaceholder(const std::optional<std::string>& p) {
     placeholder_ = p;

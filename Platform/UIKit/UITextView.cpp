@@ -48,6 +48,7 @@ void UITextView::setText(const std::string& text) {
     selection_ = NSRange{utf16Length(text_), 0};
     static_cast<TextContent*>(content_.get())->changed();
     markDisplayChanged();
+    didChangeValueForKey("text");
 }
 void UITextView::setFont(const UIFontPtr& f) {
     font_ = f;

@@ -416,10 +416,12 @@ void UIView::setFrame(const CGRect& f) {
         // Keep the transform; place the centre and resize the untransformed
         // bounds so that the frame's centre is honoured.
         setCenter(CGPoint{CGRectGetMidX(s), CGRectGetMidY(s)});
+        didChangeValueForKey("frame");
         return;
     }
     setCenter(CGPoint{CGRectGetMidX(s), CGRectGetMidY(s)});
     setBounds(CGRect{bounds_.origin, s.size});
+    didChangeValueForKey("frame");
 }
 
 void UIView::setBounds(const CGRect& b) {
@@ -433,6 +435,7 @@ void UIView::setBounds(const CGRect& b) {
     }
     markDisplayChanged();
     if (superview_) superview_->markDisplayChanged();
+    didChangeValueForKey("bounds");
 }
 
 void UIView::setCenter(const CGPoint& c) {
@@ -441,6 +444,7 @@ void UIView::setCenter(const CGPoint& c) {
     center_ = c;
     markDisplayChanged();
     if (superview_) superview_->markDisplayChanged();
+    didChangeValueForKey("center");
 }
 
 void UIView::setTransform(const CGAffineTransform& t) {
@@ -449,6 +453,7 @@ void UIView::setTransform(const CGAffineTransform& t) {
     transform_ = t;
     markDisplayChanged();
     if (superview_) superview_->markDisplayChanged();
+    didChangeValueForKey("transform");
 }
 
 void UIView::setAlpha(double a) {
@@ -457,6 +462,7 @@ void UIView::setAlpha(double a) {
     animateProp(Prop::Alpha, presentationValue(Prop::Alpha, alpha_), a);
     alpha_ = a;
     markDisplayChanged();
+    didChangeValueForKey("alpha");
 }
 
 void UIView::setHidden(bool h) {
@@ -464,12 +470,14 @@ void UIView::setHidden(bool h) {
     hidden_ = h;
     markDisplayChanged();
     if (superview_) superview_->markDisplayChanged();
+    didChangeValueForKey("hidden");
 }
 
 void UIView::setBackgroundColor(const UIColorPtr& c) {
     animateProp(Prop::Background, presentationValue(Prop::Background, background_), c);
     background_ = c;
     markDisplayChanged();
+    didChangeValueForKey("backgroundColor");
 }
 
 void UIView::setClipsToBounds(bool v) {
@@ -860,6 +868,31 @@ bool UIView::endEditing(bool force) {
 UIResponder* UIView::nextResponder() const {
     if (controller_) return controller_;
     return superview_;
+}
+
+// ============================================================================
+// Key-value observation
+// ============================================================================
+void UIView::addObserver(const void* owner, const std::string& key, KeyObserver block) {
+    if (block) observers_.push_back(Observer{owner, key, std::move(block)});
+}
+
+void UIView::removeObserver(const void* owner, const std::string& key) {
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                    [&](const Observer& o) { return o.owner == owner && (key.empty() || o.key == key); }),
+                     observers_.end());
+}
+
+void UIView::didChangeValueForKey(const std::string& key) {
+    if (observers_.empty()) return;
+    const auto observers = observers_;
+    for (const auto& o : observers) {
+        // An observer removed by an earlier block is not called.
+        const bool still = std::any_of(observers_.begin(), observers_.end(), [&](const Observer& cur) {
+            return cur.owner == o.owner && cur.key == o.key;
+        });
+        if (still && o.key == key) o.block(*this, key);
+    }
 }
 
 // ============================================================================

@@ -288,6 +288,17 @@ public:
     Ptr snapshotViewAfterScreenUpdates(bool afterUpdates) const;
     bool drawViewHierarchyInRect(const CGRect& rect, bool afterUpdates) const;
 
+    // ---- key-value observation ----
+    // Blocks run after a property is set through its setter (as key-value
+    // observing sees it): "frame" (setFrame), "bounds", "center",
+    // "transform", "alpha", "hidden", "backgroundColor"; subclasses add their
+    // own ("text" for labels, text fields and text views). The owner removes
+    // its blocks before it goes away.
+    using KeyObserver = std::function<void(UIView& view, const std::string& key)>;
+    void addObserver(const void* owner, const std::string& key, KeyObserver block);
+    // Empty key: every key of that owner.
+    void removeObserver(const void* owner, const std::string& key = "");
+
     // Debug description of the subtree, one view per line.
     std::string recursiveDescription() const;
     virtual std::string className() const { return "UIView"; }
@@ -298,6 +309,8 @@ public:
 protected:
     // Subclasses call this when what they draw changed.
     void markDisplayChanged();
+    // Runs the observers of a key.
+    void didChangeValueForKey(const std::string& key);
     // Controller link (set by UIViewController).
     friend class UIViewController;
     void setViewController(UIViewController* vc) { controller_ = vc; }
@@ -347,6 +360,12 @@ private:
     UIViewController* controller_ = nullptr;
     std::vector<PropAnim> anims_;
     std::uint64_t displayVersion_ = 1;
+    struct Observer {
+        const void* owner;
+        std::string key;
+        KeyObserver block;
+    };
+    std::vector<Observer> observers_;
 };
 
 // Whether a view (by address) is still alive; used by deferred callbacks that

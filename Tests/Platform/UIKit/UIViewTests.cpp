@@ -116,6 +116,27 @@ TEST(UIViewTree, WindowMembershipHookRunsForTheWholeSubtree) {
     EXPECT_EQ(leaf->windows[1], nullptr);
 }
 
+TEST(UIViewObservation, FrameAndTextObserversRunAfterTheSetterUntilRemoved) {
+    auto v = makeView(0, 0, 100, 100);
+    std::vector<std::string> seen;
+    int owner = 0;
+    v->addObserver(&owner, "frame", [&](UIView& view, const std::string& key) {
+        seen.push_back(key + " " + NSStringFromCGRect(view.frame()));
+    });
+    v->setFrame(CGRectMake(0, 0, 200, 100));
+    v->setCenter({0, 0});  // not a frame set
+    EXPECT_EQ(seen, std::vector<std::string>{"frame {{0, 0}, {200, 100}}"});
+    v->removeObserver(&owner);
+    v->setFrame(CGRectMake(1, 1, 1, 1));
+    EXPECT_EQ(seen.size(), 1u);
+
+    auto label = std::make_shared<UILabel>(CGRectMake(0, 0, 10, 10));
+    int texts = 0;
+    label->addObserver(&owner, "text", [&](UIView&, const std::string&) { ++texts; });
+    label->setText(std::string("a"));
+    EXPECT_EQ(texts, 1);
+}
+
 TEST(UIViewHitTest, SkipsHiddenDisabledAndNearlyTransparentViews) {
     auto root = makeView(0, 0, 100, 100);
     auto under = makeView(0, 0, 100, 100);
