@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -273,6 +274,36 @@ TEST_F(QtViewHostTest, MirrorsDrawWhatTheRendererDraws) {
             for (int x = 0; x < expected.width(); ++x)
                 if (!near(mirrors.pixel(x, y), QColor(expected.pixel(x, y)), 6)) ++differing;
         EXPECT_LE(differing, 0) << root->recursiveDescription();
+
+        // Then the tree changes; what the window shows (the widgets' painted
+        // pixels, not a fresh rendering) must follow.
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 10; ++i) {
+            UIView::Ptr v = all[pick(1, static_cast<int>(all.size()) - 1)];
+            switch (pick(0, 5)) {
+            case 0: v->setBackgroundColor(UIColor::colorWithRed(pick(0, 255) / 255.0, 0.5, 0.2, 1)); break;
+            case 1: v->setCenter(CGPointMake(pick(0, 200), pick(0, 120))); break;
+            case 2: v->setHidden(!v->isHidden()); break;
+            case 3: v->removeFromSuperview(); break;
+            case 4:
+                if (v->superview()) v->superview()->sendSubviewToBack(v.get());
+                break;
+            case 5:
+                if (auto* label = dynamic_cast<UILabel*>(v.get())) label->setText(std::string("已接单"));
+                else v->setAlpha(v->alpha() < 1 ? 1.0 : 0.5);
+                break;
+            }
+        }
+        host->syncNow();
+        QCoreApplication::processEvents();
+        const QImage shown = host->screen()->grabWindow(host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage want = UIRenderer::renderView(*root, 1.0, true)->qImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), want.size());
+        differing = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (!near(shown.pixel(x, y), QColor(want.pixel(x, y)), 6)) ++differing;
+        EXPECT_LE(differing, 0) << "after changes:\n" << root->recursiveDescription();
     }
 }
 
