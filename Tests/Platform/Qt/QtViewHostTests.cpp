@@ -1,6 +1,8 @@
 #include "Platform/Qt/QtViewHost.h"
 
+#include "Platform/UIKit/CAAnimation.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIBezierPath.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UILabel.h"
@@ -62,6 +64,22 @@ protected:
         return host->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     QRgb pixel(int x, int y) { return picture().pixel(x, y); }
+    // What the window shows: the pixels the widgets painted (and did not
+    // repaint since), not a fresh rendering.
+    QImage shownPicture() {
+        host->syncNow();
+        QCoreApplication::processEvents();
+        return host->screen()->grabWindow(host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    int pixelsUnlikeRenderer(const QImage& shown) {
+        const QImage want = UIRenderer::renderView(*root, 1.0, true)->qImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != want.size()) return -1;
+        int differing = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (!near(shown.pixel(x, y), QColor(want.pixel(x, y)), 6)) ++differing;
+        return differing;
+    }
 
     void mouse(QEvent::Type type, const QPointF& at) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -294,16 +312,7 @@ TEST_F(QtViewHostTest, MirrorsDrawWhatTheRendererDraws) {
                 break;
             }
         }
-        host->syncNow();
-        QCoreApplication::processEvents();
-        const QImage shown = host->screen()->grabWindow(host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage want = UIRenderer::renderView(*root, 1.0, true)->qImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shown.size(), want.size());
-        differing = 0;
-        for (int y = 0; y < want.height(); ++y)
-            for (int x = 0; x < want.width(); ++x)
-                if (!near(shown.pixel(x, y), QColor(want.pixel(x, y)), 6)) ++differing;
-        EXPECT_LE(differing, 0) << "after changes:\n" << root->recursiveDescription();
+        EXPECT_EQ(pixelsUnlikeRenderer(shownPicture()), 0) << "after changes:\n" << root->recursiveDescription();
     }
 }
 
@@ -329,19 +338,54 @@ TEST_F(QtViewHostTest, RepaintsWhatChangesAndDropsMirrorsOfRemovedViews) {
 
 TEST_F(QtViewHostTest, DrawsAnimationsWhereTheClockHasThem) {
     auto box = makeView(0, 40, 20, 20, UIColor::blackColor());
+    auto fading = makeView(150, 80, 40, 30, UIColor::whiteColor());
+    // A line drawn by a sublayer, growing from left to right.
+    auto ring = makeView(20, 90, 100, 20);
+    auto line = CAShapeLayer::layer();
+    line->setFrame(CGRectMake(0, 0, 100, 20));
+    auto path = UIBezierPath::bezierPath();
+    path->moveToPoint(CGPointMake(0, 10));
+    path->addLineToPoint(CGPointMake(100, 10));
+    line->setPath(path);
+    line->setStrokeColor(UIColor::blackColor());
+    line->setLineWidth(6);
+    ring->layer()->addSublayer(line);
     root->addSubview(box);
-    picture();
-    UIView::animateWithDuration(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { box->setFrame(CGRectMake(100, 40, 20, 20)); });
+    root->addSubview(fading);
+    root->addSubview(ring);
+    shownPicture();
+    auto grow = CABasicAnimation::animationWithKeyPath("strokeEnd");
+    grow->fromValue = 0.0;
+    grow->toValue = 1.0;
+    grow->duration = 1.0;
+    grow->timingFunction = CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear);
+    line->addAnimation(grow, "grow");
+    UIView::animateWithDuration(1.0, 0, UIViewAnimationOptionCurveLinear, [&] {
+        box->setFrame(CGRectMake(100, 40, 20, 20));
+        fading->setBackgroundColor(UIColor::blackColor());
+        fading->setAlpha(0.2);
+    });
     EXPECT_EQ(box->frame().origin.x, 100) << "the model changes at once";
-    EXPECT_TRUE(near(pixel(10, 50), Qt::black)) << "drawn where it started";
+    QImage shown = shownPicture();
+    EXPECT_TRUE(near(shown.pixel(10, 50), Qt::black)) << "drawn where it started";
+    EXPECT_TRUE(near(shown.pixel(170, 95), Qt::white));
 
     testenv::advance(0.5);
-    EXPECT_TRUE(near(pixel(60, 50), Qt::black)) << "half way at half time";
-    EXPECT_TRUE(near(pixel(10, 50), kPaper));
+    shown = shownPicture();
+    EXPECT_TRUE(near(shown.pixel(60, 50), Qt::black)) << "half way at half time";
+    EXPECT_TRUE(near(shown.pixel(10, 50), kPaper));
+    EXPECT_FALSE(near(shown.pixel(170, 95), Qt::white, 20)) << "colour and alpha on their way";
+    EXPECT_FALSE(near(shown.pixel(170, 95), kPaper, 20));
+    EXPECT_TRUE(near(shown.pixel(40, 100), Qt::black)) << "the line's first half is drawn";
+    EXPECT_TRUE(near(shown.pixel(100, 100), kPaper)) << "its second half is not yet";
+    EXPECT_EQ(pixelsUnlikeRenderer(shown), 0);
 
     testenv::advance(0.6);
-    EXPECT_TRUE(near(pixel(110, 50), Qt::black));
-    EXPECT_TRUE(near(pixel(60, 50), kPaper));
+    shown = shownPicture();
+    EXPECT_TRUE(near(shown.pixel(110, 50), Qt::black));
+    EXPECT_TRUE(near(shown.pixel(60, 50), kPaper));
+    EXPECT_TRUE(near(shown.pixel(100, 100), Qt::black));
+    EXPECT_EQ(pixelsUnlikeRenderer(shown), 0) << "the end state";
 }
 
 TEST_F(QtViewHostTest, TheStatusBarFollowsTheApplicationsStyle) {
