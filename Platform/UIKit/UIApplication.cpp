@@ -12,8 +12,10 @@
 #include <cctype>
 
 UIApplication& UIApplication::sharedApplication() {
-    static UIApplication app;
-    return app;
+    // Never destroyed: its windows live to the end of the process, so no view
+    // is torn down after the run loop, Qt or the view registry are gone.
+    static UIApplication* app = new UIApplication();
+    return *app;
 }
 
 void UIApplication::post(const char* name) { NSNotificationCenter::defaultCenter().postNotificationName(name); }

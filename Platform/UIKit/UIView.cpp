@@ -19,13 +19,14 @@
 // Process-wide state: live views, layout pass, display generation.
 // ============================================================================
 namespace {
+// Kept for the whole process (views may die during static destruction).
 std::unordered_set<const UIView*>& alive() {
-    static std::unordered_set<const UIView*> s;
-    return s;
+    static auto* s = new std::unordered_set<const UIView*>();
+    return *s;
 }
 std::vector<const UIView*>& pendingLayout() {
-    static std::vector<const UIView*> v;
-    return v;
+    static auto* v = new std::vector<const UIView*>();
+    return *v;
 }
 RunLoop::TaskId g_layoutTask = 0;
 std::uint64_t g_generation = 1;
@@ -79,12 +80,12 @@ public:
         bool disabled = false;  // performWithoutAnimation
     };
     static std::vector<Context>& stack() {
-        static std::vector<Context> s;
-        return s;
+        static auto* s = new std::vector<Context>();
+        return *s;
     }
     static std::vector<std::shared_ptr<UIViewAnimationGroup>>& running() {
-        static std::vector<std::shared_ptr<UIViewAnimationGroup>> r;
-        return r;
+        static auto* r = new std::vector<std::shared_ptr<UIViewAnimationGroup>>();
+        return *r;
     }
     static std::shared_ptr<UIViewAnimationGroup> current() {
         if (!g_animationsEnabled || stack().empty()) return nullptr;
