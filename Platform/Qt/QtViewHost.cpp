@@ -172,6 +172,20 @@ std::pair<NSRange, QString> textEdit(const QString& oldText, const QString& newT
     return {range, newText.mid(pre, newLen - pre - suf)};
 }
 
+// Whether the phone's keyboard of this type could type the text.
+bool keyboardCanType(UIKeyboardType type, const QString& text) {
+    QString allowed;
+    switch (type) {
+    case UIKeyboardType::NumberPad: allowed = QStringLiteral("0123456789"); break;
+    case UIKeyboardType::DecimalPad: allowed = QStringLiteral("0123456789."); break;
+    case UIKeyboardType::PhonePad: allowed = QStringLiteral("0123456789+*#"); break;
+    default: return true;
+    }
+    for (QChar c : text)
+        if (!allowed.contains(c)) return false;
+    return true;
+}
+
 Qt::Alignment qAlignment(NSTextAlignment a) {
     switch (a) {
     case NSTextAlignment::Center: return Qt::AlignHCenter;
@@ -637,6 +651,7 @@ void QtViewHost::syncTextInput() {
             lineEdit_->setAutoFillBackground(false);
             lineEdit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
             lineEdit_->setContextMenuPolicy(Qt::NoContextMenu);
+            lineEdit_->installEventFilter(this);
             connect(lineEdit_, &QLineEdit::textEdited, this, &QtViewHost::onLineEdited);
             connect(lineEdit_, &QLineEdit::returnPressed, this, [this] {
                 auto v = editedView_.lock();
@@ -756,9 +771,11 @@ void QtViewHost::onLineEdited(const QString& text) {
     auto* field = dynamic_cast<UITextField*>(v.get());
     if (!field) return;
     const auto [range, replacement] = textEdit(qString(field->text()), text, lineEdit_->cursorPosition());
-    applyingText_ = true;
-    field->replaceCharactersInRange(range, replacement.toStdString());
-    applyingText_ = false;
+    if (!field->inputView && keyboardCanType(field->keyboardType, replacement)) {
+        applyingText_ = true;
+        field->replaceCharactersInRange(range, replacement.toStdString());
+        applyingText_ = false;
+    }
     // The editor shows the view's text again: a refused edit does not stick.
     if (editedView_.lock() == v) {
         const QString now = qString(field->text());
@@ -770,6 +787,17 @@ void QtViewHost::onLineEdited(const QString& text) {
         }
     }
     scheduleSync();
+}
+
+bool QtViewHost::eventFilter(QObject* watched, QEvent* event) {
+    // A field with its own input view takes no typing: only its keypad
+    // changes the text.
+    if (watched == lineEdit_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) {
+        auto v = editedView_.lock();
+        auto* field = dynamic_cast<UITextField*>(v.get());
+        if (field && field->inputView) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QtViewHost::onPlainTextChanged() {

@@ -21,7 +21,11 @@
 // or a text view, gets a real Qt text input placed over its text area (so
 // input methods work); every edit made there is handed to the view as a
 // replacement of a range, so the view's delegate decides, and the input is
-// then set back to the view's text: a refused edit does not stick.
+// then set back to the view's text: a refused edit does not stick. As on the
+// phone, a field's keyboard type limits what can be typed (digits on a number
+// pad, digits and a point on a decimal pad, a phone pad's keys), and a field
+// with its own input view (a keypad of the screen's) takes no typing at all:
+// its text comes from that keypad, the input shows the cursor.
 
 #include <QPointer>
 #include <QTimer>
@@ -78,6 +82,7 @@ signals:
     void synced();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

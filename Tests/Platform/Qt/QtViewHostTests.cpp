@@ -574,6 +574,52 @@ TEST_F(QtViewHostTest, TypingInAFieldGoesThroughItsDelegate) {
     EXPECT_FALSE(field->textShownByInput) << "the field draws its text itself again";
 }
 
+TEST_F(QtViewHostTest, TheKeyboardTypeLimitsWhatCanBeTyped) {
+    struct Case {
+        UIKeyboardType type;
+        std::vector<const char*> typed;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {UIKeyboardType::NumberPad, {"1", "a", "2", "。", "3", "4.5"}, "123"},
+        {UIKeyboardType::DecimalPad, {"1", ".", "5", "x", "元"}, "1.5"},
+        {UIKeyboardType::PhonePad, {"+", "8", "6", "-", "1"}, "+861"},
+        {UIKeyboardType::Default, {"a", "鹭", "1", "."}, "a鹭1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        for (auto s : std::vector<UIView::Ptr>(root->subviews())) s->removeFromSuperview();
+        auto field = std::make_shared<UITextField>(CGRectMake(10, 10, 180, 30));
+        field->keyboardType = c.type;
+        root->addSubview(field);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        host->syncNow();
+        ASSERT_NE(host->lineEdit(), nullptr);
+        for (const char* t : c.typed) commitInput(host->lineEdit(), QString::fromUtf8(t));
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(host->lineEdit()->text(), QString::fromStdString(c.text));
+        field->resignFirstResponder();
+    }
+}
+
+TEST_F(QtViewHostTest, AFieldWithItsOwnKeypadTakesNoTyping) {
+    auto field = std::make_shared<UITextField>(CGRectMake(10, 10, 180, 30));
+    field->inputView = makeView(0, 0, 0, 0);
+    root->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    host->syncNow();
+    QLineEdit* input = host->lineEdit();
+    ASSERT_NE(input, nullptr) << "shown for its cursor";
+    key(input, Qt::Key_5, "5");
+    commitInput(input, QString::fromUtf8("五"));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(input->text(), "");
+
+    field->insertText("12.5");  // the screen's keypad
+    host->syncNow();
+    EXPECT_EQ(input->text(), "12.5");
+}
+
 TEST_F(QtViewHostTest, TheInputFollowsItsFieldAndIsCutByClippingAncestors) {
     auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 20, 200, 80));
     scroll->setContentSize(CGSizeMake(200, 400));
