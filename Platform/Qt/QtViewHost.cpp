@@ -884,8 +884,10 @@ void QtViewHost::wheelEvent(QWheelEvent* event) {
     }
     // A touchpad reports pixels; a wheel reports notches of 120.
     constexpr double kPointsPerNotch = 40;
-    const QPointF d = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 120.0 * kPointsPerNotch
-                                                   : QPointF(event->pixelDelta());
+    QPointF d = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 120.0 * kPointsPerNotch
+                                             : QPointF(event->pixelDelta());
+    // Shift turns a plain wheel sideways (for pagers and wide content).
+    if ((event->modifiers() & Qt::ShiftModifier) && d.x() == 0) d = QPointF(d.y(), 0);
     // Qt's positive delta turns the wheel away from the user: the content
     // moves towards its start.
     const double dx = -d.x(), dy = -d.y();

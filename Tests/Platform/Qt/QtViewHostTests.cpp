@@ -476,6 +476,14 @@ TEST_F(QtViewHostTest, TheWheelScrollsTheInnermostScrollViewThatCanMove) {
     wheel(QPointF(10, 10), QPoint(), QPoint(0, 120));
     EXPECT_EQ(outer->contentOffset().y, 0);
     EXPECT_EQ(inner->contentOffset().y, 40);
+
+    // With shift held the wheel scrolls sideways.
+    inner->setContentSize(CGSizeMake(480, 120));
+    QWheelEvent sideways(QPointF(100, 40), host->mapToGlobal(QPointF(100, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(host.get(), &sideways);
+    EXPECT_EQ(inner->contentOffset().x, 40);
+    EXPECT_EQ(inner->contentOffset().y, 40);
 }
 
 TEST_F(QtViewHostTest, AMouseDragScrollsInsteadOfTappingTheRowUnderIt) {
