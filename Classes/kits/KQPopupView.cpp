@@ -1,22 +1,10 @@
 #include "Classes/kits/KQPopupView.h"
 
+#include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
-#include "Platform/UIKit/CAAnimation.h"
 #include "Platform/UIKit/UITouch.h"
 
 #include <algorithm>
-
-namespace {
-
-// The content's closing pulse: a key-frame animation of "transform.scale".
-void bubble(UIView& view, const std::vector<double>& scales, double duration) {
-    auto anim = CAKeyframeAnimation::animationWithKeyPath("transform.scale");
-    for (double s : scales) anim->values.emplace_back(s);
-    anim->duration = duration;
-    view.layer()->addAnimation(anim);
-}
-
-} // namespace
 
 KQPopupView::KQPopupView(const CGRect& frame) : UIView(frame) {
     tap_ = std::make_shared<UITapGestureRecognizer>();
@@ -81,7 +69,7 @@ void KQPopupView::showInView(UIView* target, bool needBobble) {
             [keep, weakContent, needBobble](bool) {
                 auto c = weakContent.lock();
                 keep->runStage(2, c.get());
-                if (needBobble && c) bubble(*c, {1.0, 1.2, 1.0}, kBubbleDuration);
+                if (needBobble && c) kt_bubbleAnimationWithScale(*c, {1.0, 1.2, 1.0}, kBubbleDuration);
             });
     });
 }
