@@ -12,12 +12,16 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +33,33 @@ bool openInBrowser(const std::string& url) {
     const QString scheme = u.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
     return QDesktopServices::openUrl(u);
+}
+
+// SIGINT and SIGTERM (a terminal's Ctrl-C, the session ending) quit the
+// event loop like closing the window does, so the application hears that it
+// will terminate. The handler only writes a byte to a pipe.
+int g_quitPipe[2] = {-1, -1};
+
+void quitOnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_quitPipe[1], &byte, 1);
+}
+
+void quitOnSignals(QObject* owner) {
+    if (::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char buffer[16];
+        while (::read(g_quitPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = quitOnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
 }
 
 } // namespace
@@ -60,6 +91,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
     UIFont::ensureFontLoaded();
     QApplication::setFont(QFont(QString::fromStdString(UIFont::fixedFamily())));
     RunLoopQtDriver driver;
+    quitOnSignals(&app);
 
     QtViewHost window;
     window.setWindowTitle(QString::fromUtf8(kApplicationDisplayName));
