@@ -398,7 +398,11 @@ void UITableView::tileSupplementary(bool header, const CGRect& visible) {
         if (v->frame() != r) {
             UIView::performWithoutAnimation([&] { v->setFrame(r); });
         }
-        if (v->superview() != this) addSubview(v);
+        if (v->superview() != this) {
+            addSubview(v);
+            v->setNeedsLayout();
+            v->layoutIfNeeded();
+        }
         else if (header && style_ == UITableViewStyle::Plain) bringSubviewToFront(v.get());
     }
 }

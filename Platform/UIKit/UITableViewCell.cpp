@@ -361,6 +361,7 @@ void UITableViewCell::touchesCancelled(const UITouchList&, UIEvent*) { setHighli
 UITableViewHeaderFooterView::UITableViewHeaderFooterView(const std::string& reuseIdentifier)
     : UIView(CGRectMake(0, 0, 320, 22)), reuseIdentifier_(reuseIdentifier) {
     contentView_ = std::make_shared<UIView>(bounds());
+    contentView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     addSubview(contentView_);
 }
 
