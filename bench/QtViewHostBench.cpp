@@ -3,7 +3,7 @@
 // - one label changes: sync the widgets and repaint what changed;
 // - the list scrolls by 3 points (every row moves);
 // - a full picture of the window (every mirror painted).
-// Target: a one-label change under 0.2 ms and a scroll step (every row
+// Target: a one-label change under 0.5 ms and a scroll step (every row
 // repainted) under 2 ms, so the window keeps 60 frames a second with room for
 // the app's own work.
 

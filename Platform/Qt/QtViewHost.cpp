@@ -57,9 +57,14 @@ bool layerTreeAnimating(const CALayer& layer) {
 
 bool hasShadow(const UIView& v) { return v.layer()->shadowOpacity() > 0 && v.layer()->shadowColor(); }
 
+// How far a view that does not clip may draw outside its bounds: text a
+// little taller than its label (the fixed font's lines are taller than the
+// phone's) still shows whole.
+constexpr double kOverflow = 8;
+
 // What the view itself draws, in its bounds coordinates: its bounds and its
-// shadow (drawn outside even when the view clips), plus its free-standing
-// sublayers unless it clips.
+// shadow (drawn outside even when the view clips), plus, unless it clips, its
+// free-standing sublayers and a margin for drawing that overflows.
 CGRect ownExtent(const UIView& v) {
     const CGRect b = v.presentationBounds();
     CGRect e = b;
@@ -73,6 +78,7 @@ CGRect ownExtent(const UIView& v) {
         e = CGRectUnion(e, s);
     }
     if (v.clipsToBounds()) return e;
+    e = CGRectUnion(e, CGRectInset(b, -kOverflow, -kOverflow));
     for (const auto& sub : layer.sublayers())
         if (!sub->isHidden()) e = CGRectUnion(e, sub->frame());
     return e;
@@ -375,7 +381,15 @@ void dropChildren(MirrorWidget* w) {
 // in the host (the caller places it inside its own).
 QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double parentOpacity, SyncContext& cx) {
     const CGRect b = v.presentationBounds();
-    const bool whole = drawsWhole(v);
+    // Qt clips children at whole pixels: a clip edge between pixels needs the
+    // view drawn whole.
+    auto between = [](double x) { return std::abs(x - std::round(x)) > 1e-6; };
+    const CGRect frameInHost = CGRectOffset(toSuperview(v, b), parentOrigin.x(), parentOrigin.y());
+    const bool clipBetweenPixels =
+        v.clipsToBounds() && !v.subviews().empty() &&
+        (between(frameInHost.origin.x) || between(frameInHost.origin.y) ||
+         between(frameInHost.origin.x + frameInHost.size.width) || between(frameInHost.origin.y + frameInHost.size.height));
+    const bool whole = clipBetweenPixels || drawsWhole(v);
     CGRect extent;
     QPointF origin;
     std::vector<std::pair<MirrorWidget*, QRect>> placed;

@@ -143,7 +143,22 @@ TEST_F(QtViewHostTest, DrawsBackgroundAndAChineseLabel) {
         for (int j = i + 1; j < 4; ++j) EXPECT_NE(glyphs[i], glyphs[j]) << "glyphs " << i << " and " << j;
 
     ASSERT_NE(host->mirrorOf(label.get()), nullptr);
-    EXPECT_EQ(host->mirrorOf(label.get())->geometry(), QRect(20, 30, 160, 40));
+    EXPECT_TRUE(host->mirrorOf(label.get())->geometry().contains(QRect(20, 30, 160, 40)));
+
+    // Text a little taller than its label (the fixed font's lines are taller
+    // than the phone's) is not cut off.
+    label->setFrame(CGRectMake(20, 50, 160, 14));
+    label->setFont(UIFont::systemFontOfSize(22));
+    const QImage tight = picture();
+    int above = 0, below = 0;
+    for (int x = 20; x < 180; ++x)
+        for (int y = 40; y < 72; ++y) {
+            if (!isDark(tight.pixel(x, y))) continue;
+            above += y < 50;
+            below += y >= 64;
+        }
+    EXPECT_GT(above, 0);
+    EXPECT_GT(below, 0);
 }
 
 struct PlacementCase {
@@ -251,9 +266,8 @@ TEST_F(QtViewHostTest, MirrorsDrawWhatTheRendererDraws) {
             const CGRect frame = CGRectMake(pick(-20, 150), pick(-20, 90), pick(0, 90), pick(0, 60));
             UIView::Ptr v;
             if (pick(0, 5) == 0) {
-                // Tall enough for its text: what a view draws outside its
-                // bounds is cut off, as a layer's picture of its bounds is.
-                auto label = std::make_shared<UILabel>(CGRectMake(frame.origin.x, frame.origin.y, 90, 30));
+                // Text may overflow its label by a few points.
+                auto label = std::make_shared<UILabel>(CGRectMake(frame.origin.x, frame.origin.y, 90, pick(14, 30)));
                 label->setText(std::string(pick(0, 1) ? "商户订单" : "桌号 12"));
                 label->setFont(UIFont::systemFontOfSize(pick(10, 20)));
                 v = label;
@@ -496,6 +510,9 @@ TEST_F(QtViewHostTest, AMouseDragScrollsInsteadOfTappingTheRowUnderIt) {
     scroll->addSubview(button);
     root->addSubview(scroll);
     host->syncNow();
+    QWidget* mirror = host->mirrorOf(button.get());
+    ASSERT_NE(mirror, nullptr);
+    const int startY = mirror->y();
 
     mouse(QEvent::MouseButtonPress, QPointF(100, 100));
     for (int y = 95; y >= 20; y -= 5) {
@@ -507,10 +524,10 @@ TEST_F(QtViewHostTest, AMouseDragScrollsInsteadOfTappingTheRowUnderIt) {
     testenv::advance(2);
     EXPECT_GT(scroll->contentOffset().y, 40);
     EXPECT_EQ(taps, 0);
-    QWidget* mirror = host->mirrorOf(button.get());
     ASSERT_NE(mirror, nullptr);
     host->syncNow();
-    EXPECT_EQ(mirror->y(), static_cast<int>(std::floor(80 - scroll->contentOffset().y))) << "moved with the content";
+    EXPECT_EQ(host->mirrorOf(button.get()), mirror);
+    EXPECT_EQ(mirror->y(), static_cast<int>(std::floor(startY - scroll->contentOffset().y))) << "moved with the content";
 }
 
 // ---- text input ------------------------------------------------------------------------------
