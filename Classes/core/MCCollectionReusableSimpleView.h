@@ -1,0 +1,25 @@
+#pragma once
+// A collection view section header: a title 15 points from the left edge and
+// two hidden grey hairlines (top and bottom) that owners may show.
+
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
+
+class MCCollectionReusableSimpleView : public UICollectionReusableView {
+public:
+    explicit MCCollectionReusableSimpleView(const CGRect& frame = CGRectZero);
+
+    UILabel* titleLabel() const { return titleLabel_.lock().get(); }
+    UIImageView* topLine() const { return topLine_.lock().get(); }
+    UIImageView* underLine() const { return underLine_.lock().get(); }
+
+    void layoutSubviews() override;
+    std::string className() const override { return "MCCollectionReusableSimpleView"; }
+
+private:
+    void setup();
+    std::weak_ptr<UILabel> titleLabel_;
+    std::weak_ptr<UIImageView> topLine_;
+    std::weak_ptr<UIImageView> underLine_;
+};
