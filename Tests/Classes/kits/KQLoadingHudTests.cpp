@@ -52,7 +52,9 @@ TEST_F(KQLoadingHudTest, EachStatusShowsItsTextsImageAndButton) {
         EXPECT_EQ(hud->textLabel()->textValue(), c.title);
         EXPECT_EQ(hud->reloadBtn()->isHidden(), c.button == nullptr);
         EXPECT_EQ(hud->reloadBtn()->isUserInteractionEnabled(), c.button != nullptr);
-        if (c.button) EXPECT_EQ(hud->reloadBtn()->currentTitleText(), c.button);
+        if (c.button) {
+            EXPECT_EQ(hud->reloadBtn()->currentTitleText(), c.button);
+        }
         if (c.image) {
             ASSERT_TRUE(hud->imageView()->image());
             EXPECT_EQ(hud->imageView()->image()->name(), c.image);

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::vector<std::string>* g_hooks = nullptr;
-
 template <class Base>
 class Recording : public Base {
 public:
