@@ -72,7 +72,8 @@ void KQNumberPad::setNumberPadItems(const ItemList& items) {
 
 void KQNumberPad::layoutSubviews() {
     UIView::layoutSubviews();
-    if (maxRowItemCount_ == 0) return;
+    // No columns (or a negative count, which makes no grid): nothing to place.
+    if (maxRowItemCount_ <= 0) return;
     if (numberBtns_.empty()) {
         if (numberPadItems_.empty()) {
             setNumberPadItems(ItemList(defaultPadItems()));

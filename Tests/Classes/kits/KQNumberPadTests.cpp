@@ -120,8 +120,16 @@ TEST(KQNumberPad, EmptyListIsIgnoredAndARebuildClearsForeignViews) {
     EXPECT_EQ(stranger->superview(), nullptr);
     EXPECT_EQ(pad->subviews().size(), 3u) << "two keys and one line";
 
-    pad->setMaxRowItemCount(0);
-    pad->layoutIfNeeded();  // a zero column count lays out nothing
+    pad->setNeedsLayout();
+    pad->layoutIfNeeded();
+    const CGRect placed = pad->numberBtns()[0]->frame();
+    ASSERT_EQ(placed, CGRectMake(0, 0, 149.5, 200));
+    for (NSInteger columns : {0, -2}) {
+        pad->setMaxRowItemCount(columns);
+        pad->setNeedsLayout();
+        pad->layoutIfNeeded();
+        EXPECT_EQ(pad->numberBtns()[0]->frame(), placed) << "no columns: nothing is placed (" << columns << ")";
+    }
 }
 
 } // namespace
