@@ -3,7 +3,9 @@
 #include "Platform/Device/AudioServices.h"
 #include "Platform/Device/VideoFrameQt.h"
 #include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Tests/Platform/Device/CodeImages.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
@@ -223,6 +225,43 @@ TEST_F(KQQRScanVCTest, ShowingTheScannerAgainRestartsTheSessionAndTheLine) {
     hide();
     scanner.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(KQQRScanVCTest, PushedOnANavigationStackItIsBusyOverTheStackAndScansAgainWhenShownAgain) {
+    camera->showFrame(videoFrameFromQImage(codeimages::scene(codeimages::qr("https://example.com/menu?entId=1001&deskNum=8"))));
+    auto window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
+    auto home = std::make_shared<UIViewController>();
+    auto nav = std::make_shared<UINavigationController>(home);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+
+    scanner = std::make_shared<KQQRScanVC>();
+    blockRecording(*scanner);
+    nav->pushViewController(scanner, false);
+    auto hud = scanner->hud();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->superview(), nav->view().get()) << "busy over the whole stack";
+    ASSERT_TRUE(testenv::runUntil([&] { return received.codes.size() == 1; }));
+    EXPECT_EQ(received.codes[0], "https://example.com/menu?entId=1001&deskNum=8");
+    testenv::advance(0.5);
+    EXPECT_FALSE(hud->superview()) << "the HUD leaves once hidden";
+    EXPECT_EQ(nav->topViewController(), scanner) << "the scanner never closes itself";
+
+    // Covered by another screen and shown again: the session runs again.
+    nav->pushViewController(std::make_shared<UIViewController>(), false);
+    EXPECT_FALSE(scanner->session()->isRunning());
+    EXPECT_FALSE(scanner->scanLineLink());
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(scanner->scanLineLink());
+    ASSERT_TRUE(testenv::runUntil([&] { return received.codes.size() == 2; }));
+
+    // Popped: released once the stack lets go.
+    std::weak_ptr<KQQRScanVC> weak = scanner;
+    nav->popViewControllerAnimated(false);
+    scanner.reset();
+    testenv::runUntilIdle();
+    EXPECT_TRUE(weak.expired());
+    window.reset();
 }
 
 // --- without a camera -----------------------------------------------------------
