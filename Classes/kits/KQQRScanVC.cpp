@@ -55,11 +55,13 @@ void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
     if (!completion) return;
     auto device = AVCaptureDevice::defaultDeviceWithMediaType(AVMediaTypeVideo);
     std::weak_ptr<KQQRScanVC> weak = selfPtr();
-    GlobalQueue::async([weak, device, completion] {
+    // Everything made on the worker is handed back to the main queue to be
+    // released there: devices and sessions belong to the main thread.
+    GlobalQueue::async([weak, device = std::move(device), completion]() mutable {
         AVError error;
         auto input = AVCaptureDeviceInput::deviceInputWithDevice(device, &error);
         if (!input) {
-            MainQueue::async([completion, error] { completion(nullptr, error); });
+            MainQueue::async([completion, error, device = std::move(device)] { completion(nullptr, error); });
             return;
         }
         auto output = AVCaptureMetadataOutput::output();
@@ -77,10 +79,13 @@ void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
             // The session refused the camera (it is in use elsewhere): no
             // reader can be set up, so this is no working scanner.
             AVError refused{AVFoundationErrorDomain, AVErrorDeviceAlreadyUsedByAnotherSession, e.what()};
-            MainQueue::async([completion, refused] { completion(nullptr, refused); });
+            MainQueue::async([completion, refused, device = std::move(device), session = std::move(session),
+                              input = std::move(input), output = std::move(output)] { completion(nullptr, refused); });
             return;
         }
-        MainQueue::async([weak, session, completion] {
+        input.reset();    // the session holds both
+        output.reset();
+        MainQueue::async([weak, session = std::move(session), device = std::move(device), completion] {
             auto self = weak.lock();
             if (!self) return;
             auto layer = AVCaptureVideoPreviewDrawingLayer::layerWithSession(session);
