@@ -124,6 +124,7 @@ void UICollectionViewCell::layoutSubviews() {
 void UICollectionViewCell::touchesBegan(const UITouchList&, UIEvent*) {
     UICollectionView* cv = collectionView();
     if (!cv || !cv->allowsSelection()) return;
+    tracking_ = true;
     auto p = cv->indexPathForCell(*this);
     if (p)
         if (auto* d = cv->delegate(); d && !d->shouldHighlightItemAtIndexPath(*cv, *p)) return;
@@ -131,12 +132,16 @@ void UICollectionViewCell::touchesBegan(const UITouchList&, UIEvent*) {
 }
 
 void UICollectionViewCell::touchesMoved(const UITouchList& touches, UIEvent*) {
-    if (touches.empty() || !highlighted_) return;
-    if (!CGRectContainsPoint(bounds(), touches.front()->locationInView(this))) setHighlighted(false);
+    if (touches.empty() || !tracking_) return;
+    if (!CGRectContainsPoint(bounds(), touches.front()->locationInView(this))) {
+        tracking_ = false;
+        setHighlighted(false);
+    }
 }
 
 void UICollectionViewCell::touchesEnded(const UITouchList& touches, UIEvent*) {
-    const bool was = highlighted_;
+    const bool was = tracking_;
+    tracking_ = false;
     auto keep = self();
     setHighlighted(false);
     UICollectionView* cv = collectionView();
@@ -145,7 +150,10 @@ void UICollectionViewCell::touchesEnded(const UITouchList& touches, UIEvent*) {
     cv->userDidTapCell(*this);
 }
 
-void UICollectionViewCell::touchesCancelled(const UITouchList&, UIEvent*) { setHighlighted(false); }
+void UICollectionViewCell::touchesCancelled(const UITouchList&, UIEvent*) {
+    tracking_ = false;
+    setHighlighted(false);
+}
 
 // ============================================================================
 // The collection view

@@ -146,6 +146,7 @@ private:
     std::shared_ptr<UIView> selectedBackgroundView_;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool tracking_ = false;  // a finger went down on the cell and stayed on it
 };
 
 class UICollectionViewDataSource {

@@ -333,27 +333,35 @@ void UITableViewCell::layoutSubviews() {
 void UITableViewCell::touchesBegan(const UITouchList&, UIEvent*) {
     UITableView* table = tableView();
     if (!table || !table->allowsSelection()) return;
+    tracking_ = true;
     setHighlighted(true, false);
 }
 
 void UITableViewCell::touchesMoved(const UITouchList& touches, UIEvent*) {
-    if (touches.empty() || !highlighted_) return;
+    if (touches.empty() || !tracking_) return;
     const CGPoint p = touches.front()->locationInView(this);
-    if (!CGRectContainsPoint(bounds(), p)) setHighlighted(false, false);
+    if (!CGRectContainsPoint(bounds(), p)) {
+        tracking_ = false;
+        setHighlighted(false, false);
+    }
 }
 
 void UITableViewCell::touchesEnded(const UITouchList& touches, UIEvent*) {
     UITableView* table = tableView();
-    const bool wasHighlighted = highlighted_;
+    const bool wasTracking = tracking_;
+    tracking_ = false;
     auto keep = self();
     setHighlighted(false, false);
-    if (!table || !wasHighlighted || touches.empty()) return;
+    if (!table || !wasTracking || touches.empty()) return;
     const CGPoint p = touches.front()->locationInView(this);
     if (!CGRectContainsPoint(bounds(), p)) return;
     table->userDidTapCell(*this);
 }
 
-void UITableViewCell::touchesCancelled(const UITouchList&, UIEvent*) { setHighlighted(false, false); }
+void UITableViewCell::touchesCancelled(const UITouchList&, UIEvent*) {
+    tracking_ = false;
+    setHighlighted(false, false);
+}
 
 // ============================================================================
 // Header / footer views

@@ -123,6 +123,7 @@ private:
     UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyle::Default;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool tracking_ = false;  // a finger went down on the cell and stayed on it
     UIEdgeInsets separatorInset_{0, 15, 0, 0};
     std::shared_ptr<UIView> separator_;
     bool separatorShown_ = false;
