@@ -4,6 +4,10 @@
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Platform/Foundation/JsonValue.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+
+#include <algorithm>
+#include <map>
 
 #include <mutex>
 
@@ -189,4 +193,154 @@ MCOrderManager::Operation MCOrderManager::loadMerchantDishMenuWithCallback(MenuC
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt, std::nullopt);
         });
+}
+
+// ---- actions on an order ----------------------------------------------------------------
+
+namespace {
+
+bool changedOrder(const std::string& code) { return code == "00" || code == "03"; }
+
+void postOrderStatusChange() { NSNotificationCenter::defaultCenter().postNotificationName("MCOrderStatusChange", nullptr); }
+
+Json orderForm(const std::shared_ptr<MCOrderInfo>& order) {
+    return Json{{"orderStatus", order ? text(order->status) : ""}, {"orderId", order ? text(order->orderId) : ""}};
+}
+
+} // namespace
+
+MCOrderManager::Operation MCOrderManager::setNoTableNoDeskWithOrder(const std::shared_ptr<MCOrderInfo>& order,
+                                                                    QueueNumberCallback callback) {
+    return post(
+        "order/getQueueNumber.action", orderForm(order),
+        [callback](const Json& reply) {
+            const std::string code = resultCode(reply);
+            if (changedOrder(code)) postOrderStatusChange();
+            if (callback) callback(code, valueOf(reply, "num"));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, Json());
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::finishOrder(const std::shared_ptr<MCOrderInfo>& order,
+                                                      CodeCallback callabck) {
+    return post(
+        "order/entRockOver.action", orderForm(order),
+        [callabck](const Json& reply) {
+            const std::string code = resultCode(reply);
+            if (changedOrder(code)) postOrderStatusChange();
+            if (callabck) callabck(code);
+        },
+        [callabck](const std::string& code) {
+            if (callabck) callabck(code);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::updateGrantStatus(const MCUpdateGrantStatusParam& param,
+                                                            CodeCallback callback) {
+    return post(
+        "/order/updateGrantStatus.action", param.formParameters(),
+        [callback](const Json& reply) {
+            if (callback) callback(resultCode(reply));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code);
+        });
+}
+
+// ---- dish lines of an order ----------------------------------------------------------------
+
+namespace {
+
+bool hasNoOrderDishListId(const MCOrderDetailDishList& line) {
+    return !line.orderDishListId || line.orderDishListId->empty();
+}
+
+const MCOrderDetailDishListArray& linesOf(const std::shared_ptr<MCOrderInfo>& order) {
+    static const MCOrderDetailDishListArray none;
+    return order && order->dishList ? *order->dishList : none;
+}
+
+const std::vector<std::shared_ptr<MCOrderInfo>>& subOrdersOf(const std::shared_ptr<MCOrderInfo>& order) {
+    static const std::vector<std::shared_ptr<MCOrderInfo>> none;
+    return order && order->subOrderList ? *order->subOrderList : none;
+}
+
+} // namespace
+
+MCOrderDetailDishListArray MCOrderManager::allMainDishFormat(const std::shared_ptr<MCOrderInfo>& order) const {
+    MCOrderDetailDishListArray result;
+    for (const auto& line : linesOf(order))
+        if (line) result.push_back(line->copy());
+    for (const auto& sub : subOrdersOf(order)) {
+        for (const auto& line : linesOf(sub)) {
+            if (!line || !hasNoOrderDishListId(*line)) continue;
+            // The equality of dish lines: a line whose orderDishListId is
+            // merely empty (not absent) never merges.
+            auto same = std::find_if(result.begin(), result.end(),
+                                     [&](const auto& existing) { return existing->isEqual(line.get()); });
+            if (same != result.end())
+                (*same)->num += line->num;
+            else
+                result.push_back(line->copy());
+        }
+    }
+    return result;
+}
+
+NSInteger MCOrderManager::hasDishInList(const std::shared_ptr<MCOrderDetailDishList>& dish,
+                                        const MCOrderDetailDishListArray& list) const {
+    if (!dish) return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& e = list[i];
+        if (!e || e->dishName != dish->dishName) continue;
+        const std::string a = text(e->attrCombo), b = text(dish->attrCombo);
+        if ((!a.empty() || !b.empty()) && a != b) continue;
+        return static_cast<NSInteger>(i);
+    }
+    return -1;
+}
+
+MCOrderDetailDishListArray MCOrderManager::allMainDishFormatByNameAndAttr(
+    const std::shared_ptr<MCOrderInfo>& order) const {
+    MCOrderDetailDishListArray result;
+    auto take = [&](const MCOrderDetailDishListArray& lines) {
+        for (const auto& line : lines) {
+            if (!line || !hasNoOrderDishListId(*line)) continue;
+            const NSInteger at = hasDishInList(line, result);
+            if (at != -1)
+                result[static_cast<size_t>(at)]->num += line->num;
+            else
+                result.push_back(line->copy());
+        }
+    };
+    take(linesOf(order));
+    for (const auto& sub : subOrdersOf(order)) take(linesOf(sub));
+    return result;
+}
+
+MCOrderDetailDishListArray MCOrderManager::allSubDishInSubOrders(const std::shared_ptr<MCOrderInfo>& order) const {
+    MCOrderDetailDishListArray result;
+    for (const auto& sub : subOrdersOf(order))
+        for (const auto& line : linesOf(sub))
+            if (line && !hasNoOrderDishListId(*line)) result.push_back(line->copy());
+    return result;
+}
+
+MCOrderDetailDishListArray MCOrderManager::allFormatedDishList(const std::shared_ptr<MCOrderInfo>& order) const {
+    MCOrderDetailDishListArray main = allMainDishFormat(order);
+    std::map<std::string, std::shared_ptr<MCOrderDetailDishList>> byId;
+    for (const auto& line : main) {
+        if (line->dishListId && !line->dishListId->empty()) byId[*line->dishListId] = line;
+        for (const auto& side : line->subDishes())
+            if (side) side->parentDishList = line;
+    }
+    for (const auto& side : allSubDishInSubOrders(order)) {
+        auto it = byId.find(text(side->orderDishListId));
+        if (it == byId.end()) continue;
+        side->parentDishList = it->second;
+        it->second->subDishes().push_back(side);
+    }
+    return main;
 }

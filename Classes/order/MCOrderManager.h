@@ -38,6 +38,7 @@
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCRemarkLabelInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
 
@@ -73,6 +74,9 @@ public:
     using PrivilegeCallback = std::function<void(const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result)>;
     using MenuCallback = std::function<void(const std::string& code, const MCMerchantMenuDishGroupList& groups,
                                             const MCMerchantMenuDishList& allDishes)>;
+    using CodeCallback = std::function<void(const std::string& code)>;
+    // The code and the reply's `num` as it came (null on a transport failure).
+    using QueueNumberCallback = std::function<void(const std::string& code, const Json& num)>;
 
     // The single instance, made once (thread-safe) and never destroyed.
     static std::shared_ptr<MCOrderManager> sharedInstance();
@@ -99,6 +103,40 @@ public:
     // The store's menu: its groups, each holding its dishes, and every dish
     // (the sold-out ones after the others); side dishes know their dish.
     Operation loadMerchantDishMenuWithCallback(MenuCallback callback);
+
+    // ---- actions on an order ----
+    // Each posts "MCOrderStatusChange" (no object, no user info) before it
+    // calls the block when the code says the order changed: "00", and "03"
+    // (the order was already handled elsewhere) where noted.
+
+    // Takes the order without a desk ("order/getQueueNumber.action", with
+    // orderStatus and orderId); posts on "00" or "03".
+    Operation setNoTableNoDeskWithOrder(const std::shared_ptr<MCOrderInfo>& order, QueueNumberCallback callback);
+    // The diner has left ("order/entRockOver.action", with orderStatus and
+    // orderId); posts on "00" or "03".
+    Operation finishOrder(const std::shared_ptr<MCOrderInfo>& order, CodeCallback callabck);
+    // The store's answer to a member's price-change request
+    // ("/order/updateGrantStatus.action", the record's fields); never posts:
+    // the callers do.
+    Operation updateGrantStatus(const MCUpdateGrantStatusParam& param, CodeCallback callback);
+
+    // ---- dish lines of an order (synchronous; copies, the order is not changed) ----
+    // The first order's lines, then each sub-order's main lines (no
+    // orderDishListId): merged into an equal earlier line by count, else
+    // appended.
+    MCOrderDetailDishListArray allMainDishFormat(const std::shared_ptr<MCOrderInfo>& order) const;
+    // The main lines of the order and its sub-orders merged by name and
+    // attributes (hasDishInList).
+    MCOrderDetailDishListArray allMainDishFormatByNameAndAttr(const std::shared_ptr<MCOrderInfo>& order) const;
+    // The side lines that sub-orders added to earlier dishes.
+    MCOrderDetailDishListArray allSubDishInSubOrders(const std::shared_ptr<MCOrderInfo>& order) const;
+    // The main lines with every side dish attached to its line (a later side
+    // dish whose line is missing is dropped).
+    MCOrderDetailDishListArray allFormatedDishList(const std::shared_ptr<MCOrderInfo>& order) const;
+    // The position of the first line with the same name and, when either has
+    // attributes, the same attributes; -1 when none.
+    NSInteger hasDishInList(const std::shared_ptr<MCOrderDetailDishList>& dish,
+                            const MCOrderDetailDishListArray& list) const;
 
     MCOrderManager(const MCOrderManager&) = delete;
     MCOrderManager& operator=(const MCOrderManager&) = delete;

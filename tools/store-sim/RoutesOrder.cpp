@@ -1,7 +1,10 @@
 // Order paths of the store server: the current orders page by page, the search
 // by order number, desk or phone, the history, one order's detail, the
 // recommended desks, the serving labels, the desk behind a scanned desk code,
-// a member's price-change request and the store's menu.
+// a member's price-change request and the store's menu; and the actions the
+// order list sends: taking an order without a desk, the diner leaving, and the
+// store's answer to a member's price-change request. The actions change the
+// order in the world, so the next list reply shows its new state.
 //
 // Each store's orders come from fixtures/orders/<entId>.json, read on the first
 // request that needs them and kept in the world under "orderStores" (a reset
@@ -31,6 +34,17 @@ std::string chinaDate(int daysBack) {
     gmtime_r(&t, &tm);
     char buf[40];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return buf;
+}
+
+// Now in China time, "yyyy-MM-dd HH:mm:ss".
+std::string chinaNow() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + std::chrono::hours(8));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 
@@ -234,9 +248,84 @@ Json dishMenu(Call& c, World& w) {
     return ok(orderStore(w, entId)["menu"]);
 }
 
+// The order an action names, when the status the app sent is the one the
+// order has; "03" (already handled) for an order in another state.
+Json* actionOrder(Call& c, World& w, Json& failure) {
+    Json& store = sessionOrders(c, w);
+    Json* order = findOrder(store, c.param("orderId"));
+    if (!order) {
+        failure = fail("02", "订单不存在");
+        return nullptr;
+    }
+    if (c.has("orderStatus") && c.param("orderStatus") != order->value("status", "")) {
+        failure = fail("03", "订单已被处理");
+        return nullptr;
+    }
+    return order;
+}
+
+// Seats the diner without a desk: a waiting order ("00", "01") is being eaten
+// and gets the next queue number of the store.
+Json queueNumber(Call& c, World& w) {
+    Json failure;
+    Json* order = actionOrder(c, w, failure);
+    if (!order) return failure;
+    const std::string st = order->value("status", "");
+    if (st != "00" && st != "01") return fail("03", "订单已被处理");
+    Json& store = sessionOrders(c, w);
+    const int num = store.value("queueNumber", 0) + 1;
+    store["queueNumber"] = num;
+    const std::string now = chinaNow();
+    (*order)["status"] = "05";
+    (*order)["isArrived"] = "1";
+    (*order)["arrivedTime"] = now;
+    (*order)["updateTime"] = now;
+    return ok({{"num", num}});
+}
+
+// The diner has left: an order being eaten is finished.
+Json rockOver(Call& c, World& w) {
+    Json failure;
+    Json* order = actionOrder(c, w, failure);
+    if (!order) return failure;
+    if (order->value("status", "") != "05") return fail("03", "订单已被处理");
+    const std::string now = chinaNow();
+    (*order)["status"] = "06";
+    (*order)["leaveShopTime"] = now;
+    (*order)["updateTime"] = now;
+    return ok();
+}
+
+// The store answers a member's price-change request: 2 grants grantPrice (fen)
+// as the order's total, 3 declines (the full price stands), 4 withdraws it.
+Json grantStatus(Call& c, World& w) {
+    Json& store = sessionOrders(c, w);
+    Json* order = findOrder(store, c.param("orderId"));
+    if (!order) return fail("02", "订单不存在");
+    const std::string grant = order->value("grantStatus", "");
+    if (grant != "1" && grant != "4") return fail("03", "订单已被处理");
+    const std::string dealType = c.param("dealType");
+    if (dealType == "2") {
+        const int price = pageNumber(c.param("grantPrice"));
+        if (c.param("grantPrice") != "0" && price < 1) return fail("01", "参数错误");
+        (*order)["summaryPriceByFen"] = price;
+        (*order)["grantStatus"] = "2";
+    } else if (dealType == "3" || dealType == "4") {
+        (*order)["grantStatus"] = dealType;
+    } else {
+        return fail("01", "参数错误");
+    }
+    (*order)["updateTime"] = chinaNow();
+    store["privileges"].erase(c.param("orderId"));
+    return ok();
+}
+
 } // namespace
 
 SIM_ROUTES({
+    {"/order/getQueueNumber.action", Access::Session, queueNumber},
+    {"/order/entRockOver.action", Access::Session, rockOver},
+    {"/order/updateGrantStatus.action", Access::Session, grantStatus},
     {"/order/queryOrderListByGroupStatus.action", Access::Session, currentOrders},
     {"/order/queryOrderListByUserPhone.action", Access::Session, searchOrders},
     {"/order/queryHistoryOrderList.action", Access::Session, historyOrders},
