@@ -1,0 +1,53 @@
+#pragma once
+// The device-authorisation screen after a good scan: which device asks, which
+// functions it may use (three check boxes, all ticked at first), the name it
+// gets, and the confirm button. It loads the device when its view loads; a
+// confirmed grant opens the done screen.
+
+#include "Classes/kits/KQButtonGroup.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/setting/MCAuthEmployeeParam.h"
+#include "Classes/setting/MCAuthorizedDevice.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITextField.h"
+
+#include <memory>
+
+inline constexpr const char* kMCScanAuthTitle = "鹭禾商家授权";
+
+class MCScanSuccessVC : public MCBaseVC {
+public:
+    ~MCScanSuccessVC() override;
+
+    std::shared_ptr<MCAuthEmployeeParam> authParam;
+    const std::shared_ptr<MCAuthorizedDevice>& curDevice() const { return curDevice_; }
+    // Also shows the device's name in the name field and refreshes the device line.
+    void setCurDevice(const std::shared_ptr<MCAuthorizedDevice>& device);
+
+    std::shared_ptr<UILabel> deviceIndicate() const { return deviceIndicate_.lock(); }
+    std::shared_ptr<UIButton> vetifyCouponBtn() const { return vetifyCouponBtn_.lock(); }
+    std::shared_ptr<UIButton> returnCouponBtn() const { return returnCouponBtn_.lock(); }
+    std::shared_ptr<UIButton> orderBtn() const { return orderBtn_.lock(); }
+    std::shared_ptr<UITextField> deviceRenameTextField() const { return deviceRenameTextField_.lock(); }
+    std::shared_ptr<UIButton> authorSigninButton() const { return authorSigninButton_.lock(); }
+
+    void viewDidLoad() override;
+    void loadDeviceInfo();
+    void checkBoxClick(UIButton& sender);
+    void authorSigninBtnClicked();
+    void notificationHandler(const NSNotification& notification);
+    void touchesBegan(const UITouchList& touches, UIEvent* event) override;
+
+    std::string className() const override { return "MCScanSuccessVC"; }
+
+private:
+    void refreshDeviceLine();
+    std::shared_ptr<MCAuthorizedDevice> curDevice_;
+    std::weak_ptr<UILabel> deviceIndicate_;
+    std::weak_ptr<UIButton> vetifyCouponBtn_, returnCouponBtn_, orderBtn_;
+    std::weak_ptr<UITextField> deviceRenameTextField_;
+    std::weak_ptr<UIButton> authorSigninButton_;
+    bool observing_ = false;
+};
