@@ -59,32 +59,15 @@ UIScrollViewDelegate* UIScrollView::delegate() const {
 
 void UIScrollView::addObserver(const void* owner, Observer block) {
     if (!block) return;
-    observers_.emplace_back(owner, std::move(block));
-    ++observerGeneration_;
-}
-
-void UIScrollView::removeObserver(const void* owner) {
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                    [owner](const auto& o) { return o.first == owner; }),
-                     observers_.end());
-    ++observerGeneration_;
-}
-
-bool UIScrollView::hasObserver(const void* owner) const {
-    return std::any_of(observers_.begin(), observers_.end(), [owner](const auto& o) { return o.first == owner; });
+    auto shared = std::make_shared<Observer>(std::move(block));
+    for (const char* key : {"contentOffset", "contentSize", "contentInset"})
+        UIView::addObserver(owner, key, [shared](UIView&, const std::string& k) { (*shared)(k); });
 }
 
 void UIScrollView::notifyObservers(const std::string& key) {
-    if (observers_.empty()) return;
-    // Observers may add or remove observers (or drop the scroll view's last
-    // owner) while they run: work on a copy, skip the ones removed meanwhile.
+    // An observer may drop the scroll view's last owner while it runs.
     auto keep = weak_from_this().lock();
-    const auto copy = observers_;
-    for (const auto& [owner, block] : copy) {
-        if (!UIViewIsAlive(this)) return;
-        if (!hasObserver(owner)) continue;
-        block(key);
-    }
+    didChangeValueForKey(key);
 }
 
 // ---- content ----------------------------------------------------------------------

@@ -22,8 +22,8 @@
 // points within its limits, without bouncing and without counting as a drag.
 //
 // Observation. Every change of the offset calls the delegate's
-// scrollViewDidScroll and the observers of "contentOffset"; changes of the
-// content size and inset call the observers of "contentSize" and
+// scrollViewDidScroll and the key-value observers of "contentOffset"; changes
+// of the content size and inset call the observers of "contentSize" and
 // "contentInset". Observers may remove themselves (or others) while called.
 
 #include "Platform/UIKit/UIGestureRecognizer.h"
@@ -137,10 +137,13 @@ public:
     UIScrollViewDelegate* delegate() const;
 
     // ---- observation ----
+    // Key-value observation (UIView's addObserver) of "contentOffset",
+    // "contentSize" and "contentInset", or of all three with one block.
+    // removeObserver(owner) drops every block of an owner.
+    using UIView::addObserver;
+    using UIView::removeObserver;
     using Observer = std::function<void(const std::string& key)>;
     void addObserver(const void* owner, Observer block);
-    void removeObserver(const void* owner);
-    bool hasObserver(const void* owner) const;
 
     // The vertical scroll indicator as it should be drawn now, in the scroll
     // view's bounds coordinates (a 2.5-point bar at the right edge), or the
@@ -212,6 +215,4 @@ private:
     std::weak_ptr<UIScrollViewDelegate> delegate_;
     UIScrollViewDelegate* unownedDelegate_ = nullptr;
     bool hasWeakDelegate_ = false;
-    std::vector<std::pair<const void*, Observer>> observers_;
-    std::uint64_t observerGeneration_ = 0;
 };
