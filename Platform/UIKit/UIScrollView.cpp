@@ -39,6 +39,7 @@ UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) {
 
 UIScrollView::~UIScrollView() {
     if (animTask_) RunLoop::main().cancel(animTask_);
+    if (indicatorTask_) RunLoop::main().cancel(indicatorTask_);
     if (dragging_ || tracking_) RunLoop::main().setTracking(false);
     if (auto* p = dynamic_cast<UIScrollViewPanGestureRecognizer*>(pan_.get())) p->owner_ = nullptr;
 }
@@ -100,6 +101,15 @@ void UIScrollView::setContentOffset(const CGPoint& offset) {
     if (b.origin == offset) return;
     setBounds(CGRect{offset, b.size});
     lastScrollTime_ = RunLoop::main().now();
+    if (showsVertical_) {
+        // The indicator shows for a moment after the last move: one more
+        // redraw when that moment is over takes it away.
+        if (indicatorTask_) RunLoop::main().cancel(indicatorTask_);
+        indicatorTask_ = RunLoop::main().after(kIndicatorLinger + 0.01, [this] {
+            indicatorTask_ = 0;
+            markDisplayChanged();
+        });
+    }
     contentOffsetDidChange();
     if (!UIViewIsAlive(this)) return;
     auto keep = weak_from_this().lock();

@@ -210,6 +210,7 @@ private:
     double animStart_ = 0, animDuration_ = 0;
     bool animNotifyEnd_ = false;
     double lastScrollTime_ = -1e9;  // for the indicators
+    std::uint64_t indicatorTask_ = 0;  // redraws once the indicator's time is up
 
     std::shared_ptr<UIPanGestureRecognizer> pan_;
     std::weak_ptr<UIScrollViewDelegate> delegate_;

@@ -178,6 +178,21 @@ TEST(UIScrollView, ObserversHearOffsetSizeAndInsetAndMayLeaveWhileCalled) {
     EXPECT_EQ(heard.size(), 3u);
 }
 
+TEST(UIScrollView, IndicatorShowsForAMomentAfterAMoveAndLeavesWithARedraw) {
+    Screen s;
+    EXPECT_EQ(s.scroll->verticalIndicatorRect(), CGRectZero);
+    s.scroll->scrollByWheel(0, 800);  // halfway: 800 of 1600
+    // 400 of 2000 points in sight: a bar of 80 points, halfway down the free 320.
+    EXPECT_EQ(s.scroll->verticalIndicatorRect(), CGRectMake(317, 800 + 160, 2.5, 80));
+    const auto version = s.scroll->displayVersion();
+    testenv::advance(0.6);
+    EXPECT_EQ(s.scroll->verticalIndicatorRect(), CGRectZero);
+    EXPECT_GT(s.scroll->displayVersion(), version);
+    s.scroll->setShowsVerticalScrollIndicator(false);
+    s.scroll->scrollByWheel(0, 10);
+    EXPECT_EQ(s.scroll->verticalIndicatorRect(), CGRectZero);
+}
+
 TEST(UIScrollView, SidewaysDragOnVerticalContentIsLeftToAnEnclosingEdgeSwipe) {
     Screen s;
     int edge = 0;
