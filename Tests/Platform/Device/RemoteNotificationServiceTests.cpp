@@ -150,7 +150,10 @@ TEST_F(RemoteNotificationServiceTest, FailedPollIsRetriedFiveSecondsLater) {
 
     testenv::advance(0.1);
     ASSERT_TRUE(testenv::runUntil([&] { return !delegate->notifications.empty(); }));
-    EXPECT_EQ(polls.load(), 2);
+    // The retry was the second poll; the channel may already be in its next
+    // long poll by now.
+    EXPECT_GE(polls.load(), 2);
+    EXPECT_EQ(delegate->notifications.size(), 1u);
     EXPECT_EQ(delegate->notifications[0], Json::parse(R"({"data":{"bizType":1113}})"));
 }
 
