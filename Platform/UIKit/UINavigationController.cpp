@@ -68,6 +68,7 @@ void UINavigationController::loadView() {
         v->insertSubviewBelowSubview(tv, barBackground_.get());
     }
     layoutContainer();
+    if (auto top = topViewController()) adjustScrollInsets(*top);
 }
 
 UIViewController::Ptr UINavigationController::topViewController() const {

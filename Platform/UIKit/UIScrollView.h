@@ -95,12 +95,15 @@ public:
     void setShowsVerticalScrollIndicator(bool v);
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
     void setShowsHorizontalScrollIndicator(bool v);
+    // Kept for screens that set it; there is no status bar to tap here.
     bool scrollsToTop() const { return scrollsToTop_; }
     void setScrollsToTop(bool v) { scrollsToTop_ = v; }
     bool isDirectionalLockEnabled() const { return directionalLock_; }
     void setDirectionalLockEnabled(bool v) { directionalLock_ = v; }
     double decelerationRate() const { return decelerationRate_; }
     void setDecelerationRate(double r) { decelerationRate_ = r; }
+    // Kept for screens that set it: touches reach the content at once here
+    // (a drag still cancels them once it is recognised).
     bool delaysContentTouches() const { return delaysContentTouches_; }
     void setDelaysContentTouches(bool v) { delaysContentTouches_ = v; }
     bool canCancelContentTouches() const { return canCancelContentTouches_; }

@@ -1,4 +1,5 @@
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITabBarController.h"
@@ -100,6 +101,31 @@ TEST(UINavigationController, PopsReturnWhatLeftAndIgnoreWhatCannotBeDone) {
     EXPECT_EQ(nav->topViewController(), a);
     EXPECT_EQ(a->view()->superview(), nav->view().get());
     EXPECT_EQ(d->view()->superview(), nullptr);
+}
+
+class ListScreen : public UIViewController {
+public:
+    void loadView() override { setView(std::make_shared<UIScrollView>(CGRectMake(0, 0, 375, 667))); }
+};
+
+TEST(UINavigationController, ScreensUnderATranslucentBarHaveTheirScrollViewInsetBelowIt) {
+    auto list = std::make_shared<ListScreen>();
+    auto nav = std::make_shared<UINavigationController>(list);
+    Window w;
+    w.show(nav);
+    auto* scroll = dynamic_cast<UIScrollView*>(list->view().get());
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(list->view()->frame(), CGRectMake(0, 0, 375, 667));
+    EXPECT_DOUBLE_EQ(scroll->contentInset().top, 64);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -64);
+    // A screen that keeps out from under the bar starts below it.
+    auto plain = std::make_shared<Screen>("plain");
+    plain->edgesForExtendedLayout = UIRectEdgeNone;
+    nav->pushViewController(plain, false);
+    EXPECT_EQ(plain->view()->frame(), CGRectMake(0, 64, 375, 603));
+    nav->setNavigationBarHidden(true);
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_EQ(plain->view()->frame(), CGRectMake(0, 0, 375, 667));
 }
 
 TEST(UITabBarController, PushedScreenHidingTheBottomBarHidesTheTabBarUntilPopped) {
