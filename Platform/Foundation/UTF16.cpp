@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UTF16.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -29,21 +30,20 @@ Char decodeAt(std::string_view s, std::size_t i) {
     return {i, i + 1, 0xFFFD};
 }
 
-// Byte offset of the character boundary at or before `unit`; the text's
-// length in units goes to *total when the walk reaches the end.
-std::size_t byteOffsetOfUnit(std::string_view s, std::size_t unit, bool* pastEnd) {
+// The character boundary at or before `unit`: its byte offset and its place
+// in units (the text's end when `unit` is past it).
+struct Boundary {
+    std::size_t byte, unit;
+};
+Boundary boundaryAt(std::string_view s, std::size_t unit) {
     std::size_t units = 0, i = 0;
     while (i < s.size()) {
         const Char c = decodeAt(s, i);
-        if (units + static_cast<std::size_t>(c.units()) > unit) {
-            *pastEnd = false;
-            return i;
-        }
+        if (units + static_cast<std::size_t>(c.units()) > unit) return {i, units};
         units += static_cast<std::size_t>(c.units());
         i = c.end;
     }
-    *pastEnd = unit > units;
-    return s.size();
+    return {s.size(), units};
 }
 
 } // namespace
@@ -62,15 +62,22 @@ std::size_t length(std::string_view s) {
 
 std::optional<std::string> substring(std::string_view s, std::size_t location, std::size_t len) {
     if (location > length(s) || len > length(s) - location) return std::nullopt;
-    bool past = false;
-    const std::size_t from = byteOffsetOfUnit(s, location, &past);
-    const std::size_t to = byteOffsetOfUnit(s, location + len, &past);
+    const std::size_t from = boundaryAt(s, location).byte;
+    const std::size_t to = boundaryAt(s, location + len).byte;
     return std::string(s.substr(from, to - from));
 }
 
-std::string prefix(std::string_view s, std::size_t count) {
-    bool past = false;
-    return std::string(s.substr(0, byteOffsetOfUnit(s, count, &past)));
+std::string prefix(std::string_view s, std::size_t count) { return std::string(s.substr(0, boundaryAt(s, count).byte)); }
+
+std::size_t boundary(std::string_view s, std::size_t unit) { return boundaryAt(s, unit).unit; }
+
+std::string replace(std::string_view s, std::size_t location, std::size_t len, std::string_view replacement) {
+    const std::size_t from = boundaryAt(s, location).byte;
+    const std::size_t to = std::max(from, boundaryAt(s, len > SIZE_MAX - location ? SIZE_MAX : location + len).byte);
+    std::string out;
+    out.reserve(s.size() - (to - from) + replacement.size());
+    out.append(s.substr(0, from)).append(replacement).append(s.substr(to));
+    return out;
 }
 
 std::optional<char16_t> unitAt(std::string_view s, std::size_t index) {

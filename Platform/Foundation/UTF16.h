@@ -19,6 +19,13 @@ std::size_t length(std::string_view utf8);
 std::optional<std::string> substring(std::string_view utf8, std::size_t location, std::size_t length);
 // The first `count` units (the whole text when shorter).
 std::string prefix(std::string_view utf8, std::size_t count);
+// The character boundary at or before unit `unit`, in units: `unit` itself
+// unless it falls between the two units of one character; the text's length
+// when `unit` is past the end.
+std::size_t boundary(std::string_view utf8, std::size_t unit);
+// The text with the units [location, location + length) replaced; the range is
+// clipped to the text and both ends moved to character boundaries.
+std::string replace(std::string_view utf8, std::size_t location, std::size_t length, std::string_view replacement);
 // The unit at `index` (a surrogate for characters outside the basic plane);
 // nullopt past the end.
 std::optional<char16_t> unitAt(std::string_view utf8, std::size_t index);

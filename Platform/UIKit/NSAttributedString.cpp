@@ -1,5 +1,6 @@
 #include "Platform/UIKit/NSAttributedString.h"
 
+#include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/QtBridge.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 // ---- attributes ------------------------------------------------------------
@@ -39,27 +41,35 @@ bool sameAttributes(const NSTextAttributes& a, const NSTextAttributes& b) {
            UIColorEqual(a.underlineColor, b.underlineColor) && a.kern == b.kern &&
            a.baselineOffset == b.baselineOffset && a.paragraphStyle == b.paragraphStyle;
 }
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// Decoded as UTF16 decodes it, so that the layout's indexes are the ranges'.
+QString qs(const std::string& s) {
+    const std::u16string u = UTF16::toUTF16(s);
+    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
 } // namespace
 
 // ---- UTF-16 helpers --------------------------------------------------------
-std::size_t utf16Length(const std::string& utf8) { return static_cast<std::size_t>(qs(utf8).size()); }
+std::size_t utf16Length(const std::string& utf8) { return UTF16::length(utf8); }
 
 std::string utf16Substring(const std::string& utf8, const NSRange& range) {
-    const QString q = qs(utf8);
-    qsizetype from = std::min<qsizetype>(static_cast<qsizetype>(std::min(range.location, std::size_t(q.size()))), q.size());
-    qsizetype to = std::min<qsizetype>(q.size(), static_cast<qsizetype>(std::min(NSMaxRange(range), std::size_t(q.size()))));
-    if (from > 0 && from < q.size() && q.at(from).isLowSurrogate()) --from;
-    if (to > 0 && to < q.size() && q.at(to).isLowSurrogate()) ++to;
-    return q.mid(from, to - from).toStdString();
+    const std::size_t len = UTF16::length(utf8);
+    const std::size_t from = std::min(range.location, len);
+    return *UTF16::substring(utf8, from, std::min(range.length, len - from));
 }
 
 std::string utf16Replace(const std::string& utf8, const NSRange& range, const std::string& replacement) {
-    QString q = qs(utf8);
-    const qsizetype from = static_cast<qsizetype>(std::min(range.location, std::size_t(q.size())));
-    const qsizetype to = static_cast<qsizetype>(std::min(NSMaxRange(range), std::size_t(q.size())));
-    q.replace(from, to - from, qs(replacement));
-    return q.toStdString();
+    return UTF16::replace(utf8, range.location, range.length, replacement);
+}
+
+NSRange utf16CharacterRange(const std::string& utf8, const NSRange& range) {
+    const std::size_t from = UTF16::boundary(utf8, range.location);
+    const std::size_t end = range.length > SIZE_MAX - range.location ? SIZE_MAX : range.location + range.length;
+    return NSRange{from, std::max(from, UTF16::boundary(utf8, end)) - from};
+}
+
+std::size_t utf16PreviousCharacter(const std::string& utf8, std::size_t location) {
+    const std::size_t at = UTF16::boundary(utf8, location);
+    return at == 0 ? 0 : UTF16::boundary(utf8, at - 1);
 }
 
 // ---- NSAttributedString ----------------------------------------------------
@@ -84,9 +94,11 @@ NSTextAttributes NSAttributedString::attributesAtIndex(std::size_t index, NSRang
 }
 
 NSAttributedStringPtr NSAttributedString::attributedSubstringFromRange(const NSRange& range) const {
-    auto out = std::make_shared<NSAttributedString>(utf16Substring(text_, range));
+    // Ends inside a character of two units move to before it.
+    const std::size_t from = UTF16::boundary(text_, range.location);
+    const std::size_t to = std::max(from, UTF16::boundary(text_, NSMaxRange(range)));
+    auto out = std::make_shared<NSAttributedString>(*UTF16::substring(text_, from, to - from));
     out->runs_.clear();
-    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
     for (const auto& r : runs_) {
         const std::size_t a = std::max(from, r.range.location), b = std::min(to, NSMaxRange(r.range));
         if (a < b) out->runs_.push_back(Run{NSRange{a - from, b - a}, r.attributes});
@@ -126,25 +138,8 @@ void NSAttributedString::normalize() {
     runs_ = std::move(merged);
 }
 
-void NSAttributedString::setAttributes(const NSTextAttributes& attrs, const NSRange& range) {
-    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
-    if (from >= to) return;
-    std::vector<Run> out;
-    for (const auto& r : runs_) {
-        const std::size_t a = r.range.location, b = NSMaxRange(r.range);
-        if (b <= from || a >= to) {
-            out.push_back(r);
-            continue;
-        }
-        if (a < from) out.push_back(Run{NSRange{a, from - a}, r.attributes});
-        if (b > to) out.push_back(Run{NSRange{to, b - to}, r.attributes});
-    }
-    out.push_back(Run{NSRange{from, to - from}, attrs});
-    runs_ = std::move(out);
-    normalize();
-}
-
-void NSAttributedString::addAttributes(const NSTextAttributes& attrs, const NSRange& range) {
+void NSAttributedString::changeAttributes(const NSRange& range,
+                                          const std::function<void(NSTextAttributes&)>& change) {
     const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
     if (from >= to) return;
     normalize();
@@ -157,13 +152,21 @@ void NSAttributedString::addAttributes(const NSTextAttributes& attrs, const NSRa
         }
         if (a < from) out.push_back(Run{NSRange{a, from - a}, r.attributes});
         const std::size_t ia = std::max(a, from), ib = std::min(b, to);
-        NSTextAttributes m = r.attributes;
-        m.merge(attrs);
-        out.push_back(Run{NSRange{ia, ib - ia}, m});
+        NSTextAttributes changed = r.attributes;
+        change(changed);
+        out.push_back(Run{NSRange{ia, ib - ia}, changed});
         if (b > to) out.push_back(Run{NSRange{to, b - to}, r.attributes});
     }
     runs_ = std::move(out);
     normalize();
+}
+
+void NSAttributedString::setAttributes(const NSTextAttributes& attrs, const NSRange& range) {
+    changeAttributes(range, [&](NSTextAttributes& a) { a = attrs; });
+}
+
+void NSAttributedString::addAttributes(const NSTextAttributes& attrs, const NSRange& range) {
+    changeAttributes(range, [&](NSTextAttributes& a) { a.merge(attrs); });
 }
 
 void NSAttributedString::appendAttributedString(const NSAttributedString& o) {
@@ -179,7 +182,8 @@ void NSAttributedString::appendString(const std::string& text, const NSTextAttri
 }
 
 void NSAttributedString::replaceCharactersInRange(const NSRange& range, const std::string& text) {
-    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
+    const std::size_t from = UTF16::boundary(text_, range.location);
+    const std::size_t to = std::max(from, UTF16::boundary(text_, NSMaxRange(range)));
     const NSTextAttributes attrs = attributesAtIndex(from < length_ ? from : (from > 0 ? from - 1 : 0));
     auto head = attributedSubstringFromRange(NSRange{0, from});
     auto tail = attributedSubstringFromRange(NSRange{to, length_ - to});

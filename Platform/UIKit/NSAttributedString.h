@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,8 @@ public:
 
 private:
     void normalize();
+    // Changes the attributes of every run inside the range (split at its ends).
+    void changeAttributes(const NSRange& range, const std::function<void(NSTextAttributes&)>& change);
     std::string text_;
     std::size_t length_ = 0;
     std::vector<Run> runs_;
@@ -95,10 +98,18 @@ private:
 using NSMutableAttributedString = NSAttributedString;
 
 // ---- UTF-16 helpers --------------------------------------------------------
+// NSRange forms of Platform/Foundation/UTF16.h (which does the counting):
+// ranges are clipped to the text, and an end inside a character of two units
+// moves to before it.
 std::size_t utf16Length(const std::string& utf8);
-// The UTF-8 text of a UTF-16 range (clipped; never splits a surrogate pair).
 std::string utf16Substring(const std::string& utf8, const NSRange& range);
 std::string utf16Replace(const std::string& utf8, const NSRange& range, const std::string& replacement);
+// The range clipped to the text with both ends on character boundaries (what
+// editing and selection use).
+NSRange utf16CharacterRange(const std::string& utf8, const NSRange& range);
+// Where the character that ends at `location` starts (one unit back, two for a
+// character of two units); 0 at the start.
+std::size_t utf16PreviousCharacter(const std::string& utf8, std::size_t location);
 
 // ---- measuring -----------------------------------------------------------
 enum NSStringDrawingOptions : unsigned {

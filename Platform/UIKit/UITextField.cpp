@@ -97,9 +97,7 @@ UITextFieldDelegate* UITextField::delegate() const {
 }
 
 void UITextField::setSelectedRange(const NSRange& r) {
-    const std::size_t len = utf16Length(text_);
-    selection_.location = std::min(r.location, len);
-    selection_.length = std::min(r.length, len - selection_.location);
+    selection_ = utf16CharacterRange(text_, r);
 }
 
 bool UITextField::modeShows(UITextFieldViewMode m) const {
@@ -125,9 +123,7 @@ void UITextField::didChange() {
 
 bool UITextField::replaceCharactersInRange(const NSRange& range, const std::string& text) {
     if (!isEnabled()) return false;
-    const std::size_t len = utf16Length(text_);
-    NSRange r{std::min(range.location, len), 0};
-    r.length = std::min(range.length, len - r.location);
+    const NSRange r = utf16CharacterRange(text_, range);
     if (auto* d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, r, text)) return false;
     text_ = utf16Replace(text_, r, text);
     selection_ = NSRange{r.location + utf16Length(text), 0};
@@ -140,10 +136,8 @@ bool UITextField::insertText(const std::string& text) { return replaceCharacters
 bool UITextField::deleteBackward() {
     if (selection_.length > 0) return replaceCharactersInRange(selection_, "");
     if (selection_.location == 0) return false;
-    // One character back (a surrogate pair counts as one).
-    const std::string before = utf16Substring(text_, NSRange{0, selection_.location});
-    const std::string oneLess = utf16Substring(before, NSRange{0, selection_.location - 1});
-    const std::size_t from = utf16Length(oneLess);
+    // One character back: both units of a character made of two.
+    const std::size_t from = utf16PreviousCharacter(text_, selection_.location);
     return replaceCharactersInRange(NSRange{from, selection_.location - from}, "");
 }
 

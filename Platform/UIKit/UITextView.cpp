@@ -82,9 +82,7 @@ UITextViewDelegate* UITextView::delegate() const {
 }
 
 void UITextView::setSelectedRange(const NSRange& r) {
-    const std::size_t len = utf16Length(text_);
-    selection_.location = std::min(r.location, len);
-    selection_.length = std::min(r.length, len - selection_.location);
+    selection_ = utf16CharacterRange(text_, r);
 }
 
 void UITextView::didChange() {
@@ -98,9 +96,7 @@ void UITextView::didChange() {
 
 bool UITextView::replaceCharactersInRange(const NSRange& range, const std::string& text) {
     if (!editable_) return false;
-    const std::size_t len = utf16Length(text_);
-    NSRange r{std::min(range.location, len), 0};
-    r.length = std::min(range.length, len - r.location);
+    const NSRange r = utf16CharacterRange(text_, range);
     if (auto* d = delegate(); d && !d->textViewShouldChangeText(*this, r, text)) return false;
     text_ = utf16Replace(text_, r, text);
     selection_ = NSRange{r.location + utf16Length(text), 0};
@@ -113,8 +109,8 @@ bool UITextView::insertText(const std::string& text) { return replaceCharactersI
 bool UITextView::deleteBackward() {
     if (selection_.length > 0) return replaceCharactersInRange(selection_, "");
     if (selection_.location == 0) return false;
-    const std::string before = utf16Substring(text_, NSRange{0, selection_.location});
-    const std::size_t from = utf16Length(utf16Substring(before, NSRange{0, selection_.location - 1}));
+    // One character back: both units of a character made of two.
+    const std::size_t from = utf16PreviousCharacter(text_, selection_.location);
     return replaceCharactersInRange(NSRange{from, selection_.location - from}, "");
 }
 

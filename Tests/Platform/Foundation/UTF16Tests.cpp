@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 TEST(UTF16, CountsUnitsAsThePhoneDoes) {
     EXPECT_EQ(UTF16::length(""), 0u);
     EXPECT_EQ(UTF16::length("ab"), 2u);
@@ -23,4 +25,33 @@ TEST(UTF16, CutsNeverSplitACharacter) {
     EXPECT_EQ(UTF16::unitAt("a😀", 2), char16_t(0xDE00));
     EXPECT_FALSE(UTF16::unitAt("a", 1));
     EXPECT_EQ(UTF16::fromUTF16(UTF16::toUTF16("宫😀x")), "宫😀x");
+}
+
+TEST(UTF16, BoundariesAndReplacementsKeepCharactersWhole) {
+    // "a😀b": a = unit 0, the emoji = units 1-2, b = unit 3.
+    EXPECT_EQ(UTF16::boundary("a😀b", 1), 1u);
+    EXPECT_EQ(UTF16::boundary("a😀b", 2), 1u) << "between the emoji's two units";
+    EXPECT_EQ(UTF16::boundary("a😀b", 3), 3u);
+    EXPECT_EQ(UTF16::boundary("a😀b", 99), 4u);
+
+    struct Case {
+        std::size_t location, length;
+        const char* replacement;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 2, "", "ab"},          // the whole emoji
+        {2, 1, "", "ab"},          // its second unit: the start moves to before the emoji
+        {1, 1, "x", "ax😀b"},      // its first unit: the end moves back, nothing is cut out of it
+        {2, 2, "", "a"},           // starts inside: the emoji goes with b
+        {0, 99, "宫", "宫"},       // clipped to the text
+        {99, 1, "!", "a😀b!"},     // past the end appends
+        {3, 0, "保", "a😀保b"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = UTF16::replace("a😀b", c.location, c.length, c.replacement);
+        EXPECT_EQ(out, c.expected) << c.location << "+" << c.length;
+        EXPECT_EQ(UTF16::fromUTF16(UTF16::toUTF16(out)), out) << "no lone surrogate";
+    }
+    EXPECT_EQ(UTF16::replace("ab", 1, SIZE_MAX, "c"), "ac") << "a length up to the largest value";
 }

@@ -181,6 +181,27 @@ TEST(UITextFieldInput, DelegateFiltersTypingAndChangesAreAnnounced) {
     NSNotificationCenter::defaultCenter().removeObserver(token);
 }
 
+TEST(UITextFieldInput, EditingNeverSplitsACharacterOfTwoUnits) {
+    auto f = std::make_shared<UITextField>(CGRectMake(0, 0, 200, 30));
+    auto tv = std::make_shared<UITextView>(CGRectMake(0, 0, 200, 100));
+    f->setText("a😀");
+    tv->setText("a😀");
+    f->setSelectedRange(NSRange{3, 0});
+    tv->setSelectedRange(NSRange{3, 0});
+    EXPECT_TRUE(f->deleteBackward());
+    EXPECT_TRUE(tv->deleteBackward());
+    EXPECT_EQ(f->text(), "a") << "one backspace removes the whole emoji";
+    EXPECT_EQ(tv->text(), "a");
+
+    f->setText("a😀b");
+    f->setSelectedRange(NSRange{2, 0});
+    EXPECT_EQ(f->selectedRange().location, 1u) << "a cursor between the two units moves to before the emoji";
+    EXPECT_TRUE(f->insertText("x"));
+    EXPECT_EQ(f->text(), "ax😀b");
+    EXPECT_TRUE(f->replaceCharactersInRange(NSRange{3, 1}, ""));
+    EXPECT_EQ(f->text(), "axb") << "a range starting inside the emoji takes it whole";
+}
+
 TEST(UITextFieldInput, ClearButtonLeftViewRectsAndEndEditing) {
     auto root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
     auto f = std::make_shared<UITextField>(CGRectMake(10, 10, 200, 30));

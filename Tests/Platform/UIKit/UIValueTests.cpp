@@ -1,5 +1,6 @@
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/CGGeometry.h"
+#include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -43,6 +44,44 @@ TEST(CGGeometryTransforms, ConcatOrderInvertAndReadBack) {
     EXPECT_NEAR(CGAffineTransformGetScaleY(rs), 2, 1e-12);
     EXPECT_EQ(CGRectApplyAffineTransform(CGRectMake(0, 0, 2, 1), CGAffineTransformMakeScale(-1, 1)),
               CGRectMake(-2, 0, 2, 1));
+}
+
+TEST(NSAttributedStringRanges, RangesInsideACharacterOfTwoUnitsKeepItWhole) {
+    NSTextAttributes red;
+    red.foregroundColor = UIColor::redColor();
+    NSAttributedString s("a😀b", red);
+    EXPECT_EQ(s.length(), 4u);
+    auto sub = s.attributedSubstringFromRange(NSRange{2, 2}); // from inside the emoji
+    EXPECT_EQ(sub->string(), "😀b");
+    ASSERT_EQ(sub->runs().size(), 1u);
+    EXPECT_EQ(sub->runs()[0].range.length, sub->length()) << "the runs cover exactly the text";
+    EXPECT_EQ(s.attributedSubstringFromRange(NSRange{0, 2})->string(), "a");
+
+    s.replaceCharactersInRange(NSRange{2, 1}, "x");
+    EXPECT_EQ(s.string(), "axb");
+    EXPECT_EQ(s.length(), 3u);
+    EXPECT_EQ(s.runs().back().range.location + s.runs().back().range.length, 3u);
+    EXPECT_EQ(utf16Substring("a😀b", NSRange{1, 99}), "😀b") << "clipped to the text";
+}
+
+TEST(NSAttributedStringRanges, AddMergesAndSetReplacesOnlyInsideTheRange) {
+    NSTextAttributes red, font, blue;
+    red.foregroundColor = UIColor::redColor();
+    font.font = UIFont::systemFontOfSize(20);
+    blue.foregroundColor = UIColor::blueColor();
+    NSAttributedString s("abcdef", red);
+    s.addAttributes(font, NSRange{1, 2});
+    s.setAttributes(blue, NSRange{2, 99});
+    ASSERT_EQ(s.runs().size(), 3u);
+    EXPECT_EQ(s.runs()[0].range, (NSRange{0, 1}));
+    EXPECT_TRUE(UIColorEqual(s.runs()[0].attributes.foregroundColor, UIColor::redColor()));
+    EXPECT_FALSE(s.runs()[0].attributes.font);
+    EXPECT_EQ(s.runs()[1].range, (NSRange{1, 1}));
+    EXPECT_TRUE(UIColorEqual(s.runs()[1].attributes.foregroundColor, UIColor::redColor())) << "add keeps the colour";
+    EXPECT_TRUE(s.runs()[1].attributes.font);
+    EXPECT_EQ(s.runs()[2].range, (NSRange{2, 4})) << "clipped to the text";
+    EXPECT_TRUE(UIColorEqual(s.runs()[2].attributes.foregroundColor, UIColor::blueColor()));
+    EXPECT_FALSE(s.runs()[2].attributes.font) << "set replaces every attribute";
 }
 
 TEST(UIColorValues, ComponentsEqualityAndClamping) {
