@@ -784,11 +784,14 @@ CGPoint UIView::convertPointFromView(const CGPoint& p, const UIView* view) const
     return fromRoot(this, r);
 }
 
-CGRect UIView::convertRectToView(const CGRect& r, const UIView* view) const {
-    const CGPoint pts[4] = {convertPointToView({CGRectGetMinX(r), CGRectGetMinY(r)}, view),
-                            convertPointToView({CGRectGetMaxX(r), CGRectGetMinY(r)}, view),
-                            convertPointToView({CGRectGetMinX(r), CGRectGetMaxY(r)}, view),
-                            convertPointToView({CGRectGetMaxX(r), CGRectGetMaxY(r)}, view)};
+namespace {
+// The bounding box of a rectangle's four corners carried over by `convert`.
+template <class Convert>
+CGRect convertCorners(const CGRect& r, Convert convert) {
+    const CGPoint pts[4] = {convert(CGPoint{CGRectGetMinX(r), CGRectGetMinY(r)}),
+                            convert(CGPoint{CGRectGetMaxX(r), CGRectGetMinY(r)}),
+                            convert(CGPoint{CGRectGetMinX(r), CGRectGetMaxY(r)}),
+                            convert(CGPoint{CGRectGetMaxX(r), CGRectGetMaxY(r)})};
     double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
     for (auto& p : pts) {
         x0 = std::min(x0, p.x);
@@ -798,20 +801,14 @@ CGRect UIView::convertRectToView(const CGRect& r, const UIView* view) const {
     }
     return CGRectMake(x0, y0, x1 - x0, y1 - y0);
 }
+} // namespace
+
+CGRect UIView::convertRectToView(const CGRect& r, const UIView* view) const {
+    return convertCorners(r, [&](const CGPoint& p) { return convertPointToView(p, view); });
+}
 
 CGRect UIView::convertRectFromView(const CGRect& r, const UIView* view) const {
-    const CGPoint pts[4] = {convertPointFromView({CGRectGetMinX(r), CGRectGetMinY(r)}, view),
-                            convertPointFromView({CGRectGetMaxX(r), CGRectGetMinY(r)}, view),
-                            convertPointFromView({CGRectGetMinX(r), CGRectGetMaxY(r)}, view),
-                            convertPointFromView({CGRectGetMaxX(r), CGRectGetMaxY(r)}, view)};
-    double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
-    for (auto& p : pts) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+    return convertCorners(r, [&](const CGPoint& p) { return convertPointFromView(p, view); });
 }
 
 // ============================================================================
