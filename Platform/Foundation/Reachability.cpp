@@ -37,22 +37,6 @@ QNetworkInformation* information() {
 }
 } // namespace
 
-NetworkStatus Reachability::localWiFiStatus() {
-    if (auto p = pinned()) return *p == NetworkStatus::ReachableViaWiFi ? *p : NetworkStatus::NotReachable;
-    QNetworkInformation* info = information();
-    if (!info) return NetworkStatus::ReachableViaWiFi;
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return NetworkStatus::NotReachable;
-    case QNetworkInformation::Reachability::Unknown:
-        return NetworkStatus::ReachableViaWiFi;
-    default:
-        return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular
-                   ? NetworkStatus::NotReachable
-                   : NetworkStatus::ReachableViaWiFi;
-    }
-}
-
 NetworkStatus Reachability::internetStatus() {
     if (auto p = pinned()) return *p;
     QNetworkInformation* info = information();
@@ -67,6 +51,12 @@ NetworkStatus Reachability::internetStatus() {
                    ? NetworkStatus::ReachableViaWWAN
                    : NetworkStatus::ReachableViaWiFi;
     }
+}
+
+NetworkStatus Reachability::localWiFiStatus() {
+    // Only a Wi-Fi (or wired) link counts; a cellular one does not.
+    return internetStatus() == NetworkStatus::ReachableViaWiFi ? NetworkStatus::ReachableViaWiFi
+                                                                : NetworkStatus::NotReachable;
 }
 
 void Reachability::setOverrideForTesting(std::optional<NetworkStatus> status) {
