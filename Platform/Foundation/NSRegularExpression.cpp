@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSRegularExpression.h"
 
+#include "Platform/Foundation/ICUText.h"
+
 #include <unicode/regex.h>
 
 struct NSRegularExpression::Pattern {
@@ -7,14 +9,8 @@ struct NSRegularExpression::Pattern {
 };
 
 namespace {
-icu::UnicodeString u(std::string_view s) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-std::string utf8(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+icu::UnicodeString u(std::string_view s) { return icutext::fromUtf8(s); }
+std::string utf8(const icu::UnicodeString& s) { return icutext::toUtf8(s); }
 } // namespace
 
 std::optional<NSRegularExpression> NSRegularExpression::regularExpressionWithPattern(std::string_view pattern,

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/StringTransform.h"
 
+#include "Platform/Foundation/ICUText.h"
+
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -10,14 +12,8 @@
 
 namespace {
 
-icu::UnicodeString u(std::string_view s) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-std::string utf8(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+icu::UnicodeString u(std::string_view s) { return icutext::fromUtf8(s); }
+std::string utf8(const icu::UnicodeString& s) { return icutext::toUtf8(s); }
 
 // Transliterators are costly to build: one per id, kept (guarded, as they are
 // not safe for concurrent use).
