@@ -93,6 +93,10 @@ QNetworkAccessManager* manager() {
 std::shared_ptr<NSError> urlError(long code, const std::string& text, Json info = Json::object()) {
     return NSError::errorWithDomain(NSURLErrorDomain, code, text, std::move(info));
 }
+std::shared_ptr<NSError> unsupportedURL() { return urlError(NSURLErrorUnsupportedURL, "unsupported URL"); }
+std::shared_ptr<NSError> unencodable(const std::string& charset) {
+    return urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + charset + ".");
+}
 
 std::shared_ptr<NSError> transportError(QNetworkReply::NetworkError e) {
     switch (e) {
@@ -110,7 +114,7 @@ std::shared_ptr<NSError> transportError(QNetworkReply::NetworkError e) {
     case QNetworkReply::NetworkSessionFailedError:
         return urlError(NSURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.");
     case QNetworkReply::ProtocolUnknownError:
-        return urlError(NSURLErrorUnsupportedURL, "unsupported URL");
+        return unsupportedURL();
     default:
         return urlError(NSURLErrorUnknown, "An unknown network error occurred.");
     }
@@ -165,6 +169,12 @@ void HTTPRequestOperation::deliverFailure(std::shared_ptr<NSError> error) {
         if (self->cancelled_ || !self->failure_) return;
         self->failure_(error);
     });
+}
+
+std::shared_ptr<HTTPRequestOperation> HTTPRequestOperation::failUnsent(std::shared_ptr<NSError> error) {
+    finished_ = true;
+    deliverFailure(std::move(error));
+    return shared_from_this();
 }
 
 void HTTPRequestOperation::finish() {
@@ -288,15 +298,11 @@ std::shared_ptr<HTTPRequestOperation> HTTPClient::POST(const std::string& url, c
     auto op = makeOperation(std::move(success), std::move(failure));
     auto u = checkedUrl(url);
     if (!u) {
-        op->finished_ = true;
-        op->deliverFailure(urlError(NSURLErrorUnsupportedURL, "unsupported URL"));
-        return op;
+        return op->failUnsent(unsupportedURL());
     }
     auto body = TextEncoding::formURLEncoded(params, stringEncoding);
     if (!body) {
-        op->finished_ = true;
-        op->deliverFailure(urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + stringEncoding + "."));
-        return op;
+        return op->failUnsent(unencodable(stringEncoding));
     }
     QNetworkRequest req(*u);
     req.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -315,10 +321,7 @@ std::shared_ptr<HTTPRequestOperation> HTTPClient::GET(const std::string& url, co
     if (query && !query->empty()) full += (url.find('?') == std::string::npos ? "?" : "&") + *query;
     auto u = checkedUrl(full);
     if (!u || !query) {
-        op->finished_ = true;
-        op->deliverFailure(!u ? urlError(NSURLErrorUnsupportedURL, "unsupported URL")
-                              : urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + stringEncoding + "."));
-        return op;
+        return op->failUnsent(!u ? unsupportedURL() : unencodable(stringEncoding));
     }
     QNetworkRequest req(*u);
     req.setRawHeader("Accept", kAccept);
@@ -333,9 +336,7 @@ std::shared_ptr<HTTPRequestOperation> HTTPClient::POSTMultipart(const std::strin
     auto op = makeOperation(std::move(success), std::move(failure));
     auto u = checkedUrl(url);
     if (!u) {
-        op->finished_ = true;
-        op->deliverFailure(urlError(NSURLErrorUnsupportedURL, "unsupported URL"));
-        return op;
+        return op->failUnsent(unsupportedURL());
     }
     auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     if (params.is_object()) {
@@ -345,9 +346,7 @@ std::shared_ptr<HTTPRequestOperation> HTTPClient::POSTMultipart(const std::strin
             auto encoded = TextEncoding::fromUtf8(text, stringEncoding);
             if (!encoded) {
                 delete multi;
-                op->finished_ = true;
-                op->deliverFailure(urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + stringEncoding + "."));
-                return op;
+                return op->failUnsent(unencodable(stringEncoding));
             }
             QHttpPart part;
             part.setHeader(QNetworkRequest::ContentDispositionHeader,

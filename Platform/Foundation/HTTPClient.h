@@ -73,6 +73,9 @@ private:
     void attach(QNetworkReply* reply, double timeout);
     void finish(); // reply arrived or aborted
     void deliverFailure(std::shared_ptr<NSError> error);
+    // Ends a request that could not be sent: the failure comes on the main
+    // queue's next turn, as a transport failure would.
+    std::shared_ptr<HTTPRequestOperation> failUnsent(std::shared_ptr<NSError> error);
 
     QNetworkReply* reply_ = nullptr;
     RunLoop::TaskId timer_ = 0;
