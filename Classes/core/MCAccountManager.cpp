@@ -176,28 +176,38 @@ MCAccountManager::Operation MCAccountManager::loadEmployeeAuthUrl(const std::str
         });
 }
 
-MCAccountManager::Operation MCAccountManager::bossDoSiginWithParam(const MCBossSiginParam& param,
-                                                                   CodeCallback callback) {
-    const std::string url = storeUrl("lhmc/login.action");
+MCAccountManager::Operation MCAccountManager::signin(const std::string& url, const Json& params, MCLoginType type,
+                                                     std::function<void(const Json&, MCAccount&)> fill,
+                                                     CodeCallback callback) {
     NSHTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
     return MCHttpUtil::postRequestJson(
-        url, kt_dictionary(param),
-        [url, callback](const Json& reply) {
+        url, params,
+        [url, type, fill, callback](const Json& reply) {
             const std::string code = replyCode(reply);
             if (!isMCHttpSucces(code)) {
                 if (callback) callback(code);
                 return;
             }
             auto account = MCAccount::currentAccount();
-            if (auto token = textAt(reply, "tokenId"); token && !token->empty()) account->token = token;
-            account->loginType = MCLoginTypeBoss;
             if (auto id = sessionCookieFor(url)) account->sessionId = id;
+            fill(reply, *account);
+            account->loginType = type;
             account->save();
             if (callback) callback(code);
         },
         [callback](const std::shared_ptr<NSError>& error) {
             if (callback) callback(kq_codeStr(error));
         });
+}
+
+MCAccountManager::Operation MCAccountManager::bossDoSiginWithParam(const MCBossSiginParam& param,
+                                                                   CodeCallback callback) {
+    return signin(
+        storeUrl("lhmc/login.action"), kt_dictionary(param), MCLoginTypeBoss,
+        [](const Json& reply, MCAccount& account) {
+            if (auto token = textAt(reply, "tokenId"); token && !token->empty()) account.token = token;
+        },
+        std::move(callback));
 }
 
 MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(std::function<void(bool)> callback) {
@@ -225,30 +235,16 @@ MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(s
 }
 
 MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(CodeCallback callback) {
-    const std::string url = storeUrl("/wxLogin/deviceLogin.action");
     const Json params = {{"deviceId", deviceId()},
                          {"product", kMCProduct},
                          {"entId", orEmpty(MCAccount::currentAccount()->entId)}};
-    NSHTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
-    return MCHttpUtil::postRequestJson(
-        url, params,
-        [url, callback](const Json& reply) {
-            const std::string code = replyCode(reply);
-            if (!isMCHttpSucces(code)) {
-                if (callback) callback(code);
-                return;
-            }
-            auto account = MCAccount::currentAccount();
-            if (auto id = sessionCookieFor(url)) account->sessionId = id;
-            account->entShortName = textAt(objectAt(reply, "companyInfo"), "short_name");
-            account->adminNo = textAt(objectAt(reply, "tenant"), "adminNo");
-            account->loginType = MCLoginTypeEmployee;
-            account->save();
-            if (callback) callback(code);
+    return signin(
+        storeUrl("/wxLogin/deviceLogin.action"), params, MCLoginTypeEmployee,
+        [](const Json& reply, MCAccount& account) {
+            account.entShortName = textAt(objectAt(reply, "companyInfo"), "short_name");
+            account.adminNo = textAt(objectAt(reply, "tenant"), "adminNo");
         },
-        [callback](const std::shared_ptr<NSError>& error) {
-            if (callback) callback(kq_codeStr(error));
-        });
+        std::move(callback));
 }
 
 MCAccountManager::Operation MCAccountManager::staffLoginOutWithCallback(CodeErrorCallback callback) {

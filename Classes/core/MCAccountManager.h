@@ -11,6 +11,7 @@
 // requests send nothing and never call back while nobody is signed in, nor
 // after a refused re-login.
 
+#include "Classes/core/MCAccount.h"
 #include "Classes/core/MCBossCompany.h"
 #include "Classes/core/MCBossSiginParam.h"
 #include "Classes/core/MCMerchantSettingInfo.h"
@@ -110,6 +111,11 @@ private:
     Operation codeErrorRequest(const std::string& path, const Json& params, CodeErrorCallback callback);
     // Cookie-clearing login that stores the JSESSIONID of the login URL's host.
     static std::optional<std::string> sessionCookieFor(const std::string& loginUrl);
+    // Signs in at `url` with the cookies of any earlier session dropped. On
+    // "00" the account takes the new session id, the login type and what
+    // `fill` reads from the reply, and is saved; the callback hears the code.
+    static Operation signin(const std::string& url, const Json& params, MCLoginType type,
+                            std::function<void(const Json& reply, MCAccount& account)> fill, CodeCallback callback);
 
     std::optional<std::string> employeeAuthUrl_;
 };
