@@ -7,6 +7,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Platform/Device/CodeImages.h"
+#include "Tests/Platform/Device/HandFedCamera.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -28,22 +29,6 @@ public:
     }
 };
 
-// A camera whose frames the test hands over one at a time.
-class HandFedCamera : public AVCaptureDevice {
-public:
-    HandFedCamera() : AVCaptureDevice("hand-fed", "Hand-fed Camera") {}
-    bool isConnected() const override { return true; }
-    void startStreaming(FrameHandler onFrame, FailureHandler) override { onFrame_ = std::move(onFrame); }
-    void stopStreaming() override { onFrame_ = nullptr; }
-    bool isStreaming() const override { return static_cast<bool>(onFrame_); }
-    void push(const QImage& image) {
-        ASSERT_TRUE(onFrame_) << "the camera is not streaming";
-        onFrame_(videoFrameFromQImage(image));
-    }
-
-private:
-    FrameHandler onFrame_;
-};
 
 class KQQRScanVCTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "Platform/Device/VideoFrameQt.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Platform/Device/CodeImages.h"
+#include "Tests/Platform/Device/HandFedCamera.h"
 #include "Tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -46,23 +47,6 @@ public:
             AudioServicesPlaySystemSound(kSystemSoundID_Vibrate);
         }
     }
-};
-
-// A camera whose frames the test hands over one by one.
-class ManualDevice : public AVCaptureDevice {
-public:
-    ManualDevice() : AVCaptureDevice("manual", "Manual Camera") {}
-    bool isConnected() const override { return true; }
-    void startStreaming(FrameHandler onFrame, FailureHandler) override { onFrame_ = std::move(onFrame); }
-    void stopStreaming() override { onFrame_ = nullptr; }
-    bool isStreaming() const override { return static_cast<bool>(onFrame_); }
-    void push(const QImage& image) {
-        ASSERT_TRUE(onFrame_) << "the device is not streaming";
-        onFrame_(videoFrameFromQImage(image));
-    }
-
-private:
-    FrameHandler onFrame_;
 };
 
 // The pipeline as the code scanner builds it.
@@ -196,7 +180,7 @@ TEST_F(CaptureTest, APictureWithoutCodesReportsNothing) {
 // --- delivery rules --------------------------------------------------------------
 
 TEST_F(CaptureTest, TheFirstCodeStopsTheSessionVibratesAndIsDeliveredOnce) {
-    auto manual = std::make_shared<ManualDevice>();
+    auto manual = std::make_shared<HandFedCamera>();
     AVCaptureDevice::setDevicesForTesting(std::vector<std::shared_ptr<AVCaptureDevice>>{manual});
     auto p = Pipeline::build();
     p.delegate->stopOnFirst = p.session;
@@ -218,7 +202,7 @@ TEST_F(CaptureTest, TheFirstCodeStopsTheSessionVibratesAndIsDeliveredOnce) {
 }
 
 TEST_F(CaptureTest, ACodeReadBeforeStopIsNotDeliveredAfterIt) {
-    auto manual = std::make_shared<ManualDevice>();
+    auto manual = std::make_shared<HandFedCamera>();
     AVCaptureDevice::setDevicesForTesting(std::vector<std::shared_ptr<AVCaptureDevice>>{manual});
     auto p = Pipeline::build();
     p.session->startRunning();
@@ -257,7 +241,7 @@ TEST_F(CaptureTest, ARestartedSessionReadsAgain) {
 }
 
 TEST_F(CaptureTest, AReleasedDelegateOrSessionIsNotCalled) {
-    auto manual = std::make_shared<ManualDevice>();
+    auto manual = std::make_shared<HandFedCamera>();
     AVCaptureDevice::setDevicesForTesting(std::vector<std::shared_ptr<AVCaptureDevice>>{manual});
     auto p = Pipeline::build();
     std::weak_ptr<RecordingDelegate> weakDelegate = p.delegate;
