@@ -1,5 +1,5 @@
 #pragma once
-// Building texts piece by piece (ticket lines, joined lists).
+// Building texts part by part (ticket lines, joined lists).
 
 #include <cstdint>
 #include <string>

@@ -17,8 +17,8 @@ std::vector<std::string> split(const std::string& s, char sep) {
 
 KTQueryParams urlQueryParamWithStr(const std::string& query, std::string* errorMsg) {
     KTQueryParams out;
-    for (const auto& piece : split(query, '&')) {
-        const auto kv = split(piece, '=');
+    for (const auto& field : split(query, '&')) {
+        const auto kv = split(field, '=');
         if (kv.size() == 2) {
             out[kv[0]] = kv[1];
         } else if (errorMsg) {

@@ -7,8 +7,8 @@
 
 using KTQueryParams = std::map<std::string, std::string>;
 
-// Splits at "&", each piece at "="; a piece of exactly two parts stores the
-// second under the first (a later duplicate wins). Any other piece stores
+// Splits at "&", each field at "="; a field of exactly two parts stores the
+// second under the first (a later duplicate wins). Any other field stores
 // nothing and, when `errorMsg` is given, puts
 // "kay-value parse error! it has no '=' char" there; the walk goes on.
 KTQueryParams urlQueryParamWithStr(const std::string& query, std::string* errorMsg = nullptr);

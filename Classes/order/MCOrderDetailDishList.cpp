@@ -8,18 +8,18 @@ std::string nameOf(const MCOrderDetailDishList& line) { return line.dishName.val
 
 std::string withCount(const std::string& text, NSInteger count) { return text + "x" + std::to_string(count); }
 
-std::string join(const std::vector<std::string>& pieces, const std::string& separator) {
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
     std::string out;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
         if (i) out += separator;
-        out += pieces[i];
+        out += parts[i];
     }
     return out;
 }
 
-// A piece with the portions ordered, or, for a cancellation, with the portions
+// A part with the portions ordered, or, for a cancellation, with the portions
 // cancelled; nothing when none were cancelled.
-std::optional<std::string> countedPiece(const std::string& text, NSInteger num, NSInteger cancellNum, bool isCancel) {
+std::optional<std::string> countedPart(const std::string& text, NSInteger num, NSInteger cancellNum, bool isCancel) {
     if (!isCancel) return num < 2 ? text : withCount(text, num);
     if (cancellNum <= 0) return std::nullopt;
     return cancellNum == 1 ? text : withCount(text, cancellNum);
@@ -50,15 +50,15 @@ std::string MCOrderDetailDishList::subDishNameWithJoinString(const std::string& 
         if (s) sorted.push_back(s);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return nameOf(*a) < nameOf(*b); });
-    std::vector<std::string> pieces;
+    std::vector<std::string> parts;
     for (const auto& s : sorted)
-        if (auto piece = countedPiece(nameOf(*s), s->num, s->cancellNum, isCancel)) pieces.push_back(*piece);
-    return join(pieces, joinString);
+        if (auto part = countedPart(nameOf(*s), s->num, s->cancellNum, isCancel)) parts.push_back(*part);
+    return join(parts, joinString);
 }
 
 std::string MCOrderDetailDishList::subMealNameWithJoinString(const std::string& joinString, bool isCancel) const {
     if (!setMealDishList) return "";
-    std::vector<std::string> pieces;
+    std::vector<std::string> parts;
     for (const auto& m : *setMealDishList) {
         if (!m) continue;
         const std::string name = nameOf(*m);
@@ -75,9 +75,9 @@ std::string MCOrderDetailDishList::subMealNameWithJoinString(const std::string& 
         } else {
             text = attrs.empty() ? name : name + "(" + attrs + ")";
         }
-        if (auto piece = countedPiece(text, m->num, m->cancellNum, isCancel)) pieces.push_back(*piece);
+        if (auto part = countedPart(text, m->num, m->cancellNum, isCancel)) parts.push_back(*part);
     }
-    return join(pieces, joinString);
+    return join(parts, joinString);
 }
 
 std::string MCOrderDetailDishList::formatAttrComboWithSeparator(const std::string& separator) const {
