@@ -149,4 +149,17 @@ ServerHookRegistrar hooks(
     });
 
 } // namespace
+
+bool queuePush(const std::string& regId, const Json& userInfo) {
+    const std::string id = lowerHex(regId);
+    if (!validRegId(id)) return false;
+    Channel& ch = channel();
+    std::lock_guard lock(ch.mutex);
+    auto& q = ch.queues[id];
+    q.push_back({++ch.seq, userInfo});
+    while (q.size() > kMaxQueued) q.pop_front();
+    ch.changed.notify_all();
+    return true;
+}
+
 } // namespace sim

@@ -375,6 +375,29 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         for (auto& d : world->data()["devices"])
             if (d.value("deviceId", "") == dev["deviceId"]) d = dev;
         if (!world->device(dev["deviceId"])) world->data()["devices"].push_back(dev);
+        // As the store server does once the boss has authorised: the device
+        // that showed its authorisation code gets the 1101 push with the store,
+        // its server and the rights (all granted unless given as "0").
+        Json pushed = Json::array();
+        if (world->data().contains("pendingAuths"))
+            for (const auto& [authId, pending] : world->data()["pendingAuths"].items()) {
+                if (pending.value("deviceId", "") != dev["deviceId"] || pending.value("regId", "").empty()) continue;
+                if (std::find(pushed.begin(), pushed.end(), pending["regId"]) != pushed.end()) continue;
+                const Json* st = world->store(dev["entId"]);
+                std::string node = st ? st->value("helpdeskUrl", "") : "";
+                if (const auto at = node.find("{base}"); at != std::string::npos) node.replace(at, 6, world->base());
+                const Json data = {{"bizType", 1101},
+                                   {"entId", dev["entId"]},
+                                   {"appNodeUrl", node},
+                                   {"deviceName", dev["deviceName"]},
+                                   {"verifyCouponRight", in.value("verifyCouponRight", "1")},
+                                   {"returnCouponRight", in.value("returnCouponRight", "1")},
+                                   {"orderRight", in.value("orderRight", "1")},
+                                   {"deskSwitchStatus", st && st->contains("settings") ? st->at("settings").value("deskSwitchStatus", "0") : "0"}};
+                if (queuePush(pending.value("regId", ""), {{"aps", {{"alert", "设备已授权"}}}, {"data", data}}))
+                    pushed.push_back(pending.value("regId", ""));
+            }
+        out = {{"pushed", pushed}};
     } else {
         res.status = 404;
         res.set_content("no such control: " + path, "text/plain");

@@ -103,6 +103,9 @@ struct OpenReply {
 };
 using OpenHandler = std::function<OpenReply(const OpenCall&)>;
 std::map<std::string, OpenHandler>& openRouteTable();
+// Queues a remote notification (userInfo) on the push channel for the device
+// with that token; false for a token that is not hexadecimal.
+bool queuePush(const std::string& regId, const Json& userInfo);
 struct OpenRouteRegistrar {
     OpenRouteRegistrar(const std::string& path, OpenHandler handler);
 };

@@ -1,0 +1,158 @@
+#include "Classes/core/MCAppDelegate.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/core/MCSigninMainVC.h"
+#include "Classes/core/MCWelcomeVC.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/CATransition+KQTransition.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/order/MCGetEntMemberPrivilegeResult.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Platform/Device/CrashReporter.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <iostream>
+
+MCAppDelegate::~MCAppDelegate() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MCAppDelegate::registerStoryboards() { MCWelcomeVC::registerStoryboard(); }
+
+bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
+    registerStoryboards();
+
+    window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
+    window->setBackgroundColor(UIColor::whiteColor());
+
+    application.setStatusBarHidden(false);
+    application.setStatusBarStyle(UIStatusBarStyle::LightContent);
+
+    CrashReporterOptions crashOptions;
+    crashOptions.crashReportEnabled = true;
+    CrashReporter::shared().startWithAppKey(BuildSettings::crashReportKey(), crashOptions,
+                                            CrashReporterInvocationEventNone);
+
+    const bool noOptions = options.is_null() || options.empty();
+    UIViewController::Ptr welcome;
+    if (MCWelcomeVC::needShow() && noOptions)
+        welcome = UIStoryboard::storyboardWithName(kMCWelcomeStoryboardName)->instantiateInitialViewController();
+    if (welcome)
+        window->setRootViewController(welcome);
+    else
+        changeRootViewController();
+
+    auto& center = NSNotificationCenter::defaultCenter();
+    std::weak_ptr<MCAppDelegate> weak = weak_from_this();
+    auto handler = [weak](const NSNotification& n) {
+        if (auto self = weak.lock()) self->notificationHandler(n);
+    };
+    center.addObserver(this, kMCSignOutNotification, nullptr, handler);
+    center.addObserver(this, kMCSignInNotification, nullptr, handler);
+    observing_ = true;
+
+    window->makeKeyAndVisible();
+
+    MCCouponManager::sharedInstance()->startDownloadReturnCouponHistory();
+    downLoadInfo();
+    setupAPNS();
+    popChangePriceView();
+    return true;
+}
+
+UIViewController::Ptr MCAppDelegate::rootForLoginType(long loginType) const {
+    if (loginType == MCLoginTypeBoss || loginType == MCLoginTypeEmployee) {
+        const char* identifier = loginType == MCLoginTypeBoss ? kMCBossMainVCIdentifier : kMCEmployeeMainVCIdentifier;
+        auto root = UIStoryboard::storyboardWithName(kMCMainStoryboardName)->instantiateViewControllerWithIdentifier(identifier);
+        if (!root) std::cerr << "root screen \"" << identifier << "\" is not registered yet\n";
+        return root;
+    }
+    return MCSigninMainVC::signinMainVC();
+}
+
+void MCAppDelegate::changeRootViewController() {
+    // Strong while the notification runs: an observer may drop the last
+    // reference to the application's delegate (tests).
+    auto keep = shared_from_this();
+    NSNotificationCenter::defaultCenter().postNotificationName(kMCHideAllAlertNotification, keep);
+    auto root = rootForLoginType(MCAccount::currentAccount()->loginType);
+    if (!root || !window) return;
+    kq_startFadeTransitionInView(*window, kMCRootFadeDuration, "");
+    window->setRootViewController(root);
+}
+
+void MCAppDelegate::notificationHandler(const NSNotification& notification) {
+    auto keep = shared_from_this();
+    if (notification.name == kMCSignInNotification) {
+        downLoadInfo();
+        MCCouponManager::sharedInstance()->startDownloadReturnCouponHistory();
+        if (MCAccount::currentAccount()->loginType == MCLoginTypeBoss) {
+            MCAccountManager::sharedInstance()->loadMerchantSettingInfo(
+                [](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+                    if (!isMCHttpSucces(code)) return;
+                    auto account = MCAccount::currentAccount();
+                    account->isDistinguishTable = info && info->deskSwitchStatus == "1";
+                    account->save();
+                });
+        }
+        changeRootViewController();
+        if (window && window->rootViewController()) window->rootViewController()->setNeedsStatusBarAppearanceUpdate();
+    } else if (notification.name == kMCSignOutNotification) {
+        changeRootViewController();
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        defaults->removeObjectForKey(kMCActivityStatusKey);
+        defaults->synchronize();
+        MCCouponManager::sharedInstance()->cleanDownloadReturnCouponHistory();
+    }
+}
+
+// Reloads the return-coupon activity and its rules into the local database.
+void MCAppDelegate::downLoadInfo() {
+    if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
+    MCCouponManager::sharedInstance()->refreshReturnCouponActivity();
+}
+
+void MCAppDelegate::setupAPNS() { MCRemotePushNotificationManager::sharedInstance()->registerAPNS(); }
+
+void MCAppDelegate::popChangePriceView() {
+    NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);
+    MCOrderManager::sharedInstance()->privilegeDetailWithId(
+        std::string(), [](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
+            if (!result || !result->returnCode || !isMCHttpSucces(*result->returnCode)) return;
+            std::string orderId;
+            if (result->orderInfo && result->orderInfo->orderId) orderId = *result->orderInfo->orderId;
+            MCRemotePushNotificationManager::sharedInstance()->newPirceAlertIfNeed(orderId, result, "", "");
+        });
+}
+
+void MCAppDelegate::applicationWillResignActive(UIApplication&) {
+    MCCouponManager::sharedInstance()->stopDownloadReturnCouponHistory();
+}
+
+void MCAppDelegate::applicationWillEnterForeground(UIApplication&) {
+    MCCouponManager::sharedInstance()->startDownloadReturnCouponHistory();
+}
+
+void MCAppDelegate::applicationWillTerminate(UIApplication&) {
+    NSUserDefaults::standardUserDefaults()->removeObjectForKey(kMCNewOrderRemindKey);
+}
+
+void MCAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const Bytes& token) {
+    MCRemotePushNotificationManager::sharedInstance()->registerToServer(token, [](bool) {});
+}
+
+void MCAppDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const std::string&) {
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        kMCLoadQRUrlFailNotification, shared_from_this(),
+        {{kMCLoadQRFailReasonCodeKey, "1"}, {kMCLoadQRFailReasonKey, "通知注册失败，请检查设置是否开启通知"}});
+}
+
+void MCAppDelegate::didReceiveRemoteNotification(UIApplication&, const Json& userInfo) {
+    MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(userInfo, nullptr);
+}

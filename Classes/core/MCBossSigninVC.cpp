@@ -1,0 +1,322 @@
+#include "Classes/core/MCBossSigninVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCCompanySelectVC.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+std::shared_ptr<UILabel> rowLabel(const std::string& text, const CGRect& frame) {
+    auto label = std::make_shared<UILabel>(frame);
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setTextColor(UIColor::blackColor());
+    return label;
+}
+
+std::shared_ptr<UITextField> rowField(const std::string& placeholder, const CGRect& frame) {
+    auto field = std::make_shared<UITextField>(frame);
+    field->setPlaceholder(placeholder);
+    field->setFont(UIFont::systemFontOfSize(15));
+    field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+    field->keyboardType = UIKeyboardType::NumberPad;
+    field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    return field;
+}
+
+} // namespace
+
+void MCShowHudText(const std::shared_ptr<ProgressHud>& hud, const std::string& text, double seconds) {
+    if (!hud) return;
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(text);
+    hud->hide(true, seconds);
+}
+
+std::string MCBossSigninVC::countDownTitle(NSInteger seconds) { return std::to_string(seconds) + "s后获取"; }
+
+MCBossSigninVC::~MCBossSigninVC() {
+    if (timer_) timer_->invalidate();
+}
+
+std::shared_ptr<MCBossSigninVC> MCBossSigninVC::shared() {
+    return std::static_pointer_cast<MCBossSigninVC>(shared_from_this());
+}
+
+// The layout: two white rows (number; code with the code button), the sign-in
+// button and the hotline row below them.
+void MCBossSigninVC::loadView() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    const double width = screen.size.width;
+    auto root = std::make_shared<UIView>(screen);
+    root->setBackgroundColor(rgb(240, 240, 240));
+    setView(root);
+
+    auto panel = std::make_shared<UIView>(CGRectMake(0, 20, width, 100));
+    panel->setBackgroundColor(UIColor::whiteColor());
+    panel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    root->addSubview(panel);
+
+    panel->addSubview(rowLabel("手机号", CGRectMake(15, 0, 60, 50)));
+    phoneField_ = rowField("请输入老板手机号", CGRectMake(80, 0, width - 95, 50));
+    phoneField_->setAccessibilityIdentifier("bossSignin.phone");
+    panel->addSubview(phoneField_);
+
+    auto line = std::make_shared<UIView>(CGRectMake(15, 49.5, width - 15, 0.5));
+    line->setBackgroundColor(rgb(214, 214, 214));
+    line->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    panel->addSubview(line);
+
+    panel->addSubview(rowLabel("验证码", CGRectMake(15, 50, 60, 50)));
+    codeField_ = rowField("请输入短信验证码", CGRectMake(80, 50, width - 80 - 125, 50));
+    codeField_->setAccessibilityIdentifier("bossSignin.code");
+    panel->addSubview(codeField_);
+
+    codeBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    codeBtn_->setFrame(CGRectMake(width - 115, 59, 100, 32));
+    codeBtn_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+    codeBtn_->setTitle(std::string("获取验证码"), UIControlStateNormal);
+    codeBtn_->setTitleColor(rgb(22, 94, 181), UIControlStateNormal);
+    codeBtn_->setTitleColor(UIColor::grayColor(), UIControlStateDisabled);
+    codeBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    codeBtn_->layer()->setBorderColor(rgb(22, 94, 181));
+    codeBtn_->layer()->setBorderWidth(0.5);
+    codeBtn_->layer()->setCornerRadius(3);
+    codeBtn_->setAccessibilityIdentifier("bossSignin.getCode");
+    panel->addSubview(codeBtn_);
+
+    loginBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    loginBtn_->setFrame(CGRectMake(15, 150, width - 30, 44));
+    loginBtn_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    loginBtn_->setTitle(std::string("登录"), UIControlStateNormal);
+    loginBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    loginBtn_->setTitleColor(UIColor::colorWithWhite(1, 0.6), UIControlStateDisabled);
+    loginBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
+    loginBtn_->setBackgroundColor(rgb(22, 94, 181));
+    loginBtn_->layer()->setCornerRadius(4);
+    loginBtn_->setAccessibilityIdentifier("bossSignin.login");
+    root->addSubview(loginBtn_);
+
+    callPhoneBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    callPhoneBtn_->setFrame(CGRectMake(15, 210, width - 30, 30));
+    callPhoneBtn_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    callPhoneBtn_->setTitle("客服热线：" + BuildSettings::hotline(), UIControlStateNormal);
+    callPhoneBtn_->setTitleColor(rgb(22, 94, 181), UIControlStateNormal);
+    callPhoneBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    callPhoneBtn_->setAccessibilityIdentifier("bossSignin.hotline");
+    root->addSubview(callPhoneBtn_);
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto act = [weak](void (MCBossSigninVC::*method)(UIButton&)) {
+        return [weak, method](UIControl& sender) {
+            if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock()))
+                ((*self).*method)(static_cast<UIButton&>(sender));
+        };
+    };
+    codeBtn_->addAction(act(&MCBossSigninVC::getCode), UIControlEventTouchUpInside);
+    loginBtn_->addAction(act(&MCBossSigninVC::loginAction), UIControlEventTouchUpInside);
+    callPhoneBtn_->addAction(
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock())) self->callPhone();
+        },
+        UIControlEventTouchUpInside);
+
+    std::weak_ptr<UITextFieldDelegate> delegate = std::static_pointer_cast<UITextFieldDelegate>(shared());
+    phoneField_->setDelegate(delegate);
+    codeField_->setDelegate(delegate);
+}
+
+void MCBossSigninVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("老板登录"));
+    countDown_ = kCountDownStart;
+    codeBtn_->setTitle(countDownTitle(kCountDownStart), UIControlStateDisabled);
+}
+
+void MCBossSigninVC::viewWillDisappear(bool animated) {
+    MCBaseVC::viewWillDisappear(animated);
+    stopCountDown();
+}
+
+void MCBossSigninVC::touchesBegan(const UITouchList& touches, UIEvent* event) {
+    MCBaseVC::touchesBegan(touches, event);
+    view()->endEditing(true);
+}
+
+// Deleting is always allowed; typing only starts before the field's last
+// place. Only the start is tested, so a pasted text is not cut.
+bool MCBossSigninVC::textFieldShouldChangeCharacters(UITextField& field, NSRange range, const std::string& replacement) {
+    if (replacement.empty()) return true;
+    if (&field == phoneField_.get()) return range.location < kPhoneLength;
+    if (&field == codeField_.get()) return range.location < kCodeLength;
+    return true;
+}
+
+// ---- the code and its countdown -------------------------------------------------
+
+void MCBossSigninVC::getCode(UIButton&) {
+    view()->endEditing(true);
+    const std::string phone = phoneField_->text();
+    if (!isMobilePhoneNumber(phone)) {
+        showTextHud("请输入合法的手机号码", view(), 1.0);
+        return;
+    }
+    startCountDown();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(phone, [weak](const std::string& code) {
+        auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock());
+        if (!self || isMCHttpSucces(code)) return;
+        std::string text = "验证码获取失败";
+        if (code == "30")
+            text = "该手机号不是老板号";
+        else if (code == "-501")
+            text = "亲，网络不好，请稍候重试";
+        showTextHud(text, self->view(), 0.75);
+        self->stopCountDown();
+    });
+}
+
+void MCBossSigninVC::startCountDown() {
+    if (timer_) return;
+    codeBtn_->setEnabled(false);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    timer_ = NSTimer::timerWithTimeInterval(1.0, true, [weak](NSTimer&) {
+        if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock())) self->tick();
+    });
+    timer_->addToRunLoop(RunLoopMode::Common);
+}
+
+void MCBossSigninVC::tick() {
+    if (countDown_ < 2) {
+        stopCountDown();
+        return;
+    }
+    --countDown_;
+    codeBtn_->setTitle(countDownTitle(countDown_), UIControlStateDisabled);
+}
+
+void MCBossSigninVC::stopCountDown() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    if (!isViewLoaded()) return;
+    codeBtn_->setEnabled(true);
+    phoneField_->setEnabled(true);
+    countDown_ = kCountDownStart;
+    codeBtn_->setTitle(countDownTitle(kCountDownStart), UIControlStateDisabled);
+}
+
+// ---- verification and sign-in -------------------------------------------------
+
+void MCBossSigninVC::loginAction(UIButton& sender) {
+    view()->endEditing(true);
+    const std::string phone = phoneField_->text();
+    if (!isMobilePhoneNumber(phone)) {
+        showTextHud("请输入合法的手机号码", view(), 1.0);
+        return;
+    }
+    if (!isValidCode(codeField_->text())) {
+        showTextHud("验证码输入错误", view(), 1.0);
+        return;
+    }
+    MCSigninValidParma param;
+    param.phone = phone;
+    param.code = codeField_->text();
+    param.action = "1";
+    sender.setEnabled(false);
+    auto hud = showHud("正在登录，请稍候...", view());
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->signinValid(
+        param, [weak, hud, phone](const std::string& code,
+                                  const std::optional<std::vector<std::shared_ptr<MCBossCompany>>>& companies) {
+            auto account = MCAccount::currentAccount();
+            account->severalCompanyInfos = companies;
+            account->save();
+            auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock());
+            if (!self) return;
+            self->loginBtn_->setEnabled(true);
+            if (!isMCHttpSucces(code)) {
+                MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "验证码错误，请稍候再试", 1.0);
+                return;
+            }
+            const std::size_t count = companies ? companies->size() : 0;
+            if (count == 1) {
+                self->signinToStore(phone, companies->front(), hud);
+            } else if (count >= 2) {
+                if (hud) hud->hide(true);
+                if (auto* nav = self->navigationController())
+                    nav->pushViewController(MCCompanySelectVC::initWithCompanysWithPhone(phone), true);
+            } else {
+                MCShowHudText(hud, "该手机号下没有可登录的门店", 1.0);
+            }
+        });
+}
+
+void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_ptr<MCBossCompany>& store,
+                                   const std::shared_ptr<ProgressHud>& hud) {
+    MCBossSiginParam param;
+    param.phone = phone;
+    param.tokenId = MCAccount::currentAccount()->token;
+    param.entId = store ? store->entId : std::nullopt;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [weak, hud, phone, store](const std::string& code) {
+        auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock());
+        if (isMCHttpSucces(code)) {
+            auto account = MCAccount::currentAccount();
+            account->adminNo = phone;
+            account->entShortName = store ? store->shortName : std::nullopt;
+            account->entId = store ? store->entId : std::nullopt;
+            account->save();
+            const auto entId = account->entId;
+            MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([hud, entId](bool registered) {
+                if (!registered) {
+                    MCShowHudText(hud, "注册消息中心失败，请稍候再试...", 2.0);
+                    return;
+                }
+                MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(entId);
+                refreshActivity();
+                completeWithStoreProfile([hud] {
+                    if (hud) hud->hide(true);
+                });
+            });
+            return;
+        }
+        if (code == "111") {
+            if (hud) hud->hide(true);
+            MCAccount::invalid();
+            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+            return;
+        }
+        MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);
+    });
+}
+
+void MCBossSigninVC::refreshActivity() { MCCouponManager::sharedInstance()->refreshReturnCouponActivity(); }
+
+void MCBossSigninVC::completeWithStoreProfile(std::function<void()> beforeSave) {
+    MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+        [beforeSave](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
+            if (beforeSave) beforeSave();
+            auto account = MCAccount::currentAccount();
+            account->companyFunctionsRight = info ? info->functions : std::nullopt;
+            account->deviceList = info ? info->deviceList : std::nullopt;
+            account->save();
+            NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+        });
+}
+
+// The hotline: the platform offers the call (on this machine it shows the
+// number to dial).
+void MCBossSigninVC::callPhone() { UIApplication::sharedApplication().openURL("tel:" + BuildSettings::hotlineDial()); }

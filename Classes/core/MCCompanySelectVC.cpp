@@ -1,0 +1,133 @@
+#include "Classes/core/MCCompanySelectVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCBossSigninVC.h"
+#include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+
+namespace {
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+} // namespace
+
+MCCompanySelectVC::MCCompanySelectVC(std::optional<std::string> phone) : phoneNo_(std::move(phone)) {}
+
+std::shared_ptr<MCCompanySelectVC> MCCompanySelectVC::initWithCompanysWithPhone(const std::optional<std::string>& phone) {
+    return std::make_shared<MCCompanySelectVC>(phone);
+}
+
+void MCCompanySelectVC::viewDidLoad() {
+    view()->setBackgroundColor(UIColor::clearColor());
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("选择企业"));
+
+    auto account = MCAccount::currentAccount();
+    allCompanys_.clear();
+    if (account->severalCompanyInfos)
+        for (const auto& c : *account->severalCompanyInfos)
+            if (c) allCompanys_.push_back(c);
+    entId_ = account->entId;
+
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    allCompanysTableView_ = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
+    allCompanysTableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    allCompanysTableView_->setBackgroundColor(rgb(240, 240, 240));
+    allCompanysTableView_->setBackgroundView(nullptr);
+    allCompanysTableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    allCompanysTableView_->setBounces(false);
+    allCompanysTableView_->setAccessibilityIdentifier("companySelect.table");
+
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, kHeaderHeight));
+    header->setBackgroundColor(rgb(240, 240, 240));
+    auto label = std::make_shared<UILabel>(CGRectMake(10, 0, width - 20, kHeaderHeight));
+    label->setFont(UIFont::systemFontOfSize(14));
+    label->setTextColor(UIColor::grayColor());
+    label->setTextAlignment(NSTextAlignment::Center);
+    label->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
+    label->setText(std::string("请选择您需要登录的企业"));
+    header->addSubview(label);
+    allCompanysTableView_->setTableHeaderView(header);
+
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 0));
+    footer->setBackgroundColor(UIColor::whiteColor());
+    allCompanysTableView_->setTableFooterView(footer);
+
+    auto self = std::static_pointer_cast<MCCompanySelectVC>(shared_from_this());
+    allCompanysTableView_->setDataSource(std::weak_ptr<UITableViewDataSource>(self));
+    allCompanysTableView_->setDelegate(std::weak_ptr<UITableViewDelegate>(self));
+    view()->addSubview(allCompanysTableView_);
+    allCompanysTableView_->reloadData();
+}
+
+NSInteger MCCompanySelectVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(allCompanys_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCCompanySelectVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                         const NSIndexPath& path) {
+    const auto& company = allCompanys_.at(static_cast<std::size_t>(path.row));
+    auto cell = MCCompanySelectCell::creatCell(tableView, company->shortName.value_or(""));
+    cell->delegate = std::static_pointer_cast<MCCompanySelectVC>(shared_from_this());
+    cell->checkedImage()->setHidden(!(company->entId && entId_ && *company->entId == *entId_));
+    return cell;
+}
+
+void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectCell& cell) {
+    const auto path = allCompanysTableView_->indexPathForCell(cell);
+    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= allCompanys_.size()) return;
+
+    // The previous store's local data goes before anything is sent.
+    MCCouponManager::sharedInstance()->cleanDownloadReturnCouponHistory();
+    auto db = MCDBManager::sharedInstance();
+    db->deleteAllCoupunRules();
+    db->deleteALlActivity();
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->removeObjectForKey(kMCActivityStatusKey);
+    defaults->synchronize();
+
+    const auto company = allCompanys_[static_cast<std::size_t>(path->row)];
+    auto hud = showHud("", view());
+
+    MCBossSiginParam param;
+    param.phone = phoneNo_;
+    param.tokenId = MCAccount::currentAccount()->token;
+    param.entId = company->entId;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const auto phone = phoneNo_;
+    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [weak, hud, phone, company](const std::string& code) {
+        if (isMCHttpSucces(code)) {
+            auto account = MCAccount::currentAccount();
+            account->adminNo = phone;
+            account->entShortName = company->shortName;
+            account->entId = company->entId;
+            account->save();
+            MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([hud](bool registered) {
+                if (!registered) {
+                    MCShowHudText(hud, "注册消息中心失败，请稍候再试", 1.5);
+                    return;
+                }
+                MCBossSigninVC::refreshActivity();
+                MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
+                MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(MCAccount::currentAccount()->entId);
+                // The HUD stays: the root switch removes the whole screen.
+                MCBossSigninVC::completeWithStoreProfile(nullptr);
+            });
+            return;
+        }
+        if (code == "111") {
+            if (hud) hud->hide(true);
+            MCAccount::invalid();
+            auto self = weak.lock();
+            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+            return;
+        }
+        MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);
+    });
+}
