@@ -13,6 +13,7 @@
 #include "Classes/kits/UIDevice+KQExtension.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
+#include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Device/RemoteNotificationService.h"
@@ -22,6 +23,9 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
 
 #include <cmath>
@@ -490,21 +494,52 @@ void MCRemotePushNotificationManager::clearAllRemind() {
 }
 
 // ---- screens --------------------------------------------------------------------------
-// Pushing the order detail and the payment result onto the current
-// navigation stack, and the employee tab badge, need the navigation and tab
-// bar controllers; until they exist only the reminder bookkeeping runs here.
 
 UINavigationController* MCRemotePushNotificationManager::currentNavigationVC() const {
     auto window = applicationWindow();
     auto root = window ? window->rootViewController() : nullptr;
-    return root ? root->asNavigationController() : nullptr;
+    if (!root) return nullptr;
+    if (UITabBarController* tabs = root->asTabBarController()) {
+        auto selected = tabs->selectedViewController();
+        return selected ? selected->asNavigationController() : nullptr;
+    }
+    return root->asNavigationController();
 }
 
 void MCRemotePushNotificationManager::toOrderVC() {
     if (!orderId || orderId->empty()) return;
     clearAllRemind();
+    auto detail = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
+    if (auto* target = dynamic_cast<MCPushOrderScreen*>(detail.get())) {
+        auto info = std::make_shared<MCOrderInfo>();
+        info->orderId = orderId;
+        target->setPushedOrderInfo(info);
+    }
+    UINavigationController* nav = currentNavigationVC();
+    if (!nav) return;
+    if (mayHandleOrders(*MCAccount::currentAccount())) {
+        if (detail) nav->pushViewController(detail, true);
+    } else {
+        showTextHud("您暂无处理订单的权限...", nav->view(), 0.65);
+    }
 }
 
-void MCRemotePushNotificationManager::toPaySuccessResult(const std::string& /*orderId*/) {}
+void MCRemotePushNotificationManager::toPaySuccessResult(const std::string& orderId) {
+    UINavigationController* nav = currentNavigationVC();
+    if (!nav) return;
+    auto result = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCProceedsResultVC");
+    if (auto* target = dynamic_cast<MCPushOrderScreen*>(result.get())) target->setPushedOrderId(orderId);
+    if (result) nav->pushViewController(result, true);
+}
 
-void MCRemotePushNotificationManager::updateOrdersBadge(bool /*hasReminders*/) {}
+// The employee's order tab (the third) shows a dot while reminders are stored.
+void MCRemotePushNotificationManager::updateOrdersBadge(bool hasReminders) {
+    if (MCAccount::currentAccount()->loginType != MCLoginTypeEmployee) return;
+    auto window = applicationWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    UITabBarController* tabs = root ? root->asTabBarController() : nullptr;
+    if (!tabs) return;
+    const auto controllers = tabs->viewControllers();
+    if (controllers.size() < 3 || !controllers[2]) return;
+    if (const auto& item = controllers[2]->tabBarItem()) item->setBadgeValue(hasReminders ? " " : "");
+}

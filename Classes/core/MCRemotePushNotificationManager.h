@@ -29,6 +29,7 @@
 class KQPopupView;
 class MCAlertView;
 class MCGetEntMemberPrivilegeResult;
+class MCOrderInfo;
 class UINavigationController;
 
 inline constexpr const char* kMCLoadQRUrlNotification = "load_qr_url_notification";
@@ -49,6 +50,16 @@ enum MCBackgroundFetchResult : NSInteger {
     MCBackgroundFetchResultNewData = 0,
     MCBackgroundFetchResultNoData = 1,
     MCBackgroundFetchResultFailed = 2,
+};
+
+// A screen a push opens for one order: the order detail takes the order (a
+// record holding only its id), the payment result its id. The screens
+// implement what they take.
+class MCPushOrderScreen {
+public:
+    virtual ~MCPushOrderScreen() = default;
+    virtual void setPushedOrderInfo(const std::shared_ptr<MCOrderInfo>& /*orderInfo*/) {}
+    virtual void setPushedOrderId(const std::string& /*orderId*/) {}
 };
 
 class MCRemotePushNotificationManager : public std::enable_shared_from_this<MCRemotePushNotificationManager> {

@@ -7,6 +7,9 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
@@ -337,6 +340,108 @@ TEST_F(PushManagerTest, HandlingNowClosesEveryPopupAndOpensTheOrder) {
     EXPECT_NE(std::find(names.begin(), names.end(), kMCHideAllAlertNotification), names.end());
     // The second order is the one opened: its reminder is gone, the first stays.
     EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{"C1"});
+}
+
+// Stand-ins for the order screens, registered under their storyboard names.
+class OrderScreen : public UIViewController, public MCPushOrderScreen {
+public:
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    std::optional<std::string> orderId;
+    void setPushedOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
+    void setPushedOrderId(const std::string& id) override { orderId = id; }
+};
+
+class PushScreensTest : public PushManagerTest {
+protected:
+    void SetUp() override {
+        PushManagerTest::SetUp();
+        UIStoryboard::removeAllRegistrationsForTesting();
+        auto order = UIStoryboard::storyboardWithName("Order");
+        order->registerViewController("MCOrderDetailVC", [] { return std::make_shared<OrderScreen>(); });
+        order->registerViewController("MCProceedsResultVC", [] { return std::make_shared<OrderScreen>(); });
+    }
+    void TearDown() override {
+        UIStoryboard::removeAllRegistrationsForTesting();
+        PushManagerTest::TearDown();
+    }
+    // The employee's tabs, each a navigation stack; the first one selected.
+    std::shared_ptr<UITabBarController> employeeTabs() {
+        auto tabs = std::make_shared<UITabBarController>();
+        std::vector<UIViewController::Ptr> stacks;
+        for (int i = 0; i < 4; ++i)
+            stacks.push_back(std::make_shared<UINavigationController>(std::make_shared<UIViewController>()));
+        tabs->setViewControllers(stacks);
+        delegate->window->setRootViewController(tabs);
+        return tabs;
+    }
+    std::shared_ptr<OrderScreen> pushedScreen(UINavigationController& nav) {
+        return std::dynamic_pointer_cast<OrderScreen>(nav.topViewController());
+    }
+};
+
+TEST_F(PushScreensTest, HandlingAnOrderPushesItsDetailOnTheSelectedStack) {
+    storeSession(MCLoginTypeEmployee, MCAccountRightOrder);
+    auto tabs = employeeTabs();
+    tabs->setSelectedIndex(1);
+    receive(message({{"bizType", 1106}, {"orderId", "D1"}}));
+    testenv::advance(1);
+    uitest::tap(*manager()->alertView()->rightBtn());
+    testenv::advance(1);
+    auto* nav = tabs->viewControllers()[1]->asNavigationController();
+    auto screen = pushedScreen(*nav);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->orderInfo);
+    EXPECT_EQ(screen->orderInfo->orderId, "D1");
+    EXPECT_EQ(UIStoryboard::requests().back().identifier, "MCOrderDetailVC");
+
+    // A paid order opens its payment result.
+    receive(message({{"bizType", 1109}, {"orderId", 77}}));
+    testenv::advance(1);
+    uitest::tap(*manager()->alertView()->rightBtn());
+    testenv::advance(1);
+    screen = pushedScreen(*nav);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->orderId, "77");
+    EXPECT_EQ(UIStoryboard::requests().back().identifier, "MCProceedsResultVC");
+}
+
+TEST_F(PushScreensTest, AnOlderAlertOpenedAfterTheOrderRightWasTakenAwayOnlySaysSo) {
+    storeSession(MCLoginTypeEmployee, MCAccountRightOrder);
+    auto tabs = employeeTabs();
+    receive(message({{"bizType", 1106}, {"orderId", "E1"}}));
+    testenv::advance(1);
+    receive(message({{"bizType", 1104}, {"verifyCouponRight", "1"}}));
+    testenv::advance(1);
+    const auto hudsBefore = ProgressHud::log().size();
+    uitest::tap(*manager()->alertView()->rightBtn());
+    testenv::advance(1);
+    auto* nav = tabs->viewControllers()[0]->asNavigationController();
+    EXPECT_FALSE(pushedScreen(*nav));
+    ASSERT_EQ(ProgressHud::log().size(), hudsBefore + 1);
+    EXPECT_EQ(ProgressHud::log().back()->text, "您暂无处理订单的权限...");
+    EXPECT_EQ(ProgressHud::log().back()->host, nav->view().get());
+    testenv::advance(2);
+    EXPECT_NEAR(ProgressHud::log().back()->duration().value_or(0), 0.65, 1e-9);
+}
+
+TEST_F(PushScreensTest, TheEmployeeOrderTabShowsADotWhileRemindersAreStored) {
+    storeSession(MCLoginTypeEmployee, MCAccountRightOrder);
+    auto tabs = employeeTabs();
+    auto badge = [&] { return tabs->viewControllers()[2]->tabBarItem()->badgeValue().value_or("<nil>"); };
+    receive(message({{"bizType", 1108}, {"orderId", "F1"}}));
+    EXPECT_EQ(badge(), " ");
+    receive(message({{"bizType", 1107}, {"orderId", "F2"}}));
+    manager()->orderId = "F1";
+    manager()->clearAllRemind();
+    EXPECT_EQ(badge(), " "); // F2 is still unread
+    manager()->orderId = "F2";
+    manager()->clearAllRemind();
+    EXPECT_EQ(badge(), "");
+
+    // The boss's screens have no such tab.
+    storeSession(MCLoginTypeBoss, 0);
+    receive(message({{"bizType", 1108}, {"orderId", "F3"}}));
+    EXPECT_EQ(badge(), "");
 }
 
 TEST_F(PushManagerTest, NoAlertWithoutTheOrderRightTheStoreFunctionsOrTheSwitch) {
