@@ -1,0 +1,206 @@
+#include "Classes/core/MCEmployeeMainVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAppDelegate.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+namespace {
+
+struct TabSpec {
+    const char* storyboard;
+    const char* identifier;   // nullptr: the storyboard's initial screen
+    const char* title;
+    const char* normalImage;
+    const char* selectedImage;
+    NSInteger right;          // 0: none needed
+    const char* refusal;
+};
+
+const TabSpec kTabs[] = {
+    {"returncoupon", "MCReturnCouponVC", "返券", "tab_return_coupon_unselected", "tab_return_coupon_selected",
+     MCAccountRightReturnCoupon, "尚未开通返券权限，请先让老板授权"},
+    {"checkcoupon", "MCCheckCouponVC", "验券", "tab_vertify_coupon_unselected", "tab_vertify_coupon_selected",
+     MCAccountRightVerifyCoupon, "尚未开通验券权限，请先让老板授权"},
+    {"Order", nullptr, "订单", "tab_order_unselected", "tab_order_selected", MCAccountRightOrder,
+     "尚未开通订单权限，请先让老板授权"},
+    {"EmployeeSetting", nullptr, "我的店铺", "tab_shop_unselected", "tab_shop_selected", 0, nullptr},
+};
+
+constexpr double kRefusalTime = 0.65;
+
+} // namespace
+
+std::shared_ptr<MCEmployeeMainVC> MCEmployeeMainVC::mainVC() { return std::make_shared<MCEmployeeMainVC>(); }
+
+void MCEmployeeMainVC::registerStoryboard() {
+    UIStoryboard::storyboardWithName(kMCMainStoryboardName)
+        ->registerViewController(kMCEmployeeMainVCIdentifier, [] { return mainVC(); });
+}
+
+MCEmployeeMainVC::Tab MCEmployeeMainVC::firstTabForRights(NSInteger rights) {
+    if (rights & MCAccountRightReturnCoupon) return TabReturnCoupon;
+    if (rights & MCAccountRightVerifyCoupon) return TabVerifyCoupon;
+    if (rights & MCAccountRightOrder) return TabOrder;
+    return TabMyStore;
+}
+
+void MCEmployeeMainVC::viewDidLoad() {
+    KQTabBarViewController::viewDidLoad();
+    auto account = MCAccount::currentAccount();
+    if (account->hasFuncType(kMCFunctionOrder)) {
+        auto menu = UIButton::buttonWithType(UIButtonType::Custom);
+        menu->imageView()->setContentMode(UIViewContentMode::Center);
+        menu->setImage(UIImage::imageNamed("employee_dish_menu_normal"), UIControlStateNormal);
+        menu->setImage(UIImage::imageNamed("employee_dish_menu_hightlight"), UIControlStateHighlighted);
+        std::weak_ptr<UIViewController> weak = weak_from_this();
+        menu->addAction(
+            [weak](UIControl&) {
+                if (auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) s->toMenu();
+            },
+            UIControlEventTouchUpInside);
+        if (auto* bar = customTabBar()) bar->setCenterBtn(menu);
+        tabBar()->setClipsToBounds(false);
+        tabBar()->setShadowImage(imageWithColor(UIColor::clearColor(), CGSizeMake(1, 1)));
+    }
+    MCPrintManager::sharedInstance()->startSilentAutoLinkBLE(10.0);
+    setSelectedIndex(static_cast<std::size_t>(firstTabForRights(account->accountRights)));
+}
+
+void MCEmployeeMainVC::setupSubControllers() {
+    tabs_.clear();
+    for (const TabSpec& spec : kTabs) {
+        auto storyboard = UIStoryboard::storyboardWithName(spec.storyboard);
+        UIViewController::Ptr screen = spec.identifier ? storyboard->instantiateViewControllerWithIdentifier(spec.identifier)
+                                                       : storyboard->instantiateInitialViewController();
+        // A feature not registered yet keeps its tab with an empty screen.
+        if (!screen) screen = std::make_shared<MCBaseVC>();
+        setupSubContonller(screen, spec.title, spec.normalImage, spec.selectedImage);
+        const auto& children = childViewControllers();
+        tabs_.push_back(children.empty() ? nullptr : children.back().get());
+    }
+    const bool waiting = !MCRemotePushNotificationManager::storedOrderReminders().empty();
+    const auto& children = childViewControllers();
+    if (children.size() > TabOrder) children[TabOrder]->tabBarItem()->setBadgeValue(std::string(waiting ? " " : ""));
+}
+
+bool MCEmployeeMainVC::shouldSelectViewController(UITabBarController&, UIViewController& viewController) {
+    if (!viewController.asNavigationController()) return true;
+    std::size_t index = 0;
+    while (index < tabs_.size() && tabs_[index] != &viewController) ++index;
+    if (index >= tabs_.size()) return true;
+    const TabSpec& spec = kTabs[index];
+    if (spec.right == 0) return true;
+    if (MCAccount::currentAccount()->accountRights & spec.right) {
+        if (index == TabOrder) viewController.tabBarItem()->setBadgeValue(std::string());
+        return true;
+    }
+    showTextHud(spec.refusal, view(), kRefusalTime);
+    return false;
+}
+
+// ---- table-side ordering ----------------------------------------------------------------
+
+void MCEmployeeMainVC::pushOnSelectedTab(const UIViewController::Ptr& vc) {
+    if (!vc) return;
+    auto selected = selectedViewController();
+    if (auto* nav = selected ? selected->asNavigationController() : nullptr) nav->pushViewController(vc, true);
+}
+
+void MCEmployeeMainVC::presentWrapped(const UIViewController::Ptr& vc) {
+    if (!vc) return;
+    auto nav = std::make_shared<KQNavigationController>(vc);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    std::weak_ptr<UIViewController> weakScreen = vc;
+    presentViewController(nav, true, [weak, weakScreen] {
+        auto screen = weakScreen.lock();
+        if (!screen) return;
+        auto image = UIImage::imageNamed("close_chang_price");
+        if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
+        auto close = UIBarButtonItem::itemWithImage(image, UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
+            if (auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) s->closeModal();
+        });
+        screen->navigationItem()->setLeftBarButtonItems({close});
+    });
+}
+
+void MCEmployeeMainVC::closeModal() { dismissViewControllerAnimated(true, [] {}); }
+
+void MCEmployeeMainVC::toMenu() {
+    auto account = MCAccount::currentAccount();
+    if (!account->hasFuncType(kMCFunctionOrder)) {
+        showTextHud("该商家尚未开通此功能", view(), 2.0);
+        return;
+    }
+    if (!account->isDistinguishTable) {
+        pushOnSelectedTab(MCMakeMerchantMenu(nullptr));
+        return;
+    }
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto scanner = MCMakeOrderingScanner(
+        [weak](const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
+            auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock());
+            if (!s) return;
+            s->dismissViewControllerAnimated(true, [weak] {
+                if (auto again = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) again->toChooseDeskVC();
+            });
+        },
+        [weak](const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
+            auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock());
+            if (!s) return;
+            s->dismissViewControllerAnimated(true, [weak, code] {
+                if (auto again = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) again->handleSticker(code);
+            });
+        });
+    presentWrapped(scanner);
+}
+
+void MCEmployeeMainVC::handleSticker(const std::optional<std::string>& code) {
+    const MCDeskStickerReading sticker = MCReadDeskSticker(code, MCAccount::currentAccount()->entId);
+    if (sticker.message) {
+        showTextHud(*sticker.message, UIApplication::sharedApplication().keyWindow(), 2.0);
+        toChooseDeskVC();
+        return;
+    }
+    auto hud = showHud("加载中，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const std::string deskNum = sticker.deskNum;
+    MCOrderManager::sharedInstance()->loadSimpleMerchantInfo(
+        sticker.entId, deskNum,
+        [weak, hud, deskNum](const std::string& code, const std::shared_ptr<MCSimpleMerchantInfo>& info) {
+            if (!isMCHttpSucces(code) || !info) {
+                hideWithError(hud, "获取数据失败,请稍候再试");
+                return;
+            }
+            info->deskId = deskNum;
+            if (hud) hud->hide(true);
+            if (auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock()))
+                s->pushOnSelectedTab(MCMakeMerchantMenu(info));
+        });
+}
+
+void MCEmployeeMainVC::toChooseDeskVC() {
+    auto chooser = MCMakeChooseTable(
+        [](const std::shared_ptr<UIViewController>& chooserVC, const std::shared_ptr<MCDeskInfo>& desk) {
+            if (!chooserVC) return;
+            if (desk && desk->deskNo && !desk->deskNo->empty()) {
+                auto menu = MCMakeMerchantMenu(MCMerchantInfoForDesk(*desk));
+                if (menu)
+                    if (auto* nav = chooserVC->navigationController()) nav->pushViewController(menu, true);
+                return;
+            }
+            showTextHud("请输入完整的桌位信息", chooserVC->view(), 0.5);
+        });
+    presentWrapped(chooser);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the two home screens share about scanned codes and table-side
+// ordering: reading an employee device's authorisation code, judging a desk
+// sticker, and the screens of the ordering subsystems they open by name
+// (storyboard "Order": "MCMerchantMenuVC" the menu, "MCChooseTableVC" the
+// desk chooser). Those screens take what the homes give them through the two
+// small interfaces below, which they implement.
+
+#include "Classes/kits/KQQRScanVC.h"
+#include "Classes/order/MCDeskInfo.h"
+#include "Classes/order/MCSimpleMerchantInfo.h"
+#include "Platform/UIKit/UIViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+inline constexpr const char* kMCOrderStoryboardName = "Order";
+inline constexpr const char* kMCMerchantMenuVCIdentifier = "MCMerchantMenuVC";
+inline constexpr const char* kMCChooseTableVCIdentifier = "MCChooseTableVC";
+
+// The menu for placing an order: either titled "点菜" with no desk, or given
+// the desk's record before it shows.
+class MCMerchantMenuScreen {
+public:
+    virtual ~MCMerchantMenuScreen() = default;
+    virtual void setMerhantInfo(const std::shared_ptr<MCSimpleMerchantInfo>& info) = 0;
+};
+
+// The desk chooser. With a finish block set, its confirm button hands the
+// chosen desk to the block and does nothing else.
+class MCChooseTableScreen {
+public:
+    using FinishChooseTableAction =
+        std::function<void(const std::shared_ptr<UIViewController>& chooser, const std::shared_ptr<MCDeskInfo>& desk)>;
+    virtual ~MCChooseTableScreen() = default;
+    virtual void setIsNotShowTopInfoWrapper(bool notShown) = 0;
+    virtual void setFinishChooseTableAction(FinishChooseTableAction action) = 0;
+};
+
+// ---- the device-authorisation code ----
+
+struct MCAuthCodeReading {
+    enum Kind {
+        // No second "?" or no "&" after it: the text is no code at all.
+        Unreadable,
+        // Split, but without both ids (also an undecodable text).
+        MissingIds,
+        Ids,
+    };
+    Kind kind = Unreadable;
+    std::string authId;
+    std::string regId;
+};
+
+// The code's text is percent-decoded, then the ids are read after its second
+// "?": "authId=" in the first "&" piece, "regId=" in the second, in that
+// order; further pieces are ignored.
+MCAuthCodeReading MCReadAuthCode(const std::optional<std::string>& code);
+
+// The text with its percent escapes removed; none for a malformed escape or
+// bytes that are no UTF-8 text. "+" stays "+".
+std::optional<std::string> MCRemovingPercentEncoding(const std::string& text);
+
+// Delays after the scanner closes before the error or authorisation screen.
+inline constexpr double kMCAuthUnreadableDelay = 0.25;
+inline constexpr double kMCAuthResultDelay = 0.3;
+
+// ---- desk stickers ----
+
+struct MCDeskStickerReading {
+    std::optional<std::string> message;   // why the sticker cannot be used
+    std::string entId;
+    std::string deskNum;
+};
+
+// A sticker must be an address whose query holds only key=value pairs, with
+// the store id "entId" of the signed-in store and a desk id "deskNum".
+MCDeskStickerReading MCReadDeskSticker(const std::optional<std::string>& code, const std::optional<std::string>& sessionEntId);
+
+// ---- the ordering screens ----
+
+// The ordering scanner: title "扫码点菜", subtitle and the manual-entry button.
+std::shared_ptr<KQQRScanVC> MCMakeOrderingScanner(KQQRScanVC::ButtonBlock manualEntry, KQQRScanVC::ParseBlock sticker);
+// The menu, titled "点菜" without a desk or given the desk; nullptr while no
+// menu screen is registered.
+UIViewController::Ptr MCMakeMerchantMenu(const std::shared_ptr<MCSimpleMerchantInfo>& desk);
+// The desk chooser with its top information part left out and the finish
+// block set; nullptr while none is registered.
+UIViewController::Ptr MCMakeChooseTable(MCChooseTableScreen::FinishChooseTableAction finish);
+// A record for a desk chosen by hand (number and type, no desk id).
+std::shared_ptr<MCSimpleMerchantInfo> MCMerchantInfoForDesk(const MCDeskInfo& desk);
