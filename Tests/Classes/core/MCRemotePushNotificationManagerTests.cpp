@@ -513,9 +513,9 @@ TEST_F(PushManagerTest, PriceChangeAsksForTheDetailsAndRemindsAtOnce) {
     EXPECT_EQ(presented, std::vector<std::string>{"201612140002"});
     ASSERT_TRUE(manager()->resultInfo);
     EXPECT_EQ(manager()->resultInfo->orderInfo->orderId, "201612140002");
-    auto requests = sim->requestsTo("/order/getEntMemberPrivilege.action");
-    EXPECT_EQ(requests[0]["params"]["orderId"], "NOPE");
-    EXPECT_EQ(requests[1]["params"]["orderId"], "201612140002");
+    std::set<std::string> asked; // the two requests travel side by side
+    for (const auto& r : sim->requestsTo("/order/getEntMemberPrivilege.action")) asked.insert(r["params"]["orderId"]);
+    EXPECT_EQ(asked, (std::set<std::string>{"201612140002", "NOPE"}));
 }
 
 TEST_F(PushManagerTest, OrderStatusChangedElsewhereTellsTheScreens) {
@@ -531,6 +531,36 @@ TEST_F(PushManagerTest, ClickIndexIsTheFirstChosenItemOrMinusOne) {
     EXPECT_EQ(MCRemotePushNotificationManager::getClickIndex(std::vector<std::shared_ptr<Item>>{}), -1);
     EXPECT_EQ(MCRemotePushNotificationManager::getClickIndex(std::vector{item(false), item(false)}), -1);
     EXPECT_EQ(MCRemotePushNotificationManager::getClickIndex(std::vector{item(false), item(true), item(true)}), 1);
+}
+
+TEST_F(PushManagerTest, ANewOrderSentByTheSimulatorRaisesTheAlert) {
+    // The delegate hands messages on as the application delegate does.
+    struct Forwarding : UIApplicationDelegate {
+        void didReceiveRemoteNotification(UIApplication&, const Json& userInfo) override {
+            MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(userInfo, nullptr);
+        }
+    };
+    auto forwarding = std::make_shared<Forwarding>();
+    forwarding->window = delegate->window;
+    UIApplication::sharedApplication().setDelegate(forwarding);
+    setenv("MERCHANT_PUSH_SERVICE", ("127.0.0.1:" + std::to_string(sim->port())).c_str(), 1);
+    BuildSettings::resetForTesting();
+    storeSession(MCLoginTypeBoss, 0);
+
+    manager()->registerAPNS();
+    const std::string token = RemoteNotificationService::hexText(RemoteNotificationService::shared().deviceToken());
+    ASSERT_TRUE(testenv::runUntil([&] {
+        const auto devices = sim->pushDevices();
+        return std::find(devices.begin(), devices.end(), token) != devices.end();
+    }));
+    EXPECT_EQ(sim->push(message({{"bizType", 1108}, {"orderId", "S1"}})), 1);
+    ASSERT_TRUE(testenv::runUntil([&] { return !popupsShown().empty(); }));
+    EXPECT_EQ(alertTitle(), "有新订单");
+    EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{"S1"});
+
+    UIApplication::sharedApplication().unregisterForRemoteNotifications();
+    unsetenv("MERCHANT_PUSH_SERVICE");
+    BuildSettings::resetForTesting();
 }
 
 // ---- registration -----------------------------------------------------------------------
