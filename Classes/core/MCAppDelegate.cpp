@@ -2,6 +2,8 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCBossMainVC.h"
+#include "Classes/core/MCEmployeeMainVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
@@ -23,7 +25,11 @@ MCAppDelegate::~MCAppDelegate() {
     if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void MCAppDelegate::registerStoryboards() { MCWelcomeVC::registerStoryboard(); }
+void MCAppDelegate::registerStoryboards() {
+    MCWelcomeVC::registerStoryboard();
+    MCBossMainVC::registerStoryboard();
+    MCEmployeeMainVC::registerStoryboard();
+}
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
     registerStoryboards();

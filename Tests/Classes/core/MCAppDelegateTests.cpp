@@ -2,6 +2,7 @@
 // delegate, against the store simulator.
 
 #include "Classes/core/MCAppInfo.h"
+#include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/kits/KQSegmentedView.h"
 #include "Platform/UIKit/CAAnimation.h"
@@ -183,12 +184,12 @@ TEST_F(AppDelegateTest, StoredBossSessionStartsItsRootAndBackgroundWork) {
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(kMCNewOrderRemindKey).is_null());
 }
 
-TEST_F(AppDelegateTest, UnregisteredHomeRootKeepsTheCurrentScreen) {
+TEST_F(AppDelegateTest, BossSessionLaunchesIntoTheRegisteredBossRoot) {
     ASSERT_TRUE(signInOneStoreBoss());
     skipWelcome();
     launch();
     EXPECT_TRUE(asked(kMCMainStoryboardName, kMCBossMainVCIdentifier));
-    EXPECT_EQ(root(), nullptr) << "nothing to show until the home screens register";
+    EXPECT_NE(std::dynamic_pointer_cast<MCBossMainVC>(root()), nullptr);
 
     // A signed-out launch still gets its sign-in screen.
     MCAccount::invalid();
