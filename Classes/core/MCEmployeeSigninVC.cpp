@@ -5,6 +5,7 @@
 #include "Classes/core/MCBossSigninVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -83,8 +84,7 @@ void MCEmployeeSigninVC::loadView() {
 void MCEmployeeSigninVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setupContent();
-    // The printers' silent reconnect belongs to the signed-in homes; the
-    // print manager stops it there when it runs one.
+    MCPrintManager::sharedInstance()->stopSilentAutoLinkBLE();
     auto& center = NSNotificationCenter::defaultCenter();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto handler = [weak](const NSNotification& n) {

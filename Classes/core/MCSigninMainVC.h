@@ -3,15 +3,14 @@
 // first screen is the staff device's QR sign-in; the boss sign-in is pushed
 // from there.
 
-#include "Platform/UIKit/UINavigationController.h"
+#include "Classes/kits/KQNavigationController.h"
 
 #include <memory>
 
-class MCSigninMainVC : public UINavigationController {
+class MCSigninMainVC : public KQNavigationController {
 public:
-    using UINavigationController::UINavigationController;
+    using KQNavigationController::KQNavigationController;
     // A new navigation whose root is a new staff sign-in screen.
     static std::shared_ptr<MCSigninMainVC> signinMainVC();
-    UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyle::LightContent; }
     std::string className() const override { return "MCSigninMainVC"; }
 };

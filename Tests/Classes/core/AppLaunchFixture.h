@@ -46,6 +46,12 @@ protected:
             });
     }
     void TearDown() override {
+        // The screens go first; then the answers still on their way land
+        // here, not in the next test.
+        UIApplication::sharedApplication().resetForTesting();
+        delegate.reset();
+        MCAccount::invalid();
+        testenv::runUntil([] { return false; }, 0.5);
         NSNotificationCenter::defaultCenter().removeObserver(observer);
         RemoteNotificationService::shared().resetForTesting();
         MCCouponManager::resetForTesting();

@@ -52,7 +52,8 @@ TEST_F(BossSigninTest, OneStoreBossReachesTheBossRoot) {
 
 TEST_F(BossSigninTest, TwoStoreBossChoosesTheSecondStoreAfterTheFirstStoresDataIsWiped) {
     typeAndLogin(*boss, StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode);
-    ASSERT_TRUE(waitFor([&] { return top<MCCompanySelectVC>() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return top<MCCompanySelectVC>() != nullptr; }))
+        << ::testing::PrintToString(uitest::hudTexts());
     testenv::advance(0.5);
     auto select = top<MCCompanySelectVC>();
     EXPECT_EQ(select->title(), "选择企业");
