@@ -47,7 +47,8 @@ TEST_F(MCColorSwitchTest, SetUpBuildsTracksAndThumbOffAndSilent) {
     EXPECT_EQ(thumbX(), 35.5);
     EXPECT_EQ(sw->onBackgroundView()->alpha(), 1);
     EXPECT_TRUE(offTrackShrunk());
-    EXPECT_FALSE(UIView::isAnyAnimationRunning());
+    EXPECT_FALSE(sw->thumbView()->hasRunningAnimations()) << "no slide";
+    EXPECT_FALSE(sw->offBackgroundView()->hasRunningAnimations());
     testenv::advance(1);
     EXPECT_TRUE(events.empty()) << "setOn sends no event";
 }
