@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 // ------------------------------------------------------------ encoding
@@ -333,6 +334,42 @@ TEST_F(HTTPClientTest, RefusesUrlsThatAreNotHttpAndSendsNothing) {
         ASSERT_TRUE(testenv::runUntil([&] { return o->done; })) << url;
         ASSERT_TRUE(o->error) << url;
         EXPECT_EQ(o->error->code(), NSURLErrorUnsupportedURL) << url;
+    }
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(HTTPClientTest, ParametersThatCannotBeEncodedFailEveryKindOfRequestUnsent) {
+    using Send = std::function<std::shared_ptr<HTTPRequestOperation>(HTTPClient&, const std::string&, const Json&,
+                                                                     HTTPClient::Success, HTTPClient::Failure)>;
+    const std::pair<const char*, Send> kinds[] = {
+        {"POST", [](HTTPClient& c, const std::string& u, const Json& p, auto ok, auto fail) {
+             return c.POST(u, p, std::move(ok), std::move(fail));
+         }},
+        {"GET", [](HTTPClient& c, const std::string& u, const Json& p, auto ok, auto fail) {
+             return c.GET(u, p, std::move(ok), std::move(fail));
+         }},
+        {"multipart", [](HTTPClient& c, const std::string& u, const Json& p, auto ok, auto fail) {
+             return c.POSTMultipart(u, p, {}, std::move(ok), std::move(fail));
+         }},
+    };
+    for (const auto& [name, send] : kinds) {
+        HTTPClient client;
+        client.stringEncoding = "GB18030";
+        auto o = std::make_shared<Outcome>();
+        auto op = send(client, sim->baseUrl() + "/sim/echo.action", Json{{"name", "\xff\xfe"}}, recordSuccess(o),
+                       recordFailure(o));
+        EXPECT_TRUE(op->isFinished()) << name;
+        EXPECT_FALSE(o->done) << name << ": the failure comes on the main queue, not inside the call";
+        ASSERT_TRUE(testenv::runUntil([&] { return o->done; })) << name;
+        ASSERT_TRUE(o->error) << name;
+        EXPECT_EQ(o->error->code(), NSURLErrorBadURL) << name;
+        EXPECT_EQ(o->calls, 1) << name;
+
+        // Cancelled before the main queue turns: nothing is called.
+        auto quiet = std::make_shared<Outcome>();
+        send(client, "ftp://127.0.0.1/x", Json::object(), recordSuccess(quiet), recordFailure(quiet))->cancel();
+        testenv::advance(0.1);
+        EXPECT_FALSE(quiet->done) << name;
     }
     EXPECT_TRUE(sim->requests().empty());
 }
