@@ -1,0 +1,617 @@
+// The order list screen against the store simulator: paging with pull-down
+// and pull-up, the placeholder, failures, a pull-down while a page loads, the
+// cell buttons and row taps (what they send, which screen they ask for and
+// the order handed over), the reminder marks and the tab badge, the store's
+// functions (not-open view, bar buttons) and dialling.
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCCompanyFunction.h"
+#include "Classes/setting/MCCompanyInfo.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSKeyedArchiver.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITabBarController.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+// Stands in for the order screens that later work builds: records what the
+// list hands over.
+class FakeOrderScreen : public MCBaseVC, public MCOrderScreenInput {
+public:
+    explicit FakeOrderScreen(std::string name) : name_(std::move(name)) {}
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
+    void setOrderId(const std::string& id) override { orderId = id; }
+    std::string className() const override { return name_; }
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    std::optional<std::string> orderId;
+
+private:
+    std::string name_;
+};
+
+std::set<std::string> storedReminders() {
+    auto data = NSUserDefaults::standardUserDefaults()->dataForKey("new_order_remind");
+    if (!data) return {};
+    return NSKeyedUnarchiver::unarchiveObjectWithData<std::set<std::string>>(*data).value_or(std::set<std::string>{});
+}
+
+void storeReminders(const std::set<std::string>& ids) {
+    auto data = NSKeyedArchiver::archivedDataWithRootObject(ids);
+    ASSERT_TRUE(data);
+    NSUserDefaults::standardUserDefaults()->setData(*data, "new_order_remind");
+}
+
+class MCOrderIndexVCTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        registerScreens();
+        NSUserDefaults::standardUserDefaults()->removeObjectForKey("new_order_remind");
+        ASSERT_TRUE(signInOneStoreBoss());
+        // The store's functions, as the sign-in stores them.
+        bool done = false;
+        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
+                auto account = MCAccount::currentAccount();
+                account->companyFunctionsRight = info ? info->functions : std::nullopt;
+                account->save();
+                done = true;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        ASSERT_TRUE(MCAccount::currentAccount()->hasFuncType("electronicMenu"));
+        sim->clearRequests();
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        vc.reset();
+        nav.reset();
+        testenv::runUntilIdle();
+        UIStoryboard::removeAllRegistrationsForTesting();
+    }
+
+    static void registerScreens() {
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCOrderIndexVC::registerStoryboard();
+        auto sb = UIStoryboard::storyboardWithName("Order");
+        for (const char* id : {"MCOrderDetailVC", "MCChooseTableVC", "MCOrderRemarkVC", "MCChangePriceDetailVC",
+                               "MCGatheringVC", "MCMerchantMenuVC", "MCOrderSearchVC", "MCOrderHistoryVC"}) {
+            const std::string name = id;
+            sb->registerViewController(name, [name] { return std::make_shared<FakeOrderScreen>(name); });
+        }
+    }
+
+    static void editAccount(const std::function<void(MCAccount&)>& change) {
+        auto account = MCAccount::currentAccount();
+        change(*account);
+        account->save();
+    }
+    static void dropFunction(const std::string& funType) {
+        editAccount([&](MCAccount& a) {
+            auto& list = *a.companyFunctionsRight;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& f) { return f->funType == funType; }),
+                       list.end());
+        });
+    }
+
+    // The list as the storyboard's initial screen, first in a navigation
+    // controller in the key window (the employee's tab wraps it so).
+    void open() {
+        vc = std::dynamic_pointer_cast<MCOrderIndexVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateInitialViewController());
+        ASSERT_TRUE(vc);
+        nav = std::make_shared<UINavigationController>(vc);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        testenv::runUntilIdle();
+    }
+    bool settled() {
+        return testenv::runUntil([&] { return !vc->isLoading(); }) && (testenv::runUntilIdle(), true);
+    }
+    void openLoaded() {
+        open();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(vc->dataSource().size(), 10u);
+    }
+
+    std::vector<std::string> pagesAsked() const {
+        std::vector<std::string> pages;
+        for (const auto& r : sim->requestsTo("/order/queryOrderListByGroupStatus.action"))
+            pages.push_back(r["params"].value("page", ""));
+        return pages;
+    }
+
+    NSInteger rowOf(const std::string& orderId) const {
+        const auto& rows = vc->dataSource();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->orderInfo()->orderId == orderId) return static_cast<NSInteger>(i);
+        return -1;
+    }
+    std::shared_ptr<MCOrderIndexCellFrame> frameOf(const std::string& orderId) const {
+        const NSInteger row = rowOf(orderId);
+        return row < 0 ? nullptr : vc->dataSource()[static_cast<size_t>(row)];
+    }
+    // The cell showing the order, scrolled into sight.
+    MCOrderIndexCell* cellOf(const std::string& orderId) {
+        const NSInteger row = rowOf(orderId);
+        if (row < 0) return nullptr;
+        UITableView& table = *vc->tableView();
+        const auto path = NSIndexPath::indexPathForRow(row, 0);
+        table.scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+        table.layoutIfNeeded();
+        return dynamic_cast<MCOrderIndexCell*>(table.cellForRowAtIndexPath(path).get());
+    }
+    // A refresh view starts loading as a finger would make it (after its
+    // first drawing), and its action runs once its inset animation ends.
+    static void startLoading(const std::shared_ptr<KTAbstractRefreshView>& v) {
+        ASSERT_TRUE(v);
+        if (v->state() == KTRefreshStateNone) v->renderImage();
+        v->startRefresh();
+        testenv::advance(0.6);
+    }
+    // The same, for a row that must be there (a missing row fails the test).
+    MCOrderIndexCell& cell(const std::string& orderId) {
+        MCOrderIndexCell* c = cellOf(orderId);
+        if (!c) throw std::runtime_error("no row shows order " + orderId);
+        return *c;
+    }
+    void pullDown() { startLoading(kt_refreshHeader(*vc->tableView())); }
+    void pullUp() { startLoading(kt_refreshFooter(*vc->tableView())); }
+
+    FakeOrderScreen* topScreen() const { return dynamic_cast<FakeOrderScreen*>(nav->topViewController().get()); }
+    static bool asked(const std::string& identifier, const std::string& segue = "") {
+        const auto& r = UIStoryboard::requests();
+        return std::any_of(r.begin(), r.end(), [&](const UIStoryboard::Request& q) {
+            return q.storyboard == "Order" && q.identifier == identifier && q.segue == segue;
+        });
+    }
+    static bool hudShown(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UINavigationController> nav;
+    std::shared_ptr<MCOrderIndexVC> vc;
+};
+
+// ---- loading and paging ----
+
+TEST_F(MCOrderIndexVCTest, ShowsPagesAndSaysWhenThereIsNoMore) {
+    open();
+    EXPECT_EQ(vc->title(), "订单");
+    EXPECT_TRUE(hudShown("正在加载..."));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(vc->dataSource().size(), 10u);
+    EXPECT_EQ(vc->pageIndex(), 2);
+    EXPECT_TRUE(kt_refreshFooter(*vc->tableView()));
+    EXPECT_EQ(vc->noticeHudIfMade()->status(), 1);
+    // The newest order first, with its Chinese texts and price on screen.
+    MCOrderIndexCell* first = cellOf("201612140007");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rowOf("201612140007"), 0);
+    EXPECT_EQ(first->statusLabel()->text(), "未入座");
+    EXPECT_EQ(first->priceLabel()->text().value_or("").rfind("¥", 0), 0u);
+    EXPECT_EQ(first->rightBtn()->currentTitleText(), "入座");
+    // The table asks the frames for the heights.
+    const auto path = NSIndexPath::indexPathForRow(0, 0);
+    EXPECT_DOUBLE_EQ(vc->tableView()->rectForRowAtIndexPath(path).size.height, vc->dataSource()[0]->height());
+
+    pullUp();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->dataSource().size(), 14u);
+    EXPECT_EQ(vc->pageIndex(), 3);
+
+    pullUp();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->dataSource().size(), 14u);
+    EXPECT_EQ(vc->pageIndex(), 3);
+    EXPECT_EQ(uitest::lastHudText(), "没有更多订单...");
+    EXPECT_FALSE(hudShown("获取数据失败，请稍候再试"));
+    testenv::advance(1);
+    pullUp(); // the same page again
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "3"}));
+}
+
+TEST_F(MCOrderIndexVCTest, FirstPageEmptyOrFailing) {
+    struct Case {
+        const char* code;
+        bool failureText;
+    };
+    for (const Case& c : {Case{"20", false}, Case{"99", true}}) {
+        SCOPED_TRACE(c.code);
+        ProgressHud::resetLogForTesting();
+        sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", c.code}});
+        open();
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(vc->dataSource().empty());
+        KQLoadingHud* placeholder = vc->noticeHudIfMade();
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_EQ(placeholder->status(), 4);
+        EXPECT_EQ(placeholder->textLabel()->text(), "暂无订单");
+        EXPECT_EQ(vc->pageIndex(), 1);
+        EXPECT_FALSE(kt_refreshFooter(*vc->tableView()));
+        EXPECT_EQ(hudShown("获取数据失败，请稍候再试"), c.failureText);
+        EXPECT_FALSE(hudShown("没有更多订单..."));
+        TearDown();
+        registerScreens();
+    }
+}
+
+TEST_F(MCOrderIndexVCTest, LaterPageFailingShowsBothTexts) {
+    openLoaded();
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", "99"}});
+    pullUp();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->dataSource().size(), 10u);
+    EXPECT_EQ(vc->pageIndex(), 2);
+    EXPECT_TRUE(hudShown("没有更多订单..."));
+    EXPECT_TRUE(hudShown("获取数据失败，请稍候再试"));
+    EXPECT_TRUE(vc->tableView()->isUserInteractionEnabled());
+}
+
+TEST_F(MCOrderIndexVCTest, PullDownDuringFirstPageDropsRowsAndSendsNothingMore) {
+    openLoaded();
+    sim->clearRequests();
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"delayMs", 60000}, {"times", 1}});
+    NSNotificationCenter::defaultCenter().postNotificationName("MCOrderStatusChange"); // full reload
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAsked().size() == 1; }));
+    pullDown();
+    EXPECT_TRUE(vc->dataSource().empty());
+    EXPECT_FALSE(vc->tableView()->isUserInteractionEnabled());
+    testenv::runUntilIdle();
+    sim->release();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(vc->dataSource().size(), 10u);
+    EXPECT_TRUE(vc->tableView()->isUserInteractionEnabled());
+}
+
+// A pull-down while page 2 loads: page 2's late reply must not become page 1.
+TEST_F(MCOrderIndexVCTest, PullDownDuringALaterPageReloadsTheFirstPage) {
+    openLoaded();
+    const std::string firstOfPageOne = *vc->dataSource()[0]->orderInfo()->orderId;
+    sim->clearRequests();
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"delayMs", 60000}, {"times", 1}});
+    pullUp();
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAsked().size() == 1; }));
+    pullDown();
+    EXPECT_TRUE(vc->dataSource().empty());
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAsked().size() == 2; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2", "1"}));
+    ASSERT_EQ(vc->dataSource().size(), 10u);
+    EXPECT_EQ(vc->dataSource()[0]->orderInfo()->orderId, firstOfPageOne);
+    EXPECT_EQ(vc->pageIndex(), 2);
+    EXPECT_EQ(rowOf("201612140008"), -1); // an order of page 2
+}
+
+// ---- cell buttons ----
+
+TEST_F(MCOrderIndexVCTest, SeatWithDesksOpensTheDeskChoice) {
+    editAccount([](MCAccount& a) { a.isDistinguishTable = true; });
+    openLoaded();
+    MCOrderIndexCell* cell = cellOf("201612140007");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->rightBtn()->currentTitleText(), "入座");
+    uitest::tap(*cell->rightBtn());
+    testenv::advance(1);
+    EXPECT_TRUE(asked("MCChooseTableVC", "toChooseDesk"));
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->className(), "MCChooseTableVC");
+    ASSERT_TRUE(topScreen()->orderInfo);
+    EXPECT_EQ(topScreen()->orderInfo->orderId, "201612140007");
+    EXPECT_TRUE(sim->requestsTo("/order/getQueueNumber.action").empty());
+}
+
+TEST_F(MCOrderIndexVCTest, SeatWithoutDesksSeatsAndTheReloadShowsIt) {
+    editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+    openLoaded();
+    sim->clearRequests();
+    MCOrderIndexCell* cell = cellOf("201612140007");
+    ASSERT_NE(cell, nullptr);
+    cell->rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(hudShown("执行入座操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return !pagesAsked().empty(); }));
+    ASSERT_TRUE(settled());
+    const auto seat = sim->requestsTo("/order/getQueueNumber.action");
+    ASSERT_EQ(seat.size(), 1u);
+    EXPECT_EQ(seat[0]["params"].value("orderId", ""), "201612140007");
+    EXPECT_EQ(seat[0]["params"].value("orderStatus", ""), "00");
+    auto frame = frameOf("201612140007");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fStatusTitleText(), "就餐中");
+    EXPECT_FALSE(hudShown("操作失败，请稍候再试"));
+    EXPECT_FALSE(nav->topViewController() != vc);
+
+    // Seating it again is refused ("03"): the failure text, 0.65 s.
+    sim->overridePath("/order/getQueueNumber.action", {{"returnCode", "03"}});
+    MCOrderIndexCell* waiting = cellOf("201612140012");
+    ASSERT_NE(waiting, nullptr);
+    waiting->rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("操作失败，请稍候再试"); }));
+    testenv::advance(2);
+    std::shared_ptr<ProgressHud::LogEntry> failure;
+    for (const auto& e : ProgressHud::log())
+        if (e->text == "操作失败，请稍候再试") failure = e;
+    ASSERT_TRUE(failure);
+    EXPECT_NEAR(failure->hideDelay.value_or(0), 0.65, 1e-9);
+    EXPECT_EQ(failure->mode, ProgressHudMode::Text);
+}
+
+TEST_F(MCOrderIndexVCTest, LeavingFinishesTheOrderOrSaysItFailed) {
+    openLoaded();
+    ASSERT_NE(frameOf("201612140004"), nullptr);
+    ASSERT_EQ(frameOf("201612140004")->fRightBtnTitleText(), "离店");
+    sim->clearRequests();
+    cell("201612140004").rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(hudShown("执行离店操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return !pagesAsked().empty(); }));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(sim->requestsTo("/order/entRockOver.action").size(), 1u);
+    EXPECT_EQ(rowOf("201612140004"), -1); // finished orders leave the current list
+
+    sim->overridePath("/order/entRockOver.action", {{"returnCode", "01"}});
+    sim->clearRequests();
+    cell("201612140014").rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("离店操作失败，请稍候再试"); }));
+    testenv::runUntilIdle();
+    EXPECT_TRUE(pagesAsked().empty()); // nothing changed, nothing reloads
+}
+
+TEST_F(MCOrderIndexVCTest, DecliningAMemberPriceChange) {
+    NSUserDefaults::standardUserDefaults()->setBool(true, "is_pop_change_price_view");
+    openLoaded();
+    auto frame = frameOf("201612140005");
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->fLeftBtnTitleText(), "不是会员,原价支付");
+    sim->clearRequests();
+    cell("201612140005").leftBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(hudShown("正在提交，请稍候!"));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("提交成功!"); }));
+    ASSERT_TRUE(settled());
+    const auto sent = sim->requestsTo("/order/updateGrantStatus.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"], (Json{{"orderId", "201612140005"}, {"dealType", "3"}, {"twoWeeksFlag", "0"}}));
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey("is_pop_change_price_view"));
+    ASSERT_FALSE(pagesAsked().empty()); // the screen posted the change and reloaded
+    ASSERT_TRUE(frameOf("201612140005"));
+    EXPECT_EQ(frameOf("201612140005")->fStatusTitleText(), "就餐中");
+
+    // Declining again: the order was handled ("03").
+    auto stale = std::make_shared<MCOrderIndexCell>(UITableViewCellStyle::Default, "x");
+    stale->setFrameData(frame);
+    stale->setDelegate(vc.get());
+    sim->clearRequests();
+    stale->leftBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("订单已被处理!"); }));
+    ASSERT_TRUE(testenv::runUntil([&] { return !pagesAsked().empty(); }));
+    ASSERT_TRUE(settled());
+}
+
+TEST_F(MCOrderIndexVCTest, OtherButtonsOpenTheirScreensWithTheOrder) {
+    openLoaded();
+    // "加菜" (placed by the staff): the menu, given the order.
+    cell("201612140003").leftBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->className(), "MCMerchantMenuVC");
+    EXPECT_EQ(topScreen()->orderInfo->orderId, "201612140003");
+    nav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
+
+    // "收款" with the pay function: the payment collection, given the order.
+    cell("201612140003").rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->className(), "MCGatheringVC");
+    EXPECT_EQ(topScreen()->orderInfo->orderId, "201612140003");
+    nav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
+
+    // "改价": the price-change screen, given the order's id.
+    cell("201612140005").rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->className(), "MCChangePriceDetailVC");
+    EXPECT_EQ(topScreen()->orderId, "201612140005");
+    nav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
+
+    // The remark button: the remarks, given the order.
+    cell("201612140001").remarkBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(asked("MCOrderRemarkVC", "toOrderRemark"));
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->orderInfo->orderId, "201612140001");
+    nav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
+
+    // "收款" without the pay function: only the text.
+    dropFunction("pay");
+    cell("201612140003").rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(uitest::lastHudText(), "该商家尚未开通此功能");
+}
+
+// ---- row taps ----
+
+TEST_F(MCOrderIndexVCTest, RowTapByGrantStatus) {
+    openLoaded();
+    struct Case {
+        const char* grant;
+        const char* screen;
+    };
+    for (const Case& c : {Case{"1", "MCChangePriceDetailVC"}, Case{"4", "MCOrderDetailVC"}, Case{"", "MCOrderDetailVC"}}) {
+        SCOPED_TRACE(c.grant);
+        auto frame = frameOf("201612140005");
+        ASSERT_TRUE(frame);
+        frame->orderInfo()->grantStatus = c.grant;
+        MCOrderIndexCell* cell = cellOf("201612140005");
+        ASSERT_NE(cell, nullptr);
+        uitest::tapAt(*cell, CGPoint{315, 48}); // on the time: no button there
+        testenv::advance(1);
+        ASSERT_NE(topScreen(), nullptr);
+        EXPECT_EQ(topScreen()->className(), c.screen);
+        if (std::string(c.grant) == "1") {
+            EXPECT_EQ(topScreen()->orderId, "201612140005");
+        } else {
+            EXPECT_TRUE(asked("MCOrderDetailVC", "toOrderDetailVC"));
+            ASSERT_TRUE(topScreen()->orderInfo);
+            EXPECT_EQ(topScreen()->orderInfo->orderId, "201612140005");
+        }
+        nav->popViewControllerAnimated(false);
+        testenv::runUntilIdle();
+        EXPECT_FALSE(vc->tableView()->indexPathForSelectedRow().has_value());
+    }
+}
+
+// ---- reminders and badge ----
+
+TEST_F(MCOrderIndexVCTest, RemindersMarkListedOrdersOnly) {
+    storeReminders({"201612140001", "999"});
+    openLoaded();
+    EXPECT_TRUE(frameOf("201612140001")->isRemind());
+    EXPECT_FALSE(frameOf("201612140002")->isRemind());
+    // The badge follows the reminders of the last reply when the screen shows.
+    EXPECT_EQ(vc->tabBarItem()->badgeValue(), "");
+    nav->pushViewController(std::make_shared<MCBaseVC>(), false);
+    nav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
+    EXPECT_EQ(vc->tabBarItem()->badgeValue(), " ");
+    sim->clearRequests();
+
+    // A push for a listed order shows its dot without a reload.
+    NSNotificationCenter::defaultCenter().postNotificationName("new_order_remind", nullptr, {{"orderId", "201612140002"}});
+    EXPECT_TRUE(frameOf("201612140002")->isRemind());
+    EXPECT_EQ(cell("201612140002").remindImage()->image(), UIImage::imageNamed("orderlist_red_dot"));
+    // One for an order not in the list changes nothing.
+    NSNotificationCenter::defaultCenter().postNotificationName("new_order_remind", nullptr, {{"orderId", "424242"}});
+    EXPECT_EQ(vc->dataSource().size(), 10u);
+    testenv::runUntilIdle();
+    EXPECT_TRUE(pagesAsked().empty());
+    // "use_new_order" clears the dot.
+    NSNotificationCenter::defaultCenter().postNotificationName("use_new_order", nullptr, {{"orderId", "201612140002"}});
+    EXPECT_FALSE(frameOf("201612140002")->isRemind());
+    EXPECT_EQ(cell("201612140002").remindImage()->image(), nullptr);
+}
+
+TEST_F(MCOrderIndexVCTest, TouchingAMarkedRowClearsItAndTheEmployeeBadge) {
+    struct Case {
+        NSInteger loginType;
+        const char* badgeAfter;
+    };
+    for (const Case& c : {Case{MCLoginTypeBoss, "boss-badge"}, Case{MCLoginTypeEmployee, ""}}) {
+        SCOPED_TRACE(c.loginType);
+        editAccount([&](MCAccount& a) { a.loginType = c.loginType; });
+        storeReminders({"201612140001"});
+        openLoaded();
+        vc->tabBarItem()->setBadgeValue(std::string("boss-badge"));
+        MCOrderIndexCell* cell = cellOf("201612140001");
+        ASSERT_NE(cell, nullptr);
+        uitest::tapAt(*cell, CGPoint{315, 48});
+        testenv::advance(1);
+        EXPECT_FALSE(frameOf("201612140001")->isRemind());
+        EXPECT_TRUE(storedReminders().empty());
+        EXPECT_EQ(vc->tabBarItem()->badgeValue(), c.badgeAfter);
+        TearDown();
+        registerScreens();
+    }
+}
+
+// ---- store functions and bars ----
+
+TEST_F(MCOrderIndexVCTest, StoreWithoutOrderingShowsNotOpenViewYetLoads) {
+    dropFunction("order");
+    open();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(vc->notOpenView());
+    EXPECT_EQ(vc->notOpenView()->superview(), vc->view().get());
+    EXPECT_TRUE(vc->tableView()->isHidden());
+    EXPECT_EQ(vc->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_EQ(vc->dataSource().size(), 10u); // loaded in the hidden table
+    vc->notOpenView()->callButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_FALSE(UIApplication::sharedApplication().openedURLs().empty());
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(), "tel:" + BuildSettings::hotlineDial());
+    EXPECT_TRUE(vc->notOpenView()->callButton()->isEnabled());
+
+    // The functions come back: the list shows again when the app becomes active.
+    editAccount([](MCAccount& a) {
+        auto f = std::make_shared<MCCompanyFunction>();
+        f->funType = "order";
+        a.companyFunctionsRight->push_back(f);
+    });
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
+    EXPECT_FALSE(vc->tableView()->isHidden());
+    EXPECT_EQ(vc->notOpenView()->superview(), nullptr);
+    EXPECT_NE(vc->navigationItem()->rightBarButtonItem(), nullptr);
+}
+
+TEST_F(MCOrderIndexVCTest, BarButtonsOpenSearchHistoryAndPayment) {
+    openLoaded();
+    ASSERT_NE(vc->toGatheringBtn(), nullptr);
+    EXPECT_EQ(vc->toGatheringBtn()->currentTitleText(), "收款");
+    vc->toSearchBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(asked("MCOrderSearchVC", "toSearch"));
+    EXPECT_TRUE(vc->toSearchBtn()->isEnabled());
+    nav->popViewControllerAnimated(false);
+    vc->toHistoryBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(asked("MCOrderHistoryVC", "toHistory"));
+    nav->popViewControllerAnimated(false);
+    vc->toGatheringBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(asked("MCGatheringVC", "toGatheringVC"));
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->orderInfo, nullptr); // no order for this one
+}
+
+TEST_F(MCOrderIndexVCTest, PushedAboveTheBossHomeHasNoPaymentButton) {
+    auto home = std::make_shared<MCBaseVC>();
+    nav = std::make_shared<UINavigationController>(home);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    vc = std::dynamic_pointer_cast<MCOrderIndexVC>(
+        UIStoryboard::storyboardWithName("Order")->instantiateInitialViewController());
+    nav->pushViewController(vc, false);
+    testenv::runUntilIdle();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->toGatheringBtn(), nullptr);
+    EXPECT_TRUE(vc->navigationItem()->leftBarButtonItems().empty());
+    EXPECT_EQ(vc->dataSource().size(), 10u);
+}
+
+// ---- dialling ----
+
+TEST_F(MCOrderIndexVCTest, DialsOnlyPhoneNumbers) {
+    openLoaded();
+    auto& app = UIApplication::sharedApplication();
+    const size_t before = app.openedURLs().size();
+    cell("201612140001").phoneBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_EQ(app.openedURLs().size(), before + 1);
+    EXPECT_EQ(app.openedURLs().back(), "tel:13912345678");
+
+    frameOf("201612140002")->orderInfo()->userPhone = "138;*#06#";
+    cell("201612140002").phoneBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(app.openedURLs().size(), before + 1);
+
+    for (const char* ok : {"13912345678", "+86-139-1234-5678", "(0592)5201314"}) EXPECT_TRUE(MCOrderIndexVC::isDialablePhone(ok)) << ok;
+    for (const char* bad : {"", "+", "139 1234", "*#06#", "139+1", "tel:1", "１３９"})
+        EXPECT_FALSE(MCOrderIndexVC::isDialablePhone(bad)) << bad;
+}
+
+} // namespace
