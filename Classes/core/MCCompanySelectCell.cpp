@@ -7,7 +7,7 @@ UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g 
 } // namespace
 
 MCCompanySelectCell::MCCompanySelectCell(const std::string& reuseIdentifier)
-    : UITableViewCell(UITableViewCellStyle::Default, reuseIdentifier) {
+    : MCBaseCell(UITableViewCellStyle::Default, reuseIdentifier) {
     setBackgroundColor(rgb(240, 240, 240));
     contentView()->setBackgroundColor(rgb(240, 240, 240));
     setSelectionStyle(UITableViewCellSelectionStyle::None);
@@ -45,7 +45,7 @@ void MCCompanySelectCell::selectCompany() {
 }
 
 void MCCompanySelectCell::layoutSubviews() {
-    UITableViewCell::layoutSubviews();
+    MCBaseCell::layoutSubviews();
     const CGRect bounds = contentView()->bounds();
     const CGRect button = CGRectMake(kButtonInset, (bounds.size.height - kButtonHeight) / 2,
                                      bounds.size.width - 2 * kButtonInset, kButtonHeight);

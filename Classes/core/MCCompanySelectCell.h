@@ -3,6 +3,7 @@
 // check mark on the current store. Only the button acts; the row itself does
 // nothing when tapped.
 
+#include "Classes/core/MCBaseCell.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UITableView.h"
@@ -21,7 +22,7 @@ public:
 
 inline constexpr const char* kMCCompanySelectCellIdentifier = "MCCompanySelectCell_Identifier";
 
-class MCCompanySelectCell : public UITableViewCell {
+class MCCompanySelectCell : public MCBaseCell {
 public:
     explicit MCCompanySelectCell(const std::string& reuseIdentifier = kMCCompanySelectCellIdentifier);
 
