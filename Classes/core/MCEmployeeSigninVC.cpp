@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCBossSigninVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -185,8 +186,8 @@ bool MCEmployeeSigninVC::isOfflinePageShown() const {
     return noticeWrapperView_ && noticeWrapperView_->superview() != nullptr;
 }
 
-// The offline page: a white cover with the no-network notice and a retry
-// button.
+// The offline page: a white cover holding the no-network placeholder, whose
+// refresh button asks for the code again.
 std::shared_ptr<UIView> MCEmployeeSigninVC::makeOfflinePage() {
     const CGRect bounds = view()->bounds();
     auto page = std::make_shared<UIView>(bounds);
@@ -194,40 +195,18 @@ std::shared_ptr<UIView> MCEmployeeSigninVC::makeOfflinePage() {
     page->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     page->setAccessibilityIdentifier("employeeSignin.offline");
 
-    auto box = std::make_shared<UIView>(CGRectMake(0, (bounds.size.height - 200) / 2, bounds.size.width, 200));
-    box->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
-                             UIViewAutoresizingFlexibleBottomMargin);
-    page->addSubview(box);
-    const double width = bounds.size.width;
-    auto image = std::make_shared<UIImageView>(UIImage::imageNamed("not_net"));
-    image->setFrame(CGRectMake((width - 80) / 2, 0, 80, 80));
-    image->setContentMode(UIViewContentMode::ScaleAspectFit);
-    box->addSubview(image);
-    auto title = std::make_shared<UILabel>(CGRectMake(0, 88, width, 22));
-    title->setText(std::string("您的手机网络好像出问题了！"));
-    title->setFont(UIFont::systemFontOfSize(16));
-    title->setTextAlignment(NSTextAlignment::Center);
-    box->addSubview(title);
-    auto subtitle = std::make_shared<UILabel>(CGRectMake(0, 114, width, 18));
-    subtitle->setText(std::string("请检查您的网络设置"));
-    subtitle->setFont(UIFont::systemFontOfSize(13));
-    subtitle->setTextColor(UIColor::colorWithWhite(0, 0.56));
-    subtitle->setTextAlignment(NSTextAlignment::Center);
-    box->addSubview(subtitle);
-    auto retry = UIButton::buttonWithType(UIButtonType::Custom);
-    retry->setFrame(CGRectMake((width - 120) / 2, 150, 120, 36));
-    retry->setTitle(std::string("刷新一下"), UIControlStateNormal);
-    retry->setTitleColor(rgb(22, 94, 181), UIControlStateNormal);
-    retry->layer()->setBorderColor(rgb(22, 94, 181));
-    retry->layer()->setBorderWidth(1);
-    retry->layer()->setCornerRadius(4);
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    auto hud = std::make_shared<KQLoadingHud>(CGRectMake(0, (bounds.size.height - 200) / 2, width, 200));
+    hud->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+    hud->setTextTile(std::string("您的手机网络好像出问题了！"), std::string("刷新一下"), nullptr, nullptr,
+                     KQHudImage(UIImage::imageNamed("not_net")), 5);
+    hud->setSubTitleStr(std::string("请检查您的网络设置"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    retry->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCEmployeeSigninVC>(weak.lock())) self->refershView();
-        },
-        UIControlEventTouchUpInside);
-    box->addSubview(retry);
+    hud->addTarget(this, [weak] {
+        if (auto self = std::static_pointer_cast<MCEmployeeSigninVC>(weak.lock())) self->refershView();
+    });
+    hud->setStatus(5);
+    page->addSubview(hud);
     return page;
 }
 

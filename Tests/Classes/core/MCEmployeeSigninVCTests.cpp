@@ -3,6 +3,7 @@
 // device in, the failures, and the offline page.
 
 #include "Classes/core/MCAuthMiMsg.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Platform/Device/AVMetadataObject.h"
 #include "Platform/Device/BarcodeDecoder.h"
 #include "Platform/Device/VideoFrame.h"
@@ -207,6 +208,11 @@ TEST_F(EmployeeSigninTest, OfflinePageComesOnceAndGoesOnRetryOrANewURL) {
     auto& page = *vc->noticeWrapperView();
     EXPECT_NE(uitest::findViewWithText(page, "您的手机网络好像出问题了！"), nullptr);
     EXPECT_NE(uitest::findViewWithText(page, "请检查您的网络设置"), nullptr);
+    auto* placeholder = uitest::findFirst<KQLoadingHud>(page);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->status(), 5);
+    EXPECT_DOUBLE_EQ(placeholder->frame().size.height, 200);
+    EXPECT_DOUBLE_EQ(placeholder->frame().origin.y + 100, page.bounds().size.height / 2);
 
     // Retry: the page goes and the code is asked for again.
     const auto before = sim->requestsTo("/sdm/web/wx/authUrl.action").size();
