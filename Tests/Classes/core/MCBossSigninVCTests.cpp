@@ -105,6 +105,7 @@ TEST_F(BossSigninTest, TwoStoreBossChoosesTheSecondStoreAfterTheFirstStoresDataI
     EXPECT_EQ(*rules, 0u);
     EXPECT_EQ(count(kMCSignInNotification), 0);
 
+    ASSERT_TRUE(waitFor([] { return sim->requestsTo("/lhmc/login.action").size() == 1; }));
     sim->release();
     ASSERT_TRUE(waitFor([&] { return count(kMCSignInNotification) == 1; }));
     auto account = MCAccount::currentAccount();
