@@ -279,6 +279,14 @@ TEST_F(BossSigninTest, InputAndVerificationFailures) {
     uitest::tap(*boss->loginBtn());
     EXPECT_TRUE(hudShownFor("网络错误，请稍候再试", 1.0));
     Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+
+    // A verified phone that owns no store is told so; nothing is signed in.
+    sim->overridePath("/sdm/vcode/verifyCode.action",
+                      {{"json", {{"returnCode", "00"}, {"data", {{"tokenId", "T1"}, {"companyInfo", Json::array()}}}}}});
+    uitest::tap(*boss->loginBtn());
+    EXPECT_TRUE(hudShownFor("该手机号下没有可登录的门店", 1.0));
+    EXPECT_TRUE(sim->requestsTo("/lhmc/login.action").empty());
+    EXPECT_EQ(top<MCBossSigninVC>(), boss);
 }
 
 TEST_F(BossSigninTest, SignInFailures) {
