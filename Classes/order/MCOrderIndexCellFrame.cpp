@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,17 @@ std::string currency(const std::optional<NSNumber>& fen) { return fen ? mc_toCur
 CGSize measured(const std::optional<std::string>& s, const UIFontPtr& font) {
     if (!s || s->empty()) return CGSizeZero;
     return kt_sizeWithFont(*s, font);
+}
+
+// The one-line size of one of the cell's fixed texts (statuses, "未下单", the
+// notice) is the same for every order: measured once per text and font.
+CGSize fixedTextSize(const std::optional<std::string>& s, const UIFontPtr& font) {
+    static std::map<std::pair<const UIFont*, std::string>, CGSize> sizes;
+    if (!s || s->empty()) return CGSizeZero;
+    const auto key = std::make_pair(font.get(), *s);
+    auto it = sizes.find(key);
+    if (it == sizes.end()) it = sizes.emplace(key, kt_sizeWithFont(*s, font)).first;
+    return it->second;
 }
 
 CGSize wrapped(const std::optional<std::string>& s, double width, const UIFontPtr& font) {
@@ -159,6 +172,11 @@ void MCOrderIndexCellFrame::setupContentFrameAndFormatString() {
     const std::string grant = text(order.grantStatus);
     isPriceChange_ = grant == "1" || grant == "4";
     deskText_ = order.deskFormatStr();
+    // The store's functions, read afresh for this order (the computation
+    // runs at once on the main thread, so one read serves it whole).
+    const auto account = MCAccount::currentAccount();
+    hasPrintFunc_ = account->hasPrintFunc();
+    hasPayFunc_ = account->hasFuncType("pay");
     setMainFrame();
 
     fBlockTitleText_ = blockText();
@@ -268,7 +286,7 @@ void MCOrderIndexCellFrame::setEatingButtons() {
     }
     if (op != "1") return;
     fRightBtnTitleText_ = pay == "02" ? kMCOrderBtnGathering : kMCOrderBtnLeave;
-    if (!MCAccount::currentAccount()->hasPrintFunc()) {
+    if (!hasPrintFunc_) {
         fLeftBtnTitleText_ = kMCOrderBtnAddDish;
         return;
     }
@@ -293,7 +311,7 @@ void MCOrderIndexCellFrame::setPayBadgeAndLine() {
         else if (pay == "02") fPayImage_ = UIImage::imageNamed("noPayAll");
         else if (pay == "03") fPayImage_ = UIImage::imageNamed("noPay");
     }
-    if (!MCAccount::currentAccount()->hasFuncType("pay")) return;
+    if (!hasPayFunc_) return;
     NSTextAttributes black, red;
     black.foregroundColor = textBlackColor();
     red.foregroundColor = alertRedColor();
@@ -341,7 +359,7 @@ void MCOrderIndexCellFrame::setMainFrame() {
 }
 
 CGRect MCOrderIndexCellFrame::adjustStatusLabelFrame() {
-    const double sw = measured(fStatusTitleText_, statusFont()).width;
+    const double sw = fixedTextSize(fStatusTitleText_, statusFont()).width;
     statusLabelFrame_ = CGRectMake(width_ - 10 - sw, 10, sw, 25);
     return statusLabelFrame_;
 }
@@ -389,14 +407,15 @@ void MCOrderIndexCellFrame::layoutBodyAndBottom() {
     timeLabelFrame_ = CGRectMake(W - 10 - tw, CGRectGetMaxY(statusLabelFrame_) + 5, tw, 15.5);
     const double timeBottom = CGRectGetMaxY(timeLabelFrame_);
 
-    const CGSize price = measured(fPriceTitleText_, subTitleFont());
+    const CGSize price = isPriceChange_ ? fixedTextSize(fPriceTitleText_, subTitleFont())
+                                        : measured(fPriceTitleText_, subTitleFont());
     priceLabelFrame_ = CGRectMake(W - 10 - price.width, timeBottom + 20, price.width, price.height);
     const CGSize block = measured(fBlockTitleText_, subTitleFont());
     blockLabelFrame_ = CGRectMake(x0, timeBottom + 20, std::min(block.width, priceLabelFrame_.origin.x - x0 - 10),
                                   block.height);
 
     const double A = W - 10 - x0;
-    const CGSize dish = MCAccount::currentAccount()->hasPrintFunc() ? measured(fDishsTitleText_, dishsFont())
+    const CGSize dish = hasPrintFunc_ ? measured(fDishsTitleText_, dishsFont())
                                                                      : wrapped(fDishsTitleText_, A, dishsFont());
     const double dw = std::min(dish.width, A);
     const double blockBottom = CGRectGetMaxY(blockLabelFrame_);
@@ -422,7 +441,7 @@ void MCOrderIndexCellFrame::layoutBodyAndBottom() {
 
     double height = 0;
     if (showBottomGroup_) {
-        const double nw = measured(fNoticeTitleText_, statusFont()).width;
+        const double nw = fixedTextSize(fNoticeTitleText_, statusFont()).width;
         noticeLabelFrame_ = CGRectMake(10, midBottom, nw, 45);
         const bool hasRight = !text(fRightBtnTitleText_).empty();
         const double rw = hasRight ? 60 : 0;
@@ -450,7 +469,7 @@ std::string MCOrderIndexCellFrame::dishNames() const {
     const auto& order = orderInfo_;
     auto manager = MCOrderManager::sharedInstance();
     std::string out;
-    if (!MCAccount::currentAccount()->hasPrintFunc()) {
+    if (!hasPrintFunc_) {
         for (const auto& line : manager->allFormatedDishList(order)) {
             appendSpaceIfHasLength(out);
             out += formatedLineText(*line);

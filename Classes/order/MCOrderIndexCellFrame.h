@@ -128,6 +128,8 @@ private:
     bool isPriceChange_ = false;
     bool hasSecondLine_ = false;
     bool hasPhone_ = false;
+    bool hasPrintFunc_ = false;
+    bool hasPayFunc_ = false;
     std::string deskText_;
 
     bool showBottomGroup_ = false;

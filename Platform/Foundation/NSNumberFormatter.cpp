@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -40,8 +41,16 @@ std::unique_ptr<icu::NumberFormat> make(std::string_view localeId, UNumberFormat
 namespace NSNumberFormatter {
 
 std::string currencyString(const NSDecimalNumber& value, std::string_view localeId) {
-    auto fmt = make(localeId, UNUM_CURRENCY);
-    return format(fmt.get(), value);
+    // Making an ICU formatter costs far more than formatting with it, and
+    // lists format an amount per row: each thread keeps the currency
+    // formatter of the last locale it used.
+    thread_local std::string cachedLocale;
+    thread_local std::unique_ptr<icu::NumberFormat> cached;
+    if (!cached || cachedLocale != localeId) {
+        cached = make(localeId, UNUM_CURRENCY);
+        cachedLocale = std::string(localeId);
+    }
+    return format(cached.get(), value);
 }
 
 std::string decimalString(const NSDecimalNumber& value, int fractionDigits, std::string_view localeId) {

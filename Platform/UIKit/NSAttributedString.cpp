@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <utility>
 
 // ---- attributes ------------------------------------------------------------
 void NSTextAttributes::merge(const NSTextAttributes& o) {
@@ -371,7 +373,47 @@ void UITextDraw(const NSAttributedString& text, const CGRect& rect, int maxLines
     p->restore();
 }
 
+namespace {
+
+// Whether a one-line measure of the text may skip the general layout: one
+// font (colours do not change sizes), nothing that breaks a line.
+bool measuresAsPlainLine(const std::string& text, const NSTextAttributes& attrs) {
+    if (text.empty() || attrs.kern || attrs.baselineOffset || attrs.paragraphStyle) return false;
+    for (unsigned char c : text)
+        if (c == '\n' || c == '\r' || c == 0xE2) return false; // 0xE2: U+2028/U+2029 and other marks, to be safe
+    return true;
+}
+
+// The same line as layOut makes for such a text, without the format runs and
+// with the Qt font made once per font (measuring is what list rows do most).
+CGSize plainLineSize(const std::string& text, const UIFontPtr& font) {
+    thread_local std::map<std::pair<double, bool>, QFont> fonts;
+    const UIFontPtr f = font ? font : UIFont::systemFontOfSize(17);
+    auto key = std::make_pair(f->pointSize(), f->isBold());
+    auto it = fonts.find(key);
+    if (it == fonts.end()) it = fonts.emplace(key, qtbridge::qFont(f)).first;
+    QTextLayout layout(qs(text), it->second);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    double maxW = 0, h = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(kUnbounded);
+        line.setPosition(QPointF(0, h));
+        maxW = std::max(maxW, line.naturalTextWidth());
+        h += line.height();
+    }
+    layout.endLayout();
+    return CGSize{std::ceil(maxW * 1000) / 1000, std::ceil(h * 1000) / 1000};
+}
+
+} // namespace
+
 CGSize sizeWithAttributes(const std::string& text, const NSTextAttributes& attrs) {
+    if (measuresAsPlainLine(text, attrs)) return plainLineSize(text, attrs.font);
     NSAttributedString s(text, attrs);
     return UITextLayoutText(s, 0, 0, NSLineBreakMode::ByClipping).size;
 }
