@@ -7,6 +7,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -29,6 +30,7 @@ void MCAppDelegate::registerStoryboards() {
     MCWelcomeVC::registerStoryboard();
     MCBossMainVC::registerStoryboard();
     MCEmployeeMainVC::registerStoryboard();
+    MCOrderIndexVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

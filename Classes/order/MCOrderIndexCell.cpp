@@ -65,6 +65,8 @@ void MCOrderIndexCell::setup() {
     auto phone = addTo(card, std::make_shared<UIButton>());
     phone->setImage(UIImage::imageNamed("phone_no_board"), UIControlStateNormal);
     phone->setTag(1);
+    // An order without a phone gets a button of no size: nothing of it shows.
+    phone->setClipsToBounds(true);
     phone->addTarget(this, onTap, UIControlEventTouchUpInside);
     phoneBtn_ = phone;
 

@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr const char* kOrderStoryboard = "Order";
 constexpr const char* kRemindKey = "new_order_remind";
 constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
 constexpr const char* kNewOrderRemind = "new_order_remind";
@@ -58,7 +59,7 @@ MCOrderIndexVC::~MCOrderIndexVC() {
 }
 
 void MCOrderIndexVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kMCOrderStoryboardName);
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
     if (sb->hasViewController("MCOrderIndexVC")) return;
     sb->registerViewController("MCOrderIndexVC", [] { return std::make_shared<MCOrderIndexVC>(); });
     sb->setInitialViewControllerIdentifier("MCOrderIndexVC");
@@ -422,7 +423,7 @@ std::optional<NSIndexPath> MCOrderIndexVC::rowOfCell(const MCOrderIndexCell& cel
 
 void MCOrderIndexVC::pushOrderScreen(const std::string& identifier, const std::shared_ptr<MCOrderInfo>& order,
                                      bool idOnly) {
-    auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)->instantiateViewControllerWithIdentifier(identifier);
+    auto screen = UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier(identifier);
     if (!screen) return;
     if (auto* target = dynamic_cast<MCOrderScreenInput*>(screen.get())) {
         if (idOnly)

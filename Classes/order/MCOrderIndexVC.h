@@ -32,8 +32,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kMCOrderStoryboardName = "Order";
-
 class MCOrderIndexVC : public MCBaseVC,
                        public UITableViewDataSource,
                        public UITableViewDelegate,

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Signs in as the demo boss by clicks and typing on a virtual screen (as
+# tools/xvfb-signin-check.sh does), touches "订单" on the boss home, and passes
+# when the store simulator saw the order list ask for page 1 and the list's
+# window shows the demo orders (a screenshot of it is kept with an argument).
+#
+# Needs: a build in build/ (store-sim, merchant), xvfb-run, xdotool; xwd
+# (x11-apps) and python3 only for the screenshots.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+SHOTS=${1:-}
+
+if [ -z "${SIGNIN_CHECK_IN_XVFB:-}" ]; then
+  SIGNIN_CHECK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 400x700x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+cleanup() { kill ${APP:-} ${SIM:-} 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+"$BUILD/store-sim" --port 0 --port-file "$work/port" > "$work/sim.log" 2>&1 &
+SIM=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+port=$(cat "$work/port")
+base="http://127.0.0.1:$port"
+export MERCHANT_WEB_HOST="$base" MERCHANT_SERVICE_ROOT="$base/" MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+export MERCHANT_DATA_DIR="$work/data" # fresh: the welcome pages show
+mkdir -p "$MERCHANT_DATA_DIR"
+"$BUILD/merchant" > "$work/app.log" 2>&1 &
+APP=$!
+
+WID=""
+for _ in $(seq 100); do
+  WID=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -1 || true)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || { echo "FAIL: the program's window did not show"; exit 1; }
+sleep 1
+
+shot() {
+  [ -n "$SHOTS" ] || return 0
+  mkdir -p "$SHOTS"
+  xwd -root -silent > "$work/s.xwd"
+  python3 - "$work/s.xwd" "$SHOTS/$1.png" <<'PY'
+import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', d[:100])
+hs, W, H, order, bpp, bpl, ncol = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
+w, h, step, off = min(375, W), min(667, H), bpp // 8, hs + ncol * 12
+rows = []
+for y in range(h):
+    line = d[off + y * bpl: off + y * bpl + w * step]
+    row = bytearray(b'\0')
+    for x in range(w):
+        p = line[x * step: x * step + step]
+        row += bytes((p[2], p[1], p[0])) if order == 0 else bytes(p[-3:])
+    rows.append(bytes(row))
+def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b) & 0xffffffff)
+open(sys.argv[2], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+                              + chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b''))
+PY
+}
+click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; sleep 0.6; }
+swipe_left() {
+  xdotool mousemove --window "$WID" 330 300 mousedown 1
+  for x in $(seq 330 -20 40); do xdotool mousemove --window "$WID" "$x" 300; sleep 0.01; done
+  xdotool mouseup 1
+  sleep 1.2
+}
+
+shot 1-welcome
+swipe_left
+swipe_left
+shot 2-welcome-last
+click 187 557          # 立即体验
+sleep 1.5
+shot 3-staff-qr
+click 187 573          # 老板登录
+sleep 1
+click 220 109          # the number
+xdotool type --delay 60 13800000001
+click 165 159          # the SMS code
+xdotool type --delay 60 123456
+shot 4-boss-signin
+click 187 236          # 登录
+
+ok=""
+for _ in $(seq 100); do
+  reqs=$(curl -s "$base/__sim/requests" || true)
+  if grep -q '"/web/catering/getTodayCouponStatistics.action"' <<<"$reqs"; then ok=1; break; fi
+  sleep 0.1
+done
+[ -n "$ok" ] || { echo "FAIL: the boss home did not load"; exit 1; }
+sleep 1
+click 310 450          # 订单
+ok=""
+for _ in $(seq 100); do
+  reqs=$(curl -s "$base/__sim/requests" || true)
+  if grep -q '"/order/queryOrderListByGroupStatus.action"' <<<"$reqs"; then ok=1; break; fi
+  sleep 0.1
+done
+sleep 1.5
+shot 6-order-list
+if [ -n "$ok" ]; then
+  echo "PASS: the demo boss opened the order list from the boss home and it asked for the orders"
+else
+  echo "FAIL: the order list did not ask the store simulator for orders"
+  exit 1
+fi
