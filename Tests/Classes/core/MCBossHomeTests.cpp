@@ -35,8 +35,10 @@ protected:
     }
     UIViewController::Ptr top() const { return root->topViewController(); }
 
-    // Taps a tile and waits for the push slide.
+    // Taps a tile (once the figures' busy HUD no longer covers the home) and
+    // waits for the push slide.
     void tapTile(const std::shared_ptr<UIButton>& tile) {
+        ASSERT_TRUE(testenv::runUntil([&] { return !busy(); }));
         uitest::tap(*tile);
         testenv::advance(0.4);
     }
