@@ -1,6 +1,7 @@
 #include "Tests/support/UITestDriver.h"
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
@@ -201,6 +202,15 @@ double lastHudDuration() {
     if (ProgressHud::log().empty()) return -1;
     const auto d = ProgressHud::log().back()->duration();
     return d ? *d : -1;
+}
+
+UIImagePtr solidImage(double w, double h, const UIColorPtr& colour) {
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(w, h), false, 1);
+    UIGraphicsGetCurrentContext()->setFillColor(colour ? colour : UIColor::redColor());
+    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, w, h));
+    auto img = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return img;
 }
 
 } // namespace uitest

@@ -6,6 +6,8 @@
 // Touches start at a view's centre (or a point of it) and travel through the
 // real hit testing and gesture recognisers of the view's tree root.
 
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIView.h"
 
@@ -95,5 +97,9 @@ std::vector<std::string> hudTexts();
 std::string lastHudText();
 // How long the most recent HUD stayed (seconds; -1 while shown or none).
 double lastHudDuration();
+
+// ---- images ----
+// A w x h image (scale 1) filled with one colour (red unless given).
+UIImagePtr solidImage(double w, double h, const UIColorPtr& colour = nullptr);
 
 } // namespace uitest

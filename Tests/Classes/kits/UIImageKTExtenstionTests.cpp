@@ -2,6 +2,7 @@
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Tests/support/TestEnvironment.h"
+#include "Tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@
 
 namespace {
 
-UIImagePtr solid(int w, int h, const UIColorPtr& c) {
-    UIGraphicsBeginImageContextWithOptions(CGSizeMake(w, h), false, 1);
-    UIGraphicsGetCurrentContext()->setFillColor(c);
-    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, w, h));
-    auto img = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return img;
-}
 
 // Images named in a resources folder of the test's own.
 class NamedImages : public ::testing::Test {
@@ -46,10 +39,10 @@ protected:
 };
 
 TEST_F(NamedImages, MissingNamesGiveNoneAndFallBacks) {
-    write("tab_home.png", solid(20, 20, UIColor::redColor()));
-    write("tab_home_os7.png", solid(24, 24, UIColor::blueColor()));
-    write("tab_me.png", solid(20, 20, UIColor::greenColor()));
-    write("fallback@2x.png", solid(40, 40, UIColor::greenColor()));
+    write("tab_home.png", uitest::solidImage(20, 20, UIColor::redColor()));
+    write("tab_home_os7.png", uitest::solidImage(24, 24, UIColor::blueColor()));
+    write("tab_me.png", uitest::solidImage(20, 20, UIColor::greenColor()));
+    write("fallback@2x.png", uitest::solidImage(40, 40, UIColor::greenColor()));
     EXPECT_EQ(UIImage::imageNamed("nothing"), nullptr);
     EXPECT_EQ(UIImage::imageNamed("../images/tab_me"), nullptr) << "names stay inside the images folder";
     EXPECT_EQ(imageFitIosVersionWithName("tab_home")->size(), CGSizeMake(24, 24)) << "the _os7 variant wins";
@@ -60,7 +53,7 @@ TEST_F(NamedImages, MissingNamesGiveNoneAndFallBacks) {
 }
 
 TEST_F(NamedImages, BackgroundStretchesOneRowAndColumnAtTheFractions) {
-    write("badge.png", solid(21, 11, UIColor::redColor()));
+    write("badge.png", uitest::solidImage(21, 11, UIColor::redColor()));
     auto img = imageFitBackgroundWithName("badge");
     ASSERT_TRUE(img);
     EXPECT_EQ(img->capInsets(), UIEdgeInsetsMake(5.5, 10.5, 4.5, 9.5));
@@ -85,7 +78,7 @@ TEST(UIImageKTExtenstion, ColourImagesAndScaling) {
     ASSERT_TRUE(clear) << "a half-point image still has a pixel (the bar's empty shadow image)";
     EXPECT_EQ(clear->pixelARGB(0, 0), 0u);
     EXPECT_EQ(imageWithColor(UIColor::redColor(), CGSizeMake(0, 5)), nullptr);
-    auto scaled = image(solid(10, 20, UIColor::redColor()), 1.5f);
+    auto scaled = image(uitest::solidImage(10, 20, UIColor::redColor()), 1.5f);
     EXPECT_EQ(scaled->size(), CGSizeMake(15, 30));
     EXPECT_EQ(scaled->pixelARGB(14, 29), 0xFFFF0000u);
     EXPECT_EQ(image(nullptr, 2.0f), nullptr);

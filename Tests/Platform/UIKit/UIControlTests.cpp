@@ -13,14 +13,6 @@
 
 namespace {
 
-UIImagePtr solid(double w, double h) {
-    UIGraphicsBeginImageContextWithOptions(CGSizeMake(w, h), false, 1);
-    UIGraphicsGetCurrentContext()->setFillColor(UIColor::redColor());
-    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, w, h));
-    auto img = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return img;
-}
 
 TEST(UIControlEvents, TouchDownUpInsideAndOutside) {
     auto root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
@@ -87,7 +79,7 @@ public:
 TEST(UIButtonLayout, ImageAndTitleCentredWithInsetsAndOverridableRects) {
     auto b = UIButton::buttonWithType(UIButtonType::Custom);
     b->setFrame(CGRectMake(0, 0, 200, 44));
-    b->setImage(solid(20, 20), UIControlStateNormal);
+    b->setImage(uitest::solidImage(20, 20), UIControlStateNormal);
     b->setTitle("确定", UIControlStateNormal);
     b->layoutIfNeeded();
     const CGRect img = b->imageView()->frame();
@@ -102,7 +94,7 @@ TEST(UIButtonLayout, ImageAndTitleCentredWithInsetsAndOverridableRects) {
     EXPECT_NEAR(b->imageView()->frame().origin.x, img.origin.x + 10, 1e-9);
 
     auto f = std::make_shared<FullImageRect>(CGRectMake(0, 0, 60, 49));
-    f->setImage(solid(10, 10), UIControlStateNormal);
+    f->setImage(uitest::solidImage(10, 10), UIControlStateNormal);
     f->setContentEdgeInsets(UIEdgeInsetsMake(2, 3, 4, 5));
     f->layoutIfNeeded();
     EXPECT_EQ(f->imageView()->frame(), CGRectMake(0, 0, 52, 43));

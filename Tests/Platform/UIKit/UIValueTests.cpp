@@ -6,6 +6,7 @@
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Tests/support/TestEnvironment.h"
+#include "Tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -110,14 +111,6 @@ TEST(UIFontValues, SystemSizesBoldAndMetrics) {
     EXPECT_FALSE(UIFontEqual(f, UIFont::boldSystemFontOfSize(15)));
 }
 
-UIImagePtr solid(int w, int h, const UIColorPtr& c) {
-    UIGraphicsBeginImageContextWithOptions(CGSizeMake(w, h), false, 1);
-    UIGraphicsGetCurrentContext()->setFillColor(c);
-    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, w, h));
-    auto img = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return img;
-}
 
 TEST(UIImageViewContent, ContentModesPlaceTheImage) {
     const CGRect b = CGRectMake(0, 0, 100, 50);
@@ -141,15 +134,15 @@ TEST(UIImageViewContent, ContentModesPlaceTheImage) {
 
     UIImageView v(CGRectMake(0, 0, 40, 40));
     v.setContentMode(UIViewContentMode::Center);
-    v.setImage(solid(10, 10, UIColor::redColor()));
+    v.setImage(uitest::solidImage(10, 10, UIColor::redColor()));
     auto img = v.renderImage();
     EXPECT_EQ(img->pixelARGB(20, 20), 0xFFFF0000u);
     EXPECT_EQ(img->pixelARGB(5, 5) >> 24, 0u);
 }
 
 TEST(UIImageViewContent, FrameAnimationCyclesOnTheClockAndStopsAfterRepeats) {
-    auto red = solid(2, 2, UIColor::redColor()), green = solid(2, 2, UIColor::greenColor()),
-         blue = solid(2, 2, UIColor::blueColor());
+    auto red = uitest::solidImage(2, 2, UIColor::redColor()), green = uitest::solidImage(2, 2, UIColor::greenColor()),
+         blue = uitest::solidImage(2, 2, UIColor::blueColor());
     UIImageView v(CGRectMake(0, 0, 2, 2));
     v.setImage(red);
     v.setAnimationImages({red, green, blue});
