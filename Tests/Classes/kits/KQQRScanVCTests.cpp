@@ -29,7 +29,6 @@ public:
     }
 };
 
-
 class KQQRScanVCTest : public ::testing::Test {
 protected:
     void SetUp() override {
