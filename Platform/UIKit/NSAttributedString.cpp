@@ -97,8 +97,8 @@ NSTextAttributes NSAttributedString::attributesAtIndex(std::size_t index, NSRang
 
 NSAttributedStringPtr NSAttributedString::attributedSubstringFromRange(const NSRange& range) const {
     // Ends inside a character of two units move to before it.
-    const std::size_t from = UTF16::boundary(text_, range.location);
-    const std::size_t to = std::max(from, UTF16::boundary(text_, NSMaxRange(range)));
+    const NSRange whole = utf16CharacterRange(text_, range);
+    const std::size_t from = whole.location, to = NSMaxRange(whole);
     auto out = std::make_shared<NSAttributedString>(*UTF16::substring(text_, from, to - from));
     out->runs_.clear();
     for (const auto& r : runs_) {
@@ -184,8 +184,8 @@ void NSAttributedString::appendString(const std::string& text, const NSTextAttri
 }
 
 void NSAttributedString::replaceCharactersInRange(const NSRange& range, const std::string& text) {
-    const std::size_t from = UTF16::boundary(text_, range.location);
-    const std::size_t to = std::max(from, UTF16::boundary(text_, NSMaxRange(range)));
+    const NSRange whole = utf16CharacterRange(text_, range);
+    const std::size_t from = whole.location, to = NSMaxRange(whole);
     const NSTextAttributes attrs = attributesAtIndex(from < length_ ? from : (from > 0 ? from - 1 : 0));
     auto head = attributedSubstringFromRange(NSRange{0, from});
     auto tail = attributedSubstringFromRange(NSRange{to, length_ - to});

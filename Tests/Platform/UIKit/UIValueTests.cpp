@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(CGGeometryRects, IntersectUnionInsetAndContainment) {
@@ -63,6 +65,7 @@ TEST(NSAttributedStringRanges, RangesInsideACharacterOfTwoUnitsKeepItWhole) {
     EXPECT_EQ(s.length(), 3u);
     EXPECT_EQ(s.runs().back().range.location + s.runs().back().range.length, 3u);
     EXPECT_EQ(utf16Substring("a😀b", NSRange{1, 99}), "😀b") << "clipped to the text";
+    EXPECT_EQ(s.attributedSubstringFromRange(NSRange{1, SIZE_MAX})->string(), "xb") << "a length up to the largest value";
 }
 
 TEST(NSAttributedStringRanges, AddMergesAndSetReplacesOnlyInsideTheRange) {
