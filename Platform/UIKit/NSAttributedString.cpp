@@ -142,7 +142,8 @@ void NSAttributedString::normalize() {
 
 void NSAttributedString::changeAttributes(const NSRange& range,
                                           const std::function<void(NSTextAttributes&)>& change) {
-    const std::size_t from = std::min(range.location, length_), to = std::min(NSMaxRange(range), length_);
+    const std::size_t from = std::min(range.location, length_);
+    const std::size_t to = from + std::min(range.length, length_ - from);
     if (from >= to) return;
     normalize();
     std::vector<Run> out;

@@ -75,7 +75,7 @@ TEST(NSAttributedStringRanges, AddMergesAndSetReplacesOnlyInsideTheRange) {
     blue.foregroundColor = UIColor::blueColor();
     NSAttributedString s("abcdef", red);
     s.addAttributes(font, NSRange{1, 2});
-    s.setAttributes(blue, NSRange{2, 99});
+    s.setAttributes(blue, NSRange{2, SIZE_MAX});
     ASSERT_EQ(s.runs().size(), 3u);
     EXPECT_EQ(s.runs()[0].range, (NSRange{0, 1}));
     EXPECT_TRUE(UIColorEqual(s.runs()[0].attributes.foregroundColor, UIColor::redColor()));
