@@ -91,6 +91,10 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     uitest::typeText(*field, "  吧台手机 ");
     uitest::tap(*grant->orderBtn());
     uitest::tap(*grant->authorSigninButton());
+    // The two phones keep their own sessions; here they share one record, so
+    // the device's (signed out, waiting) comes back as soon as the boss's
+    // request is on its way, before the pushed grant can arrive.
+    deviceSession->save();
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController()) != nullptr; }));
     auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController());
     testenv::advance(0.4);
@@ -103,9 +107,8 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     EXPECT_EQ(confirms[0]["params"]["verifyCouponRight"], "1");
     EXPECT_EQ(confirms[0]["params"]["returnCouponRight"], "1");
 
-    // Back on the device, still signed out: the grant arrives by push and it
-    // signs itself in to the employee tab bar.
-    deviceSession->save();
+    // The device: the grant arrives by push and it signs itself in to the
+    // employee tab bar.
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCEmployeeMainVC>(root()) != nullptr; }));
     auto account = MCAccount::currentAccount();
     EXPECT_EQ(account->loginType, MCLoginTypeEmployee);
