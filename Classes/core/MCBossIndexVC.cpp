@@ -74,6 +74,9 @@ void MCBossIndexVC::viewDidLoad() {
     auto account = MCAccount::currentAccount();
     setTitle(account->entShortName);
     view()->setBackgroundColor(UIColor::clearColor());
+    // The bar is opaque and the view starts below it: the scroll view needs
+    // no inset for it.
+    automaticallyAdjustsScrollViewInsets = false;
 
     const double navBarHeight = navigationController() ? navigationController()->navigationBar()->frame().size.height : 0;
     const double statusBarHeight = UIApplication::sharedApplication().isStatusBarHidden() ? 0 : 20;
