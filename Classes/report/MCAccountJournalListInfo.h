@@ -25,7 +25,7 @@ public:
 
 class MCAccountJournalListInfo : public KTObject {
 public:
-    double withdrawalMoney = 0;
+    std::optional<NSDecimalNumber> withdrawalMoney; // exact, as the server sends it
     std::optional<NSNumber> currentAmount; // fen
     std::int32_t totalPage = 0;
     std::int32_t page = 0;

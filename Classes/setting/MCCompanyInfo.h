@@ -44,7 +44,7 @@ public:
     std::optional<std::string> objectID;
     std::optional<std::string> openTime;
     std::optional<std::string> post_code;
-    double pricePerPerson = 0;
+    std::optional<NSDecimalNumber> pricePerPerson; // yuan, exact
     std::optional<std::string> provinceID;
     std::optional<std::string> short_name;
     std::optional<std::string> tel;

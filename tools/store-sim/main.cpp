@@ -4,7 +4,8 @@
 //
 // Listens on 127.0.0.1 (port 0, the default, picks a free one), prints the port
 // on its own line and, when asked, writes it to the port file. Stops on SIGINT
-// or SIGTERM.
+// or SIGTERM, and when the process that started it ends (a test runner killed
+// for running too long must not leave a simulator behind).
 
 #include "Server.h"
 
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <iostream>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) return 0; // the parent is already gone
 
     std::unique_ptr<sim::SimServer> server;
     int bound = -1;

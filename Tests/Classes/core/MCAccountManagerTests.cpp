@@ -421,7 +421,7 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     EXPECT_EQ(company->short_name, "鹭禾小馆");
     EXPECT_EQ(company->functions->size(), 3u);
     EXPECT_EQ(company->deviceList, std::vector<std::string>{"R7-前台"});
-    EXPECT_EQ(company->pricePerPerson, 68.5);
+    EXPECT_EQ(company->pricePerPerson, NSDecimalNumber::fromString("68.5"));
     ASSERT_TRUE(brief);
     EXPECT_EQ(brief->orderCount, 12);
     EXPECT_EQ(brief->consumeAmountByFen, "356800");
