@@ -195,7 +195,7 @@ TEST_F(EmployeeMainTest, StickerOpensTheMenuOnTheSelectedTab) {
     auto scanner = std::dynamic_pointer_cast<KQQRScanVC>(topOfPresented());
     ASSERT_TRUE(scanner);
     // The code is read, then the modal slides away before the desk is looked up.
-    ASSERT_TRUE(testenv::runUntil([&] { return !scanner->session() || !scanner->session()->isRunning(); }));
+    ASSERT_TRUE(testenv::runUntil([&] { return scanner->session() && !scanner->session()->isRunning(); }));
     testenv::advance(0.4);
     EXPECT_FALSE(main->presentedViewController());
     auto* nav = main->selectedViewController()->asNavigationController();
