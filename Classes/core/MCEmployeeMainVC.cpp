@@ -18,7 +18,7 @@
 
 namespace {
 
-struct TabSpec {
+struct TabEntry {
     const char* storyboard;
     const char* identifier;   // nullptr: the storyboard's initial screen
     const char* title;
@@ -28,7 +28,7 @@ struct TabSpec {
     const char* refusal;
 };
 
-const TabSpec kTabs[] = {
+const TabEntry kTabs[] = {
     {"returncoupon", "MCReturnCouponVC", "返券", "tab_return_coupon_unselected", "tab_return_coupon_selected",
      MCAccountRightReturnCoupon, "尚未开通返券权限，请先让老板授权"},
     {"checkcoupon", "MCCheckCouponVC", "验券", "tab_vertify_coupon_unselected", "tab_vertify_coupon_selected",
@@ -80,13 +80,13 @@ void MCEmployeeMainVC::viewDidLoad() {
 
 void MCEmployeeMainVC::setupSubControllers() {
     tabs_.clear();
-    for (const TabSpec& spec : kTabs) {
-        auto storyboard = UIStoryboard::storyboardWithName(spec.storyboard);
-        UIViewController::Ptr screen = spec.identifier ? storyboard->instantiateViewControllerWithIdentifier(spec.identifier)
+    for (const TabEntry& tab : kTabs) {
+        auto storyboard = UIStoryboard::storyboardWithName(tab.storyboard);
+        UIViewController::Ptr screen = tab.identifier ? storyboard->instantiateViewControllerWithIdentifier(tab.identifier)
                                                        : storyboard->instantiateInitialViewController();
         // A feature not registered yet keeps its tab with an empty screen.
         if (!screen) screen = std::make_shared<MCBaseVC>();
-        setupSubContonller(screen, spec.title, spec.normalImage, spec.selectedImage);
+        setupSubContonller(screen, tab.title, tab.normalImage, tab.selectedImage);
         const auto& children = childViewControllers();
         tabs_.push_back(children.empty() ? nullptr : children.back().get());
     }
@@ -100,13 +100,13 @@ bool MCEmployeeMainVC::shouldSelectViewController(UITabBarController&, UIViewCon
     std::size_t index = 0;
     while (index < tabs_.size() && tabs_[index] != &viewController) ++index;
     if (index >= tabs_.size()) return true;
-    const TabSpec& spec = kTabs[index];
-    if (spec.right == 0) return true;
-    if (MCAccount::currentAccount()->accountRights & spec.right) {
+    const TabEntry& tab = kTabs[index];
+    if (tab.right == 0) return true;
+    if (MCAccount::currentAccount()->accountRights & tab.right) {
         if (index == TabOrder) viewController.tabBarItem()->setBadgeValue(std::string());
         return true;
     }
-    showTextHud(spec.refusal, view(), kRefusalTime);
+    showTextHud(tab.refusal, view(), kRefusalTime);
     return false;
 }
 

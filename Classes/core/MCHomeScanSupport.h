@@ -55,8 +55,8 @@ struct MCAuthCodeReading {
 };
 
 // The code's text is percent-decoded, then the ids are read after its second
-// "?": "authId=" in the first "&" piece, "regId=" in the second, in that
-// order; further pieces are ignored.
+// "?": "authId=" in the first "&" part, "regId=" in the second, in that
+// order; further parts are ignored.
 MCAuthCodeReading MCReadAuthCode(const std::optional<std::string>& code);
 
 // The text with its percent escapes removed; none for a malformed escape or
