@@ -292,6 +292,11 @@ TEST_F(BossHomeTest, AuthorisationCodesOpenTheAuthorisationOrTheErrorScreen) {
             ASSERT_TRUE(success->authParam);
             EXPECT_EQ(success->authParam->authId, std::optional<std::string>(c.authId));
             EXPECT_EQ(success->authParam->regId, std::optional<std::string>(c.regId));
+            // No such request waits on the simulator: the device is unknown.
+            ASSERT_TRUE(testenv::runUntil([&] {
+                auto hud = ProgressHud::HUDForView(*success->view());
+                return hud && hud->labelText() == "获取设备信息失败";
+            }));
         } else {
             EXPECT_TRUE(std::dynamic_pointer_cast<MCScanErrorVC>(top()));
         }
