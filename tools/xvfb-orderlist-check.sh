@@ -93,7 +93,7 @@ for _ in $(seq 100); do
 done
 [ -n "$ok" ] || { echo "FAIL: the boss home did not load"; exit 1; }
 sleep 1
-click 310 450          # 订单
+click 310 395          # 订单
 ok=""
 for _ in $(seq 100); do
   reqs=$(curl -s "$base/__sim/requests" || true)
