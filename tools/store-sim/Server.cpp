@@ -414,6 +414,10 @@ SimServer::SimServer(std::string fixturesDir) : impl_(std::make_unique<Impl>(std
         impl->handle(req, res, nullptr);
     });
     impl->http.set_keep_alive_max_count(1);
+    // Devices hold a worker for up to 20 s in their push long poll, and a test
+    // run leaves one behind per signed-in app: a pool the size of the machine's
+    // cores would then queue ordinary requests behind them.
+    impl->http.new_task_queue = [] { return new httplib::ThreadPool(64); };
 }
 
 SimServer::~SimServer() = default;

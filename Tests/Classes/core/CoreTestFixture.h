@@ -55,7 +55,10 @@ protected:
         std::optional<std::string> verifyCode;
         MCAccountManager::sharedInstance()->signinValid(
             valid, [&](const std::string& code, const auto&) { verifyCode = code; });
-        if (!testenv::runUntil([&] { return verifyCode.has_value(); }) || verifyCode != "00") return false;
+        if (!testenv::runUntil([&] { return verifyCode.has_value(); }) || verifyCode != "00") {
+            ADD_FAILURE() << "SMS verification answered " << verifyCode.value_or("nothing");
+            return false;
+        }
         auto account = MCAccount::currentAccount();
         MCBossSiginParam login;
         login.phone = phone;
@@ -63,7 +66,10 @@ protected:
         login.tokenId = account->token;
         std::optional<std::string> loginCode;
         MCAccountManager::sharedInstance()->bossDoSiginWithParam(login, [&](const std::string& code) { loginCode = code; });
-        if (!testenv::runUntil([&] { return loginCode.has_value(); }) || loginCode != "00") return false;
+        if (!testenv::runUntil([&] { return loginCode.has_value(); }) || loginCode != "00") {
+            ADD_FAILURE() << "boss login answered " << loginCode.value_or("nothing");
+            return false;
+        }
         // What the sign-in screen stores after "00".
         account = MCAccount::currentAccount();
         account->adminNo = phone;
