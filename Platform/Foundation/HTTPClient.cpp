@@ -268,8 +268,27 @@ const std::vector<std::string>& HTTPClient::defaultAcceptableContentTypes() {
     return types;
 }
 
+namespace {
+// Requests made on the main thread and not yet known to be over; kept only to
+// cancel them between tests.
+std::vector<std::weak_ptr<HTTPRequestOperation>>& liveOperations() {
+    static std::vector<std::weak_ptr<HTTPRequestOperation>> ops;
+    return ops;
+}
+} // namespace
+
+void HTTPClient::cancelAllForTesting() {
+    auto ops = std::move(liveOperations());
+    liveOperations().clear();
+    for (auto& weak : ops)
+        if (auto op = weak.lock(); op && !op->isFinished()) op->cancel();
+}
+
 std::shared_ptr<HTTPRequestOperation> HTTPClient::makeOperation(Success success, Failure failure) {
     auto op = std::make_shared<HTTPRequestOperation>();
+    auto& live = liveOperations();
+    std::erase_if(live, [](const std::weak_ptr<HTTPRequestOperation>& w) { return w.expired(); });
+    live.push_back(op);
     op->kind_ = responseKind;
     op->success_ = std::move(success);
     op->failure_ = std::move(failure);

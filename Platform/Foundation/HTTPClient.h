@@ -114,6 +114,10 @@ public:
                                                         const std::vector<HTTPUploadPart>& parts,
                                                         Success success, Failure failure);
 
+    // Test-only: cancels every request still under way, so that no reply of one
+    // test reaches the next (main thread).
+    static void cancelAllForTesting();
+
 private:
     std::shared_ptr<HTTPRequestOperation> makeOperation(Success success, Failure failure);
 };

@@ -9,11 +9,15 @@
 #include "Platform/Device/AVCaptureDevice.h"
 #include "Platform/Device/AudioServices.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/NSDate.h"
 
 namespace testenv {
 
 void resetSingletons() {
+    // No reply of an earlier test may reach this one (its late "111" would
+    // start a silent re-login against this test's session).
+    HTTPClient::cancelAllForTesting();
     NSDate::clearNowForTesting();
     BuildSettings::resetForTesting();
     MCDateUtil::resetForTesting();
