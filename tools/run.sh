@@ -20,6 +20,7 @@ if [ -x build/store-sim ]; then
   echo "store simulator on $MERCHANT_STORE_SIM"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  exec xvfb-run -a build/merchant "$@"
+  xvfb-run -a build/merchant "$@"
+  exit $?
 fi
 build/merchant "$@"
