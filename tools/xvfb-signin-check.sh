@@ -3,6 +3,8 @@
 # welcome pages (swiped, then "立即体验"), the staff screen's boss button,
 # the number and SMS code typed, the sign-in button. Passes when the store
 # simulator saw the boss log in and the boss home ask for today's figures.
+# With --orders first, it then touches "订单" on the boss home and passes when
+# the order list asked the simulator for page 1 (tools/xvfb-orderlist-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant), xvfb-run, xdotool; xwd
@@ -10,6 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
+if [ "${1:-}" = "--orders" ]; then
+  export SIGNIN_CHECK_ORDERS=1
+  shift
+fi
 SHOTS=${1:-}
 
 if [ -z "${SIGNIN_CHECK_IN_XVFB:-}" ]; then
@@ -97,9 +103,27 @@ for _ in $(seq 100); do
 done
 sleep 1
 shot 5-boss-home
-if [ -n "$ok" ]; then
-  echo "PASS: signed in as the demo boss; the boss home loaded its figures"
-else
+if [ -z "$ok" ]; then
   echo "FAIL: no boss login and boss home seen by the store simulator"
+  exit 1
+fi
+if [ -z "${SIGNIN_CHECK_ORDERS:-}" ]; then
+  echo "PASS: signed in as the demo boss; the boss home loaded its figures"
+  exit 0
+fi
+
+click 310 395          # 订单
+ok=""
+for _ in $(seq 100); do
+  reqs=$(curl -s "$base/__sim/requests" || true)
+  if grep -q '"/order/queryOrderListByGroupStatus.action"' <<<"$reqs"; then ok=1; break; fi
+  sleep 0.1
+done
+sleep 1.5
+shot 6-order-list
+if [ -n "$ok" ]; then
+  echo "PASS: the demo boss opened the order list from the boss home and it asked for the orders"
+else
+  echo "FAIL: the order list did not ask the store simulator for orders"
   exit 1
 fi
