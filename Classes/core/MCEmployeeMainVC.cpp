@@ -167,27 +167,10 @@ void MCEmployeeMainVC::toMenu() {
 }
 
 void MCEmployeeMainVC::handleSticker(const std::optional<std::string>& code) {
-    const MCDeskStickerReading sticker = MCReadDeskSticker(code, MCAccount::currentAccount()->entId);
-    if (sticker.message) {
-        showTextHud(*sticker.message, UIApplication::sharedApplication().keyWindow(), 2.0);
-        toChooseDeskVC();
-        return;
-    }
-    auto hud = showHud("加载中，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    const std::string deskNum = sticker.deskNum;
-    MCOrderManager::sharedInstance()->loadSimpleMerchantInfo(
-        sticker.entId, deskNum,
-        [weak, hud, deskNum](const std::string& code, const std::shared_ptr<MCSimpleMerchantInfo>& info) {
-            if (!isMCHttpSucces(code) || !info) {
-                hideWithError(hud, "获取数据失败,请稍候再试");
-                return;
-            }
-            info->deskId = deskNum;
-            if (hud) hud->hide(true);
-            if (auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock()))
-                s->pushOnSelectedTab(MCMakeMerchantMenu(info));
-        });
+    MCOpenMenuForDeskSticker(*this, code, [this] { toChooseDeskVC(); },
+                             [](UIViewController& s, const UIViewController::Ptr& menu) {
+                                 static_cast<MCEmployeeMainVC&>(s).pushOnSelectedTab(menu);
+                             });
 }
 
 void MCEmployeeMainVC::toChooseDeskVC() {

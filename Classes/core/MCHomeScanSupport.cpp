@@ -1,6 +1,12 @@
 #include "Classes/core/MCHomeScanSupport.h"
 
+#include "Classes/core/MCAccount.h"
 #include "Classes/kits/NSURL+KTExtenstion.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Platform/Foundation/TextEncoding.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -143,4 +149,30 @@ std::shared_ptr<MCSimpleMerchantInfo> MCMerchantInfoForDesk(const MCDeskInfo& de
     info->deskNumber = desk.deskNo;
     info->deskType = desk.deskType;
     return info;
+}
+
+void MCOpenMenuForDeskSticker(UIViewController& screen, const std::optional<std::string>& code,
+                              const std::function<void()>& chooseDesk,
+                              std::function<void(UIViewController&, const UIViewController::Ptr&)> openMenu) {
+    const MCDeskStickerReading sticker = MCReadDeskSticker(code, MCAccount::currentAccount()->entId);
+    if (sticker.message) {
+        showTextHud(*sticker.message, UIApplication::sharedApplication().keyWindow(), 2.0);
+        if (chooseDesk) chooseDesk();
+        return;
+    }
+    auto hud = showHud("加载中，请稍候...", screen.view());
+    std::weak_ptr<UIViewController> weak = screen.weak_from_this();
+    const std::string deskNum = sticker.deskNum;
+    MCOrderManager::sharedInstance()->loadSimpleMerchantInfo(
+        sticker.entId, deskNum,
+        [weak, hud, deskNum, openMenu = std::move(openMenu)](const std::string& code,
+                                                             const std::shared_ptr<MCSimpleMerchantInfo>& info) {
+            if (!isMCHttpSucces(code) || !info) {
+                hideWithError(hud, "获取数据失败,请稍候再试");
+                return;
+            }
+            info->deskId = deskNum;
+            if (hud) hud->hide(true);
+            if (auto s = weak.lock(); s && openMenu) openMenu(*s, MCMakeMerchantMenu(info));
+        });
 }

@@ -86,6 +86,13 @@ std::shared_ptr<KQQRScanVC> MCMakeOrderingScanner(KQQRScanVC::ButtonBlock manual
 // The menu, titled "点菜" without a desk or given the desk; nullptr while no
 // menu screen is registered.
 UIViewController::Ptr MCMakeMerchantMenu(const std::shared_ptr<MCSimpleMerchantInfo>& desk);
+// Opens ordering from a scanned desk sticker, as both homes do: a sticker
+// that cannot be used says why (2 s) and goes to the manual desk choice; a
+// good one looks the desk up under a busy HUD over `screen` and hands the menu
+// for that desk to `openMenu` (the screen is held weakly meanwhile).
+void MCOpenMenuForDeskSticker(UIViewController& screen, const std::optional<std::string>& code,
+                              const std::function<void()>& chooseDesk,
+                              std::function<void(UIViewController&, const UIViewController::Ptr&)> openMenu);
 // The desk chooser with its top information part left out and the finish
 // block set; nullptr while none is registered.
 UIViewController::Ptr MCMakeChooseTable(MCChooseTableScreen::FinishChooseTableAction finish);
