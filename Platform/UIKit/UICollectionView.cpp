@@ -1,5 +1,7 @@
 #include "Platform/UIKit/UICollectionView.h"
 
+#include "Platform/UIKit/ReusePool.h"
+
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "Platform/UIKit/UITouch.h"
 
@@ -223,13 +225,7 @@ void UICollectionView::registerSupplementaryFactory(const std::string& kind, con
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(
     const std::string& identifier, const NSIndexPath&) {
-    auto it = cellPool_.find(identifier);
-    if (it != cellPool_.end() && !it->second.empty()) {
-        auto c = it->second.back();
-        it->second.pop_back();
-        c->prepareForReuse();
-        return c;
-    }
+    if (auto c = takeReusable(cellPool_, identifier)) return c;
     auto f = cellFactories_.find(identifier);
     if (f == cellFactories_.end() || !f->second) return nullptr;
     auto c = f->second();
@@ -240,13 +236,7 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
 std::shared_ptr<UICollectionReusableView> UICollectionView::dequeueReusableSupplementaryViewOfKind(
     const std::string& kind, const std::string& identifier, const NSIndexPath&) {
     const std::string key = kind + "\n" + identifier;
-    auto it = supplementaryPool_.find(key);
-    if (it != supplementaryPool_.end() && !it->second.empty()) {
-        auto v = it->second.back();
-        it->second.pop_back();
-        v->prepareForReuse();
-        return v;
-    }
+    if (auto v = takeReusable(supplementaryPool_, key)) return v;
     auto f = supplementaryFactories_.find(key);
     if (f == supplementaryFactories_.end() || !f->second) return nullptr;
     auto v = f->second();

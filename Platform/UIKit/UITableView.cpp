@@ -1,5 +1,7 @@
 #include "Platform/UIKit/UITableView.h"
 
+#include "Platform/UIKit/ReusePool.h"
+
 #include "Platform/UIKit/CGContext.h"
 
 #include <algorithm>
@@ -192,13 +194,7 @@ NSInteger UITableView::numberOfRowsInSection(NSInteger section) {
 
 // ---- reuse ---------------------------------------------------------------------------------------
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = cellPool_.find(identifier);
-    if (it != cellPool_.end() && !it->second.empty()) {
-        auto cell = it->second.back();
-        it->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    if (auto cell = takeReusable(cellPool_, identifier)) return cell;
     auto f = cellFactories_.find(identifier);
     if (f != cellFactories_.end() && f->second) return f->second(identifier);
     return nullptr;
@@ -210,13 +206,7 @@ void UITableView::registerCellFactory(const std::string& identifier, CellFactory
 
 std::shared_ptr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterViewWithIdentifier(
     const std::string& identifier) {
-    auto it = headerFooterPool_.find(identifier);
-    if (it != headerFooterPool_.end() && !it->second.empty()) {
-        auto v = it->second.back();
-        it->second.pop_back();
-        v->prepareForReuse();
-        return v;
-    }
+    if (auto v = takeReusable(headerFooterPool_, identifier)) return v;
     auto f = headerFooterFactories_.find(identifier);
     if (f != headerFooterFactories_.end() && f->second) return f->second(identifier);
     return nullptr;
