@@ -4,12 +4,21 @@
 // the same bytes. Target: bytes to frames within 4x of the parse and under
 // 1 ms for the page. The page is made from the store simulator's demo orders
 // (every status, pay state and price change), repeated up to 20.
+//
+// BM_OrderPageToCellFrames shows the page for the first time: the measured
+// text sizes that the text system remembers are forgotten before each run.
+// BM_OrderPageReloadToCellFrames is the same page again (a pull-down or a
+// push-driven reload), with those sizes remembered. BM_ParseOrderPage is the
+// app's parse (parseJson); BM_ParseOrderPageJsonLibrary is the JSON library's
+// own reader, for reference.
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCCompanyFunction.h"
 #include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderInfo.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/Types.h"
+#include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIFont.h"
 
 #include <QGuiApplication>
@@ -72,33 +81,58 @@ void signIn() {
 void BM_ParseOrderPage(benchmark::State& state) {
     const std::string& bytes = pageBytes();
     for (auto _ : state) {
-        Json reply = Json::parse(bytes);
+        JsonParseResult reply = parseJson(bytes);
         benchmark::DoNotOptimize(reply);
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_ParseOrderPage)->Unit(benchmark::kMicrosecond);
 
+void BM_ParseOrderPageJsonLibrary(benchmark::State& state) {
+    const std::string& bytes = pageBytes();
+    for (auto _ : state) {
+        Json reply = Json::parse(bytes);
+        benchmark::DoNotOptimize(reply);
+    }
+}
+BENCHMARK(BM_ParseOrderPageJsonLibrary)->Unit(benchmark::kMicrosecond);
+
+double pageToFrames(const std::string& bytes) {
+    const Json reply = parseJson(bytes).value.value_or(Json());
+    const auto orders = MCOrderInfo::kt_instanceArrayWithArray(reply["orderList"]);
+    std::vector<std::shared_ptr<MCOrderIndexCellFrame>> frames;
+    frames.reserve(orders->size());
+    for (const auto& order : *orders) {
+        auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderIndexCellFrame>(kTableWidth);
+        frame->setOrderInfo(order);
+        frames.push_back(frame);
+    }
+    benchmark::DoNotOptimize(frames);
+    return frames.back()->height();
+}
+
 void BM_OrderPageToCellFrames(benchmark::State& state) {
     const std::string& bytes = pageBytes();
     double height = 0;
     for (auto _ : state) {
-        const Json reply = Json::parse(bytes);
-        const auto orders = MCOrderInfo::kt_instanceArrayWithArray(reply["orderList"]);
-        std::vector<std::shared_ptr<MCOrderIndexCellFrame>> frames;
-        frames.reserve(orders->size());
-        for (const auto& order : *orders) {
-            auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderIndexCellFrame>(kTableWidth);
-            frame->setOrderInfo(order);
-            frames.push_back(frame);
-        }
-        height = frames.back()->height();
-        benchmark::DoNotOptimize(frames);
+        state.PauseTiming();
+        forgetMeasuredTextSizes();
+        state.ResumeTiming();
+        height = pageToFrames(bytes);
     }
     state.counters["frames"] = kPageSize;
     state.counters["last_height"] = height;
 }
 BENCHMARK(BM_OrderPageToCellFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_OrderPageReloadToCellFrames(benchmark::State& state) {
+    const std::string& bytes = pageBytes();
+    double height = 0;
+    for (auto _ : state) height = pageToFrames(bytes);
+    state.counters["frames"] = kPageSize;
+    state.counters["last_height"] = height;
+}
+BENCHMARK(BM_OrderPageReloadToCellFrames)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -6,17 +6,35 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 
-std::shared_ptr<MCAccount> MCAccount::currentAccount() {
+namespace {
+
+std::shared_ptr<MCAccount> decodedAccount(const std::optional<Bytes>& data) {
     MCAccount::registerClassForCoding();
     MCBossCompany::registerClassForCoding();
     MCCompanyFunction::registerClassForCoding();
-    auto data = NSUserDefaults::standardUserDefaults()->dataForKey(kMCAccountDefaultsKey);
     if (data) {
         if (auto account = NSKeyedUnarchiver::unarchiveObjectWithData<std::shared_ptr<MCAccount>>(*data)
                                .value_or(nullptr))
             return account;
     }
     return std::make_shared<MCAccount>();
+}
+
+} // namespace
+
+std::shared_ptr<MCAccount> MCAccount::currentAccount() {
+    return decodedAccount(NSUserDefaults::standardUserDefaults()->dataForKey(kMCAccountDefaultsKey));
+}
+
+std::shared_ptr<const MCAccount> MCAccount::currentAccountForReading() {
+    thread_local std::optional<Bytes> decodedFrom;
+    thread_local std::shared_ptr<const MCAccount> decoded;
+    auto data = NSUserDefaults::standardUserDefaults()->dataForKey(kMCAccountDefaultsKey);
+    if (!decoded || data != decodedFrom) {
+        decoded = decodedAccount(data);
+        decodedFrom = std::move(data);
+    }
+    return decoded;
 }
 
 bool MCAccount::save() const {

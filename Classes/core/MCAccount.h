@@ -68,6 +68,10 @@ public:
     // A new copy of the stored record, or a fresh signed-out record when none
     // is stored (or what is stored cannot be read).
     static std::shared_ptr<MCAccount> currentAccount();
+    // The stored record to read, not to change: decoded again only when what
+    // is stored has changed (list rows ask for the store's functions row
+    // after row). Per thread.
+    static std::shared_ptr<const MCAccount> currentAccountForReading();
     // Archives the record under "user_in_default" and writes it at once.
     // False when it could not be archived (nothing is stored then).
     bool save() const;

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/UTF16.h"
 
+#include <cmath>
+
 namespace {
 std::shared_ptr<MCDateUtil>& instance() {
     static std::shared_ptr<MCDateUtil> s;
@@ -30,7 +32,15 @@ const NSDateFormatter& MCDateUtil::lineDateFormatter() { return lazy(line_, "yyy
 const NSDateFormatter& MCDateUtil::noLineDateFormatter() { return lazy(noLine_, "yyyyMMdd", nullptr); }
 const NSDateFormatter& MCDateUtil::dateTimeFormatter() { return lazy(dateTime_, "yyyy-MM-dd HH:mm:ss", nullptr); }
 
-std::string MCDateUtil::currentDateWithLineFormat() { return lineDateFormatter().stringFromDate(NSDate::now()); }
+std::string MCDateUtil::currentDateWithLineFormat() {
+    const NSDate now = NSDate::now();
+    const double second = std::floor(now.timeIntervalSince1970());
+    if (todayAtSecond_ != second) {
+        todayText_ = lineDateFormatter().stringFromDate(now);
+        todayAtSecond_ = second;
+    }
+    return todayText_;
+}
 
 std::optional<NSDate> MCDateUtil::noLineDateFormat(const std::string& text) {
     return noLineDateFormatter().dateFromString(text);

@@ -49,4 +49,8 @@ public:
 
 private:
     std::unique_ptr<NSDateFormatter> week_, line_, noLine_, dateTime_;
+    // Today's text and the clock second it was made at: a list formats the
+    // times of many orders at once, and the day changes only with the clock.
+    std::optional<double> todayAtSecond_;
+    std::string todayText_;
 };

@@ -174,7 +174,7 @@ void MCOrderIndexCellFrame::setupContentFrameAndFormatString() {
     deskText_ = order.deskFormatStr();
     // The store's functions, read afresh for this order (the computation
     // runs at once on the main thread, so one read serves it whole).
-    const auto account = MCAccount::currentAccount();
+    const auto account = MCAccount::currentAccountForReading();
     hasPrintFunc_ = account->hasPrintFunc();
     hasPayFunc_ = account->hasFuncType("pay");
     setMainFrame();

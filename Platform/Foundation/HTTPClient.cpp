@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HTTPClient.h"
 
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
 #include "Platform/Foundation/TextEncoding.h"
 
@@ -247,12 +248,14 @@ void HTTPRequestOperation::finish() {
         }
         auto text = TextEncoding::toUtf8(std::string_view(body.constData(), static_cast<size_t>(body.size())),
                                          response.textEncodingName.empty() ? "UTF-8" : response.textEncodingName);
-        if (text) parsed = Json::parse(*text, nullptr, false);
-        if (!text || parsed.is_discarded()) {
+        JsonParseResult read;
+        if (text) read = parseJson(*text);
+        if (!read.ok()) {
             deliverFailure(NSError::errorWithDomain(NSCocoaErrorDomain, NSPropertyListReadCorruptError,
                                                     "The data couldn't be read because it isn't in the correct format."));
             return;
         }
+        parsed = std::move(*read.value);
     }
 
     MainQueue::async([self, response = std::move(response), parsed = std::move(parsed)] {

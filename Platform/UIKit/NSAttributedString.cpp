@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 // ---- attributes ------------------------------------------------------------
@@ -376,14 +377,79 @@ void UITextDraw(const NSAttributedString& text, const CGRect& rect, int maxLines
 
 namespace {
 
+// Whether the attributes change a text's size only through its font (colours,
+// underlines and strike-throughs do not).
+bool sizedByFontAlone(const NSTextAttributes& attrs) {
+    return !attrs.kern && !attrs.baselineOffset && !attrs.paragraphStyle;
+}
+
 // Whether a one-line measure of the text may skip the general layout: one
-// font (colours do not change sizes), nothing that breaks a line.
+// font, nothing that breaks a line.
 bool measuresAsPlainLine(const std::string& text, const NSTextAttributes& attrs) {
-    if (text.empty() || attrs.kern || attrs.baselineOffset || attrs.paragraphStyle) return false;
+    if (text.empty() || !sizedByFontAlone(attrs)) return false;
     for (unsigned char c : text)
         if (c == '\n' || c == '\r' || c == 0xE2) return false; // 0xE2: U+2028/U+2029 and other marks, to be safe
     return true;
 }
+
+// Sizes of texts in one font measured lately. A list measures the same
+// prices, times and counts in row after row, and a reload measures again
+// every text it measured before; shaping a line costs microseconds, finding
+// its size here a hash. Two generations of at most kGeneration sizes: a size
+// found in the older one moves to the newer, and when the newer is full the
+// older is dropped, so what is in use stays and memory is bounded. One per
+// thread (workers measure too), so no locking.
+class MeasuredSizes {
+public:
+    struct Key {
+        std::string text;
+        double pointSize;
+        bool bold;
+        double width; // wrapping width; 0 for one line
+        bool operator==(const Key&) const = default;
+    };
+
+    static MeasuredSizes& current() {
+        thread_local MeasuredSizes sizes;
+        return sizes;
+    }
+
+    static Key keyFor(const std::string& text, const UIFontPtr& font, double width) {
+        const UIFontPtr f = font ? font : UIFont::systemFontOfSize(17);
+        return Key{text, f->pointSize(), f->isBold(), width};
+    }
+
+    template <class Measure>
+    CGSize sizeOf(Key key, Measure&& measure) {
+        if (auto it = newer_.find(key); it != newer_.end()) return it->second;
+        CGSize size;
+        if (auto it = older_.find(key); it != older_.end()) size = it->second;
+        else size = measure();
+        if (newer_.size() >= kGeneration) {
+            older_ = std::move(newer_);
+            newer_.clear();
+        }
+        newer_.emplace(std::move(key), size);
+        return size;
+    }
+
+    void clear() {
+        newer_.clear();
+        older_.clear();
+    }
+
+private:
+    static constexpr std::size_t kGeneration = 2048;
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::string>()(k.text);
+            h ^= std::hash<double>()(k.pointSize) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            h ^= std::hash<double>()(k.width) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            return h ^ static_cast<std::size_t>(k.bold);
+        }
+    };
+    std::unordered_map<Key, CGSize, Hash> newer_, older_;
+};
 
 // The same line as layOut makes for such a text, without the format runs and
 // with the Qt font made once per font (measuring is what list rows do most).
@@ -413,8 +479,12 @@ CGSize plainLineSize(const std::string& text, const UIFontPtr& font) {
 
 } // namespace
 
+void forgetMeasuredTextSizes() { MeasuredSizes::current().clear(); }
+
 CGSize sizeWithAttributes(const std::string& text, const NSTextAttributes& attrs) {
-    if (measuresAsPlainLine(text, attrs)) return plainLineSize(text, attrs.font);
+    if (measuresAsPlainLine(text, attrs))
+        return MeasuredSizes::current().sizeOf(MeasuredSizes::keyFor(text, attrs.font, 0),
+                                               [&] { return plainLineSize(text, attrs.font); });
     NSAttributedString s(text, attrs);
     return UITextLayoutText(s, 0, 0, NSLineBreakMode::ByClipping).size;
 }
@@ -437,6 +507,15 @@ CGRect boundingRectWithSize(const NSAttributedString& text, const CGSize& size, 
 
 CGRect boundingRectWithSize(const std::string& text, const CGSize& size, unsigned options,
                             const NSTextAttributes& attrs) {
+    const bool wrap = (options & NSStringDrawingUsesLineFragmentOrigin) != 0;
+    const double w = wrap && size.width > 0 ? size.width : 0;
+    // A wrapped text in one font: its size is remembered by text, font and width.
+    if (w > 0 && !text.empty() && sizedByFontAlone(attrs)) {
+        const CGSize s = MeasuredSizes::current().sizeOf(MeasuredSizes::keyFor(text, attrs.font, w), [&] {
+            return boundingRectWithSize(NSAttributedString(text, attrs), size, options).size;
+        });
+        return CGRect{{0, 0}, s};
+    }
     return boundingRectWithSize(NSAttributedString(text, attrs), size, options);
 }
 

@@ -126,6 +126,10 @@ CGSize sizeWithFont(const std::string& text, const UIFontPtr& font);
 CGRect boundingRectWithSize(const std::string& text, const CGSize& size, unsigned options,
                             const NSTextAttributes& attrs);
 CGRect boundingRectWithSize(const NSAttributedString& text, const CGSize& size, unsigned options);
+// Sizes of texts in one font are remembered (per thread, bounded), as lists
+// measure the same texts row after row and again on each reload. This forgets
+// them: benchmarks use it to measure texts seen for the first time.
+void forgetMeasuredTextSizes();
 
 // ---- layout used by labels and drawing -----------------------------------
 struct UITextLayoutResult {

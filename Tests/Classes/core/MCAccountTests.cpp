@@ -126,6 +126,33 @@ TEST(MCAccount, FunctionChecks) {
     EXPECT_EQ(a.getCompanyFunction("pay"), nullptr);
 }
 
+// The reading copy is decoded once and follows every change of the stored
+// record: a save, a sign-out and a record that can no longer be read.
+TEST(MCAccount, TheReadingCopyFollowsTheStoredRecord) {
+    MCAccount a;
+    a.entId = "E1";
+    a.companyFunctionsRight = std::vector{function("pay")};
+    a.save();
+    const auto first = MCAccount::currentAccountForReading();
+    EXPECT_EQ(first->entId, "E1");
+    EXPECT_TRUE(first->hasFuncType("pay"));
+    EXPECT_EQ(MCAccount::currentAccountForReading(), first) << "nothing changed: not decoded again";
+
+    a.companyFunctionsRight = std::vector{function("order", {function("smallTicket")})};
+    a.save();
+    const auto second = MCAccount::currentAccountForReading();
+    EXPECT_FALSE(second->hasFuncType("pay"));
+    EXPECT_TRUE(second->hasPrintFunc());
+    EXPECT_TRUE(first->hasFuncType("pay")) << "a copy handed out earlier does not change";
+
+    MCAccount::invalid();
+    EXPECT_FALSE(MCAccount::currentAccountForReading()->entId.has_value());
+
+    NSUserDefaults::standardUserDefaults()->setData(Bytes{1, 2, 3}, kMCAccountDefaultsKey);
+    EXPECT_FALSE(MCAccount::currentAccountForReading()->entId.has_value());
+    EXPECT_FALSE(MCAccount::currentAccountForReading()->hasFuncType("order"));
+}
+
 using MCAccountSignOut = CoreTest;
 
 TEST_F(MCAccountSignOut, KeepsOnlyTheAlertSwitchUnregistersPushAndNotifiesWhenAsked) {

@@ -40,4 +40,39 @@ TEST(NSAttributedStringPlainLineTest, SameSizeAsTheGeneralLayout) {
     EXPECT_EQ(sizeWithFont("", UIFont::systemFontOfSize(14)), CGSizeZero);
 }
 
+// Sizes are remembered by text, font and wrapping width: a size remembered
+// for one of them is never given for another, and sizes stay right while old
+// ones are dropped to make room.
+TEST(NSAttributedStringPlainLineTest, RememberedSizesAreKeptApartAndStayRight) {
+    forgetMeasuredTextSizes();
+    const std::string text = "沙茶面(大份|微辣 配菜:加卤蛋 加大肠x2) 海蛎煎x4 AVAWAy";
+    const std::vector<UIFontPtr> fonts = {UIFont::systemFontOfSize(14), UIFont::boldSystemFontOfSize(14),
+                                          UIFont::systemFontOfSize(16)};
+    const unsigned wrap = NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& font : fonts) {
+            NSTextAttributes attrs;
+            attrs.font = font;
+            const NSAttributedString styled(text, attrs);
+            EXPECT_EQ(sizeWithFont(text, font), UITextLayoutText(styled, 0, 0, NSLineBreakMode::ByClipping).size);
+            for (double width : {40.0, 90.0, 300.0})
+                EXPECT_EQ(boundingRectWithSize(text, CGSize{width, 1e7}, wrap, attrs),
+                          boundingRectWithSize(styled, CGSize{width, 1e7}, wrap))
+                    << width;
+        }
+    };
+    check("first measure");
+    check("remembered");
+    EXPECT_NE(sizeWithFont(text, fonts[0]), sizeWithFont(text, fonts[1]));
+    NSTextAttributes attrs;
+    attrs.font = fonts[0];
+    EXPECT_NE(boundingRectWithSize(text, CGSize{40, 1e7}, wrap, attrs).size.height,
+              boundingRectWithSize(text, CGSize{300, 1e7}, wrap, attrs).size.height);
+    for (int i = 0; i < 5000; ++i) sizeWithFont(std::to_string(i), fonts[0]); // more than is kept
+    check("after older sizes were dropped");
+    forgetMeasuredTextSizes();
+    check("forgotten");
+}
+
 } // namespace
