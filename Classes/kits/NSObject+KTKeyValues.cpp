@@ -78,8 +78,17 @@ const std::vector<KTProperty>& KTClass::properties() const {
                 properties_.push_back(std::move(p));
             }
         });
+        for (const auto& p : properties_)
+            if (!p.ignoredForValues) valuePropertiesByFirstKey_.push_back(&p);
+        std::stable_sort(valuePropertiesByFirstKey_.begin(), valuePropertiesByFirstKey_.end(),
+                         [](const KTProperty* a, const KTProperty* b) { return a->keyPathes.front() < b->keyPathes.front(); });
     });
     return properties_;
+}
+
+const std::vector<const KTProperty*>& KTClass::valuePropertiesByFirstKey() const {
+    properties();
+    return valuePropertiesByFirstKey_;
 }
 
 void KTClass::kt_enumerationPropertyUseBlock(const std::function<void(const KTProperty&, bool&)>& block) const {
@@ -115,16 +124,26 @@ void KTObject::initWithCoder(NSKeyedUnarchiver& coder) { kt_decode(*this, coder)
 
 void kt_setValues(KTObject& object, const Json& dictionary) {
     if (!dictionary.is_object()) return;
-    for (const auto& p : object.kt_class().properties()) {
-        if (p.ignoredForValues) continue;
-        const Json* value = &dictionary;
+    // The dictionary's keys and the properties' first keys are both in order:
+    // one walk along both finds every first key (a record has dozens of
+    // fields, and a list maps hundreds of records). Each property sets its
+    // own member only, so the order they are set in does not matter.
+    const auto& entries = dictionary.get_ref<const Json::object_t&>();
+    auto entry = entries.begin();
+    for (const KTProperty* p : object.kt_class().valuePropertiesByFirstKey()) {
+        const std::string& first = p->keyPathes.front();
+        int order = 1;
+        while (entry != entries.end() && (order = entry->first.compare(first)) < 0) ++entry;
+        if (entry == entries.end()) break;
+        if (order != 0) continue;
+        const Json* value = &entry->second;
         bool found = true;
-        for (const auto& key : p.keyPathes) {
+        for (std::size_t i = 1; i < p->keyPathes.size(); ++i) {
             if (!value->is_object()) {
                 found = false;
                 break;
             }
-            auto it = value->find(key);
+            auto it = value->find(p->keyPathes[i]);
             if (it == value->end()) {
                 found = false;
                 break;
@@ -132,7 +151,7 @@ void kt_setValues(KTObject& object, const Json& dictionary) {
             value = &*it;
         }
         if (!found || value->is_null()) continue;
-        p.propertyType->setFromJson(p.ivar->address(object), *value);
+        p->propertyType->setFromJson(p->ivar->address(object), *value);
     }
 }
 

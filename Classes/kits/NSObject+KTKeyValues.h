@@ -164,6 +164,9 @@ public:
     void kt_enumerationClassUseBlock(const std::function<void(const KTClass&, bool& stop)>& block) const;
     void kt_enumerationPropertyUseBlock(const std::function<void(const KTProperty&, bool& stop)>& block) const;
     const std::vector<KTProperty>& properties() const;
+    // The properties filled from dictionaries (not ignored for values),
+    // ordered by the first key of their key path (ties in declaration order).
+    const std::vector<const KTProperty*>& valuePropertiesByFirstKey() const;
 
 private:
     std::string name_;
@@ -173,6 +176,7 @@ private:
     bool archivable_;
     std::shared_ptr<KTObject> (*factory_)();
     mutable std::vector<KTProperty> properties_;
+    mutable std::vector<const KTProperty*> valuePropertiesByFirstKey_;
     mutable std::once_flag propertiesOnce_;
 };
 

@@ -30,8 +30,11 @@ struct Builder {
             out = Json::object();
             auto& object = out.get_ref<Json::object_t&>();
             for (const dom::key_value_pair field : dom::object(v)) {
-                // A repeated key keeps its last value, as the library does.
-                build(field.value, object[std::string(field.key)]);
+                // Keys mostly come in order: the hint makes each insert
+                // constant time then. A repeated key keeps its last value, as
+                // the library does (build replaces what is there).
+                auto at = object.emplace_hint(object.end(), std::string(field.key), Json());
+                build(field.value, at->second);
             }
             return;
         }

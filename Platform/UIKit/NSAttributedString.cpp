@@ -3,6 +3,7 @@
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/QtBridge.h"
+#include "Platform/UIKit/UIFontAdvances.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -482,9 +483,12 @@ CGSize plainLineSize(const std::string& text, const UIFontPtr& font) {
 void forgetMeasuredTextSizes() { MeasuredSizes::current().clear(); }
 
 CGSize sizeWithAttributes(const std::string& text, const NSTextAttributes& attrs) {
-    if (measuresAsPlainLine(text, attrs))
-        return MeasuredSizes::current().sizeOf(MeasuredSizes::keyFor(text, attrs.font, 0),
-                                               [&] { return plainLineSize(text, attrs.font); });
+    if (measuresAsPlainLine(text, attrs)) {
+        const UIFontPtr font = attrs.font ? attrs.font : UIFont::systemFontOfSize(17);
+        if (auto size = UIFontAdvances::lineSize(text, *font)) return *size;
+        return MeasuredSizes::current().sizeOf(MeasuredSizes::keyFor(text, font, 0),
+                                               [&] { return plainLineSize(text, font); });
+    }
     NSAttributedString s(text, attrs);
     return UITextLayoutText(s, 0, 0, NSLineBreakMode::ByClipping).size;
 }
