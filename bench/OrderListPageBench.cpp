@@ -6,7 +6,9 @@
 // (every status, pay state and price change), repeated up to 20.
 //
 // BM_OrderPageToCellFrames shows the page for the first time: the measured
-// text sizes that the text system remembers are forgotten before each run.
+// text sizes that the text system remembers are forgotten before each run
+// (the advances of single characters stay, as they do once the app has shown
+// any text in the font).
 // BM_OrderPageReloadToCellFrames is the same page again (a pull-down or a
 // push-driven reload), with those sizes remembered. BM_ParseOrderPage is the
 // app's parse (parseJson); BM_ParseOrderPageJsonLibrary is the JSON library's

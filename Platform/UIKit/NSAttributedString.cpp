@@ -393,10 +393,11 @@ bool measuresAsPlainLine(const std::string& text, const NSTextAttributes& attrs)
     return true;
 }
 
-// Sizes of texts in one font measured lately. A list measures the same
-// prices, times and counts in row after row, and a reload measures again
-// every text it measured before; shaping a line costs microseconds, finding
-// its size here a hash. Two generations of at most kGeneration sizes: a size
+// Sizes of texts in one font that the text layout measured lately: wrapped
+// texts, and lines that cannot be measured from advances (UIFontAdvances.h).
+// A list measures the same texts in row after row, and a reload measures
+// again every text it measured before; laying a text out costs microseconds,
+// finding its size here a hash. Two generations of at most kGeneration sizes: a size
 // found in the older one moves to the newer, and when the newer is full the
 // older is dropped, so what is in use stays and memory is bounded. One per
 // thread (workers measure too), so no locking.
