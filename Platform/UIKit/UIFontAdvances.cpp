@@ -259,6 +259,7 @@ private:
         switch (ch.direction()) {
         case QChar::DirR:
         case QChar::DirAL:
+        case QChar::DirAN: // raised to a level of its own even in left-to-right text
         case QChar::DirRLE:
         case QChar::DirRLO:
         case QChar::DirLRE:

@@ -18,9 +18,9 @@
 //
 // Anything else takes the full layout: characters the font does not have
 // (another font would draw them, changing the line's height), marks, format
-// and control characters, right-to-left letters, blanks other than the space,
-// a blank at the end (a line does not count trailing blanks) and characters
-// outside the basic plane. Per thread, no locking.
+// and control characters, right-to-left letters and Arabic digits, blanks
+// other than the space, a blank at the end (a line does not count trailing
+// blanks) and characters outside the basic plane. Per thread, no locking.
 
 #include "Platform/UIKit/CGGeometry.h"
 #include "Platform/UIKit/UIFont.h"
