@@ -4,8 +4,6 @@
 
 #include <simdjson.h>
 
-#include <cstring>
-
 // Replies are read on every list and screen, so texts are parsed with
 // simdjson (several times faster than the JSON library's own reader) and the
 // result built as the same Json value. Whatever simdjson refuses or might
