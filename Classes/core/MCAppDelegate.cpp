@@ -8,6 +8,7 @@
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -31,6 +32,7 @@ void MCAppDelegate::registerStoryboards() {
     MCBossMainVC::registerStoryboard();
     MCEmployeeMainVC::registerStoryboard();
     MCOrderIndexVC::registerStoryboard();
+    MCSubDishDetailVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

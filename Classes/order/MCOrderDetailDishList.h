@@ -33,7 +33,9 @@ public:
     NSInteger sort = 0;
     bool isCanDelete = false;
     std::optional<std::string> dishUnit;
-    std::optional<NSNumber> mainAndCurrentSubPrice; // fen: the dish with its current side dishes
+    // Fen: one portion of the dish with its current side dishes (each at its
+    // own count); for a side line, one portion of that side dish.
+    std::optional<NSNumber> mainAndCurrentSubPrice;
     std::optional<std::string> attrCombo;           // option names joined with "|"
     std::optional<std::string> orderDishListId;     // a later side dish: its main line's dishListId
     std::optional<MCOrderDetailDishListArray> subDishList;

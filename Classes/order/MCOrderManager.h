@@ -33,12 +33,15 @@
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/order/MCDeskInfo.h"
+#include "Classes/order/MCDishGroupedDataSource.h"
+#include "Classes/order/MCFormatedDishGroup.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCRemarkLabelInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/order/MCUpdateGrantStatusParam.h"
+#include "Classes/ordering/MCDishTotalPriceAndCount.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
 
@@ -137,6 +140,42 @@ public:
     // attributes, the same attributes; -1 when none.
     NSInteger hasDishInList(const std::shared_ptr<MCOrderDetailDishList>& dish,
                             const MCOrderDetailDishListArray& list) const;
+
+    // ---- grouping and totals of dish items (MCOrderManager+DishGroup.cpp) ----
+    // All synchronous; money is exact decimal fen, nothing is rounded. isCancel
+    // chooses the count of a dish line: cancellNum when set, num otherwise.
+
+    // Called once per non-empty group (0, 1, 2, 4 in this order) with the
+    // portions of the group's own items (side dishes not counted) and the
+    // group number.
+    using DishCountCallback = std::function<void(int portions, NSInteger groupType)>;
+
+    // Sorts the items into groups (groupType, 3 counted as 0) and totals them:
+    // a dish line counts cancellNum or num portions at mainAndCurrentSubPrice
+    // when it has side dishes, else at dishPriceByFen, and its side dishes'
+    // portions join totalDishCount; a menu dish counts num at dishPrice.
+    std::shared_ptr<MCFormatedDishGroup> formatedDishGroup(const MCDishItemArray& items, bool isCancel) const;
+    std::shared_ptr<MCFormatedDishGroup> formatedDishGroup(const MCOrderDetailDishListArray& lines,
+                                                           bool isCancel) const {
+        return formatedDishGroup(MCDishItemsFromLines(lines), isCancel);
+    }
+    // A section titled `title` holding the items of that group number.
+    std::shared_ptr<MCOrderDishFormatGroupData> groupDataFromFormatedDishGroup(const MCFormatedDishGroup& group,
+                                                                               const std::string& title,
+                                                                               NSInteger groupType) const;
+    // The non-empty sections "餐位", "主食", "菜品", "餐具" (in this order) and
+    // the total; the callback (may be empty) gets each group's portions.
+    std::shared_ptr<MCDishGroupedDataSource> dishTableGroupForFormated(const MCDishItemArray& items, bool isCancel,
+                                                                       const DishCountCallback& countFormat) const;
+    std::shared_ptr<MCDishGroupedDataSource> dishTableGroupForFormated(const MCOrderDetailDishListArray& lines,
+                                                                       bool isCancel,
+                                                                       const DishCountCallback& countFormat) const {
+        return dishTableGroupForFormated(MCDishItemsFromLines(lines), isCancel, countFormat);
+    }
+    // Cart totals: portions, and currentTotalPrice x num of each menu dish.
+    std::shared_ptr<MCDishTotalPriceAndCount> totalPriceWithDish(const MCMerchantMenuDishArray& dishes) const;
+    // Set-meal totals: portions, and currentSetmeatDetailTotalPrice x num.
+    std::shared_ptr<MCDishTotalPriceAndCount> totalSetmealPriceWithDish(const MCMerchantMenuDishArray& dishes) const;
 
     MCOrderManager(const MCOrderManager&) = delete;
     MCOrderManager& operator=(const MCOrderManager&) = delete;
