@@ -24,6 +24,20 @@ NSTextAttributes attrs(double size, const UIColorPtr& color) {
     return a;
 }
 
+// The bounding size of a text in one font wrapped within a width. A text of
+// one line that fits takes its one-line size, which the text system knows
+// from the font's advances without laying the text out (the same size the
+// layout gives); anything else is laid out.
+CGSize wrappedSize(const std::string& text, const UIFontPtr& f, double maxWidth) {
+    if (text.find('\n') == std::string::npos) {
+        const CGSize one = kt_sizeWithFont(text, f);
+        if (one.width <= maxWidth) return one;
+    }
+    NSTextAttributes a;
+    a.font = f;
+    return kt_sizeWithMaxSize(text, CGSize{maxWidth, 1e7}, a);
+}
+
 const char* kindTag(NSInteger groupType) {
     switch (groupType) {
     case 1: return "[主食]";
@@ -88,9 +102,7 @@ void MCOrderDishCellFrame::setupContentFrame() {
     const std::string plain = fDishName_ ? fDishName_->string() : std::string();
     CGSize nameSize;
     if (hasParent_) {
-        NSTextAttributes a;
-        a.font = font(15);
-        nameSize = kt_sizeWithMaxSize(plain, CGSize{N, 1e7}, a);
+        nameSize = wrappedSize(plain, font(15), N);
     } else {
         nameSize = kt_sizeWithFont(plain, font(15));
     }
@@ -101,11 +113,7 @@ void MCOrderDishCellFrame::setupContentFrame() {
     dishCountFrame_ = CGRectMake(P - 55, 0, 35, h);
     cancelLineFrame_ = CGRectMake(20, h - h / 2, W - 40, 1);
     CGSize sideSize = CGSizeZero;
-    if (fSubDish_ && !fSubDish_->empty()) {
-        NSTextAttributes a;
-        a.font = font(13);
-        sideSize = kt_sizeWithMaxSize(*fSubDish_, CGSize{W - 50, 1e7}, a);
-    }
+    if (fSubDish_ && !fSubDish_->empty()) sideSize = wrappedSize(*fSubDish_, font(13), W - 50);
     subDishFrame_ = CGRectMake(25, h + 5, sideSize.width, sideSize.height);
     showSeparatorLineFrame_ = CGRectMake(15, CGRectGetMaxY(subDishFrame_) + 5, W - 20, 0.5);
     contentSize = CGSize{W, CGRectGetMaxY(showSeparatorLineFrame_)};

@@ -112,11 +112,18 @@ void MCOrderDishFooterFrame::setupFrames() {
         bottom = CGRectGetMaxY(r);
         return r;
     };
+    // The coupon row shows when its text has any width: some piece of it
+    // measures wider than nothing.
     bool couponShown = false;
     if (fCouponText_) {
-        const CGRect laidOut = boundingRectWithSize(
-            *fCouponText_, CGSize{W, 1e7}, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading);
-        couponShown = laidOut.size.width > 0;
+        const std::string& s = fCouponText_->string();
+        for (const auto& run : fCouponText_->runs()) {
+            const std::string piece = utf16Substring(s, run.range);
+            if (!piece.empty() && sizeWithAttributes(piece, run.attributes).width > 0) {
+                couponShown = true;
+                break;
+            }
+        }
     }
     fTotalAmountRect_ = row(shown(fTotalAmountText_), h);
     fDiscountAmountRect_ = row(shown(fDiscountAmountText_), h);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,13 @@ void expectRect(const CGRect& r, double x, double y, double w, double h) {
     EXPECT_DOUBLE_EQ(r.origin.y, y);
     EXPECT_DOUBLE_EQ(r.size.width, w);
     EXPECT_DOUBLE_EQ(r.size.height, h);
+}
+
+// The size the text system's layout gives a text wrapped within a width.
+CGSize wrappedByLayout(const std::string& text, double size, double width) {
+    NSTextAttributes a;
+    a.font = UIFont::systemFontOfSize(size);
+    return kt_sizeWithMaxSize(text, CGSize{width, 1e7}, a);
 }
 
 double oneLine(double size) { return kt_sizeWithFont("配菜", UIFont::systemFontOfSize(size)).height; }
@@ -164,10 +172,15 @@ TEST(MCOrderDishCellFrameTest, RowsOfEveryKind) {
 
         const CGRect& n = f->dishNameFrame();
         const double h = n.size.height;
-        if (c.twoLineName)
+        if (c.twoLineName) {
             EXPECT_GT(h, 1.5 * line15);
-        else
+            // The two-line block measures as the text system lays it out.
+            const CGSize laidOut = wrappedByLayout(f->fDishName()->string(), 15, kWidth - 170);
+            EXPECT_DOUBLE_EQ(h, laidOut.height);
+            EXPECT_DOUBLE_EQ(n.size.width, laidOut.width);
+        } else {
             EXPECT_DOUBLE_EQ(h, line15);
+        }
         EXPECT_DOUBLE_EQ(n.origin.x, 10);
         EXPECT_DOUBLE_EQ(n.origin.y, 0);
         EXPECT_GT(n.size.width, c.nameRuns.empty() ? -1 : 0);
@@ -181,6 +194,7 @@ TEST(MCOrderDishCellFrameTest, RowsOfEveryKind) {
         if (c.side) {
             EXPECT_DOUBLE_EQ(s.size.height, oneLine(13));
             EXPECT_GT(s.size.width, 0);
+            EXPECT_EQ(s.size, wrappedByLayout(*c.side, 13, kWidth - 50));
         } else {
             EXPECT_DOUBLE_EQ(s.size.width, 0);
             EXPECT_DOUBLE_EQ(s.size.height, 0);
@@ -201,6 +215,21 @@ TEST(MCOrderDishCellFrameTest, LongNamesAreCutAndLongSideTextsWrap) {
     EXPECT_LE(f->subDishFrame().size.width, kWidth - 50);
     EXPECT_GT(f->subDishFrame().size.height, 2 * oneLine(13));
     EXPECT_DOUBLE_EQ(f->height(), oneLine(15) + f->subDishFrame().size.height + 10.5);
+    EXPECT_EQ(f->subDishFrame().size, wrappedByLayout(*f->fSubDish(), 13, kWidth - 50));
+
+    // Side dishes added later, under a main dish without a name and under
+    // one whose name and attributes are longer than the name column.
+    for (const std::string& parentName : {std::string(), std::string("招牌沙茶面加料特别版本") + std::string(30, 'M')}) {
+        SCOPED_TRACE(parentName);
+        auto parent = line(parentName, 1, NSNumber(100), parentName.empty() ? "" : "大份|微辣|加辣|加葱|加香菜");
+        if (parentName.empty()) parent->dishName.reset();
+        auto side = line("加大肠", 1, NSNumber(800));
+        side->parentDishList = parent;
+        const auto sf = frameFor(side);
+        const CGSize laidOut = wrappedByLayout(sf->fDishName()->string(), 15, kWidth - 170);
+        EXPECT_DOUBLE_EQ(sf->dishNameFrame().size.height, laidOut.height);
+        EXPECT_DOUBLE_EQ(sf->dishNameFrame().size.width, std::min(laidOut.width, kWidth - 170));
+    }
 
     // The frame is made for its own width.
     auto narrow = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishCellFrame>(320);
