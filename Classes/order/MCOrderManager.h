@@ -17,7 +17,9 @@
 //
 // The returned operation is nullptr when nothing was sent: either nobody is
 // signed in (and no block will ever come), or the network is unreachable (and
-// the block has already run with "-501" before the call returned).
+// the block has already run with "-501" before the call returned), or an
+// amount was not whole fen (the block has already run with
+// kMoneyNotWholeFenCode).
 //
 // When a call ends without its block (and what a screen does about it):
 // - Nobody signed in: nothing is sent and the call returns nullptr. A caller

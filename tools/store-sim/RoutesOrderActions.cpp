@@ -166,11 +166,14 @@ void collectLines(Json& owner, Json& list, std::vector<LineRef>& out) {
     }
 }
 
+// Every line of the order and its sub-orders (nothing is added to the order
+// on the way: a failed check must leave it as it was).
 std::vector<LineRef> allLines(Json& order) {
     std::vector<LineRef> out;
-    collectLines(order, order["dishList"], out);
+    if (order.contains("dishList")) collectLines(order, order["dishList"], out);
     if (order.contains("subOrderList") && order["subOrderList"].is_array())
-        for (auto& sub : order["subOrderList"]) collectLines(sub, sub["dishList"], out);
+        for (auto& sub : order["subOrderList"])
+            if (sub.is_object() && sub.contains("dishList")) collectLines(sub, sub["dishList"], out);
     return out;
 }
 
@@ -250,9 +253,10 @@ void applyReduction(Json& order, const std::vector<Take>& plan) {
             (*t.ref.owner)["summaryPriceByFen"] = fenOf(*t.ref.owner, "summaryPriceByFen") - price * t.count;
         addToBlock(order, group, -t.count);
     }
-    dropEmptyLines(order["dishList"]);
+    if (order.contains("dishList")) dropEmptyLines(order["dishList"]);
     if (order.contains("subOrderList") && order["subOrderList"].is_array())
-        for (auto& sub : order["subOrderList"]) dropEmptyLines(sub["dishList"]);
+        for (auto& sub : order["subOrderList"])
+            if (sub.is_object() && sub.contains("dishList")) dropEmptyLines(sub["dishList"]);
 }
 
 Json reduceDishes(Call& c, World& w) {

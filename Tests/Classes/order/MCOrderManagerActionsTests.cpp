@@ -1,7 +1,9 @@
-// The order actions the list sends (seating without a desk, the diner
-// leaving, the answer to a member price change) against the store simulator:
-// path and form, when "MCOrderStatusChange" is posted, and the order's new
-// state on the server; and the merging of an order's dish lines.
+// The actions on an order, new orders and added dishes against the store
+// simulator: for every action the path and form sent and when
+// "MCOrderStatusChange" is posted per answer; the order's new state on the
+// server after each; the second arguments of the blocks; the simulator's
+// refusal of missing or malformed fields; and the merging of an order's dish
+// lines.
 
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCSubmitOrderDish.h"
