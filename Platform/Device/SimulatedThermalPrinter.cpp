@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -221,9 +222,15 @@ Bytes renderThermalTicketPNG(const DecodedTicket& ticket) {
             p.translate(box.center());
             if (cell.upsideDown) p.rotate(180);
             if (cell.rotated) p.rotate(90);
-            p.scale(cell.widthScale, cell.heightScale);
+            // The printer's font is fixed-width: a glyph wider than its
+            // cell (m, W) is narrowed to fit.
+            const QString text = QString::fromStdString(cell.character);
             const int bw = w / cell.widthScale, bh = kLine;
-            p.drawText(QRect(-bw / 2, -bh / 2, bw, bh), Qt::AlignCenter, QString::fromStdString(cell.character));
+            const int advance = QFontMetrics(font).horizontalAdvance(text);
+            const double squeeze = advance > bw ? double(bw) / advance : 1.0;
+            p.scale(cell.widthScale * squeeze, cell.heightScale);
+            const int dw = int(bw / squeeze) + 1;
+            p.drawText(QRect(-dw / 2, -bh / 2, dw, bh), Qt::AlignCenter, text);
             p.restore();
             x += w;
         }
