@@ -19,6 +19,9 @@ if [ -x build/store-sim ]; then
   export MERCHANT_PUSH_SERVICE="127.0.0.1:${port}"
   echo "store simulator on $MERCHANT_STORE_SIM"
 fi
+# Two simulated Bluetooth printers; their tickets go to <data dir>/printer-tickets/ (README).
+export MERCHANT_BLUETOOTH="${MERCHANT_BLUETOOTH:-simulated}"
+export MERCHANT_SIMULATED_PRINTERS="${MERCHANT_SIMULATED_PRINTERS:-58mm-Printer-1,58mm-Printer-2}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   xvfb-run -a build/merchant "$@"
   exit $?

@@ -62,6 +62,26 @@ std::optional<std::string> checkHostPort(const std::string& value, std::string& 
     return value;
 }
 
+std::optional<std::string> checkBluetoothBackend(const std::string& value, std::string& why) {
+    if (value == "auto" || value == "adapter" || value == "simulated") return value;
+    why = "not auto, adapter or simulated";
+    return std::nullopt;
+}
+
+std::optional<std::string> checkPrinterNames(const std::string& value, std::string& why) {
+    // Names become folder names of the printers' tickets: no control
+    // characters, no path separators, none overly long.
+    std::size_t length = 0;
+    for (unsigned char c : value) {
+        length = c == ',' ? 0 : length + 1;
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || length > 64) {
+            why = "printer names are comma-separated texts of at most 64 bytes without control characters or slashes";
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
 struct Field {
     const char* name;
     const char* env;
@@ -77,6 +97,8 @@ const Field kFields[] = {
     {"crashReportKey", "MERCHANT_CRASH_REPORT_KEY", &Values::crashReportKey, checkKey},
     {"pushServiceAddress", "MERCHANT_PUSH_SERVICE", &Values::pushServiceAddress, checkHostPort},
     {"appStoreLookupUrl", "MERCHANT_APP_STORE_LOOKUP", &Values::appStoreLookupUrl, checkUrl},
+    {"bluetoothBackend", "MERCHANT_BLUETOOTH", &Values::bluetoothBackend, checkBluetoothBackend},
+    {"simulatedPrinters", "MERCHANT_SIMULATED_PRINTERS", &Values::simulatedPrinters, checkPrinterNames},
 };
 
 void apply(Values& values, const Field& field, const std::string& value, const std::string& source) {
@@ -133,6 +155,7 @@ BuildSettings::Values BuildSettings::defaults() {
     v.crashReportKey = "3f2a9c7e5b8d41f0a6c2e9b7d4f1a8c3";
     v.pushServiceAddress = "127.0.0.1:8091";
     v.appStoreLookupUrl = "http://127.0.0.1:8090/lookup?id=1000000000";
+    v.bluetoothBackend = "auto";
     return v;
 }
 
@@ -162,6 +185,8 @@ std::string BuildSettings::hotlineDial() { return dialForm(currentValues()->hotl
 std::string BuildSettings::crashReportKey() { return currentValues()->crashReportKey; }
 std::string BuildSettings::pushServiceAddress() { return currentValues()->pushServiceAddress; }
 std::string BuildSettings::appStoreLookupUrl() { return currentValues()->appStoreLookupUrl; }
+std::string BuildSettings::bluetoothBackend() { return currentValues()->bluetoothBackend; }
+std::string BuildSettings::simulatedPrinters() { return currentValues()->simulatedPrinters; }
 
 void BuildSettings::resetForTesting() {
     std::lock_guard lock(g_mutex);

@@ -11,6 +11,10 @@
 //   crashReportKey      MERCHANT_CRASH_REPORT_KEY   crash-report application key, 32 lower-case hex digits
 //   pushServiceAddress  MERCHANT_PUSH_SERVICE       push channel, "host:port"
 //   appStoreLookupUrl   MERCHANT_APP_STORE_LOOKUP   the application store's lookup address for this app
+//   bluetoothBackend    MERCHANT_BLUETOOTH          "auto" (the adapter when the machine has one, else
+//                                                   the simulated printers), "adapter" or "simulated"
+//   simulatedPrinters   MERCHANT_SIMULATED_PRINTERS names of the simulated printers, comma-separated
+//                                                   (empty: none)
 //
 // Addresses must be absolute http or https URLs. A value that does not fit is
 // reported on stderr and the next source down is used instead; an empty
@@ -30,6 +34,8 @@ public:
         std::string crashReportKey;
         std::string pushServiceAddress;
         std::string appStoreLookupUrl;
+        std::string bluetoothBackend;
+        std::string simulatedPrinters;
     };
 
     static std::string serviceRoot();
@@ -42,6 +48,8 @@ public:
     static std::string crashReportKey();
     static std::string pushServiceAddress();
     static std::string appStoreLookupUrl();
+    static std::string bluetoothBackend();
+    static std::string simulatedPrinters();
 
     // Everything at once, as read on first use.
     static Values current();

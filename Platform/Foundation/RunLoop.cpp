@@ -1,5 +1,7 @@
 #include "Platform/Foundation/RunLoop.h"
 
+#include <thread>
+
 #include <QCoreApplication>
 #include <QThread>
 #include <cmath>
@@ -158,6 +160,16 @@ void RunLoop::advance(double seconds) {
     if (manualNow_ < target) manualNow_ = target;
     drainAsync();
     while (runOneDue(manualNow_)) drainAsync();
+}
+
+void RunLoop::blockFor(double seconds) {
+    if (seconds <= 0) return;
+    if (manual_) {
+        std::lock_guard lock(mutex_);
+        manualNow_ += toNanos(seconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(toNanos(seconds)));
 }
 
 int RunLoop::runUntilIdle() {

@@ -70,6 +70,12 @@ public:
     std::int64_t nowNanos() const;
     static std::int64_t toNanos(double seconds);
 
+    // Blocks the calling (main) thread for `seconds`, as a thread sleep does:
+    // nothing scheduled runs meanwhile. Steady clock: a real sleep. Manual
+    // clock: the clock moves on by `seconds` at once, firing nothing; what
+    // fell due runs at the next advance() or runUntilIdle().
+    void blockFor(double seconds);
+
     // Test-only: drops every queued and scheduled callback, resets the manual
     // clock to 0 and leaves tracking.
     void resetForTesting();

@@ -8,6 +8,7 @@
 #include "Classes/kits/MCDateUtil.h"
 #include "Platform/Device/AVCaptureDevice.h"
 #include "Platform/Device/AudioServices.h"
+#include "Platform/Device/CBSimulatedCentral.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/NSDate.h"
@@ -24,6 +25,9 @@ void resetSingletons() {
     MCDBManager::resetForTesting();
     AVCaptureDevice::resetForTesting();
     AudioServicesResetForTesting();
+    // No test reaches for the machine's Bluetooth adapter.
+    CBSimulatedWorld::shared().resetForTesting();
+    CBCentralManager::setBackendForTesting(CBBackend::Simulated);
 }
 
 } // namespace testenv

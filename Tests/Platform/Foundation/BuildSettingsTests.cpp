@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kEnv[] = {"MERCHANT_SERVICE_ROOT", "MERCHANT_WEB_HOST", "MERCHANT_MOBILE_SITE_HOST",
                                 "MERCHANT_HOTLINE", "MERCHANT_CRASH_REPORT_KEY", "MERCHANT_PUSH_SERVICE",
-                                "MERCHANT_APP_STORE_LOOKUP"};
+                                "MERCHANT_APP_STORE_LOOKUP", "MERCHANT_BLUETOOTH", "MERCHANT_SIMULATED_PRINTERS"};
 
 // Clears the settings' variables (the run script may have set some) and the
 // settings file, and puts both back afterwards.
@@ -67,6 +67,9 @@ TEST_F(BuildSettingsTest, EnvironmentBeatsFileBeatsDefault) {
          "127.0.0.1:7000", "[::1]:7001"},
         {"appStoreLookupUrl", "MERCHANT_APP_STORE_LOOKUP", &BuildSettings::Values::appStoreLookupUrl,
          "http://file.test/lookup?id=1", "http://127.0.0.1:9004/lookup?id=2"},
+        {"bluetoothBackend", "MERCHANT_BLUETOOTH", &BuildSettings::Values::bluetoothBackend, "adapter", "simulated"},
+        {"simulatedPrinters", "MERCHANT_SIMULATED_PRINTERS", &BuildSettings::Values::simulatedPrinters,
+         "Printer-1", "前台打印机,厨房打印机"},
     };
     const BuildSettings::Values defaults = BuildSettings::defaults();
     EXPECT_EQ(BuildSettings::current().*rows[0].member, defaults.*rows[0].member);
@@ -130,6 +133,8 @@ TEST_F(BuildSettingsTest, BadValuesAreReportedAndFallBack) {
         {"MERCHANT_CRASH_REPORT_KEY", "0123456789ABCDEF0123456789ABCDEF"},
         {"MERCHANT_PUSH_SERVICE", "127.0.0.1:99999"},
         {"MERCHANT_APP_STORE_LOOKUP", "not a url"},
+        {"MERCHANT_BLUETOOTH", "bluez"},
+        {"MERCHANT_SIMULATED_PRINTERS", "a,../../etc"},
     };
     for (const auto& b : bad) setenv(b.env, b.value, 1);
 
@@ -144,8 +149,10 @@ TEST_F(BuildSettingsTest, BadValuesAreReportedAndFallBack) {
     EXPECT_EQ(v.appStoreLookupUrl, d.appStoreLookupUrl);
     EXPECT_EQ(v.hotline, d.hotline);
     EXPECT_EQ(v.mobileSiteHost, "http://file.test/m/"); // the missing slash is added
+    EXPECT_EQ(v.bluetoothBackend, "auto");
+    EXPECT_EQ(v.simulatedPrinters, "");   // names become folder names: no slashes
     for (const char* word : {"serviceRoot", "webHost", "crashReportKey", "pushServiceAddress", "appStoreLookupUrl",
-                             "hotline", "unknown setting colour"})
+                             "hotline", "unknown setting colour", "bluetoothBackend", "simulatedPrinters"})
         EXPECT_NE(err.find(word), std::string::npos) << word << " in:\n" << err;
 }
 

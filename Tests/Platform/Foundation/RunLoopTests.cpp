@@ -106,3 +106,18 @@ TEST(RunLoop, DisplayLinkTicksPerFrame) {
     EXPECT_EQ(frames, 60);
     link->invalidate();
 }
+
+TEST(RunLoop, BlockingMovesTheManualClockAndRunsNothingMeanwhile) {
+    auto& loop = RunLoop::main();
+    std::vector<double> fired;
+    loop.after(0.010, [&] { fired.push_back(loop.now()); });
+    const double start = loop.now();
+    loop.blockFor(0.020);
+    EXPECT_DOUBLE_EQ(loop.now() - start, 0.020);
+    EXPECT_TRUE(fired.empty());   // a sleeping thread runs nothing
+    loop.blockFor(-1);            // nothing to wait for
+    EXPECT_DOUBLE_EQ(loop.now() - start, 0.020);
+    loop.runUntilIdle();          // what fell due runs when the loop runs again
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_DOUBLE_EQ(fired[0] - start, 0.020);
+}
