@@ -181,7 +181,7 @@ qr_url=$(curl -fsS -X POST --data "deviceId=0123456789ABCDEF0123456789ABCDEF&reg
 [ -n "$qr_url" ] || { echo "FAIL: the simulator gave no authorisation URL"; exit 1; }
 "$BUILD/qr-image" "$qr_url" "$work/staff-qr.png"
 export MERCHANT_CAMERA_IMAGE="$work/staff-qr.png"
-curl -fsS -X POST "$base/__sim/requests/clear" >/dev/null
+curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
 start_app
 ok=""
 wait_answered /web/catering/getTodayCouponStatistics.action && ok=1

@@ -29,6 +29,7 @@ std::string readFile(const fs::path& p) {
 // A request as the app makes it: form body, ";jsessionid=" in the URL.
 Json call(const StoreSim& sim, const std::string& path, const httplib::Params& form) {
     httplib::Client client("127.0.0.1", sim.port());
+    client.set_url_encode(false); // ";jsessionid=" stays as the app sends it
     auto res = client.Post(path.c_str(), form);
     if (!res || res->status != 200) return Json{{"httpStatus", res ? res->status : -1}};
     return Json::parse(res->body);
@@ -93,8 +94,8 @@ TEST_F(StoreSimStateTest, TokensSessionsDevicesAndChangesSurviveARestart) {
     StoreSim again(withState());
     // The stored session still holds, and the app's silent re-login with the
     // stored token opens a new one.
-    EXPECT_EQ(call(again, std::string(kFigures) + ";jsessionid=" + session, {{"entId", "E1001"}}).value("returnCode", ""),
-              "00");
+    const Json figures = call(again, std::string(kFigures) + ";jsessionid=" + session, {{"entId", "E1001"}});
+    EXPECT_EQ(figures.value("returnCode", ""), "00") << figures.dump();
     EXPECT_EQ(call(again, "/lhmc/login.action", {{"phone", kPhone}, {"entId", "E1001"}, {"tokenId", token}})
                   .value("returnCode", ""),
               "00");
