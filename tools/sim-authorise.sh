@@ -40,7 +40,7 @@ if [ "$status" != 200 ]; then
   exit 1
 fi
 if [ "$(jq '.pushed | length' <<<"$reply")" -gt 0 ]; then
-  echo "device $device authorised for $ent as \"$name\"; the program was told and signs in"
+  echo "device $device authorised for $ent as \"$name\"; the waiting program was sent the grant and signs in as staff"
 else
   echo "device $device authorised for $ent as \"$name\"; no program listening was told (none shows its QR code now)"
 fi
