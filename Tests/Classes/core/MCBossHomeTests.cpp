@@ -324,22 +324,26 @@ TEST_F(BossHomeTest, ScanningAPictureFileOpensTheAuthorisationOrTheErrorScreen) 
     const std::string authUrl = Json::parse(res->body).value("qrUrl", "");
     ASSERT_NE(authUrl.find("authId="), std::string::npos);
 
+    enum class Then { Authorisation, Error, KeepsScanning };
     struct Case {
         const char* name;
-        std::string code;
-        bool authorisation;   // else the error screen
+        std::string code;   // empty: a picture without a code
+        Then then;
     };
     const Case cases[] = {
-        {"a staff device's code", authUrl, true},
-        {"another code", "https://example.com/menu?desk=3", false},
+        {"a staff device's code", authUrl, Then::Authorisation},
+        {"another code", "https://example.com/menu?desk=3", Then::Error},
+        {"no code", "", Then::KeepsScanning},
     };
     AVCaptureDevice::setDevicesForTesting(std::nullopt);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         backHome();
-        const std::string picture = codeimages::savePng(codeimages::scene(codeimages::qr(c.code)),
-                                                        "camera_image_" + std::to_string(++n));
+        QImage nothing(120, 120, QImage::Format_Grayscale8);
+        nothing.fill(90);
+        const std::string picture = codeimages::savePng(
+            codeimages::scene(c.code.empty() ? nothing : codeimages::qr(c.code)), "camera_image_" + std::to_string(++n));
         ::setenv("MERCHANT_CAMERA_IMAGE", picture.c_str(), 1);
         sim->clearRequests();
         ASSERT_TRUE(testenv::runUntil([&] { return !busy(); }));
@@ -353,15 +357,19 @@ TEST_F(BossHomeTest, ScanningAPictureFileOpensTheAuthorisationOrTheErrorScreen) 
             if (auto session = scanner->session()) session->waitUntilDecoderIdleForTesting();
             testenv::runUntilIdle();
         }
-        if (c.authorisation) {
+        if (c.then == Then::Authorisation) {
             auto success = std::dynamic_pointer_cast<MCScanSuccessVC>(top());
             ASSERT_TRUE(success) << "top: " << (top() ? top()->className() : "none");
             ASSERT_TRUE(testenv::runUntil([&] {
                 const auto asked = sim->requestsTo("/lhmc/authDeviceInfo.action");
                 return !asked.empty() && asked.back().value("returnCode", "") == "00";
             })) << "the device's information was not asked for";
-        } else {
+        } else if (c.then == Then::Error) {
             EXPECT_TRUE(std::dynamic_pointer_cast<MCScanErrorVC>(top())) << "top: " << (top() ? top()->className() : "none");
+            EXPECT_TRUE(sim->requestsTo("/lhmc/authDeviceInfo.action").empty());
+        } else {
+            EXPECT_EQ(top(), scanner) << "the scanner stays and reads on";
+            EXPECT_TRUE(scanner->session()->isRunning());
             EXPECT_TRUE(sim->requestsTo("/lhmc/authDeviceInfo.action").empty());
         }
         testenv::advance(1.5);
