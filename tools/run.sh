@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the loopback store server with its
-# demo data and the program pointed at it. Extra arguments go to the program.
+# Installs what is missing, builds the program and the store simulator (only
+# those two), starts the simulator with its demo data and the program pointed
+# at it. Extra arguments go to the program.
+#
+# The simulator listens on one address across runs (127.0.0.1:8090, or
+# MERCHANT_SIM_PORT) and keeps its world (sessions, tokens, authorised
+# devices, orders changed) in a state file beside the program's data:
+# $MERCHANT_SIM_STATE, else store-sim-state.json in the data directory
+# ($MERCHANT_DATA_DIR, else $XDG_DATA_HOME/merchant, else
+# ~/.local/share/merchant). Removing that directory starts afresh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-tools/build.sh >/dev/null || { echo "build failed; run tools/build.sh to see why"; exit 1; }
-SIM_PID=""
-if [ -x build/store-sim ]; then
-  portfile=$(mktemp)
-  build/store-sim --port 0 --port-file "$portfile" &
-  SIM_PID=$!
-  trap 'kill $SIM_PID 2>/dev/null || true; rm -f "$portfile"' EXIT
-  for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.05; done
-  port=$(cat "$portfile")
-  export MERCHANT_STORE_SIM="http://127.0.0.1:${port}"
-  export MERCHANT_WEB_HOST="$MERCHANT_STORE_SIM"
-  export MERCHANT_SERVICE_ROOT="$MERCHANT_STORE_SIM/"
-  export MERCHANT_PUSH_SERVICE="127.0.0.1:${port}"
-  echo "store simulator on $MERCHANT_STORE_SIM"
-fi
+echo "building the program and the store simulator into build/ (the first build takes several minutes)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target merchant store-sim
+
+data_dir=${MERCHANT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/merchant}
+mkdir -p -m 700 "$data_dir"
+state=${MERCHANT_SIM_STATE:-$data_dir/store-sim-state.json}
+port=${MERCHANT_SIM_PORT:-8090}
+
+portfile=$(mktemp)
+rm -f "$portfile" # the simulator writes it once it listens
+build/store-sim --port "$port" --port-file "$portfile" --state "$state" >/dev/null &
+SIM_PID=$!
+trap 'kill $SIM_PID 2>/dev/null || true; rm -f "$portfile"' EXIT
+for _ in $(seq 200); do
+  [ -s "$portfile" ] && break
+  kill -0 "$SIM_PID" 2>/dev/null || { wait "$SIM_PID" || true; echo "the store simulator did not start (see above)" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$portfile" ] || { echo "the store simulator did not start in time" >&2; exit 1; }
+port=$(cat "$portfile")
+export MERCHANT_STORE_SIM="http://127.0.0.1:${port}"
+export MERCHANT_WEB_HOST="$MERCHANT_STORE_SIM"
+export MERCHANT_SERVICE_ROOT="$MERCHANT_STORE_SIM/"
+export MERCHANT_PUSH_SERVICE="127.0.0.1:${port}"
+echo "store simulator on $MERCHANT_STORE_SIM (its state: $state)"
 # Two simulated Bluetooth printers; their tickets go to <data dir>/printer-tickets/ (README).
 export MERCHANT_BLUETOOTH="${MERCHANT_BLUETOOTH:-simulated}"
 export MERCHANT_SIMULATED_PRINTERS="${MERCHANT_SIMULATED_PRINTERS:-58mm-Printer-1,58mm-Printer-2}"

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Signs in as the demo boss by clicks and typing, on a virtual screen:
 # welcome pages (swiped, then "立即体验"), the staff screen's boss button,
-# the number and SMS code typed, the sign-in button. Passes when the store
-# simulator saw the boss log in and the boss home ask for today's figures.
-# With --orders first, it then touches "订单" on the boss home and passes when
-# the order list asked the simulator for page 1 (tools/xvfb-orderlist-check.sh).
-# With an argument, screenshots (PNG) go into that folder.
+# the number typed and Ctrl+A pressed in that field (the program must still
+# run), the SMS code typed, the sign-in button. The store simulator must see
+# the boss log in and the boss home ask for today's figures.
 #
-# Needs: a build in build/ (store-sim, merchant), xvfb-run, xdotool; xwd
-# (x11-apps) and python3 only for the screenshots.
+# Then, as a user who closes the window and runs tools/run.sh again: the
+# program and the simulator stop and start again on the same data directory
+# and state file (the simulator on the same port); the boss home must come
+# back signed in and get its figures (the request succeeds). Last, the program
+# runs with MERCHANT_CAMERA_IMAGE showing the QR code of a staff device
+# waiting for authorisation (made with build/qr-image); touching "扫码授权"
+# must open the authorisation screen, which asks the simulator for the
+# device (the request succeeds). Prints PASS when all of it held.
+#
+# With --orders first, it stops after the sign-in: it touches "订单" on the
+# boss home and passes when the order list asked the simulator for page 1
+# (tools/xvfb-orderlist-check.sh). With an argument, screenshots (PNG) go into
+# that folder.
+#
+# Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
+# xdotool, curl, jq; xwd (x11-apps) and python3 only for the screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -22,28 +34,60 @@ if [ -z "${SIGNIN_CHECK_IN_XVFB:-}" ]; then
   SIGNIN_CHECK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 400x700x24" "$0" "$@"
 fi
 
+for exe in store-sim merchant qr-image; do
+  [ -x "$BUILD/$exe" ] || { echo "FAIL: $BUILD/$exe is not built (cmake --build $BUILD --target $exe)"; exit 1; }
+done
+
 work=$(mktemp -d)
-cleanup() { kill ${APP:-} ${SIM:-} 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
+APP="" SIM=""
+cleanup() { kill $APP $SIM 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
-"$BUILD/store-sim" --port 0 --port-file "$work/port" > "$work/sim.log" 2>&1 &
-SIM=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-port=$(cat "$work/port")
-base="http://127.0.0.1:$port"
-export MERCHANT_WEB_HOST="$base" MERCHANT_SERVICE_ROOT="$base/" MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 export MERCHANT_DATA_DIR="$work/data" # fresh: the welcome pages show
 mkdir -p "$MERCHANT_DATA_DIR"
-"$BUILD/merchant" > "$work/app.log" 2>&1 &
-APP=$!
+state="$MERCHANT_DATA_DIR/store-sim-state.json"
+port=0
 
-WID=""
-for _ in $(seq 100); do
-  WID=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -1 || true)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || { echo "FAIL: the program's window did not show"; exit 1; }
-sleep 1
+# Starts the simulator with the state file (port 0 the first time, then the
+# same port again, as tools/run.sh does).
+start_sim() {
+  rm -f "$work/port"
+  "$BUILD/store-sim" --port "$port" --port-file "$work/port" --state "$state" >> "$work/sim.log" 2>&1 &
+  SIM=$!
+  for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+  [ -s "$work/port" ] || { echo "FAIL: the store simulator did not start"; cat "$work/sim.log"; exit 1; }
+  port=$(cat "$work/port")
+  base="http://127.0.0.1:$port"
+  export MERCHANT_WEB_HOST="$base" MERCHANT_SERVICE_ROOT="$base/" MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+}
+start_app() {
+  "$BUILD/merchant" >> "$work/app.log" 2>&1 &
+  APP=$!
+  WID=""
+  for _ in $(seq 100); do
+    WID=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -1 || true)
+    [ -n "$WID" ] && break
+    sleep 0.1
+  done
+  [ -n "$WID" ] || { echo "FAIL: the program's window did not show"; exit 1; }
+  sleep 1
+}
+stop() { # pid: asks it to end, as closing the window does
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+# Whether the simulator answered a request to that path with "00" (since the
+# log was last cleared).
+answered() {
+  curl -s "$base/__sim/requests" | jq -e --arg p "$1" 'any(.[]; .path == $p and .returnCode == "00")' >/dev/null 2>&1
+}
+wait_answered() { # path [tenths of a second]
+  for _ in $(seq "${2:-100}"); do answered "$1" && return 0; sleep 0.1; done
+  return 1
+}
+alive() { kill -0 "$APP" 2>/dev/null; }
+
+start_sim
+start_app
 
 shot() {
   [ -n "$SHOTS" ] || return 0
@@ -87,43 +131,77 @@ click 187 573          # 老板登录
 sleep 1
 click 220 109          # the number
 xdotool type --delay 60 13800000001
+xdotool key --window "$WID" ctrl+a
+sleep 1
+if ! alive; then
+  echo "FAIL: the program ended on Ctrl+A in the phone field"
+  tail -n 5 "$work/app.log"
+  exit 1
+fi
 click 165 159          # the SMS code
 xdotool type --delay 60 123456
 shot 4-boss-signin
 click 187 236          # 登录
 
 ok=""
-for _ in $(seq 100); do
-  reqs=$(curl -s "$base/__sim/requests" || true)
-  if grep -q '"/lhmc/login.action"' <<<"$reqs" && grep -q '"/web/catering/getTodayCouponStatistics.action"' <<<"$reqs"; then
-    ok=1
-    break
-  fi
-  sleep 0.1
-done
+wait_answered /lhmc/login.action && wait_answered /web/catering/getTodayCouponStatistics.action && ok=1
 sleep 1
 shot 5-boss-home
 if [ -z "$ok" ]; then
   echo "FAIL: no boss login and boss home seen by the store simulator"
   exit 1
 fi
-if [ -z "${SIGNIN_CHECK_ORDERS:-}" ]; then
-  echo "PASS: signed in as the demo boss; the boss home loaded its figures"
-  exit 0
-fi
+echo "signed in as the demo boss (Ctrl+A in the phone field left the program running); the boss home loaded its figures"
 
-click 310 395          # 订单
-ok=""
-for _ in $(seq 100); do
-  reqs=$(curl -s "$base/__sim/requests" || true)
-  if grep -q '"/order/queryOrderListByGroupStatus.action"' <<<"$reqs"; then ok=1; break; fi
-  sleep 0.1
-done
-sleep 1.5
-shot 6-order-list
-if [ -n "$ok" ]; then
-  echo "PASS: the demo boss opened the order list from the boss home and it asked for the orders"
-else
+if [ -n "${SIGNIN_CHECK_ORDERS:-}" ]; then
+  click 310 395          # 订单
+  ok=""
+  for _ in $(seq 100); do
+    reqs=$(curl -s "$base/__sim/requests" || true)
+    if grep -q '"/order/queryOrderListByGroupStatus.action"' <<<"$reqs"; then ok=1; break; fi
+    sleep 0.1
+  done
+  sleep 1.5
+  shot 6-order-list
+  if [ -n "$ok" ]; then
+    echo "PASS: the demo boss opened the order list from the boss home and it asked for the orders"
+    exit 0
+  fi
   echo "FAIL: the order list did not ask the store simulator for orders"
   exit 1
 fi
+
+# ---- the window closed and tools/run.sh run again on the same data directory
+stop "$APP"
+stop "$SIM"
+start_sim
+# A staff device waits for authorisation: its QR code is the camera's picture.
+qr_url=$(curl -fsS -X POST --data "deviceId=0123456789ABCDEF0123456789ABCDEF&regId=abcdef0123&deviceModel=iPhone" \
+  "$base/sdm/web/wx/authUrl.action" | jq -r '.qrUrl // empty')
+[ -n "$qr_url" ] || { echo "FAIL: the simulator gave no authorisation URL"; exit 1; }
+"$BUILD/qr-image" "$qr_url" "$work/staff-qr.png"
+export MERCHANT_CAMERA_IMAGE="$work/staff-qr.png"
+curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+start_app
+ok=""
+wait_answered /web/catering/getTodayCouponStatistics.action && ok=1
+sleep 1.5
+shot 7-boss-home-after-restart
+if [ -z "$ok" ]; then
+  echo "FAIL: after the restart the boss home did not get its figures from the store simulator"
+  curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode]' | head -n 20
+  exit 1
+fi
+echo "after a restart on the same data directory the boss home got its figures again"
+
+# ---- scanning the staff device's code with the camera picture
+click 65 390           # 扫码授权
+ok=""
+wait_answered /lhmc/authDeviceInfo.action && ok=1
+sleep 1.5
+shot 8-authorisation
+if [ -z "$ok" ] || ! alive; then
+  echo "FAIL: scanning the staff device's QR picture did not open the authorisation screen"
+  exit 1
+fi
+echo "PASS: signed in, survived Ctrl+A, came back signed in after a restart, and the scanned staff QR opened the authorisation screen"

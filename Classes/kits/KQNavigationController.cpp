@@ -71,6 +71,7 @@ void KQNavigationController::pushViewController(const Ptr& vc, bool animated) {
     if (pushing_) return;  // a push while one slides is dropped
     auto keep = std::static_pointer_cast<KQNavigationController>(shared_from_this());
     pushing_ = true;
+    const unsigned slide = ++pushSlide_;
 
     vc->hidesBottomBarWhenPushed = true;
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
@@ -106,14 +107,16 @@ void KQNavigationController::pushViewController(const Ptr& vc, bool animated) {
     UIView::animateWithDuration(kPushDuration, [v, snap, w] {
         snap->setTransform(CGAffineTransformMakeTranslation(-w, 0));
         v->setTransform(CGAffineTransformIdentity);
-    }, [weak, weakSnap](bool) {
+    }, [weak, weakSnap, slide](bool) {
         auto self = std::static_pointer_cast<KQNavigationController>(weak.lock());
         if (!self) return;
-        self->showViewShadow(false);
         if (auto s = weakSnap.lock()) {
             s->removeFromSuperview();
             s->setTransform(CGAffineTransformIdentity);
         }
+        // A pop during the slide ended it already (and a new push may slide now).
+        if (self->pushSlide_ != slide) return;
+        self->showViewShadow(false);
         self->pushing_ = false;
     });
 }
@@ -143,6 +146,7 @@ UIViewController::Ptr KQNavigationController::customPopAnimation(bool animated) 
     if (viewControllers().size() < 2) return nullptr;
     auto keep = std::static_pointer_cast<KQNavigationController>(shared_from_this());
     auto v = view();
+    endPushSlide();
     if (!animated) {
         showViewShadow(false);
         if (auto snap = getSnapshotInWindowWithInitTransitionX(0)) removeSnapshot(snap);
@@ -172,10 +176,21 @@ UIViewController::Ptr KQNavigationController::customPopAnimation(bool animated) 
     return leaving;
 }
 
+void KQNavigationController::endPushSlide() {
+    if (!pushing_) return;
+    // The screen still sliding in leaves (a scanner that read a code at once):
+    // its slide ends here, so the screen pushed next is taken rather than
+    // dropped as a push during a slide.
+    pushing_ = false;
+    ++pushSlide_;
+    view()->layer()->removeAllAnimations();
+}
+
 std::vector<UIViewController::Ptr> KQNavigationController::popToViewController(const Ptr& vc, bool animated) {
     const auto stack = viewControllers();
     auto it = std::find(stack.begin(), stack.end(), vc);
     if (it != stack.end()) {
+        if (it + 1 != stack.end()) endPushSlide();
         const std::size_t k = static_cast<std::size_t>(it - stack.begin());
         // The pictures of the screens that leave go (all of them for the root).
         for (std::size_t i = snapshots_.size(); i-- > 0;) {
@@ -188,6 +203,7 @@ std::vector<UIViewController::Ptr> KQNavigationController::popToViewController(c
 }
 
 std::vector<UIViewController::Ptr> KQNavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (viewControllers().size() > 1) endPushSlide();
     auto popped = UINavigationController::popToRootViewControllerAnimated(animated);
     if (UITabBarController* tbc = tabBarController()) {
         for (const auto& sub : std::vector<std::shared_ptr<UIView>>(tbc->tabBar()->subviews()))

@@ -74,7 +74,9 @@ public:
 
 private:
     void removeSnapshot(const std::shared_ptr<UIView>& snap);
+    void endPushSlide();
     bool pushing_ = false;
+    unsigned pushSlide_ = 0;   // which push slide is running (a pop during one ends it)
     std::shared_ptr<UIScreenEdgePanGestureRecognizer> pan_;
     std::vector<std::shared_ptr<UIView>> snapshots_;
 };

@@ -16,11 +16,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,7 +87,24 @@ void followQtApplicationState(Qt::ApplicationState qtState) {
     }
 }
 
+void ensureRuntimeDirectory() {
+    if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set && *set) return;
+    const uid_t uid = ::getuid();
+    std::string user = std::to_string(uid);
+    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name && *pw->pw_name) user = pw->pw_name;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = (tmp && *tmp == '/') ? tmp : "/tmp";
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    dir += "/runtime-" + user;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid) return;
+    if ((st.st_mode & 0777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) return;
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
 int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDelegate) {
+    ensureRuntimeDirectory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("merchant"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationDisplayName));

@@ -9,3 +9,10 @@
 // Moves the shared application to the state that Qt reports, through the
 // life-cycle calls (each tells the delegate and posts its notification).
 void followQtApplicationState(Qt::ApplicationState state);
+
+// Gives the program a private runtime directory when the session names none
+// (XDG_RUNTIME_DIR unset, as under xvfb-run or a bare login), the one Qt
+// would fall back to, /tmp/runtime-<user> (owner-only), but without Qt's
+// warning at every start. A directory there that is not the user's own is
+// left alone (Qt then says so). Call before the QApplication is made.
+void ensureRuntimeDirectory();

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UIApplication.h"
 
 #include "Platform/Device/RemoteNotificationService.h"
+#include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
@@ -123,6 +124,11 @@ bool UIApplication::openURL(const std::string& url) {
             if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == ' ' || c == '*' || c == '#')
                 shown.push_back(c);
         if (shown.empty()) return false;
+        // The hotline is dialled by its digits and shown as the setting
+        // writes it ("400-000-0000"), as on the sign-in screen.
+        if (const std::string hotline = BuildSettings::hotlineDial();
+            !hotline.empty() && BuildSettings::dialForm(shown) == hotline)
+            shown = BuildSettings::hotline();
         showPhoneNumber(shown);
         return true;
     }

@@ -22,7 +22,9 @@ namespace {
 void pinReachable() { Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi); }
 } // namespace
 
-StoreSim::StoreSim() {
+StoreSim::StoreSim() : StoreSim(Options{}) {}
+
+StoreSim::StoreSim(const Options& options) {
     const std::string exe = MC_STORE_SIM_PATH;
     if (exe.empty()) throw std::runtime_error("store-sim was not built");
     char tmpl[] = "/tmp/store-sim-port-XXXXXX";
@@ -32,13 +34,20 @@ StoreSim::StoreSim() {
     std::remove(tmpl); // the simulator creates it when it listens
     portFile_ = tmpl;
 
-    std::vector<std::string> args = {exe, "--port", "0", "--port-file", portFile_};
+    std::vector<std::string> args = {exe, "--port", std::to_string(options.port), "--port-file", portFile_};
+    if (!options.stateFile.empty()) {
+        args.push_back("--state");
+        args.push_back(options.stateFile);
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!options.stderrFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.stderrFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
     const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start store-sim");

@@ -19,7 +19,16 @@
 
 class StoreSim {
 public:
+    // How to start it. The default is what every test wants: a free port and
+    // a fresh world that is kept nowhere.
+    struct Options {
+        int port = 0;              // 0: a free one
+        std::string stateFile;     // "--state FILE" when not empty
+        std::string stderrFile;    // the simulator's stderr goes there when not empty
+    };
+
     StoreSim();  // starts the simulator on a free port; throws when it cannot
+    explicit StoreSim(const Options& options);
     ~StoreSim(); // stops it
 
     StoreSim(const StoreSim&) = delete;

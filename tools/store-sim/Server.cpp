@@ -67,6 +67,20 @@ std::string charsetOf(const std::string& contentType, const std::string& def) {
     return cs.empty() ? def : cs;
 }
 
+// A device id as the app sends it: 32 upper-case hexadecimal digits. The
+// dashed form of the device's identifier file (8-4-4-4-12) and lower case are
+// taken too; anything else gives "".
+std::string deviceIdOf(const std::string& given) {
+    std::string id;
+    for (size_t i = 0; i < given.size(); ++i) {
+        const char c = given[i];
+        if (c == '-' && given.size() == 36 && (i == 8 || i == 13 || i == 18 || i == 23)) continue;
+        if (hexValue(c) < 0) return "";
+        id += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return id.size() == 32 ? id : "";
+}
+
 bool validUtf8(const std::string& s) {
     Json probe = s;
     try {
@@ -100,9 +114,10 @@ std::vector<std::pair<std::string, std::string>> parseForm(const std::string& bo
 // ---------------------------------------------------------------- server
 
 struct SimServer::Impl {
-    explicit Impl(std::string dir) : fixturesDir(std::move(dir)) {}
+    Impl(std::string dir, std::string state) : fixturesDir(std::move(dir)), stateFile(std::move(state)) {}
 
     std::string fixturesDir;
+    std::string stateFile;
     httplib::Server http;
     std::unique_ptr<World> world;
     int port = -1;
@@ -220,7 +235,8 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
 
     // Record the request.
     Json entry;
-    entry["seq"] = ++seq;
+    const std::uint64_t mySeq = ++seq;
+    entry["seq"] = mySeq;
     entry["method"] = call.method;
     entry["target"] = call.target;
     entry["path"] = call.path;
@@ -307,11 +323,20 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         try {
             reply = route->handler(call, *world);
         } catch (const std::exception& e) {
+            world->persist(); // whatever the handler changed before it failed
             res.status = 500;
             res.set_content(std::string("simulator error: ") + e.what(), "text/plain");
             return;
         }
     }
+    world->persist();
+    // The log shows how the route answered (scripts check that a request succeeded).
+    if (reply.is_object() && reply.contains("returnCode"))
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if ((*it)["seq"] == mySeq) {
+                (*it)["returnCode"] = reply["returnCode"];
+                break;
+            }
     for (const auto& [k, v] : call.replyHeaders) res.set_header(k, v);
     res.status = status;
     res.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace), type);
@@ -370,8 +395,26 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         out = world->data();
     } else if (path == "/__sim/authorise-device") {
         // Authorises a device for a store, as the boss's scan would.
-        Json dev = {{"deviceId", in.value("deviceId", "")}, {"entId", in.value("entId", "")},
-                    {"deviceName", in.value("deviceName", "")}, {"authorised", true}};
+        const auto text = [&in](const char* key) {
+            return in.is_object() && in.contains(key) && in[key].is_string() ? in[key].get<std::string>() : std::string();
+        };
+        const std::string deviceId = deviceIdOf(text("deviceId"));
+        std::string refused;
+        if (deviceId.empty())
+            refused = "deviceId: the device's id, 32 hexadecimal digits (the form of its device_identifier file, "
+                      "with dashes, is taken too)";
+        else if (text("entId").empty() || !world->store(text("entId")))
+            refused = "entId: a store of the fixtures (E1001, E2001, E2002)";
+        else if (text("deviceName").empty())
+            refused = "deviceName: the name the store gives the device";
+        if (!refused.empty()) {
+            res.status = 400;
+            res.set_content(Json{{"ok", false}, {"error", refused}}.dump(-1, ' ', false, Json::error_handler_t::replace),
+                            "application/json");
+            return;
+        }
+        Json dev = {{"deviceId", deviceId}, {"entId", text("entId")}, {"deviceName", text("deviceName")},
+                    {"authorised", true}};
         for (auto& d : world->data()["devices"])
             if (d.value("deviceId", "") == dev["deviceId"]) d = dev;
         if (!world->device(dev["deviceId"])) world->data()["devices"].push_back(dev);
@@ -403,15 +446,24 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         res.set_content("no such control: " + path, "text/plain");
         return;
     }
+    world->persist();
     res.set_content(out.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
-SimServer::SimServer(std::string fixturesDir) : impl_(std::make_unique<Impl>(std::move(fixturesDir))) {
+SimServer::SimServer(std::string fixturesDir, std::string stateFile)
+    : impl_(std::make_unique<Impl>(std::move(fixturesDir), std::move(stateFile))) {
     auto* impl = impl_.get();
     impl->http.Post(".*", [impl](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& reader) { impl->handle(req, res, &reader); });
     impl->http.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
         impl->handle(req, res, nullptr);
+    });
+    // Quick restarts on the same port (SO_REUSEADDR), but never two
+    // simulators sharing one (httplib's default, SO_REUSEPORT, lets a second
+    // one bind and take half the connections).
+    impl->http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof(yes));
     });
     impl->http.set_keep_alive_max_count(1);
     // Devices hold a worker for up to 20 s in their push long poll, and a test
@@ -429,7 +481,8 @@ int SimServer::bind(int port) {
         impl_->port = impl_->http.bind_to_port("127.0.0.1", port) ? port : -1;
     }
     if (impl_->port <= 0) return -1;
-    impl_->world = std::make_unique<World>(impl_->fixturesDir, "http://127.0.0.1:" + std::to_string(impl_->port));
+    impl_->world = std::make_unique<World>(impl_->fixturesDir, "http://127.0.0.1:" + std::to_string(impl_->port),
+                                           impl_->stateFile);
     return impl_->port;
 }
 

@@ -18,7 +18,8 @@ namespace sim {
 
 class SimServer {
 public:
-    explicit SimServer(std::string fixturesDir);
+    // With a state file the world is kept there across runs (see World).
+    explicit SimServer(std::string fixturesDir, std::string stateFile = "");
     ~SimServer();
 
     // Binds 127.0.0.1:port (0 picks a free one); returns the port or -1.

@@ -121,12 +121,26 @@ struct ServerHookRegistrar {
 
 // The simulated world: fixture data plus what the flows change. Routes run one
 // at a time (the server holds the world's lock around each call).
+//
+// With a state file, the world outlives the process as a real server's would:
+// everything in data() and the sessions are written to that file whenever
+// they changed (persist(), called by the server after every call; written
+// whole under another name, synced and renamed), and read back at start. A
+// state file that cannot be read is moved aside ("<file>.damaged-<n>") with a
+// message on stderr, and the world starts from the fixtures. Top-level
+// collections that the fixtures have and the file lacks are taken from the
+// fixtures. Without a state file (the tests) every start is fresh.
 class World {
 public:
-    // base: "http://127.0.0.1:<port>", substituted for "{base}" in fixtures.
-    World(std::string fixturesDir, std::string base);
+    // base: "http://127.0.0.1:<port>", substituted for "{base}" in fixtures
+    // (and for the base a state file was written with).
+    World(std::string fixturesDir, std::string base, std::string stateFile = "");
 
     void reset(); // back to the fixtures
+    // Writes the state file when the world changed since it was last written.
+    // Returns false when writing failed (said once on stderr).
+    bool persist();
+    const std::string& stateFile() const { return stateFile_; }
 
     const std::string& base() const { return base_; }
     const std::string& fixturesDir() const { return fixturesDir_; }
@@ -155,8 +169,13 @@ public:
 private:
     void load();
     void loadReplies();
+    void loadState();
+    Json stateJson() const;
     std::string fixturesDir_;
     std::string base_;
+    std::string stateFile_;
+    std::string savedState_;  // the text last written to (or read from) the state file
+    bool saveFailed_ = false;
     Json data_;
     std::map<std::string, Session> sessions_;
     std::vector<Route> fixtureRoutes_;
@@ -165,6 +184,8 @@ private:
 
 // Replaces "{base}" in every text of j.
 void substituteBase(Json& j, const std::string& base);
+// Replaces every `from` in every text of j (keys stay) with `to`.
+void replaceInTexts(Json& j, const std::string& from, const std::string& to);
 
 } // namespace sim
 

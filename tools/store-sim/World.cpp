@@ -1,10 +1,15 @@
 #include "Sim.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace sim {
 
@@ -60,17 +65,20 @@ ServerHookRegistrar::ServerHookRegistrar(std::function<void()> onReset, std::fun
     if (onStop) serverHooks().stop.push_back(std::move(onStop));
 }
 
-void substituteBase(Json& j, const std::string& base) {
+void replaceInTexts(Json& j, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        const std::string key = "{base}";
-        for (size_t pos = s.find(key); pos != std::string::npos; pos = s.find(key, pos + base.size()))
-            s.replace(pos, key.size(), base);
+        if (s.find(from) == std::string::npos) return;
+        for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
+            s.replace(pos, from.size(), to);
         j = s;
     } else if (j.is_array() || j.is_object()) {
-        for (auto& v : j) substituteBase(v, base);
+        for (auto& v : j) replaceInTexts(v, from, to);
     }
 }
+
+void substituteBase(Json& j, const std::string& base) { replaceInTexts(j, "{base}", base); }
 
 namespace {
 Json readJsonFile(const std::filesystem::path& p) {
@@ -84,17 +92,174 @@ Json readJsonFile(const std::filesystem::path& p) {
 }
 } // namespace
 
-World::World(std::string fixturesDir, std::string base)
-    : fixturesDir_(std::move(fixturesDir)), base_(std::move(base)) {
+World::World(std::string fixturesDir, std::string base, std::string stateFile)
+    : fixturesDir_(std::move(fixturesDir)), base_(std::move(base)), stateFile_(std::move(stateFile)) {
     std::random_device rd;
     seed_ = (static_cast<unsigned long long>(rd()) << 32) ^ rd();
     load();
     loadReplies();
+    if (!stateFile_.empty()) {
+        loadState();
+        persist();
+    }
 }
 
 void World::reset() {
     sessions_.clear();
     load();
+}
+
+// ---- the state file
+
+namespace {
+constexpr const char* kStateFormat = "store-sim state";
+constexpr int kStateVersion = 1;
+
+// Why a state text cannot be used, or "" when it can.
+std::string stateProblem(const Json& state) {
+    if (!state.is_object()) return "not a JSON object";
+    if (state.value("format", "") != kStateFormat) return "not a store-sim state file";
+    if (!state.contains("version") || !state["version"].is_number_integer() || state["version"] != kStateVersion)
+        return "unknown version";
+    if (!state.contains("base") || !state["base"].is_string()) return "no base address";
+    if (!state.contains("data") || !state["data"].is_object()) return "no world data";
+    if (!state.contains("sessions") || !state["sessions"].is_array()) return "no sessions";
+    for (const auto& s : state["sessions"]) {
+        if (!s.is_object()) return "a session is not an object";
+        for (const char* key : {"id", "kind", "entId", "phone", "deviceId"})
+            if (!s.contains(key) || !s[key].is_string()) return std::string("a session has no text \"") + key + "\"";
+        if (!s.contains("expired") || !s["expired"].is_boolean()) return "a session has no \"expired\"";
+        if (s["id"].get<std::string>().empty()) return "a session has an empty id";
+    }
+    return "";
+}
+
+// Moves a state file that cannot be used out of the way; returns where to.
+std::string setAside(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    for (int n = 1; n < 10000; ++n) {
+        fs::path aside = file;
+        aside += ".damaged-" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(aside, ec)) continue;
+        fs::rename(file, aside, ec);
+        return ec ? std::string() : aside.string();
+    }
+    return "";
+}
+
+bool writeWhole(const std::string& path, const std::string& text, std::string& why) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::strerror(errno);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        why = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+Json World::stateJson() const {
+    Json sessions = Json::array();
+    for (const auto& [id, s] : sessions_)
+        sessions.push_back({{"id", s.id},
+                            {"kind", s.kind},
+                            {"entId", s.entId},
+                            {"phone", s.phone},
+                            {"deviceId", s.deviceId},
+                            {"expired", s.expired}});
+    return {{"format", kStateFormat}, {"version", kStateVersion}, {"base", base_}, {"data", data_},
+            {"sessions", sessions}};
+}
+
+void World::loadState() {
+    namespace fs = std::filesystem;
+    const fs::path file(stateFile_);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return; // first start: the fixtures
+    std::string problem;
+    Json state;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            problem = "cannot be opened";
+        } else {
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            try {
+                state = Json::parse(text);
+                problem = stateProblem(state);
+            } catch (const Json::exception& e) {
+                problem = e.what();
+            }
+        }
+    }
+    if (!problem.empty()) {
+        const std::string aside = setAside(file);
+        std::cerr << "store-sim: the state file " << stateFile_ << " cannot be used (" << problem << "); "
+                  << (aside.empty() ? "it could not be moved aside and will be replaced"
+                                    : "it was moved aside to " + aside)
+                  << ". Starting from the fixtures." << std::endl;
+        return;
+    }
+    Json data = std::move(state["data"]);
+    // Addresses written by a simulator on another port point here now.
+    const std::string oldBase = state["base"].get<std::string>();
+    if (oldBase != base_) replaceInTexts(data, oldBase, base_);
+    // Collections the fixtures gained since the file was written.
+    for (auto it = data_.begin(); it != data_.end(); ++it)
+        if (!data.contains(it.key())) data[it.key()] = it.value();
+    data_ = std::move(data);
+    sessions_.clear();
+    for (const auto& s : state["sessions"]) {
+        Session session;
+        session.id = s["id"].get<std::string>();
+        session.kind = s["kind"].get<std::string>();
+        session.entId = s["entId"].get<std::string>();
+        session.phone = s["phone"].get<std::string>();
+        session.deviceId = s["deviceId"].get<std::string>();
+        session.expired = s["expired"].get<bool>();
+        sessions_[session.id] = session;
+    }
+}
+
+bool World::persist() {
+    if (stateFile_.empty()) return true;
+    const std::string text = stateJson().dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (text == savedState_) return true;
+    std::string why;
+    if (!writeWhole(stateFile_, text, why)) {
+        if (!saveFailed_)
+            std::cerr << "store-sim: cannot write the state file " << stateFile_ << ": " << why
+                      << " (the world goes on in memory)" << std::endl;
+        saveFailed_ = true;
+        return false;
+    }
+    if (saveFailed_) std::cerr << "store-sim: the state file " << stateFile_ << " is written again" << std::endl;
+    saveFailed_ = false;
+    savedState_ = text;
+    return true;
 }
 
 void World::load() {

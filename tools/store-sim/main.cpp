@@ -1,9 +1,12 @@
 // store-sim: the loopback store server and web host for tests and the demo.
 //
-//   store-sim [--port N] [--port-file PATH] [--fixtures DIR]
+//   store-sim [--port N] [--port-file PATH] [--fixtures DIR] [--state FILE]
 //
-// Listens on 127.0.0.1 (port 0, the default, picks a free one), prints the port
-// on its own line and, when asked, writes it to the port file. Stops on SIGINT
+// Listens on 127.0.0.1:N (default 8090, the address the program's settings
+// default to, so a demo keeps one address across runs; 0 picks a free port),
+// prints the port on its own line and, when asked, writes it to the port
+// file. With --state the world (sessions, tokens, devices, orders changed) is
+// kept in FILE across runs; without it every start is fresh. Stops on SIGINT
 // or SIGTERM, and when the process that started it ends (a test runner killed
 // for running too long must not leave a simulator behind).
 
@@ -26,15 +29,18 @@
 #endif
 
 namespace {
+constexpr int kDefaultPort = 8090;
+
 int usage() {
-    std::cerr << "usage: store-sim [--port N] [--port-file PATH] [--fixtures DIR]\n";
+    std::cerr << "usage: store-sim [--port N] [--port-file PATH] [--fixtures DIR] [--state FILE]\n";
     return 2;
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0;
+    int port = kDefaultPort;
     std::string portFile;
+    std::string stateFile;
     std::string fixtures = STORE_SIM_FIXTURES_DIR;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -45,10 +51,14 @@ int main(int argc, char** argv) {
             } catch (...) {
                 return usage();
             }
+            if (port < 0 || port > 65535) return usage();
         } else if (a == "--port-file") {
             portFile = argv[++i];
         } else if (a == "--fixtures") {
             fixtures = argv[++i];
+        } else if (a == "--state") {
+            stateFile = argv[++i];
+            if (stateFile.empty()) return usage();
         } else {
             return usage();
         }
@@ -67,10 +77,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<sim::SimServer> server;
     int bound = -1;
     try {
-        server = std::make_unique<sim::SimServer>(fixtures);
+        server = std::make_unique<sim::SimServer>(fixtures, stateFile);
         bound = server->bind(port);
         if (bound < 0) {
-            std::cerr << "store-sim: cannot listen on port " << port << "\n";
+            if (port == 0)
+                std::cerr << "store-sim: cannot listen on 127.0.0.1 (no free port)\n";
+            else
+                std::cerr << "store-sim: cannot listen on 127.0.0.1:" << port
+                          << ": the port is taken (another store-sim, perhaps of a tools/run.sh still running, or "
+                             "another program). Stop that one, or choose another port: store-sim --port N "
+                             "(tools/run.sh: MERCHANT_SIM_PORT=N).\n";
             return 1;
         }
     } catch (const std::exception& e) {

@@ -5,6 +5,10 @@
 #include "Classes/setting/MCScanSuccessVC.h"
 #include "Tests/Classes/core/HomeTestFixture.h"
 
+#include <httplib.h>
+
+#include <cstdlib>
+
 namespace {
 
 class BossHomeTest : public HomeTest {
@@ -302,6 +306,75 @@ TEST_F(BossHomeTest, AuthorisationCodesOpenTheAuthorisationOrTheErrorScreen) {
         }
         testenv::advance(1.5);
     }
+}
+
+// The program's road: the camera is the picture file named by
+// MERCHANT_CAMERA_IMAGE (the device the lookup gives the program), read by the
+// real decoder. That camera is ready at once, so the code is read while the
+// scanner still slides in; the clock runs in display frames, as the program's.
+TEST_F(BossHomeTest, ScanningAPictureFileOpensTheAuthorisationOrTheErrorScreen) {
+    open();
+    // A staff device waiting for the boss: the code it shows.
+    httplib::Client client("127.0.0.1", sim->port());
+    auto res = client.Post("/sdm/web/wx/authUrl.action",
+                           httplib::Params{{"deviceId", "0123456789ABCDEF0123456789ABCDEF"},
+                                           {"regId", "abcdef0123"},
+                                           {"deviceModel", "iPhone"}});
+    ASSERT_TRUE(res && res->status == 200);
+    const std::string authUrl = Json::parse(res->body).value("qrUrl", "");
+    ASSERT_NE(authUrl.find("authId="), std::string::npos);
+
+    enum class Then { Authorisation, Error, KeepsScanning };
+    struct Case {
+        const char* name;
+        std::string code;   // empty: a picture without a code
+        Then then;
+    };
+    const Case cases[] = {
+        {"a staff device's code", authUrl, Then::Authorisation},
+        {"another code", "https://example.com/menu?desk=3", Then::Error},
+        {"no code", "", Then::KeepsScanning},
+    };
+    AVCaptureDevice::setDevicesForTesting(std::nullopt);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backHome();
+        QImage nothing(120, 120, QImage::Format_Grayscale8);
+        nothing.fill(90);
+        const std::string picture = codeimages::savePng(
+            codeimages::scene(c.code.empty() ? nothing : codeimages::qr(c.code)), "camera_image_" + std::to_string(++n));
+        ::setenv("MERCHANT_CAMERA_IMAGE", picture.c_str(), 1);
+        sim->clearRequests();
+        ASSERT_TRUE(testenv::runUntil([&] { return !busy(); }));
+        uitest::tap(*home->scanCodeAuthorButton);
+        auto scanner = std::dynamic_pointer_cast<KQQRScanVC>(top());
+        ASSERT_TRUE(scanner);
+        // The camera opens on a worker while the scanner slides in.
+        ASSERT_TRUE(testenv::runUntil([&] { return scanner->session() && scanner->session()->isRunning(); }));
+        for (int frame = 0; frame < 90; ++frame) {
+            testenv::advance(1.0 / 60);
+            if (auto session = scanner->session()) session->waitUntilDecoderIdleForTesting();
+            testenv::runUntilIdle();
+        }
+        if (c.then == Then::Authorisation) {
+            auto success = std::dynamic_pointer_cast<MCScanSuccessVC>(top());
+            ASSERT_TRUE(success) << "top: " << (top() ? top()->className() : "none");
+            ASSERT_TRUE(testenv::runUntil([&] {
+                const auto asked = sim->requestsTo("/lhmc/authDeviceInfo.action");
+                return !asked.empty() && asked.back().value("returnCode", "") == "00";
+            })) << "the device's information was not asked for";
+        } else if (c.then == Then::Error) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<MCScanErrorVC>(top())) << "top: " << (top() ? top()->className() : "none");
+            EXPECT_TRUE(sim->requestsTo("/lhmc/authDeviceInfo.action").empty());
+        } else {
+            EXPECT_EQ(top(), scanner) << "the scanner stays and reads on";
+            EXPECT_TRUE(scanner->session()->isRunning());
+            EXPECT_TRUE(sim->requestsTo("/lhmc/authDeviceInfo.action").empty());
+        }
+        testenv::advance(1.5);
+    }
+    ::unsetenv("MERCHANT_CAMERA_IMAGE");
 }
 
 // ---- table-side ordering from tile 4 --------------------------------------------------------

@@ -339,4 +339,10 @@ TEST_F(BossSigninTest, HotlineOffersTheCall) {
     const auto& urls = UIApplication::sharedApplication().openedURLs();
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "tel:" + BuildSettings::hotlineDial());
+    // The popup shows the number as the sign-in screen does, not its digits.
+    auto popup = UIApplication::sharedApplication().phoneNumberPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(BuildSettings::hotline(), "400-000-0000");
+    EXPECT_TRUE(uitest::findViewWithText(*popup, BuildSettings::hotline()));
+    EXPECT_FALSE(uitest::findViewWithText(*popup, BuildSettings::hotlineDial()));
 }

@@ -2,12 +2,12 @@
 // Pictures of real codes for the camera tests, made at run time: QR codes with
 // libqrencode, one-dimensional codes with ZXing-cpp's writer.
 
+#include "Tests/support/QrImage.h"
 #include "Tests/support/TestEnvironment.h"
 
 #define ZX_USE_UTF8 1
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
-#include <qrencode.h>
 
 #include <QImage>
 #include <QPainter>
@@ -20,26 +20,7 @@ namespace codeimages {
 
 // A QR code of the UTF-8 bytes of `text`, `scale` pixels a module, with the
 // standard quiet zone of four modules.
-inline QImage qr(const std::string& text, int scale = 4) {
-    QRcode* code = QRcode_encodeData(static_cast<int>(text.size()),
-                                     reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_M);
-    if (!code) throw std::runtime_error("libqrencode could not encode the text");
-    const int quiet = 4;
-    const int side = (code->width + 2 * quiet) * scale;
-    QImage image(side, side, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 0; y < code->width; ++y) {
-        for (int x = 0; x < code->width; ++x) {
-            if (!(code->data[y * code->width + x] & 1)) continue;
-            for (int dy = 0; dy < scale; ++dy) {
-                uchar* line = image.scanLine((y + quiet) * scale + dy);
-                for (int dx = 0; dx < scale; ++dx) line[(x + quiet) * scale + dx] = 0;
-            }
-        }
-    }
-    QRcode_free(code);
-    return image;
-}
+inline QImage qr(const std::string& text, int scale = 4) { return qrimage::qr(text, scale); }
 
 // A one-dimensional code drawn by ZXing's writer.
 inline QImage barcode(ZXing::BarcodeFormat format, const std::string& text, int width = 400, int height = 120) {

@@ -3,8 +3,15 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Tests/support/TestEnvironment.h"
+
+#include <QStandardPaths>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,3 +61,61 @@ TEST(QtApplicationState, WindowActivationDrivesTheLifeCycle) {
 }
 
 } // namespace
+
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << text;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+} // namespace
+
+// Without XDG_RUNTIME_DIR (xvfb-run, a bare login) the program starts without
+// Qt's "XDG_RUNTIME_DIR not set" warning, in an owner-only directory.
+TEST(QtApplicationHostStart, RuntimeDirectoryWithoutWarning) {
+    const auto tmp = std::filesystem::path(testenv::dataDirectory()) / "tmp-runtime";
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp);
+    ScopedEnv tmpdir("TMPDIR", tmp.c_str());
+    for (const bool existsAlready : {false, true}) {
+        SCOPED_TRACE(existsAlready ? "the directory is there, too open" : "no directory yet");
+        ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+        if (existsAlready) {
+            for (const auto& e : std::filesystem::directory_iterator(tmp))
+                std::filesystem::permissions(e.path(), std::filesystem::perms::all);
+        }
+        ensureRuntimeDirectory();
+        g_warnings.clear();
+        const QtMessageHandler old = qInstallMessageHandler(collectWarnings);
+        const QString location = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        qInstallMessageHandler(old);
+        EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QStringLiteral("\n")).toStdString();
+        const char* set = std::getenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(set);
+        EXPECT_EQ(location.toStdString(), set);
+        EXPECT_EQ(std::filesystem::path(set).parent_path(), tmp);
+        EXPECT_EQ(std::filesystem::status(set).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+    }
+    // A directory the session names is kept.
+    ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.c_str());
+    ensureRuntimeDirectory();
+    EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), tmp.string());
+}
