@@ -121,4 +121,5 @@ private:
     qthost::TextViewEditor* textEdit_ = nullptr;
     std::weak_ptr<UIView> editedView_;
     bool applyingText_ = false;
+    bool forwardingKey_ = false;  // handing a window's key to the input
 };
