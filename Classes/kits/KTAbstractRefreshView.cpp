@@ -66,6 +66,7 @@ void KTAbstractRefreshView::adjustState() {
 }
 
 void KTAbstractRefreshView::setState(std::int32_t s) {
+    if (s != KTRefreshStateWillLoad) startPending_ = false;
     if (s == state_) return;
     auto keep = self();
     previousState_ = state_;
@@ -108,17 +109,24 @@ void KTAbstractRefreshView::setState(std::int32_t s) {
 }
 
 void KTAbstractRefreshView::startRefresh() {
-    setState(window() ? KTRefreshStateLoading : KTRefreshStateWillLoad);
+    if (window()) {
+        setState(KTRefreshStateLoading);
+        return;
+    }
+    setState(KTRefreshStateWillLoad);
+    startPending_ = true;
 }
 
 void KTAbstractRefreshView::drawRect(const CGRect& rect) {
     UIView::drawRect(rect);
     // The phone draws this view once, when it first shows; here the view is
-    // painted again whenever anything changes, so only the first draw (and a
-    // start asked for while the view was out of a window) moves the state.
-    if (drawn_ && state_ != KTRefreshStateWillLoad) return;
+    // painted again whenever anything changes (a finger pulling it past the
+    // edge, its own texts), so only the first draw, and a start asked for
+    // while the view was out of a window, move the state: "will load" from a
+    // pull still waits for the finger to lift.
+    if (drawn_ && !startPending_) return;
     drawn_ = true;
-    if (state_ == KTRefreshStateWillLoad) startRefresh();
+    if (startPending_) startRefresh();
     else setState(KTRefreshStateNormal);
 }
 

@@ -84,4 +84,5 @@ private:
     std::int32_t previousState_ = KTRefreshStateNone;
     std::weak_ptr<KTAbstractLoadingView> loadingView_;
     bool drawn_ = false;
+    bool startPending_ = false;  // a start asked for out of a window waits for the first draw
 };

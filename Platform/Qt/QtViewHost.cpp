@@ -666,6 +666,7 @@ void QtViewHost::syncTextInput() {
             lineEdit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
             lineEdit_->setContextMenuPolicy(Qt::NoContextMenu);
             lineEdit_->installEventFilter(this);
+            lineEdit_->setAcceptDrops(false);  // no text dragged in from elsewhere, as on the phone
             connect(lineEdit_, &QLineEdit::textEdited, this, &QtViewHost::onLineEdited);
             connect(lineEdit_, &QLineEdit::returnPressed, this, [this] {
                 auto v = editedView_.lock();
@@ -728,6 +729,8 @@ void QtViewHost::syncTextInput() {
     } else {
         if (!textEdit_) {
             textEdit_ = new qthost::TextViewEditor(this);
+            textEdit_->installEventFilter(this);
+            textEdit_->setAcceptDrops(false);  // no text dragged in from elsewhere, as on the phone
             connect(textEdit_, &QPlainTextEdit::textChanged, this, &QtViewHost::onPlainTextChanged);
             connect(textEdit_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
                 if (applyingText_) return;
@@ -803,13 +806,49 @@ void QtViewHost::onLineEdited(const QString& text) {
     scheduleSync();
 }
 
+namespace {
+// Keys a phone field has no use for: Tab and Backtab (a phone's keyboard has
+// no Tab, focus stays in the field), Escape, and undo and redo (the input's
+// own history would bring back texts the field never had).
+bool keyUnusedByPhoneField(QKeyEvent* key) {
+    const int k = key->key();
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Escape) return true;
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+}
+} // namespace
+
 bool QtViewHost::eventFilter(QObject* watched, QEvent* event) {
-    // A field with its own input view takes no typing: only its keypad
-    // changes the text.
-    if (watched == lineEdit_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) {
+    if (watched != lineEdit_ && watched != textEdit_) return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Tab in a text view types a tab, as on the phone.
+        const bool tabInTextView = watched == textEdit_ && key->key() == Qt::Key_Tab;
+        if (keyUnusedByPhoneField(key) && !tabInTextView) {
+            // Taken and dropped: it neither reaches the input nor goes on
+            // to the window (no focus change, no dialog's Escape).
+            key->accept();
+            return type == QEvent::KeyPress;
+        }
+    }
+    // A field with its own input view takes no typing (nor a paste, a cut or
+    // a deletion): only its keypad changes the text.
+    if (watched == lineEdit_ && (type == QEvent::KeyPress || type == QEvent::InputMethod)) {
         auto v = editedView_.lock();
         auto* field = dynamic_cast<UITextField*>(v.get());
-        if (field && field->inputView) return true;
+        if (field && field->inputView) {
+            event->accept();
+            return true;
+        }
+    }
+    // The input takes its key here, and a key it has no use for (Return once
+    // it has said so, a combination it does not know) ends with it: Qt would
+    // otherwise hand an ignored key on to the window, which hands keys to the
+    // input.
+    if (type == QEvent::KeyPress) {
+        static_cast<QObject*>(watched)->event(event);
+        event->accept();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -918,10 +957,14 @@ void QtViewHost::wheelEvent(QWheelEvent* event) {
 }
 
 void QtViewHost::keyPressEvent(QKeyEvent* event) {
-    // Keys that reach the window while a text input is shown belong to it.
+    // Keys that reach the window while a text input is shown belong to it
+    // (the input takes them whole: see eventFilter).
     QWidget* editor = lineEdit() ? static_cast<QWidget*>(lineEdit_) : static_cast<QWidget*>(plainTextEdit());
-    if (editor) {
+    if (editor && !forwardingKey_) {
+        forwardingKey_ = true;
         QCoreApplication::sendEvent(editor, event);
+        forwardingKey_ = false;
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);

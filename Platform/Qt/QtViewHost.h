@@ -25,7 +25,12 @@
 // phone, a field's keyboard type limits what can be typed (digits on a number
 // pad, digits and a point on a decimal pad, a phone pad's keys), and a field
 // with its own input view (a keypad of the screen's) takes no typing at all:
-// its text comes from that keypad, the input shows the cursor.
+// its text comes from that keypad, the input shows the cursor. The desktop's
+// keys go to the input whole: selecting, copying, cutting and pasting work as
+// Qt's input does them (a cut or a paste is an edit like typing, so the
+// delegate decides), Return is the field's return key, and Tab, Escape, undo
+// and redo do nothing, as in a phone field; a key the input has no use for
+// ends there.
 
 #include <QPointer>
 #include <QTimer>
@@ -121,4 +126,5 @@ private:
     qthost::TextViewEditor* textEdit_ = nullptr;
     std::weak_ptr<UIView> editedView_;
     bool applyingText_ = false;
+    bool forwardingKey_ = false;  // handing a window's key to the input
 };

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Room above and below a fitted title (the phone's default content padding).
+constexpr double kTitlePadding = 6;
+} // namespace
+
 UIButton::UIButton(const CGRect& frame) : UIControl(frame) {
     titleLabel_ = std::make_shared<UILabel>();
     titleLabel_->setFont(UIFont::systemFontOfSize(15));
@@ -190,7 +195,12 @@ CGSize UIButton::sizeThatFits(const CGSize&) const {
     const CGSize is = img ? img->size() : CGSizeZero;
     const CGSize ts = titleSize(-1);
     double w = is.width + ts.width + contentInsets_.left + contentInsets_.right;
-    double h = std::max(is.height, ts.height) + contentInsets_.top + contentInsets_.bottom;
+    // As on the phone, a title gets 6 points above and below it unless the
+    // button has content insets of its own (a 15-point title fits a button
+    // 30 points high).
+    const bool defaultInsets = contentInsets_ == UIEdgeInsets{};
+    const double titleHeight = ts.height > 0 && defaultInsets ? ts.height + 2 * kTitlePadding : ts.height;
+    double h = std::max(is.height, titleHeight) + contentInsets_.top + contentInsets_.bottom;
     if (const UIImagePtr bg = currentBackgroundImage()) {
         w = std::max(w, bg->size().width);
         h = std::max(h, bg->size().height);

@@ -34,8 +34,12 @@ UINavigationBar::UINavigationBar(const CGRect& frame) : UIView(frame) {
 }
 
 void UINavigationBar::setTranslucent(bool v) {
+    if (translucent_ == v) return;
     translucent_ = v;
     markDisplayChanged();
+    // The screen below goes under the bar or starts below it: its
+    // navigation controller lays it out again.
+    if (UIView* container = superview()) container->setNeedsLayout();
 }
 
 UIColorPtr UINavigationBar::barTintColor() const { return barTint_ ? barTint_ : appearance().barTintColor; }

@@ -117,22 +117,28 @@ void UINavigationController::layoutContainer() {
         const CGRect f = contentFrameFor(*top);
         if (CGAffineTransformIsIdentity(tv->transform())) tv->setFrame(f);
         else tv->setBounds(CGRect{tv->bounds().origin, f.size});
+        adjustScrollInsets(*top);
     }
 }
 
 void UINavigationController::adjustScrollInsets(UIViewController& vc) {
-    if (!vc.automaticallyAdjustsScrollViewInsets || barHidden_ || !vc.isViewLoaded()) return;
-    if (contentFrameFor(vc).origin.y > 0) return;  // the screen starts below the bar
+    if (!vc.isViewLoaded()) return;
     UIScrollView* sv = dynamic_cast<UIScrollView*>(vc.view().get());
     if (!sv && !vc.view()->subviews().empty()) sv = dynamic_cast<UIScrollView*>(vc.view()->subviews().front().get());
     if (!sv) return;
-    const double top = CGRectGetMaxY(navigationBar_->frame());
+    // The content goes below the bar when the screen lies under it; the part
+    // added for the bar is taken away again once the screen starts below the
+    // bar (the bar made opaque, hidden, or the screen's own choice).
+    const bool under = vc.automaticallyAdjustsScrollViewInsets && !barHidden_ && contentFrameFor(vc).origin.y <= 0;
+    const double want = under ? CGRectGetMaxY(navigationBar_->frame()) : 0;
+    const double added = sv->topInsetForBars();
+    if (want == added) return;
     UIEdgeInsets in = sv->contentInset();
-    if (in.top == top) return;
     const bool atTop = sv->contentOffset().y <= -in.top;
-    in.top = top;
+    in.top += want - added;
+    sv->setTopInsetForBars(want);
     sv->setContentInset(in);
-    if (atTop) sv->setContentOffset(CGPoint{sv->contentOffset().x, -top});
+    if (atTop) sv->setContentOffset(CGPoint{sv->contentOffset().x, -in.top});
 }
 
 void UINavigationController::updateBar() {

@@ -71,6 +71,10 @@ public:
     virtual void setContentSize(const CGSize& size);
     UIEdgeInsets contentInset() const { return contentInset_; }
     virtual void setContentInset(const UIEdgeInsets& inset);
+    // The part of the top inset that an enclosing navigation controller
+    // added for its bar (kept so that it can take it away again).
+    double topInsetForBars() const { return topInsetForBars_; }
+    void setTopInsetForBars(double top) { topInsetForBars_ = top; }
     UIEdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(const UIEdgeInsets& i) { indicatorInsets_ = i; }
     // The smallest and largest offsets the content rests at.
@@ -186,6 +190,7 @@ private:
 
     CGSize contentSize_{};
     UIEdgeInsets contentInset_{};
+    double topInsetForBars_ = 0;
     UIEdgeInsets indicatorInsets_{};
     bool scrollEnabled_ = true;
     bool paging_ = false;

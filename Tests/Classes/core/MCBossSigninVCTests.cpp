@@ -6,7 +6,15 @@
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <cmath>
 
@@ -182,6 +190,65 @@ TEST_F(BossSigninTest, InputFilterRefusesATwelfthDigitButNotDeletionsOrPastes) {
     auto& code = *boss->codeField();
     EXPECT_EQ(uitest::typeText(code, "1234567"), 6);
     EXPECT_EQ(code.text(), "123456");
+}
+
+// The phone field in the program's window: typed, selected, copied and
+// pasted with the desktop's keys (Ctrl+A once ended the program); a paste
+// goes through the screen's filter as typing does.
+TEST_F(BossSigninTest, DesktopKeysInThePhoneFieldOfTheWindow) {
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+    auto& phone = *boss->phoneField();
+    const CGPoint at = uitest::rootPoint(phone);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(&host, &e);
+        testenv::advance(0.05);
+    }
+    testenv::runUntilIdle();
+    ASSERT_TRUE(phone.isFirstResponder());
+    host.syncNow();
+    QLineEdit* input = host.lineEdit();
+    ASSERT_NE(input, nullptr);
+
+    QTest::keyClicks(input, "13800000001");
+    EXPECT_EQ(phone.text(), "13800000001");
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(phone.selectedRange(), (NSRange{0, 11}));
+    QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "13800000001");
+
+    // At the end of a full number the screen refuses a paste.
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(phone.text(), "13800000001");
+    EXPECT_EQ(input->text(), "13800000001");
+    // Over the selected number it replaces it.
+    QGuiApplication::clipboard()->setText("13800000002");
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(phone.text(), "13800000002");
+
+    // Shift+Left, Ctrl+Backspace, Ctrl+X, Ctrl+Z, Tab, Escape, Return: the
+    // program goes on and the field shows what it holds.
+    QTest::keyClick(input, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(phone.selectedRange(), (NSRange{10, 1}));
+    QTest::keyClick(input, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(phone.text(), "1380000000");
+    QTest::keyClick(input, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(phone.text(), "");
+    QTest::keyClicks(input, "139");
+    for (Qt::Key k : {Qt::Key_Z, Qt::Key_Tab, Qt::Key_Escape, Qt::Key_Return}) {
+        QTest::keyClick(input, k, k == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(phone.text(), "139");
+        EXPECT_EQ(input->text(), "139");
+    }
+    testenv::runUntilIdle();
+    EXPECT_EQ(top<MCBossSigninVC>(), boss) << "still on the sign-in screen";
 }
 
 TEST_F(BossSigninTest, CountdownRunsSixtyTicksAndResetsWhenTheScreenGoes) {

@@ -1,5 +1,8 @@
 #include "Classes/core/MCEmployeeMainVC.h"
+#include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/UIKit/UITableView.h"
 #include "Tests/Classes/core/HomeTestFixture.h"
 
 namespace {
@@ -262,6 +265,48 @@ TEST_F(EmployeeMainTest, SilentPrinterReconnectionStartsOnceAndRunsOnlyWhenItMay
     const int stopped = printer->autoLinkRunCount();
     testenv::advance(20.0);
     EXPECT_EQ(printer->autoLinkRunCount(), stopped);
+}
+
+// ---- the orders tab's list ----------------------------------------------------------------
+
+// The orders tab shows its list right below the bar: no room kept for the
+// bar (the tab's bar is opaque) and the refresh header out of sight at
+// rest, after switching tabs and scrolling too.
+TEST_F(EmployeeMainTest, OrdersTabListStartsBelowTheBarWithItsRefreshHeaderOutOfSight) {
+    MCOrderIndexVC::registerStoryboard();
+    signInEmployee(MCAccountRightOrder);
+    addFunction("electronicMenu");
+    open();
+    ASSERT_EQ(main->selectedIndex(), 2u);
+    auto* nav = main->childViewControllers()[2]->asNavigationController();
+    ASSERT_TRUE(nav);
+    auto list = std::dynamic_pointer_cast<MCOrderIndexVC>(nav->topViewController());
+    ASSERT_TRUE(list);
+    testenv::runUntil([&] { return !list->isLoading(); });
+    testenv::runUntilIdle();
+    UITableView& table = *list->tableView();
+    auto header = kt_refreshHeader(table);
+    ASSERT_TRUE(header);
+
+    auto expectAtRest = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(table.contentInset().top, 0);
+        EXPECT_EQ(table.contentOffset().y, 0);
+        const CGRect listInWindow = table.convertRectToView(table.bounds(), nullptr);
+        EXPECT_EQ(listInWindow.origin.y, 64) << "right below the bar";
+        EXPECT_LE(CGRectGetMaxY(header->frame()), table.bounds().origin.y) << "the header is above what shows";
+    };
+    expectAtRest("first shown");
+
+    table.setContentOffset(CGPointMake(0, 30));
+    table.setContentOffset(CGPointZero);
+    window->layoutIfNeeded();
+    expectAtRest("scrolled");
+
+    ASSERT_TRUE(tapTab(3));
+    ASSERT_TRUE(tapTab(2));
+    window->layoutIfNeeded();
+    expectAtRest("opened again");
 }
 
 } // namespace

@@ -105,6 +105,24 @@ TEST_F(KQLoadingHudTest, LayoutCentresAnImageOfAtMostNinetyAndSizesTheButton) {
     EXPECT_EQ(narrow->imageView()->frame(), CGRectMake(0, 0, 60, 60));
 }
 
+// The offline page's "刷新一下": the button keeps room around its title (it
+// once hugged the glyphs, about 16 points high).
+TEST_F(KQLoadingHudTest, TheNoNetworkButtonKeepsRoomAroundItsTitle) {
+    hud->setSubTitleStr(std::string("请检查您的网络设置"));
+    hud->setStatus(5);
+    layout();
+    UIButton& b = *hud->reloadBtn();
+    ASSERT_FALSE(b.isHidden());
+    EXPECT_EQ(b.currentTitleText(), "刷新一下");
+    b.layoutIfNeeded();
+    const CGRect title = b.titleLabel()->frame();
+    const double h = b.frame().size.height;
+    EXPECT_GE(h, 26.0);
+    EXPECT_GE(title.origin.y, 5.5) << "the border keeps off the glyphs";
+    EXPECT_GE(h - CGRectGetMaxY(title), 5.5);
+    EXPECT_LE(CGRectGetMaxY(hud->subTitle()->frame()), b.frame().origin.y) << "below the subtitle";
+}
+
 TEST_F(KQLoadingHudTest, NewConfigurationShowsOnlyAtTheNextChangeAndRetryCallsBack) {
     int reloads = 0;
     hud->addTarget(this, [&] { ++reloads; });

@@ -166,6 +166,50 @@ TEST_F(KTRefreshTest, PullStatesFollowTheDragAndLettingGoLoadsAfterInsetThenOffs
     EXPECT_EQ(actions, 1);
 }
 
+// A drawing backend paints the refresh views again whenever anything changes,
+// pulls included: paints never start a load while the finger is down, for
+// the header or the footer.
+TEST_F(KTRefreshTest, PaintsDuringAPullLoadNothingUntilTheFingerLifts) {
+    auto h = attachHeader();
+    auto f = KTAbstractRefreshView::refreshView<PlacedFooter>();
+    int footerActions = 0;
+    f->setRefreshAction([&] { ++footerActions; });
+    kt_addRefreshFooterView(*scroll, f);
+    h->renderImage();
+    f->renderImage();
+    ASSERT_EQ(h->state(), KTRefreshStateNormal);
+    ASSERT_EQ(f->state(), KTRefreshStateNormal);
+
+    pullTo(-80);
+    ASSERT_EQ(h->state(), KTRefreshStateWillLoad);
+    for (int i = 0; i < 3; ++i) {
+        h->renderImage();
+        testenv::advance(0.6);
+    }
+    EXPECT_EQ(h->state(), KTRefreshStateWillLoad) << "still the finger's";
+    EXPECT_EQ(actions, 0);
+    letGoAt(-75);
+    EXPECT_EQ(h->state(), KTRefreshStateLoading);
+    testenv::advance(0.6);
+    EXPECT_EQ(actions, 1);
+    h->endRefresh();
+    testenv::advance(0.3);
+    scroll->setContentOffset(CGPointZero);
+
+    pullTo(1000 - 500 + 50);
+    ASSERT_EQ(f->state(), KTRefreshStateWillLoad);
+    for (int i = 0; i < 3; ++i) {
+        f->renderImage();
+        testenv::advance(0.6);
+        pullTo(1000 - 500 + 55 + i);
+    }
+    EXPECT_EQ(f->state(), KTRefreshStateWillLoad);
+    EXPECT_EQ(footerActions, 0);
+    letGoAt(1000 - 500 + 45);
+    testenv::advance(0.6);
+    EXPECT_EQ(footerActions, 1) << "once, after the finger lifted";
+}
+
 TEST_F(KTRefreshTest, FinishRestoresANonZeroInsetAndEndInOtherStatesIsPlain) {
     scroll->setContentInset(UIEdgeInsets{64, 0, 0, 0});
     auto h = attachHeader();

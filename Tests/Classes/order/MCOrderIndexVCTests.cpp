@@ -11,6 +11,8 @@
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/core/MCRefreshHeader.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -23,7 +25,11 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -302,6 +308,120 @@ TEST_F(MCOrderIndexVCTest, PullDownDuringALaterPageReloadsTheFirstPage) {
     EXPECT_EQ(vc->dataSource()[0]->orderInfo()->orderId, firstOfPageOne);
     EXPECT_EQ(vc->pageIndex(), 2);
     EXPECT_EQ(rowOf("201612140008"), -1); // an order of page 2
+}
+
+// ---- pulls with a real mouse through the window ----
+
+// The list shown in a window on screen; presses, moves and releases of the
+// left button go to the window as Qt delivers them, and the window paints
+// after every move (the refresh views are drawn again whenever they change).
+class MouseOnWindow {
+public:
+    explicit MouseOnWindow(const std::shared_ptr<UIView>& root) {
+        host.setRootView(root);
+        host.show();
+        paint();
+    }
+    void press(double x, double y) { send(QEvent::MouseButtonPress, x, y); }
+    void moveTo(double x, double y) { send(QEvent::MouseMove, x, y); }
+    void release(double x, double y) { send(QEvent::MouseButtonRelease, x, y); }
+    void paint() {
+        host.syncNow();
+        (void)host.grab();
+    }
+    // Time passing frame by frame, the window painting each one.
+    void frames(double seconds, const std::function<void()>& each = {}) {
+        for (double t = 0; t < seconds; t += 0.02) {
+            testenv::advance(0.02);
+            paint();
+            if (each) each();
+        }
+    }
+    // The button held from y0 to y1 in steps of 10 pixels, a frame apart;
+    // `each` runs after every painted step.
+    void drag(double x, double y0, double y1, const std::function<void()>& each) {
+        const double step = y1 > y0 ? 10 : -10;
+        for (double y = y0 + step; step > 0 ? y <= y1 : y >= y1; y += step) {
+            testenv::advance(0.016);
+            moveTo(x, y);
+            paint();
+            each();
+        }
+    }
+    QtViewHost host;
+
+private:
+    void send(QEvent::Type type, double x, double y) {
+        const QPointF at(x, y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, host.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&host, &e);
+    }
+};
+
+TEST_F(MCOrderIndexVCTest, MousePullDownReachesReleaseToRefreshAndLoadsOnlyAfterTheButtonIsUp) {
+    openLoaded();
+    MouseOnWindow mouse(window);
+    auto header = std::dynamic_pointer_cast<MCRefreshHeader>(kt_refreshHeader(*vc->tableView()));
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->state(), KTRefreshStateNormal) << "drawn once";
+    std::vector<std::string> texts;
+    auto note = [&] {
+        const std::string t = header->textLabel()->textValue();
+        if (texts.empty() || texts.back() != t) texts.push_back(t);
+    };
+    note();
+    const double insetAtRest = vc->tableView()->contentInset().top;
+    sim->clearRequests();
+
+    mouse.press(180, 250);
+    mouse.drag(180, 250, 450, note);
+    mouse.frames(1.0, note);  // held still, the window painting on
+    EXPECT_EQ(texts, (std::vector<std::string>{"下拉刷新...", "放开以刷新"}));
+    EXPECT_EQ(header->state(), KTRefreshStateWillLoad);
+    EXPECT_TRUE(pagesAsked().empty()) << "nothing loads while the button is down";
+
+    mouse.release(180, 450);
+    mouse.frames(1.0, note);  // the list springs back, the header slides into sight and asks
+    EXPECT_EQ(header->state(), KTRefreshStateLoading);
+    ASSERT_TRUE(testenv::runUntil([&] {
+        note();
+        return !vc->isLoading() && pagesAsked().size() == 1;
+    }));
+    mouse.frames(0.5, note);
+    EXPECT_EQ(texts, (std::vector<std::string>{"下拉刷新...", "放开以刷新", "正在载入...", "载入完毕", "下拉刷新..."}));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(vc->tableView()->contentInset().top, insetAtRest) << "the room for the header is given back";
+}
+
+TEST_F(MCOrderIndexVCTest, MousePullUpLoadsTheNextPageOnceAfterTheButtonIsUp) {
+    openLoaded();
+    MouseOnWindow mouse(window);
+    UITableView& table = *vc->tableView();
+    table.setContentOffset(table.maximumContentOffset());
+    mouse.paint();
+    auto footer = kt_refreshFooter(table);
+    ASSERT_TRUE(footer);
+    ASSERT_EQ(footer->state(), KTRefreshStateNormal);
+    sim->clearRequests();
+    bool reachedWillLoad = false;
+
+    mouse.press(180, 550);
+    mouse.drag(180, 550, 150, [&] {
+        reachedWillLoad = reachedWillLoad || footer->state() == KTRefreshStateWillLoad;
+        EXPECT_NE(footer->state(), KTRefreshStateLoading) << "not while the button is down";
+    });
+    mouse.frames(1.0);
+    EXPECT_TRUE(reachedWillLoad);
+    EXPECT_TRUE(pagesAsked().empty());
+
+    mouse.release(180, 150);
+    mouse.frames(1.0);
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAsked().size() == 1 && !vc->isLoading(); }));
+    mouse.frames(3.0);
+    testenv::runUntilIdle();
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2"})) << "one load for one pull";
+    EXPECT_EQ(vc->dataSource().size(), 14u);
 }
 
 // ---- cell buttons ----

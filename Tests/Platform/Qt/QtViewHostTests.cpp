@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QScreen>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -597,6 +600,119 @@ TEST_F(QtViewHostTest, TypingInAFieldGoesThroughItsDelegate) {
     host->syncNow();
     EXPECT_EQ(host->lineEdit(), nullptr);
     EXPECT_FALSE(field->textShownByInput) << "the field draws its text itself again";
+}
+
+// Every key and shortcut a desktop user may press in a field does what it
+// does in a phone field, or nothing; nothing loops back between the input and
+// the window. Pastes and cuts go through the delegate as typing does.
+class CountingFilter : public NoDigits {
+public:
+    bool textFieldShouldReturn(UITextField&) override {
+        ++returns;
+        return true;
+    }
+    int returns = 0;
+};
+
+TEST_F(QtViewHostTest, DesktopKeysAndShortcutsInAFieldActAsOnThePhoneOrNotAtAll) {
+    auto field = std::make_shared<UITextField>(CGRectMake(10, 10, 180, 30));
+    CountingFilter filter;
+    field->setDelegate(&filter);
+    root->addSubview(field);
+    auto other = std::make_shared<UITextField>(CGRectMake(10, 60, 180, 30));
+    root->addSubview(other);
+    click(QPointF(100, 25));
+    ASSERT_TRUE(field->isFirstResponder());
+    host->syncNow();
+    QLineEdit* input = host->lineEdit();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClicks(input, "abc");
+    ASSERT_EQ(field->text(), "abc");
+    QGuiApplication::clipboard()->clear();
+
+    // Each key goes to the input (the focused widget) or to the window while
+    // the window, not the input, has the keyboard focus.
+    for (QWidget* target : {static_cast<QWidget*>(input), static_cast<QWidget*>(host.get())}) {
+        SCOPED_TRACE(target == input ? "to the input" : "to the window");
+        auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            if (target != input) target->setFocus();
+            QTest::keyClick(target, k, m);
+        };
+        field->setText("abc");
+        host->syncNow();
+        input->setCursorPosition(3);
+        filter.changes.clear();
+        filter.returns = 0;
+
+        press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedRange(), (NSRange{0, 3})) << "Ctrl+A selects all";
+        press(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc") << "Ctrl+C copies";
+        EXPECT_EQ(field->text(), "abc");
+        EXPECT_TRUE(filter.changes.empty()) << "copying changes nothing";
+
+        press(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "") << "Ctrl+X cuts through the delegate";
+        ASSERT_FALSE(filter.changes.empty());
+        EXPECT_EQ(filter.changes.back().range, (NSRange{0, 3}));
+        EXPECT_EQ(filter.changes.back().text, "");
+
+        press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "abc") << "Ctrl+V pastes through the delegate";
+        EXPECT_EQ(filter.changes.back().range, (NSRange{0, 0}));
+        EXPECT_EQ(filter.changes.back().text, "abc");
+
+        // A paste the delegate refuses leaves the field and the input as
+        // they were.
+        QGuiApplication::clipboard()->setText("x1");
+        press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(filter.changes.back().text, "x1") << "asked";
+        EXPECT_EQ(field->text(), "abc");
+        EXPECT_EQ(input->text(), "abc");
+
+        // Shift+arrows select; typing replaces the selection.
+        press(Qt::Key_End);
+        press(Qt::Key_Left, Qt::ShiftModifier);
+        press(Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(field->selectedRange(), (NSRange{1, 2}));
+        press(Qt::Key_Z, Qt::NoModifier);
+        EXPECT_EQ(field->text(), "az");
+        EXPECT_EQ(filter.changes.back().range, (NSRange{1, 2}));
+
+        // Ctrl+Backspace deletes the word before the cursor, through the
+        // delegate.
+        press(Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "");
+        EXPECT_EQ(filter.changes.back().text, "");
+        press(Qt::Key_D);
+        press(Qt::Key_E);
+        EXPECT_EQ(field->text(), "de");
+
+        // Undo and redo, Tab, Escape: nothing, and the field keeps the
+        // keyboard.
+        for (auto [k, m] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+                 {Qt::Key_Z, Qt::ControlModifier},
+                 {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+                 {Qt::Key_Y, Qt::ControlModifier},
+                 {Qt::Key_Tab, Qt::NoModifier},
+                 {Qt::Key_Backtab, Qt::ShiftModifier},
+                 {Qt::Key_Escape, Qt::NoModifier}}) {
+            SCOPED_TRACE(QKeySequence(k | m).toString().toStdString());
+            press(k, m);
+            EXPECT_EQ(field->text(), "de");
+            EXPECT_EQ(input->text(), "de");
+            EXPECT_TRUE(field->isFirstResponder());
+            EXPECT_EQ(host->lineEdit(), input);
+        }
+
+        // Return and Enter: the return key, once each.
+        press(Qt::Key_Return);
+        press(Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(filter.returns, 2);
+        EXPECT_EQ(field->text(), "de");
+        host->syncNow();
+    }
+    EXPECT_FALSE(other->isFirstResponder());
 }
 
 TEST_F(QtViewHostTest, TheKeyboardTypeLimitsWhatCanBeTyped) {

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UISwitch.h"
@@ -10,6 +11,9 @@
 #include "Tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -99,6 +103,50 @@ TEST(UIButtonLayout, ImageAndTitleCentredWithInsetsAndOverridableRects) {
     f->layoutIfNeeded();
     EXPECT_EQ(f->imageView()->frame(), CGRectMake(0, 0, 52, 43));
     EXPECT_EQ(f->titleLabel()->frame(), CGRectZero);
+}
+
+// A fitted button leaves the phone's padding around its title: 6 points
+// above and below (a 15-point title fits 30 points), none when the button has
+// content insets of its own, none around an image alone.
+TEST(UIButtonLayout, FittedSizeKeepsThePaddingAroundTheTitle) {
+    struct Case {
+        double fontSize;
+        UIEdgeInsets insets;
+        bool image;
+        double extraHeight;  // over the title's own height
+    };
+    const std::vector<Case> cases = {
+        {15, UIEdgeInsets{}, false, 12},
+        {14, UIEdgeInsets{}, false, 12},
+        {14, UIEdgeInsetsMake(0, 0.01, 0, 0.01), false, 0},
+        {14, UIEdgeInsetsMake(2, 3, 4, 5), false, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontSize);
+        auto b = UIButton::buttonWithType(UIButtonType::Custom);
+        b->titleLabel()->setFont(UIFont::systemFontOfSize(c.fontSize));
+        b->setTitle("刷新一下", UIControlStateNormal);
+        b->setContentEdgeInsets(c.insets);
+        const CGSize title = b->titleLabel()->sizeThatFits(CGSizeZero);
+        b->sizeToFit();
+        EXPECT_DOUBLE_EQ(b->frame().size.height, std::ceil(title.height + c.extraHeight));
+        EXPECT_DOUBLE_EQ(b->frame().size.width, std::ceil(title.width + c.insets.left + c.insets.right));
+        b->layoutIfNeeded();
+        if (c.extraHeight == 12) {
+            EXPECT_GE(b->titleLabel()->frame().origin.y, 5.5) << "room between the top edge and the glyphs";
+            EXPECT_GE(b->frame().size.height - CGRectGetMaxY(b->titleLabel()->frame()), 5.5);
+        }
+    }
+    auto fifteen = UIButton::buttonWithType(UIButtonType::Custom);
+    fifteen->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    fifteen->setTitle("刷新一下", UIControlStateNormal);
+    fifteen->sizeToFit();
+    EXPECT_NEAR(fifteen->frame().size.height, 30, 2) << "as high as the phone's";
+
+    auto picture = UIButton::buttonWithType(UIButtonType::Custom);
+    picture->setImage(uitest::solidImage(20, 24), UIControlStateNormal);
+    picture->sizeToFit();
+    EXPECT_EQ(picture->frame().size, CGSizeMake(20, 24)) << "an image alone is not padded";
 }
 
 TEST(UILabelText, TruncatesWrapsAndShrinksWithTheFixedFont) {

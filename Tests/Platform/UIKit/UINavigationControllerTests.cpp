@@ -128,6 +128,39 @@ TEST(UINavigationController, ScreensUnderATranslucentBarHaveTheirScrollViewInset
     EXPECT_EQ(plain->view()->frame(), CGRectMake(0, 0, 375, 667));
 }
 
+// The room made for a translucent bar goes away when the screen no longer
+// lies under it (a bar made opaque once shown, as the app's navigation
+// controllers do, or hidden), and only that room: the screen's own inset
+// stays.
+TEST(UINavigationController, TheBarsInsetGoesWhenTheScreenNoLongerLiesUnderTheBar) {
+    auto list = std::make_shared<ListScreen>();
+    auto nav = std::make_shared<UINavigationController>(list);
+    Window w;
+    w.show(nav);
+    auto* scroll = dynamic_cast<UIScrollView*>(list->view().get());
+    ASSERT_TRUE(scroll);
+    ASSERT_DOUBLE_EQ(scroll->contentInset().top, 64);
+    scroll->setContentInset(UIEdgeInsets{64 + 10, 0, 5, 0});
+    scroll->setContentOffset(CGPointMake(0, -74));
+
+    nav->navigationBar()->setTranslucent(false);
+    nav->view()->layoutIfNeeded();
+    EXPECT_EQ(list->view()->frame(), CGRectMake(0, 64, 375, 603));
+    EXPECT_DOUBLE_EQ(scroll->contentInset().top, 10);
+    EXPECT_DOUBLE_EQ(scroll->contentInset().bottom, 5);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -10) << "still at the top";
+
+    nav->navigationBar()->setTranslucent(true);
+    nav->view()->layoutIfNeeded();
+    EXPECT_EQ(list->view()->frame(), CGRectMake(0, 0, 375, 667));
+    EXPECT_DOUBLE_EQ(scroll->contentInset().top, 74);
+    nav->setNavigationBarHidden(true);
+    nav->view()->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(scroll->contentInset().top, 10);
+    nav->view()->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(scroll->contentInset().top, 10) << "taken away once";
+}
+
 TEST(UITabBarController, PushedScreenHidingTheBottomBarHidesTheTabBarUntilPopped) {
     auto root = std::make_shared<Screen>("root");
     auto nav = std::make_shared<UINavigationController>(root);
