@@ -26,6 +26,7 @@ declare -A max_len=([OrderListFuzzer]=16384 [KeyedUnarchiverFuzzer]=8192)
 mkdir -p build-fuzz/findings
 failed=()
 export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for t in $targets; do
   mkdir -p "build-fuzz/corpus/$t"
