@@ -1,39 +1,40 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer too) into build-fuzz/ and runs each for a short,
-# bounded time from its seed corpus in fuzz/corpus/<target>/.
+# Runs each libFuzzer target of fuzz/ for a short, bounded time from its seed
+# corpus in fuzz/corpus/<target>/. The targets are built in build-asan/, the
+# clang build of tools/test-sanitize.sh (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer; configured here when it is not there yet).
 #   FUZZ_SECONDS   time per target (default 20)
 #   FUZZ_TARGETS   the targets to run (default: all of fuzz/*Fuzzer.cpp)
-# Inputs that fail are kept as build-fuzz/findings/<target>-crash-*; run one
-# again with build-fuzz/fuzz_<target> <file>. New inputs the fuzzer finds go to
-# build-fuzz/corpus/<target>/ (not the committed seeds).
+# Inputs that fail are kept as build-asan/fuzz-findings/<target>-*; run one
+# again with build-asan/fuzz_<target> <file>. New inputs the fuzzer finds go to
+# build-asan/fuzz-corpus/<target>/ (not the committed seeds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 seconds=${FUZZ_SECONDS:-20}
 log=$(mktemp)
-if ! { CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DMC_FUZZ=ON -DMC_BUILD_TESTS=OFF -DMC_BUILD_BENCH=OFF &&
-       cmake --build build-fuzz -j"$(nproc)" --target fuzzers; } >"$log" 2>&1; then
+if ! { { [ -f build-asan/CMakeCache.txt ] ||
+         CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_FUZZ=ON \
+           -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"; } &&
+       cmake --build build-asan -j"$(nproc)" --target fuzzers; } >"$log" 2>&1; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
   exit 1
 fi
 targets=${FUZZ_TARGETS:-$(cd fuzz && ls ./*Fuzzer.cpp | sed 's|^\./||; s|\.cpp$||')}
-# Inputs are bounded so that one run stays quick; the readers' own nesting
-# limits are far below what fits in these sizes.
+# Inputs are bounded so that each run stays quick and within memory.
 declare -A max_len=([OrderListFuzzer]=16384 [KeyedUnarchiverFuzzer]=8192)
-mkdir -p build-fuzz/findings
+mkdir -p build-asan/fuzz-findings
 failed=()
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for t in $targets; do
-  mkdir -p "build-fuzz/corpus/$t"
+  mkdir -p "build-asan/fuzz-corpus/$t"
   echo "fuzz $t: ${seconds}s"
-  if ! QT_QPA_PLATFORM=offscreen "build-fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-       -max_len="${max_len[$t]:-4096}" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$t-" \
-       "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
+  if ! QT_QPA_PLATFORM=offscreen "build-asan/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+       -max_len="${max_len[$t]:-4096}" -print_final_stats=1 -artifact_prefix="build-asan/fuzz-findings/$t-" \
+       "build-asan/fuzz-corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
     tail -n 60 "$log"
     failed+=("$t")
   else

@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Builds everything but the benchmarks with AddressSanitizer and
-# UndefinedBehaviorSanitizer (GCC, -O1, line tables only) into build-asan/ and
-# runs the whole test suite there once: the first finding stops its test and
-# fails the run.
+# Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer
+# (-O1, line tables only, no recovery: the first finding fails its test) and
+# runs the whole test suite there once.
+#
+# The build is clang's (CMake options MC_SANITIZE=ON MC_FUZZ=ON, in
+# build-asan/), so that CI compiles the tree with both compilers and the fuzz
+# targets (tools/test-fuzz.sh) come from the same build. `CXX=g++
+# tools/test-sanitize.sh` builds and runs the same with GCC in build-asan-gcc/
+# (-fsanitize=float-cast-overflow is named there, as GCC's "undefined" lacks it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+cxx=${CXX:-clang++}
+if [[ "$cxx" == *clang* ]]; then
+  dir=build-asan
+  flags=(-DMC_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only")
+else
+  dir=build-asan-gcc
+  flags=(-DMC_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
+fi
 log=$(mktemp)
-if ! { cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-         -DMC_SANITIZE=ON -DMC_BUILD_BENCH=OFF &&
-       cmake --build build-asan -j"$(nproc)"; } >"$log" 2>&1; then
+if ! { CXX="$cxx" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON "${flags[@]}" &&
+       cmake --build "$dir" -j"$(nproc)"; } >"$log" 2>&1; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
   exit 1
 fi
-cd build-asan
+cd "$dir"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/../tools/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
