@@ -2,7 +2,7 @@
 # Runs each libFuzzer target of fuzz/ for a short, bounded time from its seed
 # corpus in fuzz/corpus/<target>/. The targets are built in build-asan/, the
 # clang build of tools/test-sanitize.sh (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer; configured here when it is not there yet).
+# UndefinedBehaviorSanitizer; configured here too, so it also runs alone).
 #   FUZZ_SECONDS   time per target (default 20)
 #   FUZZ_TARGETS   the targets to run (default: all of fuzz/*Fuzzer.cpp)
 # Inputs that fail are kept as build-asan/fuzz-findings/<target>-*; run one
@@ -13,9 +13,8 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 seconds=${FUZZ_SECONDS:-20}
 log=$(mktemp)
-if ! { { [ -f build-asan/CMakeCache.txt ] ||
-         CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_FUZZ=ON \
-           -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"; } &&
+if ! { CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_FUZZ=ON \
+         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" &&
        cmake --build build-asan -j"$(nproc)" --target fuzzers; } >"$log" 2>&1; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
