@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test (with --all: also
+# under the sanitizers, and the fuzz targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# --all (what CI runs): this suite, then the same suite under the sanitizers
+# (tools/test-sanitize.sh), then a short run of every fuzz target
+# (tools/test-fuzz.sh); the first that fails ends the run.
+if [ "${1:-}" = "--all" ]; then
+  bash tools/test.sh
+  bash tools/test-sanitize.sh
+  exec bash tools/test-fuzz.sh
+fi
 tools/install-deps.sh
 log=$(mktemp)
 if ! tools/build.sh >"$log" 2>&1; then

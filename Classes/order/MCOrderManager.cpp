@@ -65,12 +65,16 @@ std::shared_ptr<MCOrderManager> MCOrderManager::sharedInstance() {
     return instance;
 }
 
+MCOrderInfoList MCOrderManager::orderListOfReply(const Json& reply) {
+    return MCOrderInfo::kt_instanceArrayWithArray(valueOf(reply, "orderList"));
+}
+
 MCOrderManager::Operation MCOrderManager::listOrderWithStatus(NSInteger status, NSInteger pageIndex,
                                                               ListCallback callback) {
     return post(
         "order/queryOrderListByGroupStatus.action", Json{{"groupStatus", status}, {"page", pageIndex}},
         [callback](const Json& reply) {
-            if (callback) callback(resultCode(reply), MCOrderInfo::kt_instanceArrayWithArray(valueOf(reply, "orderList")));
+            if (callback) callback(resultCode(reply), orderListOfReply(reply));
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt);
@@ -83,7 +87,7 @@ MCOrderManager::Operation MCOrderManager::listORderWIthUserPhone(const std::opti
         "order/queryOrderListByUserPhone.action", Json{{"searchNum", text(searchNum)}},
         [callback](const Json& reply) {
             if (callback)
-                callback(resultCode(reply), MCOrderInfo::kt_instanceArrayWithArray(valueOf(reply, "orderList")),
+                callback(resultCode(reply), orderListOfReply(reply),
                          integerOf(reply, "page"), integerOf(reply, "totalPage"));
         },
         [callback](const std::string& code) {
@@ -96,7 +100,7 @@ MCOrderManager::Operation MCOrderManager::listHistoryOrderWithPage(NSInteger pag
         "order/queryHistoryOrderList.action", Json{{"page", std::to_string(page)}},
         [callback](const Json& reply) {
             if (callback)
-                callback(resultCode(reply), MCOrderInfo::kt_instanceArrayWithArray(valueOf(reply, "orderList")),
+                callback(resultCode(reply), orderListOfReply(reply),
                          integerOf(reply, "totalPage"));
         },
         [callback](const std::string& code) {

@@ -112,6 +112,10 @@ public:
     // The single instance, made once (thread-safe) and never destroyed.
     static std::shared_ptr<MCOrderManager> sharedInstance();
 
+    // The orders of an order-list reply ("orderList"), as the three list
+    // calls map them; nullopt when the reply holds no list.
+    static MCOrderInfoList orderListOfReply(const Json& reply);
+
     // The current orders of a group status (0: every order not finished),
     // page by page from 1. "20": no (more) orders.
     Operation listOrderWithStatus(NSInteger status, NSInteger pageIndex, ListCallback callback);

@@ -73,6 +73,10 @@ public:
     // "http://<pushServiceAddress>/push/poll".
     static std::string pollURL();
 
+    // Hands each new message of a reply's "messages" list to the application
+    // (the poll calls it; public for the fuzz target).
+    void deliver(const Json& messages);
+
     // Test-only: stops listening and forgets the token read, the settings and
     // the last message seen (the token file stays).
     void resetForTesting();
@@ -83,7 +87,6 @@ private:
     void stopListening();
     void poll(std::uint64_t generation);
     void retryLater(std::uint64_t generation);
-    void deliver(const Json& reply);
 
     std::optional<Bytes> token_;
     bool registered_ = false;

@@ -78,6 +78,10 @@ struct NSArchiveValue {
     std::vector<NSArchiveValue> items;                           // Array, TextSet
     std::vector<std::pair<std::string, NSArchiveValue>> entries; // Dictionary, Object
 
+    // Defaulted below the class: clang would otherwise need the pairs above
+    // complete while NSArchiveValue itself is not yet.
+    NSArchiveValue();
+
     const NSArchiveValue* find(const std::string& key) const;
     bool isNumber() const {
         return type == Type::Bool || type == Type::Integer || type == Type::Unsigned || type == Type::Double ||
@@ -86,6 +90,7 @@ struct NSArchiveValue {
     // The numeric value of a number entry (nullopt for other types).
     std::optional<NSNumber> number() const;
 };
+inline NSArchiveValue::NSArchiveValue() = default;
 
 // Serialising of the value tree (used by the archiver and its tests).
 Bytes NSArchiveEncodeBytes(const NSArchiveValue& root);

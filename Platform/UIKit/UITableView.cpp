@@ -386,7 +386,7 @@ void UITableView::tileSupplementary(bool header, const CGRect& visible) {
         }
         auto& v = it->second.view;
         if (v->frame() != r) {
-            UIView::performWithoutAnimation([&] { v->setFrame(r); });
+            UIView::performWithoutAnimation([&v, &r = r] { v->setFrame(r); });
         }
         if (v->superview() != this) {
             addSubview(v);

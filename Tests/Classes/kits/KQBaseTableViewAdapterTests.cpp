@@ -48,7 +48,7 @@ TEST(KQBaseTableViewAdapter, CountsFromItsSectionsAndHandsTapsWithTheItem) {
 
     // Without a handler a tap does nothing and the row stays selected.
     uitest::tap(*cell);
-    EXPECT_EQ(screen->table->indexPathForSelectedRow(), NSIndexPath(1, 1));
+    EXPECT_EQ(screen->table->indexPathForSelectedRow(), (NSIndexPath{1, 1}));
     std::vector<std::string> tapped;
     adapter->setTableClickHandler([&](KQBaseTableViewAdapter& a, const NSIndexPath& p, const std::any& item) {
         EXPECT_EQ(&a, adapter.get());
@@ -56,7 +56,7 @@ TEST(KQBaseTableViewAdapter, CountsFromItsSectionsAndHandsTapsWithTheItem) {
     });
     uitest::tap(*screen->table->cellForRowAtIndexPath(NSIndexPath{1, 0}));
     EXPECT_EQ(tapped, std::vector<std::string>{"{1, 0}甲"});
-    EXPECT_EQ(screen->table->indexPathForSelectedRow(), NSIndexPath(1, 0));  // not deselected here
+    EXPECT_EQ(screen->table->indexPathForSelectedRow(), (NSIndexPath{1, 0}));  // not deselected here
 }
 
 class GridScreen : public UIViewController, public KQBaseCollectionViewAdapterSupport {

@@ -77,7 +77,7 @@ TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveANewInstance) {
     }
     EXPECT_EQ(d->dataForKey("data"), blob);
     EXPECT_EQ(d->dataForKey("empty_data"), Bytes{});
-    EXPECT_EQ(d->dictionaryForKey("dictionary")->at("raw").get_binary(), blob);
+    EXPECT_EQ(static_cast<const Bytes&>(d->dictionaryForKey("dictionary")->at("raw").get_binary()), blob);
     EXPECT_EQ(d->arrayForKey("array")->size(), 4u);
 
     // Owner-only file with the documented header.

@@ -114,7 +114,7 @@ TEST(UICollectionView, HorizontalStripMakesCellsOnlyInSightAndCentresTheSelectio
     s.cv->selectItemAtIndexPath(NSIndexPath{0, 1}, true, UICollectionViewScrollPositionCenteredHorizontally);
     testenv::advance(0.5);
     EXPECT_DOUBLE_EQ(s.cv->contentOffset().x, 0);
-    EXPECT_EQ(s.cv->indexPathsForSelectedItems(), std::vector<NSIndexPath>{NSIndexPath(0, 1)});
+    EXPECT_EQ(s.cv->indexPathsForSelectedItems(), std::vector<NSIndexPath>{(NSIndexPath{0, 1})});
 }
 
 TEST(UICollectionView, TapSelectsThroughTheDelegateWhichMayRefuse) {
@@ -122,11 +122,11 @@ TEST(UICollectionView, TapSelectsThroughTheDelegateWhichMayRefuse) {
     s.layout->itemSize = CGSize{100, 100};
     s.cv->reloadData();
     uitest::tap(*s.cv->cellForItemAtIndexPath(NSIndexPath{0, 4}));
-    EXPECT_EQ(s.grid->selected, std::vector<NSIndexPath>{NSIndexPath(0, 4)});
-    EXPECT_EQ(s.cv->indexPathForItemAtPoint(CGPoint{150, 150}), NSIndexPath(0, 4));
+    EXPECT_EQ(s.grid->selected, std::vector<NSIndexPath>{(NSIndexPath{0, 4})});
+    EXPECT_EQ(s.cv->indexPathForItemAtPoint(CGPoint{150, 150}), (NSIndexPath{0, 4}));
     s.grid->refuse = true;
     uitest::tap(*s.cv->cellForItemAtIndexPath(NSIndexPath{0, 5}));
-    EXPECT_EQ(s.cv->indexPathsForSelectedItems(), std::vector<NSIndexPath>{NSIndexPath(0, 4)});
+    EXPECT_EQ(s.cv->indexPathsForSelectedItems(), std::vector<NSIndexPath>{(NSIndexPath{0, 4})});
 }
 
 // A layout of the kind screens write: the flow's elements moved down, the
@@ -173,7 +173,7 @@ TEST(UICollectionView, CustomLayoutMovesTheFlowsElementsWithoutChangingTheBase) 
     layout->itemSize = CGSize{100, 50};
     cv->reloadData();
     EXPECT_EQ(cv->cellForItemAtIndexPath(NSIndexPath{0, 0})->frame(), CGRectMake(0, 105, 100, 50));
-    EXPECT_EQ(cv->indexPathForItemAtPoint(CGPoint{10, 110}), NSIndexPath(0, 0));
+    EXPECT_EQ(cv->indexPathForItemAtPoint(CGPoint{10, 110}), (NSIndexPath{0, 0}));
     EXPECT_DOUBLE_EQ(cv->contentSize().height, 50 + 10 + 50 + 10 + 50 + 175);
     // Invalidating prepares again on the next layout pass; so does a new size.
     const int before = layout->prepared;

@@ -121,21 +121,21 @@ TEST(UITableView, TappingARowSelectsItAndTellsTheDelegate) {
     s.rows->heights = {std::vector<double>(5, 44)};
     s.table->reloadData();
     uitest::tap(*s.table->cellForRowAtIndexPath(NSIndexPath{0, 2}));
-    EXPECT_EQ(s.rows->selected, std::vector<NSIndexPath>{NSIndexPath(0, 2)});
-    EXPECT_EQ(s.table->indexPathForSelectedRow(), NSIndexPath(0, 2));
+    EXPECT_EQ(s.rows->selected, std::vector<NSIndexPath>{(NSIndexPath{0, 2})});
+    EXPECT_EQ(s.table->indexPathForSelectedRow(), (NSIndexPath{0, 2}));
     EXPECT_TRUE(s.table->cellForRowAtIndexPath(NSIndexPath{0, 2})->isSelected());
     // Another row: the first one is deselected (and told).
     uitest::tap(*s.table->cellForRowAtIndexPath(NSIndexPath{0, 4}));
-    EXPECT_EQ(s.rows->deselected, std::vector<NSIndexPath>{NSIndexPath(0, 2)});
+    EXPECT_EQ(s.rows->deselected, std::vector<NSIndexPath>{(NSIndexPath{0, 2})});
     EXPECT_FALSE(s.table->cellForRowAtIndexPath(NSIndexPath{0, 2})->isSelected());
     // The delegate may redirect or refuse.
     s.rows->redirect = NSIndexPath{0, 0};
     uitest::tap(*s.table->cellForRowAtIndexPath(NSIndexPath{0, 1}));
-    EXPECT_EQ(s.rows->selected.back(), NSIndexPath(0, 0));
+    EXPECT_EQ(s.rows->selected.back(), (NSIndexPath{0, 0}));
     s.rows->redirect.reset();
     s.rows->refuse = true;
     uitest::tap(*s.table->cellForRowAtIndexPath(NSIndexPath{0, 3}));
-    EXPECT_EQ(s.table->indexPathForSelectedRow(), NSIndexPath(0, 0));
+    EXPECT_EQ(s.table->indexPathForSelectedRow(), (NSIndexPath{0, 0}));
     // A button inside a cell takes its own tap.
     s.rows->refuse = false;
     auto cell = s.table->cellForRowAtIndexPath(NSIndexPath{0, 3});

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer
+# (-O1, line tables only, no recovery: the first finding fails its test) and
+# runs the whole test suite there once.
+#
+# The build is clang's (CMake options MC_SANITIZE=ON MC_FUZZ=ON, in
+# build-asan/), so that CI compiles the tree with both compilers and the fuzz
+# targets (tools/test-fuzz.sh) come from the same build. `CXX=g++
+# tools/test-sanitize.sh` builds and runs the same with GCC in build-asan-gcc/
+# (-fsanitize=float-cast-overflow is named there, as GCC's "undefined" lacks it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cxx=${CXX:-clang++}
+if [[ "$cxx" == *clang* ]]; then
+  dir=build-asan
+  flags=(-DMC_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only")
+else
+  dir=build-asan-gcc
+  flags=(-DMC_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
+fi
+log=$(mktemp)
+if ! { CXX="$cxx" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON "${flags[@]}" &&
+       cmake --build "$dir" -j"$(nproc)"; } >"$log" 2>&1; then
+  grep -E 'error|Error|FAILED' "$log" | head -n 60
+  tail -n 40 "$log"
+  exit 1
+fi
+cd "$dir"
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$PWD/../tools/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 600 >"$log" 2>&1 && rc=0 || rc=$?
+if [ "$rc" -ne 0 ]; then cat "$log"; else tail -n 3 "$log"; fi
+exit "$rc"
