@@ -11,12 +11,15 @@
 //   crashReportKey      MERCHANT_CRASH_REPORT_KEY   crash-report application key, 32 lower-case hex digits
 //   pushServiceAddress  MERCHANT_PUSH_SERVICE       push channel, "host:port"
 //   appStoreLookupUrl   MERCHANT_APP_STORE_LOOKUP   the application store's lookup address for this app
+//   maxReplyBytes       MERCHANT_MAX_REPLY_BYTES    largest HTTP reply body read, in bytes (1 to 1 GiB;
+//                                                   default 16 MiB); a larger reply fails
 //
 // Addresses must be absolute http or https URLs. A value that does not fit is
 // reported on stderr and the next source down is used instead; an empty
 // environment variable counts as unset. The values are read once, on first
 // use.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +33,7 @@ public:
         std::string crashReportKey;
         std::string pushServiceAddress;
         std::string appStoreLookupUrl;
+        std::string maxReplyBytes; // decimal digits
     };
 
     static std::string serviceRoot();
@@ -42,6 +46,7 @@ public:
     static std::string crashReportKey();
     static std::string pushServiceAddress();
     static std::string appStoreLookupUrl();
+    static std::int64_t maxReplyBytes();
 
     // Everything at once, as read on first use.
     static Values current();
