@@ -122,8 +122,24 @@ void KTObject::initWithCoder(NSKeyedUnarchiver& coder) { kt_decode(*this, coder)
 
 // ---- mapping -------------------------------------------------------------------
 
+namespace {
+thread_local int g_mappingDepth = 0;
+
+struct MappingLevel {
+    MappingLevel() { ++g_mappingDepth; }
+    ~MappingLevel() { --g_mappingDepth; }
+    MappingLevel(const MappingLevel&) = delete;
+    MappingLevel& operator=(const MappingLevel&) = delete;
+};
+} // namespace
+
+int kt::mappingDepth() { return g_mappingDepth; }
+
 void kt_setValues(KTObject& object, const Json& dictionary) {
-    if (!dictionary.is_object()) return;
+    if (!dictionary.is_object() || g_mappingDepth >= kMaxNestingDepth) return;
+    // Nested records are filled from here, one level down each: the depth
+    // bounds the recursion whatever built the value.
+    const MappingLevel level;
     // The dictionary's keys and the properties' first keys are both in order:
     // one walk along both finds every first key (a record has dozens of
     // fields, and a list maps hundreds of records). Each property sets its

@@ -37,10 +37,11 @@
 //   bool, integers, double       scalars: a number's value or a text's leading
 //                                number (0 / false when there is none)
 //   std::shared_ptr<R>           nested record of class R (any value: a record
-//                                made from it, a fresh one when it is no dictionary)
+//                                made from it, a fresh one when it is no dictionary;
+//                                nullptr past kMaxNestingDepth nested records)
 //   std::optional<std::vector<std::shared_ptr<R>>>  array of records of class R
-//                                (the element class of the property); nil when
-//                                the value is no array
+//                                (the element class of the property), one per
+//                                dictionary in it; nil when the value is no array
 //   std::optional<std::vector<std::string>> list of texts (numbers by their
 //                                description; other elements left out)
 //   Json                         any JSON value, unchanged (null is nil): untyped
@@ -202,6 +203,7 @@ public:
 // ---- the category operations -----------------------------------------------
 
 // Fills the record's properties from a dictionary; anything else is ignored.
+// A record nested past kMaxNestingDepth records is left as it was made.
 void kt_setValues(KTObject& object, const Json& dictionary);
 // The record as a dictionary (nil properties left out).
 Json kt_dictionary(const KTObject& object);
@@ -219,12 +221,21 @@ std::shared_ptr<R> kt_instanceWithDictionary(const Json& dictionary) {
     return object;
 }
 
+namespace kt {
+// Records nested in records being filled on this thread right now.
+int mappingDepth();
+} // namespace kt
+
+// Elements that are no dictionaries (null, numbers, texts, arrays) are left
+// out: they describe no record. A list nested past kMaxNestingDepth records
+// is nil, like a value that is no array.
 template <class R>
 std::optional<std::vector<std::shared_ptr<R>>> kt_instanceArrayWithArray(const Json& array) {
-    if (!array.is_array()) return std::nullopt;
+    if (!array.is_array() || kt::mappingDepth() >= kMaxNestingDepth) return std::nullopt;
     std::vector<std::shared_ptr<R>> out;
     out.reserve(array.size());
-    for (const auto& element : array) out.push_back(kt_instanceWithDictionary<R>(element));
+    for (const auto& element : array)
+        if (element.is_object()) out.push_back(kt_instanceWithDictionary<R>(element));
     return out;
 }
 
@@ -411,7 +422,10 @@ struct FieldTraits<std::shared_ptr<R>> {
     static constexpr auto kind = KTPropertyType::Kind::Record;
     static constexpr const char* descriptor = nullptr; // the record class's name
     static const KTClass& typeClass() { return R::kt_staticClass(); }
-    static void set(std::shared_ptr<R>& m, const Json& v) { m = kt_instanceWithDictionary<R>(v); }
+    static void set(std::shared_ptr<R>& m, const Json& v) {
+        if (kt::mappingDepth() >= kMaxNestingDepth) m = nullptr; // nested past the limit: nothing made
+        else m = kt_instanceWithDictionary<R>(v);
+    }
     static std::optional<Json> get(const std::shared_ptr<R>& m) {
         if (!m) return std::nullopt;
         return kt_dictionary(*m);

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/UIKit/UIApplication.h"
 
 #include <QRandomGenerator>
@@ -142,14 +143,22 @@ void RemoteNotificationService::poll(std::uint64_t generation) {
     retryTask_ = 0;
     HTTPClient client;
     client.timeoutInterval = kPollWaitSeconds + 10.0;
+    client.responseKind = HTTPResponseKind::Data; // read here, see below
     const Json params = {{"regId", hexText(deviceToken())},
                          {"after", std::to_string(lastSeq_)},
                          {"wait", std::to_string(kPollWaitSeconds)}};
     pollOperation_ = client.GET(
         pollURL(), params,
-        [this, generation](const HTTPURLResponse&, const Json& reply) {
+        [this, generation](const HTTPURLResponse&, const Json& body) {
             if (generation != generation_) return;
             pollOperation_.reset();
+            // Nesting past the readers' limit is cut out rather than making
+            // the whole reply unreadable: the message that holds it is then
+            // known by its seq and can be acknowledged, where a refused reply
+            // would bring it back on every poll.
+            JsonParseResult read;
+            if (body.is_binary()) read = parseJson(body.get_binary(), JsonDeepValues::Discard);
+            const Json reply = read.ok() ? std::move(*read.value) : Json();
             if (!reply.is_object() || !reply.contains("messages") || !reply["messages"].is_array()) {
                 retryLater(generation);
                 return;
@@ -178,7 +187,8 @@ void RemoteNotificationService::deliver(const Json& messages) {
         if (seq <= lastSeq_) continue; // seen already
         lastSeq_ = seq;
         const Json& userInfo = m.contains("userInfo") ? m["userInfo"] : Json();
-        if (!userInfo.is_object()) continue;
+        // Acknowledged (by the seq the next poll sends) and dropped.
+        if (!userInfo.is_object() || jsonHoldsDiscardedValue(userInfo)) continue;
         UIApplication::sharedApplication().didReceiveRemoteNotification(userInfo);
     }
 }

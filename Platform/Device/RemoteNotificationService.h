@@ -17,8 +17,10 @@
 // GET "/push/poll?regId=<token hex>&after=<last seq>&wait=20". A reply lists
 // the new messages ({"messages": [{"seq", "userInfo"}]}); the next poll goes out
 // at once. A failed poll (no listener, broken reply) is tried again 5 s later
-// on the run loop's clock. A message whose userInfo is not a dictionary is
-// dropped. Unregistering stops listening.
+// on the run loop's clock. A message whose userInfo is not a dictionary, or
+// nests deeper than kMaxNestingDepth, is dropped; like every message it is
+// acknowledged by the next poll's "after", so it does not come back.
+// Unregistering stops listening.
 //
 // Settings: a desktop has nobody to ask, so the types asked for are granted.
 

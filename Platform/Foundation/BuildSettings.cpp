@@ -1,6 +1,7 @@
 #include "Platform/Foundation/BuildSettings.h"
 
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/Types.h"
 
 #include <QUrl>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,6 +84,17 @@ std::optional<std::string> checkPrinterNames(const std::string& value, std::stri
     return value;
 }
 
+constexpr std::int64_t kMaxReplyBytesCeiling = std::int64_t(1) << 30;
+
+std::optional<std::string> checkByteCount(const std::string& value, std::string& why) {
+    static const std::regex pattern("[0-9]{1,10}");
+    if (!std::regex_match(value, pattern) || std::stoll(value) < 1 || std::stoll(value) > kMaxReplyBytesCeiling) {
+        why = "not a whole number of bytes from 1 to " + std::to_string(kMaxReplyBytesCeiling);
+        return std::nullopt;
+    }
+    return std::to_string(std::stoll(value)); // without leading zeros
+}
+
 struct Field {
     const char* name;
     const char* env;
@@ -99,6 +112,7 @@ const Field kFields[] = {
     {"appStoreLookupUrl", "MERCHANT_APP_STORE_LOOKUP", &Values::appStoreLookupUrl, checkUrl},
     {"bluetoothBackend", "MERCHANT_BLUETOOTH", &Values::bluetoothBackend, checkBluetoothBackend},
     {"simulatedPrinters", "MERCHANT_SIMULATED_PRINTERS", &Values::simulatedPrinters, checkPrinterNames},
+    {"maxReplyBytes", "MERCHANT_MAX_REPLY_BYTES", &Values::maxReplyBytes, checkByteCount},
 };
 
 void apply(Values& values, const Field& field, const std::string& value, const std::string& source) {
@@ -113,13 +127,14 @@ void apply(Values& values, const Field& field, const std::string& value, const s
 void applyFile(Values& values, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return; // no settings file: the defaults stand
-    Json json = Json::parse(in, nullptr, /*allow_exceptions=*/false);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const JsonParseResult read = parseJson(text);
     const std::string source = file.string();
-    if (json.is_discarded() || !json.is_object()) {
+    if (!read.ok() || !read.value->is_object()) {
         std::cerr << "merchant: " << source << " is not a JSON object; its settings are ignored\n";
         return;
     }
-    for (const auto& [name, value] : json.items()) {
+    for (const auto& [name, value] : read.value->items()) {
         const Field* field = nullptr;
         for (const auto& f : kFields)
             if (name == f.name) field = &f;
@@ -156,6 +171,7 @@ BuildSettings::Values BuildSettings::defaults() {
     v.pushServiceAddress = "127.0.0.1:8091";
     v.appStoreLookupUrl = "http://127.0.0.1:8090/lookup?id=1000000000";
     v.bluetoothBackend = "auto";
+    v.maxReplyBytes = std::to_string(16 << 20);
     return v;
 }
 
@@ -187,6 +203,7 @@ std::string BuildSettings::pushServiceAddress() { return currentValues()->pushSe
 std::string BuildSettings::appStoreLookupUrl() { return currentValues()->appStoreLookupUrl; }
 std::string BuildSettings::bluetoothBackend() { return currentValues()->bluetoothBackend; }
 std::string BuildSettings::simulatedPrinters() { return currentValues()->simulatedPrinters; }
+std::int64_t BuildSettings::maxReplyBytes() { return std::stoll(currentValues()->maxReplyBytes); }
 
 void BuildSettings::resetForTesting() {
     std::lock_guard lock(g_mutex);

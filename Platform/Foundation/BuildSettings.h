@@ -15,12 +15,15 @@
 //                                                   the simulated printers), "adapter" or "simulated"
 //   simulatedPrinters   MERCHANT_SIMULATED_PRINTERS names of the simulated printers, comma-separated
 //                                                   (empty: none)
+//   maxReplyBytes       MERCHANT_MAX_REPLY_BYTES    largest HTTP reply body read, in bytes (1 to 1 GiB;
+//                                                   default 16 MiB); a larger reply fails
 //
 // Addresses must be absolute http or https URLs. A value that does not fit is
 // reported on stderr and the next source down is used instead; an empty
 // environment variable counts as unset. The values are read once, on first
 // use.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +39,7 @@ public:
         std::string appStoreLookupUrl;
         std::string bluetoothBackend;
         std::string simulatedPrinters;
+        std::string maxReplyBytes; // decimal digits
     };
 
     static std::string serviceRoot();
@@ -50,6 +54,7 @@ public:
     static std::string appStoreLookupUrl();
     static std::string bluetoothBackend();
     static std::string simulatedPrinters();
+    static std::int64_t maxReplyBytes();
 
     // Everything at once, as read on first use.
     static Values current();

@@ -54,7 +54,14 @@ namespace DataDirectory {
 fs::path path() {
     fs::path dir = chosenDirectory().lexically_normal();
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder made by someone else (or an older version) may be open to
+        // the group or everyone: it holds the session, so it is closed.
+        if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), st.st_mode & 0700) != 0)
+            std::cerr << "merchant: cannot make the data directory " << dir.string()
+                      << " owner-only: " << std::strerror(errno) << '\n';
+        return dir;
+    }
     std::string error;
     if (!makeDirectories(dir, error)) std::cerr << "merchant: cannot create the data directory " << error << '\n';
     return dir;

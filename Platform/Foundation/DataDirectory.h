@@ -5,9 +5,10 @@
 // Chosen, in this order, from $MERCHANT_DATA_DIR, $XDG_DATA_HOME/merchant and
 // ~/.local/share/merchant (empty or relative XDG_DATA_HOME is ignored, as the
 // XDG rules ask). The folder, and any missing parent, is created on first use
-// with mode 0700: what it holds includes the session. An existing folder keeps
-// its mode. The choice is made anew on each call, so a changed environment is
-// followed.
+// with mode 0700: what it holds includes the session. An existing folder that
+// is open to its group or to others is tightened to owner-only (the owner's
+// own bits stay); its parents are left as they are. The choice is made anew
+// on each call, so a changed environment is followed.
 
 #include <filesystem>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HTTPClient.h"
 
+#include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
 #include "Platform/Foundation/TextEncoding.h"
@@ -116,9 +117,25 @@ std::shared_ptr<NSError> transportError(QNetworkReply::NetworkError e) {
         return urlError(NSURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.");
     case QNetworkReply::ProtocolUnknownError:
         return unsupportedURL();
+    case QNetworkReply::ProtocolFailure:
+        return urlError(NSURLErrorCannotParseResponse, "The reply from the server could not be read.");
     default:
         return urlError(NSURLErrorUnknown, "An unknown network error occurred.");
     }
+}
+
+// Errors of the connection itself (and a reply Qt could not take apart), as
+// opposed to the ones Qt derives from an HTTP status, which the status
+// answers for.
+bool isTransportError(QNetworkReply::NetworkError e) {
+    return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
+           e == QNetworkReply::ProtocolFailure;
+}
+
+std::shared_ptr<NSError> tooLargeError(std::int64_t limit) {
+    return urlError(NSURLErrorDataLengthExceedsMaximum,
+                    "The reply is larger than the limit of " + std::to_string(limit) + " bytes.",
+                    {{"limit", limit}});
 }
 
 // Only http and https are ever requested.
@@ -197,9 +214,15 @@ void HTTPRequestOperation::finish() {
         deliverFailure(urlError(NSURLErrorTimedOut, "The request timed out."));
         return;
     }
+    if (tooLarge_ || r->bytesAvailable() > maxBytes_) {
+        deliverFailure(tooLargeError(maxBytes_));
+        return;
+    }
 
+    // A connection lost after the status line (a body cut short) is a lost
+    // connection too: what came may even parse, but it is not the reply.
     const QVariant statusAttr = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttr.isValid()) {
+    if (!statusAttr.isValid() || isTransportError(r->error())) {
         deliverFailure(transportError(r->error()));
         return;
     }
@@ -293,6 +316,7 @@ std::shared_ptr<HTTPRequestOperation> HTTPClient::makeOperation(Success success,
     std::erase_if(live, [](const std::weak_ptr<HTTPRequestOperation>& w) { return w.expired(); });
     live.push_back(op);
     op->kind_ = responseKind;
+    op->maxBytes_ = BuildSettings::maxReplyBytes();
     op->success_ = std::move(success);
     op->failure_ = std::move(failure);
     for (const auto& t : acceptableContentTypes) op->acceptable_.push_back(lower(t));
@@ -303,6 +327,25 @@ void HTTPRequestOperation::attach(QNetworkReply* reply, double timeout) {
     reply_ = reply;
     auto self = shared_from_this();
     QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->finish(); });
+    // A reply that is or becomes larger than the limit is stopped at once
+    // (its declared length, then what has come so far).
+    std::weak_ptr<HTTPRequestOperation> weakSelf = self;
+    const auto stopWhenTooLarge = [weakSelf, reply](std::int64_t size) {
+        auto op = weakSelf.lock();
+        if (!op || op->reply_ != reply || op->tooLarge_ || size <= op->maxBytes_) return;
+        op->tooLarge_ = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stopWhenTooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid()) stopWhenTooLarge(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [stopWhenTooLarge](qint64 received, qint64 total) {
+                         stopWhenTooLarge(std::max<std::int64_t>(received, total));
+                     });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, stopWhenTooLarge] { stopWhenTooLarge(reply->bytesAvailable()); });
     if (timeout > 0) {
         std::weak_ptr<HTTPRequestOperation> weak = self;
         timer_ = RunLoop::main().after(timeout, [weak] {

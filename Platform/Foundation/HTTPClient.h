@@ -17,7 +17,13 @@
 // - unacceptable content type: NSURLErrorDomain -1016;
 // - a body that is not JSON (or not text in its charset): NSCocoaErrorDomain 3840;
 // - time-out: NSURLErrorDomain -1001; transport errors by their URL loading
-//   codes (-1004 cannot connect, -1005 connection lost, ...);
+//   codes (-1004 cannot connect, -1005 connection lost, ...), also when they
+//   come after the status line: a reply cut short (fewer bytes than its
+//   Content-Length, then the connection closed) is -1005, never read;
+// - a reply body larger than the build setting `maxReplyBytes` (16 MiB unless
+//   set): NSURLErrorDomain -1103, userInfo "limit"; the reply is stopped as
+//   soon as its Content-Length or the bytes received pass the limit, so it is
+//   never read whole;
 // - a URL that is not http or https: -1002, and nothing is sent.
 //
 // Cookies of replies go to NSHTTPCookieStorage and are sent back from it.
@@ -27,6 +33,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Types.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +89,8 @@ private:
     bool cancelled_ = false;
     bool finished_ = false;
     bool timedOut_ = false;
+    bool tooLarge_ = false;
+    std::int64_t maxBytes_ = 0;
     HTTPResponseKind kind_ = HTTPResponseKind::JSON;
     std::vector<std::string> acceptable_;
     Success success_;

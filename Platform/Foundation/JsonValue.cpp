@@ -9,7 +9,8 @@
 // result built as the same Json value. Whatever simdjson refuses or might
 // read differently (a byte-order mark, numbers past 64 bits, a "-0", nesting
 // deeper than its limit, any error at all) is read again by the JSON
-// library, so values and error texts are exactly the library's.
+// library, so values and error texts are exactly the library's. Nesting past
+// kMaxNestingDepth is refused by both (simdjson's own limit lies above it).
 
 namespace {
 
@@ -22,9 +23,12 @@ constexpr size_t kKeptParserCapacity = 4u << 20;
 struct Builder {
     bool sawZero = false; // a whole 0, which may have been written "-0"
 
-    void build(dom::element v, Json& out) {
+    // False when containers nest deeper than the limit (the library's reader
+    // then decides what becomes of the text).
+    bool build(dom::element v, Json& out, int depth = 1) {
         switch (v.type()) {
         case dom::element_type::OBJECT: {
+            if (depth > kMaxNestingDepth) return false;
             out = Json::object();
             auto& object = out.get_ref<Json::object_t&>();
             for (const dom::key_value_pair field : dom::object(v)) {
@@ -32,34 +36,154 @@ struct Builder {
                 // constant time then. A repeated key keeps its last value, as
                 // the library does (build replaces what is there).
                 auto at = object.emplace_hint(object.end(), std::string(field.key), Json());
-                build(field.value, at->second);
+                if (!build(field.value, at->second, depth + 1)) return false;
             }
-            return;
+            return true;
         }
         case dom::element_type::ARRAY: {
+            if (depth > kMaxNestingDepth) return false;
             out = Json::array();
             auto& array = out.get_ref<Json::array_t&>();
             const dom::array elements(v);
             array.reserve(elements.size());
-            for (const dom::element e : elements) build(e, array.emplace_back());
-            return;
+            for (const dom::element e : elements)
+                if (!build(e, array.emplace_back(), depth + 1)) return false;
+            return true;
         }
-        case dom::element_type::STRING: out = std::string(std::string_view(v)); return;
-        case dom::element_type::BOOL: out = bool(v); return;
-        case dom::element_type::NULL_VALUE: out = nullptr; return;
-        case dom::element_type::DOUBLE: out = double(v); return;
-        case dom::element_type::UINT64: out = uint64_t(v); return;
+        case dom::element_type::STRING: out = std::string(std::string_view(v)); return true;
+        case dom::element_type::BOOL: out = bool(v); return true;
+        case dom::element_type::NULL_VALUE: out = nullptr; return true;
+        case dom::element_type::DOUBLE: out = double(v); return true;
+        case dom::element_type::UINT64: out = uint64_t(v); return true;
         case dom::element_type::INT64: {
             // The library keeps a whole number without a sign as unsigned.
             const int64_t i = int64_t(v);
             if (i == 0) sawZero = true;
             if (i >= 0) out = static_cast<uint64_t>(i);
             else out = i;
-            return;
+            return true;
         }
         }
+        return true;
     }
 };
+
+// The library's readers (JSON text and CBOR) report what they read as SAX
+// events and keep their own nesting on the heap; this builds the value from
+// those events with an explicit stack, so that no depth of input recurses.
+// Past the nesting limit it refuses or cuts (JsonDeepValues); a CBOR array or
+// map that claims more entries than the input has bytes is refused before
+// anything is made for it.
+class DomBuilder {
+public:
+    DomBuilder(Json& root, JsonDeepValues deep, std::size_t inputBytes)
+        : root_(root), deep_(deep), inputBytes_(inputBytes) {}
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(Json(v)); }
+    bool string(Json::string_t& v) { return put(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return put(Json(std::move(v))); }
+    bool start_object(std::size_t entries) { return open(Json::value_t::object, entries, 2); }
+    bool start_array(std::size_t entries) { return open(Json::value_t::array, entries, 1); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t& k) {
+        if (skipping_ == 0) slot_ = &stack_.back()->get_ref<Json::object_t&>()[std::move(k)];
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+
+    const std::string& error() const { return error_; }
+    bool cut() const { return cut_; }
+
+private:
+    static constexpr std::size_t kIndefinite = static_cast<std::size_t>(-1);
+
+    bool put(Json&& v) {
+        if (skipping_ > 0) return true;
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            last_ = &root_;
+        } else if (stack_.back()->is_array()) {
+            auto& array = stack_.back()->get_ref<Json::array_t&>();
+            array.push_back(std::move(v));
+            last_ = &array.back();
+        } else {
+            *slot_ = std::move(v);
+            last_ = slot_;
+        }
+        return true;
+    }
+
+    bool open(Json::value_t kind, std::size_t entries, std::size_t bytesPerEntry) {
+        if (skipping_ > 0) {
+            ++skipping_;
+            return true;
+        }
+        if (entries != kIndefinite && entries > inputBytes_ / bytesPerEntry) {
+            error_ = "damaged data: a container claims " + std::to_string(entries) + " entries in " +
+                     std::to_string(inputBytes_) + " bytes";
+            return false;
+        }
+        if (stack_.size() >= static_cast<std::size_t>(kMaxNestingDepth)) {
+            if (deep_ == JsonDeepValues::Refuse) {
+                error_ = "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+                return false;
+            }
+            put(Json(Json::value_t::discarded));
+            cut_ = true;
+            skipping_ = 1;
+            return true;
+        }
+        put(Json(kind));
+        stack_.push_back(last_);
+        return true;
+    }
+
+    bool close() {
+        if (skipping_ > 0) --skipping_;
+        else stack_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    JsonDeepValues deep_;
+    std::size_t inputBytes_;
+    std::vector<Json*> stack_; // the open containers, innermost last
+    Json* slot_ = nullptr;     // where the value of the last key goes
+    Json* last_ = nullptr;     // the value put last
+    std::size_t skipping_ = 0; // levels open inside a container being cut
+    bool cut_ = false;
+    std::string error_;
+};
+
+template <class Iterator>
+JsonParseResult readWithLibrary(Iterator begin, Iterator end, Json::input_format_t format,
+                                JsonDeepValues deep, std::size_t inputBytes) {
+    JsonParseResult r;
+    Json value;
+    DomBuilder builder(value, deep, inputBytes);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(begin, end, &builder, format, /*strict=*/true);
+    } catch (const Json::exception& e) {
+        r.error = e.what();
+        return r;
+    }
+    if (!ok) {
+        r.error = builder.error().empty() ? std::string("unreadable data") : builder.error();
+        return r;
+    }
+    r.value = std::move(value);
+    r.cutDeepValues = builder.cut();
+    return r;
+}
 
 // Whether the text may hold the number -0 (which the library keeps as a
 // signed whole number and simdjson does not tell apart from 0).
@@ -80,25 +204,33 @@ std::optional<Json> fastParse(std::string_view text) {
     if (parser->parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
     Builder builder;
     Json value;
-    builder.build(root, value);
+    if (!builder.build(root, value)) return std::nullopt;
     if (builder.sawZero && mayHoldNegativeZero(text)) return std::nullopt;
     return value;
 }
 
 } // namespace
 
-JsonParseResult parseJson(std::string_view text) {
+JsonParseResult parseJson(std::string_view text, JsonDeepValues deep) {
     JsonParseResult r;
     if ((r.value = fastParse(text))) return r;
-    try {
-        r.value = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        r.error = e.what();
-    }
-    return r;
+    return readWithLibrary(text.begin(), text.end(), Json::input_format_t::json, deep, text.size());
 }
-JsonParseResult parseJson(const Bytes& data) {
-    return parseJson(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+JsonParseResult parseJson(const Bytes& data, JsonDeepValues deep) {
+    return parseJson(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), deep);
+}
+
+JsonParseResult parseCbor(const std::uint8_t* begin, const std::uint8_t* end) {
+    return readWithLibrary(begin, end, Json::input_format_t::cbor, JsonDeepValues::Refuse,
+                           static_cast<std::size_t>(end - begin));
+}
+
+bool jsonHoldsDiscardedValue(const Json& value) {
+    if (value.is_discarded()) return true;
+    if (!value.is_structured()) return false;
+    for (const auto& inner : value)
+        if (jsonHoldsDiscardedValue(inner)) return true;
+    return false;
 }
 
 std::string compactJsonString(const Json& value) {

@@ -5,9 +5,14 @@
 // keep whole apart from fractional (7 and 7.5 are different kinds); bools,
 // texts and null stay what they are. The writer is compact: no whitespace at
 // all, as list parameters travel in one form field.
+//
+// Containers nested deeper than kMaxNestingDepth (Types.h) make a text
+// unreadable like any other error; nothing is followed recursively past that,
+// so neither reading nor using a value can run out of stack.
 
 #include "Platform/Foundation/Types.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +20,28 @@
 struct JsonParseResult {
     std::optional<Json> value; // set on success
     std::string error;         // why it failed, on failure
+    bool cutDeepValues = false; // JsonDeepValues::Discard only: some were cut
     bool ok() const { return value.has_value(); }
 };
 
-JsonParseResult parseJson(std::string_view text);
-JsonParseResult parseJson(const Bytes& data);
+// What a reader does with a container nested deeper than kMaxNestingDepth.
+enum class JsonDeepValues {
+    Refuse,  // the whole text is unreadable
+    Discard, // that container is read as a discarded value (is_discarded())
+             // and the rest of the text as usual; for a channel that must still
+             // learn which of several messages could not be read
+};
+
+JsonParseResult parseJson(std::string_view text, JsonDeepValues deep = JsonDeepValues::Refuse);
+JsonParseResult parseJson(const Bytes& data, JsonDeepValues deep = JsonDeepValues::Refuse);
+
+// One CBOR data item (RFC 8949), the whole input, read with the same limits:
+// nesting as above, and an array or map that claims more entries than the
+// input has bytes left is damaged. Never throws.
+JsonParseResult parseCbor(const std::uint8_t* begin, const std::uint8_t* end);
+
+// Whether a discarded value lies anywhere inside (see JsonDeepValues::Discard).
+bool jsonHoldsDiscardedValue(const Json& value);
 
 // Compact text of any JSON value ({"a":[1,2]}). Invalid UTF-8 inside texts
 // is replaced by U+FFFD instead of failing.

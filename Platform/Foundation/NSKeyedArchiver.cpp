@@ -1,5 +1,6 @@
 #include "Platform/Foundation/NSKeyedArchiver.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -141,9 +142,10 @@ public:
         case T::Array:
         case T::TextSet: {
             std::uint32_t n;
-            if (!u32(n) || n > left()) return false; // every item takes at least one byte
+            if (!u32(n) || !pledge(n, kItemBytes)) return false;
             v.items.resize(n);
             for (auto& item : v.items) {
+                redeem(kItemBytes);
                 if (!value(item, depth + 1)) return false;
                 if (v.type == T::TextSet && item.type != T::Text) return false;
             }
@@ -154,9 +156,10 @@ public:
             [[fallthrough]];
         case T::Dictionary: {
             std::uint32_t n;
-            if (!u32(n) || n > left() / 5) return false; // a key takes 4 bytes, a value at least 1
+            if (!u32(n) || !pledge(n, kEntryBytes)) return false;
             v.entries.resize(n);
             for (auto& [k, item] : v.entries) {
+                redeem(kEntryBytes);
                 if (!text(k) || !value(item, depth + 1)) return false;
             }
             return true;
@@ -166,8 +169,24 @@ public:
     }
 
 private:
+    static constexpr std::size_t kItemBytes = 1;  // a tag
+    static constexpr std::size_t kEntryBytes = 5; // a key's length and a tag
+
+    // The items of every container opened and not read yet must fit in what
+    // is left of the whole input, nested ones included: what is set aside
+    // for them is then bounded by the input's size, not by its size per level.
+    bool pledge(std::uint32_t count, std::size_t bytesEach) {
+        const std::size_t free = left() - std::min(pledged_, left());
+        if (count > free / bytesEach) return false;
+        pledged_ += count * bytesEach;
+        return true;
+    }
+    // One pledged item is being read now (it checks its own bytes).
+    void redeem(std::size_t bytesEach) { pledged_ -= bytesEach; }
+
     const std::uint8_t* p_;
     const std::uint8_t* end_;
+    std::size_t pledged_ = 0;
 };
 
 } // namespace

@@ -6,7 +6,8 @@
 // values, arrays (std::vector), dictionaries (std::map with text keys), sets
 // of texts (std::set<std::string>), std::optional of any of these (nullopt is
 // nil and is not written), and objects: std::shared_ptr to an NSObject class
-// that archives itself (conformsToNSCoding()), nested to any depth below 100.
+// that archives itself (conformsToNSCoding()), nested less deep than
+// kMaxNestingDepth (Types.h).
 //
 //   std::optional<Bytes> data = NSKeyedArchiver::archivedDataWithRootObject(account);
 //   std::shared_ptr<MCAccount> back =
@@ -43,7 +44,11 @@
 //     11 object   text class name, u32 count, (text key, value) pairs
 //     12 date     IEEE-754 binary64 seconds since 1970 UTC
 //   where "text" inside a tag is u32 byte length + UTF-8 bytes without tag.
-// The whole input must be consumed; nesting is limited to 100 levels.
+// The whole input must be consumed; nesting is limited to kMaxNestingDepth
+// levels. The counts of all arrays and dictionaries not yet read must fit in
+// the bytes that remain (an item takes at least 1 byte, an entry 5), so a
+// damaged archive never makes the reader set aside more than its own size
+// in items.
 
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
@@ -206,7 +211,7 @@ private:
 
 // ---- traits ----------------------------------------------------------------
 
-constexpr int kNSArchiveMaxDepth = 100;
+constexpr int kNSArchiveMaxDepth = kMaxNestingDepth;
 
 template <>
 struct NSArchiveTraits<bool> {

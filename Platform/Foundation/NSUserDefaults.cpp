@@ -1,12 +1,14 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/JsonValue.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -104,6 +106,31 @@ void moveAside(const fs::path& file) {
     }
 }
 
+// The temporary file of a write: ".<name>.tmp-<pid>-<n>".
+std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
+
+// Removes what interrupted writes left behind (the temporary files hold the
+// session too). A file whose writer is still running (another process on the
+// same folder, or another instance in this one) is left to it.
+void removeLeftTemporaryFiles(const fs::path& file) {
+    const std::string prefix = temporaryPrefix(file);
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        char* stop = nullptr;
+        const long pid = std::strtol(rest.c_str(), &stop, 10);
+        const bool writerRuns = pid > 0 && pid <= std::numeric_limits<pid_t>::max() && *stop == '-' &&
+                                (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (writerRuns) continue;
+        std::error_code removeError;
+        if (!fs::remove(it->path(), removeError) && removeError)
+            std::cerr << "merchant: could not remove the left-over file " << it->path().string() << ": "
+                      << removeError.message() << '\n';
+    }
+}
+
 } // namespace
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
@@ -121,7 +148,10 @@ void NSUserDefaults::resetStandardForTesting(bool deleteFile) {
     }
 }
 
-NSUserDefaults::NSUserDefaults(fs::path file) : file_(std::move(file)) { load(); }
+NSUserDefaults::NSUserDefaults(fs::path file) : file_(std::move(file)) {
+    removeLeftTemporaryFiles(file_);
+    load();
+}
 
 void NSUserDefaults::load() {
     std::optional<Bytes> data = readFile(file_);
@@ -138,10 +168,10 @@ void NSUserDefaults::load() {
     } else if ((*data)[4] != kVersion) {
         problem = "unknown format version " + std::to_string((*data)[4]);
     } else {
-        Json parsed = Json::from_cbor(data->begin() + 5, data->end(), /*strict=*/true, /*allow_exceptions=*/false);
-        if (parsed.is_discarded()) problem = "damaged contents";
-        else if (!parsed.is_object()) problem = "contents are not a dictionary";
-        else values_ = std::move(parsed);
+        JsonParseResult parsed = parseCbor(data->data() + 5, data->data() + data->size());
+        if (!parsed.ok()) problem = "damaged contents: " + parsed.error;
+        else if (!parsed.value->is_object()) problem = "contents are not a dictionary";
+        else values_ = std::move(*parsed.value);
     }
     if (!problem.empty()) {
         std::cerr << "merchant: the user defaults file " << file_.string() << " is unreadable (" << problem
@@ -163,8 +193,7 @@ bool NSUserDefaults::writeLocked() {
 
     static std::atomic<unsigned> counter{0};
     fs::path tmp = file_.parent_path() /
-                   ("." + file_.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++));
+                   (temporaryPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     const char* step = "create";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool ok = fd >= 0;

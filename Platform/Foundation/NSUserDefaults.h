@@ -16,7 +16,12 @@
 // Failures lose nothing and never crash:
 // - a missing file starts empty;
 // - a file that cannot be read or decoded starts empty, is reported on stderr
-//   and is moved aside as "user-defaults.cbor.corrupt-<n>";
+//   and is moved aside as "user-defaults.cbor.corrupt-<n>"; that includes
+//   contents nested deeper than kMaxNestingDepth and arrays or maps that
+//   claim more entries than the file holds;
+// - temporary files of writes that were interrupted
+//   (".user-defaults.cbor.tmp-<pid>-<n>", whose writer no longer runs) are
+//   removed when the file is opened;
 // - a write that fails (full disk, read-only folder) leaves the old file as it
 //   was, is reported on stderr, and keeps the values in memory; the next change
 //   or synchronize() tries again.

@@ -13,3 +13,9 @@
 
 using Json = nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
+
+// How deep every reader of outside or stored data (JSON texts, CBOR, keyed
+// archives, the mapping of records) follows nesting. Real replies and stored
+// values nest a handful of levels; past this a reader fails as it does for
+// any other damaged input instead of recursing until the stack runs out.
+inline constexpr int kMaxNestingDepth = 256;

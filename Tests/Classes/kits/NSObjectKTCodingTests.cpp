@@ -174,6 +174,68 @@ TEST(KTCoding, CorruptOrForeignBytesGiveNil) {
     EXPECT_FALSE(NSKeyedUnarchiver::unarchiveObjectWithData<Json>(deep));
 }
 
+namespace {
+
+void putU32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A damaged archive of `size` bytes: arrays (tag 8) or dictionaries (tag 9)
+// nested `levels` deep, each claiming as many entries as the bytes after its
+// count could hold on their own, then nils.
+Bytes greedyArchive(std::uint8_t tag, std::size_t levels, std::size_t size) {
+    Bytes b = {'M', 'C', 'K', 'A', 1};
+    const std::size_t bytesEach = tag == 8 ? 1 : 5;
+    for (std::size_t i = 0; i < levels; ++i) {
+        b.push_back(tag);
+        const std::size_t after = b.size() + 4;
+        putU32(b, static_cast<std::uint32_t>((size - after) / bytesEach));
+        if (tag == 9) putU32(b, 0); // the first entry's key: ""
+    }
+    b.resize(size, 0); // nils
+    return b;
+}
+
+} // namespace
+
+// What the reader sets aside for the items of arrays and dictionaries is
+// bounded by the bytes left for the whole archive, not for each level: a
+// damaged 150 KB session entry once took about 2 GB at every start.
+TEST(KTCoding, DamagedCountsReserveNoMoreThanTheArchiveHolds) {
+    const std::size_t size = 150000;
+    for (const std::uint8_t tag : {std::uint8_t(8), std::uint8_t(9)}) {
+        SCOPED_TRACE(int(tag));
+        for (const std::size_t levels : {std::size_t(2), std::size_t(kMaxNestingDepth)}) {
+            SCOPED_TRACE(levels);
+            const Bytes damaged = greedyArchive(tag, levels, size);
+            EXPECT_FALSE(NSArchiveDecodeBytes(damaged));
+            EXPECT_FALSE(NSKeyedUnarchiver::unarchiveObjectWithData<Json>(damaged));
+            EXPECT_FALSE(NSKeyedUnarchiver::unarchiveObjectWithData<std::shared_ptr<TCAccount>>(damaged));
+        }
+    }
+
+    // Sound archives that fill their bytes exactly still read: one array of
+    // 150,000 nils, and arrays nested to the limit around it.
+    Bytes flat = {'M', 'C', 'K', 'A', 1, 8};
+    putU32(flat, 150000);
+    flat.resize(flat.size() + 150000, 0);
+    auto all = NSKeyedUnarchiver::unarchiveObjectWithData<Json>(flat);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 150000u);
+
+    Bytes nested = {'M', 'C', 'K', 'A', 1};
+    for (int i = 0; i < kMaxNestingDepth; ++i) {
+        nested.push_back(8);
+        putU32(nested, i + 1 < kMaxNestingDepth ? 2 : 0);
+    }
+    for (int i = 0; i + 1 < kMaxNestingDepth; ++i) nested.push_back(0); // the second item of each: nil
+    auto deep = NSKeyedUnarchiver::unarchiveObjectWithData<Json>(nested);
+    ASSERT_TRUE(deep);
+    std::size_t depth = 1;
+    for (const Json* at = &*deep; !at->empty(); at = &(*at)[0]) ++depth;
+    EXPECT_EQ(depth, static_cast<std::size_t>(kMaxNestingDepth));
+}
+
 TEST(KTCoding, UnregisteredClassNameIsRefused) {
     NSArchiveValue root;
     root.type = NSArchiveValue::Type::Object;

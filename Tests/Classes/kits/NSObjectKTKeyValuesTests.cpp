@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "nested record"},
         ConversionCase{"items", Json{{"name", "x"}}, Json(), "array of records given a dictionary: nil"},
         ConversionCase{"items", Json::array({Json{{"name", "a"}}, 5}),
-                       Json::array({Json{{"name", "a"}, {"count", 0}}, Json{{"count", 0}}}),
-                       "elements that are no dictionary give fresh records"},
+                       Json::array({Json{{"name", "a"}, {"count", 0}}}),
+                       "elements that are no dictionary are left out"},
         ConversionCase{"texts", Json::array({"a", 1, true, Json::object()}), Json::array({"a", "1", "1"}),
                        "list of texts"},
         ConversionCase{"raw", Json::array({1, "b"}), Json::array({1, "b"}), "raw JSON unchanged"},
@@ -231,15 +231,83 @@ TEST(KTKeyValues, SubclassFieldsComeFirstAndHooksAreInherited) {
 TEST(KTKeyValues, ArraysOfRecords) {
     auto none = TKItem::kt_instanceArrayWithArray(Json{{"name", "x"}});
     EXPECT_FALSE(none.has_value());
-    auto two = TKItem::kt_instanceArrayWithArray(Json::array({1, Json{{"name", "b"}, {"count", "3"}}}));
+    // Entries of another kind describe no record: they are left out, not
+    // made into blank records.
+    auto two = TKItem::kt_instanceArrayWithArray(Json::parse(
+        R"([null, 7, "order", [], [{"name": "in an array"}], true, {"name": "b", "count": "3"}, {}])"));
     ASSERT_TRUE(two);
     ASSERT_EQ(two->size(), 2u);
-    EXPECT_FALSE((*two)[0]->name.has_value());
-    EXPECT_EQ((*two)[1]->name, "b");
-    EXPECT_EQ((*two)[1]->count, 3);
-    EXPECT_EQ(TKItem::kt_dictionaryArrayFromObjectArray(two),
-              Json::parse(R"([{"count":0},{"name":"b","count":3}])"));
+    EXPECT_EQ((*two)[0]->name, "b");
+    EXPECT_EQ((*two)[0]->count, 3);
+    EXPECT_FALSE((*two)[1]->name.has_value());
+    EXPECT_EQ(TKItem::kt_dictionaryArrayFromObjectArray(two), Json::parse(R"([{"name":"b","count":3},{"count":0}])"));
     EXPECT_TRUE(TKItem::kt_dictionaryArrayFromObjectArray(std::nullopt).is_null());
+    auto onlyStrangers = TKItem::kt_instanceArrayWithArray(Json::parse(R"([null, 7, "order", []])"));
+    ASSERT_TRUE(onlyStrangers);
+    EXPECT_TRUE(onlyStrangers->empty());
+    // The same inside a record's list property.
+    auto r = TKRecord::kt_instanceWithDictionary(Json::parse(R"({"items": [null, {"name": "a"}, "x"]})"));
+    ASSERT_TRUE(r->items);
+    ASSERT_EQ(r->items->size(), 1u);
+    EXPECT_EQ(r->items->front()->name, "a");
+}
+
+namespace {
+
+class TKNode : public KTObject {
+public:
+    std::optional<std::string> name;
+    std::shared_ptr<TKNode> next;
+    std::optional<std::vector<std::shared_ptr<TKNode>>> children;
+    KT_RECORD(TKNode, KTObject, name, next, children)
+};
+
+// A value nested `depth` times under `key` (as an object, or as the one
+// element of an array), built without recursion.
+Json nestedUnder(const std::string& key, std::size_t depth, bool inArrays) {
+    Json root = Json::object();
+    Json* at = &root;
+    for (std::size_t i = 0; i < depth; ++i) {
+        (*at)["name"] = "n" + std::to_string(i);
+        Json& inner = (*at)[key];
+        if (inArrays) {
+            inner = Json::array({Json::object()});
+            at = &inner[0];
+        } else {
+            inner = Json::object();
+            at = &inner;
+        }
+    }
+    return root;
+}
+
+} // namespace
+
+// Records nest as deep as the readers' limit; a value built deeper (20,000
+// levels: a reply of that depth once overflowed the stack here) is followed
+// only that far.
+TEST(KTKeyValues, NestedRecordsAreFollowedOnlyToTheNestingLimit) {
+    const auto limit = static_cast<std::size_t>(kMaxNestingDepth);
+    for (const bool inArrays : {true, false}) {
+        SCOPED_TRACE(inArrays ? "lists" : "records");
+        for (const std::size_t depth : {std::size_t(10), limit - 1, std::size_t(20000)}) {
+            SCOPED_TRACE(depth);
+            const Json value = nestedUnder(inArrays ? "children" : "next", depth, inArrays);
+            auto root = TKNode::kt_instanceWithDictionary(value);
+            std::size_t levels = 0;
+            const TKNode* last = nullptr;
+            for (const TKNode* at = root.get(); at;) {
+                ++levels;
+                last = at;
+                if (inArrays) at = at->children && !at->children->empty() ? at->children->front().get() : nullptr;
+                else at = at->next.get();
+            }
+            // depth records with names and the empty innermost one.
+            EXPECT_EQ(levels, std::min(depth + 1, limit));
+            EXPECT_EQ(last->name.has_value(), depth + 1 > limit);
+            EXPECT_EQ(kt::mappingDepth(), 0);
+        }
+    }
 }
 
 TEST(KTKeyValues, NilPropertiesAreLeftOutOfTheDictionary) {

@@ -536,6 +536,56 @@ TEST_F(MCOrderManagerTest, TransportFailuresGiveTheErrorCodeAndNoRecords) {
     EXPECT_TRUE(sim->requests().empty());
 }
 
+// Order lists from a misbehaving server: entries that are no orders are left
+// out; subOrderList nested 20,000 deep (660 KB, which once overflowed the
+// stack) is an unreadable reply; nesting within the limit maps whole.
+TEST_F(MCOrderManagerTest, StrangeEntriesAndDeepNestingInAnOrderList) {
+    signInToStoreOne();
+    const auto nestedReply = [](std::size_t depth) {
+        std::string text = R"({"returnCode":"00","orderList":[)";
+        for (std::size_t i = 0; i < depth; ++i) text += R"({"orderId":"201612140001","subOrderList":[)";
+        text += R"({"orderId":"innermost"})";
+        for (std::size_t i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    const auto list = [&](const std::string& body) {
+        sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"body", body}, {"times", 1}});
+        struct Result {
+            std::string code;
+            MCOrderInfoList orders;
+            bool done = false;
+        } result;
+        manager().listOrderWithStatus(0, 1, [&](const std::string& c, const MCOrderInfoList& o) {
+            result.code = c, result.orders = o, result.done = true;
+        });
+        EXPECT_TRUE(waitFor(result.done));
+        return result;
+    };
+
+    const auto strange = list(R"({"returnCode":"00","orderList":[null,7,"order",[],{"orderId":"A1"},{"orderId":"A2"}]})");
+    EXPECT_EQ(strange.code, "00");
+    ASSERT_TRUE(strange.orders);
+    ASSERT_EQ(strange.orders->size(), 2u);
+    EXPECT_EQ(strange.orders->at(0)->orderId, "A1");
+    EXPECT_EQ(strange.orders->at(1)->orderId, "A2");
+
+    const std::string deepText = nestedReply(20000);
+    EXPECT_GT(deepText.size(), 600000u);
+    const auto deep = list(deepText);
+    EXPECT_EQ(deep.code, std::to_string(NSPropertyListReadCorruptError));
+    EXPECT_FALSE(deep.orders);
+
+    // 100 levels of sub-orders: 203 levels of JSON, within the limit.
+    const auto sound = list(nestedReply(100));
+    EXPECT_EQ(sound.code, "00");
+    ASSERT_TRUE(sound.orders);
+    std::size_t levels = 0;
+    std::shared_ptr<MCOrderInfo> at = sound.orders->front();
+    for (; at->subOrderList && !at->subOrderList->empty(); at = at->subOrderList->front()) ++levels;
+    EXPECT_EQ(levels, 100u);
+    EXPECT_EQ(at->orderId, "innermost");
+}
+
 TEST_F(MCOrderManagerTest, ACancelledQueryCallsNoBlock) {
     signInToStoreOne();
     sim->overridePath("/order/queryOrderInfoToEnt.action", {{"delayMs", 600000}});

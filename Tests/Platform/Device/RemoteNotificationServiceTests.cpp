@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -155,6 +156,53 @@ TEST_F(RemoteNotificationServiceTest, FailedPollIsRetriedFiveSecondsLater) {
     EXPECT_GE(polls.load(), 2);
     EXPECT_EQ(delegate->notifications.size(), 1u);
     EXPECT_EQ(delegate->notifications[0], Json::parse(R"({"data":{"bizType":1113}})"));
+}
+
+// A message nested 400,000 deep cannot be handled: it is dropped and
+// acknowledged (the next poll asks for what comes after it), so that it does
+// not come back on every poll and after every start; the messages beside and
+// after it arrive as usual.
+TEST_F(RemoteNotificationServiceTest, AMessageNestedTooDeepIsAcknowledgedAndDropped) {
+    const std::string deep = std::string(400000, '[') + std::string(400000, ']');
+    const std::string firstReply = R"({"messages":[{"seq":1,"userInfo":{"data":{"bizType":1106},"x":)" + deep +
+                                   R"(}},{"seq":2,"userInfo":{"data":{"bizType":1113}}}]})";
+    httplib::Server server;
+    std::mutex mutex;
+    std::vector<std::string> afters;
+    server.Get("/push/poll", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string after = req.get_param_value("after");
+        {
+            std::lock_guard lock(mutex);
+            afters.push_back(after);
+        }
+        if (after == "0") res.set_content(firstReply, "application/json");
+        else if (after == "2") res.set_content(R"({"messages":[{"seq":3,"userInfo":{"data":{"bizType":1102}}}]})",
+                                               "application/json");
+        else res.set_content(R"({"messages":[]})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { server.listen_after_bind(); });
+    struct Stop {
+        httplib::Server& server;
+        std::thread& thread;
+        ~Stop() {
+            RemoteNotificationService::shared().unregisterForRemoteNotifications();
+            server.stop();
+            thread.join();
+        }
+    } stop{server, thread};
+    pointPushChannelAt("127.0.0.1:" + std::to_string(port));
+
+    service.registerForRemoteNotifications();
+    ASSERT_TRUE(testenv::runUntil([&] { return delegate->notifications.size() >= 2; }));
+    ASSERT_EQ(delegate->notifications.size(), 2u);
+    EXPECT_EQ(delegate->notifications[0], Json::parse(R"({"data":{"bizType":1113}})"));
+    EXPECT_EQ(delegate->notifications[1], Json::parse(R"({"data":{"bizType":1102}})"));
+    std::lock_guard lock(mutex);
+    ASSERT_GE(afters.size(), 2u);
+    EXPECT_EQ(afters[0], "0");
+    EXPECT_EQ(afters[1], "2"); // at once, no retry: both were taken
 }
 
 class PushChannelTest : public RemoteNotificationServiceTest {

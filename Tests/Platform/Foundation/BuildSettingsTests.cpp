@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kEnv[] = {"MERCHANT_SERVICE_ROOT", "MERCHANT_WEB_HOST", "MERCHANT_MOBILE_SITE_HOST",
                                 "MERCHANT_HOTLINE", "MERCHANT_CRASH_REPORT_KEY", "MERCHANT_PUSH_SERVICE",
-                                "MERCHANT_APP_STORE_LOOKUP", "MERCHANT_BLUETOOTH", "MERCHANT_SIMULATED_PRINTERS"};
+                                "MERCHANT_APP_STORE_LOOKUP", "MERCHANT_BLUETOOTH", "MERCHANT_SIMULATED_PRINTERS",
+                                "MERCHANT_MAX_REPLY_BYTES"};
 
 // Clears the settings' variables (the run script may have set some) and the
 // settings file, and puts both back afterwards.
@@ -70,6 +71,7 @@ TEST_F(BuildSettingsTest, EnvironmentBeatsFileBeatsDefault) {
         {"bluetoothBackend", "MERCHANT_BLUETOOTH", &BuildSettings::Values::bluetoothBackend, "adapter", "simulated"},
         {"simulatedPrinters", "MERCHANT_SIMULATED_PRINTERS", &BuildSettings::Values::simulatedPrinters,
          "Printer-1", "前台打印机,厨房打印机"},
+        {"maxReplyBytes", "MERCHANT_MAX_REPLY_BYTES", &BuildSettings::Values::maxReplyBytes, "1048576", "4096"},
     };
     const BuildSettings::Values defaults = BuildSettings::defaults();
     EXPECT_EQ(BuildSettings::current().*rows[0].member, defaults.*rows[0].member);
@@ -101,6 +103,7 @@ TEST_F(BuildSettingsTest, EnvironmentBeatsFileBeatsDefault) {
     EXPECT_EQ(BuildSettings::hotline(), "400-111-2222");
     EXPECT_EQ(BuildSettings::hotlineDial(), "4001112222");
     EXPECT_EQ(BuildSettings::crashReportKey(), defaults.crashReportKey);
+    EXPECT_EQ(BuildSettings::maxReplyBytes(), 16 * 1024 * 1024);
     writeFile(R"({"webHost": "https://changed.test"})");
     EXPECT_EQ(BuildSettings::webHost(), "https://file.test");
 }
@@ -113,7 +116,7 @@ TEST_F(BuildSettingsTest, DefaultsAreValidSettings) {
         {"MERCHANT_SERVICE_ROOT", d.serviceRoot},   {"MERCHANT_WEB_HOST", d.webHost},
         {"MERCHANT_MOBILE_SITE_HOST", d.mobileSiteHost}, {"MERCHANT_HOTLINE", d.hotline},
         {"MERCHANT_CRASH_REPORT_KEY", d.crashReportKey}, {"MERCHANT_PUSH_SERVICE", d.pushServiceAddress},
-        {"MERCHANT_APP_STORE_LOOKUP", d.appStoreLookupUrl}};
+        {"MERCHANT_APP_STORE_LOOKUP", d.appStoreLookupUrl}, {"MERCHANT_MAX_REPLY_BYTES", d.maxReplyBytes}};
     for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
     ::testing::internal::CaptureStderr();
     const auto loaded = BuildSettings::load(file_);
@@ -121,11 +124,12 @@ TEST_F(BuildSettingsTest, DefaultsAreValidSettings) {
     EXPECT_EQ(loaded.serviceRoot, d.serviceRoot);
     EXPECT_EQ(loaded.mobileSiteHost.back(), '/');
     EXPECT_EQ(loaded.pushServiceAddress, d.pushServiceAddress);
+    EXPECT_EQ(loaded.maxReplyBytes, "16777216");
 }
 
 TEST_F(BuildSettingsTest, BadValuesAreReportedAndFallBack) {
     writeFile(R"({"serviceRoot": "http://file.test/", "crashReportKey": 12, "mobileSiteHost": "http://file.test/m",
-                  "hotline": "call us", "colour": "red"})");
+                  "hotline": "call us", "colour": "red", "maxReplyBytes": "0"})");
     struct Bad { const char* env; const char* value; };
     const Bad bad[] = {
         {"MERCHANT_SERVICE_ROOT", "file:///etc/passwd"},
@@ -135,8 +139,17 @@ TEST_F(BuildSettingsTest, BadValuesAreReportedAndFallBack) {
         {"MERCHANT_APP_STORE_LOOKUP", "not a url"},
         {"MERCHANT_BLUETOOTH", "bluez"},
         {"MERCHANT_SIMULATED_PRINTERS", "a,../../etc"},
+        {"MERCHANT_MAX_REPLY_BYTES", "16M"},
     };
     for (const auto& b : bad) setenv(b.env, b.value, 1);
+    for (const char* count : {"0", "-5", "1073741825", "99999999999", " 4096", "4096"}) {
+        setenv("MERCHANT_MAX_REPLY_BYTES", count, 1);
+        ::testing::internal::CaptureStderr();
+        const bool taken = BuildSettings::load(file_).maxReplyBytes == count;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(taken, std::string(count) == "4096") << count;
+    }
+    setenv("MERCHANT_MAX_REPLY_BYTES", "16M", 1);
 
     ::testing::internal::CaptureStderr();
     const auto v = BuildSettings::load(file_);
@@ -151,9 +164,12 @@ TEST_F(BuildSettingsTest, BadValuesAreReportedAndFallBack) {
     EXPECT_EQ(v.mobileSiteHost, "http://file.test/m/"); // the missing slash is added
     EXPECT_EQ(v.bluetoothBackend, "auto");
     EXPECT_EQ(v.simulatedPrinters, "");   // names become folder names: no slashes
+    EXPECT_EQ(v.maxReplyBytes, d.maxReplyBytes);
     for (const char* word : {"serviceRoot", "webHost", "crashReportKey", "pushServiceAddress", "appStoreLookupUrl",
-                             "hotline", "unknown setting colour", "bluetoothBackend", "simulatedPrinters"})
+                             "hotline", "unknown setting colour", "bluetoothBackend", "simulatedPrinters",
+                             "maxReplyBytes from $"})
         EXPECT_NE(err.find(word), std::string::npos) << word << " in:\n" << err;
+    EXPECT_NE(err.find("maxReplyBytes from " + file_.string()), std::string::npos) << err;
 }
 
 TEST_F(BuildSettingsTest, DamagedSettingsFileLeavesDefaults) {

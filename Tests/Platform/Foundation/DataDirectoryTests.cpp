@@ -78,13 +78,23 @@ TEST_F(DataDirectoryTest, ChoosesByPrecedenceAndCreatesOwnerOnly) {
     }
 }
 
-TEST_F(DataDirectoryTest, ExistingDirectoryKeepsItsModeAndTrailingSlashIsHarmless) {
-    const fs::path dir = root_ / "shared";
-    fs::create_directories(dir);
-    ::chmod(dir.c_str(), 0755);
-    setenv("MERCHANT_DATA_DIR", (dir.string() + "/").c_str(), 1);
-    EXPECT_EQ(DataDirectory::file("x"), dir / "x");
-    EXPECT_EQ(modeOf(dir), 0755u);
+// An existing folder holds the session as well: one open to the group or to
+// everyone is closed to the owner; its parents are not the program's.
+TEST_F(DataDirectoryTest, ExistingDirectoryIsTightenedToOwnerOnlyAndTrailingSlashIsHarmless) {
+    const std::pair<mode_t, mode_t> cases[] = {{0755, 0700}, {0777, 0700}, {0750, 0700}, {0700, 0700}, {0500, 0500}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        const fs::path parent = root_ / ("open-" + std::to_string(before));
+        const fs::path dir = parent / "shared";
+        fs::create_directories(dir);
+        ::chmod(parent.c_str(), 0755);
+        ::chmod(dir.c_str(), before);
+        setenv("MERCHANT_DATA_DIR", (dir.string() + "/").c_str(), 1);
+        EXPECT_EQ(DataDirectory::file("x"), dir / "x");
+        EXPECT_EQ(modeOf(dir), after);
+        EXPECT_EQ(modeOf(parent), 0755u);
+        ::chmod(dir.c_str(), 0700);
+    }
 }
 
 TEST_F(DataDirectoryTest, UncreatableDirectoryIsReportedNotFatal) {

@@ -1,4 +1,6 @@
+#include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/HTTPClient.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TextEncoding.h"
@@ -11,8 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 
 // ------------------------------------------------------------ encoding
 
@@ -391,4 +398,157 @@ TEST_F(HTTPClientTest, AClosedPortFailsWithCannotConnect) {
     ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
     ASSERT_TRUE(o->error);
     EXPECT_EQ(o->error->code(), NSURLErrorCannotConnectToHost);
+}
+
+// ------------------------------------------------------------ misbehaving servers
+
+namespace {
+
+// A loopback server that answers every connection with the bytes given, as
+// they stand, then closes it (or, with holdOpen, keeps it open until the
+// server goes): for replies no well-behaved server sends.
+class RawReplyServer {
+public:
+    RawReplyServer(std::string reply, bool holdOpen) : reply_(std::move(reply)), holdOpen_(holdOpen) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0)
+            throw std::runtime_error("cannot listen on loopback");
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawReplyServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stopped_.notify_all();
+        ::shutdown(fd_, SHUT_RDWR); // ends the accept
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/reply.action"; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string head;
+            char buf[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) { // a GET: the head is all
+                const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                head.append(buf, static_cast<size_t>(n));
+            }
+            for (size_t sent = 0; sent < reply_.size();) {
+                const ssize_t n = ::send(client, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            if (holdOpen_) {
+                std::unique_lock lock(mutex_);
+                stopped_.wait(lock, [this] { return stopping_; });
+            }
+            ::shutdown(client, SHUT_WR);
+            ::close(client);
+        }
+    }
+
+    std::string reply_;
+    bool holdOpen_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+std::string replyHead(const std::string& lengthHeader) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=UTF-8\r\n" + lengthHeader + "\r\n\r\n";
+}
+
+std::shared_ptr<Outcome> getFrom(const RawReplyServer& server, HTTPResponseKind kind = HTTPResponseKind::JSON) {
+    HTTPClient client;
+    client.responseKind = kind;
+    auto o = std::make_shared<Outcome>();
+    client.GET(server.url(), Json::object(), recordSuccess(o), recordFailure(o));
+    return o;
+}
+
+// Sets the reply limit for one test.
+class ReplyLimit {
+public:
+    explicit ReplyLimit(const char* bytes) {
+        setenv("MERCHANT_MAX_REPLY_BYTES", bytes, 1);
+        BuildSettings::resetForTesting();
+    }
+    ~ReplyLimit() {
+        unsetenv("MERCHANT_MAX_REPLY_BYTES");
+        BuildSettings::resetForTesting();
+    }
+};
+
+} // namespace
+
+// The server promises 5,000 bytes, sends 34 (which happen to be a whole JSON
+// object) and closes: the connection was lost; what came is not the reply.
+TEST(HTTPClientMisbehavingServer, AReplyCutShortIsALostConnectionNeverParsed) {
+    const std::string partial = R"({"returnCode":"00","returnMsg":""})";
+    ASSERT_EQ(partial.size(), 34u);
+    ASSERT_TRUE(parseJson(partial).ok());
+    RawReplyServer server(replyHead("Content-Length: 5000") + partial, /*holdOpen=*/false);
+    for (HTTPResponseKind kind : {HTTPResponseKind::JSON, HTTPResponseKind::Data}) {
+        auto o = getFrom(server, kind);
+        ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+        ASSERT_TRUE(o->error) << "handed over as a reply: " << o->reply.dump();
+        EXPECT_EQ(o->error->domain(), NSURLErrorDomain);
+        EXPECT_EQ(o->error->code(), NSURLErrorNetworkConnectionLost);
+        EXPECT_EQ(o->calls, 1);
+    }
+}
+
+// Larger than the limit fails with its own error as soon as that is known:
+// by the declared length, or by the bytes received when no length is given.
+// The servers keep their connections open, so only the limit ends these.
+TEST(HTTPClientMisbehavingServer, RepliesLargerThanTheLimitFailWithoutBeingReadWhole) {
+    const ReplyLimit limit("4096");
+    const std::string chunk = std::string(2000, ' ');
+    const std::string chunked = "7d0\r\n" + chunk + "\r\n";
+    struct Case {
+        const char* label;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"declares 5,000 bytes and sends them", replyHead("Content-Length: 5000") + "[" + std::string(4998, ' ') + "]"},
+        {"declares 1 GB and sends 10 bytes", replyHead("Content-Length: 1073741824") + "[1,2,3,4]"},
+        {"chunked, 6,000 bytes without an end", replyHead("Transfer-Encoding: chunked") + "1\r\n[\r\n" + chunked +
+                                                      chunked + chunked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RawReplyServer server(c.reply, /*holdOpen=*/true);
+        auto o = getFrom(server);
+        ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+        ASSERT_TRUE(o->error);
+        EXPECT_EQ(o->error->domain(), NSURLErrorDomain);
+        EXPECT_EQ(o->error->code(), NSURLErrorDataLengthExceedsMaximum);
+        EXPECT_EQ(o->error->userInfo()["limit"], 4096);
+        EXPECT_NE(o->error->localizedDescription().find("4096"), std::string::npos);
+        EXPECT_EQ(o->calls, 1);
+    }
+
+    // A reply of exactly the limit is read as usual.
+    const std::string body = R"({"pad":")" + std::string(4096 - 10, 'x') + R"("})";
+    ASSERT_EQ(body.size(), 4096u);
+    RawReplyServer server(replyHead("Content-Length: 4096") + body, /*holdOpen=*/false);
+    auto o = getFrom(server);
+    ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+    ASSERT_FALSE(o->error) << o->error->localizedDescription();
+    EXPECT_EQ(o->reply["pad"].get<std::string>().size(), 4086u);
 }

@@ -52,7 +52,8 @@ bool sameValue(const Json& a, const Json& b) {
 // JSON library itself reads, kinds of numbers included, and what the library
 // refuses stays refused with the library's own message.
 TEST(JsonValue, ReadsExactlyAsTheJsonLibrary) {
-    const std::string nested = std::string(2000, '[') + std::string(2000, ']');
+    // As deep as any reader follows (deeper is refused: see below).
+    const std::string nested = std::string(kMaxNestingDepth, '[') + std::string(kMaxNestingDepth, ']');
     const std::vector<std::string> texts = {
         "5", "-5", "0", "-0", "[-0,0,-0.0]", "{\"a\":-0}", "1.0", "-0.0", "1e2", "0.1", "123456.789e-3",
         "18446744073709551615", "18446744073709551616", "9223372036854775807", "9223372036854775808",
@@ -75,6 +76,133 @@ TEST(JsonValue, ReadsExactlyAsTheJsonLibrary) {
         ASSERT_EQ(r.ok(), library.has_value()) << text;
         if (library) EXPECT_TRUE(sameValue(*r.value, *library)) << text << " read as " << r.value->dump();
         else EXPECT_EQ(r.error, libraryError) << text;
+    }
+}
+
+namespace {
+
+std::string nestedArrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string nestedObjects(std::size_t depth) {
+    std::string text;
+    text.reserve(depth * 6 + 1);
+    for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+    text += "1";
+    text.append(depth, '}');
+    return text;
+}
+
+// An order-list reply whose orders nest in "subOrderList" `depth` times.
+std::string nestedOrderReply(std::size_t depth) {
+    std::string text = R"({"returnCode":"00","orderList":[)";
+    for (std::size_t i = 0; i < depth; ++i) text += R"({"orderId":"201612140001","subOrderList":[)";
+    text += "{}";
+    for (std::size_t i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+std::size_t depthOf(const Json& value) {
+    std::size_t depth = 0;
+    for (const Json* at = &value; at->is_structured() && !at->empty(); at = &*at->begin()) ++depth;
+    return depth;
+}
+
+} // namespace
+
+// Every depth up to the limit reads; past it a text is refused with an error
+// (the fast reader and the library's agree), never followed until the stack
+// runs out. The large texts are the replies that used to crash the program.
+TEST(JsonValue, NestingPastTheLimitIsRefused) {
+    const std::size_t limit = kMaxNestingDepth;
+    struct Case {
+        const char* label;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"arrays at the limit", nestedArrays(limit), true},
+        {"objects at the limit", nestedObjects(limit), true},
+        {"arrays one past", nestedArrays(limit + 1), false},
+        {"objects one past", nestedObjects(limit + 1), false},
+        {"past the limit, within the fast reader's", nestedArrays(1000), false},
+        {"past both", nestedArrays(5000), false},
+        {"order list 20,000 deep", nestedOrderReply(20000), false},
+        {"400,000 deep", nestedArrays(400000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const JsonParseResult r = parseJson(c.text);
+        ASSERT_EQ(r.ok(), c.ok) << r.error;
+        if (c.ok) {
+            EXPECT_FALSE(r.cutDeepValues);
+            EXPECT_GE(depthOf(*r.value), limit - 1);
+        } else {
+            EXPECT_FALSE(r.error.empty());
+        }
+    }
+    EXPECT_NE(parseJson(nestedArrays(limit + 1)).error.find("nesting"), std::string::npos);
+}
+
+// A channel that must learn which message could not be read gets the rest of
+// the text, with each container past the limit cut to a discarded value.
+TEST(JsonValue, DeepValuesCanBeCutInsteadOfRefused) {
+    const std::string deep = nestedArrays(400000);
+    const std::string text = R"({"messages":[{"seq":1,"userInfo":{"a":)" + deep +
+                             R"(}},{"seq":2,"userInfo":{"b":[[1]]}}],"n":7})";
+    const JsonParseResult r = parseJson(text, JsonDeepValues::Discard);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.cutDeepValues);
+    const Json& messages = (*r.value)["messages"];
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(jsonHoldsDiscardedValue(messages[0]["userInfo"]));
+    EXPECT_EQ(messages[0]["seq"], 1);
+    EXPECT_FALSE(jsonHoldsDiscardedValue(messages[1]));
+    EXPECT_EQ(messages[1]["userInfo"], Json::parse(R"({"b":[[1]]})"));
+    EXPECT_EQ((*r.value)["n"], 7);
+
+    // Shallow texts read as usual in this mode, and broken ones stay refused.
+    const JsonParseResult shallow = parseJson(std::string_view(R"({"a":[1,{"b":null}]})"), JsonDeepValues::Discard);
+    ASSERT_TRUE(shallow.ok());
+    EXPECT_FALSE(shallow.cutDeepValues);
+    EXPECT_FALSE(jsonHoldsDiscardedValue(*shallow.value));
+    EXPECT_FALSE(parseJson(deep + "x", JsonDeepValues::Discard).ok());
+}
+
+// The CBOR reader (user defaults) has the same limit, and refuses a container
+// that claims more entries than there are bytes, before making anything.
+TEST(JsonValue, CborReadsWithinItsLimitsOnly) {
+    const auto cbor = [](std::initializer_list<std::uint8_t> bytes) { return Bytes(bytes); };
+    const auto nestedMaps = [](std::size_t depth) {
+        Bytes b;
+        for (std::size_t i = 0; i < depth; ++i) b.insert(b.end(), {0xa1, 0x61, 'k'}); // {"k": ...
+        b.push_back(0xf6);                                                            // null
+        return b;
+    };
+    struct Case {
+        const char* label;
+        Bytes bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a small map", Json::to_cbor(Json{{"a", Json::array({1, "x", nullptr})}}), true},
+        {"indefinite lengths", cbor({0xbf, 0x61, 'a', 0x9f, 0x01, 0xff, 0xff}), true},
+        {"maps at the limit", nestedMaps(kMaxNestingDepth), true},
+        {"maps one past", nestedMaps(kMaxNestingDepth + 1), false},
+        {"100,000 nested maps", nestedMaps(100000), false},
+        {"a map claiming 2^63 entries", cbor({0xbb, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), false},
+        {"an array claiming 2^63 entries", cbor({0x9b, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), false},
+        {"an array claiming 4 of 3", cbor({0x84, 0x01, 0x02, 0x03}), false},
+        {"a map claiming 2 of 1", cbor({0xa2, 0x61, 'a', 0x01}), false},
+        {"a text cut short", cbor({0x7a, 0x7f, 0xff, 0xff, 0xff, 'a'}), false},
+        {"trailing bytes", cbor({0xa0, 0x00}), false},
+        {"nothing", Bytes(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const JsonParseResult r = parseCbor(c.bytes.data(), c.bytes.data() + c.bytes.size());
+        ASSERT_EQ(r.ok(), c.ok) << r.error;
+        if (!c.ok) EXPECT_FALSE(r.error.empty());
+        else EXPECT_EQ(*r.value, Json::from_cbor(c.bytes));
     }
 }
 

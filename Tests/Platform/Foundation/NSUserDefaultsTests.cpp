@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -162,8 +163,18 @@ TEST_F(UserDefaultsTest, UnreadableFileStartsEmptyAndIsKeptAside) {
     truncated.pop_back();
     Bytes trailing = withHeader(1, goodPayload);
     trailing.push_back(0x00);
+    // 100,000 maps each holding the next ({"k": {"k": ...}}): 300 KB.
+    Bytes deepMaps;
+    for (int i = 0; i < 100000; ++i) deepMaps.insert(deepMaps.end(), {0xa1, 0x61, 'k'});
+    deepMaps.push_back(0xa0);
     const std::pair<const char*, Bytes> cases[] = {
         {"empty file", {}},
+        // 14 bytes: a map, then an array, that claims 2^63 - 1 entries.
+        {"map claiming more entries than exist",
+         {'M', 'C', 'U', 'D', 1, 0xbb, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
+        {"array claiming more entries than exist",
+         {'M', 'C', 'U', 'D', 1, 0x9b, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
+        {"nested past the limit", withHeader(1, deepMaps)},
         {"foreign bytes", {'{', '"', 'a', '"', ':', '1', '}'}},
         {"truncated", truncated},
         {"trailing junk", trailing},
@@ -199,6 +210,30 @@ TEST_F(UserDefaultsTest, UnreadableFileStartsEmptyAndIsKeptAside) {
         EXPECT_EQ(readBytes(aside2), bytes);
         EXPECT_EQ(readBytes(aside), bytes);
     }
+}
+
+// A write that was interrupted (the program ended between creating and
+// renaming its temporary file) leaves a file that holds the session: it is
+// removed when the defaults are opened next, unless its writer still runs.
+TEST_F(UserDefaultsTest, TemporaryFilesOfInterruptedWritesAreRemovedAtTheNextStart) {
+    const fs::path file = dir_ / "d.cbor";
+    NSUserDefaults(file).setString("s3cr3t", "session");
+    const Bytes session = readBytes(file);
+    // No process has this id (ids stop at 2^22), so its writer is gone.
+    const fs::path left = dir_ / ".d.cbor.tmp-999999999-0";
+    const fs::path malformed = dir_ / ".d.cbor.tmp-x";
+    const fs::path running = dir_ / (".d.cbor.tmp-" + std::to_string(::getpid()) + "-999");
+    const fs::path others[] = {dir_ / ".other.cbor.tmp-999999999-0", dir_ / "d.cbor.corrupt-1",
+                               dir_ / "d.cbor.tmp-999999999-0"};
+    for (const auto& p : {left, malformed, running}) writeBytes(p, session);
+    for (const auto& p : others) writeBytes(p, session);
+
+    NSUserDefaults again(file);
+    EXPECT_EQ(again.stringForKey("session"), "s3cr3t");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(malformed));
+    EXPECT_TRUE(fs::exists(running)); // this process could be writing it
+    for (const auto& p : others) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 TEST_F(UserDefaultsTest, FailedWriteKeepsOldFileAndMemoryAndRetries) {
