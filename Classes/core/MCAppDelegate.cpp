@@ -7,7 +7,9 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/order/MCOrderHistoryVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderSearchVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
@@ -32,6 +34,8 @@ void MCAppDelegate::registerStoryboards() {
     MCBossMainVC::registerStoryboard();
     MCEmployeeMainVC::registerStoryboard();
     MCOrderIndexVC::registerStoryboard();
+    MCOrderSearchVC::registerStoryboard();
+    MCOrderHistoryVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
 }
 

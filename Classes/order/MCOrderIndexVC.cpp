@@ -5,6 +5,7 @@
 #include "Classes/core/MCRefreshHeader.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -23,7 +24,6 @@ constexpr const char* kRemindKey = "new_order_remind";
 constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
 constexpr const char* kNewOrderRemind = "new_order_remind";
 constexpr const char* kUseNewOrder = "use_new_order";
-constexpr const char* kIsPopChangePriceView = "is_pop_change_price_view";
 
 UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
@@ -423,15 +423,7 @@ std::optional<NSIndexPath> MCOrderIndexVC::rowOfCell(const MCOrderIndexCell& cel
 
 void MCOrderIndexVC::pushOrderScreen(const std::string& identifier, const std::shared_ptr<MCOrderInfo>& order,
                                      bool idOnly) {
-    auto screen = UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier(identifier);
-    if (!screen) return;
-    if (auto* target = dynamic_cast<MCOrderScreenInput*>(screen.get())) {
-        if (idOnly)
-            target->setOrderId(text(order->orderId));
-        else
-            target->setOrderInfo(order);
-    }
-    if (UINavigationController* nav = navigationController()) nav->pushViewController(screen, true);
+    MCOrderCellActions::pushOrderScreen(*this, identifier, order, idOnly);
 }
 
 void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBtn, NSInteger withType) {
@@ -451,7 +443,7 @@ void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBt
             if (path) clearRemind(*path);
             if (kitchenTicketPrinter) kitchenTicketPrinter(*this, order, path.value_or(NSIndexPath{}));
         } else if (title == kMCOrderBtnNotMember) {
-            declineMemberPrice(order);
+            MCOrderCellActions::declineMemberPrice(*this, order);
         } else if (title == kMCOrderBtnAddDish) {
             pushOrderScreen("MCMerchantMenuVC", order, false);
         }
@@ -467,11 +459,11 @@ void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBt
             if (MCAccount::currentAccount()->isDistinguishTable)
                 performSegueWithIdentifier("toChooseDesk", order);
             else
-                seatWithoutDesk(order);
+                MCOrderCellActions::seatWithoutDesk(*this, order);
         } else if (title == kMCOrderBtnChangePrice) {
             pushOrderScreen("MCChangePriceDetailVC", order, true);
         } else if (title == kMCOrderBtnLeave) {
-            leaveShop(order);
+            MCOrderCellActions::leaveShop(*this, order);
         }
         break;
     case 4:
@@ -491,73 +483,4 @@ UIWebView& MCOrderIndexVC::callPhone() {
         callPhone_ = web;
     }
     return *web;
-}
-
-// ---- actions -----------------------------------------------------------------------
-
-void MCOrderIndexVC::declineMemberPrice(const std::shared_ptr<MCOrderInfo>& order) {
-    auto hud = showHud("正在提交，请稍候!", view());
-    MCUpdateGrantStatusParam param;
-    param.orderId = text(order->orderId);
-    param.dealType = 3;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->updateGrantStatus(param, [hud, replied](const std::string& code) {
-        *replied = true;
-        if (code == "00") {
-            hideWithError(hud, "提交成功!");
-            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        } else if (code == "03") {
-            hideWithError(hud, "订单已被处理!");
-            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        } else {
-            hideWithError(hud, "提交失败,请稍候重试!");
-        }
-        NSUserDefaults::standardUserDefaults()->setBool(false, kIsPopChangePriceView);
-    });
-    if (!op && !*replied && hud) hud->hide(false); // nothing was sent and no answer will come
-}
-
-std::shared_ptr<ProgressHud> MCOrderIndexVC::actionHud(const std::string& label) {
-    auto hud = std::make_shared<ProgressHud>(view()->bounds());
-    hud->setLabelText(label);
-    hud->removeFromSuperViewOnHide = true;
-    view()->addSubview(hud);
-    hud->show(true);
-    return hud;
-}
-
-namespace {
-
-// The action's HUD: hidden on success, else turned into the failure text for 0.65 s.
-void endActionHud(const std::shared_ptr<ProgressHud>& hud, const std::string& code, const std::string& failure) {
-    if (code == "00") {
-        hud->hide(true);
-        return;
-    }
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(failure);
-    hud->hide(true, 0.65);
-}
-
-} // namespace
-
-void MCOrderIndexVC::seatWithoutDesk(const std::shared_ptr<MCOrderInfo>& order) {
-    auto hud = actionHud("执行入座操作中，请稍候...");
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
-        order, [hud, replied](const std::string& code, const Json&) {
-            *replied = true;
-            endActionHud(hud, code, "操作失败，请稍候再试");
-        });
-    if (!op && !*replied) hud->hide(false);
-}
-
-void MCOrderIndexVC::leaveShop(const std::shared_ptr<MCOrderInfo>& order) {
-    auto hud = actionHud("执行离店操作中，请稍候...");
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->finishOrder(order, [hud, replied](const std::string& code) {
-        *replied = true;
-        endActionHud(hud, code, "离店操作失败，请稍候再试");
-    });
-    if (!op && !*replied) hud->hide(false);
 }

@@ -105,10 +105,6 @@ private:
     // Pushes a screen of the storyboard "Order" made by identifier, handing
     // it the order (or only the order's id).
     void pushOrderScreen(const std::string& identifier, const std::shared_ptr<MCOrderInfo>& order, bool idOnly);
-    void declineMemberPrice(const std::shared_ptr<MCOrderInfo>& order);
-    void seatWithoutDesk(const std::shared_ptr<MCOrderInfo>& order);
-    void leaveShop(const std::shared_ptr<MCOrderInfo>& order);
-    std::shared_ptr<ProgressHud> actionHud(const std::string& text);
 
     std::weak_ptr<UITableView> tableView_;
     std::vector<std::shared_ptr<MCOrderIndexCellFrame>> dataSource_;

@@ -233,15 +233,15 @@ TEST_F(MCOrderManagerTest, SearchAndHistoryHandBackTheirPageCounts) {
     manager().listHistoryOrderWithPage(2, [&](const std::string& c, const MCOrderInfoList& o, NSInteger t) {
         second = {c, o, t, true};
     });
-    manager().listHistoryOrderWithPage(3, [&](const std::string& c, const MCOrderInfoList& o, NSInteger t) {
+    manager().listHistoryOrderWithPage(4, [&](const std::string& c, const MCOrderInfoList& o, NSInteger t) {
         beyond = {c, o, t, true};
     });
     ASSERT_TRUE(waitFor(second.done));
     ASSERT_TRUE(waitFor(beyond.done));
     EXPECT_EQ(second.code, "00");
-    ASSERT_EQ(second.orders->size(), 2u);
+    ASSERT_EQ(second.orders->size(), 10u);
     for (const auto& o : *second.orders) EXPECT_TRUE(o->isHistory());
-    EXPECT_EQ(second.totalPage, 2);
+    EXPECT_EQ(second.totalPage, 3);
     EXPECT_EQ(beyond.code, "20");
     EXPECT_FALSE(beyond.orders.has_value());
     EXPECT_EQ(beyond.totalPage, 0);

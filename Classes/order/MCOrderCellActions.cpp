@@ -1,0 +1,100 @@
+#include "Classes/order/MCOrderCellActions.h"
+
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+namespace {
+
+constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
+constexpr const char* kIsPopChangePriceView = "is_pop_change_price_view";
+
+std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
+
+std::shared_ptr<ProgressHud> actionHud(UIViewController& screen, const std::string& label) {
+    const auto& view = screen.view();
+    auto hud = std::make_shared<ProgressHud>(view->bounds());
+    hud->setLabelText(label);
+    hud->removeFromSuperViewOnHide = true;
+    view->addSubview(hud);
+    hud->show(true);
+    return hud;
+}
+
+// The action's HUD: hidden on success, else turned into the failure text for 0.65 s.
+void endActionHud(const std::shared_ptr<ProgressHud>& hud, const std::string& code, const std::string& failure) {
+    if (code == "00") {
+        hud->hide(true);
+        return;
+    }
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(failure);
+    hud->hide(true, 0.65);
+}
+
+} // namespace
+
+namespace MCOrderCellActions {
+
+void pushOrderScreen(UIViewController& screen, const std::string& identifier,
+                     const std::shared_ptr<MCOrderInfo>& order, bool idOnly) {
+    auto next = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier(identifier);
+    if (!next) return;
+    if (auto* target = dynamic_cast<MCOrderScreenInput*>(next.get())) {
+        if (idOnly)
+            target->setOrderId(text(order->orderId));
+        else
+            target->setOrderInfo(order);
+    }
+    if (UINavigationController* nav = screen.navigationController()) nav->pushViewController(next, true);
+}
+
+void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
+    auto hud = showHud("正在提交，请稍候!", screen.view());
+    MCUpdateGrantStatusParam param;
+    param.orderId = text(order->orderId);
+    param.dealType = 3;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCOrderManager::sharedInstance()->updateGrantStatus(param, [hud, replied](const std::string& code) {
+        *replied = true;
+        if (code == "00") {
+            hideWithError(hud, "提交成功!");
+            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        } else if (code == "03") {
+            hideWithError(hud, "订单已被处理!");
+            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        } else {
+            hideWithError(hud, "提交失败,请稍候重试!");
+        }
+        NSUserDefaults::standardUserDefaults()->setBool(false, kIsPopChangePriceView);
+    });
+    if (!op && !*replied && hud) hud->hide(false); // nothing was sent and no answer will come
+}
+
+void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
+    auto hud = actionHud(screen, "执行入座操作中，请稍候...");
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
+        order, [hud, replied](const std::string& code, const Json&) {
+            *replied = true;
+            endActionHud(hud, code, "操作失败，请稍候再试");
+        });
+    if (!op && !*replied) hud->hide(false);
+}
+
+void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
+    auto hud = actionHud(screen, "执行离店操作中，请稍候...");
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCOrderManager::sharedInstance()->finishOrder(order, [hud, replied](const std::string& code) {
+        *replied = true;
+        endActionHud(hud, code, "离店操作失败，请稍候再试");
+    });
+    if (!op && !*replied) hud->hide(false);
+}
+
+} // namespace MCOrderCellActions

@@ -1,0 +1,170 @@
+#include "Classes/order/MCOrderHistoryVC.h"
+
+#include "Classes/core/MCRefreshFooter.h"
+#include "Classes/core/MCRefreshHeader.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/UIKit/UIScreen.h"
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+} // namespace
+
+MCOrderHistoryVC::~MCOrderHistoryVC() { *alive_ = false; }
+
+void MCOrderHistoryVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName("Order");
+    if (sb->hasViewController("MCOrderHistoryVC")) return;
+    sb->registerViewController("MCOrderHistoryVC", [] { return std::make_shared<MCOrderHistoryVC>(); });
+    sb->registerSegue("MCOrderHistoryVC", "toDetail", "MCOrderDetailVC");
+}
+
+void MCOrderHistoryVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(245, 245, 245));
+    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setDataSource(static_cast<UITableViewDataSource*>(this));
+    table->setDelegate(static_cast<UITableViewDelegate*>(this));
+    root->addSubview(table);
+    tableView_ = table;
+    setView(root);
+}
+
+void MCOrderHistoryVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("历史订单"));
+    pageIndex_ = 1;
+    setupTableView();
+    setupRefreshView();
+    if (UITableView* table = tableView()) kt_refreshHeaderStartAction(*table);
+}
+
+void MCOrderHistoryVC::setupTableView() {
+    UITableView* table = tableView();
+    if (!table) return;
+    table->setBackgroundColor(rgb(245, 245, 245));
+    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+}
+
+void MCOrderHistoryVC::setupRefreshView() {
+    UITableView* table = tableView();
+    if (!table) return;
+    std::weak_ptr<bool> alive = alive_;
+    auto header = MCRefreshHeader::refreshView();
+    header->setRefreshAction([this, alive] {
+        if (!alive.lock()) return;
+        pageIndex_ = 1;
+        loadHistoryOrderListWithPage(1);
+    });
+    kt_addRefreshHeaderView(*table, header);
+    auto footer = MCRefreshFooter::refreshView();
+    footer->setRefreshAction([this, alive] {
+        if (alive.lock()) loadHistoryOrderListWithPage(pageIndex_);
+    });
+    kt_addRefreshFooterView(*table, footer);
+}
+
+void MCOrderHistoryVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+    const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
+    if (!order || !*order) return;
+    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
+        target->setOrderInfo(*order);
+}
+
+void MCOrderHistoryVC::loadHistoryOrderListWithPage(NSInteger page) {
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    ++pending_;
+    auto op = MCOrderManager::sharedInstance()->listHistoryOrderWithPage(
+        page, [this, alive, page, replied](const std::string& code, const MCOrderInfoList& orders, NSInteger) {
+            *replied = true;
+            if (alive.lock()) historyReply(page, code, orders);
+        });
+    if (!op && !*replied) {
+        // Nothing was sent (nobody signed in) and no reply will come.
+        --pending_;
+        if (UITableView* table = tableView()) {
+            kt_refreshFooterFinishAction(*table);
+            kt_refreshHeaderFinishAction(*table);
+        }
+    }
+}
+
+void MCOrderHistoryVC::historyReply(NSInteger page, const std::string& code, const MCOrderInfoList& orders) {
+    --pending_;
+    UITableView* table = tableView();
+    if (table) kt_refreshFooterFinishAction(*table);
+    const bool hasRecords = code == "00" && orders && !orders->empty();
+    if (code == "00") {
+        if (page == 1) dataSource_.clear();
+        const double width = table ? table->bounds().size.width : UIScreen::mainScreen().bounds().size.width;
+        if (orders) {
+            for (const auto& order : *orders) {
+                if (!order) continue;
+                auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderIndexCellFrame>(width);
+                frame->setOrderInfo(order);
+                dataSource_.push_back(frame);
+            }
+        }
+    } else {
+        showTextHud(code == "20" ? "暂无数据" : "加载历史订单失败,请稍候再试", view(), 0.5);
+    }
+    if (!dataSource_.empty()) {
+        noticeHud().setStatus(1);
+        // Only a page that brought orders has been read: a failed or empty
+        // page is asked for again by the next pull-up.
+        if (hasRecords) pageIndex_ = page + 1;
+    } else if (page == 1) {
+        noticeHud().setStatus(4);
+    }
+    if (table) {
+        kt_refreshFooterFinishAction(*table);
+        kt_refreshHeaderFinishAction(*table);
+        table->reloadData();
+    }
+}
+
+KQLoadingHud& MCOrderHistoryVC::noticeHud() {
+    auto hud = noticeHud_.lock();
+    if (!hud) {
+        UITableView* table = tableView();
+        const double tableHeight = table ? table->bounds().size.height : view()->bounds().size.height;
+        hud = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
+        hud->setTextTile(std::string("暂无历史订单数据"), std::nullopt, nullptr, nullptr,
+                         UIImage::imageNamed("order_list_empty"), 4);
+        hud->setStatus(1);
+        if (table) table->addSubview(hud);
+        noticeHud_ = hud;
+    }
+    return *hud;
+}
+
+NSInteger MCOrderHistoryVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCOrderHistoryVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                        const NSIndexPath& indexPath) {
+    auto cell = MCOrderIndexCell::cellWithTableView(tableView);
+    cell->setDelegate(nullptr); // the history offers no actions
+    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataSource_.size())
+        cell->setFrameData(dataSource_[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+std::optional<double> MCOrderHistoryVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size()) return 0.0;
+    return dataSource_[static_cast<size_t>(indexPath.row)]->height();
+}
+
+void MCOrderHistoryVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size()) return;
+    performSegueWithIdentifier("toDetail", dataSource_[static_cast<size_t>(indexPath.row)]->orderInfo());
+}

@@ -1,0 +1,295 @@
+#include "Classes/order/MCOrderSearchVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Classes/order/MCOrderCellActions.h"
+#include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
+// Order and desk numbers the field takes: typing stops at this many characters.
+constexpr std::size_t kMaxTypedLength = 4;
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
+
+} // namespace
+
+MCOrderSearchVC::~MCOrderSearchVC() {
+    *alive_ = false;
+    for (const auto& token : observers_) NSNotificationCenter::defaultCenter().removeObserver(token);
+}
+
+void MCOrderSearchVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
+    if (sb->hasViewController("MCOrderSearchVC")) return;
+    sb->registerViewController("MCOrderSearchVC", [] { return std::make_shared<MCOrderSearchVC>(); });
+    sb->registerSegue("MCOrderSearchVC", "toDetail", "MCOrderDetailVC");
+    sb->registerSegue("MCOrderSearchVC", "toChooseDesk", "MCChooseTableVC");
+    sb->registerSegue("MCOrderSearchVC", "toOrderRemark", "MCOrderRemarkVC");
+}
+
+void MCOrderSearchVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(245, 245, 245));
+    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setDataSource(static_cast<UITableViewDataSource*>(this));
+    table->setDelegate(static_cast<UITableViewDelegate*>(this));
+    root->addSubview(table);
+    tableView_ = table;
+    setView(root);
+}
+
+void MCOrderSearchVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setupNavigationBar();
+    setupTableView();
+    std::weak_ptr<bool> alive = alive_;
+    observers_.push_back(NSNotificationCenter::defaultCenter().addObserverForName(
+        kOrderStatusChange, nullptr, [this, alive](const NSNotification& note) {
+            if (alive.lock()) notificationHandler(note);
+        }));
+}
+
+void MCOrderSearchVC::setupNavigationBar() {
+    double barWidth = UIScreen::mainScreen().bounds().size.width;
+    if (UINavigationController* nav = navigationController())
+        if (const auto& bar = nav->navigationBar()) barWidth = bar->bounds().size.width;
+    auto field = std::make_shared<KQSearchTextField>(CGRectMake(0, 0, barWidth - 48, 30));
+    field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    field->setDelegate(static_cast<UITextFieldDelegate*>(this));
+    field->setPlaceholder(std::string("输入“订单号”或“桌号”查询订单"));
+    field->setFont(UIFont::systemFontOfSize(15));
+    field->setBackground(imageWithColor(UIColor::whiteColor(), CGSizeMake(2, 2)));
+    field->layer()->setCornerRadius(2);
+    field->setClipsToBounds(true);
+    field->returnKeyType = UIReturnKeyType::Search;
+    navigationItem()->setTitleView(field);
+    searchField_ = field;
+}
+
+void MCOrderSearchVC::setupTableView() {
+    UITableView* table = tableView();
+    if (!table) return;
+    table->setBackgroundColor(rgb(245, 245, 245));
+    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+}
+
+void MCOrderSearchVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+    const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
+    if (!order || !*order) return;
+    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
+        target->setOrderInfo(*order);
+}
+
+// ---- searching ---------------------------------------------------------------------
+
+bool MCOrderSearchVC::textFieldShouldChangeCharacters(UITextField& textField, NSRange, const std::string& string) {
+    if (string.empty()) return true;
+    // The text before the change decides: typing stops at the limit, a paste
+    // into a shorter text is taken whole.
+    return UTF16::length(textField.text()) < kMaxTypedLength;
+}
+
+bool MCOrderSearchVC::textFieldShouldReturn(UITextField& textField) {
+    textField.resignFirstResponder();
+    dropRows();
+    const std::string typed = textField.text();
+    if (typed.empty())
+        showTextHud("请输入订单号或桌号", view(), 0.75);
+    else
+        doSearch(typed);
+    return true;
+}
+
+void MCOrderSearchVC::dropRows() {
+    dataSource_.clear();
+    if (UITableView* table = tableView()) table->reloadData();
+}
+
+void MCOrderSearchVC::doSearch(const std::string& typed) {
+    auto hud = showHud("正在加载...", view());
+    if (KQSearchTextField* field = searchField()) field->setEnabled(false);
+    searching_ = true;
+    const unsigned serial = ++searchSerial_;
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->listORderWIthUserPhone(
+        typed, [this, alive, serial, hud, replied](const std::string& code, const MCOrderInfoList& orders, NSInteger,
+                                                   NSInteger) {
+            *replied = true;
+            if (alive.lock()) searchReply(serial, hud, code, orders);
+        });
+    if (!op && !*replied) {
+        // Nothing was sent (nobody signed in) and no reply will come.
+        if (hud) hud->hide(false);
+        if (serial == searchSerial_) {
+            searching_ = false;
+            if (KQSearchTextField* field = searchField()) field->setEnabled(true);
+        }
+    }
+}
+
+void MCOrderSearchVC::searchReply(unsigned serial, const std::shared_ptr<ProgressHud>& hud, const std::string& code,
+                                  const MCOrderInfoList& orders) {
+    if (serial != searchSerial_) {
+        // A later search is under way: its reply decides what shows.
+        if (hud) hud->hide(false);
+        return;
+    }
+    searching_ = false;
+    if (code == "00" || code == "20") {
+        if (hud) hud->hide(true);
+        updateTableView(code == "00" ? orders : std::nullopt);
+    } else {
+        hideWithError(hud, "获取数据失败...");
+        noticeHud().setStatus(4);
+    }
+    if (KQSearchTextField* field = searchField()) field->setEnabled(true);
+}
+
+void MCOrderSearchVC::updateTableView(const MCOrderInfoList& orders) {
+    const std::string keyword = searchField() ? searchField()->text() : std::string();
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    if (orders) {
+        for (const auto& order : *orders) {
+            if (!order) continue;
+            auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderIndexCellFrame>(width);
+            // The keyword first: the frame marks it when it lays out the order.
+            frame->setPhoneKeyWord(keyword);
+            frame->setOrderInfo(order);
+            dataSource_.push_back(frame);
+        }
+    }
+    if (UITableView* table = tableView()) table->reloadData();
+    noticeHud().setStatus(dataSource_.empty() ? 4 : 1);
+}
+
+void MCOrderSearchVC::notificationHandler(const NSNotification& note) {
+    if (note.name != kOrderStatusChange) return;
+    dropRows();
+    doSearch(searchField() ? searchField()->text() : std::string());
+}
+
+KQLoadingHud& MCOrderSearchVC::noticeHud() {
+    auto hud = noticeHud_.lock();
+    if (!hud) {
+        UITableView* table = tableView();
+        const double tableHeight = table ? table->bounds().size.height : view()->bounds().size.height;
+        hud = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
+        hud->setTextTile(std::string("暂无数据"), std::nullopt, nullptr, nullptr, UIImage::imageNamed("order_list_empty"),
+                         4);
+        hud->setStatus(1);
+        if (table) table->addSubview(hud);
+        noticeHud_ = hud;
+    }
+    return *hud;
+}
+
+// ---- table -------------------------------------------------------------------------
+
+NSInteger MCOrderSearchVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCOrderSearchVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                       const NSIndexPath& indexPath) {
+    auto cell = MCOrderIndexCell::cellWithTableView(tableView);
+    cell->setDelegate(this);
+    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataSource_.size())
+        cell->setFrameData(dataSource_[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+std::optional<double> MCOrderSearchVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size()) return 0.0;
+    return dataSource_[static_cast<size_t>(indexPath.row)]->height();
+}
+
+void MCOrderSearchVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size()) return;
+    performSegueWithIdentifier("toDetail", dataSource_[static_cast<size_t>(indexPath.row)]->orderInfo());
+}
+
+void MCOrderSearchVC::scrollViewDidScroll(UIScrollView&) {
+    if (KQSearchTextField* field = searchField())
+        if (field->isEditing()) field->endEditing(true);
+}
+
+// ---- cell buttons ------------------------------------------------------------------
+
+void MCOrderSearchVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBtn, NSInteger withType) {
+    const auto& frame = cell.frameData();
+    if (!frame || !frame->orderInfo()) return;
+    const std::shared_ptr<MCOrderInfo> order = frame->orderInfo();
+    const std::string title = didClickBtn.titleForState(UIControlStateNormal).value_or("");
+    switch (withType) {
+    case 1: {
+        const std::string phone = text(order->userPhone);
+        if (!phone.empty() && MCOrderIndexVC::isDialablePhone(phone)) callPhone().loadRequest("tel:" + phone);
+        break;
+    }
+    case 2:
+        if (title == kMCOrderBtnPrintKitchen) {
+            if (kitchenTicketPrinter)
+                kitchenTicketPrinter(*this, order);
+            else
+                openPrintSettings();
+        } else if (title == kMCOrderBtnNotMember) {
+            MCOrderCellActions::declineMemberPrice(*this, order);
+        } else if (title == kMCOrderBtnAddDish) {
+            MCOrderCellActions::pushOrderScreen(*this, "MCMerchantMenuVC", order, false);
+        }
+        break;
+    case 3:
+        if (title == kMCOrderBtnGathering) {
+            MCOrderCellActions::pushOrderScreen(*this, "MCGatheringVC", order, false);
+        } else if (title == kMCOrderBtnSeat) {
+            if (MCAccount::currentAccount()->isDistinguishTable)
+                performSegueWithIdentifier("toChooseDesk", order);
+            else
+                MCOrderCellActions::seatWithoutDesk(*this, order);
+        } else if (title == kMCOrderBtnChangePrice) {
+            MCOrderCellActions::pushOrderScreen(*this, "MCChangePriceDetailVC", order, true);
+        } else if (title == kMCOrderBtnLeave) {
+            MCOrderCellActions::leaveShop(*this, order);
+        }
+        break;
+    case 4:
+        performSegueWithIdentifier("toOrderRemark", order);
+        break;
+    default:
+        break;
+    }
+}
+
+void MCOrderSearchVC::openPrintSettings() {
+    auto settings = UIStoryboard::storyboardWithName("print")->instantiateInitialViewController();
+    if (!settings) return;
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(settings, true);
+}
+
+UIWebView& MCOrderSearchVC::callPhone() {
+    auto web = callPhone_.lock();
+    if (!web) {
+        web = std::make_shared<UIWebView>();
+        web->setHidden(true);
+        view()->addSubview(web);
+        callPhone_ = web;
+    }
+    return *web;
+}
