@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
+#include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
@@ -208,6 +209,213 @@ Json orderForm(const std::shared_ptr<MCOrderInfo>& order) {
 }
 
 } // namespace
+
+std::optional<NSDecimalNumber> MCOrderManager::fenFromYuan(const NSDecimalNumber& yuan) {
+    NSDecimalNumber fen = yuan.multiplyingByPowerOf10(2);
+    if (fen.decimalPlaces() > 0) return std::nullopt;
+    return fen;
+}
+
+namespace {
+
+// An action whose block gets the code alone: posts the change first when
+// `posts` says the code changed the order.
+MCOrderManager::Operation codeAction(const std::string& path, Json form, bool (*posts)(const std::string&),
+                                     MCOrderManager::CodeCallback callback) {
+    return post(
+        path, std::move(form),
+        [callback, posts](const Json& reply) {
+            const std::string code = resultCode(reply);
+            if (posts(code)) postOrderStatusChange();
+            if (callback) callback(code);
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code);
+        });
+}
+
+bool only00(const std::string& code) { return code == "00"; }
+
+// A text of a reply as it came: a text unchanged, a number by its decimal
+// text; nullopt for anything else.
+std::optional<std::string> textOrNumber(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    return jsonNumberDescription(value);
+}
+
+Json numberOrZero(const std::optional<NSNumber>& value) { return value ? value->toJson() : Json(0); }
+
+} // namespace
+
+MCOrderManager::Operation MCOrderManager::cancelOrder(const std::shared_ptr<MCOrderInfo>& order,
+                                                      CodeCallback callback) {
+    return codeAction("order/entCancleOrder.action", orderForm(order), changedOrder, std::move(callback));
+}
+
+MCOrderManager::Operation MCOrderManager::setTableOrdre(const std::shared_ptr<MCOrderInfo>& order,
+                                                        const std::shared_ptr<MCDeskInfo>& deskInfo,
+                                                        CodeCallback callback) {
+    Json form = orderForm(order);
+    form["deskType"] = deskInfo ? text(deskInfo->deskType) : "";
+    form["deskNo"] = deskInfo ? text(deskInfo->deskNo) : "";
+    return codeAction("order/saveSeatInfo.action", std::move(form), changedOrder, std::move(callback));
+}
+
+MCOrderManager::Operation MCOrderManager::submitPrint(const std::shared_ptr<MCOrderInfo>& order,
+                                                      CodeCallback callback) {
+    std::string ids = order ? text(order->orderId) : "";
+    if (order && order->subOrderList)
+        for (const auto& sub : *order->subOrderList) ids += "," + (sub ? text(sub->orderId) : "");
+    Json form = orderForm(order);
+    form["orderId"] = ids;
+    return codeAction("order/setPrint.action", std::move(form), only00, std::move(callback));
+}
+
+MCOrderManager::Operation MCOrderManager::updateOrderNote(const std::shared_ptr<MCOrderInfo>& order,
+                                                          const std::optional<std::string>& note,
+                                                          const std::optional<std::string>& servingId,
+                                                          CodeCallback callback) {
+    Json form = orderForm(order);
+    form["note"] = text(note);
+    form["servingId"] = text(servingId);
+    return codeAction("/order/addOrModifyOrderNotes.action", std::move(form), only00, std::move(callback));
+}
+
+std::string MCOrderManager::reduceDishData(const std::shared_ptr<MCOrderInfo>& order,
+                                           const MCOrderDetailDishListArray& dishes) {
+    Json reduceInfo = Json::array();
+    for (const auto& line : dishes) {
+        if (!line) continue;
+        reduceInfo.push_back({{"dishName", text(line->dishName)},
+                              {"price", numberOrZero(line->dishPriceByFen)},
+                              {"reduceNum", line->cancellNum},
+                              {"groupType", line->groupType},
+                              {"attrCombo", text(line->attrCombo)},
+                              {"orderDishListId", text(line->orderDishListId)},
+                              {"dishListId", text(line->dishListId)}});
+    }
+    return compactJsonString(Json{{"orderId", order ? text(order->orderId) : ""}, {"reduceInfo", reduceInfo}});
+}
+
+MCOrderManager::Operation MCOrderManager::cancelDishs(const MCOrderDetailDishListArray& dishes,
+                                                      const std::shared_ptr<MCOrderInfo>& order,
+                                                      const std::optional<NSDecimalNumber>& money,
+                                                      MessageCallback callback) {
+    Json form{{"orderStatus", order ? text(order->status) : ""}, {"dishData", reduceDishData(order, dishes)}};
+    if (money) {
+        const auto fen = fenFromYuan(*money);
+        if (!fen) {
+            if (callback) callback(kMoneyNotWholeFenCode, std::nullopt);
+            return nullptr;
+        }
+        form["money"] = fen->stringValue();
+    }
+    return post(
+        "order/entReduceDishes.action", std::move(form),
+        [callback](const Json& reply) {
+            const std::string code = resultCode(reply);
+            if (changedOrder(code)) postOrderStatusChange();
+            if (callback) callback(code, kt::textFromJson(valueOf(reply, "returnMsg")));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::cancelDishs(const MCOrderDetailDishListArray& dishes,
+                                                      const std::shared_ptr<MCOrderInfo>& order,
+                                                      MessageCallback callback) {
+    return cancelDishs(dishes, order, std::nullopt, std::move(callback));
+}
+
+MCOrderManager::Operation MCOrderManager::countRefundPrice(const std::shared_ptr<MCOrderInfo>& order,
+                                                           const MCOrderDetailDishListArray& dishes,
+                                                           RefundCallback callback) {
+    return post(
+        "/order/getRefundByReduceDish.action", Json{{"dishData", reduceDishData(order, dishes)}},
+        [callback](const Json& reply) {
+            if (callback) callback(resultCode(reply), textOrNumber(valueOf(reply, "refund")));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt);
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::getGatheringCode(const MCGatheringCodeParam& param,
+                                                           GatheringCodeCallback callback) {
+    if (param.money && param.money->decimalPlaces() > 0) {
+        if (callback) callback(kMoneyNotWholeFenCode, "");
+        return nullptr;
+    }
+    return post(
+        "/order/qrCode.action", param.formParameters(),
+        [callback](const Json& reply) {
+            if (callback) callback(resultCode(reply), kt::textFromJson(valueOf(reply, "url")).value_or(""));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, "");
+        });
+}
+
+MCOrderManager::Operation MCOrderManager::addOrder(const MCSubmitOrder& order, SubmitOrderCallback callback) {
+    return post(
+        "/order/submitOrderByEnt.action", Json{{"orderData", order.orderData()}, {"dishList", text(order.dishList)}},
+        [callback](const Json& reply) {
+            if (callback) callback(resultCode(reply), kt::textFromJson(valueOf(reply, "orderId")));
+        },
+        [callback](const std::string& code) {
+            if (callback) callback(code, std::nullopt);
+        });
+}
+
+std::string MCOrderManager::addedDishList(const MCMerchantMenuDishArray& dishes) {
+    Json lines = Json::array();
+    for (const auto& dish : dishes) {
+        if (!dish) continue;
+        Json sides = Json::array();
+        if (dish->auxiliary) {
+            for (const auto& side : *dish->auxiliary) {
+                if (!side || side->num == 0) continue;
+                sides.push_back({{"dishId", text(side->dishId)},
+                                 {"num", side->num},
+                                 {"groupType", side->groupType},
+                                 {"dishPrice", numberOrZero(side->dishPrice)},
+                                 {"dishType", side->dishType}});
+            }
+        }
+        lines.push_back({{"dishListId", ""},
+                         {"dishId", text(dish->dishId)},
+                         {"num", dish->num},
+                         {"groupType", dish->groupType},
+                         {"attrCombo", text(dish->attrCombo)},
+                         {"dishPrice", numberOrZero(dish->attrComboPrice())},
+                         {"subDishList", sides},
+                         {"dishType", dish->dishType}});
+    }
+    return compactJsonString(lines);
+}
+
+MCOrderManager::Operation MCOrderManager::addDish(const MCMerchantMenuDishArray& dishes,
+                                                  const std::shared_ptr<MCOrderInfo>& order,
+                                                  const std::optional<std::string>& remark,
+                                                  MessageCallback callback) {
+    const std::string address = MCHttpUtil::URLWithPath(MCHttpUtil::URLWithPath(BuildSettings::serviceRoot(), "helpdesk"),
+                                                        "/order/addDishToOrderByEnt.action");
+    Json form{{"orderId", order ? text(order->orderId) : ""},
+              {"orderStatus", order ? text(order->status) : ""},
+              {"dishList", addedDishList(dishes)},
+              {"remark", text(remark)}};
+    return MCHttpUtil::postRequestJsonNeedLogin(
+        address, form,
+        [callback](const Json& reply) {
+            const std::string code = resultCode(reply);
+            if (changedOrder(code)) postOrderStatusChange();
+            if (callback) callback(code, kt::textFromJson(valueOf(reply, "returnMsg")));
+        },
+        [callback](const std::shared_ptr<NSError>& error) {
+            if (callback) callback(kq_codeStr(error), std::nullopt);
+        });
+}
 
 MCOrderManager::Operation MCOrderManager::setNoTableNoDeskWithOrder(const std::shared_ptr<MCOrderInfo>& order,
                                                                     QueueNumberCallback callback) {

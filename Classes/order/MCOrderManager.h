@@ -17,7 +17,9 @@
 //
 // The returned operation is nullptr when nothing was sent: either nobody is
 // signed in (and no block will ever come), or the network is unreachable (and
-// the block has already run with "-501" before the call returned).
+// the block has already run with "-501" before the call returned), or an
+// amount was not whole fen (the block has already run with
+// kMoneyNotWholeFenCode).
 //
 // When a call ends without its block (and what a screen does about it):
 // - Nobody signed in: nothing is sent and the call returns nullptr. A caller
@@ -35,15 +37,18 @@
 #include "Classes/order/MCDeskInfo.h"
 #include "Classes/order/MCDishGroupedDataSource.h"
 #include "Classes/order/MCFormatedDishGroup.h"
+#include "Classes/order/MCGatheringCodeParam.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCRemarkLabelInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
+#include "Classes/order/MCSubmitOrder.h"
 #include "Classes/order/MCUpdateGrantStatusParam.h"
 #include "Classes/ordering/MCDishTotalPriceAndCount.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
+#include "Platform/Foundation/NSDecimalNumber.h"
 
 #include <functional>
 #include <memory>
@@ -80,6 +85,29 @@ public:
     using CodeCallback = std::function<void(const std::string& code)>;
     // The code and the reply's `num` as it came (null on a transport failure).
     using QueueNumberCallback = std::function<void(const std::string& code, const Json& num)>;
+    // The code and the reply's returnMsg (nullopt on a transport failure or
+    // when the reply has none).
+    using MessageCallback = std::function<void(const std::string& code, const std::optional<std::string>& message)>;
+    // The code and the reply's `refund` in fen as text: a number by its
+    // decimal text, a text unchanged; nullopt on a transport failure or when
+    // the reply has neither.
+    using RefundCallback = std::function<void(const std::string& code, const std::optional<std::string>& refund)>;
+    // The code and the reply's `url`, the text the QR code encodes ("" on a
+    // transport failure or when the reply has none).
+    using GatheringCodeCallback = std::function<void(const std::string& code, const std::string& url)>;
+    // The code and the new order's id (nullopt on a transport failure).
+    using SubmitOrderCallback =
+        std::function<void(const std::string& code, const std::optional<std::string>& orderId)>;
+
+    // The manager's own failure code: an amount that is not a whole number of
+    // fen (typed yuan with more than two decimals, 12.345) is never sent. The
+    // block gets this code before the call returns (nullptr), nothing is
+    // posted.
+    static inline const std::string kMoneyNotWholeFenCode = "-602";
+
+    // Typed yuan as whole fen: yuan x 10^2 in exact decimal arithmetic (12.5
+    // gives 1250); nullopt when that is not whole (more than two decimals).
+    static std::optional<NSDecimalNumber> fenFromYuan(const NSDecimalNumber& yuan);
 
     // The single instance, made once (thread-safe) and never destroyed.
     static std::shared_ptr<MCOrderManager> sharedInstance();
@@ -110,7 +138,17 @@ public:
     // ---- actions on an order ----
     // Each posts "MCOrderStatusChange" (no object, no user info) before it
     // calls the block when the code says the order changed: "00", and "03"
-    // (the order was already handled elsewhere) where noted.
+    // (the order was already handled elsewhere) where noted. A transport
+    // failure never posts. The order record given is not changed.
+
+    // Cancels the order ("order/entCancleOrder.action", with orderStatus and
+    // orderId); posts on "00" or "03".
+    Operation cancelOrder(const std::shared_ptr<MCOrderInfo>& order, CodeCallback callback);
+    // Seats the diner at a desk, or moves the order to another desk
+    // ("order/saveSeatInfo.action", with orderStatus, orderId and the desk's
+    // deskType and deskNo); posts on "00" or "03".
+    Operation setTableOrdre(const std::shared_ptr<MCOrderInfo>& order, const std::shared_ptr<MCDeskInfo>& deskInfo,
+                            CodeCallback callback);
 
     // Takes the order without a desk ("order/getQueueNumber.action", with
     // orderStatus and orderId); posts on "00" or "03".
@@ -118,10 +156,62 @@ public:
     // The diner has left ("order/entRockOver.action", with orderStatus and
     // orderId); posts on "00" or "03".
     Operation finishOrder(const std::shared_ptr<MCOrderInfo>& order, CodeCallback callabck);
+    // Marks the kitchen tickets of the order and of each of its sub-orders
+    // printed ("order/setPrint.action": orderId = the order's id, then each
+    // sub-order's, joined by ","; orderStatus); posts on "00" only.
+    Operation submitPrint(const std::shared_ptr<MCOrderInfo>& order, CodeCallback callback);
+    // Saves the store's note and remark label ("/order/addOrModifyOrderNotes.action",
+    // with orderStatus, orderId, note and servingId); posts on "00" only.
+    Operation updateOrderNote(const std::shared_ptr<MCOrderInfo>& order, const std::optional<std::string>& note,
+                              const std::optional<std::string>& servingId, CodeCallback callback);
+    // Takes dish lines off the order: each line's cancellNum portions
+    // ("order/entReduceDishes.action", with orderStatus and dishData, the
+    // reduce-dishes text). With a refund (yuan), `money` = the refund in fen;
+    // a refund that is not whole fen gets kMoneyNotWholeFenCode and nothing
+    // is sent. Posts on "00" or "03".
+    Operation cancelDishs(const MCOrderDetailDishListArray& dishes, const std::shared_ptr<MCOrderInfo>& order,
+                          const std::optional<NSDecimalNumber>& money, MessageCallback callback);
+    Operation cancelDishs(const MCOrderDetailDishListArray& dishes, const std::shared_ptr<MCOrderInfo>& order,
+                          MessageCallback callback);
+    // The refund that a reduction would give ("/order/getRefundByReduceDish.action",
+    // dishData alone); never posts.
+    Operation countRefundPrice(const std::shared_ptr<MCOrderInfo>& order, const MCOrderDetailDishListArray& dishes,
+                               RefundCallback callback);
+    // The payment collection link ("/order/qrCode.action", the record's
+    // fields); money that is not whole fen gets kMoneyNotWholeFenCode and
+    // nothing is sent. Never posts.
+    Operation getGatheringCode(const MCGatheringCodeParam& param, GatheringCodeCallback callback);
     // The store's answer to a member's price-change request
     // ("/order/updateGrantStatus.action", the record's fields); never posts:
     // the callers do.
     Operation updateGrantStatus(const MCUpdateGrantStatusParam& param, CodeCallback callback);
+
+    // ---- new order and added dishes ----
+
+    // Places a new order ("/order/submitOrderByEnt.action": orderData = the
+    // order text, dishList = the record's dish text unchanged); never posts.
+    // "20": the server found the order's price wrong.
+    Operation addOrder(const MCSubmitOrder& order, SubmitOrderCallback callback);
+    // Adds cart lines to a running order. The address is the build's service
+    // root joined with "helpdesk" and "/order/addDishToOrderByEnt.action"
+    // (not the session's appNodeUrl); still a session POST. Form: orderId,
+    // orderStatus, dishList (the added-dish text), remark. Posts on "00" or
+    // "03". "10": the server refuses the dishes (its returnMsg says why).
+    Operation addDish(const MCMerchantMenuDishArray& dishes, const std::shared_ptr<MCOrderInfo>& order,
+                      const std::optional<std::string>& remark, MessageCallback callback);
+
+    // ---- texts sent (compact JSON, UTF-8) ----
+
+    // The reduce-dishes text: {"orderId", "reduceInfo": [{dishName, price
+    // (fen, 0 when missing), reduceNum (cancellNum), groupType, attrCombo,
+    // orderDishListId, dishListId}]}, missing texts as "".
+    static std::string reduceDishData(const std::shared_ptr<MCOrderInfo>& order,
+                                      const MCOrderDetailDishListArray& dishes);
+    // The added-dish text: one object per cart line with dishListId "",
+    // dishId, num, groupType, attrCombo, dishPrice (attrComboPrice, fen),
+    // subDishList (the side dishes whose num is not 0) and dishType. A price
+    // that is missing altogether goes as 0.
+    static std::string addedDishList(const MCMerchantMenuDishArray& dishes);
 
     // ---- dish lines of an order (synchronous; copies, the order is not changed) ----
     // The first order's lines, then each sub-order's main lines (no

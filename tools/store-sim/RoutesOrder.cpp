@@ -13,6 +13,7 @@
 // the file become those dates (China time), so the demo always shows today's
 // orders.
 
+#include "OrderStore.h"
 #include "Sim.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ std::string chinaDate(int daysBack) {
     return buf;
 }
 
+} // namespace
+
 // Now in China time, "yyyy-MM-dd HH:mm:ss".
 std::string chinaNow() {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + std::chrono::hours(8));
@@ -47,6 +50,8 @@ std::string chinaNow() {
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
+
+namespace {
 
 void substituteDates(Json& j, const std::string& today, const std::string& yesterday) {
     if (j.is_string()) {
@@ -76,6 +81,8 @@ Json emptyOrderStore() {
             {"menu", {{"groupInfo", Json::array()}, {"allDishJa", Json::array()}, {"soldOutDishes", Json::array()}}}};
 }
 
+} // namespace
+
 // The order data of one store, read from its fixture file on first use.
 Json& orderStore(World& w, const std::string& entId) {
     Json& all = w.data()["orderStores"];
@@ -97,6 +104,8 @@ Json& orderStore(World& w, const std::string& entId) {
     all[entId] = std::move(data);
     return all[entId];
 }
+
+namespace {
 
 bool isCurrent(const Json& o) {
     const std::string st = o.value("status", "");
@@ -141,12 +150,16 @@ Page slice(const std::vector<Json>& orders, int page, int pageSize) {
     return p;
 }
 
+} // namespace
+
 Json* findOrder(Json& store, const std::string& orderId) {
     if (orderId.empty()) return nullptr;
     for (auto& o : store["orders"])
         if (o.value("orderId", "") == orderId) return &o;
     return nullptr;
 }
+
+namespace {
 
 Json& sessionOrders(Call& c, World& w) { return orderStore(w, c.session->entId); }
 
@@ -299,22 +312,26 @@ Json rockOver(Call& c, World& w) {
 // The store answers a member's price-change request: 2 grants grantPrice (fen)
 // as the order's total, 3 declines (the full price stands), 4 withdraws it.
 Json grantStatus(Call& c, World& w) {
+    // Every field is checked before anything changes.
+    const std::string dealType = c.param("dealType");
+    const std::string flag = c.param("twoWeeksFlag");
+    if (c.param("orderId").empty() || (flag != "0" && flag != "1")) return fail("01", "参数错误");
+    if (dealType != "2" && dealType != "3" && dealType != "4") return fail("01", "参数错误");
+    const int price = pageNumber(c.param("grantPrice"));
+    if (dealType == "2" && c.param("grantPrice") != "0" && price < 1) return fail("01", "参数错误");
     Json& store = sessionOrders(c, w);
     Json* order = findOrder(store, c.param("orderId"));
     if (!order) return fail("02", "订单不存在");
     const std::string grant = order->value("grantStatus", "");
     if (grant != "1" && grant != "4") return fail("03", "订单已被处理");
-    const std::string dealType = c.param("dealType");
     if (dealType == "2") {
-        const int price = pageNumber(c.param("grantPrice"));
-        if (c.param("grantPrice") != "0" && price < 1) return fail("01", "参数错误");
         (*order)["summaryPriceByFen"] = price;
         (*order)["grantStatus"] = "2";
-    } else if (dealType == "3" || dealType == "4") {
-        (*order)["grantStatus"] = dealType;
     } else {
-        return fail("01", "参数错误");
+        (*order)["grantStatus"] = dealType;
     }
+    if (c.param("twoWeeksFlag") == "1" && !order->value("userPhone", "").empty())
+        store["membersWithoutConfirmation"][order->value("userPhone", "")] = true;
     (*order)["updateTime"] = chinaNow();
     store["privileges"].erase(c.param("orderId"));
     return ok();

@@ -1,9 +1,13 @@
-// The order actions the list sends (seating without a desk, the diner
-// leaving, the answer to a member price change) against the store simulator:
-// path and form, when "MCOrderStatusChange" is posted, and the order's new
-// state on the server; and the merging of an order's dish lines.
+// The actions on an order, new orders and added dishes against the store
+// simulator: for every action the path and form sent and when
+// "MCOrderStatusChange" is posted per answer; the order's new state on the
+// server after each; the second arguments of the blocks; the simulator's
+// refusal of missing or malformed fields; and the merging of an order's dish
+// lines.
 
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCSubmitOrderDish.h"
+#include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 
@@ -13,6 +17,17 @@ namespace {
 
 class MCOrderActionsTest : public CoreTest {
 protected:
+    // Added dishes go to the service root: the simulator, with "helpdesk".
+    static void SetUpTestSuite() {
+        CoreTest::SetUpTestSuite();
+        setenv("MERCHANT_SERVICE_ROOT", (sim->baseUrl() + "/").c_str(), 1);
+        BuildSettings::resetForTesting();
+    }
+    static void TearDownTestSuite() {
+        unsetenv("MERCHANT_SERVICE_ROOT");
+        CoreTest::TearDownTestSuite();
+    }
+
     void SetUp() override {
         CoreTest::SetUp();
         ASSERT_TRUE(signInOneStoreBoss());
@@ -42,57 +57,172 @@ protected:
         return result ? result->orderInfo : nullptr;
     }
 
+    // The form of the last request to a path, with the JSON texts it carries
+    // read back into values.
+    static Json lastForm(const std::string& path) {
+        const auto sent = sim->requestsTo(path);
+        if (sent.empty()) return Json();
+        Json form = sent.back()["params"];
+        for (const char* key : {"dishData", "dishList", "orderData"})
+            if (form.contains(key)) form[key] = Json::parse(form[key].get<std::string>());
+        return form;
+    }
+
     int posts = 0;
     NSNotificationCenter::Token token;
 };
 
+enum class Posts { On00And03, On00, Never };
+
 struct ActionCase {
     const char* name;
-    const char* path;
-    std::function<MCOrderManager::Operation(const std::shared_ptr<MCOrderInfo>&, std::function<void(std::string)>)>
-        send;
+    const char* path; // as the simulator records it
+    Posts posts;
+    Json form; // what is sent for the order below
+    std::function<MCOrderManager::Operation(std::function<void(std::string)>)> send;
 };
 
+// An order with two sub-orders and one line to reduce.
+std::shared_ptr<MCOrderInfo> tableOrder() {
+    auto o = std::make_shared<MCOrderInfo>();
+    o->orderId = "O9";
+    o->status = "05";
+    auto sub1 = std::make_shared<MCOrderInfo>();
+    sub1->orderId = "O9-1";
+    auto sub2 = std::make_shared<MCOrderInfo>();
+    sub2->orderId = "O9-2";
+    o->subOrderList = std::vector<std::shared_ptr<MCOrderInfo>>{sub1, sub2};
+    return o;
+}
+
+MCOrderDetailDishListArray tableReduceLines() {
+    auto l = std::make_shared<MCOrderDetailDishList>();
+    l->dishListId = "L1";
+    l->dishName = "沙茶面";
+    l->dishPriceByFen = NSNumber(1800);
+    l->cancellNum = 1;
+    return {l};
+}
+
+const Json kTableDishData = {{"orderId", "O9"},
+                             {"reduceInfo",
+                              {{{"dishName", "沙茶面"},
+                                {"price", 1800},
+                                {"reduceNum", 1},
+                                {"groupType", 0},
+                                {"attrCombo", ""},
+                                {"orderDishListId", ""},
+                                {"dishListId", "L1"}}}}};
+
+MCMerchantMenuDishArray tableCart() {
+    auto d = std::make_shared<MCMerchantMenuDish>();
+    d->dishId = "D002";
+    d->num = 1;
+    d->dishPrice = NSNumber(2800);
+    return {d};
+}
+
 std::vector<ActionCase> actions() {
+    auto m = [] { return MCOrderManager::sharedInstance(); };
+    auto code = [](auto done) { return [done](const std::string& c, const auto&...) { done(c); }; };
+    MCGatheringCodeParam gathering;
+    gathering.orderId = "O9";
+    gathering.money = MCOrderManager::fenFromYuan(*NSDecimalNumber::fromString("12.5"));
+    MCUpdateGrantStatusParam decline;
+    decline.orderId = "O9";
+    decline.dealType = 3;
+    MCSubmitOrder newOrder;
+    newOrder.orderSource = "21";
+    newOrder.totalPrice = NSDecimalNumber(2800);
+    newOrder.dishList = R"([{"dishId":"D002","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
+    const Json base = {{"orderStatus", "05"}, {"orderId", "O9"}};
+    auto with = [&](Json extra) {
+        Json f = base;
+        for (auto it = extra.begin(); it != extra.end(); ++it) f[it.key()] = it.value();
+        return f;
+    };
+    auto desk = std::make_shared<MCDeskInfo>();
+    desk->deskNo = "牡丹厅";
+    desk->deskType = "1";
     return {
-        {"seat without desk", "/order/getQueueNumber.action",
-         [](const auto& o, auto done) {
-             return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
-                 o, [done](const std::string& code, const Json&) { done(code); });
+        {"cancel", "/order/entCancleOrder.action", Posts::On00And03, base,
+         [=](auto done) { return m()->cancelOrder(tableOrder(), code(done)); }},
+        {"seat at desk", "/order/saveSeatInfo.action", Posts::On00And03, with({{"deskType", "1"}, {"deskNo", "牡丹厅"}}),
+         [=](auto done) { return m()->setTableOrdre(tableOrder(), desk, code(done)); }},
+        {"seat without desk", "/order/getQueueNumber.action", Posts::On00And03, base,
+         [=](auto done) { return m()->setNoTableNoDeskWithOrder(tableOrder(), code(done)); }},
+        {"diner left", "/order/entRockOver.action", Posts::On00And03, base,
+         [=](auto done) { return m()->finishOrder(tableOrder(), code(done)); }},
+        {"print mark", "/order/setPrint.action", Posts::On00, with({{"orderId", "O9,O9-1,O9-2"}}),
+         [=](auto done) { return m()->submitPrint(tableOrder(), code(done)); }},
+        {"note", "/order/addOrModifyOrderNotes.action", Posts::On00,
+         with({{"note", "客人说\"不要辣\""}, {"servingId", "S2"}}),
+         [=](auto done) { return m()->updateOrderNote(tableOrder(), "客人说\"不要辣\"", "S2", code(done)); }},
+        {"reduce", "/order/entReduceDishes.action", Posts::On00And03,
+         Json{{"orderStatus", "05"}, {"dishData", kTableDishData}},
+         [=](auto done) { return m()->cancelDishs(tableReduceLines(), tableOrder(), code(done)); }},
+        {"reduce with refund", "/order/entReduceDishes.action", Posts::On00And03,
+         Json{{"orderStatus", "05"}, {"dishData", kTableDishData}, {"money", "1250"}},
+         [=](auto done) {
+             return m()->cancelDishs(tableReduceLines(), tableOrder(), NSDecimalNumber::fromString("12.5"), code(done));
          }},
-        {"diner left", "/order/entRockOver.action",
-         [](const auto& o, auto done) {
-             return MCOrderManager::sharedInstance()->finishOrder(o, [done](const std::string& code) { done(code); });
-         }},
+        {"refund count", "/order/getRefundByReduceDish.action", Posts::Never, Json{{"dishData", kTableDishData}},
+         [=](auto done) { return m()->countRefundPrice(tableOrder(), tableReduceLines(), code(done)); }},
+        {"collection code", "/order/qrCode.action", Posts::Never, Json{{"orderId", "O9"}, {"money", "1250"}},
+         [=](auto done) { return m()->getGatheringCode(gathering, code(done)); }},
+        {"price-change answer", "/order/updateGrantStatus.action", Posts::Never,
+         Json{{"orderId", "O9"}, {"dealType", "3"}, {"twoWeeksFlag", "0"}},
+         [=](auto done) { return m()->updateGrantStatus(decline, code(done)); }},
+        {"new order", "/order/submitOrderByEnt.action", Posts::Never,
+         Json{{"orderData", {{"orderSource", "21"}, {"orderType", 0}, {"totalPrice", 2800}}},
+              {"dishList", Json::parse(*newOrder.dishList)}},
+         [=](auto done) { return m()->addOrder(newOrder, code(done)); }},
+        {"added dishes", "/helpdesk/order/addDishToOrderByEnt.action", Posts::On00And03,
+         with({{"dishList",
+                Json::parse(R"([{"dishListId":"","dishId":"D002","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])")},
+               {"remark", ""}}),
+         [=](auto done) { return m()->addDish(tableCart(), tableOrder(), std::nullopt, code(done)); }},
     };
 }
 
-TEST_F(MCOrderActionsTest, PostsTheChangeBeforeTheBlockOnlyFor00And03) {
+// Every action: the path and form it sends, and whether "MCOrderStatusChange"
+// is posted (before the block) for each answer.
+TEST_F(MCOrderActionsTest, PathFormAndNotificationPerActionAndCode) {
     for (const auto& action : actions()) {
-        for (const char* code : {"00", "03", "01", "111x"}) {
-            SCOPED_TRACE(std::string(action.name) + " " + code);
+        for (const char* code : {"00", "03", "01", "10", "20", "30"}) {
+            SCOPED_TRACE(std::string(action.name) + " answered " + code);
+            sim->clearRequests();
             sim->overridePath(action.path, {{"returnCode", code}});
             posts = 0;
             std::optional<std::string> got;
             int postsAtBlock = -1;
-            action.send(order("O9", "05"), [&](std::string c) {
+            ASSERT_NE(action.send([&](std::string c) {
                 got = c;
                 postsAtBlock = posts;
-            });
+            }), nullptr);
             ASSERT_TRUE(testenv::runUntil([&] { return got.has_value(); }));
             testenv::runUntilIdle();
             EXPECT_EQ(*got, code);
-            const int expected = std::string(code) == "00" || std::string(code) == "03" ? 1 : 0;
+            const std::string c = code;
+            const int expected = action.posts == Posts::On00And03 ? (c == "00" || c == "03")
+                                 : action.posts == Posts::On00    ? c == "00"
+                                                                  : 0;
             EXPECT_EQ(posts, expected);
             EXPECT_EQ(postsAtBlock, expected); // posted before the block ran
+            const auto sent = sim->requestsTo(action.path);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(lastForm(action.path), action.form);
+            EXPECT_NE(sent[0]["target"].get<std::string>().find(";jsessionid="), std::string::npos);
             sim->clearOverride(action.path);
         }
         // A transport failure posts nothing.
+        SCOPED_TRACE(std::string(action.name) + " HTTP 500");
         sim->overridePath(action.path, {{"status", 500}, {"body", "<html>"}});
         posts = 0;
         std::optional<std::string> got;
-        action.send(order("O9", "05"), [&](std::string c) { got = c; });
+        action.send([&](std::string c) { got = c; });
         ASSERT_TRUE(testenv::runUntil([&] { return got.has_value(); }));
+        testenv::runUntilIdle();
         EXPECT_NE(*got, "00");
         EXPECT_EQ(posts, 0);
         sim->clearOverride(action.path);
@@ -166,6 +296,364 @@ TEST_F(MCOrderActionsTest, PriceChangeAnswerSendsSetFieldsAndNeverPosts) {
                                             {"totalPrice", "9400"},
                                             {"userPhone", "13559271234"},
                                             {"twoWeeksFlag", "1"}}));
+}
+
+// Waits for a block that gets a code and maybe more.
+template <class Send>
+std::string codeOf(Send send) {
+    std::optional<std::string> got;
+    send([&](const std::string& c) { got = c; });
+    EXPECT_TRUE(testenv::runUntil([&] { return got.has_value(); }));
+    return got.value_or("none");
+}
+
+TEST_F(MCOrderActionsTest, CancellingSeatingPrintMarksAndNotesChangeTheServersOrder) {
+    auto m = MCOrderManager::sharedInstance();
+    auto first = serverOrder("201612140001");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(codeOf([&](auto done) { m->cancelOrder(first, done); }), "00");
+    EXPECT_EQ(serverOrder("201612140001")->status, "10");
+    // The same order again, as the screen still holds it: handled already.
+    EXPECT_EQ(codeOf([&](auto done) { m->cancelOrder(first, done); }), "03");
+
+    auto desk = std::make_shared<MCDeskInfo>();
+    desk->deskNo = "牡丹厅";
+    desk->deskType = "1";
+    EXPECT_EQ(codeOf([&](auto done) { m->setTableOrdre(serverOrder("201612140007"), desk, done); }), "00");
+    auto seated = serverOrder("201612140007");
+    EXPECT_EQ(seated->status, "05");
+    EXPECT_EQ(seated->deskFormatStr(), "包间 - 牡丹厅");
+    // A dining order moves to another desk.
+    desk->deskNo = "12";
+    desk->deskType = "2";
+    EXPECT_EQ(codeOf([&](auto done) { m->setTableOrdre(seated, desk, done); }), "00");
+    EXPECT_EQ(serverOrder("201612140007")->deskFormatStr(), "大厅 - 12");
+
+    // The order's kitchen ticket and its sub-order's.
+    auto withSub = serverOrder("201612140003");
+    ASSERT_FALSE(withSub->isAllPrintd());
+    EXPECT_EQ(codeOf([&](auto done) { m->submitPrint(withSub, done); }), "00");
+    EXPECT_EQ(lastForm("/order/setPrint.action")["orderId"], "201612140003,201612140003-1");
+    EXPECT_TRUE(serverOrder("201612140003")->isAllPrintd());
+
+    const std::string note = R"(自带"酒水" \ 两瓶)";
+    EXPECT_EQ(codeOf([&](auto done) { m->updateOrderNote(serverOrder("201612140004"), note, "S4", done); }), "00");
+    auto noted = serverOrder("201612140004");
+    EXPECT_EQ(noted->note, note);
+    EXPECT_EQ(noted->servingId, "S4");
+    EXPECT_EQ(noted->servingInfo, "加急");
+    EXPECT_EQ(posts, 6); // cancel twice ("00", "03"), seat twice, print, note
+}
+
+TEST_F(MCOrderActionsTest, ReducingDishesWithAndWithoutRefund) {
+    auto m = MCOrderManager::sharedInstance();
+    // Without refund: one of the two noodles of an unpaid order.
+    auto unpaid = serverOrder("201612140001");
+    auto noodles = unpaid->dishList->at(0)->copy();
+    noodles->cancellNum = 1;
+    std::optional<std::string> msg;
+    EXPECT_EQ(codeOf([&](auto done) {
+                  m->cancelDishs({noodles}, unpaid, [&, done](const std::string& c, const auto& message) {
+                      msg = message;
+                      done(c);
+                  });
+              }),
+              "00");
+    EXPECT_EQ(msg, "退菜成功");
+    EXPECT_FALSE(lastForm("/order/entReduceDishes.action").contains("money"));
+    auto after = serverOrder("201612140001");
+    EXPECT_EQ(after->dishList->at(0)->num, 1);
+    ASSERT_TRUE(after->reduceDishList && after->reduceDishList->size() == 1);
+    EXPECT_EQ(after->reduceDishList->at(0)->dishName, "沙茶面");
+    EXPECT_EQ(after->reduceDishList->at(0)->cancellNum, 1);
+    EXPECT_EQ(after->summaryPriceByFen->longLongValue(), 9400 - 1800);
+
+    // With refund: the suggested refund first, then the reduction.
+    auto paid = serverOrder("201612140003");
+    auto shrimp = paid->dishList->at(0)->copy(); // 白灼虾, 5800 fen
+    shrimp->cancellNum = 1;
+    std::optional<std::string> refund;
+    EXPECT_EQ(codeOf([&](auto done) {
+                  m->countRefundPrice(paid, {shrimp}, [&, done](const std::string& c, const auto& r) {
+                      refund = r;
+                      done(c);
+                  });
+              }),
+              "00");
+    EXPECT_EQ(refund, "5800");
+    // More than the diner paid: refused, nothing changes.
+    msg.reset();
+    EXPECT_EQ(codeOf([&](auto done) {
+                  m->cancelDishs({shrimp}, paid, NSDecimalNumber::fromString("156.01"),
+                                 [&, done](const std::string& c, const auto& message) {
+                                     msg = message;
+                                     done(c);
+                                 });
+              }),
+              "20");
+    EXPECT_EQ(msg, "退款金额不能超过顾客实付金额");
+    EXPECT_EQ(serverOrder("201612140003")->dishList->size(), 5u);
+    EXPECT_EQ(codeOf([&](auto done) {
+                  m->cancelDishs({shrimp}, paid, NSDecimalNumber::fromString("12.5"),
+                                 [done](const std::string& c, const auto&) { done(c); });
+              }),
+              "00");
+    EXPECT_EQ(lastForm("/order/entReduceDishes.action")["money"], "1250");
+    auto refunded = serverOrder("201612140003");
+    EXPECT_EQ(refunded->refundAmount->longLongValue(), 1250);
+    EXPECT_EQ(refunded->dishList->size(), 4u); // the only shrimp is gone
+    EXPECT_EQ(refunded->reduceDishList->at(0)->dishName, "白灼虾");
+    EXPECT_EQ(posts, 2);
+
+    // A refund with more than two decimals never leaves the app.
+    sim->clearRequests();
+    std::optional<std::string> code;
+    int blockCalls = 0;
+    const auto op = m->cancelDishs({shrimp}, refunded, NSDecimalNumber::fromString("12.345"),
+                                   [&](const std::string& c, const auto&) {
+                                       code = c;
+                                       ++blockCalls;
+                                   });
+    EXPECT_EQ(op, nullptr);
+    EXPECT_EQ(code, MCOrderManager::kMoneyNotWholeFenCode);
+    testenv::runUntilIdle();
+    EXPECT_EQ(blockCalls, 1);
+    EXPECT_TRUE(sim->requestsTo("/order/entReduceDishes.action").empty());
+    EXPECT_EQ(posts, 2);
+}
+
+TEST_F(MCOrderActionsTest, SecondArgumentsOfTheBlocks) {
+    auto m = MCOrderManager::sharedInstance();
+    auto o = order("201612140003", "05");
+    // The refund as a number or as a text; fractional fen kept as they came.
+    for (const auto& [reply, expected] : std::vector<std::pair<Json, std::optional<std::string>>>{
+             {{{"returnCode", "00"}, {"refund", 1250}}, "1250"},
+             {{{"returnCode", "00"}, {"refund", "1250"}}, "1250"},
+             {{{"returnCode", "00"}, {"refund", 12.5}}, "12.5"},
+             {{{"returnCode", "00"}}, std::nullopt},
+         }) {
+        SCOPED_TRACE(reply.dump());
+        sim->overridePath("/order/getRefundByReduceDish.action", {{"json", reply}});
+        std::optional<std::optional<std::string>> got;
+        m->countRefundPrice(o, {}, [&](const std::string&, const auto& r) { got.emplace(r); });
+        ASSERT_TRUE(testenv::runUntil([&] { return got.has_value(); }));
+        EXPECT_EQ(*got, expected);
+    }
+    // The collection link: the reply's url, "" on a transport failure.
+    MCGatheringCodeParam param;
+    param.money = NSDecimalNumber(1250);
+    std::optional<std::string> url;
+    m->getGatheringCode(param, [&](const std::string&, const std::string& u) { url = u; });
+    ASSERT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
+    EXPECT_EQ(url->rfind(sim->baseUrl() + "/pay/qr/", 0), 0u) << *url;
+    EXPECT_EQ(lastForm("/order/qrCode.action"), (Json{{"money", "1250"}})); // no order: no orderId entry
+    const Json kept = sim->state()["orderStores"]["E1001"]["gatherings"];
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]["url"], *url);
+    EXPECT_EQ(kept[0]["money"], 1250);
+    sim->overridePath("/order/qrCode.action", {{"status", 502}, {"body", ""}});
+    std::optional<std::string> failCode;
+    url.reset();
+    m->getGatheringCode(param, [&](const std::string& c, const std::string& u) {
+        failCode = c;
+        url = u;
+    });
+    ASSERT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
+    EXPECT_EQ(*url, "");
+    EXPECT_NE(failCode, "00");
+    // Fractional fen are refused like a yuan amount with three decimals.
+    param.money = *NSDecimalNumber::fromString("1234.5");
+    EXPECT_EQ(m->getGatheringCode(param, [&](const std::string& c, const std::string&) { failCode = c; }), nullptr);
+    EXPECT_EQ(failCode, MCOrderManager::kMoneyNotWholeFenCode);
+}
+
+// A cart line of the menu with side dishes chosen.
+std::shared_ptr<MCMerchantMenuDish> cartLine(const std::string& id, NSUInteger num, NSInteger price) {
+    auto d = std::make_shared<MCMerchantMenuDish>();
+    d->dishId = id;
+    d->num = num;
+    d->dishPrice = NSNumber(price);
+    return d;
+}
+
+TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
+    auto m = MCOrderManager::sharedInstance();
+    auto egg = std::make_shared<MCSubmitOrderSubDish>();
+    egg->dishId = "A01";
+    egg->num = 2;
+    egg->dishPrice = NSDecimalNumber(300);
+    auto noodles = std::make_shared<MCSubmitOrderDish>();
+    noodles->dishId = "D001";
+    noodles->num = 1;
+    noodles->attrCombo = "大份|微辣";
+    noodles->dishPrice = NSDecimalNumber(2200);
+    noodles->subDishList = std::vector<std::shared_ptr<MCSubmitOrderSubDish>>{egg};
+    auto set = std::make_shared<MCSubmitOrderDish>();
+    set->dishId = "D016";
+    set->num = 1;
+    set->attrCombo = "";
+    set->dishPrice = NSDecimalNumber(12800);
+    set->subDishList.emplace();
+    set->dishType = 1;
+    auto ware = std::make_shared<MCSubmitOrderDish>();
+    ware->dishId = "D015";
+    ware->num = 2;
+    ware->groupType = 4;
+    ware->attrCombo = "";
+    ware->dishPrice = NSDecimalNumber(100);
+    ware->subDishList.emplace();
+    MCSubmitOrder submit;
+    submit.orderSource = "21";
+    submit.remark = R"(快点 "上菜" \ 谢谢)";
+    submit.servingId = "S1";
+    submit.deskId = "";
+    submit.deskNo = "A区1号";
+    submit.deskType = "2";
+    submit.dishList = MCSubmitOrderDish::dishListJsonString({noodles, set, ware});
+    submit.totalPrice = NSDecimalNumber(1 * (2200 + 2 * 300) + 12800 + 2 * 100);
+
+    // A wrong total: refused, no order made.
+    const auto total = submit.totalPrice;
+    submit.totalPrice = NSDecimalNumber(100);
+    std::optional<std::string> newId;
+    EXPECT_EQ(codeOf([&](auto done) { m->addOrder(submit, [&, done](const std::string& c, const auto& id) {
+                  newId = id;
+                  done(c);
+              }); }),
+              "20");
+    EXPECT_EQ(newId, std::nullopt); // the reply has no orderId
+    submit.totalPrice = total;
+
+    EXPECT_EQ(codeOf([&](auto done) { m->addOrder(submit, [&, done](const std::string& c, const auto& id) {
+                  newId = id;
+                  done(c);
+              }); }),
+              "00");
+    ASSERT_TRUE(newId);
+    auto placed = serverOrder(*newId);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->status, "05");
+    EXPECT_EQ(placed->remark, submit.remark);
+    EXPECT_EQ(placed->servingInfo, "先上凉菜");
+    EXPECT_EQ(placed->summaryPriceByFen->longLongValue(), 15800);
+    EXPECT_EQ(placed->orderPriceAndCount().count, 4);
+    ASSERT_EQ(placed->dishList->size(), 3u);
+    EXPECT_EQ(placed->dishList->at(0)->formatDishNameWithAttrComboForPrint(), "沙茶面（大份 微辣）");
+    EXPECT_EQ(placed->dishList->at(0)->subDishNameWithJoinString(",", false), "加卤蛋x2");
+    EXPECT_EQ(placed->dishList->at(1)->subMealNameWithJoinString(",", false), "海蛎煎,沙茶面,米饭x2");
+    EXPECT_EQ(posts, 0); // a new order posts nothing
+
+    // Added dishes: a sub-order of the running order.
+    auto running = serverOrder("201612140004");
+    const size_t subOrders = running->subOrderList ? running->subOrderList->size() : 0;
+    auto oyster = cartLine("D002", 1, 2800);
+    EXPECT_EQ(codeOf([&](auto done) { m->addDish({oyster}, running, "少盐", [done](const std::string& c, const auto&) {
+                  done(c);
+              }); }),
+              "00");
+    EXPECT_EQ(posts, 1);
+    const auto sent = sim->requestsTo("/helpdesk/order/addDishToOrderByEnt.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["target"].get<std::string>().rfind("/helpdesk/order/addDishToOrderByEnt.action;jsessionid=", 0), 0u);
+    auto added = serverOrder("201612140004");
+    ASSERT_TRUE(added->subOrderList && added->subOrderList->size() == subOrders + 1);
+    EXPECT_EQ(added->subOrderList->back()->dishList->at(0)->dishName, "海蛎煎");
+    EXPECT_EQ(added->subOrderList->back()->remark, "少盐");
+    EXPECT_FALSE(added->isAllPrintd()); // the new sub-order's kitchen ticket is not printed
+    EXPECT_EQ(added->payFlag, "02");
+    EXPECT_EQ(added->summaryPriceByFen->longLongValue(), 15500 + 2800);
+
+    // A sold-out dish and a finished order: refused with the server's reason.
+    std::optional<std::string> msg;
+    EXPECT_EQ(codeOf([&](auto done) {
+                  m->addDish({cartLine("D017", 1, 1400)}, added, std::nullopt,
+                             [&, done](const std::string& c, const auto& message) {
+                                 msg = message;
+                                 done(c);
+                             });
+              }),
+              "10");
+    EXPECT_EQ(msg, "酸辣土豆丝已售罄");
+    EXPECT_EQ(codeOf([&](auto done) {
+                  m->addDish({oyster}, serverOrder("201612130101"), std::nullopt,
+                             [done](const std::string& c, const auto&) { done(c); });
+              }),
+              "10");
+    EXPECT_EQ(serverOrder("201612140004")->subOrderList->size(), subOrders + 1);
+    EXPECT_EQ(posts, 1);
+}
+
+// Fields the app always sends, missing or malformed: "01" and nothing changes.
+TEST_F(MCOrderActionsTest, SimulatorRefusesMissingOrMalformedFields) {
+    serverOrder("201612140001"); // the store's orders are loaded
+    const Json before = sim->state()["orderStores"];
+    const std::string dishData =
+        R"({"orderId":"201612140003","reduceInfo":[{"dishName":"白灼虾","price":5800,"reduceNum":1,"groupType":0,"attrCombo":"","orderDishListId":"","dishListId":"L5011"}]})";
+    const std::string cart = R"([{"dishId":"D002","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
+    const std::string added = R"([{"dishListId":"","dishId":"D002","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
+    struct Case {
+        const char* path;
+        Json form;
+    };
+    const std::vector<Case> cases = {
+        {"order/entCancleOrder.action", {{"orderId", "201612140001"}}},
+        {"order/entCancleOrder.action", {{"orderId", "201612140001"}, {"orderStatus", "0"}}},
+        {"order/saveSeatInfo.action", {{"orderId", "201612140001"}, {"orderStatus", "00"}, {"deskNo", "5"}}},
+        {"order/saveSeatInfo.action",
+         {{"orderId", "201612140001"}, {"orderStatus", "00"}, {"deskType", "3"}, {"deskNo", "5"}}},
+        {"order/saveSeatInfo.action",
+         {{"orderId", "201612140001"}, {"orderStatus", "00"}, {"deskType", "2"}, {"deskNo", ""}}},
+        {"order/setPrint.action", {{"orderId", "201612140003,,x"}, {"orderStatus", "05"}}},
+        {"order/setPrint.action", {{"orderId", "201612140003"}}},
+        {"order/addOrModifyOrderNotes.action", {{"orderId", "201612140001"}, {"orderStatus", "00"}, {"note", "x"}}},
+        {"order/addOrModifyOrderNotes.action",
+         {{"orderId", "201612140001"}, {"orderStatus", "00"}, {"note", "x"}, {"servingId", "S99"}}},
+        {"order/entReduceDishes.action", {{"orderStatus", "05"}}},
+        {"order/entReduceDishes.action", {{"orderStatus", "05"}, {"dishData", "{\"orderId\":"}}},
+        {"order/entReduceDishes.action", {{"orderStatus", "05"}, {"dishData", dishData}, {"money", "12.5"}}},
+        {"order/entReduceDishes.action",
+         {{"orderStatus", "05"},
+          {"dishData", R"({"orderId":"201612140003","reduceInfo":[{"dishName":"白灼虾","price":5800,"reduceNum":0,"groupType":0,"attrCombo":"","orderDishListId":"","dishListId":"L5011"}]})"}}},
+        {"order/entReduceDishes.action",
+         {{"orderStatus", "05"},
+          {"dishData", R"({"orderId":"201612140003","reduceInfo":[{"dishName":"白灼虾","price":5800,"reduceNum":2,"groupType":0,"attrCombo":"","orderDishListId":"","dishListId":"L5011"}]})"}}},
+        {"order/getRefundByReduceDish.action", {{"dishData", "[]"}}},
+        {"order/qrCode.action", {{"orderId", "201612140003"}}},
+        {"order/qrCode.action", {{"orderId", "201612140003"}, {"money", "12.50"}}},
+        {"order/updateGrantStatus.action", {{"orderId", "201612140002"}, {"dealType", "3"}}},
+        {"order/updateGrantStatus.action", {{"orderId", "201612140002"}, {"dealType", "2"}, {"twoWeeksFlag", "0"}}},
+        {"order/submitOrderByEnt.action", {{"dishList", cart}}},
+        {"order/submitOrderByEnt.action",
+         {{"orderData", R"({"orderSource":"21","orderType":0,"totalPrice":"2800"})"}, {"dishList", cart}}},
+        {"order/submitOrderByEnt.action",
+         {{"orderData", R"({"orderSource":"21","orderType":0,"totalPrice":2800})"}, {"dishList", "[]"}}},
+        {"order/submitOrderByEnt.action",
+         {{"orderData", R"({"orderSource":"21","orderType":0,"totalPrice":2800})"},
+          {"dishList", R"([{"dishId":"D404","num":1,"groupType":0,"dishPrice":2800,"subDishList":[],"dishType":0}])"}}},
+    };
+    const std::string node = *MCAccount::currentAccount()->appNodeUrl;
+    auto postRaw = [&](const std::string& url, const Json& form) {
+        std::optional<std::string> code;
+        MCHttpUtil::postRequestJsonNeedLogin(
+            url, form, [&](const Json& reply) { code = reply.value("returnCode", "?"); },
+            [&](const auto&) { code = "transport"; });
+        EXPECT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        return code.value_or("none");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.form.dump());
+        EXPECT_EQ(postRaw(MCHttpUtil::URLWithPath(node, c.path), c.form), "01");
+    }
+    const std::string helpdesk = sim->baseUrl() + "/helpdesk/order/addDishToOrderByEnt.action";
+    for (const Json& form : {
+             Json{{"orderId", "201612140003"}, {"orderStatus", "05"}, {"dishList", added}},
+             Json{{"orderId", "201612140003"}, {"orderStatus", "05"}, {"dishList", cart}, {"remark", ""}},
+         }) {
+        SCOPED_TRACE(form.dump());
+        EXPECT_EQ(postRaw(helpdesk, form), "01");
+    }
+    EXPECT_EQ(sim->state()["orderStores"], before);
+    EXPECT_EQ(posts, 0);
 }
 
 // ---- dish lines ----

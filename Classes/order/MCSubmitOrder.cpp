@@ -1,0 +1,9 @@
+#include "Classes/order/MCSubmitOrder.h"
+
+#include "Platform/Foundation/JsonValue.h"
+
+std::string MCSubmitOrder::orderData() const {
+    Json data = kt_dictionary(*this);
+    data.erase("dishList");
+    return compactJsonString(data);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The order data of the stores, shared by the order routes: each store's
+// orders, desks, serving labels and menu live in the world's data under
+// "orderStores" (RoutesOrder.cpp reads them from fixtures/orders/<entId>.json
+// on first use). Every change a route makes goes there.
+
+#include "Sim.h"
+
+#include <string>
+
+namespace sim {
+
+// The order data of one store (read from its fixture file on first use).
+Json& orderStore(World& w, const std::string& entId);
+// An order of the store by id; nullptr for "" or an unknown id.
+Json* findOrder(Json& store, const std::string& orderId);
+// Now in China time, "yyyy-MM-dd HH:mm:ss".
+std::string chinaNow();
+
+} // namespace sim
