@@ -8,6 +8,7 @@
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
@@ -33,6 +34,7 @@ void MCAppDelegate::registerStoryboards() {
     MCEmployeeMainVC::registerStoryboard();
     MCOrderIndexVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
+    MCOrderDetailVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
