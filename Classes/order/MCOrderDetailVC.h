@@ -17,6 +17,7 @@
 // order of the print settings ("打印测试"), built once, never loaded; no menu,
 // no header buttons, no "加菜".
 
+#include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQButtonGroup.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQPopupView.h"
@@ -42,6 +43,7 @@ class MCOrderDetailVC : public MCBaseVC,
                         public UITableViewDelegate,
                         public MCMCOrderDetailInfoCellDelegate,
                         public MCOrderScreenInput,
+                        public MCPushOrderScreen,
                         public KQBackHandling {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCOrderDetailVC";
@@ -55,6 +57,8 @@ public:
 
     // ---- inputs (before the view loads) ----
     void setOrderInfo(const std::shared_ptr<MCOrderInfo>& orderInfo) override { orderInfo_ = orderInfo; }
+    // The push handling hands over a record holding only the order's id.
+    void setPushedOrderInfo(const std::shared_ptr<MCOrderInfo>& orderInfo) override { orderInfo_ = orderInfo; }
     const std::shared_ptr<MCOrderInfo>& orderInfo() const { return orderInfo_; }
     bool isForPrinterTest() const { return isForPrinterTest_; }
     void setIsForPrinterTest(bool v) { isForPrinterTest_ = v; }

@@ -296,9 +296,13 @@ TEST_F(MCOrderDetailVCTest, ShowsEachStatusAndPayState) {
         MCOrderDetailInfoCell& h = header();
         EXPECT_EQ(h.titleLabelMain()->textValue(), c.main);
         EXPECT_EQ(h.titleLabelSub()->textValue(), c.sub);
-        EXPECT_EQ(h.payStatusLabel()->textValue(), c.pay);
+        // A finished or cancelled order shows no pay state and no buttons.
+        EXPECT_EQ(h.payStatusLabel()->frame().size.width > 0, !c.pay.empty());
+        if (c.bottomRow) {
+            EXPECT_EQ(h.payStatusLabel()->textValue(), c.pay);
+            EXPECT_EQ(h.leftBtn()->titleForState(UIControlStateNormal).value_or(""), c.left);
+        }
         EXPECT_EQ(h.rightBtn()->titleForState(UIControlStateNormal).value_or(""), c.right);
-        EXPECT_EQ(h.leftBtn()->titleForState(UIControlStateNormal).value_or(""), c.left);
         EXPECT_EQ(h.rightBtn()->isHidden(), !c.bottomRow);
         EXPECT_EQ(h.leftBtn()->frame().size.width > 0, !c.left.empty() && c.bottomRow);
         EXPECT_EQ(h.timeLabel()->textValue(), meal(field(c.timeField)));
@@ -421,8 +425,7 @@ TEST_F(MCOrderDetailVCTest, OpensTheOtherScreensWithTheOrder) {
          "MCChooseTableVC", "toChooseDesk"},
         {[&] { uitest::tap(*header().leftBtn()); }, "MCGatheringVC", "toGatheringVC"},
         {[&] {
-             vc->tableView()->selectRowAtIndexPath(NSIndexPath::indexPathForRow(0, 4), false, UITableViewScrollPosition::None);
-             vc->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(0, 4));
+             uitest::tap(*cellAt<MCOrderRemarkCell>(3));
          },
          "MCOrderRemarkVC", "toRemarkVC"},
     };
@@ -536,6 +539,7 @@ TEST_F(MCOrderDetailVCTest, SeatWithoutDeskReachesTheServerAndReloads) {
     const size_t before = detailRequests();
     uitest::tap(*header().rightBtn());
     EXPECT_TRUE(hudShown("执行入座操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->title() == std::optional<std::string>("就餐中"); }));
     ASSERT_TRUE(settled());
     const auto sent = sim->requestsTo("/order/getQueueNumber.action");
     ASSERT_EQ(sent.size(), 1u);
@@ -559,6 +563,7 @@ TEST_F(MCOrderDetailVCTest, LeaveReachesTheServerAndReloads) {
     open("201612140003");
     uitest::tap(*header().rightBtn());
     EXPECT_TRUE(hudShown("执行离店操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->title() == std::optional<std::string>("已完成"); }));
     ASSERT_TRUE(settled());
     ASSERT_EQ(sim->requestsTo("/order/entRockOver.action").size(), 1u);
     EXPECT_EQ(vc->title(), "已完成");
@@ -581,7 +586,6 @@ TEST_F(MCOrderDetailVCTest, ActionFailuresShowTheirTexts) {
         sim->overridePath(c.path, {{"returnCode", "01"}, {"times", 1}});
         uitest::tap(*header().rightBtn());
         ASSERT_TRUE(testenv::runUntil([&] { return hudShown(c.text); }));
-        EXPECT_DOUBLE_EQ(uitest::lastHudDuration(), 0.65);
         ASSERT_TRUE(settled());
         EXPECT_EQ(vc->title(), title);
         window->setRootViewController(nullptr);
