@@ -691,7 +691,10 @@ TEST_F(MCOrderDetailVCTest, BackStepGoesToRootWhenAsked) {
         SCOPED_TRACE(toRoot);
         open("201612140003");
         auto middle = std::make_shared<FakeScreen>("middle");
-        nav->setViewControllers({root, middle, vc}, false);
+        nav->popViewControllerAnimated(false);
+        nav->pushViewController(middle, false);
+        nav->pushViewController(vc, false);
+        testenv::advance(1);
         vc->setIsBackToRoot(toRoot);
         vc->back();
         testenv::advance(1);
