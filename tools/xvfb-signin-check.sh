@@ -16,8 +16,11 @@
 #
 # With --orders first, it stops after the sign-in: it touches "订单" on the
 # boss home and passes when the order list asked the simulator for page 1
-# (tools/xvfb-orderlist-check.sh). With an argument, screenshots (PNG) go into
-# that folder.
+# (tools/xvfb-orderlist-check.sh). With --detail first, it goes on from the
+# list to the second order, whose detail shows side dishes and a set meal, and
+# passes when the detail asked the simulator for it
+# (tools/xvfb-orderdetail-check.sh). With an argument, screenshots (PNG) go
+# into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
 # xdotool, curl, jq; xwd (x11-apps) and python3 only for the screenshots.
@@ -26,6 +29,10 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 if [ "${1:-}" = "--orders" ]; then
   export SIGNIN_CHECK_ORDERS=1
+  shift
+fi
+if [ "${1:-}" = "--detail" ]; then
+  export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_DETAIL=1
   shift
 fi
 SHOTS=${1:-}
@@ -163,12 +170,59 @@ if [ -n "${SIGNIN_CHECK_ORDERS:-}" ]; then
   done
   sleep 1.5
   shot 6-order-list
-  if [ -n "$ok" ]; then
+  if [ -z "$ok" ]; then
+    echo "FAIL: the order list did not ask the store simulator for orders"
+    exit 1
+  fi
+  if [ -z "${SIGNIN_CHECK_DETAIL:-}" ]; then
     echo "PASS: the demo boss opened the order list from the boss home and it asked for the orders"
     exit 0
   fi
-  echo "FAIL: the order list did not ask the store simulator for orders"
-  exit 1
+  # The number of detail requests that carried the order id.
+  details_of() {
+    curl -s "$base/__sim/requests" | python3 -c '
+import json, sys
+log = json.load(sys.stdin)
+log = log.get("requests", log) if isinstance(log, dict) else log
+print(sum(1 for r in log if r.get("path") == "/order/queryOrderInfoToEnt.action"
+          and r.get("params", {}).get("orderId") == sys.argv[1]))' "$1"
+  }
+  wait_detail() {
+    for _ in $(seq 100); do
+      [ "$(details_of "$1")" -gt 0 ] && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+
+  # The second order of the list (大厅 - 3) has side dishes; its detail reply
+  # gets the set meal of order 201612140004 as well, through the simulator's
+  # override of the detail path, so that one screen shows both.
+  python3 - "$base" <<'PY'
+import datetime, json, sys, urllib.request
+fixture = json.load(open("tools/store-sim/fixtures/orders/E1001.json"))
+orders = {o["orderId"]: o for o in fixture["orders"]}
+order = json.loads(json.dumps(orders["201612140006"]))
+meal = json.loads(json.dumps(next(d for d in orders["201612140004"]["dishList"] if d.get("setMealDishList"))))
+meal["dishListId"] = "L9001"
+order["dishList"].insert(1, meal)
+today = (datetime.datetime.utcnow() + datetime.timedelta(hours=8)).strftime("%Y-%m-%d")
+text = json.dumps({"returnCode": "00", "returnMsg": "", "entName": "鹭江小馆", "entAddress": "", "entPhone": "",
+                     "orderInfo": order, "orderCoupon": [], "orderCouponItems": []}, ensure_ascii=False)
+reply = json.loads(text.replace("{today}", today))
+body = json.dumps({"path": "/order/queryOrderInfoToEnt.action", "json": reply}).encode()
+urllib.request.urlopen(urllib.request.Request(sys.argv[1] + "/__sim/override", body, {"Content-Type": "application/json"}))
+PY
+  click 150 400          # the second order (大厅 - 3)
+  wait_detail 201612140006 || { echo "FAIL: the detail of order 201612140006 was not asked for"; exit 1; }
+  sleep 1.5
+  shot 7-order-detail-side-dishes
+  xdotool mousemove --window "$WID" 187 400
+  for _ in $(seq 6); do xdotool click 5; sleep 0.05; done
+  sleep 1
+  shot 8-order-detail-side-dishes-end
+  echo "PASS: the order detail (side dishes and a set meal) opened from the order list and asked for the order"
+  exit 0
 fi
 
 # ---- the window closed and tools/run.sh run again on the same data directory

@@ -9,6 +9,7 @@
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/order/MCOrderHistoryVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderSearchVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
@@ -37,6 +38,7 @@ void MCAppDelegate::registerStoryboards() {
     MCOrderSearchVC::registerStoryboard();
     MCOrderHistoryVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
+    MCOrderDetailVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

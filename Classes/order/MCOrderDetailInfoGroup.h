@@ -1,0 +1,6 @@
+#pragma once
+// A section of the order detail; the class only tells the kind of section.
+
+#include "Classes/kits/KQTableGroupData.h"
+
+class MCOrderDetailInfoGroup : public KQTableGroupData {};

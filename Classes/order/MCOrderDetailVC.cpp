@@ -1,0 +1,663 @@
+#include "Classes/order/MCOrderDetailVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCMinusDishSuccessInput.h"
+#include "Classes/order/MCOrderDetailInfoGroup.h"
+#include "Classes/order/MCOrderDetailRemarkGroup.h"
+#include "Classes/order/MCOrderDetailTimeCell.h"
+#include "Classes/order/MCOrderDetailTimeGroup.h"
+#include "Classes/order/MCOrderDishCell.h"
+#include "Classes/order/MCOrderDishCellFrame.h"
+#include "Classes/order/MCOrderDishFooter.h"
+#include "Classes/order/MCOrderDishGroup.h"
+#include "Classes/order/MCOrderDishHeader.h"
+#include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderPopMenu.h"
+#include "Classes/order/MCOrderRemarkCell.h"
+#include "Classes/order/MCSubDishDetailVC.h"
+#include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
+constexpr double kBarHeight = 49;
+// The sample store of the printer test.
+constexpr const char* kSampleStoreName = "可穹饭店";
+constexpr const char* kSampleStoreAddress = "测试地址-云泽市临溪区枫桥路";
+constexpr const char* kSampleStorePhone = "0591-87654321";
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
+double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
+
+template <class T>
+std::shared_ptr<T> itemAs(const KQTableGroupData& group, NSInteger row) {
+    if (row < 0 || static_cast<size_t>(row) >= group.items.size()) return nullptr;
+    const auto* p = std::any_cast<std::shared_ptr<T>>(&group.items[static_cast<size_t>(row)]);
+    return p ? *p : nullptr;
+}
+
+UIView* keyWindowOr(UIView* fallback) {
+    if (auto key = UIApplication::sharedApplication().keyWindow()) return key.get();
+    return fallback;
+}
+
+} // namespace
+
+MCOrderDetailVC::~MCOrderDetailVC() {
+    *alive_ = false;
+    for (const auto& token : observers_) NSNotificationCenter::defaultCenter().removeObserver(token);
+}
+
+void MCOrderDetailVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCOrderDetailVC>(); });
+    sb->registerSegue(kStoryboardIdentifier, "toChooseDesk", "MCChooseTableVC");
+    sb->registerSegue(kStoryboardIdentifier, "toMinusDish", "MCMinusDishVC");
+    sb->registerSegue(kStoryboardIdentifier, "toDishMenu", "MCMerchantMenuVC");
+    sb->registerSegue(kStoryboardIdentifier, "toRemarkVC", "MCOrderRemarkVC");
+    sb->registerSegue(kStoryboardIdentifier, "toGatheringVC", "MCGatheringVC");
+    // "toSubDishDetailVC" is registered by the side-dish page.
+}
+
+// ---- screen ----------------------------------------------------------------------
+
+void MCOrderDetailVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(245, 245, 245));
+    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Grouped);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setDataSource(static_cast<UITableViewDataSource*>(this));
+    table->setDelegate(static_cast<UITableViewDelegate*>(this));
+    root->addSubview(table);
+    tableView_ = table;
+    auto bar = std::make_shared<UIView>();
+    bar->setBackgroundColor(UIColor::whiteColor());
+    bar->setClipsToBounds(true);
+    root->addSubview(bar);
+    bottomBarWrapper_ = bar;
+    setView(root);
+    setBottomWrapperHeight(0);
+}
+
+// The bar sits at the bottom of the screen's view; the table fills the rest.
+void MCOrderDetailVC::setBottomWrapperHeight(double h) {
+    bottomWrapperHeight_ = h;
+    const CGRect b = view()->bounds();
+    if (UIView* bar = bottomBarWrapper()) bar->setFrame(CGRectMake(0, b.size.height - h, b.size.width, h));
+    if (UITableView* table = tableView()) table->setFrame(CGRectMake(0, 0, b.size.width, b.size.height - h));
+}
+
+void MCOrderDetailVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setBottomWrapperHeight(0);
+    UITableView* table = tableView();
+    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 10));
+    footer->setBackgroundColor(UIColor::clearColor());
+    table->setTableFooterView(footer);
+    auto background = std::make_shared<UIView>();
+    background->setBackgroundColor(rgb(245, 245, 245));
+    table->setBackgroundView(background);
+
+    if (isForPrinterTest_) {
+        setTitle(std::string("打印测试"));
+        auto sample = std::make_shared<MCGetOrderDetailResult>();
+        sample->entName = kSampleStoreName;
+        sample->entAddress = kSampleStoreAddress;
+        sample->entPhone = kSampleStorePhone;
+        sample->orderInfo = orderInfo_;
+        detailResult_ = sample;
+        setContentForOrderDetail(sample);
+        return;
+    }
+    setTitle(changeVCTitle());
+    auto& center = NSNotificationCenter::defaultCenter();
+    std::weak_ptr<bool> alive = alive_;
+    for (const char* name : {UIApplicationDidBecomeActiveNotification, kOrderStatusChange}) {
+        observers_.push_back(center.addObserverForName(name, nullptr, [this, alive](const NSNotification& note) {
+            if (alive.lock()) notificationHandler(note);
+        }));
+    }
+}
+
+void MCOrderDetailVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    if (!isForPrinterTest_) loadData();
+}
+
+void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
+    if (note.name == UIApplicationDidBecomeActiveNotification || note.name == kOrderStatusChange) loadData();
+}
+
+std::string MCOrderDetailVC::changeVCTitle() const {
+    const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
+    if (status == "00") return "未入座";
+    if (status == "01") return "未就餐";
+    if (status == "05") return "就餐中";
+    if (status == "06") return "已完成";
+    if (status == "10") return "已取消";
+    return "订单详情";
+}
+
+void MCOrderDetailVC::back() {
+    UINavigationController* nav = navigationController();
+    if (!nav) return;
+    if (isBackToRoot_) nav->popToRootViewControllerAnimated(true);
+    else nav->popViewControllerAnimated(true);
+}
+
+void MCOrderDetailVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+    auto destination = segue.destinationViewController();
+    if (segue.identifier() == "toSubDishDetailVC") {
+        // The side-dish page takes the line (the sender).
+        if (const auto* dish = std::any_cast<std::shared_ptr<MCOrderDetailDishList>>(&sender))
+            if (auto* page = dynamic_cast<MCSubDishDetailVC*>(destination.get())) page->setDish(*dish);
+        return;
+    }
+    if (auto* target = dynamic_cast<MCOrderScreenInput*>(destination.get())) target->setOrderInfo(orderInfo_);
+}
+
+// ---- loading -------------------------------------------------------------------------
+
+void MCOrderDetailVC::loadData() {
+    if (!orderInfo_) return;
+    auto hud = showHud("正在获取数据，请稍候...", view());
+    const unsigned long ticket = ++loadTicket_;
+    ++pendingLoads_;
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderInfo_->orderId,
+        [this, alive, ticket, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            *replied = true;
+            if (!alive.lock()) return;
+            --pendingLoads_;
+            if (code == "00" && result && result->orderInfo) {
+                if (hud) hud->hide(true);
+                loadReply(ticket, code, result);
+            } else {
+                // The content already shown stays.
+                hideWithError(hud, "获取订单详情失败...");
+            }
+        });
+    if (!op && !*replied) {
+        // Nothing was sent (nobody signed in) and no answer will come.
+        --pendingLoads_;
+        if (hud) hud->hide(false);
+    }
+}
+
+void MCOrderDetailVC::loadReply(unsigned long ticket, const std::string&,
+                                const std::shared_ptr<MCGetOrderDetailResult>& result) {
+    if (ticket != loadTicket_) return; // a later load was asked for: its answer decides
+    detailResult_ = result;
+    setContentForOrderDetail(result);
+    setTitle(changeVCTitle());
+}
+
+// ---- content ---------------------------------------------------------------------------
+
+std::shared_ptr<MCOrderDetailDishList> MCOrderDetailVC::getParentDishList(
+    const MCOrderDetailDishListArray& mainDishes, const std::shared_ptr<MCOrderDetailDishList>& item) {
+    if (!item || text(item->orderDishListId).empty()) return item;
+    for (const auto& main : mainDishes)
+        if (main && main->dishListId == item->orderDishListId) item->parentDishList = main;
+    return item;
+}
+
+void MCOrderDetailVC::addDishGroup(const std::optional<MCOrderDetailDishListArray>& list, const std::string& title,
+                                   bool cancelled, const std::string& subTitle,
+                                   const MCOrderDetailDishListArray& mainDishes) {
+    if (!list || list->empty()) return;
+    auto group = std::make_shared<MCOrderDishGroup>();
+    group->header = title;
+    group->subTitle = subTitle;
+    const double W = screenWidth();
+    std::vector<std::shared_ptr<MCOrderDishCellFrame>> rows, staples, seats;
+    for (const auto& line : *list) {
+        if (!line) continue;
+        auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishCellFrame>(W);
+        frame->setIsCancelDish(cancelled);
+        frame->setDish(getParentDishList(mainDishes, line), cancelled);
+        if (line->groupType == 1) staples.push_back(frame);
+        else if (line->groupType == 2) seats.push_back(frame);
+        else rows.push_back(frame);
+    }
+    // Staples, then seat fees, each kind together after the other lines.
+    rows.insert(rows.end(), staples.begin(), staples.end());
+    rows.insert(rows.end(), seats.begin(), seats.end());
+    if (rows.empty()) return;
+    rows.back()->setShowSeparatorLine(true);
+    for (const auto& r : rows) group->items.emplace_back(r);
+    dataSource_.push_back(group);
+}
+
+void MCOrderDetailVC::setContentForOrderDetail(const std::shared_ptr<MCGetOrderDetailResult>& result) {
+    if (!result) return;
+    dataSource_.clear();
+    if (result->orderInfo) orderInfo_ = result->orderInfo;
+    const std::shared_ptr<MCOrderInfo> order = orderInfo_;
+    const double W = screenWidth();
+
+    auto info = std::make_shared<MCOrderDetailInfoGroup>();
+    auto infoFrame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDetailInfoCellFrame>(W);
+    infoFrame->setOrderInfo(order, isForPrinterTest_);
+    info->items.emplace_back(infoFrame);
+    dataSource_.push_back(info);
+
+    if (order) {
+        const bool printFunc = MCAccount::currentAccount()->hasPrintFunc();
+        const bool history = order->isHistory();
+        mainDishes_ = MCOrderManager::sharedInstance()->allMainDishFormat(order);
+        const bool mainUnprinted = text(order->print) != "1" && !isForPrinterTest_ && !history && printFunc;
+        addDishGroup(order->dishList, "已选菜品", false, mainUnprinted ? "厨房单未打印" : "", mainDishes_);
+        if (order->subOrderList) {
+            for (const auto& sub : *order->subOrderList) {
+                if (!sub) continue;
+                const bool unprinted = text(sub->print) != "1" && !history && printFunc;
+                addDishGroup(sub->dishList, "加菜", false, unprinted ? "厨房单未打印" : "", mainDishes_);
+            }
+        }
+        addDishGroup(order->reduceDishList, "退菜", true, "", mainDishes_);
+    }
+    std::shared_ptr<MCOrderDishGroup> first, last;
+    for (const auto& g : dataSource_) {
+        auto dish = std::dynamic_pointer_cast<MCOrderDishGroup>(g);
+        if (!dish) continue;
+        if (!first) first = dish;
+        last = dish;
+    }
+    if (first) first->isFirst = true;
+    if (last) {
+        last->isLast = true;
+        last->footerFrame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(W);
+        last->footerFrame->setOrderDetailResult(result, isForPrinterTest_);
+    }
+
+    auto remark = std::make_shared<MCOrderDetailRemarkGroup>();
+    auto remarkFrame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderRemarkCellFrame>(W);
+    remarkFrame->setOrderInfo(order);
+    remark->items.emplace_back(remarkFrame);
+    dataSource_.push_back(remark);
+
+    auto time = std::make_shared<MCOrderDetailTimeGroup>();
+    auto timeFrame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDetailTimeCellFrame>(W);
+    timeFrame->setOrderInfo(order);
+    time->items.emplace_back(timeFrame);
+    dataSource_.push_back(time);
+
+    setupButtonGroup();
+    setupPopupBtn();
+    if (UITableView* table = tableView()) table->reloadData();
+}
+
+// ---- bottom bar and menu -----------------------------------------------------------------
+
+std::shared_ptr<UIButton> MCOrderDetailVC::createBtnWithTitle(const std::string& title, const std::string& image,
+                                                              NSInteger type, const UIFontPtr& font,
+                                                              const UIColorPtr& bgColor) {
+    auto btn = std::make_shared<UIButton>();
+    btn->setTitle(title, UIControlStateNormal);
+    btn->setImage(UIImage::imageNamed(image), UIControlStateNormal);
+    btn->setBackgroundColor(bgColor);
+    btn->setTitleColor(UIColor::colorWithRed(0, 0, 0, 0.95), UIControlStateNormal);
+    btn->titleLabel()->setFont(font);
+    btn->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    btn->titleLabel()->setMinimumScaleFactor(0.875);
+    btn->setTag(type);
+    btn->setImageEdgeInsets(UIEdgeInsets{0, -5, 0, 0});
+    std::weak_ptr<bool> alive = alive_;
+    btn->addTarget(this, [this, alive](UIControl& sender) {
+        if (!alive.lock()) return;
+        if (auto* b = dynamic_cast<UIButton*>(&sender)) btnClickAction(*b);
+    }, UIControlEventTouchUpInside);
+    return btn;
+}
+
+void MCOrderDetailVC::setupButtonGroup() {
+    const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
+    const bool printFunc = MCAccount::currentAccount()->hasPrintFunc();
+    const UIFontPtr font = UIFont::systemFontOfSize(14);
+    const UIColorPtr white = UIColor::whiteColor();
+    auto make = [&](NSInteger tag) {
+        static const char* const titles[] = {"打印厨房单", "打印小票", "加菜"};
+        static const char* const images[] = {"print_cooking", "print_order", "add_cooking"};
+        return createBtnWithTitle(titles[tag], images[tag], tag, font, white);
+    };
+    std::vector<std::shared_ptr<UIButton>> buttons;
+    if (status == "05") {
+        if (printFunc) {
+            buttons.push_back(make(0));
+            buttons.push_back(make(1));
+        }
+        if (!isForPrinterTest_) buttons.push_back(make(2));
+    } else if (status == "00" || status == "01") {
+        if (printFunc) buttons.push_back(make(0));
+    } else if (status == "06" || status == "10") {
+        if (printFunc) buttons.push_back(make(1));
+    }
+
+    if (auto old = buttonGroup_.lock()) old->removeFromSuperview();
+    buttonGroup_.reset();
+    if (buttons.empty()) {
+        // A rebuild that leaves no buttons collapses the bar.
+        setBottomWrapperHeight(0);
+        return;
+    }
+    auto group = KQButtonGroup::buttonGroupWithButtons(buttons, imageWithColor(rgb(216, 216, 216), CGSize{1, 1}));
+    group->setFrame(CGRectMake(0, 0, screenWidth(), kBarHeight));
+    group->layer()->setBorderWidth(0.5);
+    group->layer()->setBorderColor(rgb(216, 216, 216));
+    setBottomWrapperHeight(kBarHeight);
+    bottomBarWrapper()->addSubview(group);
+    buttonGroup_ = group;
+}
+
+void MCOrderDetailVC::setupPopupBtn() {
+    if (isForPrinterTest_) return;
+    const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
+    if (status == "06" || status == "10") {
+        navigationItem()->setRightBarButtonItem(nullptr);
+        popupMenu_.reset();
+        return;
+    }
+    auto popBtn = std::make_shared<UIButton>(CGRectMake(0, 0, 20, 40));
+    if (auto image = UIImage::imageNamed("order_detail_popup_btn"))
+        popBtn->setImage(image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal), UIControlStateNormal);
+    popBtn->setTag(3);
+    std::weak_ptr<bool> alive = alive_;
+    popBtn->addTarget(this, [this, alive](UIControl& sender) {
+        if (!alive.lock()) return;
+        if (auto* b = dynamic_cast<UIButton*>(&sender)) btnClickAction(*b);
+    }, UIControlEventTouchUpInside);
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(popBtn));
+
+    const UIFontPtr font = UIFont::systemFontOfSize(14);
+    const UIColorPtr bg = rgb(240, 240, 240);
+    std::vector<std::shared_ptr<UIButton>> buttons;
+    buttons.push_back(createBtnWithTitle("退菜", "pop_up_minus", 4, font, bg));
+    if (status != "00" && status != "01" && MCAccount::currentAccount()->isDistinguishTable)
+        buttons.push_back(createBtnWithTitle("换桌", "pop_up_change", 5, font, bg));
+    if (status == "00" || status == "01" || status == "05")
+        buttons.push_back(createBtnWithTitle("取消订单", "pop_up_cancel", 6, font, bg));
+    auto menu = std::make_shared<MCOrderPopMenu>(
+        buttons, CGRectMake(screenWidth() - 140, 64, 120, 40.0 * static_cast<double>(buttons.size())));
+    if (popupMenu_) popupMenu_->hideAnimation(false);
+    popupMenu_ = KQPopupView::popupViewWithConentView(menu);
+    popupMenu_->setBackgroundColor(UIColor::clearColor());
+}
+
+void MCOrderDetailVC::btnClickAction(UIButton& sender) {
+    const NSInteger tag = sender.tag();
+    switch (tag) {
+    case 3:
+        if (popupMenu_) popupMenu_->showInView(keyWindowOr(view().get()));
+        break;
+    case 4:
+    case 5:
+    case 6: {
+        if (popupMenu_) popupMenu_->hideAnimation(true);
+        if (tag == 4) performSegueWithIdentifier("toMinusDish", orderInfo_);
+        else if (tag == 5) performSegueWithIdentifier("toChooseDesk", orderInfo_);
+        else showCancelAlert();
+        break;
+    }
+    case 0:
+    case 1:
+        if (ticketPrinter) ticketPrinter(*this, tag);
+        break;
+    case 2:
+        performSegueWithIdentifier("toDishMenu", orderInfo_);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- table -------------------------------------------------------------------------------
+
+NSInteger MCOrderDetailVC::numberOfSectionsInTableView(UITableView&) { return static_cast<NSInteger>(dataSource_.size()); }
+
+NSInteger MCOrderDetailVC::numberOfRowsInSection(UITableView&, NSInteger section) {
+    if (section < 0 || static_cast<size_t>(section) >= dataSource_.size()) return 0;
+    return static_cast<NSInteger>(dataSource_[static_cast<size_t>(section)]->items.size());
+}
+
+std::shared_ptr<UITableViewCell> MCOrderDetailVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                       const NSIndexPath& indexPath) {
+    if (indexPath.section >= 0 && static_cast<size_t>(indexPath.section) < dataSource_.size()) {
+        const KQTableGroupData& group = *dataSource_[static_cast<size_t>(indexPath.section)];
+        if (auto f = itemAs<MCOrderDetailInfoCellFrame>(group, indexPath.row)) {
+            auto cell = MCOrderDetailInfoCell::cellWithTableView(tableView);
+            cell->setDelegate(this);
+            cell->setFrameData(f);
+            return cell;
+        }
+        if (auto f = itemAs<MCOrderDishCellFrame>(group, indexPath.row)) {
+            auto cell = MCOrderDishCell::cellWithTableView(tableView);
+            cell->setFrameData(f);
+            return cell;
+        }
+        if (auto f = itemAs<MCOrderRemarkCellFrame>(group, indexPath.row)) {
+            auto cell = MCOrderRemarkCell::cellWithTableView(tableView);
+            cell->setFrameData(f);
+            return cell;
+        }
+        if (auto f = itemAs<MCOrderDetailTimeCellFrame>(group, indexPath.row)) {
+            auto cell = MCOrderDetailTimeCell::cellWithTableView(tableView);
+            cell->setFrameData(f);
+            return cell;
+        }
+    }
+    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "MCOrderDetailEmpty");
+}
+
+std::optional<double> MCOrderDetailVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= dataSource_.size()) return 0.0;
+    const KQTableGroupData& group = *dataSource_[static_cast<size_t>(indexPath.section)];
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= group.items.size()) return 0.0;
+    if (auto f = itemAs<MCOrderDetailInfoCellFrame>(group, indexPath.row)) return f->height();
+    if (auto f = itemAs<MCOrderDishCellFrame>(group, indexPath.row)) return f->height();
+    if (auto f = itemAs<MCOrderRemarkCellFrame>(group, indexPath.row)) return f->height();
+    if (auto f = itemAs<MCOrderDetailTimeCellFrame>(group, indexPath.row)) return f->height();
+    return 0.0;
+}
+
+std::optional<double> MCOrderDetailVC::heightForHeaderInSection(UITableView&, NSInteger section) {
+    if (section < 0 || static_cast<size_t>(section) >= dataSource_.size()) return 0.1;
+    const auto& g = dataSource_[static_cast<size_t>(section)];
+    if (dynamic_cast<MCOrderDishGroup*>(g.get())) return 40.0;
+    if (dynamic_cast<MCOrderDetailRemarkGroup*>(g.get())) return 10.0;
+    return 0.1;
+}
+
+std::optional<double> MCOrderDetailVC::heightForFooterInSection(UITableView&, NSInteger section) {
+    if (section < 0 || static_cast<size_t>(section) >= dataSource_.size()) return 0.1;
+    const auto& g = dataSource_[static_cast<size_t>(section)];
+    if (auto* dish = dynamic_cast<MCOrderDishGroup*>(g.get()))
+        return dish->isLast && dish->footerFrame ? dish->footerFrame->height() : 0.1;
+    if (dynamic_cast<MCOrderDetailInfoGroup*>(g.get()) || dynamic_cast<MCOrderDetailRemarkGroup*>(g.get())) return 10.0;
+    return 0.1;
+}
+
+std::shared_ptr<UIView> MCOrderDetailVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
+    if (section < 0 || static_cast<size_t>(section) >= dataSource_.size()) return nullptr;
+    auto* dish = dynamic_cast<MCOrderDishGroup*>(dataSource_[static_cast<size_t>(section)].get());
+    if (!dish) return nullptr;
+    auto header = MCOrderDishHeader::viewWithTableView(tableView);
+    header->setShowTopLine(dish->isFirst);
+    header->headerLabel()->setText(dish->header);
+    header->subTitleLabel()->setText(dish->subTitle);
+    return header;
+}
+
+std::shared_ptr<UIView> MCOrderDetailVC::viewForFooterInSection(UITableView& tableView, NSInteger section) {
+    if (section < 0 || static_cast<size_t>(section) >= dataSource_.size()) return nullptr;
+    auto* dish = dynamic_cast<MCOrderDishGroup*>(dataSource_[static_cast<size_t>(section)].get());
+    if (!dish || !dish->isLast || !dish->footerFrame) return nullptr;
+    auto footer = MCOrderDishFooter::viewWithTableView(tableView);
+    footer->setFrameData(dish->footerFrame);
+    return footer;
+}
+
+void MCOrderDetailVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= dataSource_.size()) return;
+    const auto group = dataSource_[static_cast<size_t>(indexPath.section)];
+    if (dynamic_cast<MCOrderDetailRemarkGroup*>(group.get())) {
+        const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
+        if (!isForPrinterTest_ && status != "10" && status != "06") performSegueWithIdentifier("toRemarkVC", orderInfo_);
+        return;
+    }
+    if (auto f = itemAs<MCOrderDishCellFrame>(*group, indexPath.row)) {
+        const auto& dish = f->dish();
+        if (dish && dish->subDishList && !dish->subDishList->empty()) performSegueWithIdentifier("toSubDishDetailVC", dish);
+    }
+}
+
+// ---- header row and actions --------------------------------------------------------------
+
+void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&, NSInteger withType) {
+    if (isForPrinterTest_) return;
+    const auto& frame = cell.frameData();
+    const std::shared_ptr<MCOrderInfo> order = frame && frame->orderInfo() ? frame->orderInfo() : orderInfo_;
+    if (!order) return;
+    const std::string status = text(order->status);
+    const auto account = MCAccount::currentAccount();
+    switch (withType) {
+    case 1: {
+        const std::string phone = text(order->userPhone);
+        if (!phone.empty() && MCOrderIndexVC::isDialablePhone(phone)) callPhone().loadRequest("tel:" + phone);
+        break;
+    }
+    case 2:
+        if (status == "00" || status == "01") {
+            if (account->isDistinguishTable) performSegueWithIdentifier("toChooseDesk", order);
+            else seatWithoutDesk();
+        } else if (status == "05") {
+            leaveShop();
+        }
+        break;
+    case 3:
+        if (account->hasFuncType("pay")) performSegueWithIdentifier("toGatheringVC", orderInfo_);
+        else showTextHud("该商家尚未开通此功能", view(), 1.5);
+        break;
+    default:
+        break;
+    }
+}
+
+UIWebView& MCOrderDetailVC::callPhone() {
+    auto web = callPhone_.lock();
+    if (!web) {
+        web = std::make_shared<UIWebView>();
+        web->setHidden(true);
+        view()->addSubview(web);
+        callPhone_ = web;
+    }
+    return *web;
+}
+
+std::shared_ptr<ProgressHud> MCOrderDetailVC::actionHud(const std::string& label) {
+    auto hud = std::make_shared<ProgressHud>(view()->bounds());
+    hud->setLabelText(label);
+    hud->removeFromSuperViewOnHide = true;
+    view()->addSubview(hud);
+    hud->show(true);
+    return hud;
+}
+
+namespace {
+
+// The action's HUD: hidden on success, else the failure text for 0.65 s.
+void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
+    if (ok) {
+        hud->hide(true);
+        return;
+    }
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(failure);
+    hud->hide(true, 0.65);
+}
+
+} // namespace
+
+void MCOrderDetailVC::showCancelAlert() {
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, 280, 150));
+    alert->titleLabel()->setText(std::string("取消订单"));
+    alert->subTitle()->setText(std::string("确定要取消订单吗"));
+    alert->leftBtn()->setTitle(std::string("立即取消"), UIControlStateNormal);
+    alert->rightBtn()->setTitle(std::string("考虑一下"), UIControlStateNormal);
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.7));
+    std::weak_ptr<bool> alive = alive_;
+    alert->setAlertBtnAction([this, alive](MCAlertView& card, UIButton&, NSInteger index) {
+        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+        if (index == 1 && alive.lock()) cancelOrder();
+    });
+    popup->showInView(keyWindowOr(view().get()), true);
+}
+
+void MCOrderDetailVC::cancelOrder() {
+    if (!orderInfo_) return;
+    auto hud = showHud("请求中，请稍候...", view());
+    const std::shared_ptr<MCOrderInfo> order = orderInfo_;
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->cancelOrder(order, [this, alive, hud, order, replied](const std::string& code) {
+        *replied = true;
+        if (code != "00") {
+            hideWithError(hud, "请求失败，请稍候重试");
+            return;
+        }
+        if (hud) hud->hide(true);
+        if (!alive.lock()) return;
+        auto success =
+            UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCMinusDishSuccessVC");
+        if (!success) return;
+        if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(success.get())) {
+            const long long paid = order->payAmount ? order->payAmount->longLongValue() : 0;
+            input->setRefundMoney(paid >= 1 ? std::optional<NSNumber>(NSNumber(paid)) : std::nullopt);
+            input->setType(2);
+        }
+        if (UINavigationController* nav = navigationController()) nav->pushViewController(success, true);
+    });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCOrderDetailVC::seatWithoutDesk() {
+    auto hud = actionHud("执行入座操作中，请稍候...");
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
+        orderInfo_, [this, alive, hud, replied](const std::string& code, const Json&) {
+            *replied = true;
+            endActionHud(hud, code == "00", "操作失败，请稍候再试");
+            if (code == "00" && alive.lock()) loadData();
+        });
+    if (!op && !*replied) hud->hide(false);
+}
+
+void MCOrderDetailVC::leaveShop() {
+    auto hud = actionHud("执行离店操作中，请稍候...");
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->finishOrder(orderInfo_, [this, alive, hud, replied](const std::string& code) {
+        *replied = true;
+        endActionHud(hud, code == "00", "离店操作失败，请稍候再试");
+        if (code == "00" && alive.lock()) loadData();
+    });
+    if (!op && !*replied) hud->hide(false);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The order detail ("未入座", "未就餐", "就餐中", "已完成", "已取消"; "订单详情"
+// for any other status): one order in full, fetched afresh each time the
+// screen comes into view, the application becomes active or
+// "MCOrderStatusChange" is posted. Sections: the header row, the dish
+// sections ("已选菜品", one "加菜" per batch of added dishes, "退菜") with the
+// totals under the last, the remark row and the time rows. Actions: seat
+// (desk choice or without a desk), leave, collect, add dishes, reduce
+// dishes, change desk, cancel, print (through ticketPrinter), remarks, side
+// dishes, call the diner.
+//
+// Loading: each load has its number; only the answer to the latest load is
+// shown (an earlier one arriving late is dropped). A failed load keeps the
+// content already shown and says "获取订单详情失败...".
+//
+// Printer-test mode (isForPrinterTest, set before the view loads): the sample
+// order of the print settings ("打印测试"), built once, never loaded; no menu,
+// no header buttons, no "加菜".
+
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQButtonGroup.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQTableGroupData.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderDetailInfoCell.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UIWebView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MCOrderDetailVC : public MCBaseVC,
+                        public UITableViewDataSource,
+                        public UITableViewDelegate,
+                        public MCMCOrderDetailInfoCellDelegate,
+                        public MCOrderScreenInput,
+                        public MCPushOrderScreen,
+                        public KQBackHandling {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCOrderDetailVC";
+
+    MCOrderDetailVC() = default;
+    ~MCOrderDetailVC() override;
+
+    // Registers the screen in the storyboard "Order" as "MCOrderDetailVC" with
+    // its segues (once).
+    static void registerStoryboard();
+
+    // ---- inputs (before the view loads) ----
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& orderInfo) override { orderInfo_ = orderInfo; }
+    // The push handling hands over a record holding only the order's id.
+    void setPushedOrderInfo(const std::shared_ptr<MCOrderInfo>& orderInfo) override { orderInfo_ = orderInfo; }
+    const std::shared_ptr<MCOrderInfo>& orderInfo() const { return orderInfo_; }
+    bool isForPrinterTest() const { return isForPrinterTest_; }
+    void setIsForPrinterTest(bool v) { isForPrinterTest_ = v; }
+    bool isBackToRoot() const { return isBackToRoot_; }
+    void setIsBackToRoot(bool v) { isBackToRoot_ = v; }
+
+    // Prints the kitchen ticket (tag 0) or the receipt (tag 1) of the order
+    // shown; the printing part of the screen installs it.
+    std::function<void(MCOrderDetailVC&, NSInteger tag)> ticketPrinter;
+
+    // ---- screen ----
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+    void back() override;
+    std::string className() const override { return "MCOrderDetailVC"; }
+
+    // ---- operations ----
+    void loadData();
+    void setContentForOrderDetail(const std::shared_ptr<MCGetOrderDetailResult>& result);
+    std::string changeVCTitle() const;
+    void setupButtonGroup();
+    void setupPopupBtn();
+    std::shared_ptr<UIButton> createBtnWithTitle(const std::string& title, const std::string& image, NSInteger type,
+                                                 const UIFontPtr& font, const UIColorPtr& bgColor);
+    void btnClickAction(UIButton& sender);
+    // Links a side line to its main line among `mainDishes` (the last match
+    // stays); a line without orderDishListId is left alone.
+    static std::shared_ptr<MCOrderDetailDishList> getParentDishList(const MCOrderDetailDishListArray& mainDishes,
+                                                                    const std::shared_ptr<MCOrderDetailDishList>& item);
+
+    // ---- table ----
+    NSInteger numberOfSectionsInTableView(UITableView&) override;
+    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(UITableView& tableView, NSInteger section) override;
+    std::optional<double> heightForFooterInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UIView> viewForFooterInSection(UITableView& tableView, NSInteger section) override;
+    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    // ---- header row ----
+    void orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton& didClickBtn, NSInteger withType) override;
+
+    // ---- state, for the screen's parts and tests ----
+    const std::shared_ptr<MCGetOrderDetailResult>& detailResult() const { return detailResult_; }
+    const std::vector<std::shared_ptr<KQTableGroupData>>& dataSource() const { return dataSource_; }
+    UITableView* tableView() const { return tableView_.lock().get(); }
+    UIView* bottomBarWrapper() const { return bottomBarWrapper_.lock().get(); }
+    double bottomWrapperHeight() const { return bottomWrapperHeight_; }
+    KQButtonGroup* buttonGroup() const { return buttonGroup_.lock().get(); }
+    const std::shared_ptr<KQPopupView>& popupMenu() const { return popupMenu_; }
+    UIWebView* callPhoneIfMade() const { return callPhone_.lock().get(); }
+    bool isLoading() const { return pendingLoads_ > 0; }
+
+private:
+    void setBottomWrapperHeight(double h);
+    void notificationHandler(const NSNotification& note);
+    void loadReply(unsigned long ticket, const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result);
+    void addDishGroup(const std::optional<MCOrderDetailDishListArray>& list, const std::string& title, bool cancelled,
+                      const std::string& subTitle, const MCOrderDetailDishListArray& mainDishes);
+    void showCancelAlert();
+    void cancelOrder();
+    void seatWithoutDesk();
+    void leaveShop();
+    UIWebView& callPhone();
+    std::shared_ptr<ProgressHud> actionHud(const std::string& text);
+
+    std::shared_ptr<MCOrderInfo> orderInfo_;
+    std::shared_ptr<MCGetOrderDetailResult> detailResult_;
+    std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
+    // The main lines the side lines of the shown content point to (weakly).
+    MCOrderDetailDishListArray mainDishes_;
+    bool isForPrinterTest_ = false;
+    bool isBackToRoot_ = false;
+    std::shared_ptr<KQPopupView> popupMenu_;
+    std::weak_ptr<KQButtonGroup> buttonGroup_;
+    std::weak_ptr<UIWebView> callPhone_;
+    std::weak_ptr<UITableView> tableView_;
+    std::weak_ptr<UIView> bottomBarWrapper_;
+    double bottomWrapperHeight_ = 0;
+    unsigned long loadTicket_ = 0; // number of the latest load
+    int pendingLoads_ = 0;
+    std::vector<NSNotificationCenter::Token> observers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

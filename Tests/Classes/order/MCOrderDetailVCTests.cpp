@@ -1,0 +1,708 @@
+// The order detail against the store simulator: for every order status and
+// pay state the title, sections, bottom bar, menu, header row and time rows;
+// the actions (cancel, seat, leave, collect) reaching the simulator and the
+// reload showing the new state; the screens it opens and what it hands them;
+// a failed reload keeping the rows; overlapping loads (the latest wins); the
+// printer-test mode and the back step.
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQButtonGroup.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/NSObject+KTKeyValues.h"
+#include "Classes/order/MCMinusDishSuccessInput.h"
+#include "Classes/order/MCOrderDetailInfoGroup.h"
+#include "Classes/order/MCOrderDetailRemarkGroup.h"
+#include "Classes/order/MCOrderDetailTimeCell.h"
+#include "Classes/order/MCOrderDetailTimeGroup.h"
+#include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderDishCell.h"
+#include "Classes/order/MCOrderDishFooter.h"
+#include "Classes/order/MCOrderDishGroup.h"
+#include "Classes/order/MCOrderDishHeader.h"
+#include "Classes/order/MCOrderPopMenu.h"
+#include "Classes/order/MCOrderRemarkCell.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/order/MCSubDishDetailVC.h"
+#include "Classes/setting/MCCompanyInfo.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+
+namespace {
+
+// Stands in for the screens other work builds: records what it is handed.
+class FakeScreen : public MCBaseVC, public MCOrderScreenInput, public MCMinusDishSuccessInput {
+public:
+    explicit FakeScreen(std::string name) : name_(std::move(name)) {}
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
+    void setRefundMoney(const std::optional<NSNumber>& fen) override { refundMoney = fen; }
+    void setType(NSInteger t) override { type = t; }
+    std::string className() const override { return name_; }
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    std::optional<NSNumber> refundMoney;
+    NSInteger type = 0;
+
+private:
+    std::string name_;
+};
+
+std::string kindOf(const KQTableGroupData& g) {
+    if (dynamic_cast<const MCOrderDetailInfoGroup*>(&g)) return "info";
+    if (dynamic_cast<const MCOrderDetailRemarkGroup*>(&g)) return "remark";
+    if (dynamic_cast<const MCOrderDetailTimeGroup*>(&g)) return "time";
+    if (auto* d = dynamic_cast<const MCOrderDishGroup*>(&g)) {
+        std::string s = g.header.value_or("?");
+        if (!d->subTitle.empty()) s += "|" + d->subTitle;
+        if (d->isFirst) s += "|first";
+        if (d->isLast) s += "|last";
+        return s;
+    }
+    return "?";
+}
+
+std::vector<std::string> titlesOf(const std::vector<std::shared_ptr<UIButton>>& buttons) {
+    std::vector<std::string> out;
+    for (const auto& b : buttons) out.push_back(b->titleForState(UIControlStateNormal).value_or(""));
+    return out;
+}
+
+using Strings = std::vector<std::string>;
+
+class MCOrderDetailVCTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCOrderDetailVC::registerStoryboard();
+        MCSubDishDetailVC::registerStoryboard();
+        auto sb = UIStoryboard::storyboardWithName("Order");
+        for (const char* id : {"MCChooseTableVC", "MCMinusDishVC", "MCMerchantMenuVC", "MCOrderRemarkVC", "MCGatheringVC",
+                               "MCMinusDishSuccessVC"}) {
+            const std::string name = id;
+            sb->registerViewController(name, [name] { return std::make_shared<FakeScreen>(name); });
+        }
+        ASSERT_TRUE(signInOneStoreBoss());
+        bool done = false;
+        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
+                auto account = MCAccount::currentAccount();
+                account->companyFunctionsRight = info ? info->functions : std::nullopt;
+                account->isDistinguishTable = true;
+                account->save();
+                done = true;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        ASSERT_TRUE(MCAccount::currentAccount()->hasPrintFunc());
+        ASSERT_TRUE(MCAccount::currentAccount()->hasFuncType("pay"));
+        sim->clearRequests();
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        vc.reset();
+        nav.reset();
+        testenv::runUntilIdle();
+        UIStoryboard::removeAllRegistrationsForTesting();
+    }
+
+    static void editAccount(const std::function<void(MCAccount&)>& change) {
+        auto account = MCAccount::currentAccount();
+        change(*account);
+        account->save();
+    }
+    static void dropFunction(const std::string& funType) {
+        editAccount([&](MCAccount& a) {
+            auto& list = *a.companyFunctionsRight;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& f) { return f->funType == funType; }),
+                       list.end());
+        });
+    }
+
+    // The detail opened as the push handling opens it: a record holding only
+    // the order's id, below a root screen.
+    void open(const std::string& orderId, bool printerTest = false, std::shared_ptr<MCOrderInfo> order = nullptr) {
+        if (!order) {
+            order = std::make_shared<MCOrderInfo>();
+            order->orderId = orderId;
+        }
+        vc = std::dynamic_pointer_cast<MCOrderDetailVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderDetailVC"));
+        ASSERT_TRUE(vc);
+        vc->setOrderInfo(order);
+        vc->setIsForPrinterTest(printerTest);
+        root = std::make_shared<FakeScreen>("root");
+        nav = std::make_shared<UINavigationController>(root);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        UIApplication::sharedApplication().setKeyWindow(window);
+        nav->pushViewController(vc, false);
+        testenv::runUntilIdle();
+        ASSERT_TRUE(settled());
+        vc->view()->layoutIfNeeded();
+    }
+    bool settled() {
+        const bool ok = testenv::runUntil([&] { return !vc->isLoading(); });
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        return ok;
+    }
+
+    Strings sections() const {
+        Strings out;
+        for (const auto& g : vc->dataSource()) out.push_back(kindOf(*g));
+        return out;
+    }
+    Strings bar() const { return vc->buttonGroup() ? titlesOf(vc->buttonGroup()->btns()) : Strings{}; }
+    MCOrderPopMenu* menu() const {
+        return vc->popupMenu() ? dynamic_cast<MCOrderPopMenu*>(vc->popupMenu()->contentView().get()) : nullptr;
+    }
+    Strings menuItems() const { return menu() ? titlesOf(menu()->buttons()) : Strings{}; }
+    UIButton* menuButton() const {
+        auto item = vc->navigationItem()->rightBarButtonItem();
+        return item ? dynamic_cast<UIButton*>(item->customView().get()) : nullptr;
+    }
+
+    template <class Cell>
+    Cell* cellAt(NSInteger section, NSInteger row = 0) {
+        UITableView& table = *vc->tableView();
+        const auto path = NSIndexPath::indexPathForRow(row, section);
+        table.scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+        table.layoutIfNeeded();
+        return dynamic_cast<Cell*>(table.cellForRowAtIndexPath(path).get());
+    }
+    MCOrderDetailInfoCell& header() {
+        auto* c = cellAt<MCOrderDetailInfoCell>(0);
+        if (!c) throw std::runtime_error("no header row");
+        return *c;
+    }
+    MCOrderDetailTimeCell& timeRow() {
+        auto* c = cellAt<MCOrderDetailTimeCell>(static_cast<NSInteger>(vc->dataSource().size()) - 1);
+        if (!c) throw std::runtime_error("no time row");
+        return *c;
+    }
+    Strings timeTexts() {
+        MCOrderDetailTimeCell& t = timeRow();
+        Strings out;
+        for (UILabel* l : {t.orderNoLabel(), t.orderingTimeLabel(), t.inMerchantTimeLabel(), t.finishTimeLabel(),
+                           t.orderTypeLabel()})
+            if (!l->textValue().empty()) out.push_back(l->textValue());
+        return out;
+    }
+    // A field of the order as the simulator sent it.
+    std::string field(const std::string& name) const {
+        const Json j = kt_dictionary(*vc->detailResult()->orderInfo);
+        return j.contains(name) && j[name].is_string() ? j[name].get<std::string>() : "";
+    }
+    static std::string cut(const std::string& time) { return MCDateUtil::sharedInstance()->longDate(time); }
+    static std::string meal(const std::string& time) { return MCDateUtil::sharedInstance()->getMealTime(time); }
+
+    FakeScreen* top() const { return dynamic_cast<FakeScreen*>(nav->topViewController().get()); }
+    static bool asked(const std::string& identifier, const std::string& segue = "") {
+        const auto& r = UIStoryboard::requests();
+        return std::any_of(r.begin(), r.end(), [&](const UIStoryboard::Request& q) {
+            return q.storyboard == "Order" && q.identifier == identifier && q.segue == segue;
+        });
+    }
+    static bool hudShown(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    size_t detailRequests() const { return sim->requestsTo("/order/queryOrderInfoToEnt.action").size(); }
+
+    // An order of an unknown status, as a whole detail reply.
+    static Json unknownStatusReply() {
+        return Json{{"returnCode", "00"},
+                    {"returnMsg", ""},
+                    {"entName", "鹭江小馆"},
+                    {"orderInfo",
+                     {{"orderId", "201612140001"},
+                      {"orderNo", "20161214110001"},
+                      {"status", "07"},
+                      {"payFlag", "03"},
+                      {"deskNo", "9"},
+                      {"deskType", "2"},
+                      {"userPhone", "13912345678"},
+                      {"operator", "5"},
+                      {"receiveOrderTime", "2016-12-14 11:32:05"},
+                      {"arrivedTime", "2016-12-14 11:40:00"},
+                      {"dishList",
+                       Json::array({{{"dishName", "海蛎煎"}, {"num", 1}, {"dishPriceByFen", 2800}, {"dishListId", "X1"}}})}}}};
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UINavigationController> nav;
+    std::shared_ptr<FakeScreen> root;
+    std::shared_ptr<MCOrderDetailVC> vc;
+};
+
+// ---- every status and pay state ----
+
+struct StatusCase {
+    std::string orderId, title;
+    Strings sections, bar, menu;
+    std::string main, sub, pay, right, left;
+    bool bottomRow;
+    std::string timeField; // the field the header's time comes from ("" none)
+    Strings timeLines;     // besides the order number line, with "{field}" for a cut time
+};
+
+TEST_F(MCOrderDetailVCTest, ShowsEachStatusAndPayState) {
+    const std::vector<StatusCase> cases = {
+        {"201612140001", "未入座", {"info", "已选菜品|厨房单未打印|first|last", "remark", "time"}, {"打印厨房单"},
+         {"退菜", "取消订单"}, "顾客 139-1234-5678", "", "未支付", "入座", "收款", true, "receiveOrderTime",
+         {"下单时间：{receiveOrderTime}", "下单方式：顾客下单"}},
+        {"201612140002", "未就餐", {"info", "已选菜品|厨房单未打印|first|last", "remark", "time"}, {"打印厨房单"},
+         {"退菜", "取消订单"}, "大厅 - 8", "顾客 138-0592-1234", "未支付", "入座", "收款", true, "userClickSeatedTime",
+         {"下单时间：{receiveOrderTime}", "入座时间：{userClickSeatedTime}", "下单方式：顾客下单"}},
+        {"201612140003", "就餐中", {"info", "已选菜品|first", "加菜|厨房单未打印|last", "remark", "time"},
+         {"打印厨房单", "打印小票", "加菜"}, {"退菜", "换桌", "取消订单"}, "包间 - 牡丹厅", "顾客 158-5920-1188",
+         "加菜未支付", "离店", "收款", true, "arrivedTime",
+         {"下单时间：{receiveOrderTime}", "入座时间：{arrivedTime}", "下单方式：服务员下单"}},
+        {"201612140004", "就餐中", {"info", "已选菜品|first", "加菜|last", "remark", "time"},
+         {"打印厨房单", "打印小票", "加菜"}, {"退菜", "换桌", "取消订单"}, "07", "顾客 186-5008-1234", "已付清", "离店",
+         "", true, "arrivedTime", {"下单时间：{receiveOrderTime}", "入座时间：{arrivedTime}", "下单方式：顾客下单"}},
+        {"201612140005", "就餐中", {"info", "已选菜品|first", "退菜|last", "remark", "time"},
+         {"打印厨房单", "打印小票", "加菜"}, {"退菜", "换桌", "取消订单"}, "大厅 - 12", "顾客 135-5927-1234", "已付清",
+         "离店", "", true, "arrivedTime", {"下单时间：{receiveOrderTime}", "入座时间：{arrivedTime}", "下单方式：顾客下单"}},
+        {"201612140007", "未入座", {"info", "已选菜品|厨房单未打印|first|last", "remark", "time"}, {"打印厨房单"},
+         {"退菜", "取消订单"}, "大厅 - 5", "订单号：20161214110007", "未支付", "入座", "收款", true, "receiveOrderTime",
+         {"下单时间：{receiveOrderTime}", "下单方式：服务员下单"}},
+        {"201612130101", "已完成", {"info", "已选菜品|first|last", "remark", "time"}, {"打印小票"}, {}, "包间 - 牡丹厅",
+         "顾客 139-1234-5678", "", "", "", false, "leaveShopTime",
+         {"下单时间：{receiveOrderTime}", "入座时间：{arrivedTime}", "离店时间：{leaveShopTime}", "下单方式：顾客下单"}},
+        {"201612130102", "已取消", {"info", "已选菜品|first|last", "remark", "time"}, {"打印小票"}, {},
+         "顾客 186-5008-1234", "", "", "", "", false, "updateTime",
+         {"下单时间：{receiveOrderTime}", "取消时间：{updateTime}", "下单方式：顾客下单"}},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.orderId);
+        open(c.orderId);
+        ASSERT_TRUE(vc->detailResult());
+        EXPECT_EQ(vc->title(), c.title);
+        EXPECT_EQ(sections(), c.sections);
+        EXPECT_EQ(bar(), c.bar);
+        EXPECT_EQ(vc->bottomWrapperHeight(), c.bar.empty() ? 0 : 49);
+        EXPECT_EQ(menuButton() != nullptr, !c.menu.empty());
+        EXPECT_EQ(menuItems(), c.menu);
+
+        MCOrderDetailInfoCell& h = header();
+        EXPECT_EQ(h.titleLabelMain()->textValue(), c.main);
+        EXPECT_EQ(h.titleLabelSub()->textValue(), c.sub);
+        // A finished or cancelled order shows no pay state and no buttons.
+        EXPECT_EQ(h.payStatusLabel()->frame().size.width > 0, !c.pay.empty());
+        if (c.bottomRow) {
+            EXPECT_EQ(h.payStatusLabel()->textValue(), c.pay);
+            EXPECT_EQ(h.leftBtn()->titleForState(UIControlStateNormal).value_or(""), c.left);
+        }
+        EXPECT_EQ(h.rightBtn()->titleForState(UIControlStateNormal).value_or(""), c.right);
+        EXPECT_EQ(h.rightBtn()->isHidden(), !c.bottomRow);
+        EXPECT_EQ(h.leftBtn()->frame().size.width > 0, !c.left.empty() && c.bottomRow);
+        EXPECT_EQ(h.timeLabel()->textValue(), meal(field(c.timeField)));
+        EXPECT_FALSE(h.timeLabel()->textValue().empty());
+        EXPECT_EQ(h.timeLabel()->frame().origin.y, c.bottomRow ? 40 : 15);
+
+        Strings expectedTimes = {"订单号码：" + c.orderId};
+        for (std::string line : c.timeLines) {
+            const auto open = line.find('{');
+            if (open != std::string::npos) {
+                const auto close = line.find('}');
+                const std::string t = cut(field(line.substr(open + 1, close - open - 1)));
+                ASSERT_EQ(t.size(), 16u) << line;
+                line = line.substr(0, open) + t;
+            }
+            expectedTimes.push_back(line);
+        }
+        EXPECT_EQ(timeTexts(), expectedTimes);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+TEST_F(MCOrderDetailVCTest, UnknownStatusHasNoBarAndNoCancel) {
+    sim->overridePath("/order/queryOrderInfoToEnt.action", {{"json", unknownStatusReply()}});
+    open("201612140001");
+    EXPECT_EQ(vc->title(), "订单详情");
+    EXPECT_EQ(sections(), (Strings{"info", "已选菜品|厨房单未打印|first|last", "remark", "time"}));
+    EXPECT_EQ(bar(), Strings{});
+    EXPECT_EQ(vc->bottomWrapperHeight(), 0);
+    EXPECT_EQ(menuItems(), (Strings{"退菜", "换桌"}));
+    MCOrderDetailInfoCell& h = header();
+    EXPECT_EQ(h.timeLabel()->textValue(), "");
+    EXPECT_FALSE(h.rightBtn()->isHidden());
+    EXPECT_EQ(h.rightBtn()->titleForState(UIControlStateNormal).value_or(""), "");
+    // Operator "5" gives no order-type line; no seated line before "05".
+    EXPECT_EQ(timeTexts(), (Strings{"订单号码：201612140001", "下单时间：2016-12-14 11:32", "入座时间：2016-12-14 11:40"}));
+    // The seat / leave button does nothing for such an order.
+    sim->clearRequests();
+    uitest::tap(*h.rightBtn());
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(sim->requestsTo("/order/getQueueNumber.action").empty());
+    EXPECT_TRUE(sim->requestsTo("/order/entRockOver.action").empty());
+}
+
+// ---- the store's functions ----
+
+TEST_F(MCOrderDetailVCTest, StoreFunctionsDecideBarMenuAndSubtitles) {
+    dropFunction("order"); // the print function lives under ordering
+    ASSERT_FALSE(MCAccount::currentAccount()->hasPrintFunc());
+    editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+    open("201612140003");
+    EXPECT_EQ(bar(), Strings{"加菜"});
+    EXPECT_EQ(menuItems(), (Strings{"退菜", "取消订单"}));
+    EXPECT_EQ(sections(), (Strings{"info", "已选菜品|first", "加菜|last", "remark", "time"}));
+}
+
+// ---- dish sections ----
+
+TEST_F(MCOrderDetailVCTest, DishSectionsKeepStaplesAndSeatsLastAndFooterOnTheLast) {
+    open("201612140007"); // a staple listed first
+    const auto& rows = vc->dataSource()[1]->items;
+    ASSERT_EQ(rows.size(), 2u);
+    auto first = std::any_cast<std::shared_ptr<MCOrderDishCellFrame>>(rows[0]);
+    auto second = std::any_cast<std::shared_ptr<MCOrderDishCellFrame>>(rows[1]);
+    EXPECT_EQ(first->dish()->dishName, "酸辣土豆丝");
+    EXPECT_EQ(second->dish()->dishName, "炒米粉");
+    EXPECT_FALSE(first->showSeparatorLine());
+    EXPECT_TRUE(second->showSeparatorLine());
+
+    UITableView& table = *vc->tableView();
+    auto head = std::dynamic_pointer_cast<MCOrderDishHeader>(vc->viewForHeaderInSection(table, 1));
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(head->showTopLine());
+    EXPECT_EQ(head->headerLabel()->textValue(), "已选菜品");
+    EXPECT_EQ(head->subTitleLabel()->textValue(), "厨房单未打印");
+    auto footer = std::dynamic_pointer_cast<MCOrderDishFooter>(vc->viewForFooterInSection(table, 1));
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(vc->heightForFooterInSection(table, 1), footer->frameData()->height());
+    EXPECT_EQ(vc->heightForHeaderInSection(table, 1), 40);
+    EXPECT_EQ(vc->heightForFooterInSection(table, 0), 10);
+    EXPECT_EQ(vc->heightForHeaderInSection(table, 2), 10);
+}
+
+TEST_F(MCOrderDetailVCTest, ReducedLinesAreStruckAndOnlyTheLastSectionHasTheFooter) {
+    open("201612140005");
+    UITableView& table = *vc->tableView();
+    ASSERT_EQ(sections(), (Strings{"info", "已选菜品|first", "退菜|last", "remark", "time"}));
+    EXPECT_FALSE(vc->viewForFooterInSection(table, 1));
+    EXPECT_NEAR(*vc->heightForFooterInSection(table, 1), 0.1, 1e-9);
+    EXPECT_TRUE(vc->viewForFooterInSection(table, 2));
+    auto reduced = std::any_cast<std::shared_ptr<MCOrderDishCellFrame>>(vc->dataSource()[2]->items[0]);
+    EXPECT_TRUE(reduced->isCancelDish());
+    auto head = std::dynamic_pointer_cast<MCOrderDishHeader>(vc->viewForHeaderInSection(table, 2));
+    EXPECT_FALSE(head->showTopLine());
+}
+
+// ---- screens it opens ----
+
+TEST_F(MCOrderDetailVCTest, OpensTheOtherScreensWithTheOrder) {
+    open("201612140003");
+    struct Step {
+        std::function<void()> act;
+        std::string identifier, segue;
+    };
+    const std::vector<Step> steps = {
+        {[&] { uitest::tap(*uitest::findButtonWithTitle(*vc->bottomBarWrapper(), "加菜")); }, "MCMerchantMenuVC",
+         "toDishMenu"},
+        {[&] {
+             uitest::tap(*menuButton());
+             testenv::advance(1);
+             uitest::tap(*uitest::findButtonWithTitle(*menu(), "退菜"));
+         },
+         "MCMinusDishVC", "toMinusDish"},
+        {[&] {
+             uitest::tap(*menuButton());
+             testenv::advance(1);
+             uitest::tap(*uitest::findButtonWithTitle(*menu(), "换桌"));
+         },
+         "MCChooseTableVC", "toChooseDesk"},
+        {[&] { uitest::tap(*header().leftBtn()); }, "MCGatheringVC", "toGatheringVC"},
+        {[&] {
+             uitest::tap(*cellAt<MCOrderRemarkCell>(3));
+         },
+         "MCOrderRemarkVC", "toRemarkVC"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.identifier);
+        UIStoryboard::resetForTesting();
+        s.act();
+        testenv::advance(1);
+        EXPECT_TRUE(asked(s.identifier, s.segue));
+        ASSERT_TRUE(top());
+        EXPECT_EQ(top()->className(), s.identifier);
+        ASSERT_TRUE(top()->orderInfo);
+        EXPECT_EQ(top()->orderInfo->orderId, "201612140003");
+        nav->popToViewController(vc, false);
+        testenv::advance(1);
+        ASSERT_TRUE(settled());
+    }
+}
+
+TEST_F(MCOrderDetailVCTest, SideDishRowOpensTheSideDishPage) {
+    open("201612140001"); // 沙茶面 has side dishes
+    vc->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(0, 1));
+    testenv::advance(1);
+    auto page = std::dynamic_pointer_cast<MCSubDishDetailVC>(nav->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->dish());
+    EXPECT_EQ(page->dish()->dishName, "沙茶面");
+    // A row without side dishes opens nothing.
+    nav->popToViewController(vc, false);
+    testenv::advance(1);
+    vc->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(1, 1));
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), vc);
+}
+
+TEST_F(MCOrderDetailVCTest, HistoryRemarkDoesNotOpenAndPrintButtonsGoToThePrinter) {
+    open("201612130101");
+    std::vector<NSInteger> printed;
+    vc->ticketPrinter = [&](MCOrderDetailVC&, NSInteger tag) { printed.push_back(tag); };
+    vc->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(0, 2));
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), vc);
+    uitest::tap(*uitest::findButtonWithTitle(*vc->bottomBarWrapper(), "打印小票"));
+    EXPECT_EQ(printed, std::vector<NSInteger>{1});
+}
+
+// ---- actions against the simulator ----
+
+TEST_F(MCOrderDetailVCTest, CancelReachesTheServerAndOpensTheSuccessPage) {
+    open("201612140003"); // paid 156.00
+    uitest::tap(*menuButton());
+    testenv::advance(1);
+    ASSERT_TRUE(vc->popupMenu()->isShow());
+    uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
+    testenv::advance(1);
+    auto* alert = uitest::findFirst<MCAlertView>(*window, true);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->titleLabel()->textValue(), "取消订单");
+    EXPECT_EQ(alert->subTitle()->textValue(), "确定要取消订单吗");
+    EXPECT_EQ(alert->rightBtn()->titleForState(UIControlStateNormal), "考虑一下");
+    // "考虑一下" only closes the card.
+    uitest::tap(*alert->rightBtn());
+    testenv::advance(1);
+    EXPECT_TRUE(sim->requestsTo("/order/entCancleOrder.action").empty());
+
+    uitest::tap(*menuButton());
+    testenv::advance(1);
+    uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
+    testenv::advance(1);
+    alert = uitest::findFirst<MCAlertView>(*window, true);
+    ASSERT_TRUE(alert);
+    uitest::tap(*alert->leftBtn());
+    EXPECT_TRUE(hudShown("请求中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return top() && top()->className() == "MCMinusDishSuccessVC"; }));
+    const auto sent = sim->requestsTo("/order/entCancleOrder.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"].value("orderId", ""), "201612140003");
+    EXPECT_EQ(top()->type, 2);
+    ASSERT_TRUE(top()->refundMoney);
+    EXPECT_EQ(top()->refundMoney->longLongValue(), 15600);
+    // The status change reloads the detail below.
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->title(), "已取消");
+    EXPECT_EQ(bar(), Strings{"打印小票"});
+    EXPECT_FALSE(menuButton());
+}
+
+TEST_F(MCOrderDetailVCTest, CancelOfUnpaidOrderHasNoRefundAndFailureSaysSo) {
+    open("201612140001");
+    sim->overridePath("/order/entCancleOrder.action", {{"returnCode", "01"}, {"times", 1}});
+    auto cancel = [&] {
+        uitest::tap(*menuButton());
+        testenv::advance(1);
+        uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
+        testenv::advance(1);
+        uitest::tap(*uitest::findFirst<MCAlertView>(*window, true)->leftBtn());
+    };
+    cancel();
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("请求失败，请稍候重试"); }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(vc->title(), "未入座");
+    cancel();
+    ASSERT_TRUE(testenv::runUntil([&] { return top() && top()->className() == "MCMinusDishSuccessVC"; }));
+    EXPECT_FALSE(top()->refundMoney);
+}
+
+TEST_F(MCOrderDetailVCTest, SeatWithoutDeskReachesTheServerAndReloads) {
+    editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+    open("201612140001");
+    const size_t before = detailRequests();
+    uitest::tap(*header().rightBtn());
+    EXPECT_TRUE(hudShown("执行入座操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->title() == std::optional<std::string>("就餐中"); }));
+    ASSERT_TRUE(settled());
+    const auto sent = sim->requestsTo("/order/getQueueNumber.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"].value("orderId", ""), "201612140001");
+    EXPECT_GT(detailRequests(), before);
+    EXPECT_EQ(vc->title(), "就餐中");
+    EXPECT_EQ(header().rightBtn()->titleForState(UIControlStateNormal), "离店");
+    EXPECT_EQ(bar(), (Strings{"打印厨房单", "打印小票", "加菜"}));
+    EXPECT_EQ(timeTexts().size(), 4u); // the seated line appeared
+}
+
+TEST_F(MCOrderDetailVCTest, SeatInStoreWithDesksOpensDeskChoice) {
+    open("201612140002");
+    uitest::tap(*header().rightBtn());
+    testenv::advance(1);
+    EXPECT_TRUE(asked("MCChooseTableVC", "toChooseDesk"));
+    EXPECT_TRUE(sim->requestsTo("/order/getQueueNumber.action").empty());
+}
+
+TEST_F(MCOrderDetailVCTest, LeaveReachesTheServerAndReloads) {
+    open("201612140003");
+    uitest::tap(*header().rightBtn());
+    EXPECT_TRUE(hudShown("执行离店操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->title() == std::optional<std::string>("已完成"); }));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(sim->requestsTo("/order/entRockOver.action").size(), 1u);
+    EXPECT_EQ(vc->title(), "已完成");
+    EXPECT_EQ(bar(), Strings{"打印小票"});
+    EXPECT_FALSE(menuButton());
+    EXPECT_TRUE(header().rightBtn()->isHidden());
+    EXPECT_TRUE(timeTexts()[3].rfind("离店时间：", 0) == 0);
+}
+
+TEST_F(MCOrderDetailVCTest, ActionFailuresShowTheirTexts) {
+    struct Case {
+        std::string orderId, path, text;
+    };
+    editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+    for (const Case& c : {Case{"201612140001", "/order/getQueueNumber.action", "操作失败，请稍候再试"},
+                          Case{"201612140003", "/order/entRockOver.action", "离店操作失败，请稍候再试"}}) {
+        SCOPED_TRACE(c.path);
+        open(c.orderId);
+        const std::string title = *vc->title();
+        sim->overridePath(c.path, {{"returnCode", "01"}, {"times", 1}});
+        uitest::tap(*header().rightBtn());
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(c.text); }));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(vc->title(), title);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+TEST_F(MCOrderDetailVCTest, CollectNeedsThePayFunction) {
+    dropFunction("pay");
+    open("201612140001");
+    uitest::tap(*header().leftBtn());
+    testenv::advance(0.1);
+    EXPECT_TRUE(hudShown("该商家尚未开通此功能"));
+    EXPECT_FALSE(asked("MCGatheringVC", "toGatheringVC"));
+    EXPECT_EQ(nav->topViewController(), vc);
+}
+
+TEST_F(MCOrderDetailVCTest, PhoneButtonDialsTheDigits) {
+    open("201612140002");
+    uitest::tap(*header().phoneBtn());
+    ASSERT_TRUE(vc->callPhoneIfMade());
+    ASSERT_FALSE(UIApplication::sharedApplication().openedURLs().empty());
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(), "tel:13805921234");
+}
+
+// ---- loading ----
+
+TEST_F(MCOrderDetailVCTest, FailedReloadKeepsTheRows) {
+    open("201612140003");
+    const Strings shown = sections();
+    const NSInteger rows = vc->tableView()->numberOfRowsInSection(1);
+    sim->overridePath("/order/queryOrderInfoToEnt.action", {{"returnCode", "01"}, {"times", 1}});
+    NSNotificationCenter::defaultCenter().postNotificationName("MCOrderStatusChange");
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("获取订单详情失败..."); }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sections(), shown);
+    EXPECT_EQ(vc->tableView()->numberOfSections(), static_cast<NSInteger>(shown.size()));
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(1), rows);
+    EXPECT_EQ(header().titleLabelMain()->textValue(), "包间 - 牡丹厅");
+    EXPECT_EQ(vc->title(), "就餐中");
+}
+
+TEST_F(MCOrderDetailVCTest, OverlappingLoadsTheLatestWins) {
+    open("201612140003");
+    // The first reload is held and answers an order of another state; the
+    // second answers at once.
+    sim->overridePath("/order/queryOrderInfoToEnt.action",
+                      {{"json", unknownStatusReply()}, {"delayMs", 600000}, {"times", 1}});
+    vc->loadData();
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/order/queryOrderInfoToEnt.action").size() >= 2; }));
+    vc->loadData();
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->isLoading() && detailRequests() >= 3; }));
+    testenv::runUntil([&] { return false; }, 0.3);
+    sim->release();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->title(), "就餐中");
+    EXPECT_EQ(bar(), (Strings{"打印厨房单", "打印小票", "加菜"}));
+}
+
+TEST_F(MCOrderDetailVCTest, BecomingActiveReloads) {
+    open("201612140003");
+    const size_t before = detailRequests();
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(detailRequests(), before + 1);
+}
+
+// ---- printer test and back ----
+
+TEST_F(MCOrderDetailVCTest, PrinterTestShowsTheSampleWithoutLoading) {
+    auto sample = std::make_shared<MCOrderInfo>();
+    sample->orderId = "T0001";
+    sample->orderNo = "T0001";
+    sample->status = "05";
+    sample->print = "0";
+    sample->deskNo = "8";
+    sample->deskType = "2";
+    auto dish = std::make_shared<MCOrderDetailDishList>();
+    dish->dishName = "姜母鸭";
+    dish->num = 1;
+    dish->dishPriceByFen = NSNumber(6800);
+    sample->dishList = MCOrderDetailDishListArray{dish};
+    open("", true, sample);
+    EXPECT_EQ(vc->title(), "打印测试");
+    EXPECT_EQ(detailRequests(), 0u);
+    EXPECT_FALSE(menuButton());
+    EXPECT_EQ(bar(), (Strings{"打印厨房单", "打印小票"}));
+    EXPECT_EQ(sections(), (Strings{"info", "已选菜品|first|last", "remark", "time"}));
+    ASSERT_TRUE(vc->detailResult());
+    EXPECT_EQ(vc->detailResult()->entName, "可穹饭店");
+    EXPECT_EQ(vc->detailResult()->entAddress, "测试地址-云泽市临溪区枫桥路");
+    EXPECT_TRUE(header().rightBtn()->isHidden());
+    // The remark row does not open the remarks; the status change reloads nothing.
+    vc->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(0, 2));
+    NSNotificationCenter::defaultCenter().postNotificationName("MCOrderStatusChange");
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(detailRequests(), 0u);
+}
+
+TEST_F(MCOrderDetailVCTest, BackStepGoesToRootWhenAsked) {
+    for (bool toRoot : {false, true}) {
+        SCOPED_TRACE(toRoot);
+        open("201612140003");
+        auto middle = std::make_shared<FakeScreen>("middle");
+        nav->popViewControllerAnimated(false);
+        nav->pushViewController(middle, false);
+        nav->pushViewController(vc, false);
+        testenv::advance(1);
+        vc->setIsBackToRoot(toRoot);
+        vc->back();
+        testenv::advance(1);
+        EXPECT_EQ(nav->topViewController(), toRoot ? std::static_pointer_cast<UIViewController>(root)
+                                                   : std::static_pointer_cast<UIViewController>(middle));
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+} // namespace
