@@ -70,8 +70,8 @@ BENCHMARK(BM_SaveRecordsInPagesOf20)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // A data directory of its own, removed at the end.
-    char tmpl[] = "/tmp/merchant-bench-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "merchant-bench-XXXXXX").string();
+    const char* dir = mkdtemp(tmpl.data());
     if (!dir) return 2;
     setenv("MERCHANT_DATA_DIR", dir, 1);
 

@@ -140,8 +140,8 @@ BENCHMARK(BM_OrderPageReloadToCellFrames)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char dir[] = "/tmp/orderlist-bench-XXXXXX";
-    if (mkdtemp(dir)) setenv("MERCHANT_DATA_DIR", dir, 0);
+    std::string dir = (std::filesystem::temp_directory_path() / "orderlist-bench-XXXXXX").string();
+    if (mkdtemp(dir.data())) setenv("MERCHANT_DATA_DIR", dir.c_str(), 0);
     QGuiApplication app(argc, argv);
     UIFont::ensureFontLoaded();
     signIn();

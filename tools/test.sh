@@ -19,6 +19,6 @@ if ! tools/build.sh >"$log" 2>&1; then
   exit 1
 fi
 cd build
-QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 300 --repeat until-pass:2 >"$log" 2>&1 && rc=0 || rc=$?
+QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 300 >"$log" 2>&1 && rc=0 || rc=$?
 if [ "$rc" -ne 0 ]; then cat "$log"; else tail -n 3 "$log"; fi
 exit "$rc"

@@ -197,5 +197,5 @@ void MCOrderIndexCell::setHighlighted(bool highlighted, bool animated) {
 }
 
 void MCOrderIndexCell::btnClick(UIButton& button) {
-    if (delegate_) delegate_->orderIndexCell(*this, button, button.tag());
+    if (auto* delegate = delegate_.get()) delegate->orderIndexCell(*this, button, button.tag());
 }

@@ -6,6 +6,7 @@
 
 #include "Classes/kits/KQSubTitleBtn.h"
 #include "Classes/order/MCOrderIndexCellFrame.h"
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UILabel.h"
@@ -35,9 +36,12 @@ public:
     // Shows the frame: every rectangle, flag, image, text and colour anew.
     void setFrameData(const std::shared_ptr<MCOrderIndexCellFrame>& frameData);
 
-    MCOrderIndexCellDelegate* delegate() const { return delegate_; }
-    // Not owned: the screen that shows the cell outlives it.
-    void setDelegate(MCOrderIndexCellDelegate* delegate) { delegate_ = delegate; }
+    MCOrderIndexCellDelegate* delegate() const { return delegate_.get(); }
+    // Held weakly: a cell kept after its screen is gone calls nobody.
+    template <class U>
+    void setDelegate(U* delegate) {
+        delegate_.set(delegate);
+    }
 
     void setHighlighted(bool highlighted, bool animated) override;
     std::string className() const override { return "MCOrderIndexCell"; }
@@ -69,7 +73,7 @@ private:
     void btnClick(UIButton& button);
 
     std::shared_ptr<MCOrderIndexCellFrame> frameData_;
-    MCOrderIndexCellDelegate* delegate_ = nullptr;
+    WeakDelegate<MCOrderIndexCellDelegate> delegate_;
     std::weak_ptr<UIImageView> wrapperView_, iconImage_, remindImage_, payImage_, topSepartorLine_, midSepartorLine_,
         bottomSepartorLine_;
     std::weak_ptr<UILabel> titleLabelMain_, titleLabelSub_, statusLabel_, timeLabel_, blockLabel_, priceLabel_,

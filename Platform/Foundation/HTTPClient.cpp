@@ -301,6 +301,7 @@ std::vector<std::weak_ptr<HTTPRequestOperation>>& liveOperations() {
     static std::vector<std::weak_ptr<HTTPRequestOperation>> ops;
     return ops;
 }
+std::uint64_t g_requestsMade = 0;
 } // namespace
 
 void HTTPClient::cancelAllForTesting() {
@@ -310,8 +311,19 @@ void HTTPClient::cancelAllForTesting() {
         if (auto op = weak.lock(); op && !op->isFinished()) op->cancel();
 }
 
+std::uint64_t HTTPClient::requestsMadeForTesting() { return g_requestsMade; }
+
+std::vector<std::string> HTTPClient::pathsInFlightForTesting() {
+    std::vector<std::string> paths;
+    for (auto& weak : liveOperations())
+        if (auto op = weak.lock(); op && !op->isFinished() && !op->isCancelled())
+            paths.push_back(op->reply_ ? op->reply_->url().path().toStdString() : std::string());
+    return paths;
+}
+
 std::shared_ptr<HTTPRequestOperation> HTTPClient::makeOperation(Success success, Failure failure) {
     auto op = std::make_shared<HTTPRequestOperation>();
+    ++g_requestsMade;
     auto& live = liveOperations();
     std::erase_if(live, [](const std::weak_ptr<HTTPRequestOperation>& w) { return w.expired(); });
     live.push_back(op);

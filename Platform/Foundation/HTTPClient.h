@@ -126,6 +126,13 @@ public:
     // Test-only: cancels every request still under way, so that no reply of one
     // test reaches the next (main thread).
     static void cancelAllForTesting();
+    // Test-only: the URL paths of the requests sent and not answered yet
+    // (neither finished nor cancelled), so a test can run the network until
+    // nothing is under way (main thread).
+    static std::vector<std::string> pathsInFlightForTesting();
+    // Test-only: how many requests were asked for, sent or not (a URL that
+    // is no web address fails without reaching any server).
+    static std::uint64_t requestsMadeForTesting();
 
 private:
     std::shared_ptr<HTTPRequestOperation> makeOperation(Success success, Failure failure);

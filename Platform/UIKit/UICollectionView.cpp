@@ -179,38 +179,32 @@ void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewL
 }
 
 void UICollectionView::setDataSource(std::weak_ptr<UICollectionViewDataSource> ds) {
-    dataSource_ = std::move(ds);
-    unownedDataSource_ = nullptr;
+    dataSource_.set(std::move(ds));
     needsReload_ = true;
     setNeedsLayout();
 }
 void UICollectionView::setDataSource(UICollectionViewDataSource* unowned) {
-    dataSource_.reset();
-    unownedDataSource_ = unowned;
+    dataSource_.set(unowned);
     needsReload_ = true;
     setNeedsLayout();
 }
 UICollectionViewDataSource* UICollectionView::dataSource() const {
-    if (unownedDataSource_) return unownedDataSource_;
-    return dataSource_.lock().get();
+    return dataSource_.get();
 }
 void UICollectionView::setDelegate(std::weak_ptr<UICollectionViewDelegate> d) {
-    cvDelegate_ = d;
-    unownedCvDelegate_ = nullptr;
+    cvDelegate_.set(d);
     UIScrollView::setDelegate(std::weak_ptr<UIScrollViewDelegate>(d));
     needsPrepare_ = true;
     setNeedsLayout();
 }
 void UICollectionView::setDelegate(UICollectionViewDelegate* unowned) {
-    cvDelegate_.reset();
-    unownedCvDelegate_ = unowned;
+    cvDelegate_.set(unowned);
     UIScrollView::setDelegate(static_cast<UIScrollViewDelegate*>(unowned));
     needsPrepare_ = true;
     setNeedsLayout();
 }
 UICollectionViewDelegate* UICollectionView::delegate() const {
-    if (unownedCvDelegate_) return unownedCvDelegate_;
-    return cvDelegate_.lock().get();
+    return cvDelegate_.get();
 }
 
 // ---- reuse ----

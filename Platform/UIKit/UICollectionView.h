@@ -19,6 +19,7 @@
 // selectItemAtIndexPath() with a scroll position also scrolls the item into
 // place, e.g. centred.
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/NSIndexPath.h"
 #include "Platform/UIKit/UIScrollView.h"
 
@@ -253,10 +254,8 @@ private:
     void enqueueSupplementary(const std::shared_ptr<UICollectionReusableView>& v);
 
     std::shared_ptr<UICollectionViewLayout> layout_;
-    std::weak_ptr<UICollectionViewDataSource> dataSource_;
-    UICollectionViewDataSource* unownedDataSource_ = nullptr;
-    std::weak_ptr<UICollectionViewDelegate> cvDelegate_;
-    UICollectionViewDelegate* unownedCvDelegate_ = nullptr;
+    WeakDelegate<UICollectionViewDataSource> dataSource_;
+    WeakDelegate<UICollectionViewDelegate> cvDelegate_;
 
     bool needsReload_ = true;
     bool needsPrepare_ = true;

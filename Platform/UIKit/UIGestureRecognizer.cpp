@@ -31,16 +31,13 @@ void UIGestureRecognizer::setEnabled(bool enabled) {
 }
 
 void UIGestureRecognizer::setDelegate(std::weak_ptr<UIGestureRecognizerDelegate> d) {
-    delegate_ = std::move(d);
-    unownedDelegate_ = nullptr;
+    delegate_.set(std::move(d));
 }
 void UIGestureRecognizer::setDelegate(UIGestureRecognizerDelegate* unowned) {
-    delegate_.reset();
-    unownedDelegate_ = unowned;
+    delegate_.set(unowned);
 }
 UIGestureRecognizerDelegate* UIGestureRecognizer::delegate() const {
-    if (unownedDelegate_) return unownedDelegate_;
-    return delegate_.lock().get();
+    return delegate_.get();
 }
 
 CGPoint UIGestureRecognizer::locationInView(const UIView* view) const {

@@ -12,6 +12,7 @@
 // delegate that owns the recogniser (a view that is its own recogniser's
 // delegate), which therefore outlives it.
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/CGGeometry.h"
 
 #include <cstdint>
@@ -108,8 +109,7 @@ private:
     UIView* view_ = nullptr;
     bool enabled_ = true;
     bool cancelsTouchesInView_ = true;
-    std::weak_ptr<UIGestureRecognizerDelegate> delegate_;
-    UIGestureRecognizerDelegate* unownedDelegate_ = nullptr;
+    WeakDelegate<UIGestureRecognizerDelegate> delegate_;
     std::weak_ptr<UIGestureRecognizer> requiredToFail_;
 };
 

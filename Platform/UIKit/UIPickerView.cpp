@@ -19,30 +19,26 @@ UIPickerView::UIPickerView(const CGRect& frame) : UIView(frame) {
 }
 
 void UIPickerView::setDataSource(std::weak_ptr<UIPickerViewDataSource> d) {
-    dataSource_ = std::move(d);
-    unownedDataSource_ = nullptr;
+    dataSource_.set(std::move(d));
     reloadAllComponents();
 }
 void UIPickerView::setDataSource(UIPickerViewDataSource* unowned) {
-    dataSource_.reset();
-    unownedDataSource_ = unowned;
+    dataSource_.set(unowned);
     reloadAllComponents();
 }
 void UIPickerView::setDelegate(std::weak_ptr<UIPickerViewDelegate> d) {
-    delegate_ = std::move(d);
-    unownedDelegate_ = nullptr;
+    delegate_.set(std::move(d));
     reloadAllComponents();
 }
 void UIPickerView::setDelegate(UIPickerViewDelegate* unowned) {
-    delegate_.reset();
-    unownedDelegate_ = unowned;
+    delegate_.set(unowned);
     reloadAllComponents();
 }
 UIPickerViewDataSource* UIPickerView::dataSource() const {
-    return unownedDataSource_ ? unownedDataSource_ : dataSource_.lock().get();
+    return dataSource_.get();
 }
 UIPickerViewDelegate* UIPickerView::delegate() const {
-    return unownedDelegate_ ? unownedDelegate_ : delegate_.lock().get();
+    return delegate_.get();
 }
 
 int UIPickerView::numberOfComponents() const {

@@ -8,6 +8,7 @@
 // selected one; two thin lines mark it (subviews under 2 points high, as on
 // the phone).
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIView.h"
 
@@ -91,10 +92,8 @@ protected:
 private:
     int componentAt(double x) const;
     void ensureSelections();
-    std::weak_ptr<UIPickerViewDataSource> dataSource_;
-    UIPickerViewDataSource* unownedDataSource_ = nullptr;
-    std::weak_ptr<UIPickerViewDelegate> delegate_;
-    UIPickerViewDelegate* unownedDelegate_ = nullptr;
+    WeakDelegate<UIPickerViewDataSource> dataSource_;
+    WeakDelegate<UIPickerViewDelegate> delegate_;
     std::vector<int> selected_;
     std::vector<std::vector<std::shared_ptr<UIView>>> rowViews_;  // per component, per row (nullptr: none)
     std::shared_ptr<UIView> topLine_, bottomLine_;

@@ -46,16 +46,13 @@ UIScrollView::~UIScrollView() {
 
 // ---- delegate and observers ------------------------------------------------------
 void UIScrollView::setDelegate(std::weak_ptr<UIScrollViewDelegate> d) {
-    delegate_ = std::move(d);
-    unownedDelegate_ = nullptr;
+    delegate_.set(std::move(d));
 }
 void UIScrollView::setDelegate(UIScrollViewDelegate* unowned) {
-    delegate_.reset();
-    unownedDelegate_ = unowned;
+    delegate_.set(unowned);
 }
 UIScrollViewDelegate* UIScrollView::delegate() const {
-    if (unownedDelegate_) return unownedDelegate_;
-    return delegate_.lock().get();
+    return delegate_.get();
 }
 
 void UIScrollView::addObserver(const void* owner, Observer block) {

@@ -26,6 +26,7 @@
 // of the content size and inset call the observers of "contentSize" and
 // "contentInset". Observers may remove themselves (or others) while called.
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIView.h"
 
@@ -221,7 +222,6 @@ private:
     std::uint64_t indicatorTask_ = 0;  // redraws once the indicator's time is up
 
     std::shared_ptr<UIPanGestureRecognizer> pan_;
-    std::weak_ptr<UIScrollViewDelegate> delegate_;
-    UIScrollViewDelegate* unownedDelegate_ = nullptr;
+    WeakDelegate<UIScrollViewDelegate> delegate_;
     bool hasWeakDelegate_ = false;
 };

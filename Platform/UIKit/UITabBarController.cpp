@@ -179,16 +179,13 @@ UITabBarController::UITabBarController() {
 UITabBarController::~UITabBarController() { tabBar_->setTapHandler({}); }
 
 void UITabBarController::setDelegate(std::weak_ptr<UITabBarControllerDelegate> d) {
-    delegate_ = std::move(d);
-    unownedDelegate_ = nullptr;
+    delegate_.set(std::move(d));
 }
 void UITabBarController::setDelegate(UITabBarControllerDelegate* unowned) {
-    delegate_.reset();
-    unownedDelegate_ = unowned;
+    delegate_.set(unowned);
 }
 UITabBarControllerDelegate* UITabBarController::delegate() const {
-    if (unownedDelegate_) return unownedDelegate_;
-    return delegate_.lock().get();
+    return delegate_.get();
 }
 
 void UITabBarController::loadView() {

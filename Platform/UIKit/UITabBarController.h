@@ -16,6 +16,7 @@
 // A navigation controller made with a root screen shares that screen's tab
 // item, so a badge set on either shows.
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIControl.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -137,6 +138,5 @@ private:
     std::size_t selectedIndex_ = 0;
     std::weak_ptr<UIViewController> shown_;
     bool tabBarHidden_ = false;
-    std::weak_ptr<UITabBarControllerDelegate> delegate_;
-    UITabBarControllerDelegate* unownedDelegate_ = nullptr;
+    WeakDelegate<UITabBarControllerDelegate> delegate_;
 };

@@ -24,39 +24,33 @@ UITableView::~UITableView() = default;
 
 // ---- data source and delegate ----------------------------------------------------------
 void UITableView::setDataSource(std::weak_ptr<UITableViewDataSource> ds) {
-    dataSource_ = std::move(ds);
-    unownedDataSource_ = nullptr;
+    dataSource_.set(std::move(ds));
     needsReload_ = true;
     setNeedsLayout();
 }
 void UITableView::setDataSource(UITableViewDataSource* unowned) {
-    dataSource_.reset();
-    unownedDataSource_ = unowned;
+    dataSource_.set(unowned);
     needsReload_ = true;
     setNeedsLayout();
 }
 UITableViewDataSource* UITableView::dataSource() const {
-    if (unownedDataSource_) return unownedDataSource_;
-    return dataSource_.lock().get();
+    return dataSource_.get();
 }
 
 void UITableView::setDelegate(std::weak_ptr<UITableViewDelegate> d) {
-    tableDelegate_ = d;
-    unownedTableDelegate_ = nullptr;
+    tableDelegate_.set(d);
     UIScrollView::setDelegate(std::weak_ptr<UIScrollViewDelegate>(d));
     needsReload_ = true;
     setNeedsLayout();
 }
 void UITableView::setDelegate(UITableViewDelegate* unowned) {
-    tableDelegate_.reset();
-    unownedTableDelegate_ = unowned;
+    tableDelegate_.set(unowned);
     UIScrollView::setDelegate(static_cast<UIScrollViewDelegate*>(unowned));
     needsReload_ = true;
     setNeedsLayout();
 }
 UITableViewDelegate* UITableView::delegate() const {
-    if (unownedTableDelegate_) return unownedTableDelegate_;
-    return tableDelegate_.lock().get();
+    return tableDelegate_.get();
 }
 
 // ---- geometry ------------------------------------------------------------------------------

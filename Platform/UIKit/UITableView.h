@@ -27,6 +27,7 @@
 // bottom unless a table footer view is set (screens set an empty one to
 // avoid that).
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/NSIndexPath.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITableViewCell.h"
@@ -225,10 +226,8 @@ private:
     void userSelect(const NSIndexPath& path);
 
     UITableViewStyle style_;
-    std::weak_ptr<UITableViewDataSource> dataSource_;
-    UITableViewDataSource* unownedDataSource_ = nullptr;
-    std::weak_ptr<UITableViewDelegate> tableDelegate_;
-    UITableViewDelegate* unownedTableDelegate_ = nullptr;
+    WeakDelegate<UITableViewDataSource> dataSource_;
+    WeakDelegate<UITableViewDelegate> tableDelegate_;
 
     bool needsReload_ = true;
     bool tiling_ = false;

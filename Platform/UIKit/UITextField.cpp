@@ -84,16 +84,13 @@ void UITextField::setRightViewMode(UITextFieldViewMode m) {
 }
 
 void UITextField::setDelegate(std::weak_ptr<UITextFieldDelegate> d) {
-    delegate_ = std::move(d);
-    unownedDelegate_ = nullptr;
+    delegate_.set(std::move(d));
 }
 void UITextField::setDelegate(UITextFieldDelegate* unowned) {
-    delegate_.reset();
-    unownedDelegate_ = unowned;
+    delegate_.set(unowned);
 }
 UITextFieldDelegate* UITextField::delegate() const {
-    if (unownedDelegate_) return unownedDelegate_;
-    return delegate_.lock().get();
+    return delegate_.get();
 }
 
 void UITextField::setSelectedRange(const NSRange& r) {

@@ -11,6 +11,7 @@
 // EditingDidEnd. A tap on an enabled field begins editing. The return key
 // asks textFieldShouldReturn and sends EditingDidEndOnExit.
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIControl.h"
@@ -143,8 +144,7 @@ private:
     std::shared_ptr<UIView> leftView_, rightView_;
     UITextFieldViewMode leftMode_ = UITextFieldViewMode::Never, rightMode_ = UITextFieldViewMode::Never;
     std::shared_ptr<UIButton> clearButton_;
-    std::weak_ptr<UITextFieldDelegate> delegate_;
-    UITextFieldDelegate* unownedDelegate_ = nullptr;
+    WeakDelegate<UITextFieldDelegate> delegate_;
     bool editing_ = false;
     NSRange selection_{0, 0};
 };

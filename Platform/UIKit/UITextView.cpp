@@ -69,16 +69,13 @@ void UITextView::setTextContainerInset(const UIEdgeInsets& i) {
 }
 
 void UITextView::setDelegate(std::weak_ptr<UITextViewDelegate> d) {
-    delegate_ = std::move(d);
-    unownedDelegate_ = nullptr;
+    delegate_.set(std::move(d));
 }
 void UITextView::setDelegate(UITextViewDelegate* unowned) {
-    delegate_.reset();
-    unownedDelegate_ = unowned;
+    delegate_.set(unowned);
 }
 UITextViewDelegate* UITextView::delegate() const {
-    if (unownedDelegate_) return unownedDelegate_;
-    return delegate_.lock().get();
+    return delegate_.get();
 }
 
 void UITextView::setSelectedRange(const NSRange& r) {

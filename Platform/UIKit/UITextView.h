@@ -6,6 +6,7 @@
 // textContainerInset, so subclasses may draw extra things (a placeholder) in
 // drawRect without hiding it.
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIView.h"
 
@@ -78,8 +79,7 @@ private:
     bool scrollEnabled_ = true;
     UIEdgeInsets inset_{8, 0, 8, 0};
     std::shared_ptr<UIView> content_;
-    std::weak_ptr<UITextViewDelegate> delegate_;
-    UITextViewDelegate* unownedDelegate_ = nullptr;
+    WeakDelegate<UITextViewDelegate> delegate_;
     bool editing_ = false;
     NSRange selection_{0, 0};
 };

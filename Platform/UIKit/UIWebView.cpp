@@ -25,14 +25,12 @@ UIWebView::UIWebView(const CGRect& frame) : UIView(frame), doc_(std::make_unique
 UIWebView::~UIWebView() { stopLoading(); }
 
 void UIWebView::setDelegate(std::weak_ptr<UIWebViewDelegate> d) {
-    delegate_ = std::move(d);
-    unownedDelegate_ = nullptr;
+    delegate_.set(std::move(d));
 }
 void UIWebView::setDelegate(UIWebViewDelegate* unowned) {
-    delegate_.reset();
-    unownedDelegate_ = unowned;
+    delegate_.set(unowned);
 }
-UIWebViewDelegate* UIWebView::delegate() const { return unownedDelegate_ ? unownedDelegate_ : delegate_.lock().get(); }
+UIWebViewDelegate* UIWebView::delegate() const { return delegate_.get(); }
 
 void UIWebView::stopLoading() {
     if (reply_) {

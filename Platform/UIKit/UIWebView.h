@@ -6,6 +6,7 @@
 // the user, as this machine cannot dial). A vertical drag scrolls a page
 // longer than the view.
 
+#include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/UIView.h"
 
 #include <memory>
@@ -68,8 +69,7 @@ public:
 private:
     void showHTML(const std::string& html, const std::string& base);
     void fail(const std::string& error);
-    std::weak_ptr<UIWebViewDelegate> delegate_;
-    UIWebViewDelegate* unownedDelegate_ = nullptr;
+    WeakDelegate<UIWebViewDelegate> delegate_;
     std::unique_ptr<QTextDocument> doc_;
     std::unique_ptr<QNetworkAccessManager> network_;
     QNetworkReply* reply_ = nullptr;

@@ -8,18 +8,31 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
 void pinReachable() { Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi); }
+
+// A descriptor that becomes readable when the child process ends (-1 when
+// the kernel has no pidfd).
+int processFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+int readPort(const std::string& file) {
+    std::ifstream in(file);
+    int p = 0;
+    return in >> p && p > 0 ? p : -1;
+}
 } // namespace
 
 StoreSim::StoreSim() : StoreSim(Options{}) {}
@@ -27,12 +40,14 @@ StoreSim::StoreSim() : StoreSim(Options{}) {}
 StoreSim::StoreSim(const Options& options) {
     const std::string exe = MC_STORE_SIM_PATH;
     if (exe.empty()) throw std::runtime_error("store-sim was not built");
-    char tmpl[] = "/tmp/store-sim-port-XXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd < 0) throw std::runtime_error("cannot make a port file");
-    close(fd);
-    std::remove(tmpl); // the simulator creates it when it listens
-    portFile_ = tmpl;
+    // A folder of its own under $TMPDIR, watched for the port file.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "store-sim-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder for the port file");
+    dir_ = tmpl;
+    portFile_ = dir_ + "/port"; // the simulator writes it (by a rename) once it listens
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, dir_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
+        throw std::runtime_error("cannot watch the port file's folder");
 
     std::vector<std::string> args = {exe, "--port", std::to_string(options.port), "--port-file", portFile_};
     if (!options.stateFile.empty()) {
@@ -50,24 +65,34 @@ StoreSim::StoreSim(const Options& options) {
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
     const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start store-sim");
+    if (rc != 0) {
+        close(watch);
+        throw std::runtime_error("cannot start store-sim");
+    }
 
-    // Start-up of another process: wait for its port file (bounded).
+    // Start-up of another process: woken by the port file's arrival or the
+    // child's end, bounded.
+    const int child = processFd(pid_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(portFile_);
-        int p = 0;
-        if (in >> p && p > 0) {
-            port_ = p;
-            break;
-        }
+    for (;;) {
+        port_ = readPort(portFile_);
+        if (port_ > 0) break;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            throw std::runtime_error("store-sim ended at start");
+            break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fds[2] = {{watch, POLLIN, 0}, {child, POLLIN, 0}};
+        if (poll(fds, child >= 0 ? 2 : 1, static_cast<int>(left.count())) > 0 && (fds[0].revents & POLLIN)) {
+            char events[4096];
+            [[maybe_unused]] const auto n = read(watch, events, sizeof events);
+        }
     }
+    close(watch);
+    if (child >= 0) close(child);
+    if (pid_ < 0) throw std::runtime_error("store-sim ended at start");
     if (port_ <= 0) throw std::runtime_error("store-sim did not report its port");
 
     pinReachable();
@@ -82,20 +107,22 @@ StoreSim::~StoreSim() {
     if (pid_ > 0) {
         // The simulator keeps nothing worth a clean stop; a connection it is
         // still reading from would hold it for its read time-out, so it gets
-        // a moment and is then killed.
+        // a moment (woken by its end) and is then killed.
+        const int child = processFd(pid_);
         kill(pid_, SIGTERM);
-        int status = 0;
-        bool ended = false;
-        for (int i = 0; i < 50 && !ended; ++i) {
-            ended = waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (child >= 0) {
+            pollfd fd{child, POLLIN, 0};
+            poll(&fd, 1, 200);
+            close(child);
         }
-        if (!ended) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
     }
-    std::remove(portFile_.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
 }
 
 std::string StoreSim::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }

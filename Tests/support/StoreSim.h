@@ -83,5 +83,6 @@ private:
 
     pid_t pid_ = -1;
     int port_ = -1;
+    std::string dir_;
     std::string portFile_;
 };

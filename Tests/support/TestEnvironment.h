@@ -25,4 +25,13 @@ void advance(double seconds);
 void runUntilIdle();
 bool runUntil(const std::function<bool()>& cond, double wallBoundSeconds = 10.0);
 
+// Runs the network (Qt's events and the main queue, the manual clock standing
+// still) until the app is quiet: no request of the HTTP client is under way
+// (the push channel's waiting poll aside) and nothing on the main queue is
+// due. Every request the app has sent by then has reached the store simulator
+// and its answer has been handled, so a check that "nothing was sent" or
+// "sent once" that follows can fail. False when it is not quiet within the
+// bound (a reply the simulator holds back keeps it busy).
+bool runNetworkUntilQuiet(double wallBoundSeconds = 10.0);
+
 } // namespace testenv

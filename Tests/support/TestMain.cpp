@@ -1,5 +1,7 @@
 #include "Tests/support/TestEnvironment.h"
 
+#include "Platform/Device/RemoteNotificationService.h"
+#include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -47,6 +49,27 @@ void addResetHook(std::function<void()> hook) { hooks().push_back(std::move(hook
 void advance(double seconds) { RunLoop::main().advance(seconds); }
 void runUntilIdle() { RunLoop::main().runUntilIdle(); }
 bool runUntil(const std::function<bool()>& cond, double bound) { return RunLoop::main().runUntil(cond, bound); }
+
+bool runNetworkUntilQuiet(double bound) {
+    auto quiet = [] {
+        auto& loop = RunLoop::main();
+        if (loop.hasPendingAsync()) return false;
+        if (auto due = loop.secondsUntilNextDue(); due && *due <= 0) return false;
+        for (const auto& path : HTTPClient::pathsInFlightForTesting())
+            if (path != RemoteNotificationService::kPollPath) return false;
+        return true;
+    };
+    // Quiet twice, with Qt's events handled in between: a reply already read
+    // but not yet delivered shows up in the second look.
+    return RunLoop::main().runUntil(
+        [&] {
+            if (!quiet()) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            RunLoop::main().runUntilIdle();
+            return quiet();
+        },
+        bound);
+}
 } // namespace testenv
 
 int main(int argc, char** argv) {
@@ -59,8 +82,9 @@ int main(int argc, char** argv) {
     setenv("MERCHANT_LOCALE", "zh_Hans_CN", 1);
     setenv("MERCHANT_TIME_ZONE", "Asia/Shanghai", 1);
 
-    char tmpl[] = "/tmp/merchant-test-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
+    // Under $TMPDIR (else /tmp).
+    std::string tmpl = (std::filesystem::temp_directory_path() / "merchant-test-XXXXXX").string();
+    const char* dir = mkdtemp(tmpl.data());
     if (!dir) {
         perror("mkdtemp");
         return 2;

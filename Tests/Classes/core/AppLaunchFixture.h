@@ -47,11 +47,12 @@ protected:
     }
     void TearDown() override {
         // The screens go first; then the answers still on their way land
-        // here, not in the next test.
+        // here, not in the next test (one the simulator holds back is
+        // cancelled when the next test starts).
         UIApplication::sharedApplication().resetForTesting();
         delegate.reset();
         MCAccount::invalid();
-        testenv::runUntil([] { return false; }, 0.5);
+        testenv::runNetworkUntilQuiet(2.0);
         NSNotificationCenter::defaultCenter().removeObserver(observer);
         RemoteNotificationService::shared().resetForTesting();
         MCCouponManager::resetForTesting();

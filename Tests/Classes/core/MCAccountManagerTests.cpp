@@ -503,7 +503,7 @@ TEST_F(MCAccountManagerTest, TicketFontIsAppliedOnlyOnSuccess) {
         sim->clearRequests();
         manager()->loadPrintFontSettingFromServer("E1001");
         ASSERT_TRUE(testenv::runUntil([&] { return !sim->requests().empty(); }));
-        testenv::runUntil([&] { return defaults->integerForKey(kMCPrinterFontKey) != 7; }, 0.5);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_EQ(defaults->integerForKey(kMCPrinterFontKey), c.stored) << c.reply.dump();
         EXPECT_EQ(sim->requests()[0]["params"]["entId"], "E1001");
     }
@@ -586,8 +586,9 @@ TEST_F(MCAccountManagerTest, WithoutASessionStoreRequestsSendNothingAndNeverAnsw
     EXPECT_EQ(m->getPrintFontSetting("E1001", [&](const auto&, auto) { ++answers; }), nullptr);
     MCAccountBalanceParam p;
     EXPECT_EQ(m->getAccountBalanceNewWithParam(p, [&](const auto&) { ++answers; }), nullptr);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(60);
-    testenv::runUntilIdle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(sim->requests().empty());
 }

@@ -177,11 +177,16 @@ TEST_F(MCAccountSignOut, KeepsOnlyTheAlertSwitchUnregistersPushAndNotifiesWhenAs
     ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo("/wpnq/unRegisterClient.action").empty(); }));
     EXPECT_EQ(sim->requestsTo("/wpnq/unRegisterClient.action")[0]["node"], "/s1");
 
-    // Without a store server nothing is sent, and `invalid` posts nothing.
+    // Without a store server nothing is sent (not even tried), and `invalid`
+    // posts nothing.
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     sim->clearRequests();
+    const auto made = HTTPClient::requestsMadeForTesting();
     MCAccount::invalid();
     EXPECT_EQ(signouts, 1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(10);
-    testenv::runUntilIdle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(HTTPClient::requestsMadeForTesting(), made);
 }

@@ -66,7 +66,7 @@ TEST_F(AppDelegateTest, FirstStartShowsWelcomeAndStartsNothingForTheSession) {
     // Nobody is signed in: no record download, no activity reload, and the
     // price-change query sends nothing.
     EXPECT_EQ(MCCouponManager::sharedInstance()->downloadCouponTimer(), nullptr);
-    testenv::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo("/order/getEntMemberPrivilege.action").empty());
     EXPECT_TRUE(sim->requestsTo("/web/catering/getReturnCouponActivityInfo.action").empty());
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey(kMCIsPopChangePriceViewKey));
@@ -224,18 +224,32 @@ TEST_F(AppDelegateTest, SignInFollowsTheStoreDeskSwitchAndSignOutCleansUp) {
     account->save();
     NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
     ASSERT_TRUE(waitFor([] { return sim->requestsTo("/web/catering/getStoreBaseInfo.action").size() >= 2; }));
-    testenv::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_FALSE(MCAccount::currentAccount()->isDistinguishTable);
 
     // Sign-out: sign-in root, "activity_status" removed, local records gone.
     ASSERT_TRUE(waitFor([] {
         return NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).has_value();
     }));
+    // The old store's returned-coupon records are stored (and one more page
+    // is on its way when the sign-out comes).
+    auto record = std::make_shared<MCSendCouponInfo>();
+    record->id = "old-store-record";
+    record->version = "7";
+    ASSERT_TRUE(MCDBManager::sharedInstance()->saveReturnCouponRecordToDB({record}));
+    ASSERT_NE(MCDBManager::sharedInstance()->getVersion(), "0");
+    testenv::advance(MCCouponManager::kDownloadInterval);
     MCAccount::invalidNeedSendSignoutNotification(true);
     EXPECT_NE(std::dynamic_pointer_cast<MCSigninMainVC>(root()), nullptr);
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).has_value());
     EXPECT_EQ(MCCouponManager::sharedInstance()->downloadCouponTimer(), nullptr);
     EXPECT_EQ(MCCouponManager::sharedInstance()->returnCouponRecordDownPageIndex(), 0);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(MCDBManager::sharedInstance()->getVersion(), "0");
+    std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>> stored;
+    MCDBManager::sharedInstance()->getReturnCouponRecord([&](auto records) { stored = std::move(records); });
+    ASSERT_TRUE(waitFor([&] { return stored.has_value(); }));
+    EXPECT_TRUE(stored->empty()) << stored->size() << " records of the old store are left";
 }
 
 TEST_F(AppDelegateTest, EmployeeSignInAsksForTheEmployeeRootWithoutStoreSettings) {
@@ -249,7 +263,7 @@ TEST_F(AppDelegateTest, EmployeeSignInAsksForTheEmployeeRootWithoutStoreSettings
     sim->clearRequests();
     NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
     EXPECT_TRUE(asked(kMCMainStoryboardName, kMCEmployeeMainVCIdentifier));
-    testenv::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo("/web/catering/getStoreBaseInfo.action").empty());
 }
 

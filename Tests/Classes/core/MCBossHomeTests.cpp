@@ -47,18 +47,40 @@ protected:
         testenv::advance(0.4);
     }
 
+    // Opens the scanner of a tile with the camera seeing nothing, and lets
+    // the slide run. The scanner's session is made on a worker thread; it is
+    // waited for on a still clock, so the session starts when the tile was
+    // tapped and its frames come every frame interval from then, whatever
+    // the speed of the threads.
+    void openScanner(const std::shared_ptr<UIButton>& tile) {
+        camera->showNothing();
+        ASSERT_TRUE(testenv::runUntil([&] { return !busy(); }));
+        uitest::tap(*tile);
+        scanner = std::dynamic_pointer_cast<KQQRScanVC>(top());
+        ASSERT_TRUE(scanner) << "the scanner opens at once";
+        ASSERT_TRUE(testenv::runUntil([&] { return scanner->session() && scanner->session()->isRunning(); }));
+        testenv::advance(0.4); // four frame intervals: the slide is over with a frame
+    }
+    // The camera sees `code`: the next frame, one interval on, brings it, so
+    // the code is read at that moment of the clock (its decoding is waited
+    // for with the clock still).
+    void showCode(const std::string& code) {
+        cameraSees(code);
+        testenv::advance(camera->frameInterval());
+    }
+
     // Opens the authorisation scanner, lets the camera read `code`, and
     // returns once the scanner is gone from the stack.
     void scanAuthCode(const std::string& code) {
-        cameraSees(code);
-        tapTile(home->scanCodeAuthorButton);
-        ASSERT_TRUE(std::dynamic_pointer_cast<KQQRScanVC>(top()));
+        openScanner(home->scanCodeAuthorButton);
+        showCode(code);
         ASSERT_TRUE(testenv::runUntil([&] { return top() == home; })) << "the code was never read";
     }
 
     static constexpr const char* kBrief = "/web/catering/getTodayCouponStatistics.action";
     std::shared_ptr<MCBossMainVC> root;
     std::shared_ptr<MCBossIndexVC> home;
+    std::shared_ptr<KQQRScanVC> scanner;
 };
 
 std::string attributedFontSizes(const NSAttributedString& text) {
@@ -145,7 +167,7 @@ TEST_F(BossHomeTest, FetchesAgainOnEveryAppearanceAndActivation) {
     ASSERT_TRUE(testenv::runUntil([&] { return requestCount(kBrief) == 3 && !busy(); }));
     // Other notifications fetch nothing.
     home->notificationHandler(NSNotification{"UIApplicationWillResignActiveNotification", nullptr, {}});
-    testenv::runUntilIdle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(requestCount(kBrief), 3);
 }
 
@@ -399,12 +421,11 @@ TEST_F(BossHomeTest, DeskStickersOpenTheMenuOrLeadToTheManualChoice) {
         SCOPED_TRACE(c.code);
         backHome();
         const std::size_t huds = ProgressHud::log().size();
-        cameraSees(c.code);
-        tapTile(home->returnVoucherButton);
-        auto scanner = std::dynamic_pointer_cast<KQQRScanVC>(top());
-        ASSERT_TRUE(scanner);
+        openScanner(home->returnVoucherButton);
         EXPECT_EQ(scanner->title(), std::optional<std::string>("扫码点菜"));
         EXPECT_EQ(scanner->headSubTitle, std::optional<std::string>("请扫描桌贴二维码"));
+        EXPECT_EQ(top(), scanner);
+        showCode(c.code);
         ASSERT_TRUE(testenv::runUntil([&] { return top() != scanner; })) << "the sticker was never read";
         if (c.toast) {
             auto toast = lastHudWithText(c.toast);
@@ -438,8 +459,8 @@ TEST_F(BossHomeTest, DeskLookupFailureKeepsTheHomeAndSaysSo) {
     for (const char* desk : {"NOPE", "D203"}) {
         SCOPED_TRACE(desk);
         if (std::string(desk) == "D203") sim->overridePath("/order/getDeskInfoById.action", {{"returnCode", "99"}});
-        cameraSees(std::string("http://m.example.com/d?entId=E1001&deskNum=") + desk);
-        tapTile(home->returnVoucherButton);
+        openScanner(home->returnVoucherButton);
+        showCode(std::string("http://m.example.com/d?entId=E1001&deskNum=") + desk);
         ASSERT_TRUE(testenv::runUntil([&] { return lastHudWithText("获取数据失败,请稍候再试") != nullptr; }));
         EXPECT_EQ(top(), home) << "no manual choice after a failed look-up";
         testenv::advance(2.0);

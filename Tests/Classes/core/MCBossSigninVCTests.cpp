@@ -1,6 +1,8 @@
 // The boss sign-in and the store choice, driven through the screens against
 // the store simulator.
 
+#include "Classes/core/MCBossIndexVC.h"
+#include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
@@ -56,6 +58,27 @@ TEST_F(BossSigninTest, OneStoreBossReachesTheBossRoot) {
     EXPECT_TRUE(waitFor([] {
         return NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey) == "1";
     }));
+}
+
+TEST_F(BossSigninTest, TheBossHomeMadeOnSignInShowsTheStoresFunctions) {
+    // The real boss root: it is made and shown while "signIn_notification"
+    // is delivered, so the store's functions must be stored by then.
+    MCBossMainVC::registerStoryboard();
+    typeAndLogin(*boss, StoreSim::kOneStoreBossPhone, StoreSim::kOneStoreBossSmsCode);
+    ASSERT_TRUE(waitFor([&] { return count(kMCSignInNotification) == 1; }));
+    auto main = std::dynamic_pointer_cast<MCBossMainVC>(root());
+    ASSERT_NE(main, nullptr);
+    auto home = std::dynamic_pointer_cast<MCBossIndexVC>(main->viewControllers().front());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->isViewLoaded());
+    // E1001 has "pay" and "order": the scan-to-pay items and the ordering tile.
+    const auto& left = home->navigationItem()->leftBarButtonItems();
+    ASSERT_EQ(left.size(), 2u);
+    auto* caption = dynamic_cast<UILabel*>(left[1]->customView().get());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "收款");
+    EXPECT_EQ(home->returnVoucherLabel->text(), "点菜");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
 }
 
 TEST_F(BossSigninTest, TwoStoreBossChoosesTheSecondStoreAfterTheFirstStoresDataIsWiped) {
@@ -261,13 +284,13 @@ TEST_F(BossSigninTest, CountdownRunsSixtyTicksAndResetsWhenTheScreenGoes) {
     const auto timer = boss->timer();
     ASSERT_NE(timer, nullptr);
     ASSERT_TRUE(waitFor([] { return !sim->requestsTo("/sdm/vcode/generateCode.action").empty(); }));
-    testenv::runUntil([] { return false; }, 0.3); // the "00" answer keeps the countdown
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet()); // the "00" answer keeps the countdown
     EXPECT_EQ(sim->requestsTo("/sdm/vcode/generateCode.action")[0]["params"]["phone"], StoreSim::kOneStoreBossPhone);
 
     // A tap while it runs starts nothing and sends nothing.
     uitest::tap(btn);
     EXPECT_EQ(boss->timer(), timer) << ::testing::PrintToString(uitest::hudTexts());
-    testenv::runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(sim->requestsTo("/sdm/vcode/generateCode.action").size(), 1u);
 
     testenv::advance(1.0);

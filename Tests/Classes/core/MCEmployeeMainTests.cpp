@@ -191,12 +191,18 @@ TEST_F(EmployeeMainTest, CentreButtonOpensTheOrderingScannerInAModal) {
 
 TEST_F(EmployeeMainTest, StickerOpensTheMenuOnTheSelectedTab) {
     signInEmployee(7);
-    cameraSees("http://m.example.com/d?entId=E1001&deskNum=D203");
     open();
+    // The scanner comes up with the camera seeing nothing; its session (made
+    // on a worker thread) is waited for on a still clock, and the sticker
+    // arrives with the frame after the slide.
+    camera->showNothing();
     main->toMenu();
-    testenv::advance(0.4);
     auto scanner = std::dynamic_pointer_cast<KQQRScanVC>(topOfPresented());
     ASSERT_TRUE(scanner);
+    ASSERT_TRUE(testenv::runUntil([&] { return scanner->session() && scanner->session()->isRunning(); }));
+    testenv::advance(0.4);
+    cameraSees("http://m.example.com/d?entId=E1001&deskNum=D203");
+    testenv::advance(camera->frameInterval());
     // The code is read, then the modal slides away before the desk is looked up.
     ASSERT_TRUE(testenv::runUntil([&] { return scanner->session() && !scanner->session()->isRunning(); }));
     testenv::advance(0.4);

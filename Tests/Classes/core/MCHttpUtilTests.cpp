@@ -76,7 +76,7 @@ TEST_F(MCHttpUtilTest, NoNetworkFailsBeforeReturningAndSendsNothing) {
     EXPECT_EQ(MCHttpUtil::postRequestJsonNeedLogin(url, Json::object(), onSuccess(session), onFail(session)), nullptr);
     EXPECT_EQ(kq_codeStr(session->error), "-501");
 
-    testenv::runUntilIdle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(plain->failures + plain->successes, 1);
     EXPECT_TRUE(sim->requests().empty());
 
@@ -152,7 +152,9 @@ TEST_F(MCHttpUtilTest, SignedOutSessionRequestSendsNothingAndNeverAnswers) {
     EXPECT_EQ(MCHttpUtil::postRequestJsonNeedLogin(sim->nodeUrl("s1") + "web/catering/getStoreBaseInfo.action",
                                                    Json::object(), onSuccess(r), onFail(r)),
               nullptr);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(60);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_FALSE(r->done());
     EXPECT_TRUE(sim->requests().empty());
 }
@@ -216,7 +218,7 @@ TEST_F(MCHttpUtilTest, ExpiredSessionRepeatAnswersTheCallerOnce) {
     MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo),
                                          Json::object(), onSuccess(r), onFail(r));
     ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
-    testenv::runUntilIdle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(r->successes, 1);
     EXPECT_EQ(r->failures, 0);
     EXPECT_EQ(r->reply["returnCode"], "00");
@@ -231,6 +233,7 @@ TEST_F(MCHttpUtilTest, ASecondExpiryForTheSameRequestFailsWithMinus999) {
     MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo),
                                          Json::object(), onSuccess(r), onFail(r));
     ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(r->successes, 0);
     EXPECT_EQ(kq_codeStr(r->error), "-999");
     EXPECT_EQ(r->error->localizedDescription(), "再次登录发生错误");
@@ -263,7 +266,9 @@ TEST_F(MCHttpUtilTest, ARefusedReloginEndsTheSessionAndAnswersNobody) {
         EXPECT_EQ(unreg["node"], "/s1");
         EXPECT_EQ(unreg["params"]["regId"], "a1b2");
         EXPECT_EQ(unreg["params"]["product"], "lhmc");
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(60);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_FALSE(r->done());
         const auto after = MCAccount::currentAccount();
         EXPECT_EQ(after->loginType, MCLoginTypeNone);
@@ -324,6 +329,7 @@ TEST_F(MCHttpUtilTest, RequestsMeetingAnExpiredSessionTogetherShareOneRelogin) {
             if (!r->done()) return false;
         return true;
     }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     for (auto& r : results) {
         EXPECT_EQ(r->successes, 1);
         EXPECT_EQ(r->reply["returnCode"], "00");
@@ -347,7 +353,9 @@ TEST_F(MCHttpUtilTest, ARequestExpiringAfterTheSessionEndedSignsOutAgain) {
     ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kBaseInfo).empty(); }));
     MCAccount::invalid(); // signed out while the request is under way
     ASSERT_TRUE(testenv::runUntil([&] { return signouts == 1; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(60);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_FALSE(r->done());
     EXPECT_TRUE(sim->requestsTo("/lhmc/login.action").size() == 1u); // only the sign-in of the test
 }
@@ -367,7 +375,9 @@ TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {
     op->cancel();
     sim->release(); // the login goes through
     ASSERT_TRUE(testenv::runUntil([&] { return MCAccount::currentAccount()->sessionId != oldId; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(60);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_FALSE(r->done());
     EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 1u); // no repeat
 }

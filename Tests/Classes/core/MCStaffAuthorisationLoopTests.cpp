@@ -62,7 +62,6 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     ASSERT_TRUE(waitFor([] { return !sim->pushDevices().empty(); })) << "the device listens for its push";
     const std::string photo = photographOf(*signin->view());
     ASSERT_FALSE(photo.empty());
-    ASSERT_TRUE(camera->showImageFile(photo));
 
     // The boss, on another phone: signs in and scans the code from the home.
     const auto deviceSession = MCAccount::currentAccount();
@@ -74,9 +73,17 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     auto home = std::dynamic_pointer_cast<MCBossIndexVC>(bossRoot->viewControllers().front());
     ASSERT_TRUE(home);
     ASSERT_TRUE(waitFor([&] { return !ProgressHud::HUDForView(*home->view()); }));
+    // The scanner comes up with the camera seeing nothing: its session is made
+    // on a worker thread and waited for on a still clock, so its frames come
+    // at fixed moments; the photo arrives with the frame after the slide.
+    camera->showNothing();
     uitest::tap(*home->scanCodeAuthorButton);
+    auto scanner = std::dynamic_pointer_cast<KQQRScanVC>(bossRoot->topViewController());
+    ASSERT_TRUE(scanner);
+    ASSERT_TRUE(waitFor([&] { return scanner->session() && scanner->session()->isRunning(); }));
     testenv::advance(0.4);
-    ASSERT_TRUE(std::dynamic_pointer_cast<KQQRScanVC>(bossRoot->topViewController()));
+    ASSERT_TRUE(camera->showImageFile(photo));
+    testenv::advance(camera->frameInterval());
     ASSERT_TRUE(waitFor([&] { return bossRoot->topViewController() == home; })) << "the code was read";
     testenv::advance(0.35);
     auto grant = std::dynamic_pointer_cast<MCScanSuccessVC>(bossRoot->topViewController());
@@ -118,6 +125,7 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     testenv::advance(0.5);
     auto tabs = std::dynamic_pointer_cast<MCEmployeeMainVC>(root());
     EXPECT_EQ(tabs->selectedIndex(), 0u) << "opens on return coupons";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(sim->requestsTo("/wxLogin/deviceLogin.action").size(), 1u);
 
     // The boss's done screen leads back to the home.

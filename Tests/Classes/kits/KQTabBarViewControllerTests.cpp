@@ -134,10 +134,13 @@ TEST(KQTabBar, FourTabsAndACentreButtonShareFiveEqualSlots) {
     EXPECT_DOUBLE_EQ(CGRectGetMaxY(centre->frame()), bar->frame().size.height);
     EXPECT_DOUBLE_EQ(centre->frame().size.height, h);
     EXPECT_DOUBLE_EQ(bar->separatorLine()->frame().size.height, 0.5);
-    // Replacing the centre button takes the old one away.
+    // Replacing the centre button takes the old one away (the bar held it
+    // only through its subviews: held here, it can still be looked at).
+    const auto oldCentre = centre->self();
     auto other = std::make_shared<UIButton>(CGRectMake(0, 0, 10, 10));
     bar->setCenterBtn(other);
-    EXPECT_EQ(centre->superview(), nullptr);
+    EXPECT_EQ(oldCentre->superview(), nullptr);
+    EXPECT_EQ(bar->centerBtn(), other.get());
 }
 
 TEST(KQTabBarViewController, SystemTabButtonsThatReappearGoOnEachAppearance) {

@@ -527,6 +527,30 @@ TEST_F(MCOrderIndexVCTest, DecliningAMemberPriceChange) {
     ASSERT_TRUE(settled());
 }
 
+TEST_F(MCOrderIndexVCTest, ACellKeptAfterTheScreenIsGoneCallsNobody) {
+    openLoaded();
+    std::shared_ptr<UIView> kept = cell("201612140005").self();
+    auto* keptCell = dynamic_cast<MCOrderIndexCell*>(kept.get());
+    ASSERT_NE(keptCell, nullptr);
+    EXPECT_EQ(keptCell->delegate(), static_cast<MCOrderIndexCellDelegate*>(vc.get()));
+    // The screen goes; the cell stays (held here, as a reuse queue or an
+    // animation could hold it).
+    window->setRootViewController(nullptr);
+    window.reset();
+    nav.reset();
+    std::weak_ptr<MCOrderIndexVC> gone = vc;
+    vc.reset();
+    testenv::runUntilIdle();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(keptCell->delegate(), nullptr);
+    sim->clearRequests();
+    for (UIButton* b : {static_cast<UIButton*>(keptCell->phoneBtn()), keptCell->leftBtn(), keptCell->rightBtn(),
+                        static_cast<UIButton*>(keptCell->remarkBtn())})
+        b->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requests().empty());
+}
+
 TEST_F(MCOrderIndexVCTest, OtherButtonsOpenTheirScreensWithTheOrder) {
     openLoaded();
     // "加菜" (placed by the staff): the menu, given the order.

@@ -240,6 +240,43 @@ TEST_F(DeviceAuthTest, GrantScreenLoadsTheDeviceAndSendsTheTrimmedName) {
     EXPECT_TRUE(nav->panGestireRecognizer()->isEnabled());
 }
 
+TEST_F(DeviceAuthTest, RefusedOrFailedConfirmSaysSoForASecondAndNeverShowsTheDoneScreen) {
+    const std::string authId = waitingDevice("ee03");
+    auto grant = openGrant(authId, "ee03");
+    ASSERT_TRUE(testenv::runUntil([&] { return grant->curDevice() != nullptr; }));
+    testenv::advance(0.5);
+    struct Case {
+        const char* name;
+        Json confirmOverride;
+    };
+    const Case cases[] = {
+        {"refused", {{"returnCode", "99"}, {"returnMsg", "授权失败"}}},
+        {"status 500", {{"status", 500}, {"returnCode", "00"}}},
+        {"not JSON", {{"body", "<html>"}, {"contentType", "text/html"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->overridePath("/lhmc/authConfirm.action", c.confirmOverride);
+        const std::size_t before = sim->requestsTo("/lhmc/authConfirm.action").size();
+        uitest::tap(*grant->authorSigninButton());
+        ASSERT_TRUE(testenv::runUntil([&] { return uitest::lastHudText() == "授权登录失败"; }))
+            << ::testing::PrintToString(uitest::hudTexts());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(sim->requestsTo("/lhmc/authConfirm.action").size(), before + 1);
+        const auto hud = hudWithText("授权登录失败");
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->hideDelay, std::optional<double>(1.0));
+        testenv::advance(0.99);
+        EXPECT_FALSE(hud->hiddenAt) << "still shown just before the second is over";
+        testenv::advance(0.5);
+        ASSERT_TRUE(hud->hiddenAt && hud->hideRequestedAt);
+        EXPECT_DOUBLE_EQ(*hud->hiddenAt - *hud->hideRequestedAt, 1.0);
+        EXPECT_EQ(nav->topViewController(), grant);
+        for (const auto& vc : nav->viewControllers())
+            EXPECT_FALSE(std::dynamic_pointer_cast<MCScanConfirmVC>(vc)) << "the done screen never shows";
+    }
+}
+
 TEST_F(DeviceAuthTest, GrantScreenWithoutDeviceInformation) {
     auto grant = openGrant("nobody", "ff");
     ASSERT_TRUE(testenv::runUntil([&] { return hudWithText("获取设备信息失败") != nullptr; }));

@@ -36,8 +36,8 @@ TEST_F(NSBundleTest, FindsResourcesByNameInTheFolderAndTheFoldersInside) {
     NSBundle bundle(res);
 
     const struct {
-        const char* name;
-        const char* type;
+        std::string name;
+        std::string type;
         std::optional<fs::path> expected;
     } cases[] = {
         {"agreement", "html", res / "agreement.html"},   // the folder itself wins
@@ -53,11 +53,11 @@ TEST_F(NSBundleTest, FindsResourcesByNameInTheFolderAndTheFoldersInside) {
         {"images", "", std::nullopt},
         {"../secret", "txt", std::nullopt},
         {"images/../../secret", "txt", std::nullopt},
-        {(root_ / "secret").c_str(), "txt", std::nullopt},
+        {(root_ / "secret").string(), "txt", std::nullopt},
         {"", "png", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " / " + c.type);
+        SCOPED_TRACE(c.name + " / " + c.type);
         auto found = bundle.pathForResource(c.name, c.type);
         if (c.expected) {
             ASSERT_TRUE(found);
