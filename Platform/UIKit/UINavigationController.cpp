@@ -283,7 +283,9 @@ std::vector<UIViewController::Ptr> UINavigationController::popToRootViewControll
 void UINavigationController::setViewControllers(const std::vector<Ptr>& controllers, bool animated) {
     auto keep = shared_from_this();
     Ptr from = topViewController();
-    for (const auto& c : childViewControllers()) {
+    // Copies: removing a child changes the list being walked.
+    const std::vector<Ptr> previous = childViewControllers();
+    for (const auto& c : previous) {
         if (std::find(controllers.begin(), controllers.end(), c) == controllers.end()) {
             c->willMoveToParentViewController(nullptr);
             c->removeFromParentViewController();
@@ -291,7 +293,7 @@ void UINavigationController::setViewControllers(const std::vector<Ptr>& controll
         }
     }
     // Re-add in the new order (those kept included).
-    for (const auto& c : childViewControllers()) c->removeFromParentViewController();
+    for (const auto& c : previous) c->removeFromParentViewController();
     for (const auto& c : controllers) {
         if (!c) continue;
         addChildViewController(c);

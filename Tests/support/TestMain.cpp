@@ -12,11 +12,23 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MC_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MC_TEST_LEAK_CHECK 1
+#endif
+#endif
+#ifdef MC_TEST_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 std::string g_dataDir;
@@ -101,5 +113,15 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     std::filesystem::remove_all(g_dataDir, ec);
-    return rc;
+
+    // The process ends here, without running static destructors or the
+    // application's: Qt's network thread and the process-long singletons
+    // would otherwise be torn down in whatever order the C++ runtime picks,
+    // racing a request a test left cancelled, and a test that passed could
+    // end in a crash. Leaks are checked first where the sanitizer is built in.
+    std::fflush(nullptr);
+#ifdef MC_TEST_LEAK_CHECK
+    if (__lsan_do_recoverable_leak_check() != 0 && rc == 0) rc = 1;
+#endif
+    std::_Exit(rc);
 }

@@ -103,6 +103,32 @@ TEST(UINavigationController, PopsReturnWhatLeftAndIgnoreWhatCannotBeDone) {
     EXPECT_EQ(d->view()->superview(), nullptr);
 }
 
+TEST(UINavigationController, ReplacingTheStackWhileAScreenIsShownKeepsEveryScreenInItsPlace) {
+    auto a = std::make_shared<Screen>("A"), b = std::make_shared<Screen>("B"), c = std::make_shared<Screen>("C");
+    auto nav = std::make_shared<UINavigationController>(a);
+    Window w;
+    w.show(nav);
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+
+    // One screen left out, one kept, one new, in a new order.
+    auto d = std::make_shared<Screen>("D");
+    nav->setViewControllers({c, a, d}, false);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<UIViewController::Ptr>{c, a, d}));
+    EXPECT_EQ(nav->topViewController(), d);
+    EXPECT_EQ(b->parentViewController(), nullptr);
+    for (const auto& s : {c, a, d}) EXPECT_EQ(s->parentViewController(), nav.get());
+    EXPECT_EQ(d->view()->superview(), nav->view().get());
+
+    // Every screen replaced at once.
+    auto e = std::make_shared<Screen>("E");
+    nav->setViewControllers({e}, false);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<UIViewController::Ptr>{e}));
+    for (const auto& s : {a, c, d}) EXPECT_EQ(s->parentViewController(), nullptr);
+    EXPECT_EQ(d->view()->superview(), nullptr);
+    EXPECT_EQ(e->view()->superview(), nav->view().get());
+}
+
 class ListScreen : public UIViewController {
 public:
     void loadView() override { setView(std::make_shared<UIScrollView>(CGRectMake(0, 0, 375, 667))); }
