@@ -7,7 +7,9 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/order/MCGatheringVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
@@ -33,6 +35,8 @@ void MCAppDelegate::registerStoryboards() {
     MCEmployeeMainVC::registerStoryboard();
     MCOrderIndexVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
+    MCGatheringVC::registerStoryboard();
+    MCProceedsResultVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
