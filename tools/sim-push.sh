@@ -3,13 +3,30 @@
 # (the program started by tools/run.sh listens once it has registered).
 #
 #   tools/sim-push.sh URL [bizType [orderId]]
+#   tools/sim-push.sh URL paid [orderId [money]]
 #
 # URL is the simulator's address that tools/run.sh prints ("store simulator on
 # http://127.0.0.1:PORT"). bizType defaults to 1106 (a new order), orderId to
 # an order of the demo store. The "aps" alert is only what the phone would
-# show; the program reads "data".
+# show; the program reads "data". "paid" marks the order paid in the
+# simulator (money in fen, default what is unpaid), which sends the payment
+# result message (1109).
 set -euo pipefail
-url=${1:?usage: tools/sim-push.sh URL [bizType [orderId]]}
+url=${1:?usage: tools/sim-push.sh URL [bizType [orderId]] | URL paid [orderId [money]]}
+if [ "${2:-}" = paid ]; then
+    order=${3:-201612140001}
+    money=${4:-}
+    case "$order" in (*[!0-9A-Za-z_-]*|'') echo "orderId: letters, digits, - and _ only" >&2; exit 2;; esac
+    case "$money" in (*[!0-9]*) echo "money: whole fen" >&2; exit 2;; esac
+    if [ -n "$money" ]; then
+        body=$(printf '{"orderId":"%s","money":%s}' "$order" "$money")
+    else
+        body=$(printf '{"orderId":"%s"}' "$order")
+    fi
+    curl -fsS -X POST -H 'Content-Type: application/json' --data "$body" "${url%/}/__sim/mark-paid"
+    echo
+    exit 0
+fi
 biz=${2:-1106}
 order=${3:-201612140001}
 case "$biz" in (*[!0-9]*|'') echo "bizType must be a number" >&2; exit 2;; esac

@@ -7,10 +7,12 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/order/MCGatheringVC.h"
+#include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderHistoryVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
-#include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderSearchVC.h"
+#include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
@@ -39,6 +41,8 @@ void MCAppDelegate::registerStoryboards() {
     MCOrderHistoryVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
     MCOrderDetailVC::registerStoryboard();
+    MCGatheringVC::registerStoryboard();
+    MCProceedsResultVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -63,7 +63,7 @@ public:
     bool isForPrinterTest() const { return isForPrinterTest_; }
     void setIsForPrinterTest(bool v) { isForPrinterTest_ = v; }
     bool isBackToRoot() const { return isBackToRoot_; }
-    void setIsBackToRoot(bool v) { isBackToRoot_ = v; }
+    void setIsBackToRoot(bool v) override { isBackToRoot_ = v; }
 
     // Prints the kitchen ticket (tag 0) or the receipt (tag 1) of the order
     // shown; the printing part of the screen installs it.

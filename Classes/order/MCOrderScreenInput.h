@@ -15,4 +15,6 @@ public:
     virtual ~MCOrderScreenInput() = default;
     virtual void setOrderInfo(const std::shared_ptr<MCOrderInfo>& /*orderInfo*/) {}
     virtual void setOrderId(const std::string& /*orderId*/) {}
+    // The order detail: its back step returns to the root of the stack.
+    virtual void setIsBackToRoot(bool /*isBackToRoot*/) {}
 };

@@ -184,6 +184,8 @@ int StoreSim::push(const Json& userInfo, const std::optional<std::string>& regId
     return post("/__sim/push", body).value("devices", 0);
 }
 
+Json StoreSim::markPaid(const Json& payment) { return post("/__sim/mark-paid", payment); }
+
 std::vector<std::string> StoreSim::pushDevices() const {
     std::vector<std::string> out;
     for (const auto& d : get("/__sim/push/devices"))

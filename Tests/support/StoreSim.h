@@ -68,6 +68,11 @@ public:
     // with that token (hex), or without one for every device listening;
     // returns for how many devices it was queued.
     int push(const Json& userInfo, const std::optional<std::string>& regId = std::nullopt);
+    // Marks a payment made (see "/__sim/mark-paid" in the simulator's README:
+    // {"code"} of a payment link, or {"orderId", "entId", "money",
+    // "payDiscount"}) and sends the 1109 push to the listening devices (or
+    // "regId"); answers {"orderId", "money", "devices"}.
+    Json markPaid(const Json& payment);
     // The tokens that have listened on the push channel since the last reset.
     std::vector<std::string> pushDevices() const;
 

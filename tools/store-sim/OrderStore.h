@@ -16,5 +16,13 @@ Json& orderStore(World& w, const std::string& entId);
 Json* findOrder(Json& store, const std::string& orderId);
 // Now in China time, "yyyy-MM-dd HH:mm:ss".
 std::string chinaNow();
+// Marks a payment made, as the payment service tells the store server: the
+// gathering of `code` (its amount, to its order), or `orderId` of store
+// `entId` (default "E1001") with `money` fen (default: what is unpaid). The
+// order's payAmount grows, unPayAmount falls, payFlag becomes "01" and
+// payTime is now; a given `payDiscount` (fen) is kept. Answers
+// {"orderId", "money", "userInfo"} with the 1109 push message to send, or
+// {"error": text}.
+Json markPaid(World& w, const Json& in);
 
 } // namespace sim

@@ -162,4 +162,18 @@ bool queuePush(const std::string& regId, const Json& userInfo) {
     return true;
 }
 
+int queuePushToListening(const Json& userInfo) {
+    Channel& ch = channel();
+    std::lock_guard lock(ch.mutex);
+    const std::uint64_t seq = ++ch.seq;
+    int n = 0;
+    for (auto& [id, q] : ch.queues) {
+        q.push_back({seq, userInfo});
+        while (q.size() > kMaxQueued) q.pop_front();
+        ++n;
+    }
+    ch.changed.notify_all();
+    return n;
+}
+
 } // namespace sim

@@ -689,4 +689,50 @@ SIM_ROUTES({
     {"/helpdesk/order/addDishToOrderByEnt.action", Access::Session, addDishes},
 });
 
+Json markPaid(World& w, const Json& in) {
+    const auto text = [&](const char* key) {
+        const auto it = in.find(key);
+        return it != in.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const auto fen = [&](const char* key) -> std::optional<long long> {
+        const auto it = in.find(key);
+        if (it == in.end()) return std::nullopt;
+        if (it->is_number_integer()) return it->get<long long>();
+        return it->is_string() ? wholeFen(it->get<std::string>()) : std::nullopt;
+    };
+    std::string entId = text("entId").empty() ? "E1001" : text("entId");
+    std::string orderId = text("orderId");
+    std::optional<long long> money = fen("money");
+    if (const std::string code = text("code"); !code.empty()) {
+        Json* found = nullptr;
+        for (auto& [id, store] : w.data()["orderStores"].items())
+            for (auto& g : store["gatherings"])
+                if (g.value("code", "") == code) {
+                    found = &g;
+                    entId = id;
+                }
+        if (!found) return {{"error", "no such gathering"}};
+        orderId = found->value("orderId", "");
+        money = found->value("money", 0LL);
+        (*found)["paid"] = true;
+    }
+    if (orderId.empty()) return {{"error", "the payment names no order"}};
+    Json& store = orderStore(w, entId);
+    Json* order = findOrder(store, orderId);
+    if (!order) return {{"error", "no such order"}};
+    const long long unpaid = fenOf(*order, "unPayAmount");
+    const long long paid = money.value_or(unpaid);
+    if (paid < 1) return {{"error", "money must be at least 1 fen"}};
+    (*order)["payAmount"] = fenOf(*order, "payAmount") + paid;
+    (*order)["unPayAmount"] = std::max(0LL, unpaid - paid);
+    if (const auto discount = fen("payDiscount")) (*order)["payDiscount"] = *discount;
+    (*order)["payFlag"] = "01";
+    (*order)["isPay"] = true;
+    (*order)["payTime"] = chinaNow();
+    touch(*order);
+    const Json userInfo = {{"aps", {{"alert", "收到餐费"}}},
+                           {"data", {{"bizType", 1109}, {"orderId", orderId}, {"notifyTitle", "收到餐费"}}}};
+    return {{"orderId", orderId}, {"money", paid}, {"userInfo", userInfo}};
+}
+
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include "OrderStore.h"
+
 #include <httplib.h>
 #include <unicode/ucnv.h>
 
@@ -441,6 +443,19 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
                     pushed.push_back(pending.value("regId", ""));
             }
         out = {{"pushed", pushed}};
+    } else if (path == "/__sim/mark-paid") {
+        out = markPaid(*world, in);
+        if (out.contains("error")) {
+            res.status = 400;
+            res.set_content(out["error"].get<std::string>(), "text/plain");
+            return;
+        }
+        const Json userInfo = out["userInfo"];
+        out.erase("userInfo");
+        if (in.contains("regId"))
+            out["devices"] = queuePush(in["regId"].is_string() ? in["regId"].get<std::string>() : "", userInfo) ? 1 : 0;
+        else
+            out["devices"] = queuePushToListening(userInfo);
     } else {
         res.status = 404;
         res.set_content("no such control: " + path, "text/plain");

@@ -106,6 +106,9 @@ std::map<std::string, OpenHandler>& openRouteTable();
 // Queues a remote notification (userInfo) on the push channel for the device
 // with that token; false for a token that is not hexadecimal.
 bool queuePush(const std::string& regId, const Json& userInfo);
+// Queues it for every device that has listened since the last reset; answers
+// how many.
+int queuePushToListening(const Json& userInfo);
 struct OpenRouteRegistrar {
     OpenRouteRegistrar(const std::string& path, OpenHandler handler);
 };

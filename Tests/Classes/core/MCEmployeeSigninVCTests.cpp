@@ -4,40 +4,12 @@
 
 #include "Classes/core/MCAuthMiMsg.h"
 #include "Classes/kits/KQLoadingHud.h"
-#include "Platform/Device/AVMetadataObject.h"
-#include "Platform/Device/BarcodeDecoder.h"
-#include "Platform/Device/VideoFrame.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
+#include "Tests/support/ScreenCodes.h"
 
-#include <QImage>
-
-namespace {
-
-// The codes a camera would read from the screen as drawn: the picture in
-// grey levels, the light-grey code made black and white as a camera's
-// exposure would.
-std::vector<std::string> codesOnScreen(UIView& view) {
-    const Bytes png = UIImagePNGRepresentation(view.renderImage(2.0));
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))) return {};
-    image = image.convertToFormat(QImage::Format_Grayscale8);
-    Bytes gray(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            gray[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) + static_cast<std::size_t>(x)] =
-                line[x] < 230 ? 0 : 255;
-    }
-    const auto frame = VideoFrame::fromGray(image.width(), image.height(), gray);
-    std::vector<std::string> out;
-    for (const auto& code : BarcodeDecoder::decode(frame, {AVMetadataObjectTypeQRCode}))
-        if (code->stringValue()) out.push_back(*code->stringValue());
-    return out;
-}
-
-} // namespace
+using screencodes::codesOnScreen;
 
 class EmployeeSigninTest : public AppLaunchTest {
 protected:

@@ -1,0 +1,219 @@
+#include "Classes/order/MCGatheringVC.h"
+
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+constexpr const char* kEnterAmount = "请输入收款金额！";
+constexpr const char* kCodeFailed = "生成二维码失败，请稍候重试!";
+
+UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+// A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
+bool isSmallScreen() {
+    const CGSize s = UIScreen::mainScreen().bounds().size;
+    return s.width * 2 == 640 && s.height * 2 == 960;
+}
+
+double navigationBarHeight(UIViewController& vc) {
+    UINavigationController* nav = vc.navigationController();
+    return nav && nav->navigationBar() ? nav->navigationBar()->frame().size.height : 44;
+}
+
+double statusBarHeight() { return UIApplication::sharedApplication().isStatusBarHidden() ? 0 : 20; }
+
+} // namespace
+
+// ---- MCGatheringVC ----
+
+void MCGatheringVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCGatheringVC>(); });
+    sb->registerViewController(MCGatheringCodeVC::kStoryboardIdentifier,
+                               [] { return std::make_shared<MCGatheringCodeVC>(); });
+    sb->registerSegue("MCOrderIndexVC", "toGatheringVC", kStoryboardIdentifier);
+    sb->registerSegue("MCOrderDetailVC", "toGatheringVC", kStoryboardIdentifier);
+    sb->registerSegue(kStoryboardIdentifier, kCodeSegueIdentifier, MCGatheringCodeVC::kStoryboardIdentifier);
+}
+
+bool MCGatheringVC::isAddNumber(const std::string& text, const std::string& input) {
+    if (input == "." && text.find('.') != std::string::npos) return false;
+    if (text.size() >= 8) return false;
+    const std::string joined = text + input;
+    const auto point = joined.find('.');
+    return point == std::string::npos || joined.size() - point - 1 <= 2;
+}
+
+std::optional<NSDecimalNumber> MCGatheringVC::collectableFen(const std::string& text) {
+    const auto yuan = NSDecimalNumber::fromString(text);
+    if (!yuan || yuan->isZero() || yuan->isNegative()) return std::nullopt;
+    return MCOrderManager::fenFromYuan(*yuan);
+}
+
+void MCGatheringVC::loadView() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    auto root = std::make_shared<UIView>(screen);
+    root->setBackgroundColor(rgb(242, 242, 242));
+
+    titleView_ = std::make_shared<UIView>(CGRectMake(15, 20, screen.size.width - 30, 60));
+    titleView_->setBackgroundColor(UIColor::whiteColor());
+    auto caption = std::make_shared<UILabel>(CGRectMake(10, 0, 80, 60));
+    caption->setText(std::string("收款金额"));
+    caption->setFont(UIFont::systemFontOfSize(16));
+    caption->setTextColor(rgb(51, 51, 51));
+    titleView_->addSubview(caption);
+    auto sign = std::make_shared<UILabel>(CGRectMake(90, 0, 20, 60));
+    sign->setText(std::string("￥"));
+    sign->setFont(UIFont::systemFontOfSize(20));
+    titleView_->addSubview(sign);
+    amount_ = std::make_shared<UITextField>(CGRectMake(110, 0, screen.size.width - 30 - 120, 60));
+    amount_->setFont(UIFont::systemFontOfSize(26));
+    titleView_->addSubview(amount_);
+    root->addSubview(titleView_);
+
+    gatheringBtn_ = std::make_shared<UIButton>(CGRectMake(15, 100, screen.size.width - 30, 44));
+    gatheringBtn_->setTitle(std::string("收款"), UIControlStateNormal);
+    gatheringBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
+    gatheringBtn_->layer()->setCornerRadius(4);
+    gatheringBtn_->addTarget(this, [this](UIControl&) { gatheringClick(); }, UIControlEventTouchUpInside);
+    root->addSubview(gatheringBtn_);
+    setView(root);
+    updateButtonLook();
+}
+
+void MCGatheringVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("在线收款"));
+    amount_->inputView = std::make_shared<UIView>();
+    amount_->setDelegate(static_cast<UITextFieldDelegate*>(this));
+    amount_->becomeFirstResponder();
+    titleView_->layer()->setBorderWidth(1);
+    titleView_->layer()->setBorderColor(rgb(214, 214, 214, 0.6));
+
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    const double height = isSmallScreen() ? 180 : 232;
+    const double top = screen.size.height - height - statusBarHeight() - navigationBarHeight(*this);
+    keyBoard_ = MCCouponKeyBoard::initWithFrameType(CGRectMake(0, top, view()->bounds().size.width, height), "4");
+    keyBoard_->setDelegate(this);
+    view()->addSubview(keyBoard_);
+
+    if (orderInfo && orderInfo->unPayAmount) {
+        const NSDecimalNumber yuan = kq_decimalNumberByMultiplyingByPowerOf10(*orderInfo->unPayAmount, -2);
+        setAmountText(kq_toDecimalString(NSNumber(yuan)));
+    }
+}
+
+void MCGatheringVC::setAmountText(const std::string& text) {
+    amount_->setText(text);
+    updateButtonLook();
+}
+
+void MCGatheringVC::updateButtonLook() {
+    const bool active = !amount_->text().empty();
+    gatheringBtn_->setTitleColor(active ? UIColor::whiteColor() : rgb(184, 225, 201), UIControlStateNormal);
+    gatheringBtn_->setBackgroundColor(active ? rgb(50, 177, 108) : rgb(89, 191, 136));
+}
+
+void MCGatheringVC::btnClick(MCCouponKeyBoard&, UIButton&, const std::string& text) {
+    const std::string current = amount_->text();
+    if (text == "-1") {
+        if (!current.empty()) setAmountText(current.substr(0, current.size() - 1));
+        return;
+    }
+    if (isAddNumber(current, text)) setAmountText(current + text);
+}
+
+void MCGatheringVC::gatheringClick() {
+    const std::string typed = amount_->text();
+    const auto fen = collectableFen(typed);
+    if (!fen) {
+        showTextHud(kEnterAmount, view(), 0.75);
+        return;
+    }
+    if (request_) return; // one link at a time
+    MCGatheringCodeParam param;
+    param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
+    param.money = *fen;
+    hud_ = showHud("正在生成二维码，请稍候!", view());
+    std::weak_ptr<bool> alive = alive_;
+    request_ = MCOrderManager::sharedInstance()->getGatheringCode(
+        param, [this, alive, typed](const std::string& code, const std::string& url) {
+            if (!alive.lock()) return;
+            request_.reset();
+            auto hud = std::move(hud_);
+            if (code != "00" || url.empty()) {
+                hideWithError(hud, kCodeFailed);
+                return;
+            }
+            if (hud) hud->hide(true);
+            performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
+        });
+}
+
+void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+    if (segue.identifier() != kCodeSegueIdentifier) return;
+    auto* code = dynamic_cast<MCGatheringCodeVC*>(segue.destinationViewController().get());
+    const auto* link = std::any_cast<std::pair<std::string, std::string>>(&sender);
+    if (!code || !link) return;
+    code->url = link->first;
+    code->money = link->second;
+}
+
+// ---- MCGatheringCodeVC ----
+
+void MCGatheringCodeVC::loadView() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    auto root = std::make_shared<UIView>(screen);
+    root->setBackgroundColor(rgb(22, 94, 181));
+    panel_ = std::make_shared<UIView>();
+    panel_->setBackgroundColor(UIColor::whiteColor());
+    panel_->layer()->setCornerRadius(6);
+    amount_ = std::make_shared<UILabel>();
+    amount_->setTextAlignment(NSTextAlignment::Center);
+    amount_->setTextColor(rgb(51, 51, 51));
+    codeImage_ = std::make_shared<UIImageView>();
+    panel_->addSubview(codeImage_);
+    panel_->addSubview(amount_);
+    root->addSubview(panel_);
+    setView(root);
+}
+
+void MCGatheringCodeVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("在线付款"));
+    viewHeight_ = isSmallScreen() ? 420 : 440;
+    codeImageTop_ = isSmallScreen() ? 20 : 40;
+
+    auto text = std::make_shared<NSAttributedString>();
+    NSTextAttributes sign;
+    sign.font = UIFont::systemFontOfSize(30);
+    NSTextAttributes figure;
+    figure.font = UIFont::systemFontOfSize(40);
+    text->appendString("￥ ", sign);
+    text->appendString(money, figure);
+    amount_->setAttributedText(text);
+    codeImage_->setImage(imageWithQRCode(url, UIColor::blackColor(), kCodeSide));
+    layoutPanel();
+}
+
+void MCGatheringCodeVC::layoutPanel() {
+    const double width = view()->bounds().size.width;
+    panel_->setFrame(CGRectMake(15, 20, width - 30, viewHeight_));
+    const double panelWidth = width - 30;
+    codeImage_->setFrame(CGRectMake((panelWidth - kCodeSide) / 2, codeImageTop_, kCodeSide, kCodeSide));
+    const double below = codeImageTop_ + kCodeSide;
+    amount_->setFrame(CGRectMake(0, below + 30, panelWidth, 60));
+}

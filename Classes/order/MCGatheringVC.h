@@ -1,0 +1,117 @@
+#pragma once
+// Payment collection ("在线收款"): the staff type the amount in yuan on the
+// coupon keypad (type "4"), and "collect" asks the store server for the
+// payment link of that amount (and of the order, when one was given), then
+// shows it as a QR code on MCGatheringCodeVC ("在线付款", the segue
+// "toGatheringCodeVC").
+//
+// The amount field is filled only by the keypad (the desktop keyboard types
+// nothing into it): a "." may come once, at most two fraction digits, at most
+// 8 characters; the delete key removes the last character. An order's unpaid
+// amount fills it at start ("25.50" for 2550 fen). The button looks active
+// (white on RGB 50,177,108) while the field holds text, idle (RGB 184,225,201
+// on 89,191,136) while it is empty; it can be touched in both looks.
+//
+// An amount that is empty, no number (a lone "."), or not above zero ("0",
+// "0.", "0.00") is refused with "请输入收款金额！" and nothing is sent. The
+// amount travels in whole fen (0.5 gives 50); the code screen shows it as
+// typed ("0.5"). A failed request, or an answer without a link, shows
+// "生成二维码失败，请稍候重试!" and the amount stays for another try.
+
+#include "Classes/coupon/MCCouponKeyBoard.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UITextField.h"
+
+#include <memory>
+#include <string>
+
+class MCGatheringVC : public MCBaseVC, public MCOrderScreenInput, public KeyBoardDelegate, public UITextFieldDelegate {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCGatheringVC";
+    static constexpr const char* kCodeSegueIdentifier = "toGatheringCodeVC";
+
+    // Registers this screen and MCGatheringCodeVC in the storyboard "Order",
+    // the segues "toGatheringVC" of the order list and the order detail, and
+    // "toGatheringCodeVC" (once).
+    static void registerStoryboard();
+
+    MCGatheringVC() = default;
+
+    // The order to be paid; nil for a payment that belongs to no order. Set
+    // before the screen loads.
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
+
+    UIView* titleView() const { return titleView_.get(); }
+    UITextField* amount() const { return amount_.get(); }
+    UIButton* gatheringBtn() const { return gatheringBtn_.get(); }
+    MCCouponKeyBoard* keyBoard() const { return keyBoard_.get(); }
+
+    // Whether `input` may be appended to `text`.
+    static bool isAddNumber(const std::string& text, const std::string& input);
+    // The typed yuan as whole fen when it is a number above zero with at most
+    // two decimals; nullopt otherwise.
+    static std::optional<NSDecimalNumber> collectableFen(const std::string& text);
+
+    void gatheringClick();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+
+    // KeyBoardDelegate
+    void btnClick(MCCouponKeyBoard& view, UIButton& btn, const std::string& text) override;
+    // UITextFieldDelegate: only the keypad changes the amount.
+    bool textFieldShouldChangeCharacters(UITextField&, NSRange, const std::string&) override { return false; }
+
+    std::string className() const override { return "MCGatheringVC"; }
+
+private:
+    void setAmountText(const std::string& text);
+    void updateButtonLook();
+
+    std::shared_ptr<UIView> titleView_;
+    std::shared_ptr<UITextField> amount_;
+    std::shared_ptr<UIButton> gatheringBtn_;
+    std::shared_ptr<MCCouponKeyBoard> keyBoard_;
+    std::shared_ptr<ProgressHud> hud_;
+    MCOrderManager::Operation request_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The QR code of the payment link for the diner to scan ("在线付款").
+class MCGatheringCodeVC : public MCBaseVC {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCGatheringCodeVC";
+    static constexpr double kCodeSide = 200;
+
+    MCGatheringCodeVC() = default;
+
+    std::string url;   // the payment link
+    std::string money; // the amount as typed (yuan)
+
+    UILabel* amount() const { return amount_.get(); }
+    UIImageView* codeImage() const { return codeImage_.get(); }
+    // The code panel's height and the code's distance from its top.
+    double viewHeight() const { return viewHeight_; }
+    double codeImageTop() const { return codeImageTop_; }
+
+    void loadView() override;
+    void viewDidLoad() override;
+
+    std::string className() const override { return "MCGatheringCodeVC"; }
+
+private:
+    void layoutPanel();
+
+    std::shared_ptr<UIView> panel_;
+    std::shared_ptr<UILabel> amount_;
+    std::shared_ptr<UIImageView> codeImage_;
+    double viewHeight_ = 440;
+    double codeImageTop_ = 40;
+};

@@ -1,0 +1,389 @@
+// Payment collection against the store simulator, through the screens: the
+// keypad rules and the button's look, the prefilled unpaid amount, the refused
+// amounts, the request in fen, the QR page read back by the scanner's decoder,
+// failures, and the payment result screen opened by the simulator's push with
+// both of its back paths.
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/order/MCGatheringVC.h"
+#include "Classes/setting/MCCompanyInfo.h"
+#include "Classes/order/MCProceedsResultVC.h"
+#include "Platform/Device/RemoteNotificationService.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/ScreenCodes.h"
+#include "Tests/support/UITestDriver.h"
+
+namespace {
+
+// Forwards pushes to the push manager, as the app delegate does.
+class PushDelegate : public UIApplicationDelegate {
+public:
+    void didReceiveRemoteNotification(UIApplication&, const Json& userInfo) override {
+        MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(userInfo, nullptr);
+    }
+};
+
+bool sameColour(const UIColorPtr& c, int r, int g, int b) {
+    return c && c->isEqual(*UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1));
+}
+
+std::string labelText(const UILabel* label) {
+    if (!label) return "<none>";
+    if (label->attributedText()) return label->attributedText()->string();
+    return label->text().value_or("");
+}
+
+class GatheringTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        ASSERT_TRUE(signInOneStoreBoss());
+        // The store's functions, as the sign-in stores them, and the alert
+        // switch on: the payment alert needs both.
+        bool done = false;
+        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
+                auto account = MCAccount::currentAccount();
+                account->companyFunctionsRight = info ? info->functions : std::nullopt;
+                account->isRemindMeNewOrderArrive = true;
+                account->save();
+                done = true;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCGatheringVC::registerStoryboard();
+        MCProceedsResultVC::registerStoryboard();
+        delegate = std::make_shared<PushDelegate>();
+        delegate->window = std::make_shared<UIWindow>();
+        UIApplication::sharedApplication().setDelegate(delegate);
+        home = std::make_shared<MCBaseVC>();
+        nav = std::make_shared<UINavigationController>(home);
+        delegate->window->setRootViewController(nav);
+        delegate->window->makeKeyAndVisible();
+        testenv::runUntilIdle();
+        sim->clearRequests();
+    }
+    void TearDown() override {
+        UIApplication::sharedApplication().unregisterForRemoteNotifications();
+        unsetenv("MERCHANT_PUSH_SERVICE");
+        BuildSettings::resetForTesting();
+        if (delegate && delegate->window) delegate->window->setRootViewController(nullptr);
+        UIApplication::sharedApplication().setDelegate(nullptr);
+        vc.reset();
+        testenv::runUntilIdle();
+        UIStoryboard::removeAllRegistrationsForTesting();
+    }
+
+    // The collection screen as the order list opens it (nil: no order).
+    void open(const std::shared_ptr<MCOrderInfo>& order) {
+        auto screen = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCGatheringVC");
+        vc = std::dynamic_pointer_cast<MCGatheringVC>(screen);
+        ASSERT_TRUE(vc);
+        vc->setOrderInfo(order);
+        nav->pushViewController(vc, true);
+        testenv::advance(1);
+        testenv::runUntilIdle();
+    }
+    static std::shared_ptr<MCOrderInfo> order(const std::string& id, std::optional<std::int64_t> unPaid) {
+        auto info = std::make_shared<MCOrderInfo>();
+        info->orderId = id;
+        if (unPaid) info->unPayAmount = NSNumber(*unPaid);
+        return info;
+    }
+
+    // Presses keys on the keypad: digits, "." and "<" for delete.
+    void press(const std::string& keys) {
+        for (char k : keys) {
+            NSInteger tag = k == '.' ? 12 : k == '<' ? 10 : k == '0' ? 11 : k - '0';
+            UIButton* key = vc->keyBoard()->keyWithTag(tag);
+            ASSERT_TRUE(key);
+            uitest::tap(*key);
+        }
+    }
+    std::string field() const { return vc->amount()->text(); }
+    bool buttonActive() const {
+        return sameColour(vc->gatheringBtn()->titleColorForState(UIControlStateNormal), 255, 255, 255) &&
+               sameColour(vc->gatheringBtn()->backgroundColor(), 50, 177, 108);
+    }
+    bool buttonIdle() const {
+        return sameColour(vc->gatheringBtn()->titleColorForState(UIControlStateNormal), 184, 225, 201) &&
+               sameColour(vc->gatheringBtn()->backgroundColor(), 89, 191, 136);
+    }
+    UIViewController* top() const { return nav->topViewController().get(); }
+    template <class T>
+    T* topAs() const {
+        return dynamic_cast<T*>(top());
+    }
+    // Taps collect and waits for the request's answer.
+    void collect() {
+        const auto before = sim->requestsTo("/order/qrCode.action").size();
+        uitest::tap(*vc->gatheringBtn());
+        ASSERT_TRUE(testenv::runUntil(
+            [&] { return top() != vc.get() || uitest::lastHudText() == "生成二维码失败，请稍候重试!"; }));
+        EXPECT_EQ(sim->requestsTo("/order/qrCode.action").size(), before + 1);
+        testenv::advance(1);
+        testenv::runUntilIdle();
+    }
+
+    // The device listens on the simulator's push channel.
+    void listenForPushes() {
+        setenv("MERCHANT_PUSH_SERVICE", ("127.0.0.1:" + std::to_string(sim->port())).c_str(), 1);
+        BuildSettings::resetForTesting();
+        UIApplication::sharedApplication().registerForRemoteNotifications();
+        const std::string hex = RemoteNotificationService::hexText(RemoteNotificationService::shared().deviceToken());
+        ASSERT_TRUE(testenv::runUntil([&] {
+            const auto devices = sim->pushDevices();
+            return std::find(devices.begin(), devices.end(), hex) != devices.end();
+        }));
+    }
+    // Waits for the payment alert, taps "查看" and waits for the result.
+    MCProceedsResultVC* openResultFromAlert() {
+        auto manager = MCRemotePushNotificationManager::sharedInstance();
+        if (!testenv::runUntil([&] { return manager->alertView() != nullptr; })) return nullptr;
+        testenv::advance(1);
+        uitest::tap(*manager->alertView()->rightBtn());
+        testenv::advance(1);
+        auto* result = topAs<MCProceedsResultVC>();
+        if (!result) return nullptr;
+        if (!testenv::runUntil([&] { return result->orderInfo != nullptr; })) return nullptr;
+        testenv::advance(2);
+        return result;
+    }
+
+    std::shared_ptr<PushDelegate> delegate;
+    std::shared_ptr<MCBaseVC> home;
+    std::shared_ptr<UINavigationController> nav;
+    std::shared_ptr<MCGatheringVC> vc;
+};
+
+TEST_F(GatheringTest, KeypadBuildsTheAmountWithinItsRulesAndTheButtonFollowsTheText) {
+    open(nullptr);
+    EXPECT_EQ(vc->title(), "在线收款");
+    EXPECT_TRUE(vc->amount()->isFirstResponder());
+    EXPECT_TRUE(buttonIdle());
+    struct Case {
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {"12.345", "12.34"},      // a third fraction digit is refused
+        {"1..2", "1.2"},          // a second point is refused
+        {"123456789", "12345678"}, // eight characters at most
+        {"1234567.8", "1234567."}, // the point counts too
+        {"00.5", "00.5"},         // leading zeros are not refused
+        {".5", ".5"},
+        {"12<<", ""},
+        {"<", ""}, // delete on an empty field changes nothing
+        {"12.3<4", "12.4"},
+    };
+    for (const auto& c : cases) {
+        while (!field().empty()) press("<");
+        press(c.keys);
+        EXPECT_EQ(field(), c.text) << c.keys;
+        EXPECT_TRUE(std::string(c.text).empty() ? buttonIdle() : buttonActive()) << c.keys;
+    }
+    // The desktop keyboard types nothing into the field.
+    press("<<<<<<<<1");
+    EXPECT_EQ(uitest::typeText(*vc->amount(), "9a"), 0);
+    EXPECT_EQ(field(), "1");
+}
+
+TEST_F(GatheringTest, AnOrdersUnpaidAmountIsFilledInWithTwoDecimals) {
+    open(order("201612140001", 2550));
+    EXPECT_EQ(field(), "25.50");
+    EXPECT_TRUE(buttonActive());
+    press("1");
+    EXPECT_EQ(field(), "25.50");
+    press("<1");
+    EXPECT_EQ(field(), "25.51");
+    press("<<<<<");
+    EXPECT_EQ(field(), "");
+    EXPECT_TRUE(buttonIdle());
+}
+
+TEST_F(GatheringTest, EmptyAndNonPositiveAmountsAreRefusedAndNothingIsSent) {
+    open(order("201612140001", std::nullopt));
+    EXPECT_EQ(field(), "");
+    for (const char* keys : {"", "0", "0.", ".", "0.00", "000", "0.0"}) {
+        while (!field().empty()) press("<");
+        press(keys);
+        uitest::tap(*vc->gatheringBtn());
+        testenv::advance(2);
+        EXPECT_EQ(uitest::lastHudText(), "请输入收款金额！") << keys;
+        EXPECT_NEAR(uitest::lastHudDuration(), 0.75, 1e-9) << keys;
+        EXPECT_EQ(top(), vc.get()) << keys;
+    }
+    // A prefilled zero is refused the same way.
+    nav->popToRootViewControllerAnimated(false);
+    open(order("201612140001", 0));
+    EXPECT_EQ(field(), "0.00");
+    uitest::tap(*vc->gatheringBtn());
+    testenv::advance(2);
+    EXPECT_EQ(uitest::lastHudText(), "请输入收款金额！");
+    testenv::runUntilIdle();
+    EXPECT_TRUE(sim->requestsTo("/order/qrCode.action").empty());
+}
+
+TEST_F(GatheringTest, HalfAYuanTravelsAsFiftyFenAndThePageShowsTheSimulatorsLinkAsAReadableCode) {
+    open(order("201612140001", std::nullopt));
+    press("0.5");
+    collect();
+    const auto sent = sim->requestsTo("/order/qrCode.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"].value("money", ""), "50");
+    EXPECT_EQ(sent[0]["params"].value("orderId", ""), "201612140001");
+
+    auto* code = topAs<MCGatheringCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->title(), "在线付款");
+    EXPECT_EQ(labelText(code->amount()), "￥ 0.5");
+    EXPECT_EQ(code->codeImage()->frame().size.width, 200);
+    EXPECT_EQ(code->codeImage()->frame().size.height, 200);
+
+    // The link the simulator kept for this payment, read back from the page
+    // as drawn.
+    const Json gatherings = sim->state()["orderStores"]["E1001"]["gatherings"];
+    ASSERT_EQ(gatherings.size(), 1u);
+    EXPECT_EQ(gatherings[0]["money"], 50);
+    const std::string link = gatherings[0]["url"];
+    EXPECT_EQ(code->url, link);
+    EXPECT_EQ(screencodes::codesOnScreen(*code->view()), std::vector<std::string>{link});
+}
+
+TEST_F(GatheringTest, APaymentWithoutOrderSendsAnEmptyOrderId) {
+    open(nullptr);
+    press("12.5");
+    collect();
+    const auto sent = sim->requestsTo("/order/qrCode.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"].value("money", ""), "1250");
+    ASSERT_TRUE(sent[0]["params"].contains("orderId"));
+    EXPECT_EQ(sent[0]["params"].value("orderId", "x"), "");
+    ASSERT_TRUE(topAs<MCGatheringCodeVC>());
+    EXPECT_EQ(labelText(topAs<MCGatheringCodeVC>()->amount()), "￥ 12.5");
+}
+
+TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
+    struct Case {
+        const char* name;
+        Json override;
+    } cases[] = {
+        {"refused", {{"returnCode", "99"}, {"returnMsg", "失败"}}},
+        {"no link", {{"json", {{"returnCode", "00"}, {"returnMsg", "成功"}}}}},
+        {"not JSON", {{"body", "<html>"}}},
+        {"server error", {{"status", 500}, {"body", ""}}},
+    };
+    open(order("201612140001", 1200));
+    for (const auto& c : cases) {
+        sim->overridePath("/order/qrCode.action", c.override);
+        collect();
+        EXPECT_EQ(top(), vc.get()) << c.name;
+        EXPECT_EQ(uitest::lastHudText(), "生成二维码失败，请稍候重试!") << c.name;
+        EXPECT_EQ(field(), "12.00") << c.name;
+        testenv::advance(2);
+    }
+    // Another try once the server answers.
+    sim->clearOverride("/order/qrCode.action");
+    collect();
+    ASSERT_TRUE(topAs<MCGatheringCodeVC>());
+    EXPECT_FALSE(topAs<MCGatheringCodeVC>()->url.empty());
+}
+
+TEST_F(GatheringTest, ThePaymentPushOpensTheResultAndBackReturnsToTheCollectionScreen) {
+    listenForPushes();
+    open(order("201612140003", 4600));
+    collect();
+    auto* code = topAs<MCGatheringCodeVC>();
+    ASSERT_TRUE(code);
+    const std::string link = code->url;
+    const std::string linkCode = link.substr(link.rfind('/') + 1);
+
+    // The diner pays the link.
+    const Json paid = sim->markPaid({{"code", linkCode}});
+    EXPECT_EQ(paid["orderId"], "201612140003");
+    EXPECT_EQ(paid["devices"], 1);
+    auto* result = openResultFromAlert();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->orderId, "201612140003");
+    EXPECT_EQ(result->title(), "收到餐费");
+    EXPECT_TRUE(result->navigationItem()->hidesBackButton());
+    EXPECT_EQ(labelText(result->payedAmount()), "¥202.00"); // 156.00 paid before + 46.00
+    EXPECT_EQ(labelText(result->totalAmount()), "¥202.00");
+    EXPECT_EQ(labelText(result->privilegeAmount()), "");
+    EXPECT_EQ(labelText(result->privilegeAmountTitle()), ""); // no discount: the line takes no room
+    EXPECT_EQ(result->payTimeTopMargin(), 0);
+    EXPECT_FALSE(labelText(result->payTime()).empty());
+    EXPECT_EQ(labelText(result->deskNoLabel()), "桌位：牡丹厅");
+    EXPECT_EQ(labelText(result->orderNoLabel()), "订单号：201612140003");
+    EXPECT_EQ(labelText(result->customerPhoneLabel()).rfind("顾客手机号：", 0), 0u);
+    EXPECT_EQ(labelText(result->createTime()).rfind("下单时间：", 0), 0u);
+    EXPECT_EQ(result->toDetailBtn()->titleForState(UIControlStateNormal), "查看详情");
+
+    // Back skips the code page and returns to the collection screen.
+    uitest::tap(*result->backBtn());
+    testenv::advance(1);
+    EXPECT_EQ(top(), vc.get());
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(GatheringTest, AResultOfAnotherCategoryShowsOnlyTheAmountsAndBackGoesToTheRoot) {
+    open(order("201612140001", 9400));
+    collect();
+    ASSERT_TRUE(topAs<MCGatheringCodeVC>());
+    // The server's detail of an order of category 1 with a discount.
+    sim->overridePath("/order/queryOrderInfoToEnt.action",
+                      {{"json",
+                        {{"returnCode", "00"},
+                         {"returnMsg", "成功"},
+                         {"orderInfo",
+                          {{"orderId", "201612140001"},
+                           {"orderCategory", 1},
+                           {"deskNo", "8"},
+                           {"payAmount", 8400},
+                           {"summaryPriceByFen", 9400},
+                           {"payDiscount", 1000},
+                           {"payTime", "2016-12-14 12:00:00"}}}}}});
+    MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(
+        {{"data", {{"bizType", 1109}, {"orderId", "201612140001"}}}}, nullptr);
+    auto* result = openResultFromAlert();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(labelText(result->payedAmount()), "¥84.00");
+    EXPECT_EQ(labelText(result->privilegeAmount()), "¥10.00");
+    EXPECT_EQ(labelText(result->privilegeAmountTitle()), "优惠金额");
+    EXPECT_GT(result->payTimeTopMargin(), 0);
+    EXPECT_EQ(labelText(result->payTime()), "2016-12-14 12:00:00");
+    for (UILabel* l : {result->deskNoLabel(), result->orderNoLabel(), result->customerPhoneLabel(), result->createTime()})
+        EXPECT_EQ(labelText(l), "");
+    EXPECT_EQ(result->toDetailBtn()->titleForState(UIControlStateNormal).value_or(""), "");
+
+    uitest::tap(*result->backBtn());
+    testenv::advance(1);
+    EXPECT_EQ(top(), home.get());
+}
+
+TEST_F(GatheringTest, AFailedDetailLeavesTheLabelsEmptyAndTheScreenUsable) {
+    open(order("201612140001", 9400));
+    sim->overridePath("/order/queryOrderInfoToEnt.action", {{"returnCode", "99"}});
+    auto result = std::dynamic_pointer_cast<MCProceedsResultVC>(
+        UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCProceedsResultVC"));
+    ASSERT_TRUE(result);
+    result->setPushedOrderId("201612140001");
+    nav->pushViewController(result, true);
+    ASSERT_TRUE(testenv::runUntil([&] { return uitest::lastHudText() == "获取订单详情失败，请稍候再试"; }));
+    testenv::advance(2);
+    EXPECT_EQ(labelText(result->payedAmount()), "");
+    EXPECT_EQ(labelText(result->orderNoLabel()), "");
+    // No order known: back goes to the root.
+    uitest::tap(*result->backBtn());
+    testenv::advance(1);
+    EXPECT_EQ(top(), home.get());
+}
+
+} // namespace
