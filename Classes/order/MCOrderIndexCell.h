@@ -13,6 +13,7 @@
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITableViewCell.h"
 
+#include <cstddef>
 #include <memory>
 
 class MCOrderIndexCell;
@@ -42,6 +43,7 @@ public:
     void setDelegate(U* delegate) {
         delegate_.set(delegate);
     }
+    void setDelegate(std::nullptr_t) { delegate_.reset(); }
 
     void setHighlighted(bool highlighted, bool animated) override;
     std::string className() const override { return "MCOrderIndexCell"; }
