@@ -151,20 +151,16 @@ NSInteger MCOrderHistoryVC::numberOfRowsInSection(UITableView&, NSInteger) {
 }
 
 std::shared_ptr<UITableViewCell> MCOrderHistoryVC::cellForRowAtIndexPath(UITableView& tableView,
-                                                                        const NSIndexPath& indexPath) {
-    auto cell = MCOrderIndexCell::cellWithTableView(tableView);
-    cell->setDelegate(nullptr); // the history offers no actions
-    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataSource_.size())
-        cell->setFrameData(dataSource_[static_cast<size_t>(indexPath.row)]);
-    return cell;
+                                                                         const NSIndexPath& indexPath) {
+    // The history offers no actions.
+    return MCOrderIndexCell::cellForRow<MCOrderIndexCellDelegate>(tableView, dataSource_, indexPath, nullptr);
 }
 
 std::optional<double> MCOrderHistoryVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size()) return 0.0;
-    return dataSource_[static_cast<size_t>(indexPath.row)]->height();
+    return MCOrderIndexCell::heightForRow(dataSource_, indexPath);
 }
 
 void MCOrderHistoryVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size()) return;
-    performSegueWithIdentifier("toDetail", dataSource_[static_cast<size_t>(indexPath.row)]->orderInfo());
+    if (auto frame = MCOrderIndexCell::frameAtRow(dataSource_, indexPath))
+        performSegueWithIdentifier("toDetail", frame->orderInfo());
 }

@@ -21,6 +21,16 @@ MCOrderIndexCell::MCOrderIndexCell(UITableViewCellStyle style, const std::string
     setup();
 }
 
+std::shared_ptr<MCOrderIndexCellFrame> MCOrderIndexCell::frameAtRow(const Rows& rows, const NSIndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows.size()) return nullptr;
+    return rows[static_cast<size_t>(indexPath.row)];
+}
+
+double MCOrderIndexCell::heightForRow(const Rows& rows, const NSIndexPath& indexPath) {
+    const auto frame = frameAtRow(rows, indexPath);
+    return frame ? frame->height() : 0.0;
+}
+
 std::shared_ptr<MCOrderIndexCell> MCOrderIndexCell::cellWithTableView(UITableView& tableView) {
     auto cell = std::dynamic_pointer_cast<MCOrderIndexCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
     if (!cell) cell = std::make_shared<MCOrderIndexCell>(UITableViewCellStyle::Default, kReuseIdentifier);

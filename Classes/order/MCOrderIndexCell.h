@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class MCOrderIndexCell;
 
@@ -32,6 +33,25 @@ public:
 
     // A reused cell of the table, or a new one.
     static std::shared_ptr<MCOrderIndexCell> cellWithTableView(UITableView& tableView);
+
+    // The rows of a screen of order cells (the order list, the search, the
+    // history): one frame per row.
+    using Rows = std::vector<std::shared_ptr<MCOrderIndexCellFrame>>;
+    // The row's frame; nullptr for a row out of range.
+    static std::shared_ptr<MCOrderIndexCellFrame> frameAtRow(const Rows& rows, const NSIndexPath& indexPath);
+    // The row's height; 0 for a row out of range.
+    static double heightForRow(const Rows& rows, const NSIndexPath& indexPath);
+    // A reused cell showing the row, its buttons going to delegate (nullptr:
+    // a screen that offers no actions).
+    template <class D>
+    static std::shared_ptr<MCOrderIndexCell> cellForRow(UITableView& tableView, const Rows& rows,
+                                                        const NSIndexPath& indexPath, D* delegate) {
+        auto cell = cellWithTableView(tableView);
+        if (delegate) cell->setDelegate(delegate);
+        else cell->setDelegate(nullptr);
+        if (auto frame = frameAtRow(rows, indexPath)) cell->setFrameData(frame);
+        return cell;
+    }
 
     const std::shared_ptr<MCOrderIndexCellFrame>& frameData() const { return frameData_; }
     // Shows the frame: every rectangle, flag, image, text and colour anew.

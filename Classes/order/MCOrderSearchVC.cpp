@@ -206,17 +206,12 @@ NSInteger MCOrderSearchVC::numberOfRowsInSection(UITableView&, NSInteger) {
 }
 
 std::shared_ptr<UITableViewCell> MCOrderSearchVC::cellForRowAtIndexPath(UITableView& tableView,
-                                                                       const NSIndexPath& indexPath) {
-    auto cell = MCOrderIndexCell::cellWithTableView(tableView);
-    cell->setDelegate(this);
-    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataSource_.size())
-        cell->setFrameData(dataSource_[static_cast<size_t>(indexPath.row)]);
-    return cell;
+                                                                        const NSIndexPath& indexPath) {
+    return MCOrderIndexCell::cellForRow(tableView, dataSource_, indexPath, this);
 }
 
 std::optional<double> MCOrderSearchVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size()) return 0.0;
-    return dataSource_[static_cast<size_t>(indexPath.row)]->height();
+    return MCOrderIndexCell::heightForRow(dataSource_, indexPath);
 }
 
 void MCOrderSearchVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
