@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include <QImage>
 
 #include <filesystem>
@@ -416,8 +418,10 @@ TEST_F(KQBLEManagerTest, ThePrinterDecodesWhatIsSentIntoTheTicketTextAndAPicture
         {plain, "备注：少放盐，不要香菜。这是一段很长的备注，会被打印机在三十二列处折行。\r\n"},
     };
     std::string sent;
+    // The handlers answer while the clock moves on: the results outlive the loop.
+    std::list<SendResult> results;
     for (const auto& [command, text] : pieces) {
-        SendResult result;
+        SendResult& result = results.emplace_back();
         connection->sendCommond(command, gb(text), result.handler());
         EXPECT_TRUE(result.errors.empty());
         sent += text;
@@ -425,6 +429,8 @@ TEST_F(KQBLEManagerTest, ThePrinterDecodesWhatIsSentIntoTheTicketTextAndAPicture
     auto& device = printer->printerDevice();
     EXPECT_TRUE(device.jobs().empty());   // the job is open until the printer falls idle
     testenv::advance(device.jobIdleSeconds() + 0.1);
+    for (const auto& result : results)
+        for (const auto& e : result.errors) EXPECT_EQ(e, nullptr);
     ASSERT_EQ(device.jobs().size(), 1u);
     const PrintJob& job = device.jobs()[0];
     EXPECT_EQ(job.decoded.text, sent);
