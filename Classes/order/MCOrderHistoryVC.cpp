@@ -80,11 +80,21 @@ void MCOrderHistoryVC::prepareForSegue(UIStoryboardSegue& segue, const std::any&
 void MCOrderHistoryVC::loadHistoryOrderListWithPage(NSInteger page) {
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
+    // Asking for page 1 starts the history over: a later page still on its
+    // way belongs to the list that is being replaced and is dropped.
+    if (page == 1) ++generation_;
+    const unsigned generation = generation_;
     ++pending_;
     auto op = MCOrderManager::sharedInstance()->listHistoryOrderWithPage(
-        page, [this, alive, page, replied](const std::string& code, const MCOrderInfoList& orders, NSInteger) {
+        page, [this, alive, page, generation, replied](const std::string& code, const MCOrderInfoList& orders,
+                                                       NSInteger) {
             *replied = true;
-            if (alive.lock()) historyReply(page, code, orders);
+            if (!alive.lock()) return;
+            if (generation != generation_) {
+                --pending_;
+                return;
+            }
+            historyReply(page, code, orders);
         });
     if (!op && !*replied) {
         // Nothing was sent (nobody signed in) and no reply will come.

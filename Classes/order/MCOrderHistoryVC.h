@@ -57,6 +57,7 @@ private:
     std::vector<std::shared_ptr<MCOrderIndexCellFrame>> dataSource_;
     NSInteger pageIndex_ = 1;
     int pending_ = 0;
+    unsigned generation_ = 0;
     std::weak_ptr<KQLoadingHud> noticeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

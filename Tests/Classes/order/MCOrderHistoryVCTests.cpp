@@ -104,6 +104,28 @@ TEST_F(MCOrderHistoryVCTest, PagesOnWithAFailedMiddlePageAskedForAgain) {
     EXPECT_EQ(vc->dataSource().size(), 20u);
 }
 
+// A pull-down while a later page is on its way: that page's late reply
+// belongs to the list being replaced and must not be appended to page 1.
+TEST_F(MCOrderHistoryVCTest, PullDownDuringALaterPageDropsItsLateReply) {
+    open();
+    const auto firstPage = orderIds(vc->dataSource());
+    sim->clearRequests();
+    sim->overridePath(kHistoryPath, {{"delayMs", 60000}, {"times", 1}});
+    startLoading(kt_refreshFooter(*vc->tableView()));
+    testenv::advance(0.6);
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAsked().size() == 1; }));
+    startLoading(kt_refreshHeader(*vc->tableView())); // page 1 is answered at once, page 2 still held
+    testenv::advance(0.6);
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->pendingLoads() == 1; }));
+    EXPECT_EQ(orderIds(vc->dataSource()), firstPage);
+    sim->release();
+    settle();
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(orderIds(vc->dataSource()), firstPage);
+    EXPECT_EQ(vc->pageIndex(), 2);
+    EXPECT_EQ(vc->pendingLoads(), 0);
+}
+
 TEST_F(MCOrderHistoryVCTest, AFailedFirstLoadIsAskedForAgainByThePullUp) {
     sim->overridePath(kHistoryPath, {{"returnCode", "99"}, {"times", 1}});
     open();
