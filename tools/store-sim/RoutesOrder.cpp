@@ -262,15 +262,20 @@ Json dishMenu(Call& c, World& w) {
 }
 
 // The order an action names, when the status the app sent is the one the
-// order has; "03" (already handled) for an order in another state.
+// order has; "01" when either field is missing, "03" (already handled) for
+// an order in another state.
 Json* actionOrder(Call& c, World& w, Json& failure) {
+    if (c.param("orderId").empty() || c.param("orderStatus").empty()) {
+        failure = fail("01", "参数错误");
+        return nullptr;
+    }
     Json& store = sessionOrders(c, w);
     Json* order = findOrder(store, c.param("orderId"));
     if (!order) {
         failure = fail("02", "订单不存在");
         return nullptr;
     }
-    if (c.has("orderStatus") && c.param("orderStatus") != order->value("status", "")) {
+    if (c.param("orderStatus") != order->value("status", "")) {
         failure = fail("03", "订单已被处理");
         return nullptr;
     }
