@@ -34,7 +34,7 @@ void MCChangePriceView::setup() {
     header_->setBackgroundColor(rgb(49, 177, 108));
     addSubview(header_);
     title_ = std::make_shared<UILabel>();
-    title_->setFont(UIFont::systemFontOfSize(16));
+    title_->setFont(UIFont::systemFontOfSize(15));
     title_->setTextColor(UIColor::whiteColor());
     header_->addSubview(title_);
 
@@ -90,7 +90,7 @@ void MCChangePriceView::layoutSubviews() {
     const double w = bounds().size.width;
     const double h = bounds().size.height;
     header_->setFrame(CGRectMake(0, 0, w, kHeaderHeight));
-    title_->setFrame(CGRectMake(15, 0, w - 60, kHeaderHeight));
+    title_->setFrame(CGRectMake(12, 0, w - 52, kHeaderHeight));
     closeBtn_->setFrame(CGRectMake(w - 40, 7, 30, 30));
     amount_->setFrame(CGRectMake(10, kHeaderHeight + 8, w - 100, 28));
     detailBtn_->setFrame(CGRectMake(w - 85, kHeaderHeight + 8, 75, 28));
