@@ -19,8 +19,12 @@
 # (tools/xvfb-orderlist-check.sh). With --detail first, it goes on from the
 # list to the second order, whose detail shows side dishes and a set meal, and
 # passes when the detail asked the simulator for it
-# (tools/xvfb-orderdetail-check.sh). With an argument, screenshots (PNG) go
-# into that folder.
+# (tools/xvfb-orderdetail-check.sh). With --price first, it goes on from the
+# boss home: tools/sim-push.sh sends a member's price-change request, the
+# program asks the simulator for it and shows the price-change popup over the
+# boss home; a click on the popup's decline button must send the answer
+# (deal type 3), which the simulator takes (tools/xvfb-pricechange-check.sh).
+# With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
 # xdotool, curl, jq; xwd (x11-apps) and python3 only for the screenshots.
@@ -33,6 +37,10 @@ if [ "${1:-}" = "--orders" ]; then
 fi
 if [ "${1:-}" = "--detail" ]; then
   export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_DETAIL=1
+  shift
+fi
+if [ "${1:-}" = "--price" ]; then
+  export SIGNIN_CHECK_PRICE=1
   shift
 fi
 SHOTS=${1:-}
@@ -159,6 +167,37 @@ if [ -z "$ok" ]; then
   exit 1
 fi
 echo "signed in as the demo boss (Ctrl+A in the phone field left the program running); the boss home loaded its figures"
+
+if [ -n "${SIGNIN_CHECK_PRICE:-}" ]; then
+  # The program listens on the push channel once it has its token.
+  for _ in $(seq 100); do
+    [ "$(curl -s "$base/__sim/push/devices" | jq 'length')" -gt 0 ] 2>/dev/null && break
+    sleep 0.1
+  done
+  curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+  tools/sim-push.sh "$base" price 201612140002 >/dev/null
+  wait_answered /order/getEntMemberPrivilege.action || { echo "FAIL: the program did not ask for the price-change request"; exit 1; }
+  sleep 1.5
+  shot 6-price-change-popup
+  # The popup (300 x 420) is centred in the 375 x 667 window; its decline
+  # button is at the bottom left.
+  click 115 511
+  declined() {
+    curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/order/updateGrantStatus.action"
+      and .params.dealType == "3" and .params.orderId == "201612140002" and .returnCode == "00")' >/dev/null 2>&1
+  }
+  ok=""
+  for _ in $(seq 100); do declined && { ok=1; break; }; sleep 0.1; done
+  sleep 1
+  shot 7-price-change-declined
+  if [ -z "$ok" ]; then
+    echo "FAIL: the price-change popup did not answer from its decline button"
+    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode]' | tail -n 10
+    exit 1
+  fi
+  echo "PASS: tools/sim-push.sh sent a price-change request, the program showed the popup and declined it from there"
+  exit 0
+fi
 
 if [ -n "${SIGNIN_CHECK_ORDERS:-}" ]; then
   click 310 395          # 订单

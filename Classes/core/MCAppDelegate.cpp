@@ -7,6 +7,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCGatheringVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderHistoryVC.h"
@@ -42,6 +43,7 @@ void MCAppDelegate::registerStoryboards() {
     MCSubDishDetailVC::registerStoryboard();
     MCOrderDetailVC::registerStoryboard();
     MCGatheringVC::registerStoryboard();
+    MCChangePriceDetailVC::registerStoryboard();
     MCProceedsResultVC::registerStoryboard();
 }
 

@@ -12,9 +12,11 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIDevice+KQExtension.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
+#include "Classes/order/MCChangePriceView.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
@@ -453,13 +455,140 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
                                                           const std::string& /*mainTitle*/,
                                                           const std::string& /*notifyTitle*/) {
     const auto account = MCAccount::currentAccount();
+    auto defaults = NSUserDefaults::standardUserDefaults();
     if (account->isRemindMeNewOrderArrive && mayHandleOrders(*account)) {
         this->orderId = orderId;
-        const bool pricePopupUp = NSUserDefaults::standardUserDefaults()->boolForKey(kMCIsPopChangePriceViewKey);
-        if (!pricePopupUp && account->loginType != MCLoginTypeNone && priceChangePresenter)
-            priceChangePresenter(orderId, result);
+        if (!defaults->boolForKey(kMCIsPopChangePriceViewKey) && account->loginType != MCLoginTypeNone && result) {
+            // The details screen opened from the popup shows this request
+            // (the launch check brings one without a push).
+            resultInfo = result;
+            priceResult_ = result;
+            priceOrderId_ = orderId;
+            if (!priceView_) {
+                priceView_ = MCChangePriceView::initView();
+                pricePop_ = KQPopupView::popupViewWithConentView(priceView_);
+                pricePop_->setTouchHide(false);
+                pricePop_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
+            }
+            priceView_->setResultInfo(result);
+            std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
+            priceView_->btnAction = [weak](MCChangePriceView&, UIButton&, NSInteger tag) {
+                if (auto self = weak.lock()) self->priceViewAction(tag);
+            };
+            if (!hideAllObserver_) {
+                // Every popup closes on "HideAllAlert" (a new root screen):
+                // this one then leaves its flag with it.
+                hideAllObserver_ = NSNotificationCenter::defaultCenter().addObserverForName(
+                    kMCHideAllAlertNotification, nullptr, [weak](const NSNotification&) {
+                        auto self = weak.lock();
+                        if (!self || !self->pricePopShown_) return;
+                        if (self->pricePop_) self->pricePop_->hideAnimation(false);
+                        self->finishPricePopup(false);
+                    });
+            }
+            const bool alertShowing = orderNoticePop_ && orderNoticePop_->isShow() && orderNoticePop_->superview();
+            auto window = applicationWindow();
+            if (!alertShowing && window) {
+                pricePop_->showInView(window.get(), true);
+                pricePopShown_ = true;
+                defaults->setBool(true, kMCIsPopChangePriceViewKey);
+            }
+        }
     }
     post(kMCOrderStatusChangeNotification);
+}
+
+void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
+    auto view = priceView_;
+    if (!view || tag < 1 || tag > 4 || priceAnswering_) return;
+    auto window = applicationWindow();
+    const auto order = priceResult_ ? priceResult_->orderInfo : nullptr;
+    MCUpdateGrantStatusParam param;
+    param.orderId = priceOrderId_;
+    param.userPhone = order && order->userPhone ? *order->userPhone : std::string();
+
+    if (tag == 4) {
+        UINavigationController* nav = currentNavigationVC();
+        if (!nav || !pricePop_) return;
+        pricePopShown_ = false;
+        std::weak_ptr<UIViewController> weakNav = nav->shared_from_this();
+        auto result = resultInfo;
+        pricePop_->hideAnimation(true, [weakNav, result](KQPopupView&) {
+            auto navigation = std::dynamic_pointer_cast<UINavigationController>(weakNav.lock());
+            if (!navigation) return;
+            auto detail =
+                UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCChangePriceDetailVC");
+            if (!detail) return;
+            if (auto* target = dynamic_cast<MCPushOrderScreen*>(detail.get())) target->setPushedPrivilegeResult(result);
+            navigation->pushViewController(detail, true);
+        });
+        return;
+    }
+
+    const char* busy = "正在提交，请稍候!";
+    const char* success = "提交成功!";
+    const char* failure = "提交失败,请稍候重试!";
+    if (tag == 1) {
+        param.dealType = 3;
+    } else if (tag == 2) {
+        const auto& rows = view->dataSource();
+        const NSInteger index = getClickIndex(rows);
+        if (index < 0) {
+            showTextHud("请选择优惠方式!", window, 0.75);
+            return;
+        }
+        const auto grant = MCChangePriceGrantForRow(*rows[static_cast<size_t>(index)]);
+        if (!grant.grant) {
+            showTextHud(grant.error, window, 0.75);
+            return;
+        }
+        param.dealType = 2;
+        if (order) param.totalPrice = order->summaryPriceByFen;
+        param.privilegeId = grant.grant->privilegeId;
+        param.grantPrice = grant.grant->grantPrice;
+        param.twoWeeksFlag = grant.grant->twoWeeksFlag;
+        success = "改价成功!";
+        failure = "改价失败,请稍候重试!";
+    } else {
+        param.dealType = 4;
+        busy = "正在取消，请稍候!";
+        success = nullptr; // the HUD just goes
+        failure = "取消失败,请稍候重试!";
+    }
+    view->endEditing(true);
+    auto hud = showHud(busy, window);
+    priceAnswering_ = true;
+    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
+    const bool clearRemind = tag != 3;
+    const std::string ok = success ? success : "", failed = failure;
+    MCOrderManager::sharedInstance()->updateGrantStatus(param, [weak, hud, ok, failed, clearRemind](const std::string& code) {
+        if (code == "00" || code == "03") {
+            const std::string text = code == "03" && !ok.empty() ? "订单已被处理!" : ok;
+            if (text.empty()) {
+                if (hud) hud->hide(true);
+            } else {
+                hideWithError(hud, text);
+            }
+            post(kMCOrderStatusChangeNotification);
+        } else {
+            hideWithError(hud, failed);
+        }
+        if (auto self = weak.lock()) {
+            self->priceAnswering_ = false;
+            self->finishPricePopup(clearRemind);
+        } else {
+            NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);
+        }
+    });
+}
+
+void MCRemotePushNotificationManager::finishPricePopup(bool clearRemind) {
+    if (clearRemind) removeOrderRemind(priceOrderId_);
+    if (pricePop_) pricePop_->removeFromSuperview();
+    pricePop_.reset();
+    priceView_.reset();
+    pricePopShown_ = false;
+    NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);
 }
 
 // ---- unread-order reminders ---------------------------------------------------------
@@ -484,12 +613,13 @@ void MCRemotePushNotificationManager::newOrderRemind(const std::string& orderId)
     updateOrdersBadge(true);
 }
 
-void MCRemotePushNotificationManager::clearAllRemind() {
-    const std::string current = orderId.value_or("");
+void MCRemotePushNotificationManager::clearAllRemind() { removeOrderRemind(orderId.value_or("")); }
+
+void MCRemotePushNotificationManager::removeOrderRemind(const std::string& id) {
     auto ids = storedOrderReminders();
-    ids.erase(current);
+    ids.erase(id);
     storeOrderReminders(ids);
-    post(kMCUseNewOrderNotification, {{"orderId", current}});
+    post(kMCUseNewOrderNotification, {{"orderId", id}});
     updateOrdersBadge(!ids.empty());
 }
 

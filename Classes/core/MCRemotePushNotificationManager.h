@@ -28,6 +28,7 @@
 
 class KQPopupView;
 class MCAlertView;
+class MCChangePriceView;
 class MCGetEntMemberPrivilegeResult;
 class MCOrderInfo;
 class UINavigationController;
@@ -60,6 +61,8 @@ public:
     virtual ~MCPushOrderScreen() = default;
     virtual void setPushedOrderInfo(const std::shared_ptr<MCOrderInfo>& /*orderInfo*/) {}
     virtual void setPushedOrderId(const std::string& /*orderId*/) {}
+    // The member price-change screen takes the loaded request.
+    virtual void setPushedPrivilegeResult(const std::shared_ptr<MCGetEntMemberPrivilegeResult>& /*result*/) {}
 };
 
 class MCRemotePushNotificationManager : public std::enable_shared_from_this<MCRemotePushNotificationManager> {
@@ -108,14 +111,20 @@ public:
     // ---- order alerts and reminders -------------------------------------------
     void newOrderAlertIfNeed(const std::string& orderId, NSInteger bizType, const std::string& mainTitle,
                              const std::string& subTitle, const std::string& notifyTitle);
-    // Conditions of the member price-change popup; remembers the order. The
-    // popup itself is shown by the presenter the order screens install (none:
-    // nothing shown). Always posts "MCOrderStatusChange".
+    // The member price-change popup (when the new-order alerts are on and
+    // the user may handle orders): remembers the order and, unless a popup
+    // is up already ("is_pop_change_price_view") or the order alert shows,
+    // lays the popup over the window and sets the flag. Its buttons answer
+    // the request: decline (3), grant the chosen row (2), close (4, the
+    // request is withdrawn), details (the price-change screen is pushed on
+    // the current navigation controller; the flag stays set until that
+    // screen answers or goes back). Always posts "MCOrderStatusChange".
     void newPirceAlertIfNeed(const std::string& orderId, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result,
                              const std::string& mainTitle, const std::string& notifyTitle);
-    using PriceChangePresenter =
-        std::function<void(const std::string& orderId, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result)>;
-    PriceChangePresenter priceChangePresenter;
+    // The popup's content while a request is shown (dropped after an answer)
+    // and the popup holding it.
+    std::shared_ptr<MCChangePriceView> priceView() const { return priceView_; }
+    std::shared_ptr<KQPopupView> pricePopup() const { return pricePop_; }
 
     void adjustAlertViewStyleWithBizType(NSInteger bizType, const std::string& orderId);
     void toOrderVC();
@@ -143,8 +152,22 @@ public:
 
 private:
     static void storeOrderReminders(const std::set<std::string>& ids);
+    // Removes one order's reminder, tells the screens, updates the badge.
+    void removeOrderRemind(const std::string& orderId);
+    void priceViewAction(NSInteger tag);
+    // After an answer: the popup goes, the flag is cleared; the order's
+    // reminder too when `clearRemind`.
+    void finishPricePopup(bool clearRemind);
     void updateOrdersBadge(bool hasReminders);
 
     std::shared_ptr<KQPopupView> orderNoticePop_;
     std::weak_ptr<MCAlertView> alertView_;
+
+    std::shared_ptr<MCChangePriceView> priceView_;
+    std::shared_ptr<KQPopupView> pricePop_;
+    std::string priceOrderId_;                                   // the request the popup shows
+    std::shared_ptr<MCGetEntMemberPrivilegeResult> priceResult_; // and its details
+    bool pricePopShown_ = false;  // on screen (not while its details screen is open)
+    bool priceAnswering_ = false; // an answer of the popup is under way
+    std::shared_ptr<void> hideAllObserver_;
 };

@@ -186,6 +186,8 @@ int StoreSim::push(const Json& userInfo, const std::optional<std::string>& regId
 
 Json StoreSim::markPaid(const Json& payment) { return post("/__sim/mark-paid", payment); }
 
+Json StoreSim::askPriceChange(const Json& request) { return post("/__sim/ask-price-change", request); }
+
 std::vector<std::string> StoreSim::pushDevices() const {
     std::vector<std::string> out;
     for (const auto& d : get("/__sim/push/devices"))

@@ -73,6 +73,11 @@ public:
     // "payDiscount"}) and sends the 1109 push to the listening devices (or
     // "regId"); answers {"orderId", "money", "devices"}.
     Json markPaid(const Json& payment);
+    // A member asks for a member price (see "/__sim/ask-price-change":
+    // {"orderId", "entId", "regId"}): the order waits for the store's answer
+    // and the 1112 push goes to the listening devices (or "regId"); answers
+    // {"orderId", "devices"}.
+    Json askPriceChange(const Json& request);
     // The tokens that have listened on the push channel since the last reset.
     std::vector<std::string> pushDevices() const;
 

@@ -24,5 +24,13 @@ std::string chinaNow();
 // {"orderId", "money", "userInfo"} with the 1109 push message to send, or
 // {"error": text}.
 Json markPaid(World& w, const Json& in);
+// A member asks for a member price on order `orderId` (default
+// "201612140002") of store `entId` (default "E1001"), as the diner's side
+// tells the store server: the order waits for the store's answer
+// (grantStatus "1") with its privileges (those kept for it, else two member
+// discounts of its total now). Answers {"orderId", "userInfo"} with the 1112
+// push message to send, or {"error": text} for an unknown, finished or
+// cancelled order.
+Json askPriceChange(World& w, const Json& in);
 
 } // namespace sim

@@ -735,4 +735,38 @@ Json markPaid(World& w, const Json& in) {
     return {{"orderId", orderId}, {"money", paid}, {"userInfo", userInfo}};
 }
 
+Json askPriceChange(World& w, const Json& in) {
+    const auto text = [&](const char* key) {
+        const auto it = in.find(key);
+        return it != in.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string entId = text("entId").empty() ? "E1001" : text("entId");
+    const std::string orderId = text("orderId").empty() ? "201612140002" : text("orderId");
+    Json& store = orderStore(w, entId);
+    Json* order = findOrder(store, orderId);
+    if (!order) return {{"error", "no such order"}};
+    const std::string status = order->value("status", "");
+    if (status == "06" || status == "10") return {{"error", "the order is finished or cancelled"}};
+    (*order)["grantStatus"] = "1";
+    touch(*order);
+    if (!store["privileges"].contains(orderId)) {
+        // The member's privileges priced on the order's total now.
+        const long long total = fenOf(*order, "summaryPriceByFen");
+        std::string phone = order->value("userPhone", "");
+        if (phone.size() == 11) phone = phone.substr(0, 3) + "****" + phone.substr(7);
+        store["privileges"][orderId] = {
+            {"title", "会员 " + phone + " 申请享受会员价"},
+            {"privilegeDetail",
+             Json::array({{{"id", "P01"}, {"privilege_name", "金卡会员9折"}, {"privilege_type", "1"},
+                           {"privilege_condition", "金卡会员"}, {"discount", "9"},
+                           {"new_total_price", (total * 9 + 5) / 10}},
+                          {{"id", "P03"}, {"privilege_name", "银卡会员95折"}, {"privilege_type", "1"},
+                           {"privilege_condition", "银卡会员"}, {"discount", "9.5"},
+                           {"new_total_price", (total * 95 + 50) / 100}}})}};
+    }
+    const Json userInfo = {{"aps", {{"alert", "顾客改价"}}},
+                           {"data", {{"bizType", 1112}, {"orderId", orderId}, {"notifyTitle", "有顾客改价，请您处理！"}}}};
+    return {{"orderId", orderId}, {"userInfo", userInfo}};
+}
+
 } // namespace sim

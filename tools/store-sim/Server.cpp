@@ -443,8 +443,8 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
                     pushed.push_back(pending.value("regId", ""));
             }
         out = {{"pushed", pushed}};
-    } else if (path == "/__sim/mark-paid") {
-        out = markPaid(*world, in);
+    } else if (path == "/__sim/mark-paid" || path == "/__sim/ask-price-change") {
+        out = path == "/__sim/mark-paid" ? markPaid(*world, in) : askPriceChange(*world, in);
         if (out.contains("error")) {
             res.status = 400;
             res.set_content(out["error"].get<std::string>(), "text/plain");

@@ -1,6 +1,8 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/order/MCChangePriceView.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Platform/Device/RemoteNotificationService.h"
@@ -497,20 +499,18 @@ TEST_F(PushManagerTest, ClearingRemovesOnlyTheCurrentOrdersReminder) {
 
 TEST_F(PushManagerTest, PriceChangeAsksForTheDetailsAndRemindsAtOnce) {
     ASSERT_TRUE(signInOneStoreBoss());
-    std::vector<std::string> presented;
-    manager()->priceChangePresenter = [&](const std::string& id, const auto& result) {
-        presented.push_back(id);
-        EXPECT_TRUE(result);
-    };
     // An order without a pending request is refused: nothing is shown for it.
     receive(message({{"bizType", 1112}, {"orderId", "NOPE"}}));
     receive(message({{"bizType", 1112}, {"orderId", "201612140002"}}));
     EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(),
               (std::set<std::string>{"201612140002", "NOPE"})); // before any answer
     ASSERT_TRUE(testenv::runUntil([&] {
-        return !presented.empty() && sim->requestsTo("/order/getEntMemberPrivilege.action").size() == 2;
+        return manager()->priceView() && sim->requestsTo("/order/getEntMemberPrivilege.action").size() == 2;
     }));
-    EXPECT_EQ(presented, std::vector<std::string>{"201612140002"});
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    // The popup shows the one pending request.
+    EXPECT_EQ(manager()->priceView()->title()->text(), "会员 138****1234 申请享受会员价");
+    EXPECT_EQ(popupsShown().size(), 1u);
     ASSERT_TRUE(manager()->resultInfo);
     EXPECT_EQ(manager()->resultInfo->orderInfo->orderId, "201612140002");
     std::set<std::string> asked; // the two requests travel side by side

@@ -1,0 +1,334 @@
+#include "Classes/order/MCChangePriceDetailVC.h"
+
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
+#include "Classes/order/MCOrderDishCell.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+constexpr double kTitleHeight = 50;
+constexpr double kButtonAreaHeight = 45;
+
+UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+std::shared_ptr<UIView> band(const CGRect& frame, const UIColorPtr& colour) {
+    auto v = std::make_shared<UIView>(frame);
+    v->setBackgroundColor(colour);
+    return v;
+}
+
+void clearPopFlag() { NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey); }
+
+} // namespace
+
+void MCChangePriceDetailVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCChangePriceDetailVC>(); });
+}
+
+MCChangePriceDetailVC::~MCChangePriceDetailVC() {
+    *alive_ = false;
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::string MCChangePriceDetailVC::whomText(const MCOrderInfo& order) {
+    const std::string deskType = order.deskType.value_or("");
+    const std::string deskNo = order.deskNo.value_or("");
+    if (deskType.empty()) return order.userPhone.value_or("");
+    if (deskType == "1") return "包间-" + deskNo;
+    if (deskType == "2") return "大厅-" + deskNo;
+    return deskNo;
+}
+
+std::string MCChangePriceDetailVC::countLine(const MCOrderInfo& order) {
+    if (!order.block || order.block->empty())
+        return std::to_string(order.orderPriceAndCount().count) + "道菜";
+    std::string dish, staple, seat;
+    for (const auto& b : *order.block) {
+        if (!b) continue;
+        const std::string name = b->blockName.value_or("");
+        const std::string count = std::to_string(b->blockCount);
+        if (name == "菜品") dish = count + "道菜";
+        else if (name == "主食") staple = count + "份主食";
+        else if (name == "餐位") seat = count + "份餐位";
+    }
+    std::string line = dish;
+    for (const std::string* part : {&staple, &seat}) {
+        if (part->empty()) continue;
+        if (!line.empty()) line += ",";
+        line += *part;
+    }
+    return line;
+}
+
+// ---- screen ----
+
+void MCChangePriceDetailVC::loadView() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    auto root = std::make_shared<UIView>(screen);
+    root->setBackgroundColor(rgb(246, 246, 246));
+
+    titleLabel_ = std::make_shared<UILabel>();
+    titleLabel_->setFont(UIFont::systemFontOfSize(15));
+    titleLabel_->setTextColor(UIColor::colorWithWhite(0, 0.95));
+    titleLabel_->setBackgroundColor(UIColor::whiteColor());
+    titleLabel_->setTextAlignment(NSTextAlignment::Center);
+    root->addSubview(titleLabel_);
+
+    tableView_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    tableView_->setTableFooterView(std::make_shared<UIView>());
+    root->addSubview(tableView_);
+
+    buttonArea_ = std::make_shared<UIView>();
+    noSureBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    noSureBtn_->setTitle(std::string("不是会员,原价支付"), UIControlStateNormal);
+    noSureBtn_->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
+    noSureBtn_->setBackgroundColor(UIColor::whiteColor());
+    sureBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    sureBtn_->setTitle(std::string("确认改价"), UIControlStateNormal);
+    sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    sureBtn_->setBackgroundColor(rgb(49, 177, 108));
+    std::weak_ptr<bool> alive = alive_;
+    for (auto* b : {noSureBtn_.get(), sureBtn_.get()}) {
+        b->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        b->layer()->setCornerRadius(3);
+        const bool sure = b == sureBtn_.get();
+        b->addTarget(this, [this, alive, sure](UIControl&) {
+            if (!alive.lock()) return;
+            if (sure) surebtnClick();
+            else noSurebtnClick();
+        }, UIControlEventTouchUpInside);
+        buttonArea_->addSubview(b->self());
+    }
+    root->addSubview(buttonArea_);
+    setView(root);
+    layoutContent();
+}
+
+void MCChangePriceDetailVC::layoutContent() {
+    if (!isViewLoaded()) return;
+    const CGRect b = view()->bounds();
+    titleLabel_->setFrame(CGRectMake(0, 0, b.size.width, kTitleHeight));
+    const double areaTop = b.size.height - viewBottom_ - kButtonAreaHeight;
+    buttonArea_->setFrame(CGRectMake(0, areaTop, b.size.width, kButtonAreaHeight));
+    const double half = (b.size.width - 30) / 2;
+    noSureBtn_->setFrame(CGRectMake(10, 0, half, kButtonAreaHeight));
+    sureBtn_->setFrame(CGRectMake(20 + half, 0, half, kButtonAreaHeight));
+    tableView_->setFrame(CGRectMake(0, kTitleHeight, b.size.width, std::max(0.0, areaTop - 10 - kTitleHeight)));
+}
+
+void MCChangePriceDetailVC::viewDidLayoutSubviews() { layoutContent(); }
+
+void MCChangePriceDetailVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("会员改价"));
+    auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
+    fixed->setWidth(-10);
+    std::weak_ptr<bool> alive = alive_;
+    auto backItem = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [this, alive](UIControl&) {
+        if (alive.lock()) backAndSet();
+    });
+    navigationItem()->setLeftBarButtonItems({fixed, backItem});
+
+    if (orderId && !orderId->empty()) {
+        load_ = MCOrderManager::sharedInstance()->privilegeDetailWithId(
+            orderId, [this, alive](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
+                if (!alive.lock()) return;
+                load_.reset();
+                if (!result || result->returnCode != "00") return;
+                resultInfo = result;
+                fill();
+            });
+    } else {
+        fill();
+    }
+    NSNotificationCenter::defaultCenter().addObserver(this, UIKeyboardWillChangeFrameNotification, nullptr,
+                                                      [this, alive](const NSNotification& n) {
+                                                          if (alive.lock()) keyboardWillChangeFrame(n);
+                                                      });
+}
+
+void MCChangePriceDetailVC::fill() {
+    noSureBtn_->layer()->setBorderWidth(1);
+    noSureBtn_->layer()->setBorderColor(rgb(214, 214, 214, 0.56));
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    if (!resultInfo) return;
+
+    orderInfo_ = resultInfo->orderInfo;
+    privilegeList_ = resultInfo->privilegeDetail;
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    if (orderInfo_) {
+        titleLabel_->setText(whomText(*orderInfo_) + "优惠前，合计" +
+                             mc_toCurrencyStringByPowerMH(orderInfo_->summaryPriceByFen.value_or(NSNumber(0))));
+        sectionTitle_ = countLine(*orderInfo_);
+        if (orderInfo_->dishList)
+            for (const auto& line : *orderInfo_->dishList) {
+                if (!line) continue;
+                auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishCellFrame>(width);
+                f->setDish(line);
+                dishSource_.push_back(f);
+            }
+    }
+    privilegeSource_ = MCChangePriceRows(privilegeList_, width);
+    tableView_->reloadData();
+}
+
+void MCChangePriceDetailVC::keyboardWillChangeFrame(const NSNotification& n) {
+    const CGRect end = UIKeyboardFrame(n);
+    const double screenHeight = UIScreen::mainScreen().bounds().size.height;
+    viewBottom_ = screenHeight - end.origin.y + 10;
+    UIView::animateWithDuration(UIKeyboardAnimationDuration(n), [this] { layoutContent(); });
+}
+
+void MCChangePriceDetailVC::viewDidDisappear(bool animated) {
+    MCBaseVC::viewDidDisappear(animated);
+    // Gone from the stack without an answer (a swipe back): the request is
+    // still open, and the next one may raise its popup again.
+    UINavigationController* nav = navigationController();
+    const bool inStack = nav && std::any_of(nav->viewControllers().begin(), nav->viewControllers().end(),
+                                            [this](const auto& vc) { return vc.get() == this; });
+    if (!inStack && !answered_) clearPopFlag();
+}
+
+// ---- table ----
+
+NSInteger MCChangePriceDetailVC::numberOfRowsInSection(UITableView&, NSInteger section) {
+    return static_cast<NSInteger>(section == 0 ? dishSource_.size() : privilegeSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCChangePriceDetailVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                              const NSIndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (indexPath.section == 0) {
+        auto cell = MCOrderDishCell::cellWithTableView(tableView);
+        if (row < dishSource_.size()) cell->setFrameData(dishSource_[row]);
+        return cell;
+    }
+    auto cell = MCChangePriceCell::cellWithTableView(tableView);
+    cell->setDelegate(this);
+    if (row < privilegeSource_.size()) cell->setFrameData(privilegeSource_[row]);
+    return cell;
+}
+
+std::optional<double> MCChangePriceDetailVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (indexPath.section == 0) return row < dishSource_.size() ? dishSource_[row]->height() : 0;
+    return row < privilegeSource_.size() ? privilegeSource_[row]->height() : 0;
+}
+
+std::optional<double> MCChangePriceDetailVC::heightForHeaderInSection(UITableView&, NSInteger section) {
+    return section == 0 ? 40 : 11;
+}
+
+std::shared_ptr<UIView> MCChangePriceDetailVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
+    const double TW = tableView.bounds().size.width;
+    if (section == 0) {
+        auto header = band(CGRectMake(0, 0, TW, 40), UIColor::whiteColor());
+        auto label = std::make_shared<UILabel>(CGRectMake(10, 10, TW, 20));
+        label->setFont(UIFont::systemFontOfSize(13));
+        label->setTextColor(UIColor::colorWithWhite(0, 0.56));
+        label->setText(sectionTitle_);
+        header->addSubview(label);
+        return header;
+    }
+    auto header = band(CGRectMake(0, 0, TW, 11), UIColor::whiteColor());
+    header->addSubview(band(CGRectMake(0, 0, TW, 10), rgb(246, 246, 246)));
+    header->addSubview(band(CGRectMake(0, 10, TW, 1), rgb(216, 216, 216)));
+    return header;
+}
+
+std::shared_ptr<UIView> MCChangePriceDetailVC::viewForFooterInSection(UITableView& tableView, NSInteger) {
+    const double TW = tableView.bounds().size.width;
+    auto footer = band(CGRectMake(0, 0, TW, 1), UIColor::whiteColor());
+    footer->addSubview(band(CGRectMake(0, 0, TW, 1), rgb(216, 216, 216)));
+    return footer;
+}
+
+void MCChangePriceDetailVC::changePriceCellDidClickBtn(MCChangePriceCell& cell, UIButton&, NSInteger type) {
+    if (type != 1) return;
+    MCChangePriceChooseRow(privilegeSource_, cell.frameData().get());
+    tableView_->reloadData();
+}
+
+// ---- answers ----
+
+std::shared_ptr<UIView> MCChangePriceDetailVC::answerHudView() {
+    if (UINavigationController* nav = navigationController()) return nav->view();
+    if (UIWindow* window = isViewLoaded() ? view()->window() : nullptr) return window->self();
+    return isViewLoaded() ? view() : nullptr;
+}
+
+void MCChangePriceDetailVC::surebtnClick() {
+    const auto chosen = std::find_if(privilegeSource_.begin(), privilegeSource_.end(),
+                                     [](const auto& f) { return f && f->isClick; });
+    if (chosen == privilegeSource_.end()) {
+        showTextHud("请选择优惠方式!", view(), 0.75);
+        return;
+    }
+    const auto grant = MCChangePriceGrantForRow(**chosen);
+    if (!grant.grant) {
+        showTextHud(grant.error, view(), 0.75);
+        return;
+    }
+    MCUpdateGrantStatusParam param;
+    param.orderId = orderInfo_ ? orderInfo_->orderId : std::nullopt;
+    param.userPhone = orderInfo_ ? orderInfo_->userPhone.value_or("") : std::string();
+    param.dealType = 2;
+    if (orderInfo_) param.totalPrice = orderInfo_->summaryPriceByFen;
+    param.privilegeId = grant.grant->privilegeId;
+    param.grantPrice = grant.grant->grantPrice;
+    param.twoWeeksFlag = grant.grant->twoWeeksFlag;
+    sendAnswer(param, "改价成功!", "改价失败,请稍候重试!");
+}
+
+void MCChangePriceDetailVC::noSurebtnClick() {
+    MCUpdateGrantStatusParam param;
+    param.orderId = orderInfo_ ? orderInfo_->orderId : orderId;
+    param.dealType = 3;
+    sendAnswer(param, "提交成功!", "提交失败,请稍候重试!");
+}
+
+void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, const char* success,
+                                       const char* failure) {
+    auto keep = shared_from_this();
+    if (tableView_) tableView_->endEditing(true);
+    auto hud = showHud("正在提交，请稍候!", answerHudView());
+    answered_ = true;
+    const std::string ok = success, failed = failure;
+    MCOrderManager::sharedInstance()->updateGrantStatus(param, [hud, ok, failed](const std::string& code) {
+        auto& center = NSNotificationCenter::defaultCenter();
+        if (code == "00") {
+            hideWithError(hud, ok);
+            center.postNotificationName(kMCOrderStatusChangeNotification);
+        } else if (code == "03") {
+            hideWithError(hud, "订单已被处理!");
+            center.postNotificationName(kMCOrderStatusChangeNotification);
+        } else {
+            hideWithError(hud, failed);
+        }
+        clearPopFlag();
+    });
+    NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+    if (UINavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void MCChangePriceDetailVC::backAndSet() {
+    clearPopFlag();
+    if (UINavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+}

@@ -1,0 +1,487 @@
+// The member price-change popup: the store simulator pushes a member's
+// request to the running program, the push manager lays the popup over the
+// window (by its owner rules) and answers it with the popup's buttons:
+// decline, grant a privilege or a typed amount, close, or open the
+// price-change screen. Also the popup view on its own: filling, tags,
+// centring and lifting for the amount field.
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/order/MCChangePriceView.h"
+#include "Classes/setting/MCCompanyInfo.h"
+#include "Platform/Device/RemoteNotificationService.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITabBarController.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kFlag = "is_pop_change_price_view";
+constexpr const char* kGrantPath = "/order/updateGrantStatus.action";
+constexpr const char* kOrder = "201612140002"; // 大厅 8, ¥110.00, privileges P01 9900 and P02 10200
+
+bool flag() { return NSUserDefaults::standardUserDefaults()->boolForKey(kFlag); }
+
+class PushDelegate : public UIApplicationDelegate {
+public:
+    void didReceiveRemoteNotification(UIApplication&, const Json& userInfo) override {
+        MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(userInfo, nullptr);
+    }
+};
+
+class NamedScreen : public MCBaseVC {
+public:
+    explicit NamedScreen(std::string name) : name_(std::move(name)) {}
+    std::string className() const override { return name_; }
+
+private:
+    std::string name_;
+};
+
+class PricePopupTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        ASSERT_TRUE(signInOneStoreBoss());
+        bool done = false;
+        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
+                auto account = MCAccount::currentAccount();
+                account->companyFunctionsRight = info ? info->functions : std::nullopt;
+                account->isRemindMeNewOrderArrive = true;
+                account->save();
+                done = true;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCChangePriceDetailVC::registerStoryboard();
+        delegate = std::make_shared<PushDelegate>();
+        delegate->window = std::make_shared<UIWindow>();
+        UIApplication::sharedApplication().setDelegate(delegate);
+        // The boss is on the second tab, in a screen of its own.
+        tabs = std::make_shared<UITabBarController>();
+        homeNav = std::make_shared<UINavigationController>(std::make_shared<NamedScreen>("home"));
+        ordersNav = std::make_shared<UINavigationController>(std::make_shared<NamedScreen>("orders"));
+        ordersNav->pushViewController(std::make_shared<NamedScreen>("order screen"), false);
+        tabs->setViewControllers({homeNav, ordersNav});
+        tabs->setSelectedIndex(1);
+        delegate->window->setRootViewController(tabs);
+        delegate->window->makeKeyAndVisible();
+        testenv::runUntilIdle();
+        listenForPushes();
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+    }
+    void TearDown() override {
+        UIApplication::sharedApplication().unregisterForRemoteNotifications();
+        unsetenv("MERCHANT_PUSH_SERVICE");
+        BuildSettings::resetForTesting();
+        UIScreen::mainScreen().resetForTesting();
+        if (delegate && delegate->window) delegate->window->setRootViewController(nullptr);
+        UIApplication::sharedApplication().setDelegate(nullptr);
+        testenv::runUntilIdle();
+        UIStoryboard::removeAllRegistrationsForTesting();
+    }
+
+    void listenForPushes() {
+        setenv("MERCHANT_PUSH_SERVICE", ("127.0.0.1:" + std::to_string(sim->port())).c_str(), 1);
+        BuildSettings::resetForTesting();
+        UIApplication::sharedApplication().registerForRemoteNotifications();
+        const std::string hex = RemoteNotificationService::hexText(RemoteNotificationService::shared().deviceToken());
+        ASSERT_TRUE(testenv::runUntil([&] {
+            const auto devices = sim->pushDevices();
+            return std::find(devices.begin(), devices.end(), hex) != devices.end();
+        }));
+    }
+
+    std::shared_ptr<MCRemotePushNotificationManager> manager() const {
+        return MCRemotePushNotificationManager::sharedInstance();
+    }
+    UIWindow& window() const { return *delegate->window; }
+    bool popupShown() const {
+        auto pop = manager()->pricePopup();
+        return pop && pop->isShow() && pop->superview() == &window();
+    }
+    MCChangePriceView& view() const { return *manager()->priceView(); }
+
+    // The simulator's member asks; the popup comes up (in full).
+    void askAndWaitForPopup(const std::string& orderId = kOrder) {
+        EXPECT_EQ(sim->askPriceChange({{"orderId", orderId}})["devices"], 1);
+        ASSERT_TRUE(testenv::runUntil([&] { return popupShown(); }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        sim->clearRequests();
+    }
+    MCChangePriceCell* row(size_t index) const {
+        UITableView& table = *view().tableView();
+        const auto path = NSIndexPath::indexPathForRow(static_cast<NSInteger>(index), 0);
+        table.scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+        table.layoutIfNeeded();
+        return dynamic_cast<MCChangePriceCell*>(table.cellForRowAtIndexPath(path).get());
+    }
+    // Taps a popup button and lets the answer come.
+    void tapAndSettle(UIButton& button) {
+        uitest::tap(button);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+    }
+    std::vector<Json> grantsSent() const { return sim->requestsTo(kGrantPath); }
+    static bool hudShown(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    static const ProgressHud::LogEntry* hudWith(const std::string& text) {
+        for (const auto& e : ProgressHud::log())
+            if (e->text == text) return e.get();
+        return nullptr;
+    }
+
+    std::shared_ptr<PushDelegate> delegate;
+    std::shared_ptr<UITabBarController> tabs;
+    std::shared_ptr<UINavigationController> homeNav, ordersNav;
+};
+
+// ---- the push and the owner rules ---------------------------------------------------
+
+TEST_F(PricePopupTest, APushLaysThePopupOverTheScreenShowingAndDetailsOpensTheScreen) {
+    askAndWaitForPopup();
+    auto pop = manager()->pricePopup();
+    EXPECT_EQ(pop->frame(), window().bounds()); // over the whole window, whatever screen shows
+    EXPECT_EQ(ordersNav->topViewController()->className(), "order screen");
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{kOrder});
+    EXPECT_EQ(view().title()->text(), "会员 138****1234 申请享受会员价");
+    EXPECT_EQ(view().amount()->text(), "优惠前，合计¥110.00");
+    ASSERT_EQ(view().dataSource().size(), 3u);
+    EXPECT_EQ(row(0)->titleLabel()->text(), "金卡会员9折");
+    EXPECT_EQ(row(1)->amountLabel()->text(), "￥102.00");
+    EXPECT_EQ(row(2)->titleLabel()->text(), "自定义支付金额");
+    // Centred in the window.
+    EXPECT_DOUBLE_EQ(view().frame().origin.x, (window().bounds().size.width - MCChangePriceView::kWidth) / 2);
+    EXPECT_DOUBLE_EQ(view().viewY(), (window().bounds().size.height - MCChangePriceView::kHeight) / 2);
+    // A touch beside it does not close it.
+    uitest::tapAt(*pop, CGPointMake(3, 3));
+    testenv::advance(1);
+    EXPECT_TRUE(popupShown());
+
+    // Details: the popup goes and the price-change screen shows the same
+    // request on the showing tab's navigation, without loading it again.
+    uitest::tap(*view().detailBtn());
+    testenv::advance(1);
+    testenv::runUntilIdle();
+    EXPECT_FALSE(popupShown());
+    auto* detail = dynamic_cast<MCChangePriceDetailVC*>(ordersNav->topViewController().get());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(homeNav->viewControllers().size(), 1u);
+    EXPECT_EQ(detail->titleLabel()->text(), "大厅-8优惠前，合计¥110.00");
+    EXPECT_EQ(detail->privilegeSource().size(), 3u);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo("/order/getEntMemberPrivilege.action").empty());
+    // The flag stays until that screen answers or goes back.
+    EXPECT_TRUE(flag());
+    sim->askPriceChange({{"orderId", "201612140005"}});
+    ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo("/order/getEntMemberPrivilege.action").size() == 1; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_FALSE(popupShown());
+    detail->back();
+    testenv::advance(1);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(ordersNav->topViewController()->className(), "order screen");
+}
+
+TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
+    // The request as the push handling loads it.
+    std::shared_ptr<MCGetEntMemberPrivilegeResult> request;
+    MCOrderManager::sharedInstance()->privilegeDetailWithId(
+        std::string(kOrder), [&](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& r) { request = r; });
+    ASSERT_TRUE(testenv::runUntil([&] { return request != nullptr; }));
+
+    struct Case {
+        const char* name;
+        std::function<void(MCAccount&)> arrange;
+        bool shows;
+    };
+    const std::vector<Case> cases = {
+        {"boss", [](MCAccount&) {}, true},
+        {"a popup is up already", [](MCAccount&) { NSUserDefaults::standardUserDefaults()->setBool(true, kFlag); },
+         false},
+        {"new-order alerts off", [](MCAccount& a) { a.isRemindMeNewOrderArrive = false; }, false},
+        {"staff without the order right",
+         [](MCAccount& a) {
+             a.loginType = MCLoginTypeEmployee;
+             a.accountRights = MCAccountRightVerifyCoupon | MCAccountRightReturnCoupon;
+         },
+         false},
+        {"staff with the order right",
+         [](MCAccount& a) {
+             a.loginType = MCLoginTypeEmployee;
+             a.accountRights = MCAccountRightOrder;
+         },
+         true},
+        {"the order alert is showing",
+         [this](MCAccount&) {
+             manager()->newOrderAlertIfNeed("201612140001", 1106, "有新订单", "您有未处理的新订单!", "");
+             testenv::advance(1);
+             ASSERT_TRUE(manager()->orderNoticePop()->isShow());
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        auto a = MCAccount::currentAccount();
+        a->loginType = MCLoginTypeBoss;
+        a->accountRights = 0;
+        a->isRemindMeNewOrderArrive = true;
+        NSUserDefaults::standardUserDefaults()->setBool(false, kFlag);
+        c.arrange(*a);
+        a->save();
+        int posts = 0;
+        auto token = NSNotificationCenter::defaultCenter().addObserverForName(
+            kMCOrderStatusChangeNotification, nullptr, [&](const NSNotification&) { ++posts; });
+        manager()->newPirceAlertIfNeed(kOrder, request, "", "");
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+        testenv::advance(1);
+        EXPECT_EQ(popupShown(), c.shows) << c.name;
+        EXPECT_EQ(flag(), c.shows || std::string(c.name) == "a popup is up already") << c.name;
+        EXPECT_EQ(posts, 1) << c.name;
+        // A new root screen closes every popup; the price popup takes its flag with it.
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCHideAllAlertNotification);
+        testenv::advance(1);
+        EXPECT_FALSE(popupShown()) << c.name;
+        if (c.shows) EXPECT_FALSE(flag()) << c.name;
+    }
+}
+
+// ---- answers from the popup ------------------------------------------------------------
+
+TEST_F(PricePopupTest, DeclineClearsThatOrdersReminderAndTheFlag) {
+    askAndWaitForPopup();
+    // An order alert for another order came meanwhile (not shown over the popup).
+    manager()->receiveRemotoNotification({{"data", {{"bizType", 1108}, {"orderId", "201612140001"}}}}, nullptr);
+    EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(),
+              (std::set<std::string>{kOrder, "201612140001"}));
+    EXPECT_FALSE(manager()->orderNoticePop()->isShow());
+    int posts = 0;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForName(
+        kMCOrderStatusChangeNotification, nullptr, [&](const NSNotification&) { ++posts; });
+    tapAndSettle(*view().noBtn());
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+
+    const auto sent = grantsSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"],
+              (Json{{"orderId", kOrder}, {"dealType", "3"}, {"userPhone", "13805921234"}, {"twoWeeksFlag", "0"}}));
+    const auto* hud = hudWith("提交成功!");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->texts, (std::vector<std::string>{"正在提交，请稍候!", "提交成功!"}));
+    EXPECT_EQ(hud->host, &window());
+    EXPECT_EQ(posts, 1);
+    EXPECT_FALSE(popupShown());
+    EXPECT_FALSE(manager()->priceView());
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{"201612140001"});
+
+    // The next request raises a fresh popup.
+    askAndWaitForPopup("201612140005");
+    EXPECT_EQ(view().dataSource().size(), 2u);
+}
+
+TEST_F(PricePopupTest, GrantNeedsAChoiceAndAReadableAmount) {
+    askAndWaitForPopup();
+    struct Refusal {
+        const char* name;
+        std::function<void()> arrange;
+        const char* text;
+    };
+    const std::vector<Refusal> refusals = {
+        {"no choice", [] {}, "请选择优惠方式!"},
+        {"custom, empty", [this] { uitest::tap(*row(2)->clickBtn()); }, "请输入价格!"},
+        {"custom, a lone point", [this] { uitest::typeText(*row(2)->changePrice(), "."); }, "请输入价格!"},
+    };
+    for (const auto& r : refusals) {
+        r.arrange();
+        ProgressHud::resetLogForTesting();
+        uitest::tap(*view().sureBtn());
+        EXPECT_EQ(uitest::hudTexts(), std::vector<std::string>{r.text}) << r.name;
+        testenv::advance(2);
+        EXPECT_NEAR(uitest::lastHudDuration(), 0.75, 0.3) << r.name;
+        EXPECT_TRUE(popupShown()) << r.name;
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(grantsSent().empty());
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(PricePopupTest, GrantSendsTheChosenPrivilegeOrTheTypedAmountInFen) {
+    struct Case {
+        const char* name;
+        size_t row;
+        const char* typed;
+        Json params;
+    };
+    const std::vector<Case> cases = {
+        {"privilege", 0, nullptr,
+         {{"orderId", kOrder}, {"dealType", "2"}, {"grantPrice", "9900"}, {"privilegeId", "P01"},
+          {"totalPrice", "11000"}, {"userPhone", "13805921234"}, {"twoWeeksFlag", "0"}}},
+        {"custom amount", 2, "12.5",
+         {{"orderId", kOrder}, {"dealType", "2"}, {"grantPrice", "1250"}, {"totalPrice", "11000"},
+          {"userPhone", "13805921234"}, {"twoWeeksFlag", "0"}}},
+    };
+    for (const auto& c : cases) {
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        listenForPushes();
+        askAndWaitForPopup();
+        uitest::tap(*row(c.row)->clickBtn());
+        if (c.typed) {
+            // 12.345 stops at the keypad.
+            UITextField& field = *row(c.row)->changePrice();
+            uitest::typeText(field, std::string(c.typed) + "45");
+            EXPECT_EQ(field.text(), std::string(c.typed) + "4") << c.name;
+            uitest::deleteBackward(field);
+        }
+        ProgressHud::resetLogForTesting();
+        tapAndSettle(*view().sureBtn());
+        const auto sent = grantsSent();
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        EXPECT_EQ(sent[0]["params"], c.params) << c.name;
+        EXPECT_TRUE(hudShown("改价成功!")) << c.name;
+        EXPECT_FALSE(popupShown()) << c.name;
+        EXPECT_FALSE(flag()) << c.name;
+    }
+}
+
+TEST_F(PricePopupTest, CloseWithdrawsTheRequestAndKeepsTheReminders) {
+    struct Case {
+        const char* name;
+        Json override;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"withdrawn", nullptr, {"正在取消，请稍候!"}},
+        {"handled elsewhere", {{"returnCode", "03"}}, {"正在取消，请稍候!"}},
+        {"fails", {{"returnCode", "99"}}, {"正在取消，请稍候!", "取消失败,请稍候重试!"}},
+    };
+    for (const auto& c : cases) {
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        listenForPushes();
+        if (!c.override.is_null()) sim->overridePath(kGrantPath, c.override);
+        askAndWaitForPopup();
+        ProgressHud::resetLogForTesting();
+        tapAndSettle(*view().closeBtn());
+        const auto sent = grantsSent();
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        EXPECT_EQ(sent[0]["params"]["dealType"], "4") << c.name;
+        ASSERT_FALSE(ProgressHud::log().empty()) << c.name;
+        EXPECT_EQ(ProgressHud::log().front()->texts, c.texts) << c.name;
+        EXPECT_FALSE(popupShown()) << c.name;
+        EXPECT_FALSE(flag()) << c.name;
+        EXPECT_TRUE(MCRemotePushNotificationManager::storedOrderReminders().count(kOrder)) << c.name;
+    }
+}
+
+// ---- the popup view on its own ------------------------------------------------------------
+
+std::shared_ptr<MCGetEntMemberPrivilegeResult> request(const char* title, std::int64_t total,
+                                                       std::vector<std::pair<const char*, std::int64_t>> privileges) {
+    auto r = std::make_shared<MCGetEntMemberPrivilegeResult>();
+    r->title = title;
+    r->orderInfo = std::make_shared<MCOrderInfo>();
+    r->orderInfo->summaryPriceByFen = NSNumber(total);
+    std::vector<std::shared_ptr<MCPrivilegeDetail>> list;
+    for (const auto& [name, price] : privileges) {
+        auto p = std::make_shared<MCPrivilegeDetail>();
+        p->id = name;
+        p->privilege_name = name;
+        p->price = NSNumber(price);
+        list.push_back(p);
+    }
+    r->privilegeDetail = list;
+    return r;
+}
+
+TEST_F(PricePopupTest, TheViewRefillsForEachRequestAndReportsItsButtons) {
+    auto v = MCChangePriceView::initView();
+    v->setResultInfo(request("第一位会员", 12345, {{"九折", 11111}, {"八折", 9876}}));
+    EXPECT_EQ(v->title()->text(), "第一位会员");
+    EXPECT_EQ(v->amount()->text(), "优惠前，合计¥123.45");
+    ASSERT_EQ(v->tableView()->numberOfRowsInSection(0), 3);
+    EXPECT_DOUBLE_EQ(v->tableView()->frame().size.width, 280);
+    v->changePriceCellDidClickBtn(*[&] {
+        auto path = NSIndexPath::indexPathForRow(1, 0);
+        v->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MCChangePriceCell>(v->tableView()->cellForRowAtIndexPath(path));
+    }(), *v->sureBtn(), 1);
+    EXPECT_EQ(MCRemotePushNotificationManager::getClickIndex(v->dataSource()), 1);
+
+    // A second request: its rows only, nothing chosen.
+    v->setResultInfo(request("第二位会员", 500, {}));
+    ASSERT_EQ(v->dataSource().size(), 1u);
+    EXPECT_TRUE(v->dataSource()[0]->isChangeText);
+    EXPECT_EQ(MCRemotePushNotificationManager::getClickIndex(v->dataSource()), -1);
+
+    // Buttons by tag; without an action a touch does nothing.
+    uitest::tap(*v->noBtn()); // no action yet
+    std::vector<NSInteger> tags;
+    v->btnAction = [&](MCChangePriceView& from, UIButton& b, NSInteger tag) {
+        EXPECT_EQ(&from, v.get());
+        EXPECT_EQ(b.tag(), tag);
+        tags.push_back(tag);
+    };
+    for (UIButton* b : {v->noBtn(), v->sureBtn(), v->closeBtn(), v->detailBtn()}) b->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(tags, (std::vector<NSInteger>{1, 2, 3, 4}));
+}
+
+TEST_F(PricePopupTest, ThePopupLiftsForTheAmountByScreenAndComesBack) {
+    struct Case {
+        CGSize screen;
+        std::optional<double> top;
+    };
+    const std::vector<Case> cases = {
+        {{320, 480}, 0}, {{320, 568}, 20}, {{375, 667}, 50}, {{414, 736}, 100}, {{400, 800}, std::nullopt}};
+    for (const auto& c : cases) {
+        UIScreen::mainScreen().setSize(c.screen);
+        auto host = std::make_shared<UIWindow>(CGRectMake(0, 0, c.screen.width, c.screen.height));
+        host->makeKeyAndVisible();
+        auto v = MCChangePriceView::initView();
+        v->setResultInfo(request("会员", 1000, {}));
+        auto pop = KQPopupView::popupViewWithConentView(v);
+        pop->setTouchHide(false);
+        pop->showInView(host.get(), false);
+        testenv::advance(1);
+        const double centred = (c.screen.height - MCChangePriceView::kHeight) / 2;
+        EXPECT_DOUBLE_EQ(v->viewY(), centred) << c.screen.height;
+        EXPECT_DOUBLE_EQ(v->frame().origin.y, centred) << c.screen.height;
+        v->tableView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<MCChangePriceCell>(
+            v->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+        ASSERT_TRUE(cell);
+        uitest::tap(*cell->clickBtn());
+        cell = std::dynamic_pointer_cast<MCChangePriceCell>(
+            v->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+        ASSERT_TRUE(cell);
+        uitest::typeText(*cell->changePrice(), "8");
+        EXPECT_DOUBLE_EQ(v->frame().origin.y, c.top.value_or(centred)) << c.screen.height;
+        uitest::pressReturn(*cell->changePrice());
+        EXPECT_DOUBLE_EQ(v->frame().origin.y, centred) << c.screen.height;
+        // The window changes size: the popup follows and the view centres again.
+        pop->setFrame(CGRectMake(0, 0, c.screen.width, c.screen.height - 100));
+        EXPECT_DOUBLE_EQ(v->viewY(), centred - 50) << c.screen.height;
+        pop->hideAnimation(false);
+    }
+}
+
+} // namespace
