@@ -258,10 +258,11 @@ TEST_F(OrderRemarkTest, WhenTheLabelsFailToLoadNothingCanBeSaved) {
     EXPECT_TRUE(saveButton()->isEnabled());
     nav->popViewControllerAnimated(false);
 
-    for (const char* code : {"99", "111x"}) {
-        SCOPED_TRACE(code);
+    const Json failures[] = {{{"returnCode", "99"}}, {{"body", "<html>busy</html>"}}, {{"status", 502}}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.dump());
         ProgressHud::resetLogForTesting();
-        sim->overridePath("/order/queryEntIsOpenServing.action", {{"returnCode", code}});
+        sim->overridePath("/order/queryEntIsOpenServing.action", failure);
         openFor("201612140001");
         EXPECT_TRUE(hudShown("获取备注信息失败"));
         // The diner's message only: no labels, no note field, no save.
