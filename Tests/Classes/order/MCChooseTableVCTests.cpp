@@ -12,7 +12,13 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
@@ -114,6 +120,29 @@ protected:
         testenv::runUntilIdle();
     }
     static std::vector<Json> seatRequests() { return sim->requestsTo("/order/saveSeatInfo.action"); }
+
+    // A mouse press, moves and release in the program's window, from one
+    // window point to another.
+    static void mouseDrag(QtViewHost& host, const CGPoint& from, const CGPoint& to, int steps = 1) {
+        auto send = [&host](QEvent::Type type, const CGPoint& at, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(&host, &e);
+            testenv::advance(0.05);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= steps && steps > 1; ++i)
+            send(QEvent::MouseMove,
+                 CGPointMake(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps),
+                 Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        testenv::runUntilIdle();
+        host.syncNow();
+    }
+    static void click(QtViewHost& host, const UIView& view) {
+        const CGPoint at = uitest::rootPoint(view);
+        mouseDrag(host, at, at);
+    }
 
     std::shared_ptr<MCChooseTableVC> vc;
     int blockCalls = 0;
@@ -459,6 +488,51 @@ TEST_F(ChooseTableTest, TheGridEndsAboveTheKeyboardAndADragEndsEditing) {
     uitest::pan(grid, from, CGPointMake(from.x, from.y - 120));
     EXPECT_FALSE(entry().hallNameTextField()->isFirstResponder());
     EXPECT_EQ(hallText(), "3");
+}
+
+// In the program's window: a click in the hall field, the desktop's keys,
+// a click on the confirm button; then a drag on the grid ends the editing
+// of the room field.
+TEST_F(ChooseTableTest, TypingAndConfirmingInTheWindowSeatsTheOrder) {
+    openFor("201612140001");
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+
+    click(host, *entry().hallNameTextField());
+    ASSERT_TRUE(entry().hallNameTextField()->isFirstResponder());
+    QLineEdit* input = host.lineEdit();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClicks(input, "A2");
+    QTest::keyClick(input, Qt::Key_Home);
+    QTest::keyClick(input, Qt::Key_Delete);
+    EXPECT_EQ(hallText(), "2");
+    QTest::keyClick(input, Qt::Key_Return);
+    testenv::runUntilIdle();
+    EXPECT_FALSE(entry().hallNameTextField()->isFirstResponder());
+
+    click(host, *entry().roomNameTextField());
+    EXPECT_TRUE(roomSelected());
+    ASSERT_TRUE(entry().roomNameTextField()->isFirstResponder());
+    UICollectionView& grid = *vc->recommendTableCollectionView();
+    const CGPoint from = uitest::rootPoint(grid, CGPointMake(grid.bounds().size.width / 2, grid.contentOffset().y + 320));
+    mouseDrag(host, from, CGPointMake(from.x, from.y - 100), 8);
+    EXPECT_FALSE(entry().roomNameTextField()->isFirstResponder());
+    testenv::advance(2);
+    grid.setContentOffset(CGPointZero);
+    host.syncNow();
+
+    // The room field is empty: only the hall counts once it is chosen again.
+    click(host, *entry().hallChooseBtn());
+    EXPECT_TRUE(hallSelected());
+    click(host, *vc->confrimBtn());
+    ASSERT_TRUE(testenv::runUntil([] { return seatRequests().size() == 1; }));
+    EXPECT_EQ(seatRequests()[0]["params"].value("deskNo", ""), "2");
+    EXPECT_EQ(seatRequests()[0]["params"].value("deskType", ""), "2");
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->confrimBtn()->isEnabled(); }));
+    testenv::advance(1); // the pop slide
+    EXPECT_EQ(top(), home.get());
 }
 
 } // namespace

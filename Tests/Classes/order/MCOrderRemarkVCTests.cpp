@@ -10,7 +10,13 @@
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -342,6 +348,49 @@ TEST_F(OrderRemarkTest, TheKeyboardShortensTheGridAndBringsTheNoteIntoView) {
     const CGPoint from = CGPointMake(grid().bounds().size.width / 2, grid().contentOffset().y + 100);
     uitest::pan(grid(), from, CGPointMake(from.x, from.y + 80));
     EXPECT_FALSE(vc->textView()->isFirstResponder());
+}
+
+// In the program's window: clicks on a label and in the note area, the
+// desktop's keys in the note, a click on "保存".
+TEST_F(OrderRemarkTest, ChoosingAndTypingInTheWindowSavesTheRemark) {
+    openFor("201612140003");
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+    auto click = [&](const UIView& view) {
+        const CGPoint at = uitest::rootPoint(view);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(&host, &e);
+            testenv::advance(0.05);
+        }
+        testenv::runUntilIdle();
+        host.syncNow();
+    };
+    ASSERT_TRUE(cell(1));
+    click(*cell(1));
+    EXPECT_EQ(chosenRows(), (std::vector<NSInteger>{1}));
+    click(*vc->textView());
+    ASSERT_TRUE(vc->textView()->isFirstResponder());
+    QPlainTextEdit* input = host.plainTextEdit();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(input, " 8pm");
+    QTest::keyClick(input, Qt::Key_Backspace);
+    EXPECT_EQ(vc->textView()->text(), "客人自带酒水 8p");
+
+    ASSERT_TRUE(saveButton());
+    click(*saveButton());
+    ASSERT_TRUE(testenv::runUntil([] { return hudShown("保存备注信息成功！"); }));
+    const auto sent = noteRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"].value("note", ""), "客人自带酒水 8p");
+    EXPECT_EQ(sent[0]["params"].value("servingId", ""), "S2");
+    testenv::advance(1);
+    EXPECT_EQ(top(), home.get());
 }
 
 } // namespace
