@@ -10,6 +10,8 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kOrderStoryboard = "Order";

@@ -20,6 +20,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class ChooseTableTest : public DeskAndRemarkTest {
