@@ -8,10 +8,12 @@
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/order/MCChooseTableVC.h"
 #include "Classes/order/MCGatheringVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderHistoryVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCOrderSearchVC.h"
 #include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
@@ -45,6 +47,8 @@ void MCAppDelegate::registerStoryboards() {
     MCGatheringVC::registerStoryboard();
     MCChangePriceDetailVC::registerStoryboard();
     MCProceedsResultVC::registerStoryboard();
+    MCChooseTableVC::registerStoryboard();
+    MCOrderRemarkVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

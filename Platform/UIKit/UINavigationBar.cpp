@@ -103,6 +103,16 @@ std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBar
     else b->setTitle(item->title(), UIControlStateNormal);
     b->setEnabled(item->isEnabled());
     std::weak_ptr<UIBarButtonItem> weak = item;
+    // The button follows the item's enabled state while it shows it (one
+    // observer per bar and item: the newest button).
+    std::weak_ptr<UIButton> weakButton = b;
+    item->removeObserver(this);
+    item->addObserver(this, [weak, weakButton](const std::string& key) {
+        if (key != "enabled") return;
+        auto i = weak.lock();
+        auto button = weakButton.lock();
+        if (i && button) button->setEnabled(i->isEnabled());
+    });
     b->addAction([weak](UIControl&) {
         if (auto i = weak.lock()) i->performAction();
     }, UIControlEventTouchUpInside);

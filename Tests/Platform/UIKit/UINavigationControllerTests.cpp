@@ -129,6 +129,32 @@ TEST(UINavigationController, ReplacingTheStackWhileAScreenIsShownKeepsEveryScree
     EXPECT_EQ(e->view()->superview(), nav->view().get());
 }
 
+TEST(UINavigationController, ABarButtonFollowsItsItemsEnabledState) {
+    Window w;
+    auto root = std::make_shared<Screen>("root");
+    auto nav = std::make_shared<UINavigationController>(root);
+    w.show(nav);
+    int taps = 0;
+    auto item = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [&](UIBarButtonItem&) { ++taps; });
+    item->setEnabled(false);
+    root->navigationItem()->setRightBarButtonItem(item);
+    testenv::runUntilIdle();
+    auto button = [&] {
+        const auto& views = nav->navigationBar()->rightViews();
+        return views.empty() ? nullptr : dynamic_cast<UIButton*>(views.front().get());
+    };
+    ASSERT_TRUE(button());
+    EXPECT_FALSE(button()->isEnabled());
+    uitest::tap(*button());
+    EXPECT_EQ(taps, 0);
+    item->setEnabled(true);
+    EXPECT_TRUE(button()->isEnabled());
+    uitest::tap(*button());
+    EXPECT_EQ(taps, 1);
+    item->setEnabled(false);
+    EXPECT_FALSE(button()->isEnabled());
+}
+
 class ListScreen : public UIViewController {
 public:
     void loadView() override { setView(std::make_shared<UIScrollView>(CGRectMake(0, 0, 375, 667))); }

@@ -1,0 +1,254 @@
+#include "Classes/order/MCChooseTableVC.h"
+
+#include "Classes/core/MCCollectionReusableSimpleView.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCChooseTableCell.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
+
+constexpr double kHeaderHeight = 35;
+
+} // namespace
+
+void MCChooseTableVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCChooseTableVC>(); });
+}
+
+MCChooseTableVC::~MCChooseTableVC() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+    if (collectionView_) collectionView_->removeObserver(this);
+}
+
+void MCChooseTableVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(245, 245, 245));
+    layout_ = std::make_shared<MCChooseDeskFlowLayout>();
+    collectionView_ = std::make_shared<UICollectionView>(root->bounds(), layout_);
+    collectionView_->setBackgroundColor(rgb(245, 245, 245));
+    collectionView_->setAlwaysBounceVertical(true);
+    collectionView_->registerCellFactory(MCChooseTableCell::kReuseIdentifier,
+                                        [] { return std::make_shared<MCChooseTableCell>(); });
+    collectionView_->registerSupplementaryFactory(UICollectionElementKindSectionHeader, kHeaderIdentifier,
+                                                  [] { return std::make_shared<MCCollectionReusableSimpleView>(); });
+    collectionView_->setDataSource(static_cast<UICollectionViewDataSource*>(this));
+    collectionView_->setDelegate(static_cast<UICollectionViewDelegate*>(this));
+    root->addSubview(collectionView_);
+    setView(root);
+}
+
+void MCChooseTableVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    if (orderInfo && orderInfo->deskNo && !orderInfo->deskNo->empty()) setTitle(std::string("换桌"));
+    else if (!title() || title()->empty()) setTitle(std::string("入座"));
+    const std::string buttonTitle = title().value_or("");
+    const double width = screenWidth();
+
+    // The confirm button scrolls with the content, below the last row.
+    confrimBtn_ = std::make_shared<UIButton>(
+        CGRectMake(20, collectionView_->contentSize().height - 55, width - 40, 40));
+    confrimBtn_->setBackgroundColor(rgb(49, 177, 108));
+    confrimBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    confrimBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    confrimBtn_->setTitle(buttonTitle, UIControlStateNormal);
+    confrimBtn_->layer()->setShadowOffset(CGSizeMake(0, 2));
+    confrimBtn_->layer()->setShadowOpacity(0.7);
+    confrimBtn_->layer()->setShadowColor(UIColor::grayColor());
+    confrimBtn_->addTarget(this, [this](UIControl&) { confirmBtnClick(); }, UIControlEventTouchUpInside);
+    collectionView_->addSubview(confrimBtn_);
+
+    // The entry view in a clipping container at the top of the content.
+    setTableView_ = MCSetTableView::tableChooseView();
+    setTableView_->setIsNotShowOrderInfo(isNotShowTopInfoWrapper);
+    setTableView_->setOrderInfo(orderInfo);
+    setTableView_->setFrame(CGRectMake(0, 0, width, setTableView_->bounds().size.height));
+    setTableView_->layoutIfNeeded();
+    const double h = setTableView_->compressedFittingHeight();
+    setTableView_->setFrame(CGRectMake(0, 0, width, h));
+    auto container = std::make_shared<UIView>(CGRectMake(0, 0, width, h));
+    container->setBackgroundColor(UIColor::clearColor());
+    container->setClipsToBounds(true);
+    container->addSubview(setTableView_);
+    collectionView_->addSubview(container);
+
+    layout_->itemSize = CGSizeMake((width - 10) / 3, 30);
+    layout_->minimumInteritemSpacing = 5;
+    layout_->minimumLineSpacing = 5;
+    layout_->headerReferenceSize = CGSizeMake(width, kHeaderHeight);
+    layout_->notShowTopWrapper = isNotShowTopInfoWrapper;
+    layout_->invalidateLayout();
+
+    loadRecommendDesks();
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
+            if (auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock())) self->keyboardWillChangeFrame(n);
+        });
+    observing_ = true;
+    collectionView_->addObserver(this, "contentSize", [this](UIView&, const std::string&) {
+        CGRect f = confrimBtn_->frame();
+        f.origin.y = collectionView_->contentSize().height - 55;
+        confrimBtn_->setFrame(f);
+    });
+    collectionView_->setNeedsLayout();
+    collectionView_->layoutIfNeeded();
+    CGRect f = confrimBtn_->frame();
+    f.origin.y = collectionView_->contentSize().height - 55;
+    confrimBtn_->setFrame(f);
+}
+
+void MCChooseTableVC::viewDidLayoutSubviews() { layoutGrid(); }
+
+void MCChooseTableVC::layoutGrid() {
+    const CGRect b = view()->bounds();
+    collectionView_->setFrame(CGRectMake(0, 0, b.size.width, std::max(0.0, b.size.height - collectionBottom)));
+}
+
+void MCChooseTableVC::loadRecommendDesks() {
+    auto hud = showHud("获取推荐桌位中...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCOrderManager::sharedInstance()->loadRecommendDeskInfo(
+        [weak, hud](const std::string& code, const MCDeskInfoList& common, const MCDeskInfoList& other) {
+            if (code == "00") {
+                if (hud) hud->hide(true);
+            } else {
+                hideWithError(hud, "获取推荐桌位失败，请稍候再试");
+            }
+            auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
+            if (!self) return;
+            auto section = [](const char* title, const MCDeskInfoList& list) {
+                DeskSection s{title, {}};
+                if (list)
+                    for (const auto& d : *list)
+                        if (d) s.desks.push_back(d);
+                return s;
+            };
+            DeskSection commonSection = section("常用桌位", common), otherSection = section("其他桌位", other);
+            if (!commonSection.desks.empty()) self->dataSource_.push_back(std::move(commonSection));
+            if (!otherSection.desks.empty()) self->dataSource_.push_back(std::move(otherSection));
+            self->collectionView_->reloadData();
+        });
+}
+
+// ---- the grid ----
+
+NSInteger MCChooseTableVC::numberOfSectionsInCollectionView(UICollectionView&) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+NSInteger MCChooseTableVC::numberOfItemsInSection(UICollectionView&, NSInteger section) {
+    if (section < 0 || section >= static_cast<NSInteger>(dataSource_.size())) return 0;
+    return static_cast<NSInteger>(dataSource_[static_cast<std::size_t>(section)].desks.size());
+}
+
+std::shared_ptr<UICollectionViewCell> MCChooseTableVC::cellForItemAtIndexPath(UICollectionView& collectionView,
+                                                                              const NSIndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<MCChooseTableCell>(
+        collectionView.dequeueReusableCellWithReuseIdentifier(MCChooseTableCell::kReuseIdentifier, indexPath));
+    if (!cell) cell = std::make_shared<MCChooseTableCell>();
+    cell->setDeskInfo(dataSource_[static_cast<std::size_t>(indexPath.section)]
+                          .desks[static_cast<std::size_t>(indexPath.row)]);
+    return cell;
+}
+
+std::shared_ptr<UICollectionReusableView> MCChooseTableVC::viewForSupplementaryElementOfKind(
+    UICollectionView& collectionView, const std::string& kind, const NSIndexPath& indexPath) {
+    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
+        collectionView.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, indexPath));
+    if (!header) return nullptr;
+    header->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    header->titleLabel()->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
+    if (indexPath.section >= 0 && indexPath.section < static_cast<NSInteger>(dataSource_.size()))
+        header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(indexPath.section)].title);
+    return header;
+}
+
+void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) {
+    collectionView.deselectItemAtIndexPath(indexPath, false);
+    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(dataSource_.size())) return;
+    const auto& desks = dataSource_[static_cast<std::size_t>(indexPath.section)].desks;
+    if (indexPath.row < 0 || indexPath.row >= static_cast<NSInteger>(desks.size())) return;
+    const auto& desk = desks[static_cast<std::size_t>(indexPath.row)];
+    const bool room = desk->deskType == std::optional<std::string>("1");
+    UIButton* chosen = room ? setTableView_->roomChooseBtn() : setTableView_->hallChooseBtn();
+    UIButton* other = room ? setTableView_->hallChooseBtn() : setTableView_->roomChooseBtn();
+    chosen->setSelected(true);
+    other->setSelected(false);
+    (room ? setTableView_->roomNameTextField() : setTableView_->hallNameTextField())
+        ->setText(desk->deskNo.value_or(""));
+    (room ? setTableView_->hallNameTextField() : setTableView_->roomNameTextField())->setText(std::string());
+}
+
+void MCChooseTableVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endEditing(true); }
+
+// ---- confirming ----
+
+void MCChooseTableVC::confirmBtnClick() {
+    if (seatHud_) return; // the seat request runs at most once at a time
+    const std::shared_ptr<MCDeskInfo> desk = setTableView_->choosedDesk();
+    if (finishChooseTableAction) {
+        finishChooseTableAction(shared_from_this(), desk);
+        return;
+    }
+    if (!desk || !desk->deskNo || desk->deskNo->empty()) {
+        showTextHud("请输入完整的桌位信息", view(), 1.5);
+        return;
+    }
+    confrimBtn_->setEnabled(false);
+    seatHud_ = showHud("请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto answered = std::make_shared<bool>(false);
+    auto operation = MCOrderManager::sharedInstance()->setTableOrdre(
+        orderInfo, desk, [weak, answered](const std::string& code) {
+            *answered = true;
+            auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
+            if (!self) return;
+            self->confrimBtn_->setEnabled(true);
+            auto hud = std::move(self->seatHud_);
+            if (code == "00") {
+                if (hud) hud->hide(true);
+            } else if (hud) {
+                hud->setMode(ProgressHudMode::Text);
+                hud->setLabelText("操作失败，请稍候再试");
+                hud->hide(true, 0.65);
+            }
+            if (code != "00" && code != "03") return;
+            UINavigationController* nav = self->navigationController();
+            if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
+        });
+    if (!operation && !*answered) {
+        // Nothing was sent and no answer will come (nobody is signed in).
+        confrimBtn_->setEnabled(true);
+        if (auto hud = std::move(seatHud_)) hud->hide(true);
+    }
+}
+
+// ---- the keyboard ----
+
+void MCChooseTableVC::keyboardWillChangeFrame(const NSNotification& notification) {
+    const CGRect end = UIKeyboardFrame(notification);
+    const double duration = UIKeyboardAnimationDuration(notification);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    UIView::animateWithDuration(duration, [weak, end] {
+        auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
+        if (!self) return;
+        self->collectionBottom = std::max(0.0, UIScreen::mainScreen().bounds().size.height - end.origin.y);
+        self->layoutGrid();
+    });
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The desk choice ("入座", or "换桌" for an order that has a desk). On top the
+// desk entry view (MCSetTableView), below it the store's recommended desks
+// in a grid ("常用桌位", "其他桌位"), at the end of the content a wide confirm
+// button titled as the screen.
+//
+// Two modes:
+// - Seating an order (orderInfo given, by the segue "toChooseDesk"): confirm
+//   sends the seat request with the entered desk; the button stays disabled
+//   until the answer; "00" closes the screen, "03" (handled elsewhere) shows
+//   the failure and closes it too, any other code shows the failure and the
+//   entered desk stays for another try. No desk entered: "请输入完整的桌位信息".
+// - Choosing the desk of a new order (the homes): the diner block is left
+//   out, and confirm hands the entered desk (or nothing) to
+//   finishChooseTableAction, which checks it and closes the screen itself.
+//
+// A tap on a recommended desk only fills the entry view (type and name).
+// The grid ends above the keyboard while one shows.
+
+#include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCChooseDeskFlowLayout.h"
+#include "Classes/order/MCDeskInfo.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/order/MCSetTableView.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MCChooseTableVC : public MCBaseVC,
+                        public MCOrderScreenInput,
+                        public MCChooseTableScreen,
+                        public UICollectionViewDataSource,
+                        public UICollectionViewDelegateFlowLayout {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCChooseTableVC";
+    static constexpr const char* kHeaderIdentifier = "deskgroup";
+
+    // A section of the grid: its title and its desks.
+    struct DeskSection {
+        std::string title;
+        std::vector<std::shared_ptr<MCDeskInfo>> desks;
+    };
+
+    // Registers the screen in the storyboard "Order" (once).
+    static void registerStoryboard();
+
+    MCChooseTableVC() = default;
+    ~MCChooseTableVC() override;
+
+    // Set by the opener before the screen loads.
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    bool isNotShowTopInfoWrapper = false;
+    FinishChooseTableAction finishChooseTableAction;
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
+    void setIsNotShowTopInfoWrapper(bool notShown) override { isNotShowTopInfoWrapper = notShown; }
+    void setFinishChooseTableAction(FinishChooseTableAction action) override {
+        finishChooseTableAction = std::move(action);
+    }
+
+    // The grid's sections (filled once, when the recommended desks answer).
+    const std::vector<DeskSection>& dataSource() const { return dataSource_; }
+    UICollectionView* recommendTableCollectionView() const { return collectionView_.get(); }
+    MCChooseDeskFlowLayout* flowLayout() const { return layout_.get(); }
+    MCSetTableView* setTableView() const { return setTableView_.get(); }
+    UIButton* confrimBtn() const { return confrimBtn_.get(); }
+    // The distance between the grid's bottom and the bottom of the view
+    // (the keyboard's height while it shows).
+    double collectionBottom = 0;
+
+    void confirmBtnClick();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    // UICollectionViewDataSource
+    NSInteger numberOfSectionsInCollectionView(UICollectionView&) override;
+    NSInteger numberOfItemsInSection(UICollectionView&, NSInteger section) override;
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& collectionView,
+                                                                 const NSIndexPath& indexPath) override;
+    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(UICollectionView& collectionView,
+                                                                               const std::string& kind,
+                                                                               const NSIndexPath& indexPath) override;
+    // UICollectionViewDelegate
+    void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(UIScrollView&) override;
+
+    std::string className() const override { return "MCChooseTableVC"; }
+
+private:
+    void loadRecommendDesks();
+    void keyboardWillChangeFrame(const NSNotification& notification);
+    void layoutGrid();
+
+    std::shared_ptr<UICollectionView> collectionView_;
+    std::shared_ptr<MCChooseDeskFlowLayout> layout_;
+    std::shared_ptr<MCSetTableView> setTableView_;
+    std::shared_ptr<UIButton> confrimBtn_;
+    std::vector<DeskSection> dataSource_;
+    std::shared_ptr<ProgressHud> seatHud_;
+    bool observing_ = false;
+};

@@ -1,0 +1,293 @@
+#include "Classes/order/MCOrderRemarkVC.h"
+
+#include "Classes/core/MCCollectionReusableSimpleView.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCOrderRemrakLabelCell.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
+
+} // namespace
+
+void MCOrderRemarkVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCOrderRemarkVC>(); });
+}
+
+MCOrderRemarkVC::~MCOrderRemarkVC() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MCOrderRemarkVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(245, 245, 245));
+    layout_ = std::make_shared<MCOrderRemarkLayout>();
+    collectionView_ = std::make_shared<UICollectionView>(root->bounds(), layout_);
+    collectionView_->setBackgroundColor(rgb(245, 245, 245));
+    collectionView_->setAlwaysBounceVertical(true);
+    collectionView_->setAllowsMultipleSelection(false);
+    collectionView_->registerCellFactory(MCOrderRemrakLabelCell::kReuseIdentifier,
+                                        [] { return std::make_shared<MCOrderRemrakLabelCell>(); });
+    collectionView_->registerSupplementaryFactory(UICollectionElementKindSectionHeader, kHeaderIdentifier,
+                                                  [] { return std::make_shared<MCCollectionReusableSimpleView>(); });
+    collectionView_->setDataSource(static_cast<UICollectionViewDataSource*>(this));
+    collectionView_->setDelegate(static_cast<UICollectionViewDelegate*>(this));
+    root->addSubview(collectionView_);
+    setView(root);
+}
+
+void MCOrderRemarkVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("备注"));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
+        if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock())) self->doSave();
+    });
+    // Nothing can be saved before the note field exists.
+    saveItem_->setEnabled(false);
+    navigationItem()->setRightBarButtonItem(saveItem_);
+
+    adjustContent();
+    loadData();
+
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
+            if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock())) self->keyboardWillChangeFrame(n);
+        });
+    observing_ = true;
+}
+
+void MCOrderRemarkVC::viewDidLayoutSubviews() { layoutGrid(); }
+
+void MCOrderRemarkVC::layoutGrid() {
+    const CGRect b = view()->bounds();
+    collectionView_->setFrame(CGRectMake(0, 0, b.size.width, std::max(0.0, b.size.height - collectionViewBottom)));
+}
+
+void MCOrderRemarkVC::adjustContent() {
+    const double width = screenWidth();
+    layout_->headerReferenceSize = CGSizeMake(width, 60);
+    layout_->sectionInset = UIEdgeInsets{0, 10, 20, 10};
+    layout_->itemSize = CGSizeMake((width - 50) / 3, 44);
+    // Three labels a line, spread over the width.
+    layout_->minimumInteritemSpacing = 15;
+
+    const std::string message = orderInfo ? orderInfo->remark.value_or("") : std::string();
+    if (message.empty()) return;
+    messageView_ = std::make_shared<UIView>();
+    messageView_->setBackgroundColor(UIColor::whiteColor());
+    auto title = std::make_shared<UILabel>();
+    title->setFont(UIFont::systemFontOfSize(16));
+    title->setTextColor(rgb(22, 94, 181));
+    title->setText(std::string("顾客留言"));
+    title->sizeToFit();
+    title->setFrame(CGRectMake(15, 20, title->bounds().size.width, title->bounds().size.height));
+    messageView_->addSubview(title);
+
+    auto text = std::make_shared<UILabel>();
+    text->setFont(UIFont::systemFontOfSize(16));
+    text->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.95));
+    text->setNumberOfLines(0);
+    text->setText(message);
+    NSTextAttributes attributes;
+    attributes.font = text->font();
+    const CGSize size = kt_sizeWithMaxSize(message, CGSizeMake(width - 30, 1e9), attributes);
+    text->setFrame(CGRectMake(15, CGRectGetMaxY(title->frame()) + 20, size.width, size.height));
+    messageView_->addSubview(text);
+
+    auto line = std::make_shared<UIView>(CGRectMake(0, CGRectGetMaxY(text->frame()) + 20, width, 0.5));
+    line->setBackgroundColor(rgb(214, 214, 214));
+    messageView_->addSubview(line);
+
+    const double bottom = CGRectGetMaxY(line->frame());
+    messageView_->setFrame(CGRectMake(0, 0, width, bottom));
+    collectionView_->addSubview(messageView_);
+    layout_->headerHeight = bottom;
+    layout_->invalidateLayout();
+}
+
+void MCOrderRemarkVC::loadData() {
+    auto hud = showHud("正在获取备注信息...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCOrderManager::sharedInstance()->isOpenServing(
+        [weak, hud](const std::string& code, NSInteger, const MCRemarkLabelInfoList& labels) {
+            if (code != "00") {
+                hideWithError(hud, "获取备注信息失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
+            if (!self) return;
+            std::vector<std::shared_ptr<MCRemarkLabelInfo>> list;
+            if (labels)
+                for (const auto& l : *labels)
+                    if (l) list.push_back(l);
+            self->updateViewWithData(list);
+        });
+}
+
+void MCOrderRemarkVC::updateViewWithData(const std::vector<std::shared_ptr<MCRemarkLabelInfo>>& labels) {
+    auto group = std::make_shared<KQTableGroupData>();
+    group->header = std::string("补充说明");
+    for (const auto& l : labels) group->items.emplace_back(l);
+    dataSource_ = {group};
+    collectionView_->reloadData();
+
+    const double width = screenWidth();
+    const double contentHeight = layout_->collectionViewContentSize().height;
+    const double f = std::max(view()->bounds().size.height - contentHeight, 200.0);
+    noteView_ = std::make_shared<UIView>(CGRectMake(0, contentHeight, width, f));
+    noteView_->setBackgroundColor(UIColor::whiteColor());
+    auto line = std::make_shared<UIView>(CGRectMake(0, 0, width, 0.5));
+    line->setBackgroundColor(rgb(214, 214, 214));
+    noteView_->addSubview(line);
+    textView_ = std::make_shared<KQPlaceHolderTextView>(CGRectMake(0, 0.5, width, f - 0.5));
+    textView_->setFont(UIFont::systemFontOfSize(16));
+    textView_->setText(orderInfo ? orderInfo->note.value_or("") : std::string());
+    textView_->setPlaceholder(std::string("请填写忌口等备注信息"));
+    noteView_->addSubview(textView_);
+    collectionView_->addSubview(noteView_);
+    layout_->footerHeight = f;
+    collectionView_->reloadData();
+
+    if (orderInfo && orderInfo->servingId && !orderInfo->servingId->empty()) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i]->idStr != orderInfo->servingId) continue;
+            const NSIndexPath path{0, static_cast<NSInteger>(i)};
+            collectionView_->selectItemAtIndexPath(path, false, UICollectionViewScrollPositionCenteredVertically);
+            currentSelectedIndexPath_ = path;
+            break;
+        }
+    }
+    saveItem_->setEnabled(true);
+}
+
+std::shared_ptr<MCRemarkLabelInfo> MCOrderRemarkVC::labelAt(const NSIndexPath& path) const {
+    if (path.section < 0 || path.section >= static_cast<NSInteger>(dataSource_.size())) return nullptr;
+    const auto& items = dataSource_[static_cast<std::size_t>(path.section)]->items;
+    if (path.row < 0 || path.row >= static_cast<NSInteger>(items.size())) return nullptr;
+    const auto* label = std::any_cast<std::shared_ptr<MCRemarkLabelInfo>>(&items[static_cast<std::size_t>(path.row)]);
+    return label ? *label : nullptr;
+}
+
+// ---- the grid ----
+
+NSInteger MCOrderRemarkVC::numberOfSectionsInCollectionView(UICollectionView&) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+NSInteger MCOrderRemarkVC::numberOfItemsInSection(UICollectionView&, NSInteger section) {
+    if (section < 0 || section >= static_cast<NSInteger>(dataSource_.size())) return 0;
+    return static_cast<NSInteger>(dataSource_[static_cast<std::size_t>(section)]->items.size());
+}
+
+std::shared_ptr<UICollectionViewCell> MCOrderRemarkVC::cellForItemAtIndexPath(UICollectionView& collectionView,
+                                                                              const NSIndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<MCOrderRemrakLabelCell>(
+        collectionView.dequeueReusableCellWithReuseIdentifier(MCOrderRemrakLabelCell::kReuseIdentifier, indexPath));
+    if (!cell) cell = std::make_shared<MCOrderRemrakLabelCell>();
+    const auto label = labelAt(indexPath);
+    cell->button()->setTitle(label ? label->servingInfo : std::nullopt, UIControlStateNormal);
+    return cell;
+}
+
+std::shared_ptr<UICollectionReusableView> MCOrderRemarkVC::viewForSupplementaryElementOfKind(
+    UICollectionView& collectionView, const std::string& kind, const NSIndexPath& indexPath) {
+    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
+        collectionView.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, indexPath));
+    if (!header) return nullptr;
+    header->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    header->titleLabel()->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
+    if (indexPath.section >= 0 && indexPath.section < static_cast<NSInteger>(dataSource_.size()))
+        header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(indexPath.section)]->header);
+    return header;
+}
+
+void MCOrderRemarkVC::didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) {
+    if (currentSelectedIndexPath_ == indexPath) {
+        collectionView.deselectItemAtIndexPath(indexPath, false);
+        currentSelectedIndexPath_.reset();
+        return;
+    }
+    currentSelectedIndexPath_ = indexPath;
+}
+
+void MCOrderRemarkVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endEditing(true); }
+
+// ---- saving ----
+
+void MCOrderRemarkVC::doSave() {
+    view()->endEditing(true);
+    // Without the note field (the labels did not load) the screen knows
+    // nothing of the stored note and label: saving would blank them.
+    if (!textView_ || saving_) return;
+    const std::string note = textView_->text();
+    const auto label = currentSelectedIndexPath_ ? labelAt(*currentSelectedIndexPath_) : nullptr;
+    if (finishAction) {
+        finishAction(shared_from_this(), label, note);
+        return;
+    }
+    UIWindow* window = view()->window();
+    auto hud = showHud("正在保存备注信息...", window ? window->self() : view());
+    saving_ = true;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto answered = std::make_shared<bool>(false);
+    auto operation = MCOrderManager::sharedInstance()->updateOrderNote(
+        orderInfo, note, label ? label->idStr : std::nullopt, [weak, hud, answered](const std::string& code) {
+            *answered = true;
+            auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
+            if (self) self->saving_ = false;
+            if (code != "00") {
+                hideWithError(hud, "保存备注信息失败！");
+                return;
+            }
+            hideWithError(hud, "保存备注信息成功！");
+            if (!self) return;
+            UINavigationController* nav = self->navigationController();
+            if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
+        });
+    if (!operation && !*answered) {
+        // Nothing was sent and no answer will come (nobody is signed in).
+        saving_ = false;
+        if (hud) hud->hide(true);
+    }
+}
+
+// ---- the keyboard ----
+
+void MCOrderRemarkVC::keyboardWillChangeFrame(const NSNotification& notification) {
+    const CGRect end = UIKeyboardFrame(notification);
+    const double duration = UIKeyboardAnimationDuration(notification);
+    collectionViewBottom = std::max(0.0, UIScreen::mainScreen().bounds().size.height - end.origin.y);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    UIView::animateWithDuration(
+        duration,
+        [weak] {
+            if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock())) self->layoutGrid();
+        },
+        [weak](bool) {
+            auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
+            if (!self) return;
+            UICollectionView& grid = *self->collectionView_;
+            double y = self->layout_->collectionViewContentSize().height - self->layout_->footerHeight;
+            if (y > 30) y -= 30;
+            grid.scrollRectToVisible(CGRectMake(0, y, grid.bounds().size.width, grid.bounds().size.height), true);
+        });
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The order remarks ("备注"): one serving label chosen from the store's list
+// and a free note, saved with the navigation bar's "保存". Above them, read
+// only, the message the diner left with the order ("顾客留言"), when there
+// is one.
+//
+// Opened for an order (orderInfo), the saved label and note go to the server
+// (a busy HUD over the window; "00" shows "保存备注信息成功！" and closes the
+// screen, anything else "保存备注信息失败！" and the screen stays). Opened for
+// a new order (finishAction set, no order), saving sends nothing and hands
+// the chosen label (or nothing) and the note to the block.
+//
+// The labels load when the screen opens; the note field is built with them.
+// Until they have loaded, and for good when they fail to load, "保存" is
+// disabled: without the field the screen knows nothing of the stored note
+// and label, and saving would blank both.
+
+#include "Classes/kits/KQPlaceHolderTextView.h"
+#include "Classes/kits/KQTableGroupData.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderRemarkLayout.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/order/MCRemarkLabelInfo.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MCOrderRemarkVC : public MCBaseVC,
+                        public MCOrderScreenInput,
+                        public UICollectionViewDataSource,
+                        public UICollectionViewDelegateFlowLayout {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCOrderRemarkVC";
+    static constexpr const char* kHeaderIdentifier = "remarkGroupHeader";
+
+    using FinishAction = std::function<void(const std::shared_ptr<UIViewController>& screen,
+                                            const std::shared_ptr<MCRemarkLabelInfo>& label, const std::string& note)>;
+
+    // Registers the screen in the storyboard "Order" (once).
+    static void registerStoryboard();
+
+    MCOrderRemarkVC() = default;
+    ~MCOrderRemarkVC() override;
+
+    // Set by the opener before the screen loads.
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    FinishAction finishAction;
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
+
+    // The sections: one, "补充说明", whose items are the labels
+    // (std::shared_ptr<MCRemarkLabelInfo>), once they have loaded.
+    const std::vector<std::shared_ptr<KQTableGroupData>>& dataSource() const { return dataSource_; }
+    UICollectionView* collectionView() const { return collectionView_.get(); }
+    MCOrderRemarkLayout* remarkLayout() const { return layout_.get(); }
+    // The diner's message block (nullptr without a message).
+    UIView* messageView() const { return messageView_.get(); }
+    // The note area and its field (nullptr until the labels have loaded).
+    UIView* noteView() const { return noteView_.get(); }
+    KQPlaceHolderTextView* textView() const { return textView_.get(); }
+    UIBarButtonItem* saveItem() const { return saveItem_.get(); }
+    // The chosen label's position.
+    const std::optional<NSIndexPath>& currentSelectedIndexPath() const { return currentSelectedIndexPath_; }
+    // The distance between the grid's bottom and the bottom of the view
+    // (the keyboard's height while it shows).
+    double collectionViewBottom = 0;
+
+    void doSave();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    // UICollectionViewDataSource
+    NSInteger numberOfSectionsInCollectionView(UICollectionView&) override;
+    NSInteger numberOfItemsInSection(UICollectionView&, NSInteger section) override;
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& collectionView,
+                                                                 const NSIndexPath& indexPath) override;
+    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(UICollectionView& collectionView,
+                                                                               const std::string& kind,
+                                                                               const NSIndexPath& indexPath) override;
+    // UICollectionViewDelegate
+    void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(UIScrollView&) override;
+
+    std::string className() const override { return "MCOrderRemarkVC"; }
+
+private:
+    void adjustContent();
+    void loadData();
+    void updateViewWithData(const std::vector<std::shared_ptr<MCRemarkLabelInfo>>& labels);
+    std::shared_ptr<MCRemarkLabelInfo> labelAt(const NSIndexPath& path) const;
+    void keyboardWillChangeFrame(const NSNotification& notification);
+    void layoutGrid();
+
+    std::shared_ptr<UICollectionView> collectionView_;
+    std::shared_ptr<MCOrderRemarkLayout> layout_;
+    std::shared_ptr<UIView> messageView_;
+    std::shared_ptr<UIView> noteView_;
+    std::shared_ptr<KQPlaceHolderTextView> textView_;
+    std::shared_ptr<UIBarButtonItem> saveItem_;
+    std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
+    std::optional<NSIndexPath> currentSelectedIndexPath_;
+    bool saving_ = false;
+    bool observing_ = false;
+};
