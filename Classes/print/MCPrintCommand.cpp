@@ -115,17 +115,43 @@ UConverter* converter(bool toUnicodeStrict) {
     return slot.get();
 }
 
-void appendRun(const char16_t* units, std::size_t count, Bytes& out) {
+// One UTF-8 reader per thread, opened on first use. Bytes that are no UTF-8
+// read as U+FFFD.
+UConverter* utf8Reader() {
+    thread_local Converter reader;
+    if (!reader) {
+        UErrorCode err = U_ZERO_ERROR;
+        reader.reset(ucnv_open("UTF-8", &err));
+        if (U_FAILURE(err)) reader.reset();
+    }
+    return reader.get();
+}
+
+// UTF-8 bytes through the library's gb18030 converter.
+void appendRun(const char* utf8, std::size_t count, Bytes& out) {
     if (count == 0) return;
-    UConverter* conv = converter(false);
-    if (!conv) return;   // the library always has gb18030; nothing sensible to write without it
+    UConverter* from = utf8Reader();
+    UConverter* to = converter(false);
+    if (!from || !to) return;   // the library always has both; nothing sensible to write without them
+    ucnv_reset(from);
+    ucnv_reset(to);
     const std::size_t start = out.size();
-    out.resize(start + count * 4);
+    out.resize(start + count * 2 + 8);   // 3-byte UTF-8 -> at most 4 bytes; 1 -> 1; 2 -> 2; 4 -> 4
+    char* target = reinterpret_cast<char*>(out.data() + start);
+    const char* source = utf8;
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t written = ucnv_fromUChars(conv, reinterpret_cast<char*>(out.data() + start),
-                                            static_cast<int32_t>(count * 4), reinterpret_cast<const UChar*>(units),
-                                            static_cast<int32_t>(count), &err);
-    out.resize(U_FAILURE(err) ? start : start + static_cast<std::size_t>(written));
+    ucnv_convertEx(to, from, &target, reinterpret_cast<char*>(out.data() + out.size()), &source, utf8 + count,
+                   nullptr, nullptr, nullptr, nullptr, true, true, &err);
+    out.resize(U_FAILURE(err) ? start : static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(target) - out.data()));
+}
+
+// The code point of the 3-byte UTF-8 sequence at s[i], or 0.
+char16_t threeByteUnit(std::string_view s, std::size_t i) {
+    if (i + 2 >= s.size()) return 0;
+    const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]),
+               b2 = static_cast<unsigned char>(s[i + 2]);
+    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return 0;
+    return static_cast<char16_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
 }
 
 // Length of the GB 18030 character at `i` (1, 2 or 4), or 0 when no
@@ -178,26 +204,35 @@ const char* MCPrintCommand::name(int index) {
 namespace MCPrintEncoding {
 
 void appendGB18030(std::string_view utf8, Bytes& out) {
-    // ASCII needs no converter at all.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.insert(out.end(), utf8.begin(), utf8.end());
-        return;
-    }
-    const std::u16string units = UTF16::toUTF16(utf8);
+    // Runs between pinned characters go through the converter whole. Every
+    // pinned character is a three-byte UTF-8 sequence led by E1, E9, EE or EF.
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const Pinned* p = pinnedUnit(units[i]);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0xE1 || i + 1 >= utf8.size()) continue;
+        // Lead and second byte of U+1E3F, U+9FB4-9FBB, U+E78D-E864, U+FE10-FE19.
+        const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+        const bool candidate = (b == 0xE1 && b1 == 0xB8) || (b == 0xE9 && b1 == 0xBE) ||
+                               (b == 0xEE && b1 >= 0x9E && b1 <= 0xA1) || (b == 0xEF && b1 == 0xB8);
+        if (!candidate) {
+            // Past the character's continuation bytes.
+            for (int k = 0; k < 3 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80; ++k)
+                ++i;
+            continue;
+        }
+        const Pinned* p = pinnedUnit(threeByteUnit(utf8, i));
         if (!p) continue;
-        appendRun(units.data() + runStart, i - runStart, out);
+        appendRun(utf8.data() + runStart, i - runStart, out);
         out.insert(out.end(), p->bytes, p->bytes + p->length);
-        runStart = i + 1;
+        runStart = i + 3;
+        i += 2;
     }
-    appendRun(units.data() + runStart, units.size() - runStart, out);
+    appendRun(utf8.data() + runStart, utf8.size() - runStart, out);
 }
 
 Bytes gb18030(std::string_view utf8) {
     Bytes out;
-    out.reserve(utf8.size());
+    out.reserve(utf8.size() * 2 + 8);
     appendGB18030(utf8, out);
     return out;
 }

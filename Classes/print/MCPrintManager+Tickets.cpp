@@ -10,6 +10,8 @@
 #include "Classes/print/MCPrintUtil.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 
+#include <cmath>
+
 namespace {
 
 const std::string kCRLF = "\r\n";
@@ -22,9 +24,24 @@ void write(MCPrintConnection& conn, int command, const std::string& text) {
     conn.sendCommond(MCPrintUtil::printCommand(command), MCPrintEncoding::gb18030(text));
 }
 
-// "yyyy-MM-dd HH:mm" in the device's time zone and locale.
+// "yyyy-MM-dd HH:mm" in the device's time zone and locale, through the
+// shared formatter; the last text is kept for its second (copies of a ticket
+// and the two tickets of an order print the same time).
 std::string printTimeText(const NSDate& time) {
-    return MCDateUtil::sharedInstance()->longDate(MCDateUtil::sharedInstance()->dateTimeFormatter().stringFromDate(time));
+    const auto util = MCDateUtil::sharedInstance();
+    struct Last {
+        std::weak_ptr<MCDateUtil> util;
+        double second = -1;
+        std::string text;
+    };
+    thread_local Last last;
+    const double second = std::floor(time.timeIntervalSince1970());
+    if (last.util.lock() != util || last.second != second) {
+        last.text = util->longDate(util->dateTimeFormatter().stringFromDate(time));
+        last.util = util;
+        last.second = second;
+    }
+    return last.text;
 }
 
 // The order's desk and phone texts, worked out from its cleaned fields.

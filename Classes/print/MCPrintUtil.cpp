@@ -39,17 +39,25 @@ Step nextCharacter(std::string_view s, std::size_t i) {
     return {n, n == 4 ? 4u : 2u};
 }
 
-std::size_t halfWidth(std::string_view s) {
+// Whether the half-width length of the text is at most the limit; stops
+// counting once past it.
+bool fitsWithin(std::string_view s, std::size_t limit) {
+    if (s.size() <= limit / 2) return true;   // no byte stands for more than two columns
     std::size_t w = 0;
     for (std::size_t i = 0; i < s.size();) {
         const Step st = nextCharacter(s, i);
         i += st.bytes;
         w += st.columns;
+        if (w > limit) return false;
     }
-    return w;
+    return true;
 }
 
-std::size_t plainLength(std::string_view s) { return UTF16::length(s); }
+std::size_t plainLength(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return UTF16::length(s);
+    return s.size();   // ASCII: one unit a byte
+}
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
 
@@ -71,6 +79,17 @@ std::string twoDecimals(const NSDecimalNumber& value) {
 }
 
 std::string yuanOf(const NSDecimalNumber& fen) {
+    // Whole fen (the usual case) are written directly.
+    if (const auto whole = fen.int64Value(); whole && *whole > std::numeric_limits<std::int64_t>::min()) {
+        const std::int64_t v = *whole;
+        const std::uint64_t a = static_cast<std::uint64_t>(v < 0 ? -v : v);
+        std::string text = v < 0 ? "-" : "";
+        text += std::to_string(a / 100);
+        text += '.';
+        text += static_cast<char>('0' + a % 100 / 10);
+        text += static_cast<char>('0' + a % 10);
+        return text;
+    }
     return twoDecimals(fen.multiplyingByPowerOf10(-2).rounding(2, NSRoundingMode::Bankers));
 }
 
@@ -78,9 +97,17 @@ NSDecimalNumber fenOf(const std::optional<NSNumber>& fen) { return fen ? fen->de
 
 std::string countText(NSInteger n) { return std::to_string(n); }
 
+void removeControls(std::string& text) {
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+               text.end());
+}
+
 // Printable formatted name (name with its attributes) and plain name.
 std::string printName(const MCOrderDetailDishList& line) {
-    return MCPrintUtil::printableText(line.formatDishNameWithAttrComboForPrint());
+    std::string name = line.formatDishNameWithAttrComboForPrint();
+    removeControls(name);
+    return name;
 }
 std::string plainName(const MCOrderDetailDishList& line) { return MCPrintUtil::printableText(line.dishName); }
 
@@ -91,22 +118,30 @@ bool hasEntries(const std::optional<MCOrderDetailDishListArray>& list) {
 // Each non-empty piece of the text wrapped at `max`, padded for the kitchen's
 // count column (29 - 2 x its plain length spaces) and closed by CR LF; a piece
 // that already ends in CR LF as it is.
+// A piece padded to the count column: 29 - 2 x its plain length spaces (none
+// from 15 units on), then CR LF; a piece that already ends in CR LF as it is.
+void appendPaddedPiece(std::string& out, const std::string& piece) {
+    if (piece.empty()) return;
+    out += piece;
+    if (endsWithCRLF(piece)) return;
+    const std::size_t length = plainLength(piece);
+    if (length >= 1 && length <= 14) out.append(29 - 2 * length, ' ');
+    out += kCRLF;
+}
+
 void appendPaddedPieces(std::string& out, const std::string& text, std::size_t max) {
-    for (const auto& piece : MCPrintUtil::clipsDishNameForCookingTick(text, max)) {
-        if (piece.empty()) continue;
-        if (endsWithCRLF(piece)) {
-            out += piece;
-            continue;
-        }
-        const std::size_t length = plainLength(piece);
-        out += piece;
-        out += MCPrintUtil::fillBlank(length > 14 ? 0 : static_cast<std::int32_t>(2 * length));
-        out += kCRLF;
-    }
+    if (fitsWithin(text, 2 * max)) return appendPaddedPiece(out, text);
+    for (const auto& piece : MCPrintUtil::clipsDishNameForCookingTick(text, max)) appendPaddedPiece(out, piece);
 }
 
 // Each piece of the text wrapped at `max` followed by CR LF.
 void appendPieces(std::string& out, const std::string& text, std::size_t max, bool skipEmpty) {
+    if (fitsWithin(text, 2 * max)) {
+        if (skipEmpty && text.empty()) return;
+        out += text;
+        out += kCRLF;
+        return;
+    }
     for (const auto& piece : MCPrintUtil::clipsDishNameForCookingTick(text, max)) {
         if (skipEmpty && piece.empty()) continue;
         out += piece;
@@ -117,6 +152,12 @@ void appendPieces(std::string& out, const std::string& text, std::size_t max, bo
 // The name lines of the bill: non-empty pieces, each closed by CR LF unless it
 // already ends so.
 void appendNameLines(std::string& out, const std::string& text, std::size_t max) {
+    if (fitsWithin(text, 2 * max)) {
+        if (text.empty()) return;
+        out += text;
+        if (!endsWithCRLF(text)) out += kCRLF;
+        return;
+    }
     for (const auto& piece : MCPrintUtil::clipsDishNameForCookingTick(text, max)) {
         if (piece.empty()) continue;
         out += piece;
@@ -126,17 +167,26 @@ void appendNameLines(std::string& out, const std::string& text, std::size_t max)
 
 // A value right-aligned in an 8-column field.
 void appendField(std::string& out, const std::string& value) {
-    out += MCPrintUtil::getFill(value);
+    const std::size_t length = plainLength(value);
+    if (length >= 1 && length <= 7) out.append(8 - length, ' ');
     out += value;
 }
 
 // The bill's number row: count, unit price and total under 数量, 单价, 总价.
 void appendNumberRow(std::string& out, const MCOrderDetailDishList& line) {
-    const NSDecimalNumber price = fenOf(line.dishPriceByFen);
-    out += spaces(8);
+    out.append(8, ' ');
     appendField(out, countText(line.num));
-    appendField(out, yuanOf(price));
-    appendField(out, yuanOf(price.multiplying(NSDecimalNumber(static_cast<std::int64_t>(line.num)))));
+    std::int64_t fen = 0, total = 0;
+    const bool whole = !line.dishPriceByFen || line.dishPriceByFen->kind() == NSNumber::Kind::Integer;
+    if (line.dishPriceByFen) fen = line.dishPriceByFen->longLongValue();
+    if (whole && !__builtin_mul_overflow(fen, static_cast<std::int64_t>(line.num), &total)) {
+        appendField(out, yuanOf(NSDecimalNumber(fen)));   // whole fen: no decimal arithmetic needed
+        appendField(out, yuanOf(NSDecimalNumber(total)));
+    } else {
+        const NSDecimalNumber price = fenOf(line.dishPriceByFen);
+        appendField(out, yuanOf(price));
+        appendField(out, yuanOf(price.multiplying(NSDecimalNumber(static_cast<std::int64_t>(line.num)))));
+    }
     out += kCRLF;
 }
 
@@ -149,9 +199,10 @@ bool isPlainLine(const MCOrderDetailDishList& line) {
 // both plain lines of the same price and kind, so that no line with side
 // dishes disappears into an earlier one and no total is priced wrongly.
 bool mergeable(const MCOrderDetailDishList& held, const MCOrderDetailDishList& line) {
-    if (!held.isEqual(&line)) return false;
-    if (!isPlainLine(held) || !isPlainLine(line)) return false;
     if (held.groupType != line.groupType || held.dishType != line.dishType) return false;
+    if (!held.dishName || !line.dishName || *held.dishName != *line.dishName) return false;
+    if (!isPlainLine(held) || !isPlainLine(line)) return false;
+    if (!held.isEqual(&line)) return false;
     if (held.dishPriceByFen.has_value() != line.dishPriceByFen.has_value()) return false;
     return !held.dishPriceByFen || held.dishPriceByFen->decimalValue() == line.dishPriceByFen->decimalValue();
 }
@@ -220,7 +271,7 @@ std::vector<std::string> MCPrintUtil::clipsDishNameForCookingTick(const std::opt
     std::string rest = text.value_or("");
     std::size_t prefixBytes = 0;   // the continuation prefix at the start of `rest`
     for (;;) {
-        if (halfWidth(rest) <= limit) {
+        if (fitsWithin(rest, limit)) {
             pieces.push_back(std::move(rest));
             break;
         }
@@ -286,31 +337,53 @@ MCOrderDetailDishListArray MCPrintUtil::getAllPrintInfo(const std::shared_ptr<MC
         for (const auto& sub : *order->subOrderList)
             if (sub) parts.push_back(sub.get());
 
-    MCOrderDetailDishListArray collected;
+    // The order's records are never changed: a line is copied before its
+    // parent is linked or another line's count is added to it.
+    auto ownCopy = [](const std::shared_ptr<MCOrderDetailDishList>& line) {
+        auto copy = std::make_shared<MCOrderDetailDishList>(*line);
+        copy->parentDishList.reset();
+        return copy;
+    };
+    struct Collected {
+        std::shared_ptr<MCOrderDetailDishList> line;
+        bool copied = false;
+    };
+    std::vector<Collected> collected;
     for (const MCOrderInfo* part : parts) {
         const NSInteger status = part->formatedPayStatus();
         const bool take = isPay ? status == 1 && (all || !mainPrinted)
                                 : status == 0 && (all || part->print.value_or("") != "1");
         if (!take || !part->dishList) continue;
         for (const auto& line : *part->dishList)
-            if (line) collected.push_back(line->copy());
+            if (line) collected.push_back({line, false});
     }
 
-    for (const auto& line : collected) {
-        if (!line->orderDishListId || line->orderDishListId->empty()) continue;
+    for (auto& c : collected) {
+        if (!c.line->orderDishListId || c.line->orderDishListId->empty()) continue;
         std::shared_ptr<MCOrderDetailDishList> parent;
         for (const MCOrderInfo* part : parts) {
-            parent = findLine(part->dishList, *line->orderDishListId);
+            parent = findLine(part->dishList, *c.line->orderDishListId);
             if (parent) break;
         }
-        line->parentDishList = parent;
+        c.line = ownCopy(c.line);
+        c.copied = true;
+        c.line->parentDishList = parent;
     }
 
-    for (auto& line : collected) {
-        auto held = std::find_if(result.begin(), result.end(), [&](const auto& h) { return mergeable(*h, *line); });
-        if (held != result.end()) (*held)->num = saturatingAdd((*held)->num, line->num);
-        else result.push_back(std::move(line));
+    std::vector<Collected> kept;
+    for (auto& c : collected) {
+        auto held = std::find_if(kept.begin(), kept.end(), [&](const auto& h) { return mergeable(*h.line, *c.line); });
+        if (held == kept.end()) {
+            kept.push_back(std::move(c));
+            continue;
+        }
+        if (!held->copied) {
+            held->line = ownCopy(held->line);
+            held->copied = true;
+        }
+        held->line->num = saturatingAdd(held->line->num, c.line->num);
     }
+    for (auto& k : kept) result.push_back(std::move(k.line));
 
     std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a->groupType < b->groupType; });
     return result;

@@ -88,11 +88,13 @@ public:
     static std::string printableText(const std::optional<std::string>& text);
 
     // ---- dish lines of a ticket ----
-    // The lines to print, as copies: the order's own lines and those of its
-    // sub-orders that pass the ticket type ("all" or another text, "add")
-    // and the paid flag; side lines get their main line as parent; equal
-    // plain lines are merged; sorted by groupType, keeping the collected
-    // order within a kind.
+    // The lines to print: the order's own lines and those of its sub-orders
+    // that pass the ticket type ("all" or another text, "add") and the paid
+    // flag; side lines get their main line as parent; equal plain lines are
+    // merged; sorted by groupType, keeping the collected order within a kind.
+    // The order's records are never changed: a line whose parent is linked
+    // or into which another is merged is a copy; the other lines are the
+    // order's own records, to be read only.
     static MCOrderDetailDishListArray getAllPrintInfo(const std::shared_ptr<MCOrderInfo>& order,
                                                       const std::string& type, bool isPay);
 
