@@ -145,7 +145,9 @@ TEST(KitchenTicket, RuleAndRemarkWritesOnlyWhenNeeded) {
         MCPrintManager::printCookingTicketForOrder(order, conn, "all", settings(1));
         const bool hasRemark = !c.line.empty();
         ASSERT_EQ(conn.writes.size(), hasRemark ? 11u : 9u) << c.line;
-        if (hasRemark) EXPECT_EQ(conn.text(8), c.line);
+        if (hasRemark) {
+            EXPECT_EQ(conn.text(8), c.line);
+        }
     }
 }
 

@@ -224,7 +224,10 @@ TEST(TicketAmounts, FenPrintAsYuanWithTwoDecimalsLikeTheDecimalFormatter) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MCPrintUtil::yuanText(c.fen), c.yuan);
-        if (c.fen) EXPECT_EQ(MCPrintUtil::yuanText(c.fen), kq_toDecimalString(NSNumber(kq_decimalNumberByMultiplyingByPowerOf10(*c.fen, -2))));
+        if (c.fen) {   // the same text as the app's decimal formatter in the device's locale
+            EXPECT_EQ(MCPrintUtil::yuanText(c.fen),
+                      kq_toDecimalString(NSNumber(kq_decimalNumberByMultiplyingByPowerOf10(*c.fen, -2))));
+        }
     }
 }
 
