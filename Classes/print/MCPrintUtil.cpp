@@ -1,7 +1,6 @@
 #include "Classes/print/MCPrintUtil.h"
 
 #include "Classes/core/MCAccount.h"
-#include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/print/MCPrintCommand.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/UTF16.h"
@@ -115,9 +114,6 @@ bool hasEntries(const std::optional<MCOrderDetailDishListArray>& list) {
     return list && std::any_of(list->begin(), list->end(), [](const auto& l) { return l != nullptr; });
 }
 
-// Each non-empty piece of the text wrapped at `max`, padded for the kitchen's
-// count column (29 - 2 x its plain length spaces) and closed by CR LF; a piece
-// that already ends in CR LF as it is.
 // A piece padded to the count column: 29 - 2 x its plain length spaces (none
 // from 15 units on), then CR LF; a piece that already ends in CR LF as it is.
 void appendPaddedPiece(std::string& out, const std::string& piece) {
@@ -129,6 +125,7 @@ void appendPaddedPiece(std::string& out, const std::string& piece) {
     out += kCRLF;
 }
 
+// Each non-empty piece of the text wrapped at `max`, padded to the count column.
 void appendPaddedPieces(std::string& out, const std::string& text, std::size_t max) {
     if (fitsWithin(text, 2 * max)) return appendPaddedPiece(out, text);
     for (const auto& piece : MCPrintUtil::clipsDishNameForCookingTick(text, max)) appendPaddedPiece(out, piece);
