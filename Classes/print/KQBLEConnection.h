@@ -13,6 +13,7 @@
 // midway: no further slice goes out), 2 no write characteristic found yet,
 // 3 nothing to send.
 
+#include "Classes/print/MCPrintConnection.h"
 #include "Platform/Device/CoreBluetooth.h"
 
 #include <functional>
@@ -31,7 +32,9 @@ enum KQBLEErrorCode : long {
     KQBLEErrorNothingToSend = 3,
 };
 
-class KQBLEConnection : public CBPeripheralDelegate, public std::enable_shared_from_this<KQBLEConnection> {
+class KQBLEConnection : public CBPeripheralDelegate,
+                        public MCPrintConnection,
+                        public std::enable_shared_from_this<KQBLEConnection> {
 public:
     using ConnectionHandler = std::function<void(const std::shared_ptr<KQBLEConnection>&)>;
     using SendMsgHandler = std::function<void(const std::shared_ptr<KQBLEConnection>&, const std::shared_ptr<NSError>&)>;
@@ -77,6 +80,8 @@ public:
     // Writes the command followed by the data; returns when the last slice
     // has been handed to the peripheral.
     void sendCommond(const Bytes& command, const Bytes& data, SendMsgHandler result);
+    // The same without a result handler (how tickets are written).
+    void sendCommond(const Bytes& command, const Bytes& data) override { sendCommond(command, data, nullptr); }
     // Asks the manager to disconnect the peripheral.
     void disconnect();
 

@@ -1,6 +1,7 @@
 #pragma once
-// The print manager: the ticket font setting and the silent reconnection of
-// the saved printers that the home screens start.
+// The print manager: the ticket font setting, the writing of whole tickets
+// to a printer connection (MCPrintManager+Tickets.cpp) and the silent
+// reconnection of the saved printers that the home screens start.
 //
 // Silent reconnection: startSilentAutoLinkBLE(t) makes one run at once with
 // the time-out t - 2, then every t - 2 seconds a run with the time-out t, on
@@ -11,12 +12,18 @@
 // Until the Bluetooth printer transport exists nothing can be remembered, so
 // a reconnection run ends at once with the result 0 (no printer connected).
 
+#include "Classes/print/MCPrintConnection.h"
+#include "Classes/print/MCTicketSettings.h"
 #include "Platform/Foundation/NSTimer.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+
+class MCGetOrderDetailResult;
+class MCOrderInfo;
 
 inline constexpr const char* kMCPrinterFontKey = "printer_font";
 
@@ -40,6 +47,25 @@ public:
 
     // Stores 0 or 1 under "printer_font"; any other size is ignored.
     void setPrintFont(std::int64_t font);
+    // The stored kitchen font; 1 (large) when none is stored.
+    std::int64_t printFont() const;
+
+    // ---- tickets (MCPrintManager+Tickets.cpp) ----
+    // The font, the session's terminal name and "pay" function, and now.
+    MCTicketSettings currentTicketSettings() const;
+    // One kitchen ticket of the order, type "all" (点菜单) or another text
+    // (加菜单, the dishes not printed yet), in eleven writes at most.
+    void printCookingTicketForOrder(const std::shared_ptr<MCOrderInfo>& order,
+                                    const std::shared_ptr<MCPrintConnection>& conn, const std::string& type);
+    // One customer bill (消费单) of the order-detail reply, in one write.
+    void printORderTicker(const std::shared_ptr<MCGetOrderDetailResult>& detail,
+                          const std::shared_ptr<MCPrintConnection>& conn);
+    // The same with the settings given. Nothing is written without an order
+    // or a connection.
+    static void printCookingTicketForOrder(const std::shared_ptr<MCOrderInfo>& order, MCPrintConnection& conn,
+                                           const std::string& type, const MCTicketSettings& settings);
+    static void printORderTicker(const MCGetOrderDetailResult& detail, MCPrintConnection& conn,
+                                 const MCTicketSettings& settings);
 
     // ---- automatic reconnection ----
     // One reconnection run with the time-out; the handler (when set) gets the
