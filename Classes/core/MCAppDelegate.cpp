@@ -15,6 +15,7 @@
 #include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCReturnRecordVC.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
@@ -40,6 +41,7 @@ void MCAppDelegate::registerStoryboards() {
     MCOrderSearchVC::registerStoryboard();
     MCOrderHistoryVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
+    MCReturnRecordVC::registerStoryboard();
     MCOrderDetailVC::registerStoryboard();
     MCGatheringVC::registerStoryboard();
     MCProceedsResultVC::registerStoryboard();
