@@ -16,6 +16,12 @@ UIColorPtr selectedColour() { return UIColor::colorWithRed(19 / 255.0, 72 / 255.
 
 } // namespace
 
+MCReturnAndCheckRecordVC::~MCReturnAndCheckRecordVC() {
+    // The title button lives in the navigation controller's view and calls
+    // back into this screen: it goes with it.
+    if (myDropButton_) myDropButton_->removeFromSuperview();
+}
+
 const std::vector<std::string>& MCReturnAndCheckRecordVC::myDropArr() {
     if (myDropArr_.empty()) myDropArr_ = {"返券", "验券"};
     return myDropArr_;

@@ -25,6 +25,7 @@ public:
     static constexpr double kRowHeight = 50;
 
     MCReturnAndCheckRecordVC() = default;
+    ~MCReturnAndCheckRecordVC() override;
 
     std::optional<std::string> from;
 

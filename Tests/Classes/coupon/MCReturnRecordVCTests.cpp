@@ -428,6 +428,14 @@ TEST_F(RecordSwitcherTest, ThePushedDetailHidesTheTitleButtonUntilItIsPopped) {
     testenv::advance(1);
     EXPECT_TRUE(buttonOnBar());
     EXPECT_EQ(title(), "返券▼");
+
+    // Gone with the switcher, however it leaves.
+    auto button = switcher->myDropButton();
+    nav->setViewControllers({nav->viewControllers().front()}, false);
+    switcher.reset();
+    checkPage.reset();
+    testenv::runUntilIdle();
+    EXPECT_FALSE(button->superview());
 }
 
 TEST_F(RecordSwitcherTest, TheReturnedCouponPageShowsTheStoredRecords) {
