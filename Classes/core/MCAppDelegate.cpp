@@ -18,6 +18,7 @@
 #include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCReturnRecordVC.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
@@ -43,6 +44,7 @@ void MCAppDelegate::registerStoryboards() {
     MCOrderSearchVC::registerStoryboard();
     MCOrderHistoryVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
+    MCReturnRecordVC::registerStoryboard();
     MCOrderDetailVC::registerStoryboard();
     MCGatheringVC::registerStoryboard();
     MCChangePriceDetailVC::registerStoryboard();

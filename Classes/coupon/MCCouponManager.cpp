@@ -54,13 +54,56 @@ void MCCouponManager::resetForTesting() {
 
 // ---- requests ----------------------------------------------------------------
 
+namespace {
+Json replyData(const Json& reply) { return reply.is_object() && reply.contains("data") ? reply["data"] : Json(); }
+} // namespace
+
+void MCCouponManager::codeRequest(const std::string& path, const Json& form, CodeCallback callback) {
+    if (!callback) return;
+    MCHttpUtil::postRequestJsonNeedLogin(
+        serverURL(path), form, [callback](const Json& reply) { callback(codeText(kt_returnCode(reply))); },
+        [callback](const std::shared_ptr<NSError>& error) { callback(kq_codeStr(error)); });
+}
+
+void MCCouponManager::queryCouponsByPhoneOrKeyValue(const std::optional<std::string>& keyValue,
+                                                   QueryCallback callback) {
+    if (!callback) return;
+    MCHttpUtil::postRequestJsonNeedLogin(
+        serverURL("web/catering/checkCoupons.action"), Json{{"coupons", keyValue.value_or("")}},
+        [callback](const Json& reply) {
+            auto coupons = kt_instanceWithDictionary<MCAllCouponsFromQuery>(replyData(reply));
+            coupons->applyEndTimeDefaultsAndCounts();
+            callback(coupons, codeText(kt_returnCode(reply)));
+        },
+        [callback](const std::shared_ptr<NSError>& error) { callback(nullptr, kq_codeStr(error)); });
+}
+
+void MCCouponManager::checkCoupon(const CheckCouponParam& param, CodeCallback callback) {
+    codeRequest("web/catering/useMarketingCouponsNewForReturnCoupon.action", kt_dictionary(param),
+                std::move(callback));
+}
+
+void MCCouponManager::getVertifyCouponRecord(const GetVertifyCouponRecordParam& param,
+                                            VertifyRecordsCallback callback) {
+    if (!callback) return;
+    MCHttpUtil::postRequestJsonNeedLogin(
+        serverURL("web/catering/queryVerifyCouponRecord.action"), kt_dictionary(param),
+        [callback](const Json& reply) {
+            callback(MCVertifyCouponInfo::kt_instanceArrayWithArray(replyData(reply)), codeText(kt_returnCode(reply)));
+        },
+        [callback](const std::shared_ptr<NSError>& error) { callback(std::nullopt, kq_codeStr(error)); });
+}
+
+void MCCouponManager::sendCoupon(const SendCouponParam& param, CodeCallback callback) {
+    codeRequest("web/catering/uploadCouponRuleRecord.action", kt_dictionary(param), std::move(callback));
+}
+
 void MCCouponManager::activityRequest(const std::string& path, ActivityCallback callback) {
     if (!callback) return;
     MCHttpUtil::postRequestJsonNeedLogin(
         serverURL(path), Json::object(),
         [callback](const Json& reply) {
-            const Json data = reply.is_object() && reply.contains("data") ? reply["data"] : Json();
-            callback(kt_instanceWithDictionary<MCReturnCouponInfo>(data), codeText(kt_returnCode(reply)));
+            callback(kt_instanceWithDictionary<MCReturnCouponInfo>(replyData(reply)), codeText(kt_returnCode(reply)));
         },
         [callback](const std::shared_ptr<NSError>& error) { callback(nullptr, kq_codeStr(error)); });
 }
@@ -79,8 +122,7 @@ MCCouponManager::Operation MCCouponManager::getReturnCouponRecord(const GetRetur
     return MCHttpUtil::postRequestJsonNeedLogin(
         serverURL("web/catering/downloadCouponRuleRecord.action"), kt_dictionary(param),
         [callback](const Json& reply) {
-            const Json data = reply.is_object() && reply.contains("data") ? reply["data"] : Json();
-            callback(MCSendCouponInfo::kt_instanceArrayWithArray(data), codeText(kt_returnCode(reply)));
+            callback(MCSendCouponInfo::kt_instanceArrayWithArray(replyData(reply)), codeText(kt_returnCode(reply)));
         },
         [callback](const std::shared_ptr<NSError>& error) { callback(std::nullopt, kq_codeStr(error)); },
         kRecordPageTimeout);

@@ -1,8 +1,14 @@
 #pragma once
-// The coupon manager: the store server's return-coupon requests that the shell
-// needs (the activity, the default activity, pages of returned-coupon
-// records), the refresh of the stored activity and rules, and the background
-// download that keeps the local returned-coupon records up to date.
+// The coupon manager: the store server's coupon requests (coupon queries by
+// code or mobile number, verification, pages of verification records, the
+// return-coupon activity and its defaults, sending returned coupons, pages of
+// returned-coupon records), the refresh of the stored activity and rules, and
+// the background download that keeps the local returned-coupon records up to
+// date.
+//
+// Each request posts its record's fields as the form (unset fields left out)
+// to the session's store server (`appNodeUrl`) joined with its path under
+// "web/catering/".
 //
 // Requests: session requests (MCHttpUtil::postRequestJsonNeedLogin) to the
 // session's store server. A nil callback sends nothing; without a session
@@ -22,7 +28,12 @@
 // would break the cursor). Stopping cancels the request in flight; answers of
 // requests sent before a stop are ignored.
 
+#include "Classes/coupon/CheckCouponParam.h"
 #include "Classes/coupon/GetReturnCouponRecordParam.h"
+#include "Classes/coupon/GetVertifyCouponRecordParam.h"
+#include "Classes/coupon/MCAllCouponsFromQuery.h"
+#include "Classes/coupon/MCVertifyCouponInfo.h"
+#include "Classes/coupon/SendCouponParam.h"
 #include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Platform/Foundation/HTTPClient.h"
@@ -45,6 +56,11 @@ public:
         std::function<void(const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code)>;
     using RecordsCallback = std::function<void(
         const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records, const std::string& code)>;
+    using QueryCallback =
+        std::function<void(const std::shared_ptr<MCAllCouponsFromQuery>& coupons, const std::string& code)>;
+    using VertifyRecordsCallback = std::function<void(
+        const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records, const std::string& code)>;
+    using CodeCallback = std::function<void(const std::string& code)>;
 
     static constexpr double kDownloadInterval = 5.0;
     static constexpr int kDownloadPageSize = 20;
@@ -55,6 +71,19 @@ public:
     static void resetForTesting();
 
     // ---- requests ----------------------------------------------------------
+    // "web/catering/checkCoupons.action", form "coupons" = the code or mobile
+    // number ("" for none): "data" as the query record (an empty one when the
+    // reply has none), with the end-time defaults and the list counts set.
+    void queryCouponsByPhoneOrKeyValue(const std::optional<std::string>& keyValue, QueryCallback callback);
+    // "web/catering/useMarketingCouponsNewForReturnCoupon.action": the
+    // verification ("data", and the desk when set).
+    void checkCoupon(const CheckCouponParam& param, CodeCallback callback);
+    // "web/catering/queryVerifyCouponRecord.action": "data" as a list of
+    // verifications (nullopt unless it is a list).
+    void getVertifyCouponRecord(const GetVertifyCouponRecordParam& param, VertifyRecordsCallback callback);
+    // "web/catering/uploadCouponRuleRecord.action": returned coupons sent to a
+    // diner.
+    void sendCoupon(const SendCouponParam& param, CodeCallback callback);
     // "web/catering/getReturnCouponActivityInfo.action": "data" as the activity
     // (an empty record when the reply has none).
     void getReturnCouponActivityInfoWithCallback(ActivityCallback callback);
@@ -92,6 +121,7 @@ public:
     const Operation& downloadReturnCouponRecordOperation() const { return downloadReturnCouponRecordOperation_; }
 
 private:
+    void codeRequest(const std::string& path, const Json& form, CodeCallback callback);
     void activityRequest(const std::string& path, ActivityCallback callback);
     void pageArrived(std::uint64_t run, std::int64_t pageIndex,
                      const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,

@@ -56,6 +56,10 @@
 // makes an optional member nil and leaves a scalar untouched. A missing key or
 // a JSON null leaves the member as the initialiser made it.
 //
+// A record whose setter does more than store (derives a text, say) overrides
+// kt_didSetValueForProperty, which the mapping calls after each property it
+// sets, in the order of the properties' first keys.
+//
 // Hooks: optional static members of the record class, inherited by subclasses
 // (a class that declares one replaces its base's answer):
 //   static std::optional<std::string> kt_targetKeyPathFromPropertyName(const std::string&);
@@ -193,6 +197,12 @@ public:
     static std::vector<std::string> kt_ignoredPropertyNamesForDictionary() { return {}; }
     static std::vector<std::string> kt_ignoredCodingPropertyNames() { return {}; }
     static constexpr bool kt_archivable = false;
+
+    // Called by kt_setValues after it has set a property from a dictionary:
+    // the place of a setter with side effects (a derived text, a second field
+    // fed by the same value). Properties are set in the order of their first
+    // keys.
+    virtual void kt_didSetValueForProperty(const std::string& /*propertyName*/) {}
 
     const char* className() const override { return "KTObject"; }
     bool conformsToNSCoding() const override { return kt_class().archivable(); }

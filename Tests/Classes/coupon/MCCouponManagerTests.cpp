@@ -10,6 +10,11 @@ namespace {
 constexpr const char* kRecordPath = "/web/catering/downloadCouponRuleRecord.action";
 constexpr const char* kActivityPath = "/web/catering/getReturnCouponActivityInfo.action";
 constexpr const char* kDefaultActivityPath = "/web/catering/returnCouponDefaultInfo.action";
+constexpr const char* kQueryPath = "/web/catering/checkCoupons.action";
+constexpr const char* kCheckPath = "/web/catering/useMarketingCouponsNewForReturnCoupon.action";
+constexpr const char* kVerifyRecordPath = "/web/catering/queryVerifyCouponRecord.action";
+constexpr const char* kSendPath = "/web/catering/uploadCouponRuleRecord.action";
+constexpr const char* kDiner = "13900000001"; // E1001's diner with coupons in every state
 
 using Records = std::vector<std::shared_ptr<MCSendCouponInfo>>;
 using Rules = std::vector<std::shared_ptr<MCCouponRuleInfo>>;
@@ -320,6 +325,299 @@ TEST_F(CouponManagerTest, RefreshOfAStoreWithoutActivityStoresTheDefaultRules) {
     EXPECT_EQ(rules[0]->ruleId, "D1");
     EXPECT_EQ(rules[1]->ruleId, "D2");
     EXPECT_EQ(sim->requestsTo(kDefaultActivityPath).size(), 1u);
+}
+
+// ---- the coupon requests ----------------------------------------------------------
+
+// What a request's callback received.
+struct Answer {
+    std::optional<std::string> code;
+    std::shared_ptr<MCAllCouponsFromQuery> coupons;
+    std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>> records;
+};
+
+class CouponRequestTest : public CouponManagerTest {
+protected:
+    Answer query(const std::optional<std::string>& key) {
+        Answer a;
+        manager()->queryCouponsByPhoneOrKeyValue(key, [&](const auto& coupons, const std::string& code) {
+            a.coupons = coupons;
+            a.code = code;
+        });
+        EXPECT_TRUE(testenv::runUntil([&] { return a.code.has_value(); }));
+        return a;
+    }
+    Answer verifyRecords(const GetVertifyCouponRecordParam& param) {
+        Answer a;
+        manager()->getVertifyCouponRecord(param, [&](const auto& records, const std::string& code) {
+            a.records = records;
+            a.code = code;
+        });
+        EXPECT_TRUE(testenv::runUntil([&] { return a.code.has_value(); }));
+        return a;
+    }
+    std::string check(const CheckCouponParam& param) {
+        std::optional<std::string> code;
+        manager()->checkCoupon(param, [&](const std::string& c) { code = c; });
+        EXPECT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        return code.value_or("");
+    }
+    // The verification text with one object per coupon: {id, verifyType, couponsType}.
+    static std::string verificationText(const std::vector<std::array<const char*, 3>>& entries) {
+        Json keys = Json::array();
+        for (const auto& e : entries)
+            keys.push_back({{"actkeyId", e[0]}, {"verifyType", e[1]}, {"couponsType", e[2]},
+                            {"rockoverTime", "2026-12-14 12:00:00"}});
+        return Json{{"actkeys", keys}}.dump();
+    }
+    static std::vector<std::string> ids(const MCAllCouponsFromQuery::Coupons& list) {
+        std::vector<std::string> out;
+        if (list)
+            for (const auto& c : *list) out.push_back(c->id.value_or(""));
+        return out;
+    }
+};
+
+TEST_F(CouponRequestTest, EachRequestPostsItsFormToTheStoreNode) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    CheckCouponParam noDesk;
+    noDesk.data = verificationText({{"C101", "1", "2"}});
+    CheckCouponParam atDesk = noDesk;
+    atDesk.data = verificationText({{"C102", "1", "2"}});
+    atDesk.deskType = "2";
+    atDesk.deskNo = "A3";
+    GetVertifyCouponRecordParam page;
+    page.nextPage();
+    SendCouponParam send;
+    send.params = R"({"data":[{"couponContent":"10","count":"2","linkman_tel":"13900000009"}]})";
+    send.consumeAmount = "120";
+    send.isReturnCouponActivity = "1";
+    GetReturnCouponRecordParam records;
+    records.version = "0";
+    records.startIndex = "0";
+    records.pageSize = "20";
+
+    int answered = 0;
+    auto count = [&](auto&&...) { ++answered; };
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        const char* path;
+        Json form;
+        const char* code = "00"; // the simulator's answer to that form
+    };
+    const std::vector<Case> cases = {
+        {"query by code", [&] { manager()->queryCouponsByPhoneOrKeyValue("8801000101", count); }, kQueryPath,
+         {{"coupons", "8801000101"}}},
+        {"query by phone", [&] { manager()->queryCouponsByPhoneOrKeyValue(std::string(kDiner), count); }, kQueryPath,
+         {{"coupons", kDiner}}},
+        {"query without text", [&] { manager()->queryCouponsByPhoneOrKeyValue(std::nullopt, count); }, kQueryPath,
+         {{"coupons", ""}}, "01"},
+        {"check without desk", [&] { manager()->checkCoupon(noDesk, count); }, kCheckPath, {{"data", *noDesk.data}}},
+        {"check at a desk", [&] { manager()->checkCoupon(atDesk, count); }, kCheckPath,
+         {{"data", *atDesk.data}, {"deskType", "2"}, {"deskNo", "A3"}}},
+        {"verification records", [&] { manager()->getVertifyCouponRecord(page, count); }, kVerifyRecordPath,
+         {{"startIndex", "20"}, {"pageSize", "20"}}},
+        {"send coupons", [&] { manager()->sendCoupon(send, count); }, kSendPath,
+         {{"params", *send.params}, {"consumeAmount", "120"}, {"isReturnCouponActivity", "1"}}},
+        {"returned-coupon records", [&] { manager()->getReturnCouponRecord(records, count); }, kRecordPath,
+         {{"version", "0"}, {"startIndex", "0"}, {"pageSize", "20"}}},
+        {"activity", [&] { manager()->getReturnCouponActivityInfoWithCallback(count); }, kActivityPath,
+         Json::object()},
+        {"default activity", [&] { manager()->getReturnCouponActivityInfoDefaultWithCallback(count); },
+         kDefaultActivityPath, Json::object()},
+    };
+    for (const auto& c : cases) {
+        sim->clearRequests();
+        const int before = answered;
+        c.send();
+        ASSERT_TRUE(testenv::runUntil([&] { return answered == before + 1; })) << c.name;
+        const auto sent = sim->requests();
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        EXPECT_EQ(sent[0]["path"], c.path) << c.name;
+        EXPECT_EQ(sent[0]["node"], "/s1") << c.name;
+        EXPECT_EQ(sent[0]["method"], "POST") << c.name;
+        EXPECT_EQ(sent[0]["params"], c.form) << c.name;
+        EXPECT_EQ(sent[0]["returnCode"], c.code) << c.name;
+    }
+}
+
+TEST_F(CouponRequestTest, AQueryByPhoneGivesTheListsWithCountsDefaultsAndTheDesk) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    const auto a = query(std::string(kDiner));
+    EXPECT_EQ(a.code, "00");
+    ASSERT_TRUE(a.coupons);
+    const auto& q = *a.coupons;
+    EXPECT_EQ(ids(q.usableCoupons), (std::vector<std::string>{"C101", "C102", "C103", "C104", "C105"}));
+    EXPECT_EQ(ids(q.usedCoupons), (std::vector<std::string>{"C106"}));
+    EXPECT_EQ(ids(q.unusableCoupons), (std::vector<std::string>{"C107", "C108"}));
+    EXPECT_EQ(q.usableCount, 5);
+    EXPECT_EQ(q.usedCount, 1);
+    EXPECT_EQ(q.unusableCount, 2);
+    EXPECT_FALSE(q.singleCoupons);
+    EXPECT_EQ(q.deskInfo, (Json{{"deskNo", "A3"}, {"deskType", "2"}}));
+
+    const auto& usable = *q.usableCoupons;
+    EXPECT_EQ(usable[0]->endTime, "2026-12-31 23:59:59");
+    EXPECT_EQ(usable[1]->endTime, kMCCouponDefaultEndTime); // sent without one
+    EXPECT_EQ((*q.unusableCoupons)[1]->endTime, kMCCouponDefaultEndTime);
+    EXPECT_EQ((*q.unusableCoupons)[1]->useStatus, "3");
+    EXPECT_TRUE(usable[2]->isNetCoupon());
+    EXPECT_FALSE(usable[2]->isCombinable());
+    EXPECT_TRUE(usable[2]->isAlikeByDetail());
+    EXPECT_EQ(MCCouponTypeAndContent(*usable[2]), (MCCouponTypeTexts{"8.5折", "折扣券"}));
+    EXPECT_EQ(MCCouponTypeAndContent(*usable[3]), (MCCouponTypeTexts{"幸运抽奖\n一等奖", "抽奖券"}));
+    EXPECT_EQ(MCCouponTypeAndContent(*usable[4]), (MCCouponTypeTexts{"可乐一瓶", "实物券"}));
+    EXPECT_FALSE(usable[4]->isMyOwnCoupon());
+    EXPECT_TRUE(usable[0]->isMyOwnCoupon());
+}
+
+TEST_F(CouponRequestTest, AQueryByCodeGivesTheSingleCoupon) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    struct Case {
+        const char* code;
+        const char* id;
+        const char* endTime;
+        MCCouponTypeTexts texts;
+    };
+    const std::vector<Case> cases = {
+        {"8801000202", "C202", kMCCouponDefaultEndTime, {"周年抽奖\n特等奖", "抽奖券"}},
+        {"8801000201", "C201", "2026-12-31 23:59:59", {"神秘优惠", "优惠券"}},
+        {"8801000106", "C106", "2026-12-31 23:59:59", {"￥20元", "代金券"}},
+    };
+    for (const auto& c : cases) {
+        const auto a = query(std::string(c.code));
+        EXPECT_EQ(a.code, "00") << c.code;
+        ASSERT_TRUE(a.coupons && a.coupons->singleCoupons) << c.code;
+        ASSERT_EQ(a.coupons->singleCoupons->size(), 1u) << c.code;
+        const auto& coupon = *a.coupons->singleCoupons->front();
+        EXPECT_EQ(coupon.id, c.id);
+        EXPECT_EQ(coupon.couponsValue, c.code);
+        EXPECT_EQ(coupon.endTime, c.endTime) << c.code;
+        EXPECT_EQ(MCCouponTypeAndContent(coupon), c.texts) << c.code;
+        EXPECT_EQ(a.coupons->usableCount + a.coupons->usedCount + a.coupons->unusableCount, 0);
+    }
+    // An unknown code: the server's code with an empty record.
+    const auto unknown = query(std::string("0000000000"));
+    EXPECT_EQ(unknown.code, "02");
+    ASSERT_TRUE(unknown.coupons);
+    EXPECT_FALSE(unknown.coupons->singleCoupons);
+}
+
+TEST_F(CouponRequestTest, FailuresHandTheCodeWithoutRecords) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->overridePath(kQueryPath, {{"status", 502}, {"body", "bad gateway"}});
+    const auto q = query(std::string(kDiner));
+    EXPECT_EQ(q.code, "-1011");
+    EXPECT_FALSE(q.coupons);
+
+    sim->overridePath(kVerifyRecordPath, {{"status", 500}, {"body", "oops"}, {"times", 1}});
+    auto r = verifyRecords(GetVertifyCouponRecordParam{});
+    EXPECT_EQ(r.code, "-1011");
+    EXPECT_FALSE(r.records);
+    // "data" that is no list gives no records, whatever the code.
+    sim->overridePath(kVerifyRecordPath, {{"json", {{"returnCode", "00"}, {"data", {{"phone", "1"}}}}}, {"times", 1}});
+    r = verifyRecords(GetVertifyCouponRecordParam{});
+    EXPECT_EQ(r.code, "00");
+    EXPECT_FALSE(r.records);
+
+    sim->overridePath(kCheckPath, {{"returnCode", "09"}, {"times", 1}});
+    CheckCouponParam p;
+    p.data = verificationText({{"C101", "1", "2"}});
+    EXPECT_EQ(check(p), "09");
+    sim->overridePath(kSendPath, {{"body", "<html>维护中</html>"}, {"contentType", "text/html"}, {"times", 1}});
+    std::optional<std::string> sent;
+    manager()->sendCoupon(SendCouponParam{}, [&](const std::string& c) { sent = c; });
+    ASSERT_TRUE(testenv::runUntil([&] { return sent.has_value(); }));
+    EXPECT_NE(sent, "00");
+    EXPECT_FALSE(sent->empty());
+}
+
+TEST_F(CouponRequestTest, NothingIsSentWithoutACallbackOrASession) {
+    manager()->queryCouponsByPhoneOrKeyValue(std::string(kDiner), [](auto&&...) { ADD_FAILURE(); });
+    manager()->checkCoupon(CheckCouponParam{}, [](auto&&...) { ADD_FAILURE(); });
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    manager()->queryCouponsByPhoneOrKeyValue(std::string(kDiner), nullptr);
+    manager()->checkCoupon(CheckCouponParam{}, nullptr);
+    manager()->getVertifyCouponRecord(GetVertifyCouponRecordParam{}, nullptr);
+    manager()->sendCoupon(SendCouponParam{}, nullptr);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(CouponRequestTest, AVerificationUsesTheCouponsAndHeadsTheRecords) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    auto first = verifyRecords(GetVertifyCouponRecordParam{});
+    EXPECT_EQ(first.code, "00");
+    ASSERT_TRUE(first.records);
+    ASSERT_EQ(first.records->size(), 20u);
+    EXPECT_EQ(first.records->front()->useTime, "2026-12-14 19:00:00");
+    EXPECT_EQ(first.records->front()->sameDaycouponCount, "7"); // the day's three verifications: 1 + 3 + 3
+    GetVertifyCouponRecordParam page;
+    page.nextPage();
+    auto second = verifyRecords(page);
+    ASSERT_TRUE(second.records);
+    EXPECT_EQ(second.records->size(), 5u);
+    EXPECT_EQ(second.records->back()->useTime.value_or("").substr(0, 4), "2025");
+
+    // The simulator refuses what a server would: an unknown coupon, a coupon
+    // that cannot be used now, a broken text or desk; nothing changes then.
+    struct Refusal {
+        const char* name;
+        std::string data;
+        std::optional<std::string> deskType;
+        const char* code;
+    };
+    const std::vector<Refusal> refusals = {
+        {"unknown coupon", verificationText({{"NOPE", "1", "2"}}), std::nullopt, "02"},
+        {"used coupon", verificationText({{"C106", "1", "2"}}), std::nullopt, "03"},
+        {"coupon named twice", verificationText({{"C101", "1", "2"}, {"C101", "1", "2"}}), std::nullopt, "03"},
+        {"only others", verificationText({{"C103", "2", "4"}}), std::nullopt, "01"},
+        {"not JSON", "actkeys", std::nullopt, "01"},
+        {"bad desk kind", verificationText({{"C101", "1", "2"}}), "3", "01"},
+    };
+    for (const auto& r : refusals) {
+        CheckCouponParam p;
+        p.data = r.data;
+        if (r.deskType) {
+            p.deskType = r.deskType;
+            p.deskNo = "A1";
+        }
+        EXPECT_EQ(check(p), r.code) << r.name;
+    }
+
+    CheckCouponParam p;
+    p.data = verificationText({{"C101", "1", "2"}, {"C102", "1", "2"}, {"C103", "2", "4"}});
+    p.deskType = "2";
+    p.deskNo = "A3";
+    ASSERT_EQ(check(p), "00");
+
+    const auto after = query(std::string(kDiner));
+    EXPECT_EQ(ids(after.coupons->usableCoupons), (std::vector<std::string>{"C103", "C104", "C105"}));
+    EXPECT_EQ(ids(after.coupons->usedCoupons), (std::vector<std::string>{"C101", "C102", "C106"}));
+    EXPECT_EQ(after.coupons->usedCount, 3);
+
+    // The new record is there (newest first: where depends on today's date).
+    std::shared_ptr<MCVertifyCouponInfo> added;
+    GetVertifyCouponRecordParam at;
+    for (int pageNo = 0; pageNo < 2 && !added; ++pageNo, at.nextPage()) {
+        const auto got = verifyRecords(at);
+        ASSERT_TRUE(got.records);
+        for (const auto& r : *got.records)
+            if (r->deskNo == "A3") added = r;
+    }
+    ASSERT_TRUE(added);
+    const auto& record = *added;
+    EXPECT_EQ(record.deskNo, "A3");
+    EXPECT_EQ(record.couponCount, "2");
+    EXPECT_EQ(record.phone, kDiner);
+    ASSERT_TRUE(record.couponDesc);
+    ASSERT_EQ(record.couponDesc->size(), 1u);
+    EXPECT_EQ((*record.couponDesc)[0]->title, "10元代金券");
+    EXPECT_EQ((*record.couponDesc)[0]->count, "2");
+    EXPECT_EQ(check(p), "03"); // the same coupons again
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#include "Classes/coupon/MCReturnRecordFrame.h"
+
+#include "Classes/coupon/MCCouponRecordLayout.h"
+#include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Platform/UIKit/UIScreen.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::string textOf(const Json& line, const char* key) {
+    if (!line.contains(key)) return "";
+    return kt::textFromJson(line[key]).value_or("");
+}
+
+NSInteger wholeNumber(const Json& value) {
+    if (value.is_string()) return kt::leadingInteger(value.get_ref<const std::string&>());
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned())
+            return static_cast<NSInteger>(std::min<std::uint64_t>(value.get<std::uint64_t>(),
+                                                                   std::numeric_limits<NSInteger>::max()));
+        return value.get<NSInteger>();
+    }
+    if (value.is_number_float()) {
+        const double d = std::trunc(value.get<double>());
+        if (!(d > -9.2e18 && d < 9.2e18)) return 0;
+        return static_cast<NSInteger>(d);
+    }
+    return 0;
+}
+
+NSInteger saturatingAdd(NSInteger a, NSInteger b) {
+    NSInteger sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<NSInteger>::max() : std::numeric_limits<NSInteger>::min();
+    return sum;
+}
+
+} // namespace
+
+Json MCReturnRecordCouponLines(const MCSendCouponInfo& info) {
+    Json list;
+    if (info.coupons.is_string()) list = JSONValue(info.coupons.get<std::string>()).value_or(Json());
+    else list = info.coupons;
+    Json lines = Json::array();
+    if (!list.is_array()) return lines;
+    for (const auto& line : list)
+        if (line.is_object()) lines.push_back(line);
+    return lines;
+}
+
+NSInteger MCReturnRecordCouponCount(const MCSendCouponInfo& info) {
+    NSInteger count = 0;
+    for (const auto& line : MCReturnRecordCouponLines(info))
+        if (line.contains("count")) count = saturatingAdd(count, wholeNumber(line["count"]));
+    return count;
+}
+
+NSInteger MCReturnRecordConsumeCount(const MCSendCouponInfo& info) {
+    return info.consumeCount ? kt::leadingInteger(*info.consumeCount) : 0;
+}
+
+std::shared_ptr<MCReturnRecordFrame> MCReturnRecordFrame::frameWithCellWidth(double cellWidth) {
+    auto frame = std::make_shared<MCReturnRecordFrame>();
+    frame->cellWidth_ = cellWidth;
+    return frame;
+}
+
+void MCReturnRecordFrame::setInfo(const std::shared_ptr<MCSendCouponInfo>& info) {
+    info_ = info;
+    setupFrames();
+}
+
+void MCReturnRecordFrame::setupFrames() {
+    const double W = UIScreen::mainScreen().bounds().size.width;
+    const auto font = MCCouponRecordLayout::textFont();
+    phoneF_ = CGRectMake(10, 15, 100, 15);
+
+    time_ = MCCouponRecordLayout::timeText(info_ ? info_->creatTime.value_or("") : "",
+                                           MCDateUtil::sharedInstance()->currentDateWithLineFormat());
+    const double tw = kt_sizeWithFont(time_, font).width;
+    timeF_ = CGRectMake(W - tw - 10, 15, tw, 15);
+
+    content_.clear();
+    if (info_) {
+        for (const auto& line : MCReturnRecordCouponLines(*info_))
+            content_ += textOf(line, "couponContent") + "元代金券 x" + textOf(line, "count") + "  ";
+    }
+    const double available = W - tw - 20;
+    const double height =
+        MCCouponRecordLayout::contentHeight(kt_sizeWithFont(content_, font).width, available);
+
+    contentF_ = CGRectMake(10, 40, available, height);
+    costF_ = CGRectMake(10, CGRectGetMaxY(contentF_) + 10, 200, 15);
+    lineF_ = CGRectMake(0, CGRectGetMaxY(costF_) + 10, W, 1);
+    cellHeight_ = CGRectGetMaxY(lineF_);
+}
