@@ -169,6 +169,7 @@ void kt_setValues(KTObject& object, const Json& dictionary) {
         if (!found || value->is_null()) continue;
         p->propertyType->setFromJson(p->ivar->address(object), *value);
     }
+    object.kt_didSetValues(dictionary);
 }
 
 Json kt_dictionary(const KTObject& object) {

@@ -54,7 +54,7 @@ CGSize kt_sizeWithMaxSize(const std::string& text, const CGSize& maxSize, const 
 }
 
 std::string pinYinStr(const std::string& text) {
-    return StringTransform::foldDiacritics(StringTransform::toLatin(text));
+    return StringTransform::foldDiacritics(StringTransform::hanToLatin(text));
 }
 
 std::string pinYinHeadStr(const std::string& text) {
