@@ -51,6 +51,9 @@ CGSize kt_sizeWithMaxSize(const std::string& text, const CGSize& maxSize, const 
 std::string pinYinStr(const std::string& text);
 // The capital initials of pinYinStr's words ("宫保鸡丁" -> "GBJD").
 std::string pinYinHeadStr(const std::string& text);
+// The same from a text already in pinyin (pinYinHeadStr(t) is
+// pinYinInitials(pinYinStr(t))), for callers that keep both.
+std::string pinYinInitials(const std::string& pinyin);
 
 // Compact JSON text of a dictionary or array (no whitespace); nullopt for any
 // other value, or one that cannot be written as JSON (binary data, NaN).

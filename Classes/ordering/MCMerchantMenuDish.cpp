@@ -54,7 +54,7 @@ void MCMerchantMenuDish::setDishName(const std::optional<std::string>& name) {
     dishName_ = name;
     if (name) {
         pinyinFull_ = pinYinStr(*name);
-        pinyinHead_ = pinYinHeadStr(*name);
+        pinyinHead_ = pinYinInitials(*pinyinFull_);
     } else {
         pinyinFull_.reset();
         pinyinHead_.reset();
