@@ -17,10 +17,15 @@ void MCSendCouponRecordInfoSumaryDetail::setCouponDesc(const CouponDescs& coupon
     deriveCouponDesc();
 }
 
-void MCSendCouponRecordInfoSumaryDetail::kt_didSetValueForProperty(const std::string& propertyName) {
-    if (propertyName == "sendTime") deriveSendDateAndTime();
-    else if (propertyName == "count") couponCount = count_;
-    else if (propertyName == "couponDesc") deriveCouponDesc();
+void MCSendCouponRecordInfoSumaryDetail::kt_didSetValues(const Json& dictionary) {
+    // The mapping stored the values themselves: their setters finish here.
+    auto came = [&](const char* key) {
+        const auto it = dictionary.find(key);
+        return it != dictionary.end() && !it->is_null();
+    };
+    if (came("sendTime")) deriveSendDateAndTime();
+    if (came("count")) couponCount = count_;
+    if (came("couponDesc")) deriveCouponDesc();
 }
 
 void MCSendCouponRecordInfoSumaryDetail::deriveSendDateAndTime() {

@@ -41,7 +41,7 @@ public:
     const std::optional<std::string>& fSendTime() const { return fSendTime_; }
     const std::optional<std::string>& fSendDate() const { return fSendDate_; }
 
-    void kt_didSetValueForProperty(const std::string& propertyName) override;
+    void kt_didSetValues(const Json& dictionary) override;
 
 private:
     void deriveSendDateAndTime();

@@ -44,6 +44,7 @@ bool kt_setValueForKey(KTObject& object, const std::string& key, const Json& val
     const KTProperty* p = findProperty(object, key);
     if (!p) return false;
     p->propertyType->setFromJson(p->ivar->address(object), value);
+    object.kt_didSetValues(Json{{key, value}});
     kt_didChangeValueForKey(object, key);
     return true;
 }

@@ -9,8 +9,8 @@
 // announced for that key, i.e. after kt_setValueForKey, or after code that
 // set the member itself calls kt_didChangeValueForKey:
 //
-//   group->addedCount += 1;
-//   kt_didChangeValueForKey(*group, "addedCount");
+//   record->count += 1;
+//   kt_didChangeValueForKey(*record, "count");
 //
 // Dropping the token (or calling invalidate) stops the observation; a token
 // never keeps its record alive, and the holder of the token keeps the record

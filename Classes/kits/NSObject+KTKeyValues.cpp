@@ -142,9 +142,9 @@ void kt_setValues(KTObject& object, const Json& dictionary) {
     const MappingLevel level;
     // The dictionary's keys and the properties' first keys are both in order:
     // one walk along both finds every first key (a record has dozens of
-    // fields, and a list maps hundreds of records). Properties are set in the
-    // order of their first keys; a record that derives something from a
-    // property hears of each one set.
+    // fields, and a list maps hundreds of records). Each property sets its
+    // own member only; a record that derives something from its properties
+    // does so in kt_didSetValues, once they are all set.
     const auto& entries = dictionary.get_ref<const Json::object_t&>();
     auto entry = entries.begin();
     for (const KTProperty* p : object.kt_class().valuePropertiesByFirstKey()) {
@@ -169,8 +169,8 @@ void kt_setValues(KTObject& object, const Json& dictionary) {
         }
         if (!found || value->is_null()) continue;
         p->propertyType->setFromJson(p->ivar->address(object), *value);
-        object.kt_didSetValueForProperty(p->propertyName);
     }
+    object.kt_didSetValues(dictionary);
 }
 
 Json kt_dictionary(const KTObject& object) {

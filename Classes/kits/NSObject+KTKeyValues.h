@@ -198,11 +198,12 @@ public:
     static std::vector<std::string> kt_ignoredCodingPropertyNames() { return {}; }
     static constexpr bool kt_archivable = false;
 
-    // Called by kt_setValues after it has set a property from a dictionary:
-    // the place of a setter with side effects (a derived text, a second field
-    // fed by the same value). Properties are set in the order of their first
-    // keys.
-    virtual void kt_didSetValueForProperty(const std::string& /*propertyName*/) {}
+    // Runs after kt_setValues has filled the record from a dictionary (and
+    // after kt_setValueForKey, with a dictionary of that one key): a record
+    // whose property setters do more than store (a name that also sets its
+    // search keys, a second key for the same value) finishes the work here.
+    // The default does nothing.
+    virtual void kt_didSetValues(const Json& /*dictionary*/) {}
 
     const char* className() const override { return "KTObject"; }
     bool conformsToNSCoding() const override { return kt_class().archivable(); }
@@ -212,8 +213,9 @@ public:
 
 // ---- the category operations -----------------------------------------------
 
-// Fills the record's properties from a dictionary; anything else is ignored.
-// A record nested past kMaxNestingDepth records is left as it was made.
+// Fills the record's properties from a dictionary, then calls its
+// kt_didSetValues; anything else is ignored. A record nested past
+// kMaxNestingDepth records is left as it was made.
 void kt_setValues(KTObject& object, const Json& dictionary);
 // The record as a dictionary (nil properties left out).
 Json kt_dictionary(const KTObject& object);

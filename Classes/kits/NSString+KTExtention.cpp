@@ -54,12 +54,14 @@ CGSize kt_sizeWithMaxSize(const std::string& text, const CGSize& maxSize, const 
 }
 
 std::string pinYinStr(const std::string& text) {
-    return StringTransform::foldDiacritics(StringTransform::toLatin(text));
+    return StringTransform::foldDiacritics(StringTransform::hanToLatin(text));
 }
 
-std::string pinYinHeadStr(const std::string& text) {
+std::string pinYinHeadStr(const std::string& text) { return pinYinInitials(pinYinStr(text)); }
+
+std::string pinYinInitials(const std::string& pinyin) {
     std::string out;
-    for (char c : StringTransform::capitalized(pinYinStr(text))) {
+    for (char c : StringTransform::capitalized(pinyin)) {
         if (c >= 'A' && c <= 'Z') out.push_back(c);
     }
     return out;

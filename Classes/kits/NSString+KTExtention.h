@@ -45,10 +45,15 @@ CGSize kt_sizeWithFont(const std::string& text, const UIFontPtr& font);
 CGSize kt_sizeWithMaxSize(const std::string& text, const CGSize& maxSize, const NSTextAttributes& attributes);
 
 // The text in pinyin without tone marks ("宫保鸡丁" -> "gong bao ji ding");
-// Latin letters, digits and punctuation pass through.
+// Latin letters, digits and punctuation pass through. A Latin word next to
+// Chinese characters is set off by a blank ("可乐Coke" -> "ke le Coke"), so
+// its initial counts in pinYinHeadStr.
 std::string pinYinStr(const std::string& text);
 // The capital initials of pinYinStr's words ("宫保鸡丁" -> "GBJD").
 std::string pinYinHeadStr(const std::string& text);
+// The same from a text already in pinyin (pinYinHeadStr(t) is
+// pinYinInitials(pinYinStr(t))), for callers that keep both.
+std::string pinYinInitials(const std::string& pinyin);
 
 // Compact JSON text of a dictionary or array (no whitespace); nullopt for any
 // other value, or one that cannot be written as JSON (binary data, NaN).

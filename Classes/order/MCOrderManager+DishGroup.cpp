@@ -61,7 +61,7 @@ std::shared_ptr<MCFormatedDishGroup> MCOrderManager::formatedDishGroup(const MCD
                     if (side) count += countOf(*side, isCancel);
             groupType = line->groupType;
         } else if (const auto* dish = dynamic_cast<const MCMerchantMenuDish*>(item.get())) {
-            const auto quantity = static_cast<NSInteger>(dish->num);
+            const auto quantity = static_cast<NSInteger>(dish->num());
             total = total.adding(fenOf(dish->dishPrice).multiplying(NSDecimalNumber(quantity)));
             // A menu dish has nothing cancelled.
             if (!isCancel) count += quantity;
@@ -106,7 +106,7 @@ std::shared_ptr<MCDishGroupedDataSource> MCOrderManager::dishTableGroupForFormat
                 if (const auto* line = dynamic_cast<const MCOrderDetailDishList*>(item.get()))
                     portions += countOf(*line, isCancel);
                 else if (const auto* dish = dynamic_cast<const MCMerchantMenuDish*>(item.get()); dish && !isCancel)
-                    portions += static_cast<NSInteger>(dish->num);
+                    portions += static_cast<NSInteger>(dish->num());
             }
             countFormat(static_cast<int>(portions), number);
         }
@@ -122,8 +122,8 @@ std::shared_ptr<MCDishTotalPriceAndCount> cartTotals(const MCMerchantMenuDishArr
     NSUInteger count = 0;
     for (const auto& dish : dishes) {
         if (!dish) continue;
-        count += dish->num;
-        total = total.adding(unitPrice(*dish).multiplying(NSDecimalNumber(static_cast<std::int64_t>(dish->num))));
+        count += dish->num();
+        total = total.adding(unitPrice(*dish).multiplying(NSDecimalNumber(static_cast<std::int64_t>(dish->num()))));
     }
     auto result = std::make_shared<MCDishTotalPriceAndCount>();
     result->totalPrice = total;

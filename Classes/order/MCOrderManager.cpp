@@ -379,9 +379,9 @@ std::string MCOrderManager::addedDishList(const MCMerchantMenuDishArray& dishes)
         Json sides = Json::array();
         if (dish->auxiliary) {
             for (const auto& side : *dish->auxiliary) {
-                if (!side || side->num == 0) continue;
+                if (!side || side->num() == 0) continue;
                 sides.push_back({{"dishId", text(side->dishId)},
-                                 {"num", side->num},
+                                 {"num", side->num()},
                                  {"groupType", side->groupType},
                                  {"dishPrice", numberOrZero(side->dishPrice)},
                                  {"dishType", side->dishType}});
@@ -389,7 +389,7 @@ std::string MCOrderManager::addedDishList(const MCMerchantMenuDishArray& dishes)
         }
         lines.push_back({{"dishListId", ""},
                          {"dishId", text(dish->dishId)},
-                         {"num", dish->num},
+                         {"num", dish->num()},
                          {"groupType", dish->groupType},
                          {"attrCombo", text(dish->attrCombo)},
                          {"dishPrice", numberOrZero(dish->attrComboPrice())},

@@ -1,8 +1,20 @@
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
 
+#include <limits>
+
+MCMerchantMenuDishGroup::~MCMerchantMenuDishGroup() { removeDishKVO(); }
+
+void MCMerchantMenuDishGroup::setAddedCount(NSInteger addedCount) {
+    addedCount_ = addedCount;
+    kt_didChangeValueForKey(*this, "addedCount");
+}
+
+void MCMerchantMenuDishGroup::removeDishKVO() { dishObservations_.clear(); }
+
 void MCMerchantMenuDishGroup::filtAllDishsInGroup(const MCMerchantMenuDishArray& allDishes) {
+    removeDishKVO();
     if (!dishIds) {
-        dishes = MCMerchantMenuDishArray{};
+        dishes_ = MCMerchantMenuDishArray{};
         return;
     }
     MCMerchantMenuDishArray taken;
@@ -23,13 +35,24 @@ void MCMerchantMenuDishGroup::filtAllDishsInGroup(const MCMerchantMenuDishArray&
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    dishes = std::move(taken);
+    dishes_ = std::move(taken);
+    // The tokens die with the group (or at the next filter), and the group
+    // holds the dishes they watch.
+    dishObservations_.reserve(dishes_->size());
+    for (const auto& dish : *dishes_)
+        dishObservations_.push_back(kt_addObserver(*dish, "num", [this](const KTObject&, const std::string&) {
+            const NSUInteger sum = countDish();
+            const auto max = static_cast<NSUInteger>(std::numeric_limits<NSInteger>::max());
+            setAddedCount(static_cast<NSInteger>(sum > max ? max : sum));
+        }));
 }
 
 NSUInteger MCMerchantMenuDishGroup::countDish() const {
     NSUInteger total = 0;
-    if (dishes)
-        for (const auto& dish : *dishes)
-            if (dish) total += dish->num;
+    if (dishes_)
+        for (const auto& dish : *dishes_)
+            if (dish) total = dish->num() > std::numeric_limits<NSUInteger>::max() - total
+                                  ? std::numeric_limits<NSUInteger>::max()
+                                  : total + dish->num();
     return total;
 }

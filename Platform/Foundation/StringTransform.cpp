@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -23,9 +25,186 @@ std::map<std::string, std::unique_ptr<icu::Transliterator>, std::less<>>& cache(
     return c;
 }
 
+// ICU's "Han-Latin" is two steps: "Han-Spacedhan" (blanks between
+// syllables and Latin words, cheap) and a rule set of about 1,500 rules, each
+// reading one character of a set ("[...] > reading;"), preceded by a few
+// readings that depend on the next character ("{重}' '?庆 > chóng;"). ICU tries
+// every rule at every character, which costs tens of microseconds for a dish
+// name. The same result comes from asking the rule set once for each
+// character alone (no context rule can match a lone character) and applying
+// the context rules by hand. The rules are read from the installed ICU; any
+// rule of another form, or another structure, and the whole transform runs.
+class HanLatin {
+public:
+    HanLatin() {
+        UErrorCode status = U_ZERO_ERROR;
+        whole_.reset(icu::Transliterator::createInstance(u("Han-Latin"), UTRANS_FORWARD, status));
+        if (U_FAILURE(status) || !whole_) {
+            whole_.reset();
+            return;
+        }
+        fast_ = understand();
+    }
+
+    std::string apply(std::string_view text) {
+        icu::UnicodeString s = u(text);
+        if (!whole_) return std::string(text);
+        if (!fast_) {
+            whole_->transliterate(s);
+            return utf8(s);
+        }
+        spacing_->transliterate(s);
+        icu::UnicodeString out;
+        const int32_t n = s.length();
+        for (int32_t i = 0; i < n;) {
+            const UChar32 c = s.char32At(i);
+            const int32_t next = i + U16_LENGTH(c);
+            const Context* hit = nullptr;
+            for (const auto& ctx : contexts_) {
+                if (ctx.key != c) continue;
+                int32_t j = next;
+                if (j < n && s.charAt(j) == u' ') ++j;
+                if (j < n && s.char32At(j) == ctx.follower) {
+                    hit = &ctx;
+                    break;
+                }
+            }
+            if (hit) out.append(hit->reading);
+            else out.append(readingOf(c));
+            i = next;
+        }
+        return utf8(out);
+    }
+
+    bool isFast() const { return fast_; }
+
+private:
+    struct Context {
+        UChar32 key;
+        UChar32 follower;
+        icu::UnicodeString reading;
+    };
+
+    bool understand() {
+        if (whole_->getFilter() || whole_->countElements() != 2) return false;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Transliterator& first = whole_->getElement(0, status);
+        const icu::Transliterator& second = whole_->getElement(1, status);
+        if (U_FAILURE(status) || second.getFilter() || second.countElements() != 0) return false;
+        if (first.getID().indexOf(u("Han-Spacedhan")) != 0) return false;
+        spacing_ = &first;
+        pass_ = &second;
+        icu::UnicodeString rules;
+        pass_->toRules(rules, false);
+        bool setsBegun = false;
+        std::size_t setRules = 0;
+        int32_t start = 0;
+        while (start < rules.length()) {
+            int32_t end = rules.indexOf(u'\n', start);
+            if (end < 0) end = rules.length();
+            const icu::UnicodeString line = rules.tempSubStringBetween(start, end);
+            start = end + 1;
+            if (line.isEmpty()) continue;
+            if (isSetRule(line)) {
+                setsBegun = true;
+                ++setRules;
+                continue;
+            }
+            // Context rules come first, or a set rule could read the character before them.
+            if (setsBegun || !addContextRule(line)) return false;
+        }
+        return setRules > 0;
+    }
+
+    // "[...] > reading;": one character of the set becomes the reading.
+    static bool isSetRule(const icu::UnicodeString& line) {
+        if (line.isEmpty() || line.charAt(0) != u'[' || line.charAt(line.length() - 1) != u';') return false;
+        const int32_t arrow = line.lastIndexOf(u("] > "));
+        if (arrow < 0) return false;
+        const icu::UnicodeString set = line.tempSubStringBetween(1, arrow);
+        const icu::UnicodeString reading = line.tempSubStringBetween(arrow + 4, line.length() - 1);
+        // Strings, variables, quoting and escapes inside the set could match
+        // more than one character: not this form.
+        for (const char16_t special : {u'{', u'}', u'$', u'\'', u'\\'})
+            if (set.indexOf(special) >= 0) return false;
+        if (reading.isEmpty()) return false;
+        for (int32_t i = 0; i < reading.length();) {
+            const UChar32 c = reading.char32At(i);
+            if (!u_isalpha(c) && u_charType(c) != U_NON_SPACING_MARK) return false;
+            i += U16_LENGTH(c);
+        }
+        return true;
+    }
+
+    // "{X}' '?Y > reading;": X before Y, a blank between them or not.
+    bool addContextRule(const icu::UnicodeString& line) {
+        if (line.length() < 2 || line.charAt(0) != u'{') return false;
+        int32_t i = 1;
+        const UChar32 key = line.char32At(i);
+        i += U16_LENGTH(key);
+        const icu::UnicodeString middle = u("}' '?");
+        if (line.compare(i, middle.length(), middle) != 0) return false;
+        i += middle.length();
+        if (i >= line.length()) return false;
+        const UChar32 follower = line.char32At(i);
+        i += U16_LENGTH(follower);
+        const icu::UnicodeString arrow = u(" > ");
+        if (line.compare(i, arrow.length(), arrow) != 0 || line.charAt(line.length() - 1) != u';') return false;
+        i += arrow.length();
+        icu::UnicodeString reading = line.tempSubStringBetween(i, line.length() - 1);
+        if (reading.isEmpty()) return false;
+        for (int32_t k = 0; k < reading.length();) {
+            const UChar32 c = reading.char32At(k);
+            if (!u_isalpha(c) && u_charType(c) != U_NON_SPACING_MARK) return false;
+            k += U16_LENGTH(c);
+        }
+        contexts_.push_back({key, follower, reading});
+        return true;
+    }
+
+    const icu::UnicodeString& readingOf(UChar32 c) {
+        auto it = readings_.find(c);
+        if (it != readings_.end()) return it->second;
+        icu::UnicodeString one(c);
+        pass_->transliterate(one);
+        // Every character ever seen is at most the code space; a bound keeps
+        // a flood of distinct characters from growing the table further.
+        if (readings_.size() >= kMaxRemembered) {
+            scratch_ = one;
+            return scratch_;
+        }
+        return readings_.emplace(c, one).first->second;
+    }
+
+    static constexpr std::size_t kMaxRemembered = 100000;
+    std::unique_ptr<icu::Transliterator> whole_;
+    const icu::Transliterator* spacing_ = nullptr;
+    const icu::Transliterator* pass_ = nullptr;
+    std::vector<Context> contexts_;
+    std::unordered_map<UChar32, icu::UnicodeString> readings_;
+    icu::UnicodeString scratch_;
+    bool fast_ = false;
+};
+
+std::mutex g_hanMutex;
+HanLatin& hanLatin() {
+    static HanLatin h;
+    return h;
+}
+
 } // namespace
 
 namespace StringTransform {
+
+std::string hanToLatin(std::string_view text) {
+    std::lock_guard lock(g_hanMutex);
+    return hanLatin().apply(text);
+}
+
+bool hanToLatinIsFast() {
+    std::lock_guard lock(g_hanMutex);
+    return hanLatin().isFast();
+}
 
 std::optional<std::string> transliterate(std::string_view text, std::string_view transformId) {
     std::lock_guard lock(g_mutex);

@@ -15,6 +15,19 @@ std::optional<std::string> transliterate(std::string_view text, std::string_view
 // marks, separated by blanks ("宫保鸡丁" -> "gōng bǎo jī dīng").
 std::string toLatin(std::string_view text);
 
+// Chinese characters to pinyin syllables with tone marks, exactly as ICU's
+// "Han-Latin" transform writes them: one blank between two syllables and
+// between a syllable and a Latin word ("可乐Coke" -> "kě lè Coke"); the few
+// readings that depend on the next character follow it ("重庆" -> "chóng
+// qìng", "重" alone -> "zhòng"); everything else passes through. The
+// transform's own rules are applied by hand (each character's reading asked
+// of ICU once, then remembered), which is many times faster than running the
+// rule set over every text; where the installed ICU's rules are not of the
+// expected simple form, the whole transform runs instead.
+std::string hanToLatin(std::string_view text);
+// Whether hanToLatin applies the rules by hand (false: ICU runs them).
+bool hanToLatinIsFast();
+
 // Removes diacritics (tone marks, accents); other characters stay.
 std::string foldDiacritics(std::string_view text);
 

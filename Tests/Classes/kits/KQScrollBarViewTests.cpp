@@ -27,7 +27,7 @@ public:
 std::shared_ptr<MCMerchantMenuDishGroup> group(const std::string& name, NSInteger added) {
     auto g = std::make_shared<MCMerchantMenuDishGroup>();
     g->dishGroupName = name;
-    g->addedCount = added;
+    g->setAddedCount(added);
     return g;
 }
 
@@ -134,13 +134,11 @@ TEST_F(KQScrollBarViewTest, BadgesFollowTheirRecordsCountAndKeepTheSelection) {
     EXPECT_TRUE(first->isSelected()) << "the selection survives the refresh";
     EXPECT_FALSE(first->underLine()->isHidden());
 
-    // Set directly and announced; back to 0 hides it.
-    groups[1]->addedCount = 12;
-    kt_didChangeValueForKey(*groups[1], "addedCount");
+    // Set through the record's setter, which announces it; back to 0 hides it.
+    groups[1]->setAddedCount(12);
     EXPECT_EQ(second->countLabel()->text(), std::optional<std::string>("12"));
     testenv::advance(0.5);
-    groups[1]->addedCount = 0;
-    kt_didChangeValueForKey(*groups[1], "addedCount");
+    groups[1]->setAddedCount(0);
     EXPECT_TRUE(second->countLabel()->isHidden());
     EXPECT_FALSE(second->countLabel()->layer()->hasAnimations()) << "no bubble on a hidden badge";
     EXPECT_FALSE(second->isSelected());

@@ -65,6 +65,9 @@ TEST(NSStringKTExtention, HalfWidthLengthAndPinyin) {
         {"可乐 2 瓶", "ke le 2 ping", "KLP"},
         {"Ｈ套餐", "Ｈ tao can", "TC"}, // full-width Latin passes through and is no [A-Z]
         {"Coke 大杯", "Coke da bei", "CDB"},
+        {"宫保Pizza", "gong bao Pizza", "GBP"}, // a Latin word right after Han characters
+        {"绿茶330ml", "lu cha330ml", "LC"},      // digits never give initials
+        {"重庆小面", "chong qing xiao mian", "CQXM"},
         {"", "", ""},
     };
     for (const auto& c : cases) {

@@ -35,9 +35,9 @@ std::shared_ptr<MCOrderDetailDishList> withSides(std::shared_ptr<MCOrderDetailDi
 std::shared_ptr<MCMerchantMenuDish> menuDish(const std::string& name, NSInteger groupType, NSUInteger num,
                                              NSInteger price) {
     auto d = std::make_shared<MCMerchantMenuDish>();
-    d->dishName = name;
+    d->setDishName(name);
     d->groupType = groupType;
-    d->num = num;
+    d->setNum(num);
     d->dishPrice = NSNumber(price);
     return d;
 }
@@ -46,13 +46,13 @@ NSNumber decimal(const char* text) { return NSNumber(*NSDecimalNumber::fromStrin
 
 std::string nameOf(const MCDishItem& item) {
     if (auto l = std::dynamic_pointer_cast<MCOrderDetailDishList>(item)) return l->dishName.value_or("");
-    if (auto m = std::dynamic_pointer_cast<MCMerchantMenuDish>(item)) return m->dishName.value_or("");
+    if (auto m = std::dynamic_pointer_cast<MCMerchantMenuDish>(item)) return m->dishName().value_or("");
     return "?";
 }
 
 std::string nameOf(const std::any& item) {
     if (const auto* l = std::any_cast<std::shared_ptr<MCOrderDetailDishList>>(&item)) return (*l)->dishName.value_or("");
-    if (const auto* m = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item)) return (*m)->dishName.value_or("");
+    if (const auto* m = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item)) return (*m)->dishName().value_or("");
     return "?";
 }
 

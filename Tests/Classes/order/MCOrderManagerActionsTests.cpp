@@ -117,7 +117,7 @@ const Json kTableDishData = {{"orderId", "O9"},
 MCMerchantMenuDishArray tableCart() {
     auto d = std::make_shared<MCMerchantMenuDish>();
     d->dishId = "D002";
-    d->num = 1;
+    d->setNum(1);
     d->dishPrice = NSNumber(2800);
     return {d};
 }
@@ -471,7 +471,7 @@ TEST_F(MCOrderActionsTest, SecondArgumentsOfTheBlocks) {
 std::shared_ptr<MCMerchantMenuDish> cartLine(const std::string& id, NSUInteger num, NSInteger price) {
     auto d = std::make_shared<MCMerchantMenuDish>();
     d->dishId = id;
-    d->num = num;
+    d->setNum(num);
     d->dishPrice = NSNumber(price);
     return d;
 }

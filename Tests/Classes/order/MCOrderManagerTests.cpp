@@ -397,7 +397,7 @@ TEST_F(MCOrderManagerTest, MenuPutsSoldOutDishesLastGroupsTheDishesAndLinksSideD
     ASSERT_EQ(groups->size(), 7u);
     auto ids = [](const MCMerchantMenuDishGroup& g) {
         std::string out;
-        for (const auto& d : *g.dishes) out += d->dishId.value_or("?") + ",";
+        for (const auto& d : *g.dishes()) out += d->dishId.value_or("?") + ",";
         return out;
     };
     EXPECT_EQ(ids(*groups->at(0)), "D001,D003,D007,D018,D016,");
@@ -425,7 +425,7 @@ TEST_F(MCOrderManagerTest, MenuPutsSoldOutDishesLastGroupsTheDishesAndLinksSideD
     EXPECT_FALSE(groups.has_value());
     ASSERT_TRUE(dishes);
     ASSERT_EQ(dishes->size(), 1u);
-    EXPECT_EQ(dishes->front()->dishName, "海蛎煎");
+    EXPECT_EQ(dishes->front()->dishName(), "海蛎煎");
 }
 
 TEST_F(MCOrderManagerTest, AStoreWithoutOrdersAnswersTwentyAndEmptyLists) {

@@ -66,7 +66,7 @@ TEST(MCOrderSubmitTexts, ReduceDishDataCarriesEveryLineInOrder) {
 std::shared_ptr<MCMerchantMenuDish> menuDish(const std::string& id, NSUInteger num, std::optional<NSInteger> price) {
     auto d = std::make_shared<MCMerchantMenuDish>();
     d->dishId = id;
-    d->num = num;
+    d->setNum(num);
     if (price) d->dishPrice = NSNumber(*price);
     return d;
 }
