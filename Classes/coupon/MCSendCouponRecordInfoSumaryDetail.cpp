@@ -24,7 +24,7 @@ void MCSendCouponRecordInfoSumaryDetail::kt_didSetValues(const Json& dictionary)
         return it != dictionary.end() && !it->is_null();
     };
     if (came("sendTime")) deriveSendDateAndTime();
-    if (came("count")) couponCount = count_;
+    if (came("count") && !came("couponCount")) couponCount = count_; // "couponCount" is the later key
     if (came("couponDesc")) deriveCouponDesc();
 }
 
