@@ -8,6 +8,7 @@
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/order/MCGatheringVC.h"
+#include "Classes/order/MCMinusDishVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderHistoryVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
@@ -43,6 +44,7 @@ void MCAppDelegate::registerStoryboards() {
     MCOrderDetailVC::registerStoryboard();
     MCGatheringVC::registerStoryboard();
     MCProceedsResultVC::registerStoryboard();
+    MCMinusDishVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

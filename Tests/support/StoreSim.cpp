@@ -186,6 +186,10 @@ int StoreSim::push(const Json& userInfo, const std::optional<std::string>& regId
 
 Json StoreSim::markPaid(const Json& payment) { return post("/__sim/mark-paid", payment); }
 
+void StoreSim::putOrder(const Json& order, const std::string& entId) {
+    post("/__sim/put-order", Json{{"order", order}, {"entId", entId}});
+}
+
 std::vector<std::string> StoreSim::pushDevices() const {
     std::vector<std::string> out;
     for (const auto& d : get("/__sim/push/devices"))

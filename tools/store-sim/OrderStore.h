@@ -24,5 +24,10 @@ std::string chinaNow();
 // {"orderId", "money", "userInfo"} with the 1109 push message to send, or
 // {"error": text}.
 Json markPaid(World& w, const Json& in);
+// Puts an order into a store's orders, as a test needs it: {"order": {...}
+// with an "orderId"}, optional "entId" (default "E1001"). An order of that id
+// is replaced, else the order is added first. Answers {"orderId"} or
+// {"error": text}.
+Json putOrder(World& w, const Json& in);
 
 } // namespace sim
