@@ -12,7 +12,6 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 
-#include <typeinfo>
 
 namespace {
 
@@ -120,14 +119,8 @@ void MCMinusDishSuccessVC::backToOrder() {
     UINavigationController* nav = navigationController();
     if (!nav) return;
     triggerNaviPan(true);
-    for (const auto& vc : nav->viewControllers()) {
-        if (vc && typeid(*vc) == typeid(MCOrderDetailVC)) {
-            nav->popToViewController(vc, true);
-            return;
-        }
-    }
-    // No order detail below: the root, rather than a page with no way out.
-    nav->popToRootViewControllerAnimated(true);
+    if (auto detail = MCOrderDetailVC::firstInStack(*nav)) nav->popToViewController(detail, true);
+    else nav->popToRootViewControllerAnimated(true); // rather than a page with no way out
 }
 
 NSInteger MCMinusDishSuccessVC::numberOfRowsInSection(UITableView&, NSInteger) {

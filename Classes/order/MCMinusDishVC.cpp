@@ -18,7 +18,6 @@
 #include "Platform/UIKit/UIWindow.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace {
 
@@ -382,13 +381,8 @@ void MCMinusDishVC::pushSuccessPage() {
 void MCMinusDishVC::popToOrderDetail() {
     UINavigationController* nav = navigationController();
     if (!nav) return;
-    for (const auto& vc : nav->viewControllers()) {
-        if (vc && typeid(*vc) == typeid(MCOrderDetailVC)) {
-            nav->popToViewController(vc, true);
-            return;
-        }
-    }
-    nav->popViewControllerAnimated(true);
+    if (auto detail = MCOrderDetailVC::firstInStack(*nav)) nav->popToViewController(detail, true);
+    else nav->popViewControllerAnimated(true);
 }
 
 void MCMinusDishVC::prepareForSegue(UIStoryboardSegue& segue, const std::any&) {

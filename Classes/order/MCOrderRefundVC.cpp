@@ -11,7 +11,6 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
-#include <typeinfo>
 
 namespace {
 
@@ -273,10 +272,5 @@ void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {
 void MCOrderRefundVC::backToOrderDetail() {
     UINavigationController* nav = navigationController();
     if (!nav) return;
-    for (const auto& vc : nav->viewControllers()) {
-        if (vc && typeid(*vc) == typeid(MCOrderDetailVC)) {
-            nav->popToViewController(vc, true);
-            return;
-        }
-    }
+    if (auto detail = MCOrderDetailVC::firstInStack(*nav)) nav->popToViewController(detail, true);
 }
