@@ -5,7 +5,15 @@
 
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UIScreen.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 
 using namespace minusdish;
 
@@ -135,6 +143,48 @@ TEST_F(MCOrderRefundVCTest, TheNumberPadAloneEditsTheAmount) {
     // The desktop keyboard types nothing into it.
     EXPECT_EQ(uitest::typeText(*refund->amountTextField(), "9"), 0);
     EXPECT_EQ(amount(), "12..3");
+}
+
+// In the program's window: the keys of the desktop keyboard, a paste
+// included, change nothing in the amount; clicks on the pad's keys do.
+TEST_F(MCOrderRefundVCTest, InTheWindowOnlyThePadChangesTheAmount) {
+    openRefund(paidOrder("F125"));
+    settle();
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+    UITextField& field = *refund->amountTextField();
+    ASSERT_TRUE(field.isFirstResponder());
+    QLineEdit* input = host.lineEdit();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClicks(input, "99");
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText("88");
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    testenv::runUntilIdle();
+    EXPECT_EQ(field.text(), "20.00");
+    host.syncNow();
+    EXPECT_EQ(input->text().toStdString(), "20.00");
+
+    auto click = [&](const UIView& view) {
+        const CGPoint at = uitest::rootPoint(view);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(&host, &e);
+            testenv::advance(0.05);
+        }
+        testenv::runUntilIdle();
+    };
+    KQNumberPad& pad = *refund->numberPad();
+    pad.layoutIfNeeded();
+    const auto& items = pad.numberPadItems();
+    for (const std::string key : {"", "7"})
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->value() == key) click(*pad.numberBtns()[i]);
+    EXPECT_EQ(field.text(), "20.07");
 }
 
 TEST_F(MCOrderRefundVCTest, AmountsAreCheckedBeforeAnythingIsSent) {
