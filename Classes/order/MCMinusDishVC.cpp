@@ -315,6 +315,7 @@ void MCMinusDishVC::submitBtnClick() {
         return;
     }
     const auto& list = minusConfirmVC();
+    if (list->isAnimationed()) return; // the list is still sliding in or out
     if (!list->isPoped()) {
         list->setCancelDishs(minusedDishs_);
         list->showUsePopMode();
@@ -346,10 +347,10 @@ void MCMinusDishVC::sendWithoutMoney() {
             *replied = true;
             if (!alive.lock()) return;
             request_.reset();
+            std::weak_ptr<bool> still = alive_;
             if (code == "00") {
                 if (hud) hud->hide(true);
-                std::weak_ptr<bool> still = alive_;
-                minusConfirmVC()->hideUsePopModeFinish([this, still] {
+                closeConfirmListThen([this, still] {
                     if (still.lock()) pushSuccessPage();
                 });
                 return;
@@ -357,14 +358,25 @@ void MCMinusDishVC::sendWithoutMoney() {
             // The server's message is not shown.
             hideWithError(hud, "退菜失败，请重试");
             if (code == "03") {
-                std::weak_ptr<bool> still = alive_;
-                minusConfirmVC()->hideUsePopModeFinish([this, still] {
+                closeConfirmListThen([this, still] {
                     if (still.lock()) popToOrderDetail();
                 });
             }
         });
     if (!*replied) request_ = op;
     if (!op && !*replied && hud) hud->hide(false); // nobody signed in: no answer will come
+}
+
+// The list slides away first when it is shown; when it is gone already (closed
+// by "HideAllAlert" meanwhile) the next step comes at once.
+void MCMinusDishVC::closeConfirmListThen(std::function<void()> next) {
+    const auto& list = minusConfirmVC();
+    if (list->isPoped() && !list->isAnimationed() && list->popWrapperView()) {
+        list->hideUsePopModeFinish(std::move(next));
+        return;
+    }
+    list->hideUseNoAnimation();
+    if (next) next();
 }
 
 void MCMinusDishVC::pushSuccessPage() {

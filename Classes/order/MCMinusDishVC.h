@@ -16,8 +16,10 @@
 // diner paid more than was refunded), or sends the reduction without money:
 // "00" opens the success page with the reduced lines, "03" (handled
 // elsewhere) goes back to the order detail, anything else says
-// "退菜失败，请重试" and leaves the list open for another try. While a
-// reduction is on its way, further presses send nothing.
+// "退菜失败，请重试" and leaves the list open for another try. Presses while
+// the list slides, or while a reduction is on its way, do nothing; an answer
+// that comes after the list was closed otherwise ("HideAllAlert") still leads
+// on.
 //
 // The reduce list holds the very lines pressed: two lines of the same dish
 // and attributes stay two entries, each with its own count and id.
@@ -39,6 +41,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +119,7 @@ public:
 private:
     void loadContent();
     void sendWithoutMoney();
+    void closeConfirmListThen(std::function<void()> next);
     void pushSuccessPage();
     void popToOrderDetail();
     std::shared_ptr<MCOrderDishFormatGroupData> groupAt(NSInteger section) const;

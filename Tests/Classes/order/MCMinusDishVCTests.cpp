@@ -353,4 +353,27 @@ TEST_F(MCMinusDishVCTest, PressesWhileAReductionIsOnItsWaySendNothingMore) {
     EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
 }
 
+TEST_F(MCMinusDishVCTest, PressesWhileTheListSlidesAndAListClosedMeanwhile) {
+    MCMinusDishVC& vc = openReduce(order("R140", {line("A", "面线糊", 1200, 2)}));
+    minus("面线糊");
+    submit();
+    submit(); // the list is still sliding in
+    testenv::advance(1);
+    EXPECT_TRUE(vc.minusConfirmVC()->isPoped());
+    settle();
+    EXPECT_TRUE(reductions().empty());
+
+    // The list closed by "HideAllAlert" while the reduction is on its way:
+    // the answer still opens the success page.
+    sim->overridePath("/order/entReduceDishes.action", {{"delayMs", 600000}, {"times", 1}});
+    submit();
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/order/entReduceDishes.action").size() == 1; }));
+    NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification, nullptr);
+    EXPECT_FALSE(vc.minusConfirmVC()->isPoped());
+    sim->release();
+    settle();
+    EXPECT_EQ(reductions().size(), 1u);
+    EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+}
+
 } // namespace
