@@ -10,6 +10,7 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChooseTableVC.h"
 #include "Classes/order/MCGatheringVC.h"
+#include "Classes/order/MCMinusDishVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderHistoryVC.h"
 #include "Classes/order/MCOrderIndexVC.h"
@@ -51,6 +52,7 @@ void MCAppDelegate::registerStoryboards() {
     MCProceedsResultVC::registerStoryboard();
     MCChooseTableVC::registerStoryboard();
     MCOrderRemarkVC::registerStoryboard();
+    MCMinusDishVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -25,6 +25,8 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 
+#include <typeinfo>
+
 namespace {
 
 constexpr const char* kOrderStoryboard = "Order";
@@ -68,6 +70,15 @@ void MCOrderDetailVC::registerStoryboard() {
     sb->registerSegue(kStoryboardIdentifier, "toRemarkVC", "MCOrderRemarkVC");
     sb->registerSegue(kStoryboardIdentifier, "toGatheringVC", "MCGatheringVC");
     // "toSubDishDetailVC" is registered by the side-dish page.
+}
+
+UIViewController::Ptr MCOrderDetailVC::firstInStack(const UINavigationController& nav) {
+    for (const auto& vc : nav.viewControllers()) {
+        if (!vc) continue;
+        const UIViewController& screen = *vc;
+        if (typeid(screen) == typeid(MCOrderDetailVC)) return vc;
+    }
+    return nullptr;
 }
 
 // ---- screen ----------------------------------------------------------------------

@@ -54,6 +54,9 @@ public:
     // Registers the screen in the storyboard "Order" as "MCOrderDetailVC" with
     // its segues (once).
     static void registerStoryboard();
+    // The first screen of the stack whose class is exactly this one (the
+    // screens that end an order action return to it); nullptr when none.
+    static UIViewController::Ptr firstInStack(const UINavigationController& nav);
 
     // ---- inputs (before the view loads) ----
     void setOrderInfo(const std::shared_ptr<MCOrderInfo>& orderInfo) override { orderInfo_ = orderInfo; }

@@ -187,6 +187,9 @@ int StoreSim::push(const Json& userInfo, const std::optional<std::string>& regId
 Json StoreSim::markPaid(const Json& payment) { return post("/__sim/mark-paid", payment); }
 
 Json StoreSim::askPriceChange(const Json& request) { return post("/__sim/ask-price-change", request); }
+void StoreSim::putOrder(const Json& order, const std::string& entId) {
+    post("/__sim/put-order", Json{{"order", order}, {"entId", entId}});
+}
 
 std::vector<std::string> StoreSim::pushDevices() const {
     std::vector<std::string> out;

@@ -78,6 +78,9 @@ public:
     // and the 1112 push goes to the listening devices (or "regId"); answers
     // {"orderId", "devices"}.
     Json askPriceChange(const Json& request);
+    // Puts an order (with its "orderId") into a store's orders, replacing the
+    // order of that id (see "/__sim/put-order"); the next reset drops it.
+    void putOrder(const Json& order, const std::string& entId = "E1001");
     // The tokens that have listened on the push channel since the last reset.
     std::vector<std::string> pushDevices() const;
 

@@ -32,5 +32,10 @@ Json markPaid(World& w, const Json& in);
 // push message to send, or {"error": text} for an unknown, finished or
 // cancelled order.
 Json askPriceChange(World& w, const Json& in);
+// Puts an order into a store's orders, as a test needs it: {"order": {...}
+// with an "orderId"}, optional "entId" (default "E1001"). An order of that id
+// is replaced, else the order is added first. Answers {"orderId"} or
+// {"error": text}.
+Json putOrder(World& w, const Json& in);
 
 } // namespace sim

@@ -769,4 +769,24 @@ Json askPriceChange(World& w, const Json& in) {
     return {{"orderId", orderId}, {"userInfo", userInfo}};
 }
 
+Json putOrder(World& w, const Json& in) {
+    const auto order = in.find("order");
+    if (order == in.end() || !order->is_object()) return {{"error", "put-order needs an order object"}};
+    const auto id = order->find("orderId");
+    if (id == order->end() || !id->is_string() || id->get<std::string>().empty())
+        return {{"error", "the order needs an orderId text"}};
+    const auto ent = in.find("entId");
+    const std::string entId = ent != in.end() && ent->is_string() ? ent->get<std::string>() : "E1001";
+    if (!w.store(entId)) return {{"error", "no such store"}};
+    Json& store = orderStore(w, entId);
+    if (Json* existing = findOrder(store, id->get<std::string>())) {
+        *existing = *order;
+    } else {
+        Json& orders = store["orders"];
+        if (!orders.is_array()) orders = Json::array();
+        orders.insert(orders.begin(), *order);
+    }
+    return {{"orderId", *id}};
+}
+
 } // namespace sim

@@ -443,6 +443,13 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
                     pushed.push_back(pending.value("regId", ""));
             }
         out = {{"pushed", pushed}};
+    } else if (path == "/__sim/put-order") {
+        out = putOrder(*world, in);
+        if (out.contains("error")) {
+            res.status = 400;
+            res.set_content(out["error"].get<std::string>(), "text/plain");
+            return;
+        }
     } else if (path == "/__sim/mark-paid" || path == "/__sim/ask-price-change") {
         out = path == "/__sim/mark-paid" ? markPaid(*world, in) : askPriceChange(*world, in);
         if (out.contains("error")) {

@@ -1,0 +1,276 @@
+#include "Classes/order/MCOrderRefundVC.h"
+
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCMinusDishSuccessInput.h"
+#include "Classes/order/MCOrderDetailVC.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+constexpr const char* kRefundFailed = "退款失败，请重试";
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+NSDecimalNumber fenOf(const std::optional<NSNumber>& n) { return n ? n->decimalValue() : NSDecimalNumber::zero(); }
+
+std::string yuanText(const NSDecimalNumber& fen) { return kq_toDecimalString(NSNumber(fen.multiplyingByPowerOf10(-2))); }
+
+std::shared_ptr<UILabel> label(UIView& parent, const CGRect& frame, double size, double alpha) {
+    auto l = std::make_shared<UILabel>(frame);
+    l->setFont(UIFont::systemFontOfSize(size));
+    l->setTextColor(UIColor::colorWithRed(0, 0, 0, alpha));
+    l->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    parent.addSubview(l);
+    return l;
+}
+
+// Removes the last character (a whole UTF-8 sequence).
+void dropLastCharacter(std::string& text) {
+    if (text.empty()) return;
+    size_t at = text.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    text.erase(at);
+}
+
+} // namespace
+
+MCOrderRefundVC::~MCOrderRefundVC() { *alive_ = false; }
+
+std::optional<NSDecimalNumber> MCOrderRefundVC::refundFenFromText(const std::string& text) {
+    size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    size_t digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (point) return std::nullopt; // a second point
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (point) ++decimals;
+            else ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits + decimals == 0 || decimals > 2) return std::nullopt;
+    const auto yuan = NSDecimalNumber::fromString(text);
+    if (!yuan) return std::nullopt;
+    return MCOrderManager::fenFromYuan(*yuan);
+}
+
+// ---- views -----------------------------------------------------------------------------------
+
+void MCOrderRefundVC::loadView() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    const double W = screen.size.width;
+    auto root = std::make_shared<UIView>(screen);
+    root->setBackgroundColor(rgb(242, 242, 242));
+
+    topWrapper_ = std::make_shared<UIView>(CGRectMake(0, 10, W, 70));
+    topWrapper_->setBackgroundColor(UIColor::whiteColor());
+    topWrapper_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    headerTitleLabel_ = label(*topWrapper_, CGRectMake(15, 10, W - 30, 25), 16, 0.95);
+    subTitleLabel_ = label(*topWrapper_, CGRectMake(15, 38, W - 30, 22), 13, 0.56);
+    root->addSubview(topWrapper_);
+
+    amountLabel_ = label(*root, CGRectMake(15, 90, W - 30, 20), 14, 0.95);
+    payedNumber_ = label(*root, CGRectMake(15, 112, W - 30, 20), 14, 0.56);
+
+    centerWrapper_ = std::make_shared<UIView>(CGRectMake(15, 142, W - 30, 50));
+    centerWrapper_->setBackgroundColor(UIColor::whiteColor());
+    centerWrapper_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    label(*centerWrapper_, CGRectMake(10, 0, 70, 50), 15, 0.95)->setText(std::string("退款金额"));
+    label(*centerWrapper_, CGRectMake(80, 0, 20, 50), 18, 0.95)->setText(std::string("￥"));
+    amountTextField_ = std::make_shared<UITextField>(CGRectMake(100, 0, W - 30 - 110, 50));
+    amountTextField_->setFont(UIFont::systemFontOfSize(22));
+    amountTextField_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    centerWrapper_->addSubview(amountTextField_);
+    root->addSubview(centerWrapper_);
+
+    submitBtn_ = std::make_shared<UIButton>();
+    submitBtn_->setTitle(std::string("确认退款"), UIControlStateNormal);
+    submitBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    submitBtn_->setBackgroundColor(rgb(22, 94, 181));
+    submitBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
+    submitBtn_->layer()->setCornerRadius(4);
+    submitBtn_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    std::weak_ptr<bool> alive = alive_;
+    submitBtn_->addTarget(this, [this, alive](UIControl&) {
+        if (alive.lock()) btnClick();
+    }, UIControlEventTouchUpInside);
+    root->addSubview(submitBtn_);
+
+    numberPad_ = std::make_shared<KQNumberPad>();
+    numberPad_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
+    root->addSubview(numberPad_);
+    setView(root);
+    layoutParts();
+}
+
+void MCOrderRefundVC::layoutParts() {
+    const CGRect b = view()->bounds();
+    submitBtn_->setFrame(CGRectMake(15, CGRectGetMaxY(centerWrapper_->frame()) + btnMarginTop_, b.size.width - 30, 44));
+    numberPad_->setFrame(CGRectMake(0, b.size.height - numberPadH_, b.size.width, numberPadH_));
+}
+
+void MCOrderRefundVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("退菜退款"));
+    auto me = std::dynamic_pointer_cast<MCOrderRefundVC>(shared_from_this());
+    numberPad_->setDelegate(std::weak_ptr<KQNumberPadDelegate>(me));
+    adjustContent();
+    loadRefundPrice();
+}
+
+void MCOrderRefundVC::adjustContent() {
+    if (UIScreen::mainScreen().bounds().size.height < 560) {
+        btnMarginTop_ = 8;
+        numberPadH_ = 160;
+    }
+    layoutParts();
+
+    const auto manager = MCOrderManager::sharedInstance();
+    const auto grouped = manager->formatedDishGroup(cancelDish_, true);
+    std::string header;
+    const std::pair<NSInteger, std::pair<const char*, const char*>> kinds[] = {
+        {0, {"菜", "道"}}, {1, {"主食", "份"}}, {2, {"餐位费", "份"}}};
+    for (const auto& [type, words] : kinds) {
+        const auto items = grouped->groupData(type);
+        if (!items || items->empty()) continue;
+        NSInteger portions = 0;
+        for (const auto& item : *items)
+            if (const auto* line = dynamic_cast<const MCOrderDetailDishList*>(item.get())) portions += line->cancellNum;
+        if (!header.empty()) header += "，";
+        header += words.first + std::to_string(portions) + words.second;
+    }
+    headerTitleLabel_->setText("退" + header);
+
+    const NSDecimalNumber total = grouped->totalPrice;
+    amountLabel_->setText("合计：" + mc_toCurrencyStringByPowerMH(NSNumber(total)));
+    const NSDecimalNumber paid = orderInfo ? fenOf(orderInfo->payAmount) : NSDecimalNumber::zero();
+    const NSDecimalNumber refunded = orderInfo ? fenOf(orderInfo->refundAmount) : NSDecimalNumber::zero();
+    payedNumber_->setText("顾客已支付：" +
+                          kq_toCurrencyString(NSNumber(paid.subtracting(refunded).multiplyingByPowerOf10(-2))));
+    const NSDecimalNumber summary = orderInfo ? fenOf(orderInfo->summaryPriceByFen) : NSDecimalNumber::zero();
+    const NSDecimalNumber discount = orderInfo ? fenOf(orderInfo->payDiscount) : NSDecimalNumber::zero();
+    subTitleLabel_->setText("订单合计金额" + mc_toCurrencyStringByPowerMH(NSNumber(summary)) + " 优惠抵扣￥-" +
+                            yuanText(discount));
+
+    amountTextField_->setText(yuanText(paid < total ? paid : total));
+    amountTextField_->inputView = std::make_shared<UIView>();
+    amountTextField_->setDelegate(static_cast<UITextFieldDelegate*>(this));
+    amountTextField_->becomeFirstResponder();
+
+    for (UIView* box : {topWrapper_.get(), centerWrapper_.get()}) {
+        box->layer()->setBorderWidth(0.5);
+        box->layer()->setBorderColor(rgb(214, 214, 214));
+    }
+    centerWrapper_->layer()->setCornerRadius(2);
+    centerWrapper_->setClipsToBounds(true);
+}
+
+// ---- the suggested refund ------------------------------------------------------------------------
+
+void MCOrderRefundVC::loadRefundPrice() {
+    auto hud = showHud("计算退款金额中...", view());
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->countRefundPrice(
+        orderInfo, cancelDish_,
+        [this, alive, hud, replied](const std::string& code, const std::optional<std::string>& refund) {
+            *replied = true;
+            if (!alive.lock()) return;
+            const auto fen = code == "00" && refund ? NSDecimalNumber::fromString(*refund) : std::nullopt;
+            if (fen) {
+                if (hud) hud->hide(true);
+                amountTextField_->setText(yuanText(*fen));
+                return;
+            }
+            amountTextField_->setText(std::string("0.00"));
+            hideWithError(hud, "计算退款失败，请稍候再试...");
+        });
+    if (!op && !*replied && hud) hud->hide(false); // nobody signed in: no answer will come
+}
+
+// ---- the number pad ------------------------------------------------------------------------------
+
+void MCOrderRefundVC::numberPad(KQNumberPad&, const std::shared_ptr<KQNumberPadItem>& item) {
+    if (!item) return;
+    std::string text = amountTextField_->text();
+    if (!item->value().empty()) text += item->value();
+    else dropLastCharacter(text);
+    amountTextField_->setText(text);
+}
+
+// ---- submit --------------------------------------------------------------------------------------
+
+void MCOrderRefundVC::btnClick() {
+    if (request_) return; // the refund is on its way
+    const std::string typed = amountTextField_->text();
+    const auto fen = refundFenFromText(typed);
+    if (!fen) {
+        showTextHud("请输入正确的退款金额", view(), 1.5);
+        return;
+    }
+    if (fen->isNegative()) {
+        showTextHud("退款金额不能小于0", view(), 1.5);
+        return;
+    }
+    // The cap is the whole paid amount; the server refuses what it cannot
+    // refund ("20").
+    const NSDecimalNumber paid = orderInfo ? fenOf(orderInfo->payAmount) : NSDecimalNumber::zero();
+    if (*fen > paid) {
+        showTextHud("退款金额不能超过顾客实付金额", view(), 1.5);
+        return;
+    }
+    UINavigationController* nav = navigationController();
+    auto hud = showHud("", nav ? nav->view() : view());
+    const NSDecimalNumber yuan = fen->multiplyingByPowerOf10(-2);
+    const NSDecimalNumber refundFen = *fen;
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->cancelDishs(
+        cancelDish_, orderInfo, yuan,
+        [this, alive, hud, replied, refundFen](const std::string& code, const std::optional<std::string>& message) {
+            *replied = true;
+            if (!alive.lock()) return;
+            request_.reset();
+            if (code == "00") {
+                // Over the navigation controller's view it stays over the next screen.
+                hideWithError(hud, "退款成功！");
+                showRefundPage(refundFen);
+            } else if (code == "20") {
+                backToOrderDetail();
+                hideWithError(hud, message && !message->empty() ? *message : std::string(kRefundFailed));
+            } else {
+                hideWithError(hud, kRefundFailed);
+            }
+        });
+    if (!*replied) request_ = op;
+    if (!op && !*replied && hud) hud->hide(false); // nobody signed in: no answer will come
+}
+
+void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {
+    auto page = UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCMinusDishSuccessVC");
+    if (!page) return;
+    if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(page.get())) {
+        input->setRefundMoney(NSNumber(fen.int64Value().value_or(0)));
+        input->setType(1);
+    }
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void MCOrderRefundVC::backToOrderDetail() {
+    UINavigationController* nav = navigationController();
+    if (!nav) return;
+    if (auto detail = MCOrderDetailVC::firstInStack(*nav)) nav->popToViewController(detail, true);
+}

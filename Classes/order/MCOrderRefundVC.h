@@ -1,0 +1,94 @@
+#pragma once
+// The refund of a reduction ("退菜退款"): what is taken off ("退菜3道，
+// 餐位费1份"), the order's total and discount, what the diner has paid
+// ("顾客已支付：" the paid amount less earlier refunds), the reduction's total
+// ("合计："), and the refund amount in yuan, typed on the screen's own number
+// pad. The amount starts as the smaller of the paid amount and the
+// reduction's total, then becomes the server's suggestion ("0.00" when there
+// is none).
+//
+// Submit checks the amount and sends nothing when it is refused:
+// - no number, a second point or more than two decimals:
+//   "请输入正确的退款金额";
+// - below 0: "退款金额不能小于0";
+// - above the whole paid amount: "退款金额不能超过顾客实付金额" (earlier
+//   refunds are not taken off; the server refuses a refund it cannot make).
+// Then the reduction goes with the refund in whole fen: "00" opens the success
+// page with the refund, "20" returns to the order detail with the server's
+// message, anything else says "退款失败，请重试" and keeps the amount.
+
+#include "Classes/kits/KQNumberPad.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITextField.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class MCOrderRefundVC : public MCBaseVC, public MCOrderScreenInput, public KQNumberPadDelegate, public UITextFieldDelegate {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCOrderRefundVC";
+
+    MCOrderRefundVC() = default;
+    ~MCOrderRefundVC() override;
+
+    // ---- inputs (before the view loads) ----
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
+    const MCOrderDetailDishListArray& cancelDish() const { return cancelDish_; }
+    void setCancelDish(const MCOrderDetailDishListArray& lines) { cancelDish_ = lines; }
+
+    // The typed yuan as whole fen: a plain number (digits with at most one
+    // point and at most two decimals); nullopt for anything else.
+    static std::optional<NSDecimalNumber> refundFenFromText(const std::string& text);
+
+    // ---- outlets ----
+    UIView* topWrapper() const { return topWrapper_.get(); }
+    UIView* centerWrapper() const { return centerWrapper_.get(); }
+    UITextField* amountTextField() const { return amountTextField_.get(); }
+    UILabel* headerTitleLabel() const { return headerTitleLabel_.get(); }
+    UILabel* subTitleLabel() const { return subTitleLabel_.get(); }
+    UILabel* payedNumber() const { return payedNumber_.get(); }
+    UILabel* amountLabel() const { return amountLabel_.get(); }
+    KQNumberPad* numberPad() const { return numberPad_.get(); }
+    UIButton* submitBtn() const { return submitBtn_.get(); }
+    double numberPadH() const { return numberPadH_; }
+    double btnMarginTop() const { return btnMarginTop_; }
+
+    // ---- actions ----
+    void btnClick();
+    void backToOrderDetail();
+    void loadRefundPrice();
+
+    // ---- screen ----
+    void loadView() override;
+    void viewDidLoad() override;
+    std::string className() const override { return "MCOrderRefundVC"; }
+
+    // KQNumberPadDelegate
+    void numberPad(KQNumberPad& pad, const std::shared_ptr<KQNumberPadItem>& item) override;
+    // Only the number pad changes the amount.
+    bool textFieldShouldChangeCharacters(UITextField&, NSRange, const std::string&) override { return false; }
+
+private:
+    void adjustContent();
+    void layoutParts();
+    void showRefundPage(const NSDecimalNumber& fen);
+
+    MCOrderDetailDishListArray cancelDish_;
+    std::shared_ptr<UIView> topWrapper_, centerWrapper_;
+    std::shared_ptr<UITextField> amountTextField_;
+    std::shared_ptr<UILabel> headerTitleLabel_, subTitleLabel_, payedNumber_, amountLabel_;
+    std::shared_ptr<KQNumberPad> numberPad_;
+    std::shared_ptr<UIButton> submitBtn_;
+    double numberPadH_ = 216;
+    double btnMarginTop_ = 30;
+    MCOrderManager::Operation request_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
