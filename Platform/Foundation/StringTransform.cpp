@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/ICUText.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -225,6 +226,23 @@ std::string toLatin(std::string_view text) { return transliterate(text, "Any-Lat
 
 std::string foldDiacritics(std::string_view text) {
     return transliterate(text, "NFD; [:Nonspacing Mark:] Remove; NFC").value_or(std::string(text));
+}
+
+std::string foldCaseAndDiacritics(std::string_view text) {
+    const icu::UnicodeString s = u(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString decomposed;
+    if (U_SUCCESS(status)) decomposed = nfd->normalize(s, status);
+    if (U_FAILURE(status)) decomposed = s;
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        i += U16_LENGTH(c);
+        if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
+    }
+    out.foldCase(U_FOLD_CASE_DEFAULT);
+    return utf8(out);
 }
 
 std::string capitalized(std::string_view text) {

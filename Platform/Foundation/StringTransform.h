@@ -31,6 +31,12 @@ bool hanToLatinIsFast();
 // Removes diacritics (tone marks, accents); other characters stay.
 std::string foldDiacritics(std::string_view text);
 
+// A key for comparing texts without regard to case and diacritics: the text
+// decomposed, its combining marks removed, then case-folded ("Gōng BAO" ->
+// "gong bao"). Two texts compare equal, or one contains the other, as keys
+// exactly when they do so ignoring case and diacritics.
+std::string foldCaseAndDiacritics(std::string_view text);
+
 // First letter of every word upper-case, the rest lower-case; words are
 // separated by blanks, tabs and line breaks.
 std::string capitalized(std::string_view text);
