@@ -10,6 +10,8 @@
 // The bar never shows a cart-list pop-up: triggerShoppingCarVCView returns at
 // once without running its completion, so callers must not wait on it.
 
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
@@ -50,8 +52,8 @@ public:
     std::optional<std::string> type;     // passed to the confirmation; "setmeal" there selects set-meal mode
     std::optional<std::string> fromType; // "1", "2", "9": batch selection; anything else: ordering
     std::optional<std::string> groupId;  // dish group of a batch selection, passed on
-    std::shared_ptr<void> orderInfo;     // running order when adding dishes, passed on
-    std::shared_ptr<void> merchantInfo;  // desk of a new order, passed on
+    std::shared_ptr<MCOrderInfo> orderInfo;     // running order when adding dishes, passed on
+    std::shared_ptr<MCSimpleMerchantInfo> merchantInfo;  // desk of a new order, passed on
 
     bool isBatchSelection() const;
 

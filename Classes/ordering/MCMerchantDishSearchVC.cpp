@@ -1,0 +1,147 @@
+#include "Classes/ordering/MCMerchantDishSearchVC.h"
+
+#include "Classes/ordering/MCMerchantMenuSeachCell.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UIScreen.h"
+
+namespace {
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+} // namespace
+
+void MCMerchantDishSearchVC::setAllDishes(MCMerchantMenuDishArray dishes) {
+    allDishes_ = std::move(dishes);
+    matcher_ = std::make_unique<MCMerchantDishSearchMatcher>(allDishes_);
+    dataSource_ = allDishes_;
+    if (tableView_) tableView_->reloadData();
+}
+
+bool MCMerchantDishSearchVC::isBatchSelection() const {
+    return fromType_ == std::optional<std::string>("1") || fromType_ == std::optional<std::string>("2") ||
+           fromType_ == std::optional<std::string>("9");
+}
+
+void MCMerchantDishSearchVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    view()->setBackgroundColor(UIColor::whiteColor());
+    menuActionHandler_ = MCMerchantMenuHandler::initWithActionVC(shared_from_this());
+    if (!matcher_) matcher_ = std::make_unique<MCMerchantDishSearchMatcher>(allDishes_);
+
+    tableView_ = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
+    tableView_->setRowHeight(kRowHeight);
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    view()->addSubview(tableView_);
+    dataSource_ = allDishes_;
+
+    auto bar = std::make_shared<MCMerchantShoppingCarBar>();
+    bar->fromType = fromType_;
+    bar->type = fromType_;
+    bar->groupId = groupId;
+    bar->orderInfo = orderInfo;
+    bar->merchantInfo = merhantInfo;
+    bar->setDelegate(shared_from_this());
+    shoppingCarBar_ = bar;
+    view()->addSubview(bar);
+
+    const double screenWidth = UIScreen::mainScreen().bounds().size.width;
+    searchField_ = std::make_shared<UITextField>(CGRectMake(0, 0, screenWidth, 30));
+    searchField_->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+    searchField_->layer()->setBorderColor(rgb(214, 214, 214));
+    searchField_->layer()->setBorderWidth(0.4);
+    searchField_->setBackgroundColor(UIColor::whiteColor());
+    searchField_->setTextColor(UIColor::colorWithWhite(0, 0.56));
+    auto icon = std::make_shared<UIImageView>(UIImage::imageNamed("search_textfield"));
+    icon->setFrame(CGRectMake(0, 0, 30, 30));
+    icon->setContentMode(UIViewContentMode::Center);
+    searchField_->setLeftView(icon);
+    searchField_->setLeftViewMode(UITextFieldViewMode::Always);
+    searchField_->setPlaceholder(std::string("输入菜名"));
+    searchField_->addTarget(this, [this](UIControl&) { doSearch(searchField_.get()); }, UIControlEventEditingChanged);
+    navigationItem()->setTitleView(searchField_);
+    viewDidLayoutSubviews();
+}
+
+void MCMerchantDishSearchVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    if (auto bar = shoppingCarBar_.lock()) bar->setFrame(CGRectMake(0, b.size.height - kBarHeight, b.size.width, kBarHeight));
+    if (tableView_) tableView_->setFrame(CGRectMake(0, 0, b.size.width, std::max(0.0, b.size.height - kBarHeight)));
+}
+
+void MCMerchantDishSearchVC::doSearch(UITextField* field) {
+    const std::string text = field ? field->text() : std::string();
+    dataSource_ = matcher_ ? matcher_->search(text) : MCMerchantMenuDishArray{};
+    if (tableView_) tableView_->reloadData();
+}
+
+NSInteger MCMerchantDishSearchVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCMerchantDishSearchVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    auto cell = MCMerchantMenuSeachCell::cellWithTableView(table);
+    cell->setNotShowSoldOutLabel(fromType_ == std::optional<std::string>("setmeal"));
+    if (path.row >= 0 && static_cast<std::size_t>(path.row) < dataSource_.size())
+        cell->setDish(dataSource_[static_cast<std::size_t>(path.row)]);
+    return cell;
+}
+
+void MCMerchantDishSearchVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= dataSource_.size()) return;
+    auto dish = dataSource_[static_cast<std::size_t>(path.row)];
+    if (isBatchSelection()) {
+        dish->isSelect = !dish->isSelect;
+        table.reloadData();
+        menuActionHandler_->dishDidChoose(dish, "1");
+    } else {
+        menuActionHandler_->dishDidChoose(dish);
+    }
+}
+
+void MCMerchantDishSearchVC::scrollViewWillBeginDragging(UIScrollView&) {
+    if (searchField_ && searchField_->isEditing()) searchField_->endEditing(true);
+}
+
+const UIView::Ptr& MCMerchantDishSearchVC::wrapperView() {
+    if (!wrapperView_) {
+        wrapperView_ = std::make_shared<UIView>();
+        wrapperView_->setHidden(true);
+        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+        wrapperView_->setClipsToBounds(true);
+        auto tap = std::make_shared<UITapGestureRecognizer>();
+        UIView* backdrop = wrapperView_.get();
+        tap->addTarget(this, [this, backdrop](UIGestureRecognizer& g) {
+            // Only taps on the backdrop itself, not on the sheet over it.
+            if (backdrop->hitTest(g.locationInView(backdrop), nullptr) != backdrop) return;
+            hideWrapper();
+        });
+        wrapperView_->addGestureRecognizer(tap);
+    }
+    return wrapperView_;
+}
+
+void MCMerchantDishSearchVC::hideWrapper() {
+    if (wrapperView_ && !wrapperView_->subviews().empty() && menuActionHandler_->attrComboViewIsShow())
+        menuActionHandler_->hideAttrPop(nullptr);
+}
+
+UIView::Ptr MCMerchantDishSearchVC::wrapperViewForAttrPop() {
+    const auto& backdrop = wrapperView();
+    if (!backdrop->superview()) view()->addSubview(backdrop);
+    backdrop->setFrame(view()->bounds());
+    return backdrop;
+}
+
+UIView::Ptr MCMerchantDishSearchVC::merchantShoppingCar(MCMerchantShoppingCarBar&, NSInteger type) {
+    if (type != 0) return nullptr;
+    const auto& backdrop = wrapperView();
+    if (!backdrop->superview()) view()->addSubview(backdrop);
+    const double barTop = shoppingCarBar() ? shoppingCarBar()->frame().origin.y : view()->bounds().size.height;
+    backdrop->setFrame(CGRectMake(0, 0, view()->bounds().size.width, barTop));
+    return backdrop;
+}

@@ -1,0 +1,173 @@
+// The dish search screen opened from a menu: typing filters the rows,
+// taps order through the handler into the opener's cart, and the badges of
+// the search rows, the menu's tiles and the cart bar agree.
+
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/ordering/MCMerchantDishSearchVC.h"
+#include "Classes/ordering/MCMerchantMenuCell.h"
+#include "Classes/ordering/MCMerchantMenuSeachCell.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/support/TestEnvironment.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
+
+DishPtr dishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
+
+class MCMerchantDishSearchVCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menuDishes = {
+            dishFrom(R"({"dishId": "D1", "dishName": "宫保鸡丁", "dishPrice": 2800})"),
+            dishFrom(R"({"dishId": "D2", "dishName": "A*B套餐", "dishPrice": 3800})"),
+            dishFrom(R"({"dishId": "D3", "dishName": "沙茶面", "dishPrice": 1500, "isSoldOut": "1"})"),
+            dishFrom(R"({"dishId": "D4", "dishName": "鸡丁炒饭", "dishPrice": 1800})"),
+        };
+        cart = std::make_shared<MCMerchantMenuDishArray>();
+        menu = std::make_shared<MCBaseVC>();
+        nav = std::make_shared<UINavigationController>(menu);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+    void open(std::optional<std::string> fromType = std::nullopt) {
+        screen = std::make_shared<MCMerchantDishSearchVC>();
+        screen->setAllDishes(menuDishes);
+        screen->addedDishesArray = cart;
+        screen->setFromType(fromType);
+        nav->pushViewController(screen, false);
+        testenv::runUntilIdle();
+        screen->view()->layoutIfNeeded();
+        screen->tableView()->layoutIfNeeded();
+    }
+    std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        for (const auto& d : screen->dataSource()) out.push_back(d->dishId.value_or("?"));
+        return out;
+    }
+    std::shared_ptr<MCMerchantMenuSeachCell> row(NSInteger i) {
+        screen->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MCMerchantMenuSeachCell>(
+            screen->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0)));
+    }
+    void type(const std::string& text) {
+        uitest::typeText(*screen->searchField(), text);
+        screen->tableView()->layoutIfNeeded();
+    }
+    void clear() {
+        uitest::deleteBackward(*screen->searchField(), 40);
+    }
+    void tapRow(NSInteger i) {
+        auto cell = row(i);
+        ASSERT_TRUE(cell);
+        uitest::tap(*cell);
+    }
+
+    MCMerchantMenuDishArray menuDishes;
+    std::shared_ptr<MCMerchantMenuDishArray> cart;
+    std::shared_ptr<MCBaseVC> menu;
+    std::shared_ptr<UINavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<MCMerchantDishSearchVC> screen;
+};
+
+TEST_F(MCMerchantDishSearchVCTest, TypingFiltersTheRows) {
+    open();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"D1", "D2", "D3", "D4"}));
+    EXPECT_EQ(screen->searchField()->placeholder(), std::optional<std::string>("输入菜名"));
+    struct Case {
+        const char* typed;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"鸡丁", {"D1", "D4"}},
+        {"GBJD", {"D1"}},
+        {"gbjd", {"D1"}},
+        {"*", {"D2"}},
+        {"sha cha", {"D3"}},
+        {"鸡 丁", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clear();
+        type(c.typed);
+        EXPECT_EQ(rows(), c.expected);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<NSInteger>(c.expected.size()));
+    }
+    clear();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"D1", "D2", "D3", "D4"}));
+}
+
+TEST_F(MCMerchantDishSearchVCTest, BadgesAgreeWithTheMenuAfterOrderingFromTheSearch) {
+    auto tile = MCMerchantMenuCell::loadFromNib();
+    tile->setDish(menuDishes[0]);
+    menuDishes[0]->setNum(1); // chosen on the menu before searching
+    cart->push_back(menuDishes[0]);
+    open();
+    type("gbjd");
+    ASSERT_EQ(rows(), std::vector<std::string>{"D1"});
+    EXPECT_FALSE(row(0)->dishCountLabel()->isHidden());
+    EXPECT_EQ(row(0)->dishCountLabel()->textValue(), "1");
+
+    tapRow(0);
+    EXPECT_EQ(row(0)->dishCountLabel()->textValue(), "2");
+    EXPECT_EQ(tile->countLabel()->textValue(), "2");
+    EXPECT_FALSE(tile->countLabel()->isHidden());
+    ASSERT_EQ(cart->size(), 1u);
+    EXPECT_EQ(screen->shoppingCarBar()->badgeLabel()->textValue(), "2");
+    EXPECT_EQ(screen->shoppingCarBar()->amountLabel()->textValue(), "¥56.00");
+
+    clear();
+    type("chao fan");
+    tapRow(0);
+    EXPECT_EQ(menuDishes[3]->num(), 1u);
+    EXPECT_EQ(row(0)->dishCountLabel()->textValue(), "1");
+    EXPECT_EQ(cart->size(), 2u);
+    EXPECT_EQ(screen->shoppingCarBar()->badgeLabel()->textValue(), "3");
+    nav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
+    EXPECT_EQ(nav->topViewController(), menu);
+    EXPECT_EQ(cart->size(), 2u);
+}
+
+TEST_F(MCMerchantDishSearchVCTest, SoldOutDishesPerMode) {
+    struct Case {
+        std::optional<std::string> mode;
+        bool soldOutShown;
+        NSUInteger numAfterTap;
+        bool selected;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, true, 0, false},
+        {std::string("setmeal"), false, 1, false},
+        {std::string("9"), true, 1, true}, // batch toggles even a sold-out dish
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.value_or("ordering"));
+        TearDown();
+        SetUp();
+        open(c.mode);
+        type("沙茶");
+        ASSERT_EQ(rows(), std::vector<std::string>{"D3"});
+        EXPECT_EQ(!row(0)->dishSoldOutLabel()->isHidden(), c.soldOutShown);
+        tapRow(0);
+        EXPECT_EQ(menuDishes[2]->num(), c.numAfterTap);
+        EXPECT_EQ(menuDishes[2]->isSelect, c.selected);
+        EXPECT_EQ(cart->size(), c.numAfterTap);
+    }
+}
+
+} // namespace
