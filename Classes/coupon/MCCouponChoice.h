@@ -85,6 +85,7 @@ public:
     // Makes the single row on first use (a net coupon starts chosen and sets
     // `selectCount`); later calls give the same row. Null outside single mode.
     const std::shared_ptr<MCCheckCouponFrame>& singleFrame();
+    bool hasSingleFrame() const { return singleFrame_ != nullptr; }
 
     // List mode: sections and their rows (shareable rows in section 0 when both
     // kinds are present).
