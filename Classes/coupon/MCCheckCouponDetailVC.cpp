@@ -308,7 +308,7 @@ NSInteger MCCheckCouponDetailVC::numberOfSectionsInTableView(UITableView& tableV
     return choice_.couponInfoList().size() < 2 ? 1 : choice_.numberOfSections();
 }
 
-NSInteger MCCheckCouponDetailVC::numberOfRowsInSection(UITableView& tableView, NSInteger section) {
+NSInteger MCCheckCouponDetailVC::numberOfRowsInSection(UITableView&, NSInteger section) {
     if (currIndex_ == 2) return allCouponsFromQuery_->usedCount;
     if (currIndex_ == 3) return allCouponsFromQuery_->unusableCount;
     if (choice_.couponInfoList().empty()) return 0;

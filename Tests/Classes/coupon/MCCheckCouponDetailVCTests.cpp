@@ -205,6 +205,18 @@ TEST_F(CheckCouponDetailTest, PhoneWithUsedCouponsShowsTabsAndKeepsTheChoiceAcro
     EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共4张)");
     EXPECT_EQ(vc->heightForRowAtIndexPath(table(), NSIndexPath::indexPathForRow(face, 0)), 134);
 
+    // The stepper of the chosen row of 2.
+    auto stepped = usableCell(0, face);
+    ASSERT_TRUE(stepped);
+    ASSERT_FALSE(stepped->reduceAndPlus()->isHidden());
+    uitest::tap(*stepped->reduceButton());
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共3张)");
+    uitest::tap(*stepped->reduceButton()); // stops at 1
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共3张)");
+    uitest::tap(*stepped->plusButton());
+    uitest::tap(*stepped->plusButton()); // stops at the row's count
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共4张)");
+
     uitest::tap(*vc->usedBtn());
     EXPECT_EQ(vc->currIndex(), 2);
     EXPECT_TRUE(vc->viewpagerBtn()->isHidden());
