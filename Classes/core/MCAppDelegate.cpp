@@ -19,6 +19,7 @@
 #include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCReturnRecordVC.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -46,6 +47,7 @@ void MCAppDelegate::registerStoryboards() {
     MCOrderHistoryVC::registerStoryboard();
     MCSubDishDetailVC::registerStoryboard();
     MCReturnRecordVC::registerStoryboard();
+    MCCheckCouponDetailVC::registerStoryboard();
     MCOrderDetailVC::registerStoryboard();
     MCGatheringVC::registerStoryboard();
     MCChangePriceDetailVC::registerStoryboard();

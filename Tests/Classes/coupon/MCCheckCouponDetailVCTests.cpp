@@ -1,0 +1,258 @@
+// The coupon query result screen against the store simulator (store E1001):
+// a code's single coupon, a mobile number with only usable coupons (grouped
+// rows without tabs) and one with used and unusable coupons (three tabs),
+// confirming with and without desk distinction, and confirming with nothing
+// chosen.
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/coupon/MCCheckCouponDetailVC.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCUnusableCouponCell.h"
+#include "Classes/coupon/MCusedCouponCell.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+namespace {
+
+// Stands in for the verification screens: keeps what it was given.
+class VerifyScreen : public MCBaseVC, public MCCouponVerifyInputReceiver {
+public:
+    explicit VerifyScreen(std::string name) : name(std::move(name)) {}
+    void setCouponVerifyInput(const MCCouponVerifyInput& in) override { input = in; }
+    std::string name;
+    MCCouponVerifyInput input;
+};
+
+std::string ids(const MCCouponChoice::Coupons& coupons) {
+    std::string s;
+    for (const auto& c : coupons) s += (s.empty() ? "" : " ") + c->id.value_or("?");
+    return s;
+}
+
+class CheckCouponDetailTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        MCCouponManager::resetForTesting();
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCCheckCouponDetailVC::registerStoryboard();
+        auto sb = UIStoryboard::storyboardWithName("checkcoupon");
+        for (const char* id : {"MCTableCouponVC", "MCCheckCouponTableVC"})
+            sb->registerViewController(id, [id] { return std::make_shared<VerifyScreen>(id); });
+        ASSERT_TRUE(signInOneStoreBoss());
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        nav.reset();
+        vc.reset();
+        testenv::runUntilIdle();
+        MCCouponManager::resetForTesting();
+        UIStoryboard::removeAllRegistrationsForTesting();
+    }
+
+    void open(const std::string& param) {
+        vc = std::dynamic_pointer_cast<MCCheckCouponDetailVC>(
+            UIStoryboard::storyboardWithName("checkcoupon")->instantiateViewControllerWithIdentifier(
+                "MCCheckCouponDetailVC"));
+        ASSERT_TRUE(vc);
+        vc->param = param;
+        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        nav->pushViewController(vc, false);
+        ASSERT_TRUE(vc->singleView()->isHidden() && vc->viewpagerView()->isHidden() &&
+                    vc->noCouponsView()->isHidden())
+            << "nothing shows while the query runs";
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(testenv::runUntil([&] { return !vc->isGrouping(); }));
+        testenv::advance(1);
+        EXPECT_FALSE(vc->hud() && vc->hud()->superview()) << "the busy HUD is gone";
+    }
+    UITableView& table() { return vc->currIndex() == 0 ? *vc->singleTableView() : *vc->viewpagerTableView(); }
+    UIButton& confirm() { return vc->currIndex() == 0 ? *vc->singleBtn() : *vc->viewpagerBtn(); }
+    void tapRow(NSInteger section, NSInteger row) {
+        auto cell = table().cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, section));
+        ASSERT_TRUE(cell);
+        uitest::tap(*cell);
+        testenv::advance(0.5);
+    }
+    std::shared_ptr<MCUsableCouponCell> usableCell(NSInteger section, NSInteger row) {
+        return std::dynamic_pointer_cast<MCUsableCouponCell>(
+            table().cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, section)));
+    }
+    std::shared_ptr<VerifyScreen> pushed() {
+        testenv::advance(1);
+        return std::dynamic_pointer_cast<VerifyScreen>(nav->topViewController());
+    }
+    void setDeskDistinction(bool on) {
+        auto account = MCAccount::currentAccount();
+        account->isDistinguishTable = on;
+        ASSERT_TRUE(account->save());
+    }
+
+    std::shared_ptr<MCCheckCouponDetailVC> vc;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(CheckCouponDetailTest, CodeShowsItsCouponInTheSingleView) {
+    setDeskDistinction(false);
+    open("8801000101"); // a usable face voucher
+    EXPECT_FALSE(vc->singleView()->isHidden());
+    EXPECT_TRUE(vc->viewpagerView()->isHidden());
+    EXPECT_EQ(vc->currIndex(), 0);
+    EXPECT_EQ(vc->title(), "选择优惠券");
+    ASSERT_EQ(table().numberOfRowsInSection(0), 1);
+    EXPECT_EQ(vc->heightForRowAtIndexPath(table(), NSIndexPath::indexPathForRow(0, 0)), 134);
+    EXPECT_EQ(vc->singleTableViewBottom(), 55);
+    EXPECT_FALSE(vc->singleBtn()->isHidden());
+    EXPECT_FALSE(usableCell(0, 0)->dataFrame()->isClick) << "a face coupon starts unchosen";
+
+    uitest::tap(confirm());
+    testenv::advance(0.1);
+    EXPECT_EQ(uitest::lastHudText(), "您还没有选中任何优惠券");
+    testenv::advance(2);
+    EXPECT_DOUBLE_EQ(uitest::lastHudDuration(), 0.75);
+    EXPECT_EQ(nav->topViewController(), vc);
+
+    tapRow(0, 0);
+    EXPECT_EQ(confirm().currentTitleText(), "确定(共1张)");
+    tapRow(0, 0);
+    EXPECT_EQ(confirm().currentTitleText(), "确定");
+    tapRow(0, 0);
+    uitest::tap(confirm());
+    auto next = pushed();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->name, "MCCheckCouponTableVC");
+    EXPECT_EQ(ids(next->input.verifyBeans), "C101");
+    EXPECT_EQ(ids(next->input.backupInfoList), "C101");
+    EXPECT_EQ(next->input.couponCount, 1);
+    EXPECT_FALSE(next->input.deskName);
+}
+
+TEST_F(CheckCouponDetailTest, NetCodeStartsChosenAndAnExpiredCodeCannotBeChosen) {
+    open("8801000103"); // a net discount coupon
+    ASSERT_EQ(table().numberOfRowsInSection(0), 1);
+    EXPECT_TRUE(usableCell(0, 0)->dataFrame()->isClick);
+    EXPECT_EQ(vc->singleBtn()->currentTitleText(), "确定(共1张)");
+    TearDown();
+    SetUp();
+    open("8801000107"); // expired
+    ASSERT_EQ(table().numberOfRowsInSection(0), 1);
+    auto cell = usableCell(0, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(vc->singleBtn()->isHidden());
+    tapRow(0, 0);
+    EXPECT_FALSE(usableCell(0, 0)->dataFrame()->isClick);
+    EXPECT_EQ(vc->choice().selectCount(), 0);
+}
+
+TEST_F(CheckCouponDetailTest, UnknownCodeShowsTheEmptyView) {
+    open("8801999999");
+    EXPECT_FALSE(vc->noCouponsView()->isHidden());
+    EXPECT_TRUE(vc->singleView()->isHidden());
+    EXPECT_TRUE(vc->viewpagerView()->isHidden());
+}
+
+TEST_F(CheckCouponDetailTest, PhoneWithOnlyUsableCouponsShowsGroupedRowsWithoutTabs) {
+    open("13900000003"); // a coupon without kind and a lottery coupon, both combinable
+    EXPECT_FALSE(vc->singleView()->isHidden());
+    EXPECT_TRUE(vc->viewpagerView()->isHidden());
+    EXPECT_EQ(vc->currIndex(), 0);
+    ASSERT_EQ(table().numberOfSections(), 1);
+    ASSERT_EQ(table().numberOfRowsInSection(0), 2);
+    auto header = vc->viewForHeaderInSection(table(), 0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(uitest::findViewWithText(*header, "以下优惠可同时使用", false));
+    EXPECT_EQ(vc->singleBtn()->currentTitleText(), "确定(共0张)");
+    tapRow(0, 1);
+    tapRow(0, 0);
+    EXPECT_EQ(vc->singleBtn()->currentTitleText(), "确定(共2张)");
+}
+
+TEST_F(CheckCouponDetailTest, PhoneWithUsedCouponsShowsTabsAndKeepsTheChoiceAcrossThem) {
+    setDeskDistinction(true);
+    open("13900000001");
+    EXPECT_FALSE(vc->viewpagerView()->isHidden());
+    EXPECT_TRUE(vc->singleView()->isHidden());
+    EXPECT_EQ(vc->currIndex(), 1);
+    EXPECT_EQ(vc->usableBtn()->currentTitleText(), "可用 (5)");
+    EXPECT_EQ(vc->usedBtn()->currentTitleText(), "已用 (1)");
+    EXPECT_EQ(vc->unusableBtn()->currentTitleText(), "不可用 (2)");
+    EXPECT_EQ(vc->tableViewBottom(), 55);
+    EXPECT_FALSE(vc->viewpagerBtn()->isHidden());
+
+    // C101 and C102 merge into one combinable row of 2, the net lottery C104
+    // is a combinable row chosen in advance, the desk-mate's C105 a third
+    // combinable row, the net C103 the one-of row chosen in advance.
+    ASSERT_EQ(table().numberOfSections(), 2);
+    ASSERT_EQ(table().numberOfRowsInSection(0), 3);
+    ASSERT_EQ(table().numberOfRowsInSection(1), 1);
+    EXPECT_EQ(vc->choice().selectCount(), 2);
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共2张)");
+    const auto& share = vc->choice().shareInfos();
+    NSInteger face = 0;
+    while (face < 3 && share[static_cast<std::size_t>(face)]->info()->id != "C101") ++face;
+    ASSERT_LT(face, 3);
+    EXPECT_EQ(share[static_cast<std::size_t>(face)]->info()->count, "2");
+    tapRow(0, face);
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共4张)");
+    EXPECT_EQ(vc->heightForRowAtIndexPath(table(), NSIndexPath::indexPathForRow(face, 0)), 134);
+
+    // The stepper of the chosen row of 2.
+    auto stepped = usableCell(0, face);
+    ASSERT_TRUE(stepped);
+    ASSERT_FALSE(stepped->reduceAndPlus()->isHidden());
+    uitest::tap(*stepped->reduceButton());
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共3张)");
+    uitest::tap(*stepped->reduceButton()); // stops at 1
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共3张)");
+    uitest::tap(*stepped->plusButton());
+    uitest::tap(*stepped->plusButton()); // stops at the row's count
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共4张)");
+
+    uitest::tap(*vc->usedBtn());
+    EXPECT_EQ(vc->currIndex(), 2);
+    EXPECT_TRUE(vc->viewpagerBtn()->isHidden());
+    EXPECT_EQ(vc->tableViewBottom(), 0);
+    ASSERT_EQ(table().numberOfRowsInSection(0), 1);
+    auto used = std::dynamic_pointer_cast<MCusedCouponCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->content()->text(), "￥20元");
+    EXPECT_EQ(used->content_count()->text(), "No.8801000106");
+    EXPECT_EQ(vc->heightForRowAtIndexPath(table(), {0, 0}), 103);
+    tapRow(0, 0); // does nothing on this tab
+    EXPECT_EQ(vc->choice().selectCount(), 4);
+
+    uitest::tap(*vc->unusableBtn());
+    ASSERT_EQ(table().numberOfRowsInSection(0), 2);
+    auto unusable = std::dynamic_pointer_cast<MCUnusableCouponCell>(table().cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(unusable);
+    EXPECT_EQ(unusable->verify_type()->image()->name(), "no_start_corner");
+
+    uitest::tap(*vc->usableBtn());
+    EXPECT_FALSE(vc->viewpagerBtn()->isHidden());
+    EXPECT_EQ(vc->tableViewBottom(), 55);
+    EXPECT_EQ(vc->viewpagerBtn()->currentTitleText(), "确定(共4张)");
+    EXPECT_TRUE(usableCell(0, face)->dataFrame()->isClick);
+
+    uitest::tap(confirm());
+    auto next = pushed();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->name, "MCTableCouponVC");
+    EXPECT_EQ(next->input.deskName, "A3");
+    EXPECT_EQ(next->input.deskType, "2");
+    EXPECT_EQ(next->input.couponCount, 4);
+    EXPECT_EQ(next->input.verifyBeans.size(), 4u);
+    EXPECT_EQ(next->input.showBeans.size(), 3u);
+    EXPECT_EQ(ids(next->input.verifyBeans), "C104 C101 C103 C102");
+    EXPECT_EQ(next->input.backupInfoList.size(), 5u);
+}
+
+} // namespace

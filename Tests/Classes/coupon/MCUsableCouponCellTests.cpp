@@ -1,0 +1,140 @@
+// The ticket row of a coupon that may be chosen: backgrounds, corners and
+// colours by kind and state, the number or count text, the value font, and
+// the stepper with its bounds.
+
+#include "Classes/coupon/MCUsableCouponCell.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string imageName(UIImageView* v) { return v && v->image() ? v->image()->name() : ""; }
+
+std::shared_ptr<MCCouponQueryResultBean> coupon(const std::string& couponType, const std::string& useStatus,
+                                                const std::string& verifyType, const std::string& isMyOwn,
+                                                const std::string& count) {
+    auto c = std::make_shared<MCCouponQueryResultBean>();
+    c->id = "1";
+    c->couponType = couponType;
+    c->useStatus = useStatus;
+    c->verifyType = verifyType;
+    c->isMyOwn = isMyOwn;
+    c->count = count;
+    c->couponDetail = "50";
+    c->couponsValue = "8801";
+    c->title = "周年庆";
+    c->prizeLevel = "0";
+    return c;
+}
+
+struct Recorder : MCUsableCouponCellDelegate {
+    std::vector<std::pair<char, std::int32_t>> calls;
+    void plus(MCUsableCouponCell&, UIButton&, std::int32_t type) override { calls.push_back({'+', type}); }
+    void reduce(MCUsableCouponCell&, UIButton&, std::int32_t type) override { calls.push_back({'-', type}); }
+};
+
+struct StateCase {
+    const char* name;
+    std::string couponType, useStatus, verifyType, isMyOwn, count;
+    bool isClick, isGray;
+    std::string background, corner;
+    bool tickShown, stepperShown;
+    std::string countText;
+};
+
+TEST(MCUsableCouponCell, BackgroundCornerTickAndStepperFollowKindAndState) {
+    const std::vector<StateCase> cases = {
+        {"usable face voucher", "1", "1", "1", "1", "1", false, false, "yellow_coupon_bg", "", false, false,
+         "NO.8801"},
+        {"chosen discount of 3", "2", "1", "1", "1", "3", true, false, "green_discount_coupon_checked", "", true, true,
+         "共3张"},
+        {"chosen goods coupon of 1 has no stepper", "3", "1", "1", "1", "1", true, false,
+         "purple_thing_coupon_checked", "", true, false, "NO.8801"},
+        {"own net lottery", "4", "1", "2", "1", "2", false, false, "prize_coupon_bg", "verify_coupon_net", false,
+         false, "共2张"},
+        {"someone else's net coupon", "", "1", "2", "0", "1", false, false, "no_type_coupon_bg",
+         "verify_coupon_net_same_desk", false, false, "NO.8801"},
+        {"dimmed row", "1", "1", "1", "1", "1", false, true, "grey_coupon_bg", "", false, false, "NO.8801"},
+        {"used", "1", "2", "1", "1", "1", false, false, "grey_coupon_bg", "already_use_corner", false, false,
+         "NO.8801"},
+        {"not started", "1", "3", "2", "1", "1", false, false, "grey_coupon_bg", "no_start_corner", false, false,
+         "NO.8801"},
+        {"expired", "1", "6", "1", "1", "1", false, false, "grey_coupon_bg", "peridod_pass_corner", false, false,
+         "NO.8801"},
+        {"rejected", "1", "4", "1", "1", "1", false, false, "grey_coupon_bg", "reject_corner", false, false,
+         "NO.8801"},
+        {"barred by limits", "1", "5", "1", "1", "1", false, false, "grey_coupon_bg", "use_limit_corner", false,
+         false, "NO.8801"},
+        {"a chosen row ignores its use status", "1", "6", "2", "1", "2", true, false, "yellow_coupon_bg_checked",
+         "verify_coupon_net", true, true, "共2张"},
+    };
+    auto cell = std::make_shared<MCUsableCouponCell>(UITableViewCellStyle::Default, "MCUsableCouponCell");
+    for (const auto& tc : cases) { // one reused cell, as the table does
+        SCOPED_TRACE(tc.name);
+        auto frame = MCCheckCouponFrame::frameWithCellWidth(375);
+        frame->setInfo(coupon(tc.couponType, tc.useStatus, tc.verifyType, tc.isMyOwn, tc.count));
+        frame->isClick = tc.isClick;
+        frame->isGray = tc.isGray;
+        frame->selectCount = tc.isClick ? MCCouponCountValue(*frame->info()) : 0;
+        cell->setDataFrame(frame);
+        EXPECT_EQ(imageName(cell->bg()), tc.background);
+        EXPECT_EQ(imageName(cell->verifyType()), tc.corner);
+        EXPECT_EQ(!cell->select()->isHidden(), tc.tickShown);
+        EXPECT_EQ(!cell->reduceAndPlus()->isHidden(), tc.stepperShown);
+        EXPECT_EQ(!cell->plusButton()->isHidden(), tc.stepperShown);
+        EXPECT_EQ(cell->count()->text(), tc.countText);
+        EXPECT_EQ(cell->bg()->frame(), frame->bgF());
+        EXPECT_EQ(cell->plusButton()->frame(), frame->plusF());
+        const bool grey = tc.isGray || (!tc.isClick && tc.useStatus != "1");
+        EXPECT_EQ(cell->type()->textColor()->argb(),
+                  (grey ? UIColor::grayColor() : MCUsableCouponCell::colorOfCouponType(tc.couponType))->argb());
+    }
+}
+
+TEST(MCUsableCouponCell, TextsAndValueFont) {
+    auto cell = std::make_shared<MCUsableCouponCell>(UITableViewCellStyle::Default, "MCUsableCouponCell");
+    auto frame = MCCheckCouponFrame::frameWithCellWidth(375);
+    auto c = coupon("4", "1", "1", "1", "1");
+    frame->setInfo(c);
+    cell->setDataFrame(frame);
+    EXPECT_EQ(cell->content()->text(), "周年庆\n特等奖");
+    EXPECT_EQ(cell->type()->text(), "抽奖券");
+    EXPECT_EQ(cell->content()->font()->pointSize(), 24);
+    c->couponType = "1";
+    c->couponDetail = "100";
+    cell->setDataFrame(frame);
+    EXPECT_EQ(cell->content()->text(), "￥100元");
+    EXPECT_EQ(cell->content()->font()->pointSize(), 21);
+}
+
+TEST(MCUsableCouponCell, StepperStaysBetweenOneAndTheCountAndTellsTheDelegate) {
+    auto cell = std::make_shared<MCUsableCouponCell>(UITableViewCellStyle::Default, "MCUsableCouponCell");
+    auto frame = MCCheckCouponFrame::frameWithCellWidth(375);
+    frame->setInfo(coupon("1", "1", "1", "1", "3"));
+    frame->isClick = true;
+    frame->selectCount = 3;
+    frame->type = 1;
+    cell->setFrame(CGRectMake(0, 0, 375, 134));
+    cell->contentView()->setFrame(CGRectMake(0, 0, 375, 134));
+    cell->setDataFrame(frame);
+
+    cell->plusClick(); // no delegate: nothing happens
+    cell->reduceClick();
+    EXPECT_EQ(frame->selectCount, 3);
+
+    Recorder recorder;
+    cell->setDelegate(&recorder);
+    uitest::tap(*cell->plusButton());
+    EXPECT_EQ(frame->selectCount, 3) << "at the count already";
+    uitest::tap(*cell->reduceButton());
+    uitest::tap(*cell->reduceButton());
+    uitest::tap(*cell->reduceButton());
+    EXPECT_EQ(frame->selectCount, 1);
+    EXPECT_EQ(cell->label()->text(), "1");
+    uitest::tap(*cell->plusButton());
+    EXPECT_EQ(frame->selectCount, 2);
+    EXPECT_EQ((std::vector<std::pair<char, std::int32_t>>{{'-', 1}, {'-', 1}, {'+', 1}}), recorder.calls);
+}
+
+} // namespace
