@@ -114,6 +114,34 @@ TEST_F(StoreSimStateTest, TokensSessionsDevicesAndChangesSurviveARestart) {
               "-2");
 }
 
+TEST_F(StoreSimStateTest, MenuChangesSurviveARestart) {
+    std::string session;
+    const auto groupsOf = [&](const StoreSim& sim) {
+        return call(sim, "/s1/groupManage/queryDishGroup.action;jsessionid=" + session, {{"entId", "E1001"}});
+    };
+    {
+        StoreSim first(withState());
+        session = signIn(first).second;
+        ASSERT_FALSE(session.empty());
+        ASSERT_EQ(call(first, "/s1/dishManage/dishOffSell.action;jsessionid=" + session,
+                       {{"dishId", "M005"}, {"entId", "E1001"}})
+                      .value("returnCode", ""),
+                  "00");
+        ASSERT_EQ(call(first, "/s1/groupManage/addDishGroup.action;jsessionid=" + session,
+                       {{"groupName", "Seafood"}, {"entId", "E1001"}})
+                      .value("returnCode", ""),
+                  "00");
+    }
+    StoreSim again(withState());
+    const Json menu = groupsOf(again);
+    ASSERT_EQ(menu.value("returnCode", ""), "00") << menu.dump();
+    bool offered = false, seafood = false;
+    for (const auto& d : menu["allDishJa"]) offered = offered || d.value("dishId", "") == "M005";
+    for (const auto& g : menu["groupInfo"]) seafood = seafood || g.value("dishGroupName", "") == "Seafood";
+    EXPECT_FALSE(offered);
+    EXPECT_TRUE(seafood);
+}
+
 TEST_F(StoreSimStateTest, WithoutAStateFileEveryStartIsFresh) {
     std::string token;
     {
