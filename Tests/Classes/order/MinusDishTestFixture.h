@@ -30,7 +30,7 @@ using Strings = std::vector<std::string>;
 
 // A dish line as the store server sends it.
 inline Json line(const std::string& id, const std::string& name, long long priceFen, long long num,
-                 long long groupType = 0, const std::string& attrCombo = "", Json sides = Json::array()) {
+                 long long groupType = 0, const std::string& attrCombo = "", const std::vector<Json>& sides = {}) {
     Json l = {{"dishListId", id},         {"dishName", name}, {"dishPriceByFen", priceFen},
               {"num", num},               {"originalNum", num}, {"cancellNum", 0},
               {"groupType", groupType},   {"dishType", 0},    {"mainAndCurrentSubPrice", priceFen},
@@ -39,7 +39,7 @@ inline Json line(const std::string& id, const std::string& name, long long price
     if (!sides.empty()) {
         long long withSides = priceFen;
         for (const auto& s : sides) withSides += s.value("dishPriceByFen", 0LL) * s.value("num", 0LL);
-        l["subDishList"] = sides;
+        l["subDishList"] = Json(sides);
         l["mainAndCurrentSubPrice"] = withSides;
     }
     return l;
@@ -47,7 +47,9 @@ inline Json line(const std::string& id, const std::string& name, long long price
 
 // An order being eaten at hall desk 5, with what the diner paid and what was
 // refunded before (fen).
-inline Json order(const std::string& id, Json lines, long long payAmount = 0, long long refundAmount = 0,
+// Lists are taken as vectors: a braced list of one Json would be read as a
+// copy of that element by some compilers and as a one-element array by others.
+inline Json order(const std::string& id, const std::vector<Json>& lines, long long payAmount = 0, long long refundAmount = 0,
                   long long summaryPriceByFen = 0, long long payDiscount = 0) {
     long long total = 0;
     for (const auto& l : lines) total += l.value("mainAndCurrentSubPrice", 0LL) * l.value("num", 0LL);
@@ -69,7 +71,7 @@ inline Json order(const std::string& id, Json lines, long long payAmount = 0, lo
             {"unPayAmount", std::max(0LL, total - payAmount)},
             {"receiveOrderTime", "2016-12-14 11:32:05"},
             {"arrivedTime", "2016-12-14 11:40:00"},
-            {"dishList", lines}};
+            {"dishList", Json(lines)}};
 }
 
 class MinusDishTest : public CoreTest {
