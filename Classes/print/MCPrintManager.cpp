@@ -8,6 +8,9 @@
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <algorithm>
 
@@ -122,7 +125,15 @@ bool MCPrintManager::isBLEScaning() { return bleManager()->isStartAutoLinkBLESca
 bool MCPrintManager::checkBLE() {
     const MCBLEState state = bleState();
     const auto tell = [](const std::string& title, const std::string& message) {
-        if (alertPresenter()) alertPresenter()(title, message);
+        if (alertPresenter()) return alertPresenter()(title, message);
+        auto window = UIApplication::sharedApplication().keyWindow();
+        if (!window) return;
+        auto hud = ProgressHud::showHUDAddedTo(window, true);
+        hud->removeFromSuperViewOnHide = true;
+        hud->setMode(ProgressHudMode::Text);
+        hud->setLabelText(title);
+        hud->setDetailsLabelText(message);
+        hud->hide(true, 2.0);
     };
     if (state == MCBLEState::PoweredOff) {
         tell("蓝牙未开启", "请前往'设置'->'蓝牙'中开启蓝牙");

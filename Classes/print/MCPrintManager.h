@@ -111,7 +111,7 @@ public:
     const std::shared_ptr<KQBLEManager>& bleManager();
     bool isBLEScaning();
     // False when Bluetooth is off or unsupported (after telling the user
-    // through the alert presenter), true otherwise.
+    // why), true otherwise.
     bool checkBLE();
     void startScanPrinter(FoundHandler found, bool needCheckBLE = true);
     void stopScanPriner();
@@ -206,7 +206,8 @@ public:
     void setBleStateForTesting(std::optional<MCBLEState> state) { bleStateOverride_ = state; }
     void setScaningForTesting(bool scaning) { isScaning_ = scaning; }
 
-    // How checkBLE tells the user (title, message); none: not told.
+    // How checkBLE tells the user (title, message); none (the default): a
+    // text notice with both on the key window.
     using AlertPresenter = std::function<void(const std::string& title, const std::string& message)>;
     static void setAlertPresenter(AlertPresenter presenter);
 
