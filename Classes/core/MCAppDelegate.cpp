@@ -18,6 +18,7 @@
 #include "Classes/order/MCOrderSearchVC.h"
 #include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
+#include "Classes/print/MCPrintManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCReturnRecordVC.h"
@@ -70,6 +71,10 @@ bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, co
     crashOptions.crashReportEnabled = true;
     CrashReporter::shared().startWithAppKey(BuildSettings::crashReportKey(), crashOptions,
                                             CrashReporterInvocationEventNone);
+
+    // The printers' Bluetooth central starts now, so its state is known by
+    // the time the home screen reconnects the remembered printers.
+    MCPrintManager::sharedInstance()->bleManager();
 
     const bool noOptions = options.is_null() || options.empty();
     UIViewController::Ptr welcome;

@@ -82,9 +82,43 @@ Json printFont(Call& c, World& w) {
     return ok({{"param", {{"fontSize", st->value("printFont", Json(0))}}}});
 }
 
+// The store's kitchen font, 0 standard or 1 large.
+Json updatePrintFont(Call& c, World& w) {
+    Json* st = w.store(c.param("entId"));
+    if (!st) return fail("03", "门店不存在");
+    if (c.param("businessParamKey") != "fontSize") return fail("01", "参数错误");
+    const std::string value = c.param("businessParamValue");
+    if (value != "0" && value != "1") return fail("01", "字体参数错误");
+    (*st)["printFont"] = value == "1" ? 1 : 0;
+    return ok();
+}
+
+// An order printed on one of the store's cloud terminals (its "deviceList"):
+// the job is kept under "cloudPrints" with the fields as sent.
+Json orderPrint(Call& c, World& w) {
+    Json* st = sessionStore(c, w);
+    if (!st) return fail("03", "门店不存在");
+    if (c.param("orderId").empty()) return fail("01", "订单号不能为空");
+    const std::string deviceNo = c.param("deviceNo");
+    bool known = false;
+    for (const auto& d : st->value("deviceList", Json::array()))
+        if (d.is_string() && d.get<std::string>() == deviceNo) known = true;
+    if (!known) return fail("04", "云打印机不存在");
+    const std::string type = c.param("printType");
+    if (type != "0" && type != "1") return fail("01", "打印类型错误");
+    Json job = {{"entId", c.session->entId}};
+    for (const auto& key : {"orderId", "deviceNo", "printType", "isPrintAll", "printNum", "authDeviceName",
+                            "authDeviceModel"})
+        job[key] = c.param(key);
+    w.data()["cloudPrints"].push_back(job);
+    return ok();
+}
+
 } // namespace
 
 SIM_ROUTES({
+    {"/order/updatePrintFont.action", Access::Session, updatePrintFont},
+    {"/order/orderPrint.action", Access::Session, orderPrint},
     {"/web/catering/getStoreBaseInfo.action", Access::Session, storeBaseInfo},
     {"/web/companyInfo/query.action", Access::Session, companyQuery, "text/html;charset=UTF-8"},
     {"/web/companyInfo/update.action", Access::Plain, companyUpdate},

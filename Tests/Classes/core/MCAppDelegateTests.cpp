@@ -5,6 +5,7 @@
 #include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/kits/KQSegmentedView.h"
+#include "Platform/Device/CBSimulatedCentral.h"
 #include "Platform/UIKit/CAAnimation.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 
@@ -71,6 +72,14 @@ TEST_F(AppDelegateTest, FirstStartShowsWelcomeAndStartsNothingForTheSession) {
     EXPECT_TRUE(sim->requestsTo("/web/catering/getReturnCouponActivityInfo.action").empty());
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey(kMCIsPopChangePriceViewKey));
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->objectForKey(kMCIsPopChangePriceViewKey).is_null());
+}
+
+TEST_F(AppDelegateTest, TheLaunchStartsThePrintersBluetoothCentral) {
+    EXPECT_TRUE(CBSimulatedWorld::shared().centrals().empty());
+    launch();
+    EXPECT_EQ(CBSimulatedWorld::shared().centrals().size(), 1u);
+    testenv::advance(0.1);
+    EXPECT_EQ(MCPrintManager::sharedInstance()->bleState(), MCBLEState::PoweredOn);
 }
 
 TEST_F(AppDelegateTest, LaunchOptionsOrAStoredFlagSkipTheWelcomePages) {
