@@ -1,5 +1,6 @@
 #pragma once
-// The sold-out list (the sold-out dishes and their groups),
+// The sold-out list (the sold-out dishes and their groups), also the shape of
+// the special-dish list (MCSpecialDishesModel.h),
 // mapped from the whole reply. Prices are texts of whole fen as the server
 // sends them; side dishes, prices per combination and attribute groups are
 // carried as they come.
