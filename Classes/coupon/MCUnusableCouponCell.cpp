@@ -1,24 +1,12 @@
 #include "Classes/coupon/MCUnusableCouponCell.h"
 
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIScreen.h"
+#include "Classes/coupon/MCGreyCouponTicket.h"
 
-namespace {
-std::shared_ptr<UILabel> addLabel(UIView& parent, const CGRect& frame, double size) {
-    auto l = std::make_shared<UILabel>(frame);
-    l->setFont(UIFont::systemFontOfSize(size));
-    l->setTextColor(UIColor::grayColor());
-    parent.addSubview(l);
-    return l;
-}
-} // namespace
+using MCGreyCouponTicket::addLabel;
 
 MCUnusableCouponCell::MCUnusableCouponCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
-    const double x0 = (UIScreen::mainScreen().bounds().size.width - 280) / 2;
-    auto bg = std::make_shared<UIImageView>(CGRectMake(x0, 10, 280, 93));
-    bg->setImage(UIImage::imageNamed("grey_coupon_bg"));
-    contentView()->addSubview(bg);
+    const double x0 = MCGreyCouponTicket::addBackground(*contentView());
     verifyType_ = std::make_shared<UIImageView>(CGRectMake(x0 + 233, 18, 43, 14));
     contentView()->addSubview(verifyType_);
     amount_ = addLabel(*contentView(), CGRectMake(x0 + 10, 32, 83, 29), 24);
