@@ -7,6 +7,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 class CoreTest : public ::testing::Test {
@@ -80,6 +82,21 @@ protected:
 
     bool signInOneStoreBoss() {
         return signInBoss(StoreSim::kOneStoreBossPhone, StoreSim::kOneStoreBossSmsCode, "E1001");
+    }
+
+    // The store's functions stored on the account as the sign-in does, with
+    // `adjust` applied before the account is saved; true once stored.
+    bool loadStoreFunctions(const std::function<void(MCAccount&)>& adjust = {}) {
+        bool done = false;
+        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
+                auto account = MCAccount::currentAccount();
+                account->companyFunctionsRight = info ? info->functions : std::nullopt;
+                if (adjust) adjust(*account);
+                account->save();
+                done = true;
+            });
+        return testenv::runUntil([&] { return done; });
     }
 
     // The live session ids the simulator holds.

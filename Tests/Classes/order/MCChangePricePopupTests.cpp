@@ -55,16 +55,7 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         ASSERT_TRUE(signInOneStoreBoss());
-        bool done = false;
-        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
-                auto account = MCAccount::currentAccount();
-                account->companyFunctionsRight = info ? info->functions : std::nullopt;
-                account->isRemindMeNewOrderArrive = true;
-                account->save();
-                done = true;
-            });
-        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isRemindMeNewOrderArrive = true; }));
         UIStoryboard::removeAllRegistrationsForTesting();
         MCChangePriceDetailVC::registerStoryboard();
         delegate = std::make_shared<PushDelegate>();

@@ -46,18 +46,8 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         ASSERT_TRUE(signInOneStoreBoss());
-        // The store's functions, as the sign-in stores them, and the alert
-        // switch on: the payment alert needs both.
-        bool done = false;
-        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
-                auto account = MCAccount::currentAccount();
-                account->companyFunctionsRight = info ? info->functions : std::nullopt;
-                account->isRemindMeNewOrderArrive = true;
-                account->save();
-                done = true;
-            });
-        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        // The payment alert needs the store's functions and the alert switch on.
+        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isRemindMeNewOrderArrive = true; }));
         UIStoryboard::removeAllRegistrationsForTesting();
         MCGatheringVC::registerStoryboard();
         MCProceedsResultVC::registerStoryboard();

@@ -89,16 +89,7 @@ protected:
             sb->registerViewController(name, [name] { return std::make_shared<FakeScreen>(name); });
         }
         ASSERT_TRUE(signInOneStoreBoss());
-        bool done = false;
-        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
-                auto account = MCAccount::currentAccount();
-                account->companyFunctionsRight = info ? info->functions : std::nullopt;
-                account->isDistinguishTable = true;
-                account->save();
-                done = true;
-            });
-        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isDistinguishTable = true; }));
         ASSERT_TRUE(MCAccount::currentAccount()->hasPrintFunc());
         ASSERT_TRUE(MCAccount::currentAccount()->hasFuncType("pay"));
         sim->clearRequests();

@@ -69,16 +69,7 @@ protected:
         registerScreens();
         NSUserDefaults::standardUserDefaults()->removeObjectForKey("new_order_remind");
         ASSERT_TRUE(signInOneStoreBoss());
-        // The store's functions, as the sign-in stores them.
-        bool done = false;
-        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
-                auto account = MCAccount::currentAccount();
-                account->companyFunctionsRight = info ? info->functions : std::nullopt;
-                account->save();
-                done = true;
-            });
-        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        ASSERT_TRUE(loadStoreFunctions());
         ASSERT_TRUE(MCAccount::currentAccount()->hasFuncType("electronicMenu"));
         sim->clearRequests();
     }

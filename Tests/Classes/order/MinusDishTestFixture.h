@@ -79,16 +79,7 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         ASSERT_TRUE(signInOneStoreBoss());
-        bool done = false;
-        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
-                auto account = MCAccount::currentAccount();
-                account->companyFunctionsRight = info ? info->functions : std::nullopt;
-                account->isDistinguishTable = true;
-                account->save();
-                done = true;
-            });
-        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isDistinguishTable = true; }));
         ASSERT_TRUE(MCAccount::currentAccount()->hasFuncType("pay"));
         UIStoryboard::removeAllRegistrationsForTesting();
         MCOrderDetailVC::registerStoryboard();

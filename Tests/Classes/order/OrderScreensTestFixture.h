@@ -57,15 +57,7 @@ protected:
                                       [] { return std::make_shared<FakeOrderScreen>("MCPrintSettingVC"); });
         print->setInitialViewControllerIdentifier("MCPrintSettingVC");
         ASSERT_TRUE(signInOneStoreBoss());
-        bool done = false;
-        MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-            [&](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
-                auto account = MCAccount::currentAccount();
-                account->companyFunctionsRight = info ? info->functions : std::nullopt;
-                account->save();
-                done = true;
-            });
-        ASSERT_TRUE(testenv::runUntil([&] { return done; }));
+        ASSERT_TRUE(loadStoreFunctions());
         openList();
         sim->clearRequests();
     }
