@@ -4,7 +4,13 @@
 
 #include "Classes/menu/MCEditDishCategaryVC.h"
 #include "Platform/Foundation/UTF16.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/menu/DishGroupScreenFixture.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <optional>
 #include <string>
@@ -246,4 +252,50 @@ TEST_F(EditGroupTest, SaveIsDisabledWhileTheRequestRuns) {
         sim->clearOverride(path);
         sim->clearRequests();
     }
+}
+
+// In the program's window: the desktop's keys type past the limit, the
+// window's field shows the cut name, and a click on "保存" adds the group.
+TEST_F(EditGroupTest, TypingInTheWindowStopsAtTheLimitAndSaves) {
+    open(nullptr);
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+    auto click = [&host](const UIView& view) {
+        const CGPoint at = uitest::rootPoint(view);
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&host, &e);
+            testenv::advance(0.05);
+        }
+        testenv::runUntilIdle();
+        host.syncNow();
+    };
+
+    click(*vc->edit());
+    ASSERT_TRUE(vc->edit()->isFirstResponder());
+    QLineEdit* input = host.lineEdit();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClicks(input, QString::fromUtf8("Seafood and more!"));
+    testenv::runUntilIdle();
+    host.syncNow();
+    EXPECT_EQ(vc->edit()->text(), "Seafood and mor");
+    EXPECT_EQ(input->text().toStdString(), "Seafood and mor");
+    EXPECT_EQ(vc->countLabel()->text(), "15/15");
+    QTest::keyClick(input, Qt::Key_Backspace);
+    testenv::runUntilIdle();
+    EXPECT_EQ(vc->edit()->text(), "Seafood and mo");
+    EXPECT_EQ(vc->countLabel()->text(), "14/15");
+
+    ASSERT_TRUE(rightButton());
+    click(*rightButton());
+    ASSERT_TRUE(testenv::runUntil([] { return sent(kAddPath).size() == 1; }));
+    EXPECT_EQ(sent(kAddPath)[0]["groupName"], "Seafood and mo");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    testenv::runUntilIdle();
+    EXPECT_EQ(top(), home.get());
+    EXPECT_TRUE(groupNamed(reloadMenu(), "Seafood and mo"));
 }
