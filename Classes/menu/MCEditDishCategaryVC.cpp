@@ -1,0 +1,135 @@
+#include "Classes/menu/MCEditDishCategaryVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCAddDishGroupParam.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCRenameDishGroupParam.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIWindow.h"
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+} // namespace
+
+void MCEditDishCategaryVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setUpView();
+}
+
+void MCEditDishCategaryVC::setUpView() {
+    setTitle(std::string(groupInfo ? "重命名" : "添加类别"));
+    view()->setBackgroundColor(rgb(246, 246, 246));
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
+        if (auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock())) self->saveCategary();
+    });
+    navigationItem()->setRightBarButtonItem(saveItem_);
+
+    const double width = view()->bounds().size.width;
+    auto field = std::make_shared<UITextField>(CGRectMake(0, 0, width, 50));
+    field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    field->setBackgroundColor(UIColor::whiteColor());
+    field->setFont(UIFont::systemFontOfSize(14));
+    auto caption = std::make_shared<UILabel>(CGRectMake(0, 0, 50, 50));
+    caption->setText(std::string("类别名"));
+    caption->setFont(UIFont::systemFontOfSize(14));
+    caption->setTextColor(rgb(68, 68, 68));
+    caption->setTextAlignment(NSTextAlignment::Center);
+    field->setLeftView(caption);
+    field->setLeftViewMode(UITextFieldViewMode::Always);
+    countLabel_ = std::make_shared<UILabel>(CGRectMake(0, 0, 50, 50));
+    countLabel_->setFont(UIFont::systemFontOfSize(12));
+    countLabel_->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
+    countLabel_->setTextAlignment(NSTextAlignment::Center);
+    field->setRightView(countLabel_);
+    field->setRightViewMode(UITextFieldViewMode::Always);
+    field->addTarget(
+        this,
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock())) self->limitText();
+        },
+        UIControlEventEditingChanged);
+    view()->addSubview(field);
+    edit_ = field;
+    if (groupInfo && groupInfo->dishGroupName) field->setText(*groupInfo->dishGroupName);
+    limitText();
+
+    auto line = std::make_shared<UIImageView>(CGRectMake(0, CGRectGetMaxY(field->frame()), width, 1));
+    line->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    line->setBackgroundColor(rgb(216, 216, 216));
+    view()->addSubview(line);
+}
+
+void MCEditDishCategaryVC::limitText() {
+    UITextField* field = edit();
+    if (!field) return;
+    if (UTF16::length(field->text()) > kMaxNameLength) field->setText(UTF16::prefix(field->text(), kMaxNameLength));
+    const std::size_t length = UTF16::length(field->text());
+    countLabel_->setText(length == 0 ? std::string()
+                                     : std::to_string(length) + "/" + std::to_string(kMaxNameLength));
+}
+
+void MCEditDishCategaryVC::saveCategary() {
+    UITextField* field = edit();
+    if (!field || saving_) return;
+    view()->endEditing(true);
+    const std::string name = field->text();
+    if (name.empty()) {
+        showTextHud("请输入类别名！", view(), 0.5);
+        return;
+    }
+    // Over the window, so the message outlasts the screen's slide out and the
+    // back button waits for the answer.
+    UIWindow* window = view()->window();
+    auto hud = showHud("正在保存，请稍候...", window ? window->self() : view());
+    saving_ = true;
+    saveItem_->setEnabled(false);
+
+    const auto account = MCAccount::currentAccount();
+    const auto entId = account ? account->entId : std::nullopt;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const bool rename = groupInfo != nullptr;
+    auto answered = std::make_shared<bool>(false);
+    auto done = [weak, hud, answered, rename, name](const MCDishManager::Code& code) {
+        *answered = true;
+        hideWithError(hud, code == "00" ? "保存成功" : "保存失败！");
+        if (auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock()))
+            self->finishSaving(code, rename, name);
+    };
+    MCDishManager::Operation operation;
+    if (rename) {
+        MCRenameDishGroupParam param;
+        param.entId = entId;
+        param.groupId = groupInfo->idStr;
+        param.groupName = name;
+        operation = MCDishManager::sharedInstance()->renameDishGroup(param, done);
+    } else {
+        MCAddDishGroupParam param;
+        param.groupName = name;
+        param.entId = entId;
+        operation = MCDishManager::sharedInstance()->addDishGroup(param, done);
+    }
+    // Nobody is signed in: nothing was sent and no answer will come.
+    if (!operation && !*answered) {
+        hideWithError(hud, "保存失败！");
+        finishSaving(std::nullopt, rename, name);
+    }
+}
+
+void MCEditDishCategaryVC::finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name) {
+    saving_ = false;
+    saveItem_->setEnabled(true);
+    if (code != "00") return;
+    if (rename)
+        if (auto d = delegate.lock()) d->renameGroup(groupInfo, name);
+    UINavigationController* nav = navigationController();
+    if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
+}

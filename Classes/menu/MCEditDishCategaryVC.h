@@ -1,0 +1,63 @@
+#pragma once
+// Adding a dish group ("添加类别") or renaming one ("重命名"): one name field
+// of at most 15 characters under the caption "类别名", saved with the
+// navigation bar's "保存". Without groupInfo a new group is added; with it
+// the group is renamed and the delegate hears of it. Any success shows
+// "保存成功" and closes the screen; a failure shows "保存失败！" and keeps
+// the screen and the typed text. "保存" is disabled while a request runs.
+//
+// The name field is a plain text field with its own length check: typed and
+// stored names are cut to 15 UTF-16 units (a stored longer name is shown,
+// and saved, cut), and the count shows at the field's right end.
+
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/menu/MCDishCategoryGroupInfo.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITextField.h"
+
+#include <memory>
+#include <string>
+
+class MCEditDishCategaryVCDelegate {
+public:
+    virtual ~MCEditDishCategaryVCDelegate() = default;
+    // After a rename answered "00": the record the screen was given and the
+    // new name as typed.
+    virtual void renameGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& groupInfo, const std::string& newName) {
+        (void)groupInfo;
+        (void)newName;
+    }
+};
+
+class MCEditDishCategaryVC : public MCBaseVC {
+public:
+    static constexpr std::size_t kMaxNameLength = 15;
+
+    MCEditDishCategaryVC() = default;
+
+    // Set by the opener before pushing: the group to rename (nullptr adds one).
+    std::shared_ptr<MCDishCategoryGroupInfo> groupInfo;
+    std::weak_ptr<MCEditDishCategaryVCDelegate> delegate;
+
+    // The name field and its count.
+    UITextField* edit() const { return edit_.lock().get(); }
+    UILabel* countLabel() const { return countLabel_.get(); }
+    UIBarButtonItem* saveItem() const { return saveItem_.get(); }
+
+    void viewDidLoad() override;
+    void setUpView();
+    void saveCategary();
+
+    std::string className() const override { return "MCEditDishCategaryVC"; }
+
+private:
+    // Cuts the field's text to the limit and shows its count.
+    void limitText();
+    void finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name);
+
+    std::weak_ptr<UITextField> edit_;
+    std::shared_ptr<UILabel> countLabel_;
+    std::shared_ptr<UIBarButtonItem> saveItem_;
+    bool saving_ = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The dish group screens' tests: the dish manager's fixture (simulator with
+// the demo menu, E1001 signed in) with a navigation stack in the key window.
+
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/menu/MenuTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+class DishGroupScreenTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        home = std::make_shared<MCBaseVC>();
+        nav = std::make_shared<KQNavigationController>(home);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        testenv::runUntilIdle();
+        ProgressHud::resetLogForTesting();
+        sim->clearRequests();
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        nav.reset();
+        home.reset();
+        testenv::runUntilIdle();
+    }
+
+    // Pushes a screen, lets the slide end and the network answer.
+    void push(const std::shared_ptr<UIViewController>& screen) {
+        nav->pushViewController(screen, true);
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::runUntilIdle();
+    }
+    UIViewController* top() const { return nav->topViewController().get(); }
+
+    // The navigation bar's right button, tapped as a person would.
+    UIButton* rightButton() const {
+        auto views = nav->navigationBar()->rightViews();
+        return views.empty() ? nullptr : dynamic_cast<UIButton*>(views.front().get());
+    }
+    void tapRightButton() {
+        UIButton* button = rightButton();
+        ASSERT_TRUE(button);
+        uitest::tap(*button);
+        testenv::runUntilIdle();
+    }
+
+    // The most recent HUD that showed the text (nullptr when none did).
+    static std::shared_ptr<ProgressHud::LogEntry> hudWith(const std::string& text) {
+        const auto& log = ProgressHud::log();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (std::find((*it)->texts.begin(), (*it)->texts.end(), text) != (*it)->texts.end()) return *it;
+        return nullptr;
+    }
+
+    std::shared_ptr<MCBaseVC> home;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+};
