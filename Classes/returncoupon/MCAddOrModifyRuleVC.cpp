@@ -138,8 +138,9 @@ MCReturnCouponParam MCAddOrModifyRuleVC::saveParam() const {
 void MCAddOrModifyRuleVC::backAndSave() {
     if (saving_) return;
     saving_ = true;
-    auto nav = navigationController();
-    auto hud = showHud("同步活动信息中，请稍候...", nav ? nav->view() : view());
+    // Under the navigation bar, so the back button stays at hand for another
+    // try while the failure's message shows.
+    auto hud = showHud("同步活动信息中，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
         saveParam(), [weak, hud](const std::string& code) {
