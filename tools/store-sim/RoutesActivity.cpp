@@ -1,11 +1,12 @@
 // The store's return-coupon activity: fetching it and the default activity
-// offered to a store that never set one up, starting and stopping it, and
-// updating its rules, validity and use description.
+// offered to a store that never set one up, starting and stopping it,
+// updating its rules, validity and use description, and the promotion page
+// templates with the one chosen.
 //
 // Each store's activity is state of the world ("activityStores" / <entId>),
-// taken on first use from "activity" and "defaultActivity" of
+// taken on first use from "activity", "defaultActivity" and "templates" of
 // fixtures/coupons/<entId>.json; a store without them has an activity that was
-// never set up (status "0", no rules).
+// never set up (status "0", no rules) and the two built-in templates.
 //
 // Rules travel in "params" as a JSON array of {"id", "amount",
 // "couponContent", "consumeAmountLimit", "isDeleted"}; the whole list is sent
@@ -32,6 +33,17 @@ Json builtInDefaultActivity() {
             {"useLimit", "0"},                {"auditStatus", "0"},  {"rules", Json::array()}};
 }
 
+// The templates offered to every store, T1 chosen.
+Json builtInTemplates() {
+    return {{"templateId", "T1"},
+            {"activityRule", "1.每桌限用一张\n2.不与其他优惠同享"},
+            {"data",
+             Json::array({{{"templateId", "T1"}, {"templateName", "春意"}, {"baseColor", "#F6F1E7"},
+                           {"fontColor", "#333333"}},
+                          {{"templateId", "T2"}, {"templateName", "夜宴"}, {"baseColor", "#1B1B2F"},
+                           {"fontColor", "#FFFFFF"}}})}};
+}
+
 bool plainId(const std::string& id) {
     if (id.empty()) return false;
     for (unsigned char ch : id)
@@ -45,12 +57,13 @@ Json& activityStore(World& w, const std::string& entId) {
     if (!all.is_object()) all = Json::object();
     if (all.contains(entId)) return all[entId];
     Json data = {{"activity", {{"status", "0"}, {"rules", Json::array()}}},
-                 {"defaultActivity", builtInDefaultActivity()}};
+                 {"defaultActivity", builtInDefaultActivity()},
+                 {"templates", builtInTemplates()}};
     const auto file = std::filesystem::path(w.fixturesDir()) / "coupons" / (entId + ".json");
     if (plainId(entId) && std::filesystem::is_regular_file(file)) {
         std::ifstream in(file);
         Json loaded = Json::parse(in); // a broken fixture is the simulator's error (500)
-        for (const char* key : {"activity", "defaultActivity"})
+        for (const char* key : {"activity", "defaultActivity", "templates"})
             if (loaded.contains(key)) data[key] = loaded[key];
     }
     substituteBase(data, w.base());
@@ -200,6 +213,24 @@ Json updateActivity(Call& c, World& w) {
     return ok();
 }
 
+Json templates(Call& c, World& w) {
+    Json reply = ok();
+    for (const auto& [key, value] : activityStore(w, c.session->entId)["templates"].items()) reply[key] = value;
+    return reply;
+}
+
+// Chooses one of the store's templates.
+Json changeTemplate(Call& c, World& w) {
+    Json& t = activityStore(w, c.session->entId)["templates"];
+    const std::string id = c.param("templateId");
+    for (const auto& entry : t.value("data", Json::array()))
+        if (entry.is_object() && entry.value("templateId", "") == id) {
+            t["templateId"] = id;
+            return ok();
+        }
+    return fail("01", "模板不存在");
+}
+
 } // namespace
 
 SIM_ROUTES({
@@ -207,6 +238,8 @@ SIM_ROUTES({
     {"/web/catering/returnCouponDefaultInfo.action", Access::Session, activityDefaultInfo},
     {"/web/catering/updateReturnCouponActivityStatus.action", Access::Session, updateStatus},
     {"/web/catering/updateReturnCouponActivity.action", Access::Session, updateActivity},
+    {"/web/catering/getReturnCouponTemplate.action", Access::Session, templates},
+    {"/web/catering/updateActivityTemplate.action", Access::Session, changeTemplate},
 });
 
 } // namespace sim

@@ -200,3 +200,27 @@ TEST_F(ActivityTest, AKillDuringTheRuleWriteLeavesTheOldOrTheNewRulesWhole) {
         EXPECT_EQ(ids, c.expected);
     }
 }
+
+TEST_F(ActivityTest, TheServerKeepsTheChosenTemplate) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    auto m = MCAccountManager::sharedInstance();
+    auto chosen = [&] {
+        std::optional<std::string> id;
+        m->getReturnCouponTemplateWithCallback([&](const std::string& code, const auto& t) {
+            id = code == "00" && t ? t->templateId.value_or("<nil>") : "<" + code + ">";
+        });
+        EXPECT_TRUE(testenv::runUntil([&] { return id.has_value(); }));
+        return id.value_or("<none>");
+    };
+    auto choose = [&](const char* templateId) {
+        std::optional<std::string> code;
+        m->changeTemplateWithParam(templateId, [&](const std::string& c) { code = c; });
+        EXPECT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        return code.value_or("<none>");
+    };
+    EXPECT_EQ(chosen(), "T1");
+    EXPECT_EQ(choose("T2"), "00");
+    EXPECT_EQ(chosen(), "T2");
+    EXPECT_EQ(choose("T9"), "01");
+    EXPECT_EQ(chosen(), "T2");
+}

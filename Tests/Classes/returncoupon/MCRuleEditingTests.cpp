@@ -231,6 +231,7 @@ TEST_F(RuleEditingTest, RulesAddedChangedAndDeletedAreSentWholeAndStoredAsTheSer
     EXPECT_EQ(sentRules(), Json::array({sentRule("R13", "250", "25", "120", "0"),
                                         sentRule(newId, "300", "30", "0", "0"),
                                         sentRule("R11", "100", "10", "0", "1")}));
+    EXPECT_EQ(sim->requestsTo(kUpdatePath).back()["params"].size(), 1u) << "the rule list alone";
     waitForStore(*vc);
     settle();
     EXPECT_TRUE(top<SettingsStandIn>()) << "back to the settings screen";
