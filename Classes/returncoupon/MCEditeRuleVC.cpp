@@ -141,6 +141,7 @@ void MCEditeRuleVC::placeForm() {
 bool MCEditeRuleVC::textFieldShouldChangeCharacters(UITextField& field, NSRange range, const std::string& replacement) {
     // Digits only: anything else would be read as 0 and sent.
     if (!allDigits(replacement)) return false;
+    if (replacement.empty()) return true; // deleting is always possible
     if (range.location >= kMaxFieldLength) return false;
     const std::size_t length = UTF16::length(field.text());
     const std::size_t removed = std::min<std::size_t>(range.length, length - std::min<std::size_t>(range.location, length));

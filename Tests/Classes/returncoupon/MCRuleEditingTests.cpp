@@ -352,6 +352,10 @@ TEST_F(RuleEditingTest, AmountFieldsTakeAtMostSixDigits) {
     EXPECT_FALSE(editor->use()->replaceCharactersInRange(NSRange{4, 0}, "567"));
     EXPECT_TRUE(editor->use()->replaceCharactersInRange(NSRange{0, 4}, "99999"));
     EXPECT_EQ(editor->use()->text(), "99999");
+    // A longer text from the server can still be shortened from its end.
+    editor->content()->setText("12345678");
+    EXPECT_TRUE(editor->content()->replaceCharactersInRange(NSRange{7, 1}, ""));
+    EXPECT_EQ(editor->content()->text(), "1234567");
 }
 
 TEST_F(RuleEditingTest, OnTheSmallScreenTheFormMovesUpWhileTheLeastSpendingIsEdited) {
