@@ -26,6 +26,8 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
+#include "Classes/returncoupon/MCEditeRuleVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -56,6 +58,8 @@ void MCAppDelegate::registerStoryboards() {
     MCChooseTableVC::registerStoryboard();
     MCOrderRemarkVC::registerStoryboard();
     MCMinusDishVC::registerStoryboard();
+    MCAddOrModifyRuleVC::registerStoryboard();
+    MCEditeRuleVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

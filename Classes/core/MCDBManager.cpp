@@ -159,6 +159,7 @@ bool MCDBManager::deleteAndInsertCouponRules(const std::vector<std::shared_ptr<M
     return writeTransaction("replacing the rules", [&](SQLiteDatabase& db) {
         if (!db.executeStatements(kDeleteRules)) return false;
         SQLiteStatement* insert = nullptr;
+        std::size_t inserted = 0;
         for (const auto& rule : rules) {
             if (!rule || rule->isDeleted != "0") continue;
             if (!insert && !(insert = db.cachedStatement(kInsertRule))) return false;
@@ -169,10 +170,26 @@ bool MCDBManager::deleteAndInsertCouponRules(const std::vector<std::shared_ptr<M
                 insert->reset();
                 return false;
             }
+            if (ruleInsertedHook_) ruleInsertedHook_(++inserted);
         }
         if (insert) insert->reset();
         return true;
     });
+}
+
+std::shared_ptr<NSOperation> MCDBManager::replaceCouponRulesInBackground(
+    const std::vector<std::shared_ptr<MCCouponRuleInfo>>& rules, std::function<void(bool)> done) {
+    std::vector<std::shared_ptr<MCCouponRuleInfo>> copies;
+    copies.reserve(rules.size());
+    for (const auto& rule : rules)
+        if (rule) copies.push_back(std::make_shared<MCCouponRuleInfo>(*rule));
+    auto self = shared_from_this();
+    auto op = NSBlockOperation::blockOperationWithBlock([self, copies = std::move(copies), done = std::move(done)] {
+        const bool ok = self->deleteAndInsertCouponRules(copies);
+        if (done) MainQueue::async([done, ok] { done(ok); });
+    });
+    sqlExcuteQueue()->addOperation(op);
+    return op;
 }
 
 bool MCDBManager::deleteALlActivity() {

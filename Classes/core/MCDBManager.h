@@ -10,7 +10,8 @@
 // Threads: there is one connection and one thread at a time uses it (a lock
 // around every use). Writers and getVersion run on the calling thread (the
 // main thread in the app) and return when done; the three readers that take a
-// callback run on sqlExcuteQueue and call back on the main queue.
+// callback run on sqlExcuteQueue and call back on the main queue, as does the
+// rule replacement after a saved rule list (replaceCouponRulesInBackground).
 //
 // Writes: each runs in one exclusive transaction. When any statement of it
 // fails the whole transaction is rolled back, the old rows stay as they were,
@@ -56,6 +57,11 @@ public:
     bool deleteAllCoupunRules();
     // Replaces the rules with those whose isDeleted is "0".
     bool deleteAndInsertCouponRules(const std::vector<std::shared_ptr<MCCouponRuleInfo>>& rules);
+    // The same on sqlExcuteQueue, from copies of the rules taken now, so the
+    // caller may go on changing its own; `done` (may be nil) gets the result on
+    // the main queue.
+    std::shared_ptr<NSOperation> replaceCouponRulesInBackground(
+        const std::vector<std::shared_ptr<MCCouponRuleInfo>>& rules, std::function<void(bool)> done = nullptr);
     // Every rule in stored order, with ruleId, amount, couponContent, isDeleted.
     // Returns the queued operation; nullptr (and nothing runs) without a callback.
     std::shared_ptr<NSOperation> getAllReturnRules(
@@ -85,6 +91,9 @@ public:
     static void resetForTesting();
     // Replaces the shipped database's location (nullopt: back to normal).
     static void setBundledDatabasePathForTesting(std::optional<std::optional<std::filesystem::path>> path);
+    // Called inside the rule replacement's transaction after each inserted
+    // rule with the number inserted so far (nil: nothing is called).
+    void setRuleInsertedHookForTesting(std::function<void(std::size_t)> hook) { ruleInsertedHook_ = std::move(hook); }
 
 private:
     MCDBManager() = default;
@@ -99,4 +108,5 @@ private:
     std::unique_ptr<SQLiteDatabase> db_;
     std::once_flag queueOnce_;
     std::shared_ptr<NSOperationQueue> queue_;
+    std::function<void(std::size_t)> ruleInsertedHook_;
 };

@@ -1,14 +1,12 @@
-// Coupon paths of the store server: the store's return-coupon activity with
-// its rules, the default activity offered to a store that never set one up,
-// the returned-coupon records page by page, sending coupons to a diner (which
-// adds a record); coupon queries by coupon code or by a diner's mobile number,
+// Coupon paths of the store server (the return-coupon activity itself is in
+// RoutesActivity.cpp): the returned-coupon records page by page, sending
+// coupons to a diner (which adds a record); coupon queries by coupon code or by a diner's mobile number,
 // verification (which uses the coupons and adds a verification record) and
 // the verification records page by page.
 //
-// Each store's data comes from fixtures/coupons/<entId>.json ("activity",
-// "defaultActivity", "records", "dinerCoupons", "dinerDesks",
-// "verifyRecords"), read on first use; a store without a file has an activity
-// that was never set up, no records and no coupons.
+// Each store's data comes from fixtures/coupons/<entId>.json ("records",
+// "dinerCoupons", "dinerDesks", "verifyRecords"), read on first use; a store
+// without a file has no records and no coupons.
 //
 // Record pages: the records whose version is greater than the "version" sent
 // (compared as numbers), in rising version order, at most "pageSize" of them.
@@ -31,12 +29,6 @@
 namespace sim {
 namespace {
 
-Json defaultActivity() {
-    return {{"showMicrowebAuditStatus", "0"}, {"showMicroweb", "0"}, {"isFirstExtension", "1"},
-            {"deadlineDay", "30"},            {"status", "0"},       {"useLimitDetail", ""},
-            {"useLimit", "0"},                {"auditStatus", "0"},  {"rules", Json::array()}};
-}
-
 bool plainId(const std::string& id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '_' || c == '-';
@@ -48,9 +40,7 @@ Json& couponStore(World& w, const std::string& entId) {
     Json& all = w.data()["couponStores"];
     if (!all.is_object()) all = Json::object();
     if (all.contains(entId)) return all[entId];
-    Json data = {{"activity", {{"status", "0"}, {"rules", Json::array()}}},
-                 {"defaultActivity", defaultActivity()},
-                 {"records", Json::array()},
+    Json data = {{"records", Json::array()},
                  {"dinerCoupons", Json::array()},
                  {"dinerDesks", Json::object()},
                  {"verifyRecords", Json::array()}};
@@ -58,7 +48,8 @@ Json& couponStore(World& w, const std::string& entId) {
     if (plainId(entId) && std::filesystem::is_regular_file(file)) {
         std::ifstream in(file);
         Json loaded = Json::parse(in); // a broken fixture is the simulator's error (500)
-        for (auto it = loaded.begin(); it != loaded.end(); ++it) data[it.key()] = it.value();
+        for (auto it = loaded.begin(); it != loaded.end(); ++it)
+            if (it.key() != "activity" && it.key() != "defaultActivity") data[it.key()] = it.value();
     }
     substituteBase(data, w.base());
     all[entId] = std::move(data);
@@ -90,14 +81,6 @@ std::int64_t versionOf(const Json& record) {
     if (v.is_number_integer()) return v.get<std::int64_t>();
     if (v.is_string()) return wholeNumber(v.get<std::string>()).value_or(0);
     return 0;
-}
-
-Json activityInfo(Call& c, World& w) {
-    return ok({{"data", couponStore(w, c.session->entId)["activity"]}});
-}
-
-Json activityDefaultInfo(Call& c, World& w) {
-    return ok({{"data", couponStore(w, c.session->entId)["defaultActivity"]}});
 }
 
 Json recordPage(Call& c, World& w) {
@@ -314,8 +297,6 @@ SIM_ROUTES({
     {"/web/catering/checkCoupons.action", Access::Session, queryCoupons},
     {"/web/catering/useMarketingCouponsNewForReturnCoupon.action", Access::Session, verifyCoupons},
     {"/web/catering/queryVerifyCouponRecord.action", Access::Session, verifyRecordPage},
-    {"/web/catering/getReturnCouponActivityInfo.action", Access::Session, activityInfo},
-    {"/web/catering/returnCouponDefaultInfo.action", Access::Session, activityDefaultInfo},
     {"/web/catering/downloadCouponRuleRecord.action", Access::Session, recordPage},
     {"/web/catering/uploadCouponRuleRecord.action", Access::Session, sendCoupons},
 });

@@ -1,0 +1,163 @@
+#include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
+
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCDBManager.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
+#include "Classes/returncoupon/MCCouponRuleParam.h"
+#include "Classes/returncoupon/MCReturnCouponParam.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kSettingStoryboard = "Setting";
+} // namespace
+
+void MCAddOrModifyRuleVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCAddOrModifyRuleVC>(); });
+}
+
+void MCAddOrModifyRuleVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
+    tableView_ = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    tableView_->setBackgroundColor(UIColor::clearColor());
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    root->addSubview(tableView_);
+    setView(root);
+}
+
+void MCAddOrModifyRuleVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("返券规则"));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<MCAddOrModifyRuleVC>(weak.lock()); };
+    navigationItem()->setRightBarButtonItem(
+        kt_barButtonWithImageNameNormal("add_rule_btn", "add_rule_btn", this, [self](UIControl&) {
+            if (auto s = self()) s->addRule();
+        }));
+    auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
+    fixed->setWidth(-10);
+    auto back = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [self](UIControl&) {
+        if (auto s = self()) s->backAndSave();
+    });
+    navigationItem()->setLeftBarButtonItems({fixed, back});
+    deleteRules.clear();
+    tableView_->reloadData();
+}
+
+NSInteger MCAddOrModifyRuleVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(rules.size());
+}
+
+std::shared_ptr<UITableViewCell> MCAddOrModifyRuleVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                            const NSIndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    auto cell = MCReturnRuleCell::cellWithTabelView(tableView, row < rules.size() ? rules[row] : nullptr);
+    cell->delegate = this;
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    // The last rule cannot be deleted.
+    cell->deleteBtn()->setHidden(rules.size() == 1);
+    return cell;
+}
+
+void MCAddOrModifyRuleVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < rules.size()) openEditor("modify", rules[row]);
+}
+
+void MCAddOrModifyRuleVC::addRule() { openEditor("add", nullptr); }
+
+void MCAddOrModifyRuleVC::openEditor(const std::string& type, const std::shared_ptr<MCCouponRuleInfo>& rule) {
+    auto editor = std::dynamic_pointer_cast<MCEditeRuleVC>(
+        UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
+            MCEditeRuleVC::kStoryboardIdentifier));
+    auto nav = navigationController();
+    if (!editor || !nav) return;
+    editor->delegate = std::static_pointer_cast<MCAddOrModifyRuleVC>(shared_from_this());
+    editor->rules = rules;
+    editor->type = type;
+    editor->modifyRuleInfo = rule;
+    nav->pushViewController(editor, true);
+}
+
+void MCAddOrModifyRuleVC::view(MCReturnRuleCell&, UIButton&, const std::shared_ptr<MCCouponRuleInfo>& info) {
+    if (!info || rules.size() <= 1) return;
+    const auto it = std::find(rules.begin(), rules.end(), info);
+    if (it == rules.end()) return;
+    rules.erase(it);
+    info->isDeleted = "1";
+    deleteRules.push_back(info);
+    tableView_->reloadData();
+}
+
+void MCAddOrModifyRuleVC::passValue(const std::shared_ptr<MCCouponRuleInfo>& rule, const std::string& type) {
+    if (!rule) return;
+    if (type == "modify") {
+        for (const auto& r : rules) {
+            if (!r || r->ruleId != rule->ruleId) continue;
+            r->amount = rule->amount;
+            r->couponContent = rule->couponContent;
+            r->consumeAmountLimit = rule->consumeAmountLimit;
+        }
+    } else {
+        rules.push_back(rule);
+    }
+    tableView_->reloadData();
+}
+
+MCReturnCouponParam MCAddOrModifyRuleVC::saveParam() const {
+    Json list = Json::array();
+    auto add = [&list](const std::shared_ptr<MCCouponRuleInfo>& rule) {
+        if (!rule) return;
+        MCCouponRuleParam p;
+        p.amount = rule->amount;
+        p.couponContent = rule->couponContent;
+        p.consumeAmountLimit = rule->consumeAmountLimit;
+        p.isDeleted = rule->isDeleted;
+        p.id = rule->ruleId;
+        list.push_back(kt_dictionary(p));
+    };
+    for (const auto& r : rules) add(r);
+    for (const auto& r : deleteRules) add(r);
+    MCReturnCouponParam param;
+    param.params = prettyPrintedJson(list).value_or("[]");
+    return param;
+}
+
+void MCAddOrModifyRuleVC::backAndSave() {
+    if (saving_) return;
+    saving_ = true;
+    // Under the navigation bar, so the back button stays at hand for another
+    // try while the failure's message shows.
+    auto hud = showHud("同步活动信息中，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+        saveParam(), [weak, hud](const std::string& code) {
+            auto self = std::static_pointer_cast<MCAddOrModifyRuleVC>(weak.lock());
+            if (!self) {
+                if (hud) hud->hide(true);
+                return;
+            }
+            self->saving_ = false;
+            if (code != "00") {
+                hideWithError(hud, "更新返券规则失败，点返回再试一次");
+                return;
+            }
+            std::vector<std::shared_ptr<MCCouponRuleInfo>> all = self->rules;
+            all.insert(all.end(), self->deleteRules.begin(), self->deleteRules.end());
+            self->storeOperation_ = MCDBManager::sharedInstance()->replaceCouponRulesInBackground(all);
+            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+            if (hud) hud->hide(true);
+        });
+}
