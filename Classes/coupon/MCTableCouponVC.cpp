@@ -125,7 +125,7 @@ void MCTableCouponVC::layoutContent() {
     roomChooseBtn_->setFrame(CGRectMake(0, top + 45, 80, 44));
     roomNameTextField_->setFrame(CGRectMake(80, top + 45, W - 80, 44));
     deskTitle_->setFrame(CGRectMake(10, top + 99, W - 20, 20));
-    collectionView_->setFrame(CGRectMake(5, top + 124, W - 10, collectionHeight_));
+    collectionView_->setFrame(CGRectMake(0, top + 124, W, collectionHeight_)); // three items of (W - 10) / 3 and two gaps of 5
     confirmBtn_->setFrame(CGRectMake(20, CGRectGetMaxY(collectionView_->frame()) + 20, W - 40, 44));
     scrollView_->setContentSize(CGSizeMake(W, std::max(scollViewHeight_, CGRectGetMaxY(confirmBtn_->frame()) + 20)));
     CGRect f = scrollView_->frame();
