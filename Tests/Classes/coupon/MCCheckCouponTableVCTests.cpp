@@ -1,7 +1,9 @@
 // The verification text byte for byte, the coupon-line texts of the chosen
 // rows, and the desk screen's fold, grid and desk choice.
 
+#include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCheckCouponTableVC.h"
+#include "Classes/coupon/MCReturnSuccessCell.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCTableCouponVC.h"
 #include "Classes/kits/KQNavigationController.h"
@@ -193,6 +195,78 @@ TEST_F(TableCouponTest, FailedVerificationKeepsTheScreen) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["params"].value("deskType", ""), "2");
     EXPECT_EQ(sent[0]["params"].value("deskNo", ""), "A8");
+}
+
+} // namespace
+
+namespace {
+
+// The receipt on its own: the diner's phone from the last own row, "x1" for
+// a row without count, the plain count text, and where "继续验券" leads by role.
+class CheckCouponReceiptTest : public CoreTest {
+protected:
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        testenv::runUntilIdle();
+        MCAccount::invalid();
+    }
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(CheckCouponReceiptTest, OwnPhoneRowsAndTheWayBack) {
+    const struct {
+        NSInteger loginType;
+        std::size_t depthAfter; // screens left on the stack
+    } cases[] = {{MCLoginTypeEmployee, 1}, {MCLoginTypeBoss, 2}};
+    for (const auto& c : cases) {
+        auto account = std::make_shared<MCAccount>();
+        account->loginType = c.loginType;
+        ASSERT_TRUE(account->save());
+
+        auto own1 = coupon("1", "1"), other = coupon("2", "1"), own2 = coupon("3", "1");
+        own1->isMyOwn = "1";
+        own1->phone = "13900000001";
+        other->phone = "13900000009";
+        own2->isMyOwn = "1";
+        own2->phone = "13900000002";
+        own2->count = "3";
+        auto receipt = std::make_shared<MCCheckCouponSuccessVC>();
+        receipt->count = 5;
+        receipt->ShowBeans = {own1, other, own2};
+        receipt->time = "2026-12-14 12:00";
+
+        auto nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        for (int i = 0; i < 3; ++i) {
+            nav->pushViewController(std::make_shared<MCBaseVC>(), false);
+            testenv::advance(1);
+        }
+        nav->pushViewController(receipt, false);
+        testenv::advance(1);
+        ASSERT_EQ(nav->topViewController(), receipt);
+
+        EXPECT_EQ(receipt->ownPhone(), "13900000002") << "the last own row wins";
+        EXPECT_EQ(receipt->deskLabel()->text(), "共使用5张券");
+        EXPECT_FALSE(receipt->deskLabel()->attributedText() &&
+                     receipt->deskLabel()->attributedText()->attributesAtIndex(0).font &&
+                     receipt->deskLabel()->attributedText()->attributesAtIndex(0).font->pointSize() != 13);
+        ASSERT_EQ(receipt->tableView()->numberOfRowsInSection(0), 3);
+        auto row = [&](NSInteger r) {
+            return std::dynamic_pointer_cast<MCReturnSuccessCell>(
+                receipt->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+        };
+        EXPECT_EQ(row(0)->count()->text(), "x1");
+        EXPECT_EQ(row(2)->count()->text(), "x3");
+        EXPECT_TRUE(row(0)->line()->isHidden());
+
+        uitest::tap(*receipt->continueBtn());
+        testenv::advance(1);
+        EXPECT_EQ(nav->viewControllers().size(), c.depthAfter) << c.loginType;
+        window->setRootViewController(nullptr);
+    }
 }
 
 } // namespace
