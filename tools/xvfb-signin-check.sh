@@ -24,6 +24,12 @@
 # program asks the simulator for it and shows the price-change popup over the
 # boss home; a click on the popup's decline button must send the answer
 # (deal type 3), which the simulator takes (tools/xvfb-pricechange-check.sh).
+# With --coupon first, it goes on from the boss home: "验券" opens the coupon
+# entry, the demo coupon code 8801000103 is typed on its keypad, the query
+# result offers the coupon (a net coupon, chosen in advance), confirm opens the
+# desk verification, the first common desk is picked from the grid and
+# confirm sends the verification; passes when the simulator accepted it and
+# the receipt shows (tools/xvfb-checkcoupon-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -41,6 +47,10 @@ if [ "${1:-}" = "--detail" ]; then
 fi
 if [ "${1:-}" = "--price" ]; then
   export SIGNIN_CHECK_PRICE=1
+  shift
+fi
+if [ "${1:-}" = "--coupon" ]; then
+  export SIGNIN_CHECK_COUPON=1
   shift
 fi
 SHOTS=${1:-}
@@ -196,6 +206,46 @@ if [ -n "${SIGNIN_CHECK_PRICE:-}" ]; then
     exit 1
   fi
   echo "PASS: tools/sim-push.sh sent a price-change request, the program showed the popup and declined it from there"
+  exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then
+  click 187 ${COUPON_TILE_Y:-510}   # 验券
+  sleep 1
+  shot 6-check-coupon-entry
+  # The keypad of the entry screen (375 x 667): its keys are 124.7 x 66.2 in
+  # four rows below the entry line; row centres 434, 500, 567, 634.
+  key() {
+    case "$1" in
+      1) click 62 434 ;; 2) click 187 434 ;; 3) click 312 434 ;;
+      4) click 62 500 ;; 5) click 187 500 ;; 6) click 312 500 ;;
+      7) click 62 567 ;; 8) click 187 567 ;; 9) click 312 567 ;;
+      0) click 187 634 ;; next) click 312 634 ;;
+    esac
+  }
+  for d in 8 8 0 1 0 0 0 1 0 3; do key "$d"; done
+  shot 7-check-coupon-typed
+  key next
+  wait_answered /web/catering/checkCoupons.action || { echo "FAIL: the typed code was not queried"; exit 1; }
+  sleep 1.5
+  shot 8-coupon-query-result
+  click 187 640          # 确定(共1张)
+  wait_answered /web/catering/getRecommendWords.action || { echo "FAIL: the desk verification did not open"; exit 1; }
+  sleep 1.5
+  shot 9-desk-verification
+  click 65 257           # the first common desk (3, a hall desk)
+  sleep 0.5
+  click 187 354          # 确认验券
+  ok=""
+  wait_answered /web/catering/useMarketingCouponsNewForReturnCoupon.action && ok=1
+  sleep 1.5
+  shot 10-receipt
+  if [ -z "$ok" ]; then
+    echo "FAIL: the verification was not accepted by the store simulator"
+    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode, .params]' | tail -n 5
+    exit 1
+  fi
+  echo "PASS: the demo boss checked the demo coupon code 8801000103 from the boss home at desk 3"
   exit 0
 fi
 

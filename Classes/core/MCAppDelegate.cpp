@@ -21,6 +21,9 @@
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
+#include "Classes/coupon/MCCheckCouponTableVC.h"
+#include "Classes/coupon/MCCheckCouponVC.h"
+#include "Classes/coupon/MCCheckRecordVC.h"
 #include "Classes/coupon/MCReturnRecordVC.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -51,6 +54,9 @@ void MCAppDelegate::registerStoryboards() {
     MCSubDishDetailVC::registerStoryboard();
     MCReturnRecordVC::registerStoryboard();
     MCCheckCouponDetailVC::registerStoryboard();
+    MCCheckCouponVC::registerStoryboard();
+    MCCheckCouponTableVC::registerStoryboard();
+    MCCheckRecordVC::registerStoryboard();
     MCOrderDetailVC::registerStoryboard();
     MCGatheringVC::registerStoryboard();
     MCChangePriceDetailVC::registerStoryboard();

@@ -1,0 +1,189 @@
+#include "Classes/coupon/MCCheckCouponTableVC.h"
+
+#include "Classes/coupon/MCCheckCouponSuccessVC.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCTableCouponVC.h"
+#include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+nlohmann::ordered_json actkey(const MCCouponQueryResultBean& coupon, const char* couponsType, const std::string& time) {
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry["actkeyId"] = coupon.id.value_or("");
+    entry["verifyType"] = coupon.verifyType.value_or("");
+    entry["couponsType"] = couponsType;
+    entry["rockoverTime"] = time;
+    return entry;
+}
+
+} // namespace
+
+std::string MCCouponVerifyText(const MCCouponChoice::Coupons& verifyBeans,
+                               const MCCouponChoice::Coupons& backupInfoList,
+                               const std::function<std::string()>& now) {
+    nlohmann::ordered_json actkeys = nlohmann::ordered_json::array();
+    for (const auto& coupon : verifyBeans)
+        if (coupon) actkeys.push_back(actkey(*coupon, "2", now()));
+    for (const auto& coupon : backupInfoList) {
+        if (!coupon || !coupon->isNetCoupon()) continue;
+        bool usedNow = false;
+        for (const auto& used : verifyBeans)
+            if (used && used->id == coupon->id) usedNow = true;
+        if (!usedNow) actkeys.push_back(actkey(*coupon, "4", now()));
+    }
+    nlohmann::ordered_json text = nlohmann::ordered_json::object();
+    text["actkeys"] = std::move(actkeys);
+    return text.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+MCCheckCouponTableVC::~MCCheckCouponTableVC() = default;
+
+void MCCheckCouponTableVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponTableVC>(); });
+    if (!sb->hasViewController(MCTableCouponVC::kDeskStoryboardIdentifier))
+        sb->registerViewController(MCTableCouponVC::kDeskStoryboardIdentifier,
+                                   [] { return std::make_shared<MCTableCouponVC>(); });
+    MCCheckCouponSuccessVC::registerStoryboard();
+}
+
+void MCCheckCouponTableVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(244, 244, 244));
+    scrollView_ = std::make_shared<UIScrollView>(root->bounds());
+    scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    root->addSubview(scrollView_);
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto fold = [weak](UIControl&) {
+        if (auto s = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock())) s->showTableView();
+    };
+    titleText_ = UIButton::buttonWithType(UIButtonType::Custom);
+    titleText_->setBackgroundColor(UIColor::whiteColor());
+    titleText_->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
+    titleText_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
+    titleText_->addAction(fold, UIControlEventTouchUpInside);
+    scrollView_->addSubview(titleText_);
+    arrowBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    arrowBtn_->setImage(UIImage::imageNamed("down_arrow_blue"), UIControlStateNormal);
+    arrowBtn_->addAction(fold, UIControlEventTouchUpInside);
+    scrollView_->addSubview(arrowBtn_);
+
+    tableView_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
+    tableView_->setBounces(false);
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    scrollView_->addSubview(tableView_);
+
+    confirmBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    confirmBtn_->setTitle(std::string("确认验券"), UIControlStateNormal);
+    confirmBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    confirmBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    confirmBtn_->setBackgroundColor(rgb(50, 177, 108));
+    confirmBtn_->addAction(
+        [weak](UIControl&) {
+            if (auto s = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock())) s->confirmTapped();
+        },
+        UIControlEventTouchUpInside);
+    scrollView_->addSubview(confirmBtn_);
+    setView(root);
+}
+
+void MCCheckCouponTableVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("验券"));
+    const std::string title = "共" + std::to_string(input_.couponCount) + "张优惠券";
+    titleText_->setTitle(title, UIControlStateNormal);
+    titleLeft_ = (UIScreen::mainScreen().bounds().size.width - 18 -
+                  kt_sizeWithFont(title, UIFont::systemFontOfSize(13)).width) /
+                 2;
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    layoutContent();
+}
+
+void MCCheckCouponTableVC::layoutContent() {
+    const double W = view()->bounds().size.width;
+    titleText_->setFrame(CGRectMake(0, 0, W, kHeaderHeight));
+    arrowBtn_->setFrame(CGRectMake(W - titleLeft_, 0, 18, kHeaderHeight));
+    tableView_->setFrame(CGRectMake(0, kHeaderHeight, W, tableViewHeight_));
+    confirmBtn_->setFrame(CGRectMake(20, contentTop() + 30, W - 40, 44));
+    scrollView_->setContentSize(CGSizeMake(W, CGRectGetMaxY(confirmBtn_->frame()) + 20));
+}
+
+void MCCheckCouponTableVC::showTableView() {
+    isShow_ = !isShow_;
+    foldChanged();
+    arrowBtn_->setImage(UIImage::imageNamed(isShow_ ? "up_arrow_blue" : "down_arrow_blue"), UIControlStateNormal);
+    tableViewHeight_ = isShow_ ? MCCheckCouponTableCell::kRowHeight * static_cast<double>(input_.showBeans.size()) : 0;
+    tableView_->reloadData();
+    layoutContent();
+}
+
+NSInteger MCCheckCouponTableVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return isShow_ ? static_cast<NSInteger>(input_.showBeans.size()) : 0;
+}
+
+std::shared_ptr<UITableViewCell> MCCheckCouponTableVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                            const NSIndexPath& indexPath) {
+    auto cell = MCCheckCouponTableCell::cellWithTabelView(tableView);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < input_.showBeans.size()) {
+        if (const auto& coupon = input_.showBeans[static_cast<std::size_t>(indexPath.row)]) {
+            const MCCouponLine line = MCCouponLineOf(*coupon);
+            cell->type()->setImage(line.marker ? UIImage::imageNamed(*line.marker) : nullptr);
+            cell->content()->setText(line.content);
+            cell->count()->setText(line.count);
+        }
+    }
+    return cell;
+}
+
+void MCCheckCouponTableVC::checkCoupon() { submit(std::nullopt, std::nullopt); }
+
+void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, const std::optional<std::string>& deskNo) {
+    hud_ = showHud("正在验券，请稍候...", view());
+    if (hud_) hud_->removeFromSuperViewOnHide = true;
+    auto dates = MCDateUtil::sharedInstance();
+    CheckCouponParam param;
+    param.data = MCCouponVerifyText(input_.verifyBeans, input_.backupInfoList,
+                                    [&] { return dates->dateTimeFormatter().stringFromDate(NSDate::now()); });
+    param.deskType = deskType;
+    param.deskNo = deskNo;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const std::string deskName = deskNo.value_or("");
+    MCCouponManager::sharedInstance()->checkCoupon(param, [weak, deskName](const std::string& code) {
+        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
+        if (!self) return;
+        if (code != "00") {
+            if (self->hud_) self->hud_->hide(false);
+            showTextHud("验券失败", self->view(), 0.75);
+            return;
+        }
+        auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(
+            UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier(
+                MCCheckCouponSuccessVC::kStoryboardIdentifier));
+        if (receipt && self->navigationController()) {
+            receipt->count = self->input_.couponCount;
+            receipt->ShowBeans = self->input_.showBeans;
+            NSDateFormatter minutes("yyyy-MM-dd HH:mm");
+            receipt->time = minutes.stringFromDate(NSDate::now());
+            receipt->deskName = deskName;
+            self->navigationController()->pushViewController(receipt, true);
+        }
+        if (self->hud_) self->hud_->hide(true);
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A row of the verification records: the desk and the phone ("<phone>等N位顾客"
+// for several diners) or, without a desk, the phone alone in the desk's
+// place; the time, the coupon lines (at most 5 lines) and a bottom line,
+// placed by the row's frame.
+
+#include "Classes/coupon/MCCheckRecordFrame.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITableView.h"
+
+#include <memory>
+
+class MCCheckRecordCell : public UITableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MCCheckRecordCell";
+
+    MCCheckRecordCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
+    static std::shared_ptr<MCCheckRecordCell> cellWithTabelView(UITableView& tableView);
+
+    const std::shared_ptr<MCCheckRecordFrame>& dataFrame() const { return dataFrame_; }
+    void setDataFrame(const std::shared_ptr<MCCheckRecordFrame>& dataFrame);
+
+    UILabel* desk() const { return desk_.lock().get(); }
+    UILabel* phone() const { return phone_.lock().get(); }
+    UILabel* time() const { return time_.lock().get(); }
+    UILabel* content() const { return content_.lock().get(); }
+    UIView* line() const { return line_.lock().get(); }
+
+    std::string className() const override { return "MCCheckRecordCell"; }
+
+private:
+    std::weak_ptr<UILabel> desk_, phone_, time_, content_;
+    std::weak_ptr<UIView> line_;
+    std::shared_ptr<MCCheckRecordFrame> dataFrame_;
+};

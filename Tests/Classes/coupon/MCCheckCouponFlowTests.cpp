@@ -1,0 +1,249 @@
+// Checking coupons end to end against the store simulator (store E1001), as
+// the boss does it from the home screen: the entry keypad, the query result,
+// the verification without a desk (a coupon code) and with one (a diner's
+// mobile number), the receipt and its way back, and the verification found
+// in the records and their detail.
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/coupon/MCCheckCouponDetailVC.h"
+#include "Classes/coupon/MCCheckCouponSuccessVC.h"
+#include "Classes/coupon/MCCheckCouponTableVC.h"
+#include "Classes/coupon/MCCheckCouponVC.h"
+#include "Classes/coupon/MCCheckRecordVC.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCReturnSuccessCell.h"
+#include "Classes/coupon/MCTableCouponVC.h"
+#include "Classes/coupon/MCVerifyCouponDetailVC.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/MCDateUtil.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+namespace {
+
+// 2026-12-14 12:00:00 in the store's time zone.
+const NSDate kNow = NSDate::dateWithTimeIntervalSince1970(1797220800.0);
+constexpr const char* kVerifyPath = "/web/catering/useMarketingCouponsNewForReturnCoupon.action";
+
+class CheckCouponFlowTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        MCCouponManager::resetForTesting();
+        MCDateUtil::resetForTesting();
+        NSDate::setNowForTesting(kNow);
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCCheckCouponVC::registerStoryboard();
+        MCCheckCouponDetailVC::registerStoryboard();
+        MCCheckCouponTableVC::registerStoryboard();
+        MCCheckRecordVC::registerStoryboard();
+        ASSERT_TRUE(signInOneStoreBoss());
+        auto account = MCAccount::currentAccount();
+        account->loginType = MCLoginTypeBoss;
+        ASSERT_TRUE(account->save());
+
+        home = std::make_shared<MCBaseVC>();
+        nav = std::make_shared<KQNavigationController>(home);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        entry = std::dynamic_pointer_cast<MCCheckCouponVC>(
+            UIStoryboard::storyboardWithName("checkcoupon")->instantiateViewControllerWithIdentifier("MCCheckCouponVC"));
+        ASSERT_TRUE(entry);
+        nav->pushViewController(entry, false);
+        testenv::advance(1);
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        nav.reset();
+        entry.reset();
+        home.reset();
+        testenv::runUntilIdle();
+        MCCouponManager::resetForTesting();
+        UIStoryboard::removeAllRegistrationsForTesting();
+        NSDate::clearNowForTesting();
+    }
+
+    void setDeskDistinction(bool on) {
+        auto account = MCAccount::currentAccount();
+        account->isDistinguishTable = on;
+        ASSERT_TRUE(account->save());
+    }
+    void typeOnKeypad(const std::string& digits) {
+        MCCouponKeyBoard& pad = *entry->keyBoard();
+        pad.layoutIfNeeded();
+        for (char c : digits) uitest::tap(*pad.keyWithTag(c == '0' ? 11 : c - '0'));
+        uitest::tap(*pad.keyWithTag(12));
+        testenv::advance(1);
+    }
+    // The query result for what was typed, once its coupons are grouped.
+    std::shared_ptr<MCCheckCouponDetailVC> result() {
+        auto vc = std::dynamic_pointer_cast<MCCheckCouponDetailVC>(nav->topViewController());
+        if (!vc) return nullptr;
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_TRUE(testenv::runUntil([&] { return !vc->isGrouping(); }));
+        testenv::advance(1);
+        return vc;
+    }
+    template <class T> std::shared_ptr<T> top() {
+        testenv::advance(1);
+        return std::dynamic_pointer_cast<T>(nav->topViewController());
+    }
+    // The verification text as the simulator received it, read as JSON.
+    Json lastVerification() {
+        const auto sent = sim->requestsTo(kVerifyPath);
+        if (sent.empty()) return Json();
+        return Json::parse(sent.back()["params"].value("data", "null"));
+    }
+    std::vector<std::string> ids(const Json& text, const char* couponsType) {
+        std::vector<std::string> out;
+        for (const auto& o : text["actkeys"])
+            if (o["couponsType"] == couponsType) out.push_back(o["actkeyId"]);
+        return out;
+    }
+
+    std::shared_ptr<MCBaseVC> home;
+    std::shared_ptr<MCCheckCouponVC> entry;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
+    EXPECT_EQ(entry->title(), "验券");
+    ASSERT_TRUE(entry->navigationItem()->rightBarButtonItem());
+
+    // Nothing typed: a notice, and the screen stays.
+    typeOnKeypad("");
+    EXPECT_EQ(uitest::lastHudText(), "请输入券码或手机号");
+    EXPECT_DOUBLE_EQ(uitest::lastHudDuration(), 0.75);
+    EXPECT_EQ(nav->topViewController(), entry);
+
+    // ---- a coupon code, verified without a desk ----
+    setDeskDistinction(false);
+    typeOnKeypad("8801000201");
+    auto codeResult = result();
+    ASSERT_TRUE(codeResult);
+    EXPECT_EQ(codeResult->param, "8801000201");
+    EXPECT_EQ(entry->keyBoard()->input()->text(), "") << "the keypad handed the text over";
+    uitest::tap(*codeResult->singleTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    uitest::tap(*codeResult->singleBtn());
+    auto plain = top<MCCheckCouponTableVC>();
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->className(), "MCCheckCouponTableVC");
+    EXPECT_EQ(plain->titleText()->currentTitleText(), "共1张优惠券");
+    EXPECT_EQ(plain->tableView()->numberOfRowsInSection(0), 0) << "the chosen rows start folded";
+    uitest::tap(*plain->titleText());
+    EXPECT_DOUBLE_EQ(plain->tableViewHeight(), 44);
+    auto row = std::dynamic_pointer_cast<MCCheckCouponTableCell>(
+        plain->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->count()->text(), "x1");
+
+    NSDate::setNowForTesting(kNow); // the clock at the tap
+    uitest::tap(*plain->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto sent = sim->requestsTo(kVerifyPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"],
+              Json({{"data", "{\"actkeys\":[{\"actkeyId\":\"C201\",\"verifyType\":\"1\",\"couponsType\":\"2\","
+                             "\"rockoverTime\":\"2026-12-14 12:00:00\"}]}"}}))
+        << "only the text, without a desk";
+    auto receipt = top<MCCheckCouponSuccessVC>();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->title(), "验券凭证");
+    EXPECT_TRUE(receipt->navigationItem()->hidesBackButton());
+    EXPECT_EQ(receipt->deskLabel()->text(), "共使用1张券");
+    EXPECT_EQ(receipt->ownPhone(), "13900000003");
+    EXPECT_EQ(receipt->phoneLabel()->text(), "13900000003");
+    EXPECT_EQ(receipt->timeLabel()->text(), "2026-12-14 12:00");
+    uitest::tap(*receipt->continueBtn());
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), entry) << "back to the entry above the boss home";
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+
+    // ---- a diner's mobile number, verified at a desk ----
+    setDeskDistinction(true);
+    typeOnKeypad("13900000001");
+    auto phoneResult = result();
+    ASSERT_TRUE(phoneResult);
+    const auto& share = phoneResult->choice().shareInfos();
+    NSInteger face = 0;
+    while (face < 3 && share[static_cast<std::size_t>(face)]->info()->id != "C101") ++face;
+    ASSERT_LT(face, 3);
+    uitest::tap(*phoneResult->viewpagerTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(face, 0)));
+    testenv::advance(0.5);
+    uitest::tap(*phoneResult->viewpagerBtn());
+    auto desk = top<MCTableCouponVC>();
+    ASSERT_TRUE(desk);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(desk->titleText()->currentTitleText(), "共4张优惠券");
+    EXPECT_TRUE(desk->hallChooseBtn()->isSelected()) << "the diner's desk A3 is a hall desk";
+    EXPECT_EQ(desk->hallNameTextField()->text(), "A3");
+
+    // A hall choice with an empty hall field is refused, whatever the room says.
+    desk->hallNameTextField()->setText("");
+    desk->roomNameTextField()->setText("包间1");
+    sim->clearRequests();
+    uitest::tap(*desk->confirmBtn());
+    testenv::advance(0.1);
+    EXPECT_EQ(uitest::lastHudText(), "请填写桌位号");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo(kVerifyPath).empty());
+
+    uitest::tap(*desk->roomChooseBtn());
+    EXPECT_TRUE(desk->roomChooseBtn()->isSelected());
+    EXPECT_FALSE(desk->hallChooseBtn()->isSelected());
+    uitest::tap(*desk->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sim->requestsTo(kVerifyPath).size(), 1u);
+    const Json params = sim->requestsTo(kVerifyPath)[0]["params"];
+    EXPECT_EQ(params.value("deskType", ""), "1");
+    EXPECT_EQ(params.value("deskNo", ""), "包间1");
+    const Json text = lastVerification();
+    EXPECT_EQ(ids(text, "2"), (std::vector<std::string>{"C104", "C101", "C103", "C102"}));
+    EXPECT_TRUE(ids(text, "4").empty()) << "every offered net coupon is used now";
+    auto deskReceipt = top<MCCheckCouponSuccessVC>();
+    ASSERT_TRUE(deskReceipt);
+    ASSERT_TRUE(deskReceipt->deskLabel()->attributedText());
+    EXPECT_EQ(deskReceipt->deskLabel()->attributedText()->string(), "包间1  共使用4张券");
+    EXPECT_DOUBLE_EQ(deskReceipt->deskLabel()->attributedText()->attributesAtIndex(0).font->pointSize(), 16);
+    EXPECT_DOUBLE_EQ(deskReceipt->deskLabel()->attributedText()->attributesAtIndex(6).font->pointSize(), 14);
+    EXPECT_EQ(deskReceipt->ownPhone(), "13900000001");
+    EXPECT_EQ(deskReceipt->tableView()->numberOfRowsInSection(0), 3);
+    uitest::tap(*deskReceipt->continueBtn());
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), entry);
+
+    // ---- the records ----
+    entry->toRecord();
+    auto records = top<MCCheckRecordVC>();
+    ASSERT_TRUE(records);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    UITableView& table = *records->tableView();
+    std::optional<NSIndexPath> found;
+    for (NSInteger s = 0; s < table.numberOfSections() && !found; ++s)
+        for (NSInteger r = 0; r < table.numberOfRowsInSection(s) && !found; ++r) {
+            auto cell = std::dynamic_pointer_cast<MCCheckRecordCell>(
+                table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, s)));
+            if (cell && cell->desk()->text() == "包间1") found = NSIndexPath::indexPathForRow(r, s);
+        }
+    ASSERT_TRUE(found) << "the desk verification is among the records";
+    auto cell = std::dynamic_pointer_cast<MCCheckRecordCell>(table.cellForRowAtIndexPath(*found));
+    EXPECT_EQ(cell->phone()->text(), "13900000001");
+    records->didSelectRowAtIndexPath(table, *found);
+    auto detail = top<MCVerifyCouponDetailVC>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->title(), "验券详情");
+    EXPECT_EQ(detail->desk()->attributedText()->string(), "包间1  共使用4张券");
+    EXPECT_EQ(detail->phone()->text(), "13900000001");
+    ASSERT_EQ(detail->tableview()->numberOfRowsInSection(0), 3);
+    EXPECT_DOUBLE_EQ(detail->tableViewHeight(), 132);
+}
+
+} // namespace
