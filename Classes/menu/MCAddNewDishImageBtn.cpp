@@ -3,7 +3,9 @@
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UILabel.h"
 
-MCAddNewDishImageBtn::MCAddNewDishImageBtn() : UIButton(CGRectZero) {}
+MCAddNewDishImageBtn::MCAddNewDishImageBtn() : UIButton(CGRectZero) {
+    titleLabel()->setTextAlignment(NSTextAlignment::Left);
+}
 
 void MCAddNewDishImageBtn::layoutSubviews() {
     UIButton::layoutSubviews();
