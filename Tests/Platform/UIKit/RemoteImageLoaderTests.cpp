@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -164,6 +167,56 @@ TEST_F(RemoteImageLoaderTest, AReusedViewShowsItsNewPictureWhateverOrderTheAnswe
     setImageWithURL(*button, std::string("http://img/b.png"), UIControlStateNormal);
     source->answer("http://img/b.png", png(UIColor::greenColor()));
     EXPECT_EQ(colourOf(button->imageForState(UIControlStateNormal)), 0xFF00FF00u);
+}
+
+// The program's source: the HTTP client against a real server on loopback.
+TEST(RemoteImageLoaderOverHTTP, LoadsPicturesAndFailsOnPagesAndMissingFiles) {
+    std::filesystem::remove_all(RemoteImageLoader::cacheDirectory());
+    const Bytes picture = png(UIColor::redColor());
+    std::atomic<int> pictureHits{0};
+    httplib::Server server;
+    server.Get("/img/dish.png", [&](const httplib::Request&, httplib::Response& res) {
+        ++pictureHits;
+        res.set_content(std::string(picture.begin(), picture.end()), "image/png");
+    });
+    server.Get("/img/page.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html>登录已过期</html>", "text/html");
+    });
+    server.Get("/img/lying.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("not a picture", "image/png");
+    });
+    server.set_keep_alive_max_count(1); // no idle connection for stop() to wait out
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    const auto placeholder = uitest::solidImage(4, 4, UIColor::grayColor());
+    const auto failure = uitest::solidImage(4, 4, UIColor::blackColor());
+    struct Case {
+        const char* path;
+        bool shows;
+    };
+    for (const Case c : {Case{"/img/dish.png", true}, Case{"/img/page.png", false}, Case{"/img/lying.png", false},
+                         Case{"/img/missing.png", false}}) {
+        SCOPED_TRACE(c.path);
+        auto view = std::make_shared<UIImageView>(CGRectMake(0, 0, 40, 40));
+        setImageWithURL(*view, base + c.path, placeholder, failure);
+        ASSERT_TRUE(testenv::runUntil([&] { return view->image() != placeholder; }));
+        if (c.shows) EXPECT_EQ(colourOf(view->image()), 0xFFFF0000u);
+        else EXPECT_EQ(view->image(), failure);
+        EXPECT_EQ(std::filesystem::exists(RemoteImageLoader::cacheDirectory() /
+                                          RemoteImageLoader::cacheFileName(base + c.path)),
+                  c.shows);
+    }
+    // Shown again from memory: the server is not asked twice.
+    auto again = std::make_shared<UIImageView>(CGRectMake(0, 0, 40, 40));
+    setImageWithURL(*again, base + "/img/dish.png", placeholder, failure);
+    EXPECT_EQ(colourOf(again->image()), 0xFFFF0000u);
+    EXPECT_EQ(pictureHits.load(), 1);
+
+    server.stop();
+    serving.join();
 }
 
 } // namespace
