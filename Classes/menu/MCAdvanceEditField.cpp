@@ -9,7 +9,10 @@
 MCAdvanceEditField::MCAdvanceEditField(const CGRect& frame) : UIView(frame) { setup(); }
 
 MCAdvanceEditField::~MCAdvanceEditField() {
-    if (auto field = textField_.lock()) field->removeObserver(this);
+    if (auto field = textField_.lock()) {
+        field->removeObserver(this);
+        field->removeTarget(this);
+    }
 }
 
 void MCAdvanceEditField::setup() {
@@ -24,7 +27,8 @@ void MCAdvanceEditField::setup() {
     field->setRightViewMode(UITextFieldViewMode::Always);
     field->addObserver(this, "text", [this](UIView&, const std::string&) { textSetByCode(); });
     addSubview(field);
-    field->addAction(
+    field->addTarget(
+        this,
         [this](UIControl& sender) {
             if (auto* f = dynamic_cast<UITextField*>(&sender)) textFieldChangeText(*f);
         },
