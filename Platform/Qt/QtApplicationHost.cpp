@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/RunLoopQtDriver.h"
+#include "Platform/Qt/QtImageLibraryChooser.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIFont.h"
@@ -149,6 +150,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
     RunLoop::main().async([makeDelegate, &window, &launched] {
         UIApplication& application = UIApplication::sharedApplication();
         application.setURLOpener(openInBrowser);
+        installQtImageLibraryChooser(&window);
         if (makeDelegate) application.setDelegate(makeDelegate());
         application.launch();
         launched = true;

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -837,6 +838,32 @@ bool QtViewHost::eventFilter(QObject* watched, QEvent* event) {
         auto v = editedView_.lock();
         auto* field = dynamic_cast<UITextField*>(v.get());
         if (field && field->inputView) {
+            event->accept();
+            return true;
+        }
+    }
+    // An input method's composition goes into the field as its marked text,
+    // and the input shows the field's text (composition included) as it is;
+    // the commit ends the composition. A plain commit with nothing composing
+    // takes the input's own editing path (textEdited).
+    if (watched == lineEdit_ && type == QEvent::InputMethod) {
+        auto v = editedView_.lock();
+        auto* field = dynamic_cast<UITextField*>(v.get());
+        auto* ime = static_cast<QInputMethodEvent*>(event);
+        if (field && (!ime->preeditString().isEmpty() || field->hasMarkedText())) {
+            QString commit = ime->commitString();
+            if (!keyboardCanType(field->keyboardType, commit)) commit.clear();
+            const QString preedit = ime->preeditString();
+            applyingText_ = true;
+            if (field->hasMarkedText() || !commit.isEmpty()) field->commitMarkedText(commit.toStdString());
+            if (!preedit.isEmpty() && keyboardCanType(field->keyboardType, preedit) && editedView_.lock() == v)
+                field->setMarkedText(preedit.toStdString());
+            if (editedView_.lock() == v) {
+                lineEdit_->setText(qString(field->text()));
+                lineEdit_->setCursorPosition(static_cast<int>(field->selectedRange().location));
+            }
+            applyingText_ = false;
+            scheduleSync();
             event->accept();
             return true;
         }

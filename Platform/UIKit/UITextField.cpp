@@ -22,6 +22,7 @@ UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
 
 void UITextField::setText(const std::string& text) {
     text_ = text;
+    marked_ = NSRange{0, 0};
     selection_ = NSRange{utf16Length(text_), 0};
     setNeedsLayout();
     markDisplayChanged();
@@ -122,6 +123,7 @@ bool UITextField::replaceCharactersInRange(const NSRange& range, const std::stri
     if (!isEnabled()) return false;
     const NSRange r = utf16CharacterRange(text_, range);
     if (auto* d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, r, text)) return false;
+    marked_ = NSRange{0, 0};
     text_ = utf16Replace(text_, r, text);
     selection_ = NSRange{r.location + utf16Length(text), 0};
     didChange();
@@ -138,8 +140,33 @@ bool UITextField::deleteBackward() {
     return replaceCharactersInRange(NSRange{from, selection_.location - from}, "");
 }
 
+void UITextField::setMarkedText(const std::string& text) {
+    if (!isEnabled()) return;
+    const NSRange r = utf16CharacterRange(text_, marked_.length > 0 ? marked_ : selection_);
+    text_ = utf16Replace(text_, r, text);
+    const std::size_t length = utf16Length(text);
+    marked_ = NSRange{r.location, length};
+    selection_ = NSRange{r.location + length, 0};
+    didChange();
+}
+
+bool UITextField::commitMarkedText(const std::string& commit) {
+    if (!isEnabled()) return false;
+    if (marked_.length == 0) return !commit.empty() && insertText(commit);
+    // The composing text leaves first; the committed one is then an
+    // ordinary insertion where it stood.
+    const NSRange r = utf16CharacterRange(text_, marked_);
+    text_ = utf16Replace(text_, r, "");
+    marked_ = NSRange{0, 0};
+    selection_ = NSRange{r.location, 0};
+    if (!commit.empty() && replaceCharactersInRange(selection_, commit)) return true;
+    didChange();
+    return false;
+}
+
 bool UITextField::clearText() {
     if (auto* d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
+    marked_ = NSRange{0, 0};
     text_.clear();
     selection_ = NSRange{0, 0};
     didChange();

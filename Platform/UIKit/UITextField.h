@@ -106,6 +106,22 @@ public:
     bool replaceCharactersInRange(const NSRange& range, const std::string& text);
     // The clear button's tap.
     bool clearText();
+
+    // ---- input-method composition ----
+    // While an input method composes (pinyin letters before the characters
+    // are chosen), the composing text stands in the field's text as marked
+    // text. setMarkedText puts it in place of the marked range (or of the
+    // selection when nothing is marked) without asking the delegate and sends
+    // EditingChanged; an empty text ends the composition with nothing.
+    // commitMarkedText ends it with `commit` in place of the marked text (the
+    // delegate is asked about that insertion; when it refuses, the marked
+    // text goes) and sends EditingChanged; with nothing marked it is a plain
+    // insertion at the selection. Any other change of the text ends the
+    // composition.
+    NSRange markedTextRange() const { return marked_; }
+    bool hasMarkedText() const { return marked_.length > 0; }
+    void setMarkedText(const std::string& text);
+    bool commitMarkedText(const std::string& commit);
     // The return key.
     bool returnKey();
 
@@ -147,4 +163,5 @@ private:
     WeakDelegate<UITextFieldDelegate> delegate_;
     bool editing_ = false;
     NSRange selection_{0, 0};
+    NSRange marked_{0, 0};
 };

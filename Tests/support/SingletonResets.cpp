@@ -9,9 +9,12 @@
 #include "Platform/Device/AVCaptureDevice.h"
 #include "Platform/Device/AudioServices.h"
 #include "Platform/Device/CBSimulatedCentral.h"
+#include "Platform/Device/PHPhotoLibrary.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/NSDate.h"
+#include "Platform/UIKit/RemoteImageLoader.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 
 namespace testenv {
 
@@ -28,6 +31,11 @@ void resetSingletons() {
     // No test reaches for the machine's Bluetooth adapter.
     CBSimulatedWorld::shared().resetForTesting();
     CBCentralManager::setBackendForTesting(CBBackend::Simulated);
+    // Pictures: the library authorised, no chooser, no remote picture in
+    // memory (the disk cache is the test's to clear).
+    PHPhotoLibrary::resetForTesting();
+    UIImagePickerController::setLibraryChooser(nullptr);
+    RemoteImageLoader::resetForTesting();
 }
 
 } // namespace testenv

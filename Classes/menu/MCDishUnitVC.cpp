@@ -1,0 +1,159 @@
+#include "Classes/menu/MCDishUnitVC.h"
+
+#include "Classes/core/MCBottomButtonWrapper.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCDishFieldEditVC.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Platform/UIKit/UINavigationController.h"
+
+namespace {
+constexpr double kBottomBarHeight = 60;
+} // namespace
+
+void MCDishUnitAdapter::loadData() {
+    auto screen = actionVC();
+    if (!screen) return;
+    auto hud = showHud("加载数据中...", screen->view());
+    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
+    MCDishManager::sharedInstance()->queryDishUnit(
+        [weak, hud](const MCDishManager::Code& code, const auto& units) {
+            auto self = std::static_pointer_cast<MCDishUnitAdapter>(weak.lock());
+            if (code != "00") {
+                hideWithError(hud, "数据加载失败，请稍候再试...");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (!self) return;
+            auto group = std::make_shared<KQTableGroupData>();
+            if (units)
+                for (const auto& unit : *units) {
+                    if (!unit) continue;
+                    auto item = std::make_shared<MCDishUnitCellItem>();
+                    item->setDishUnit(unit);
+                    group->items.emplace_back(item);
+                }
+            self->dataSource().clear();
+            self->dataSource().push_back(group);
+            if (auto table = self->tableView()) table->reloadData();
+        });
+}
+
+void MCDishUnitVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setup();
+    adapter_->loadData();
+}
+
+bool MCDishUnitVC::isChecked(const MCDishUnit& unit) const {
+    if (currentUnit) return unit.idStr == currentUnit->idStr;
+    return unit.dishUnitName == kMCDefaultDishUnitName;
+}
+
+void MCDishUnitVC::setup() {
+    setTitle(std::string("菜品单位"));
+    const CGRect b = view()->bounds();
+
+    auto table = std::make_shared<UITableView>(
+        CGRectMake(0, 0, b.size.width, b.size.height - kBottomBarHeight), UITableViewStyle::Plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, b.size.width, 0.1)));
+    table->setRowHeight(50);
+    table->registerCellFactory(MCDishUnitCell::kReuseIdentifier,
+                               [](const std::string& id) { return std::make_shared<MCDishUnitCell>(id); });
+    view()->addSubview(table);
+    tableView_ = table;
+
+    auto bar = std::make_shared<MCBottomButtonWrapper>(
+        CGRectMake(0, b.size.height - kBottomBarHeight, b.size.width, kBottomBarHeight));
+    bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
+    bar->button()->setTitle("添加其他单位", UIControlStateNormal);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    bar->setOnClick([weak](UIButton&) {
+        if (auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock())) me->toAddNewUnit();
+    });
+    view()->addSubview(bar);
+
+    adapter_ = KQBaseTableViewAdapter::adapter<MCDishUnitAdapter>(
+        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+            auto cell = std::static_pointer_cast<MCDishUnitCell>(
+                tableView.dequeueReusableCellWithIdentifier(MCDishUnitCell::kReuseIdentifier));
+            const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
+            auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock());
+            if (!cell || !item || !*item) return std::static_pointer_cast<UITableViewCell>(cell);
+            const auto& unit = (*item)->dishUnit();
+            (*item)->checked = me && unit && me->isChecked(*unit);
+            if (!cell->onDeleteBtnClick)
+                cell->onDeleteBtnClick = [weak](MCDishUnitCell&, const std::shared_ptr<MCDishUnitCellItem>& it) {
+                    auto screen = std::static_pointer_cast<MCDishUnitVC>(weak.lock());
+                    if (screen && it) screen->doDeleteUnit(it->dishUnit());
+                };
+            cell->setItem(*item);
+            return std::static_pointer_cast<UITableViewCell>(cell);
+        });
+    adapter_->setTableClickHandler([weak](KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
+        auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock());
+        const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
+        if (!me || !item || !*item || !(*item)->dishUnit()) return;
+        const auto unit = (*item)->dishUnit();
+        if (me->isChecked(*unit)) return;
+        me->currentUnit = unit;
+        if (me->checkedUnit) {
+            auto block = me->checkedUnit;
+            block(*me, unit);
+        }
+        if (auto table = a.tableView()) table->reloadData();
+    });
+}
+
+void MCDishUnitVC::toAddNewUnit() {
+    auto editor = std::make_shared<MCDishFieldEditVC>();
+    editor->param = std::make_shared<MCDishFieldEditVCParam>("添加单位", "单位", 5);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    editor->finishEditHandler = [weak](MCDishFieldEditVC& e, const std::string& text, UIBarButtonItem& save) {
+        if (auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock())) me->addUnit(e, text, save);
+    };
+    if (auto nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, UIBarButtonItem& saveItem) {
+    saveItem.setEnabled(false);
+    if (text.empty()) {
+        showTextHud("单位不能为空", editor.view(), 1.5);
+        saveItem.setEnabled(true);
+        return;
+    }
+    auto hud = showHud("新增单位中...", editor.view());
+    std::weak_ptr<UIViewController> weakEditor = editor.weak_from_this();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The item lives as long as the editor's navigation item holds it.
+    UIBarButtonItem* item = &saveItem;
+    MCDishManager::sharedInstance()->addNewDishUnit(text, [weak, weakEditor, item, hud](const MCDishManager::Code& code) {
+        auto editorVC = weakEditor.lock();
+        if (editorVC) item->setEnabled(true);
+        if (code != "00") {
+            hideWithError(hud, "新增单位失败，请稍后再试...");
+            return;
+        }
+        if (hud) hud->hide(true);
+        auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock());
+        if (!me) return;
+        if (auto nav = me->navigationController(); nav && editorVC && nav->topViewController() == editorVC)
+            nav->popViewControllerAnimated(true);
+        me->adapter_->loadData();
+    });
+}
+
+void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
+    if (!unit) return;
+    auto hud = showHud("删除菜品单位中...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCDishManager::sharedInstance()->deleteDishUnit(unit->idStr, [weak, hud](const MCDishManager::Code& code) {
+        if (code != "00") {
+            hideWithError(hud, "删除单位失败，请稍候再试...");
+            return;
+        }
+        if (hud) hud->hide(true);
+        if (auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock())) me->adapter_->loadData();
+    });
+}
