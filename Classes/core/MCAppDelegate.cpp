@@ -24,6 +24,7 @@
 #include "Classes/coupon/MCReturnRecordVC.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Platform/Device/CrashReporter.h"
@@ -56,6 +57,7 @@ void MCAppDelegate::registerStoryboards() {
     MCChooseTableVC::registerStoryboard();
     MCOrderRemarkVC::registerStoryboard();
     MCMinusDishVC::registerStoryboard();
+    MCSelectDishVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
