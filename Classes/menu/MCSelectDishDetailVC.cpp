@@ -368,7 +368,14 @@ void MCSelectDishDetailVC::popToOpener() {
     const auto stack = nav->viewControllers();
     const auto self = std::find_if(stack.begin(), stack.end(), [this](const auto& vc) { return vc.get() == this; });
     if (self == stack.end()) return;
-    const auto index = static_cast<std::size_t>(self - stack.begin());
+    auto index = static_cast<std::size_t>(self - stack.begin());
+    // The batch selection may lie further down (the review opened from its
+    // dish search): go to the screen under the nearest one.
+    for (std::size_t i = index; i-- > 0;)
+        if (stack[i] && stack[i]->className() == "MCSelectDishVC") {
+            index = i + 1;
+            break;
+        }
     if (index >= 2)
         nav->popToViewController(stack[index - 2], true);
     else

@@ -14,7 +14,8 @@
 // that opened the batch selection and posts "dish_change" with the dishes
 // moved; taking off sale returns to the off-sale list and selling out to the
 // sold-out list (the first of each on the stack; without one, to the opener
-// of the batch selection).
+// of the batch selection). The opener is the screen under the batch selection,
+// also when the review was opened from the selection's dish search.
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDisheBelongToPackage.h"

@@ -13,6 +13,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITouch.h"
 
 #include <algorithm>
 #include <set>
@@ -304,15 +305,15 @@ const UIView::Ptr& MCSelectDishVC::wrapperView() {
         wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
         wrapperView_->setClipsToBounds(true);
         auto tap = std::make_shared<UITapGestureRecognizer>();
-        UIView* backdrop = wrapperView_.get();
-        tap->addTarget(this, [this, backdrop](UIGestureRecognizer& g) {
-            // Only taps on the dimmed area itself, not on what lies on it.
-            if (backdrop->hitTest(g.locationInView(backdrop), nullptr) != backdrop) return;
-            hideWrapper();
-        });
+        tap->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
+        tap->setDelegate(std::shared_ptr<UIGestureRecognizerDelegate>(shared_from_this(), static_cast<UIGestureRecognizerDelegate*>(this)));
         wrapperView_->addGestureRecognizer(tap);
     }
     return wrapperView_;
+}
+
+bool MCSelectDishVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
+    return wrapperView_ && touch.view() == wrapperView_.get();
 }
 
 void MCSelectDishVC::prepareWrapperView() {

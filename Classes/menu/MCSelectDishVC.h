@@ -33,7 +33,8 @@ class MCSelectDishVC : public MCBaseVC,
                        public KQScrollBarViewDelegate,
                        public MCMerchantShoppingCarBarDelegate,
                        public MCMerchantMenuGroupChooseVCDelegate,
-                       public MCMerchantMenuHandlerActionSupport {
+                       public MCMerchantMenuHandlerActionSupport,
+                       public UIGestureRecognizerDelegate {
 public:
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCSelectDishVC";
@@ -82,6 +83,8 @@ public:
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
     UIView::Ptr wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC& grid) override;
     void scrollBar(KQScrollBarView& bar, std::uint64_t index, const std::shared_ptr<NSObject>& data) override;
+    // The dimmed area's tap takes only touches on the area itself.
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& g, UITouch& touch) override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -4,6 +4,7 @@
 // answered both ways); unticked dishes stay out of every request.
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
 
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -125,6 +126,29 @@ TEST_F(MCSelectDishDetailVCTest, MovingToAGroupSendsTheTickedDishesAndReturnsToT
     EXPECT_EQ(moved["dishes"][0]["dishId"], "M001");
     EXPECT_EQ(moved["dishes"][1]["dishId"], "M005");
     EXPECT_EQ(groupDishes("凉菜"), (Names{"M013", "M014", "M015", "M017", "M001", "M005"})); // M016 is off sale
+}
+
+TEST_F(MCSelectDishDetailVCTest, AMoveConfirmedFromTheSearchAlsoReturnsToTheOpener) {
+    serveBackOfficeMenu();
+    auto opener = std::make_shared<OpenerScreen>("MCSpecialDishVC");
+    openSelection("1", "G01", opener);
+    tapDish("凉菜", "M015");
+    screen->toDishSearch();
+    testenv::advance(1);
+    auto search = std::dynamic_pointer_cast<MCMerchantDishSearchVC>(nav->topViewController());
+    ASSERT_TRUE(search);
+    uitest::tap(*search->shoppingCarBar()->confirmBtn());
+    testenv::advance(1);
+    auto review = std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->addedDishes().get(), screen->addedDishesList().get());
+    uitest::tap(*review->sureBtn());
+    settle();
+    const auto sent = sim->requestsTo(kChangeGroupPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Json::parse(sent[0]["params"]["dishGroupInfo"].get<std::string>()),
+              Json::parse(R"([{"dishId": "M015", "groupId": "", "newGroupId": "G01"}])"));
+    EXPECT_EQ(nav->topViewController(), opener);
 }
 
 TEST_F(MCSelectDishDetailVCTest, TakingOffSaleWithASetMealMemberOffersToEditTheSetMeals) {

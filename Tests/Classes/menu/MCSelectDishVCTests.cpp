@@ -197,4 +197,39 @@ TEST_F(MCSelectDishVCTest, SwipesStepThroughTheGroupsAndStopAtTheEnds) {
     EXPECT_EQ(shown(), n - 2);
 }
 
+TEST_F(MCSelectDishVCTest, TheGroupDropDownPicksAGroupAndTheDimmedAreaClosesIt) {
+    serveBackOfficeMenu();
+    openSelection("2", std::nullopt);
+    auto extend = screen->topScrollBar()->extendBtn();
+    ASSERT_TRUE(extend);
+    auto chooserView = screen->groupChooser()->view();
+
+    uitest::tap(*extend);
+    testenv::advance(1);
+    EXPECT_EQ(chooserView->superview(), screen->wrapperView().get());
+    EXPECT_TRUE(uitest::isShown(*screen->wrapperView()));
+    EXPECT_EQ(screen->wrapperView()->frame().origin.y, CGRectGetMaxY(screen->topScrollBar()->frame()));
+    auto* grid = screen->groupChooser()->collectionView();
+    grid->layoutIfNeeded();
+    auto tag = grid->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(2, 0));
+    ASSERT_TRUE(tag);
+    uitest::tap(*tag);
+    testenv::advance(1);
+    EXPECT_EQ(screen->selectedDishGroup(), screen->groups()[2].get());
+    EXPECT_EQ(screen->topScrollBar()->selectedIndex(), 2u);
+    EXPECT_NE(chooserView->superview(), screen->wrapperView().get());
+    EXPECT_FALSE(extend->isSelected());
+
+    // Opened again, it marks the group shown; a tap on the dimmed area closes it.
+    uitest::tap(*extend);
+    testenv::advance(1);
+    EXPECT_EQ(screen->groupChooser()->selectedItem, 2u);
+    const CGRect area = screen->wrapperView()->bounds();
+    uitest::tapAt(*screen->wrapperView(), CGPointMake(area.size.width / 2, area.size.height - 5));
+    testenv::advance(1);
+    EXPECT_NE(chooserView->superview(), screen->wrapperView().get());
+    EXPECT_FALSE(extend->isSelected());
+    EXPECT_EQ(screen->selectedDishGroup(), screen->groups()[2].get());
+}
+
 } // namespace

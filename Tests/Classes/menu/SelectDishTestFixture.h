@@ -40,6 +40,7 @@ protected:
         MCSelectDishVC::registerStoryboard();
         root = std::make_shared<OpenerScreen>("MCBossMainVC");
         nav = std::make_shared<UINavigationController>(root);
+        nav->navigationBar()->setTranslucent(false); // as the app's bars: screens lie below the bar
         window = std::make_shared<UIWindow>();
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
