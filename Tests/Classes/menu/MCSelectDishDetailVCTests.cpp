@@ -283,6 +283,7 @@ TEST_F(MCSelectDishDetailVCTest, SellingOutReturnsToTheFirstSoldOutListAndTellsF
     };
     const std::vector<Case> failures = {
         {{{"returnCode", "99"}, {"times", 1}}, "沽清失败"},
+        {{{"returnCode", "99999"}, {"times", 1}}, "沽清失败"}, // a long code is no set-meal answer
         {{{"status", 500}, {"body", "oops"}, {"times", 1}}, "沽清失败"},
         {{{"body", "not json"}, {"times", 1}}, "沽清失败"},
     };
