@@ -27,6 +27,7 @@
 #include "Classes/coupon/MCReturnRecordVC.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
@@ -66,6 +67,7 @@ void MCAppDelegate::registerStoryboards() {
     MCMinusDishVC::registerStoryboard();
     MCAddOrModifyRuleVC::registerStoryboard();
     MCEditeRuleVC::registerStoryboard();
+    MCSelectDishVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

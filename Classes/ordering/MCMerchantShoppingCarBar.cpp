@@ -5,6 +5,7 @@
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
+#include "Classes/ordering/MCSelectDishDetailInput.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -131,6 +132,19 @@ void MCMerchantShoppingCarBar::openScreen(const std::string& storyboard, const s
         hostVC->navigationController()->pushViewController(screen, true);
 }
 
+void MCMerchantShoppingCarBar::openBatchReview(MCMerchantMenuDishArray* cart) {
+    auto screen = UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCSelectDishDetailVC");
+    auto hostVC = delegate_.lock();
+    if (!screen || !hostVC || !hostVC->navigationController()) return;
+    if (auto* review = dynamic_cast<MCSelectDishDetailInput*>(screen.get())) {
+        // The host's own list, kept alive with its host for as long as the review holds it.
+        review->setAddedDishes(cart ? std::shared_ptr<MCMerchantMenuDishArray>(hostVC, cart) : nullptr);
+        review->setGroupId(groupId);
+        review->setFromType(fromType);
+    }
+    hostVC->navigationController()->pushViewController(screen, true);
+}
+
 void MCMerchantShoppingCarBar::btnClick(UIButton* sender) {
     auto* h = host();
     MCMerchantMenuDishArray* cart = h ? h->addedDishes() : nullptr;
@@ -141,7 +155,7 @@ void MCMerchantShoppingCarBar::btnClick(UIButton* sender) {
         return;
     }
     if (batch)
-        openScreen("dish", "MCSelectDishDetailVC");
+        openBatchReview(cart);
     else
         openScreen("Order", "MCDishAddedConfrimVC");
 }

@@ -82,6 +82,8 @@ private:
     MCMerchantShoppingCarBarDelegate* host() const;
     void showSummary(const MCMerchantMenuDishArray& cart);
     void openScreen(const std::string& storyboard, const std::string& identifier);
+    // The review of a batch selection, handed the host's list, groupId and fromType.
+    void openBatchReview(MCMerchantMenuDishArray* cart);
 
     std::weak_ptr<UIViewController> delegate_;
     std::shared_ptr<UIButton> confirmBtn_;

@@ -1,0 +1,418 @@
+#include "Classes/menu/MCSelectDishDetailVC.h"
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCChangeDishGroupParam.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+std::string sureTitle(NSInteger count) { return count > 0 ? "确定(" + std::to_string(count) + ")" : "确定"; }
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
+    return out;
+}
+
+// The busy HUD turns into a short message.
+void endWithText(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {
+    if (!hud) return;
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(text);
+    hud->hide(true, 1.5);
+}
+
+} // namespace
+
+// ---- row ----
+
+MCSelectDishDetailCell::MCSelectDishDetailCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    dishName_ = std::make_shared<UILabel>();
+    dishName_->setFont(UIFont::systemFontOfSize(15));
+    dishName_->setTextColor(UIColor::colorWithWhite(0, 0.87));
+    contentView()->addSubview(dishName_);
+    selectBtn_ = std::make_shared<UIButton>();
+    selectBtn_->setImage(UIImage::imageNamed("categary_unselect"), UIControlStateNormal);
+    selectBtn_->setImage(UIImage::imageNamed("categary_select"), UIControlStateSelected);
+    selectBtn_->setUserInteractionEnabled(false); // the row takes the tap
+    contentView()->addSubview(selectBtn_);
+}
+
+void MCSelectDishDetailCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    const CGRect b = contentView()->bounds();
+    selectBtn_->setFrame(CGRectMake(b.size.width - 50, 0, 50, b.size.height));
+    dishName_->setFrame(CGRectMake(15, 0, std::max(0.0, b.size.width - 65), b.size.height));
+}
+
+// ---- screen ----
+
+void MCSelectDishDetailVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSelectDishDetailVC>(); });
+}
+
+MCSelectDishDetailVC::~MCSelectDishDetailVC() {
+    *alive_ = false;
+    if (auto popup = popup_.lock()) popup->hideAnimation(false);
+}
+
+void MCSelectDishDetailVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("已选择菜品"));
+    view()->setBackgroundColor(rgb(245, 245, 245));
+
+    tableView_ = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    view()->addSubview(tableView_);
+
+    sureBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    sureBtn_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
+    sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    sureBtn_->setBackgroundColor(rgb(50, 177, 108));
+    sureBtn_->addTarget(this, [this](UIControl&) { btnClick(*sureBtn_); }, UIControlEventTouchUpInside);
+    view()->addSubview(sureBtn_);
+
+    if (!addedDishes_) addedDishes_ = std::make_shared<MCMerchantMenuDishArray>();
+    for (const auto& dish : *addedDishes_)
+        if (dish) dish->isSelect = true;
+    count_ = static_cast<NSInteger>(addedDishes_->size());
+    updateSureTitle();
+    viewDidLayoutSubviews();
+}
+
+void MCSelectDishDetailVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    const double listHeight = std::max(0.0, b.size.height - kSureBtnHeight);
+    if (tableView_) tableView_->setFrame(CGRectMake(0, 0, b.size.width, listHeight));
+    if (sureBtn_) sureBtn_->setFrame(CGRectMake(0, listHeight, b.size.width, kSureBtnHeight));
+    if (disheBelongToPackage_) disheBelongToPackage_->setFrame(CGRectMake(0, 0, b.size.width, listHeight));
+}
+
+const std::shared_ptr<MCDisheBelongToPackage>& MCSelectDishDetailVC::disheBelongToPackage() {
+    if (!disheBelongToPackage_) {
+        disheBelongToPackage_ = MCDisheBelongToPackage::loadFromNib();
+        disheBelongToPackage_->setHidden(true);
+        disheBelongToPackage_->setDelegate(
+            std::shared_ptr<MCDisheBelongToPackageDelegate>(shared_from_this(), static_cast<MCDisheBelongToPackageDelegate*>(this)));
+        view()->addSubview(disheBelongToPackage_);
+        viewDidLayoutSubviews();
+    }
+    return disheBelongToPackage_;
+}
+
+void MCSelectDishDetailVC::updateSureTitle() {
+    if (sureBtn_) sureBtn_->setTitle(sureTitle(count_), UIControlStateNormal);
+}
+
+NSInteger MCSelectDishDetailVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return addedDishes_ ? static_cast<NSInteger>(addedDishes_->size()) : 0;
+}
+
+std::shared_ptr<UITableViewCell> MCSelectDishDetailVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<MCSelectDishDetailCell>(
+        table.dequeueReusableCellWithIdentifier(MCSelectDishDetailCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<MCSelectDishDetailCell>();
+    if (addedDishes_ && path.row >= 0 && static_cast<std::size_t>(path.row) < addedDishes_->size()) {
+        const auto& dish = (*addedDishes_)[static_cast<std::size_t>(path.row)];
+        cell->dishName()->setText(dish->dishName().value_or(""));
+        cell->selectBtn()->setSelected(dish->isSelect);
+    }
+    return cell;
+}
+
+void MCSelectDishDetailVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    if (!addedDishes_ || path.row < 0 || static_cast<std::size_t>(path.row) >= addedDishes_->size()) return;
+    const auto& dish = (*addedDishes_)[static_cast<std::size_t>(path.row)];
+    dish->isSelect = !dish->isSelect;
+    // The count follows the tick, so the group badges of the selection agree.
+    if (dish->isSelect) {
+        ++count_;
+        dish->setNum(dish->num() + 1);
+    } else {
+        --count_;
+        if (dish->num() > 0) dish->setNum(dish->num() - 1);
+    }
+    updateSureTitle();
+    table.reloadData();
+}
+
+MCMerchantMenuDishArray MCSelectDishDetailVC::tickedDishes() const {
+    MCMerchantMenuDishArray out;
+    if (addedDishes_)
+        for (const auto& dish : *addedDishes_)
+            if (dish && dish->isSelect) out.push_back(dish);
+    return out;
+}
+
+std::string MCSelectDishDetailVC::joinedIds(const MCMerchantMenuDishArray& dishes) {
+    std::vector<std::string> ids;
+    for (const auto& dish : dishes) ids.push_back(dish->dishId.value_or(""));
+    return joined(ids, ",");
+}
+
+void MCSelectDishDetailVC::btnClick(UIButton&) {
+    const bool known = fromType_ == std::optional<std::string>("1") || fromType_ == std::optional<std::string>("2") ||
+                       fromType_ == std::optional<std::string>("9");
+    if (!known) return;
+    const auto dishes = tickedDishes();
+    if (dishes.empty()) {
+        showTextHud(kNothingTicked, view(), 1.5);
+        return;
+    }
+    if (*fromType_ == "1")
+        moveToGroup(dishes);
+    else if (*fromType_ == "2")
+        popView();
+    else
+        sellOut(dishes);
+}
+
+// ---- "1": into the group ----
+
+void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
+    auto hud = showHud("正在保存，请稍候...", view());
+    std::vector<MCChangeDishGroupParam> changes;
+    for (const auto& dish : dishes) {
+        MCChangeDishGroupParam change;
+        change.dishId = dish->dishId.value_or("");
+        change.groupId = std::string();
+        change.changeGroupId = groupId_.value_or("");
+        changes.push_back(change);
+    }
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->changeDishGroup(
+        MCChangeDishGroupParam::dishGroupInfoText(changes), [this, alive, hud, dishes, replied](const MCDishManager::Code& code) {
+            *replied = true;
+            if (code != std::optional<std::string>("00")) {
+                endWithText(hud, "保存失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            Json moved = Json::array();
+            for (const auto& dish : dishes) moved.push_back(kt_dictionary(*dish));
+            if (alive.lock()) popToOpener();
+            NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
+                                                                       Json{{"dishes", moved}});
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- "2": off sale ----
+
+void MCSelectDishDetailVC::popView() {
+    setMealNotice_ = false;
+    auto alert = showAlert("菜品下架", "下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品", "取消", "确定下架");
+    std::weak_ptr<bool> alive = alive_;
+    alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
+        if (!alive.lock()) return;
+        if (index == 1) {
+            closeAlert();
+            return;
+        }
+        if (setMealNotice_) {
+            closeAlert();
+            auto setMeals = UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSetMealVC");
+            if (UINavigationController* nav = navigationController()) {
+                nav->setNavigationBarHidden(false);
+                if (setMeals) nav->pushViewController(setMeals, true);
+            }
+            return;
+        }
+        const auto dishes = tickedDishes();
+        if (!dishes.empty()) shelve(dishes);
+    });
+}
+
+void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
+    auto hud = showHud("正在提交，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->shelveDish(
+        joinedIds(dishes), [this, alive, hud, replied](const MCDishManager::Code& code, const auto& setMeals) {
+            *replied = true;
+            if (code == std::optional<std::string>("00")) {
+                if (alive.lock()) closeAlert();
+                endWithText(hud, "下架成功!");
+                if (alive.lock()) popBackTo("MCShelveDishVC");
+                return;
+            }
+            if (code == std::optional<std::string>("10")) {
+                if (hud) hud->hide(true);
+                if (!alive.lock()) return;
+                std::vector<std::string> names;
+                if (setMeals)
+                    for (const auto& meal : *setMeals)
+                        if (meal) names.push_back(meal->dishName.value_or(""));
+                if (MCAlertView* alert = openAlert()) {
+                    setMealNotice_ = true;
+                    alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
+                    alert->subTitle()->setText(joined(names, ",") + "中包含本菜品，请先从套餐中移除该菜品后再下架");
+                    alert->rightBtn()->setTitle(std::string("编辑套餐"), UIControlStateNormal);
+                    alert->setNeedsLayout();
+                }
+                return;
+            }
+            endWithText(hud, "下架失败!");
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- "9": sold out ----
+
+void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
+    auto hud = showHud("正在保存，请稍候...", view());
+    const std::string ids = joinedIds(dishes);
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::postSoldOutListParam(
+        Json{{"type", "1"}, {"dishId", ids}},
+        [this, alive, hud, ids, replied](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
+                                         const std::shared_ptr<MCInitDishesSoldOut>& answer) {
+            *replied = true;
+            if (code == std::optional<std::string>("00")) {
+                if (hud) hud->hide(true);
+                if (alive.lock()) popToSoldOutVC();
+                return;
+            }
+            if (code != std::optional<std::string>("10")) {
+                endWithText(hud, "沽清失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            soldOutDishIds_ = heldDishIds.value_or(ids);
+            std::vector<std::string> names, mealIds;
+            if (answer && answer->dishes)
+                for (const auto& meal : *answer->dishes) {
+                    if (!meal) continue;
+                    names.push_back(meal->dishName.value_or(""));
+                    mealIds.push_back(meal->dishId.value_or(""));
+                }
+            const std::string meals = joined(mealIds, ",");
+            disheIds_ = meals.empty() ? soldOutDishIds_ : meals + "," + soldOutDishIds_;
+            askSellOutSetMeals(joined(names, "、"));
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
+    auto alert = showAlert("套餐沽清", mealNames + "中包含已沽清菜品，您要将套餐也沽清吗？", "沽清套餐", "不沽清套餐");
+    std::weak_ptr<bool> alive = alive_;
+    alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
+        if (!alive.lock()) return;
+        closeAlert();
+        if (index == 1) soldOutDishes(disheIds_);
+    });
+}
+
+void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
+    auto hud = showHud("加载中，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::postSoldOutListParam(
+        Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
+        [this, alive, hud, replied](const MCDishManager::Code& code, const std::optional<std::string>&,
+                                    const std::shared_ptr<MCInitDishesSoldOut>&) {
+            *replied = true;
+            if (code != std::optional<std::string>("00")) {
+                endWithText(hud, "沽清失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (alive.lock()) popToSoldOutVC();
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCSelectDishDetailVC::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }
+
+void MCSelectDishDetailVC::popToSoldOutVC() { popBackTo("MCSoldOutDishVC"); }
+
+// ---- leaving ----
+
+void MCSelectDishDetailVC::popBackTo(const std::string& listClassName) {
+    UINavigationController* nav = navigationController();
+    if (!nav) return;
+    for (const auto& vc : nav->viewControllers())
+        if (vc && vc->className() == listClassName) {
+            nav->popToViewController(vc, true);
+            return;
+        }
+    popToOpener();
+}
+
+void MCSelectDishDetailVC::popToOpener() {
+    UINavigationController* nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    const auto self = std::find_if(stack.begin(), stack.end(), [this](const auto& vc) { return vc.get() == this; });
+    if (self == stack.end()) return;
+    auto index = static_cast<std::size_t>(self - stack.begin());
+    // The batch selection may lie further down (the review opened from its
+    // dish search): go to the screen under the nearest one.
+    for (std::size_t i = index; i-- > 0;)
+        if (stack[i] && stack[i]->className() == "MCSelectDishVC") {
+            index = i + 1;
+            break;
+        }
+    if (index >= 2)
+        nav->popToViewController(stack[index - 2], true);
+    else
+        nav->popToRootViewControllerAnimated(true);
+}
+
+// ---- the question card ----
+
+std::shared_ptr<MCAlertView> MCSelectDishDetailVC::showAlert(const std::string& title, const std::string& subtitle,
+                                                             const std::string& left, const std::string& right) {
+    closeAlert();
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
+    alert->titleLabel()->setText(title);
+    alert->subTitle()->setText(subtitle);
+    alert->leftBtn()->setTitle(left, UIControlStateNormal);
+    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
+    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
+    alert->leftBtn()->layer()->setBorderWidth(0.5);
+    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
+    alert->rightBtn()->setTitle(right, UIControlStateNormal);
+    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    popup_ = popup;
+    auto window = UIApplication::sharedApplication().keyWindow();
+    popup->showInView(window ? static_cast<UIView*>(window.get()) : view().get(), true);
+    return alert;
+}
+
+MCAlertView* MCSelectDishDetailVC::openAlert() const {
+    auto popup = popup_.lock();
+    return popup && popup->isShow() ? dynamic_cast<MCAlertView*>(popup->contentView().get()) : nullptr;
+}
+
+void MCSelectDishDetailVC::closeAlert() {
+    if (auto popup = popup_.lock()) popup->hideAnimation(true);
+    popup_.reset();
+}

@@ -1,0 +1,353 @@
+#include "Classes/menu/MCSelectDishVC.h"
+
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIView+KTAniamtion.h"
+#include "Classes/menu/MCSelectDishCell.h"
+#include "Classes/menu/MCSelectDishDetailVC.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/ordering/MCMerchantDishSearchVC.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITouch.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The whole ids of a comma-separated id text.
+std::set<std::string> idSet(const std::optional<std::string>& text) {
+    std::set<std::string> out;
+    if (!text) return out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text->find(',', start);
+        out.insert(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+void MCSelectDishVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSelectDishVC>(); });
+    MCSelectDishDetailVC::registerStoryboard();
+}
+
+void MCSelectDishVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    view()->setBackgroundColor(UIColor::whiteColor());
+    actionHandler_ = MCMerchantMenuHandler::initWithActionVC(shared_from_this());
+
+    topScrollBar_ = std::make_shared<KQScrollBarView>();
+    auto layout = std::make_shared<UICollectionViewFlowLayout>();
+    layout->minimumLineSpacing = 0;
+    layout->minimumInteritemSpacing = 0;
+    menuCollectionView_ = std::make_shared<UICollectionView>(CGRectZero, layout);
+    shoppingCarBar_ = std::make_shared<MCMerchantShoppingCarBar>();
+    view()->addSubview(menuCollectionView_);
+    view()->addSubview(topScrollBar_);
+    view()->addSubview(shoppingCarBar_);
+    const auto self = shared_from_this();
+    menuCollectionView_->setDataSource(
+        std::shared_ptr<UICollectionViewDataSource>(self, static_cast<UICollectionViewDataSource*>(this)));
+    menuCollectionView_->setDelegate(
+        std::shared_ptr<UICollectionViewDelegate>(self, static_cast<UICollectionViewDelegateFlowLayout*>(this)));
+    topScrollBar_->delegate = std::shared_ptr<KQScrollBarViewDelegate>(self, static_cast<KQScrollBarViewDelegate*>(this));
+    shoppingCarBar_->setDelegate(self);
+
+    shoppingCarBar_->fromType = fromType_;
+    showContent(false);
+    setupContent();
+    viewDidLayoutSubviews();
+    loadDatas();
+    shoppingCarBar_->orderInfo = orderInfo;
+    shoppingCarBar_->merchantInfo = merhantInfo;
+    shoppingCarBar_->groupId = groupId;
+
+    setTitle(std::string("请选择菜品"));
+    rightSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
+    rightSwipe_->direction = UISwipeGestureRecognizerDirectionRight;
+    leftSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
+    leftSwipe_->direction = UISwipeGestureRecognizerDirectionLeft;
+    for (const auto& swipe : {rightSwipe_, leftSwipe_}) {
+        UISwipeGestureRecognizer* s = swipe.get();
+        swipe->addTarget(this, [this, s](UIGestureRecognizer&) { doSwipe(*s); });
+        menuCollectionView_->addGestureRecognizer(swipe);
+    }
+}
+
+void MCSelectDishVC::setupContent() {
+    menuCollectionView_->registerCellFactory(MCSelectDishCell::kReuseIdentifier,
+                                             [] { return std::make_shared<MCSelectDishCell>(); });
+    auto search = UIBarButtonItem::itemWithImage(
+        UIImage::imageNamed("img_search") ? UIImage::imageNamed("img_search")->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal)
+                                          : nullptr,
+        UIBarButtonItemStyle::Plain, [this](UIBarButtonItem&) { toDishSearch(); });
+    navigationItem()->setRightBarButtonItem(search);
+
+    topScrollBar_->itemTitleKeyPath = "dishGroupName";
+    topScrollBar_->itemCountKeyPath = "addedCount";
+    menuCollectionView_->setBackgroundColor(UIColor::whiteColor());
+
+    groupChooser_ = std::make_shared<MCMerchantMenuGroupChooseVC>();
+    groupChooser_->setDelegate(std::shared_ptr<MCMerchantMenuGroupChooseVCDelegate>(
+        shared_from_this(), static_cast<MCMerchantMenuGroupChooseVCDelegate*>(this)));
+    std::weak_ptr<bool> alive = alive_;
+    groupChooser_->didSelectedAction = [this, alive](MCMerchantMenuGroupChooseVC&, NSUInteger index, const auto&) {
+        if (!alive.lock()) return;
+        hideWrapper();
+        topScrollBar_->setSelectedIndex(index);
+    };
+    topScrollBar_->extendVC = groupChooser_;
+    topScrollBar_->extendAction = [this, alive](const std::shared_ptr<UIViewController>&, const std::shared_ptr<UIButton>& button) {
+        if (!alive.lock()) return;
+        if (button->isSelected()) {
+            const auto index = topScrollBar_->selectedIndex();
+            groupChooser_->selectedItem = index == KQScrollBarView::kNoSelection ? 0 : index;
+            groupChooser_->showAsPopup(nullptr);
+        } else {
+            groupChooser_->hideAsPop(true, nullptr);
+        }
+    };
+}
+
+KQLoadingHud* MCSelectDishVC::loadHud() {
+    if (!loadHud_) {
+        loadHud_ = std::make_shared<KQLoadingHud>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 200));
+        loadHud_->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(), nullptr, nullptr,
+                              UIImage::imageNamed("merchant_menu_empty"), 4);
+        std::weak_ptr<bool> alive = alive_;
+        loadHud_->addTarget(this, [this, alive] {
+            if (alive.lock()) loadDatas();
+        });
+        view()->addSubview(loadHud_);
+        viewDidLayoutSubviews();
+    }
+    return loadHud_.get();
+}
+
+void MCSelectDishVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    if (topScrollBar_) topScrollBar_->setFrame(CGRectMake(0, 0, b.size.width, kBarHeight));
+    if (shoppingCarBar_) shoppingCarBar_->setFrame(CGRectMake(0, b.size.height - kCarBarHeight, b.size.width, kCarBarHeight));
+    if (menuCollectionView_)
+        menuCollectionView_->setFrame(CGRectMake(0, kBarHeight, b.size.width, std::max(0.0, b.size.height - kBarHeight - kCarBarHeight)));
+    if (loadHud_) {
+        const double navHeight = navigationController() ? navigationController()->view()->bounds().size.height : b.size.height;
+        CGRect f = loadHud_->frame();
+        f.origin.y = (navHeight - f.size.height) / 2;
+        loadHud_->setFrame(f);
+    }
+}
+
+void MCSelectDishVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    // Dishes unticked on the review leave the list when the user comes back.
+    std::erase_if(*addedDishes_, [](const auto& dish) { return !dish || !dish->isSelect; });
+    if (menuCollectionView_) menuCollectionView_->reloadData();
+}
+
+void MCSelectDishVC::showContent(bool show) {
+    for (UIView* v : {static_cast<UIView*>(topScrollBar_.get()), static_cast<UIView*>(menuCollectionView_.get()),
+                      static_cast<UIView*>(shoppingCarBar_.get())})
+        if (v) v->setHidden(!show);
+}
+
+void MCSelectDishVC::loadDatas() {
+    auto hud = showHud("加载中，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(
+        [this, alive, hud, replied](const std::string& code, const MCMerchantMenuDishGroupList& loadedGroups,
+                                    const MCMerchantMenuDishList& loadedDishes) {
+            *replied = true;
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            if (code != "00") {
+                showContent(false);
+                loadHud()->setStatus(5);
+                return;
+            }
+            std::vector<std::shared_ptr<MCMerchantMenuDishGroup>> groups;
+            MCMerchantMenuDishArray dishes = loadedDishes.value_or(MCMerchantMenuDishArray{});
+            for (const auto& group : loadedGroups.value_or(std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>{})) {
+                if (!group) continue;
+                if (fromType_ == std::optional<std::string>("1") &&
+                    group->dishGroupName == std::optional<std::string>(kSetMealGroupName)) {
+                    const auto setMealIds = idSet(group->dishIds);
+                    std::erase_if(dishes, [&](const auto& dish) {
+                        return dish && dish->dishId && !dish->dishId->empty() && setMealIds.count(*dish->dishId);
+                    });
+                    continue;
+                }
+                groups.push_back(group);
+            }
+            if (groups.empty()) {
+                showContent(false);
+                loadHud()->setStatus(4);
+                return;
+            }
+            loadHud()->setStatus(1);
+            allDishes_ = std::move(dishes);
+            updateMenuData(groups);
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCSelectDishVC::updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups) {
+    groups_ = groups;
+    selectedDishGroup_.reset();
+    topScrollBar_->dataSource.assign(groups.begin(), groups.end());
+    topScrollBar_->reloadData();
+    topScrollBar_->setSelectedIndex(0);
+    showContent(true);
+    groupChooser_->setDataSource(groups);
+    groupChooser_->collectionView()->reloadData();
+}
+
+void MCSelectDishVC::scrollBar(KQScrollBarView&, std::uint64_t, const std::shared_ptr<NSObject>& data) {
+    setSelectedDishGroup(std::dynamic_pointer_cast<MCMerchantMenuDishGroup>(data));
+}
+
+void MCSelectDishVC::setSelectedDishGroup(const std::shared_ptr<MCMerchantMenuDishGroup>& group) {
+    if (group == selectedDishGroup_.lock()) return;
+    selectedDishGroup_ = group;
+    menuCollectionView_->reloadData();
+}
+
+void MCSelectDishVC::doSwipe(UISwipeGestureRecognizer& swipe) {
+    const auto n = topScrollBar_->totalCount();
+    const auto i = topScrollBar_->selectedIndex();
+    if (i == KQScrollBarView::kNoSelection) return;
+    if (swipe.direction == UISwipeGestureRecognizerDirectionLeft && i + 1 < n)
+        topScrollBar_->setSelectedIndex(i + 1);
+    else if (swipe.direction == UISwipeGestureRecognizerDirectionRight && i >= 1)
+        topScrollBar_->setSelectedIndex(i - 1);
+    else
+        return;
+    kt_fadeWithDuration(*menuCollectionView_, kSwipeFadeDuration);
+}
+
+// ---- the grid ----
+
+NSInteger MCSelectDishVC::numberOfItemsInSection(UICollectionView&, NSInteger) {
+    auto group = selectedDishGroup_.lock();
+    return group && group->dishes() ? static_cast<NSInteger>(group->dishes()->size()) : 0;
+}
+
+std::shared_ptr<UICollectionViewCell> MCSelectDishVC::cellForItemAtIndexPath(UICollectionView& grid, const NSIndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<MCSelectDishCell>(
+        grid.dequeueReusableCellWithReuseIdentifier(MCSelectDishCell::kReuseIdentifier, path));
+    auto group = selectedDishGroup_.lock();
+    if (!cell || !group || !group->dishes() || path.item() < 0 ||
+        static_cast<std::size_t>(path.item()) >= group->dishes()->size())
+        return cell;
+    const auto& dish = (*group->dishes())[static_cast<std::size_t>(path.item())];
+    if (fromType_ == std::optional<std::string>("9"))
+        cell->setDish(dish, fromType_);
+    else
+        cell->setDish(dish);
+    return cell;
+}
+
+std::optional<CGSize> MCSelectDishVC::sizeForItemAtIndexPath(UICollectionView& grid, UICollectionViewLayout&, const NSIndexPath&) {
+    return CGSizeMake(grid.bounds().size.width / 2, kItemHeight);
+}
+
+void MCSelectDishVC::didSelectItemAtIndexPath(UICollectionView& grid, const NSIndexPath& path) {
+    auto group = selectedDishGroup_.lock();
+    if (!group || !group->dishes() || path.item() < 0 || static_cast<std::size_t>(path.item()) >= group->dishes()->size())
+        return;
+    const auto dish = (*group->dishes())[static_cast<std::size_t>(path.item())];
+    if (fromType_ == std::optional<std::string>("9") && dish->isSoldOut == std::optional<std::string>("1")) return;
+    dish->isSelect = !dish->isSelect;
+    grid.reloadData();
+    actionHandler_->dishDidChoose(dish, "1");
+}
+
+// ---- search ----
+
+void MCSelectDishVC::toDishSearch() {
+    auto search = std::make_shared<MCMerchantDishSearchVC>();
+    search->setFromType(fromType_);
+    search->groupId = groupId;
+    search->setAllDishes(allDishes_);
+    search->addedDishesArray = addedDishes_;
+    search->merhantInfo = merhantInfo;
+    search->orderInfo = orderInfo;
+    std::weak_ptr<bool> alive = alive_;
+    auto push = [this, alive, search] {
+        if (!alive.lock()) return;
+        if (UINavigationController* nav = navigationController()) nav->pushViewController(search, true);
+    };
+    if (actionHandler_->attrComboViewIsShow())
+        actionHandler_->hideAttrPop(push);
+    else
+        push();
+}
+
+// ---- the dimmed area ----
+
+const UIView::Ptr& MCSelectDishVC::wrapperView() {
+    if (!wrapperView_) {
+        wrapperView_ = std::make_shared<UIView>();
+        wrapperView_->setHidden(true);
+        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+        wrapperView_->setClipsToBounds(true);
+        auto tap = std::make_shared<UITapGestureRecognizer>();
+        tap->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
+        tap->setDelegate(std::shared_ptr<UIGestureRecognizerDelegate>(shared_from_this(), static_cast<UIGestureRecognizerDelegate*>(this)));
+        wrapperView_->addGestureRecognizer(tap);
+    }
+    return wrapperView_;
+}
+
+bool MCSelectDishVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
+    return wrapperView_ && touch.view() == wrapperView_.get();
+}
+
+void MCSelectDishVC::prepareWrapperView() {
+    const auto& backdrop = wrapperView();
+    if (!backdrop->superview()) view()->addSubview(backdrop);
+}
+
+UIView::Ptr MCSelectDishVC::wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC&) {
+    prepareWrapperView();
+    const double top = CGRectGetMaxY(topScrollBar_->frame());
+    wrapperView_->setFrame(CGRectMake(0, top, UIScreen::mainScreen().bounds().size.width,
+                                      std::max(0.0, view()->bounds().size.height - top)));
+    return wrapperView_;
+}
+
+UIView::Ptr MCSelectDishVC::wrapperViewForAttrPop() {
+    prepareWrapperView();
+    wrapperView_->setFrame(view()->bounds());
+    return wrapperView_;
+}
+
+UIView::Ptr MCSelectDishVC::merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) {
+    if (type != 0) return nullptr;
+    prepareWrapperView();
+    wrapperView_->setFrame(CGRectMake(0, 0, view()->bounds().size.width, bar.frame().origin.y));
+    return wrapperView_;
+}
+
+void MCSelectDishVC::hideWrapper() {
+    if (!wrapperView_ || wrapperView_->subviews().empty()) return;
+    auto chooserView = groupChooser_->view();
+    if (chooserView && chooserView->superview() == wrapperView_.get()) {
+        if (auto extend = topScrollBar_->extendBtn()) extend->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    } else if (actionHandler_->attrComboViewIsShow()) {
+        actionHandler_->hideAttrPop(nullptr);
+    }
+}
