@@ -17,6 +17,10 @@ std::shared_ptr<CBPeripheral> peripheralOf(KTSettingItem& item) {
 MCPrinterScanVC::~MCPrinterScanVC() {
     *alive_ = false;
     if (pendingStop_) RunLoop::main().cancel(pendingStop_);
+    // Released before its disappearance was reported (closed while a
+    // transition ran): the scan it started ends with it.
+    if (scanning_)
+        if (auto m = printManager_.lock()) m->stopScanPriner();
 }
 
 void MCPrinterScanVC::viewDidLoad() {
@@ -86,6 +90,7 @@ void MCPrinterScanVC::viewDidDisappear(bool animated) {
 void MCPrinterScanVC::startScanDevice(UIButton* sender) {
     if (sender) sender->setEnabled(false);
     if (auto m = printManager_.lock()) {
+        scanning_ = true;
         std::weak_ptr<bool> alive = alive_;
         m->startScanPrinter([this, alive](const std::shared_ptr<CBPeripheral>& p) {
             if (alive.lock()) found(p);
@@ -101,7 +106,8 @@ void MCPrinterScanVC::startScanDevice(UIButton* sender) {
 }
 
 void MCPrinterScanVC::stopScanDevice(UIButton* sender) {
-    if (auto m = printManager_.lock()) m->stopScanPriner();
+    if (auto m = printManager_.lock(); m && scanning_) m->stopScanPriner();
+    scanning_ = false;
     if (sender) sender->setEnabled(true);
 }
 

@@ -53,5 +53,6 @@ private:
     std::weak_ptr<UIButton> scanBtn_;
     std::weak_ptr<MCPrintManager> printManager_;
     RunLoop::TaskId pendingStop_ = 0;
+    bool scanning_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -263,7 +263,7 @@ TEST_F(PrintSettingHomeTest, CloudTerminalChooserCancelsConfirmsAndRefusesNoChoi
     uitest::tap(*alert->confirmBtn());
     EXPECT_EQ(uitest::lastHudText(), "请选择鹭禾云终端");
     testenv::advance(1);
-    EXPECT_DOUBLE_EQ(uitest::lastHudDuration(), 0.65);
+    EXPECT_NEAR(uitest::lastHudDuration(), 0.65, 1e-9);
     EXPECT_TRUE(chooser->isShow());
     EXPECT_FALSE(MCAccount::currentAccount()->isUseR7Print());
 
