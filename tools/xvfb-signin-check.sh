@@ -45,6 +45,10 @@ if [ "${1:-}" = "--detail" ]; then
   export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_DETAIL=1
   shift
 fi
+if [ "${1:-}" = "--printers" ]; then
+  export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_PRINTERS=1
+  shift
+fi
 if [ "${1:-}" = "--price" ]; then
   export SIGNIN_CHECK_PRICE=1
   shift
@@ -68,6 +72,7 @@ APP="" SIM=""
 cleanup() { kill $APP $SIM 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 export MERCHANT_DATA_DIR="$work/data" # fresh: the welcome pages show
+export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 mkdir -p "$MERCHANT_DATA_DIR"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
 port=0
@@ -262,6 +267,10 @@ if [ -n "${SIGNIN_CHECK_ORDERS:-}" ]; then
   if [ -z "$ok" ]; then
     echo "FAIL: the order list did not ask the store simulator for orders"
     exit 1
+  fi
+  if [ -n "${SIGNIN_CHECK_PRINTERS:-}" ]; then
+    . tools/xvfb-printers-steps.sh
+    exit $?
   fi
   if [ -z "${SIGNIN_CHECK_DETAIL:-}" ]; then
     echo "PASS: the demo boss opened the order list from the boss home and it asked for the orders"

@@ -19,6 +19,7 @@
 #include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Classes/print/MCPrintSettingIndexVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCCheckCouponTableVC.h"
@@ -68,6 +69,7 @@ void MCAppDelegate::registerStoryboards() {
     MCAddOrModifyRuleVC::registerStoryboard();
     MCEditeRuleVC::registerStoryboard();
     MCSelectDishVC::registerStoryboard();
+    MCPrintSettingIndexVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -122,19 +122,21 @@ MCBLEState MCPrintManager::bleState() {
 
 bool MCPrintManager::isBLEScaning() { return bleManager()->isStartAutoLinkBLEScan(); }
 
+void MCPrintManager::showAlert(const std::string& title, const std::string& message) {
+    if (alertPresenter()) return alertPresenter()(title, message);
+    auto window = UIApplication::sharedApplication().keyWindow();
+    if (!window) return;
+    auto hud = ProgressHud::showHUDAddedTo(window, true);
+    hud->removeFromSuperViewOnHide = true;
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(title);
+    hud->setDetailsLabelText(message);
+    hud->hide(true, 2.0);
+}
+
 bool MCPrintManager::checkBLE() {
     const MCBLEState state = bleState();
-    const auto tell = [](const std::string& title, const std::string& message) {
-        if (alertPresenter()) return alertPresenter()(title, message);
-        auto window = UIApplication::sharedApplication().keyWindow();
-        if (!window) return;
-        auto hud = ProgressHud::showHUDAddedTo(window, true);
-        hud->removeFromSuperViewOnHide = true;
-        hud->setMode(ProgressHudMode::Text);
-        hud->setLabelText(title);
-        hud->setDetailsLabelText(message);
-        hud->hide(true, 2.0);
-    };
+    const auto tell = [](const std::string& title, const std::string& message) { showAlert(title, message); };
     if (state == MCBLEState::PoweredOff) {
         tell("蓝牙未开启", "请前往'设置'->'蓝牙'中开启蓝牙");
         return false;

@@ -210,6 +210,8 @@ public:
     // text notice with both on the key window.
     using AlertPresenter = std::function<void(const std::string& title, const std::string& message)>;
     static void setAlertPresenter(AlertPresenter presenter);
+    // Tells the user (title, message) the same way.
+    static void showAlert(const std::string& title, const std::string& message);
 
     // --- Bluetooth manager delegate ---
     void bleManagerDidFoundPeripheral(KQBLEManager&, const std::shared_ptr<CBPeripheral>& peripheral,

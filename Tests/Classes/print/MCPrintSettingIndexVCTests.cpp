@@ -1,0 +1,331 @@
+#include "Tests/Classes/print/PrintScreensTestFixture.h"
+
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/order/MCOrderDetailDishList.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/print/MCPrinterSettingDetailVC.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UISwitch.h"
+
+namespace {
+
+constexpr int kReceipt = kMCPrinterRoleReceipt;
+constexpr int kKitchen = kMCPrinterRoleKitchen;
+
+class PrintSettingHomeTest : public PrintScreensTest {
+protected:
+    // Remembers the receipt printer for role 1 and the kitchen printer for
+    // role 2, then starts the program again (nothing connected).
+    void rememberBoth() {
+        connect(kitchen, kKitchen);
+        connect(receipt, kReceipt);
+        restart();
+    }
+    std::string statusText(MCPrintSettingIndexVC& home, int role) { return home.printerStatusLabel(role)->text().value_or(""); }
+    std::string nameText(MCPrintSettingIndexVC& home, int role) { return home.printerNameLabel(role)->text().value_or(""); }
+    UITableViewCell* settingsCell(MCPrintSettingIndexVC& home, NSInteger row) { return cellAt(*home.tableView(), row); }
+};
+
+} // namespace
+
+TEST_F(PrintSettingHomeTest, AutoLinkOnEntryTellsWhichRoleFailed) {
+    struct Case {
+        const char* name;
+        bool link1, link2;   // the role's remembered printer is not connected on entry
+        bool reach1, reach2; // its printer is in reach
+        const char* text;
+        const char* status1;
+        const char* status2;
+    };
+    const std::vector<Case> cases = {
+        {"receipt only, found", true, false, true, true, "连接成功", "已连接", "已连接"},
+        {"receipt only, away", true, false, false, true, "小票打印机连接失败", "未连接", "已连接"},
+        {"kitchen only, found", false, true, true, true, "连接成功", "已连接", "已连接"},
+        {"kitchen only, away", false, true, true, false, "厨房单打印机连接失败", "已连接", "未连接"},
+        {"both found", true, true, true, true, "连接成功", "已连接", "已连接"},
+        {"both away", true, true, false, false, "连接失败", "未连接", "未连接"},
+        {"kitchen found only", true, true, false, true, "小票打印机连接失败", "未连接", "已连接"},
+        {"receipt found only", true, true, true, false, "厨房单打印机连接失败", "已连接", "未连接"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rememberBoth();
+        // A role that needs no linking has its printer connected already.
+        if (!c.link1) ASSERT_TRUE(connect(receipt, kReceipt)->isConnected());
+        if (!c.link2) ASSERT_TRUE(connect(kitchen, kKitchen)->isConnected());
+        receipt->setInRange(c.reach1);
+        kitchen->setInRange(c.reach2);
+        ProgressHud::resetLogForTesting();
+
+        auto home = openHome();
+        ASSERT_TRUE(home);
+        EXPECT_EQ(uitest::lastHudText(), "自动连接打印机中,请稍候...");
+        testenv::advance(11);
+        EXPECT_EQ(uitest::lastHudText(), c.text);
+        ASSERT_FALSE(ProgressHud::log().empty());
+        EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(1.5));
+        testenv::advance(2);
+        EXPECT_EQ(statusText(*home, kReceipt), c.status1);
+        EXPECT_EQ(statusText(*home, kKitchen), c.status2);
+
+        window->setRootViewController(nullptr);
+        nav.reset();
+        receipt->setInRange(true);
+        kitchen->setInRange(true);
+        restart();
+    }
+}
+
+TEST_F(PrintSettingHomeTest, NothingToLinkOrBluetoothOffStartsNoAutoLink) {
+    openHome();
+    EXPECT_EQ(manager->autoLinkRunCount(), 0);
+    EXPECT_TRUE(uitest::hudTexts().empty());
+
+    rememberBoth();
+    CBSimulatedWorld::shared().setPoweredOn(false);
+    testenv::advance(0.01);
+    auto home = openHome();
+    EXPECT_EQ(manager->autoLinkRunCount(), 0);
+    EXPECT_EQ(alerts, std::vector<std::string>{"蓝牙未开启"});
+    // The remembered printers are shown as not connected.
+    EXPECT_EQ(nameText(*home, kReceipt), "58mm-Printer-1");
+    EXPECT_EQ(statusText(*home, kReceipt), "未连接");
+    EXPECT_EQ(imageName(home->printerIcon(kReceipt)), "blue_print_unconn");
+}
+
+TEST_F(PrintSettingHomeTest, PrinterRowsFollowConnectionsAndAliases) {
+    auto home = openHome();
+    for (int role : {kReceipt, kKitchen}) {
+        EXPECT_EQ(imageName(home->printerIcon(role)), "printer_disconnect_little");
+        EXPECT_EQ(nameText(*home, role), "");
+        EXPECT_EQ(statusText(*home, role), "未连接");
+    }
+    // One printer serves both roles: both rows show it connected, kept
+    // current by the connection notices while the screen is open.
+    auto c = connect(kitchen, kKitchen);
+    ASSERT_TRUE(c && c->isConnected());
+    for (int role : {kReceipt, kKitchen}) {
+        EXPECT_EQ(imageName(home->printerIcon(role)), "blue_print_conn");
+        EXPECT_EQ(nameText(*home, role), "58mm-Printer-2");
+        EXPECT_EQ(statusText(*home, role), "已连接");
+    }
+    manager->savePrinterAlias("后厨", kitchen->identifier());
+    home->updatePrinterShow();
+    EXPECT_EQ(nameText(*home, kKitchen), "后厨");
+
+    kitchen->setInRange(false);
+    testenv::advance(1);
+    for (int role : {kReceipt, kKitchen}) {
+        EXPECT_EQ(statusText(*home, role), "未连接") << role;
+        EXPECT_EQ(imageName(home->printerIcon(role)), "blue_print_unconn");
+        EXPECT_EQ(nameText(*home, role), "后厨");
+    }
+}
+
+TEST_F(PrintSettingHomeTest, CopiesPickerStoresTheChosenNumberWithoutTheServer) {
+    auto home = openHome();
+    EXPECT_EQ(settingsCell(*home, 0)->detailTextLabel()->text().value_or(""), "1联");
+    EXPECT_EQ(settingsCell(*home, 1)->detailTextLabel()->text().value_or(""), "大");
+
+    tapRow(*home->tableView(), 0);
+    testenv::advance(1);
+    auto& pop = *home->printCountPopView();
+    ASSERT_TRUE(pop.isShow());
+    auto* picker = pop.picker();
+    ASSERT_EQ(picker->numberPicker()->numberOfRowsInComponent(0), 60);
+    EXPECT_EQ(picker->dataSource().front(), "1");
+    EXPECT_EQ(picker->dataSource().back(), "60");
+    // Three rows in view.
+    EXPECT_DOUBLE_EQ(picker->numberPicker()->rowHeightForComponent(0) * 3, picker->numberPicker()->bounds().size.height);
+    picker->numberPicker()->selectRow(59, 0, false);
+    uitest::tap(*picker->confirmButton());
+    testenv::advance(1);
+    EXPECT_EQ(manager->printCount(), 60);
+    EXPECT_FALSE(pop.isShow());
+    EXPECT_EQ(settingsCell(*home, 0)->detailTextLabel()->text().value_or(""), "60联");
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(PrintSettingHomeTest, FontIsStoredOnlyWhenTheServerTookIt) {
+    auto home = openHome();
+    tapRow(*home->tableView(), 1);
+    testenv::advance(1);
+    auto& pop = *home->printFontPopView();
+    ASSERT_TRUE(pop.isShow());
+    auto* wheel = pop.picker()->numberPicker();
+    EXPECT_EQ(wheel->selectedRowInComponent(0), 1);
+
+    // Refused: the font stays, the wheel goes back, the sheet stays open.
+    sim->overridePath("/order/updatePrintFont.action", {{"returnCode", "01"}, {"returnMsg", "失败"}});
+    wheel->selectRow(0, 0, false);
+    uitest::tap(*pop.picker()->confirmButton());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(uitest::lastHudText(), "设置打印机字体失败，请稍候再试");
+    EXPECT_EQ(manager->printFont(), 1);
+    testenv::advance(1);
+    EXPECT_TRUE(pop.isShow());
+    EXPECT_EQ(wheel->selectedRowInComponent(0), 1);
+    EXPECT_EQ(settingsCell(*home, 1)->detailTextLabel()->text().value_or(""), "大");
+
+    // Taken: stored, the sheet closes.
+    testenv::advance(2);
+    sim->clearOverride("/order/updatePrintFont.action");
+    wheel->selectRow(0, 0, false);
+    uitest::tap(*pop.picker()->confirmButton());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(manager->printFont(), 0);
+    EXPECT_FALSE(pop.isShow());
+    EXPECT_EQ(settingsCell(*home, 1)->detailTextLabel()->text().value_or(""), "标准");
+    const auto sent = sim->requestsTo("/order/updatePrintFont.action");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent.back()["params"]["businessParamValue"], "0");
+
+    // A change pushed by the server is shown and moves the wheel.
+    manager->setPrintFont(1);
+    NSNotificationCenter::defaultCenter().postNotificationName(kMCPrintFontChangeFromPushNotification, nullptr);
+    EXPECT_EQ(settingsCell(*home, 1)->detailTextLabel()->text().value_or(""), "大");
+    EXPECT_EQ(wheel->selectedRowInComponent(0), 1);
+}
+
+TEST_F(PrintSettingHomeTest, CloudTerminalRowByNumberOfTerminals) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> devices;
+        bool rowShown;
+        bool chooserOpens;
+        std::string storedAfterSwitchOn;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, false, false, ""},
+        {"one", {"R7-前台"}, true, false, "R7-前台"},
+        {"two", {"R7-后厨", "R7-吧台"}, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDevices(c.devices);
+        auto home = openHome();
+        EXPECT_EQ(!home->r7PrintSettingWrapper()->isHidden(), c.rowShown);
+        EXPECT_DOUBLE_EQ(home->r7PrinterSettingWrapperH(), c.rowShown ? 44 : 0);
+        EXPECT_DOUBLE_EQ(home->tableHeaderView()->frame().size.height, home->r7PrinterSettingWrapperH() + 128);
+        if (c.rowShown) {
+            auto* sw = home->r7PrintSwitch();
+            EXPECT_FALSE(sw->isOn());
+            sw->setOn(true);
+            sw->sendActionsForControlEvents(UIControlEventValueChanged);
+            testenv::advance(1);
+            EXPECT_EQ(MCAccount::currentAccount()->r7PrintName.value_or(""), c.storedAfterSwitchOn);
+            const auto& chooser = home->printerR7PopViewIfMade();
+            EXPECT_EQ(chooser && chooser->isShow(), c.chooserOpens);
+            if (!c.chooserOpens) {
+                // Chosen: the printer rows go out of view.
+                EXPECT_DOUBLE_EQ(home->tableHeaderView()->frame().size.height, 44);
+                sw->setOn(false);
+                sw->sendActionsForControlEvents(UIControlEventValueChanged);
+                EXPECT_EQ(MCAccount::currentAccount()->r7PrintName, std::optional<std::string>(""));
+                EXPECT_DOUBLE_EQ(home->tableHeaderView()->frame().size.height, 44 + 128);
+            }
+        }
+        window->setRootViewController(nullptr);
+        nav.reset();
+        testenv::advance(1);
+    }
+}
+
+TEST_F(PrintSettingHomeTest, CloudTerminalChooserCancelsConfirmsAndRefusesNoChoice) {
+    setDevices({"R7-后厨", "R7-吧台"});
+    auto home = openHome();
+    auto* sw = home->r7PrintSwitch();
+    const auto switchOn = [&] {
+        sw->setOn(true);
+        sw->sendActionsForControlEvents(UIControlEventValueChanged);
+        testenv::advance(1);
+    };
+    switchOn();
+    auto chooser = home->printerR7PopViewIfMade();
+    ASSERT_TRUE(chooser && chooser->isShow());
+    auto* alert = chooser->alert();
+    EXPECT_EQ(alert->dataSource(), (std::vector<std::string>{"R7-后厨", "R7-吧台"}));
+    // A tap outside does not close it.
+    uitest::tapAt(*chooser, CGPointMake(5, 5));
+    testenv::advance(1);
+    EXPECT_TRUE(chooser->isShow());
+
+    // Cancel with nothing chosen: the switch goes off again.
+    uitest::tap(*alert->cancelBtn());
+    testenv::advance(1);
+    EXPECT_FALSE(chooser->isShow());
+    EXPECT_FALSE(sw->isOn());
+    EXPECT_FALSE(MCAccount::currentAccount()->isUseR7Print());
+
+    // Confirm without a tick: a message inside the chooser, nothing stored.
+    switchOn();
+    uitest::tap(*alert->confirmBtn());
+    EXPECT_EQ(uitest::lastHudText(), "请选择鹭禾云终端");
+    testenv::advance(1);
+    EXPECT_NEAR(uitest::lastHudDuration(), 0.65, 1e-9);
+    EXPECT_TRUE(chooser->isShow());
+    EXPECT_FALSE(MCAccount::currentAccount()->isUseR7Print());
+
+    tapRow(*alert->tableView(), 1);
+    EXPECT_EQ(imageName(cellAt(*alert->tableView(), 1)->imageView().get()), "green_selected");
+    EXPECT_EQ(imageName(cellAt(*alert->tableView(), 0)->imageView().get()), "green_normal");
+    uitest::tap(*alert->confirmBtn());
+    testenv::advance(1);
+    EXPECT_FALSE(chooser->isShow());
+    EXPECT_EQ(MCAccount::currentAccount()->r7PrintName, std::optional<std::string>("R7-吧台"));
+    EXPECT_TRUE(sw->isOn());
+    EXPECT_DOUBLE_EQ(home->tableHeaderView()->frame().size.height, 44);
+}
+
+TEST_F(PrintSettingHomeTest, WithACloudTerminalChosenNoAutoLinkAndNoPrinterRows) {
+    rememberBoth();
+    setDevices({"R7-前台"}, "R7-前台");
+    auto home = openHome();
+    testenv::advance(11);
+    EXPECT_EQ(manager->autoLinkRunCount(), 0);
+    EXPECT_TRUE(home->r7PrintSwitch()->isOn());
+    EXPECT_DOUBLE_EQ(home->tableHeaderView()->frame().size.height, 44);
+    EXPECT_FALSE(hudShown("自动连接打印机中,请稍候..."));
+}
+
+TEST_F(PrintSettingHomeTest, TestPrintOpensTheOrderDetailWithTheSampleOrder) {
+    auto home = openHome();
+    uitest::tap(*home->testPrintBtn());
+    testenv::advance(1);
+    auto* detail = dynamic_cast<MCOrderDetailVC*>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isForPrinterTest());
+    const auto& o = detail->orderInfo();
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->orderId, std::optional<std::string>("8888888888888"));
+    EXPECT_EQ(o->summaryPriceByFen->longLongValue(), 1880);
+    EXPECT_EQ(o->deskNo, std::optional<std::string>("08"));
+    EXPECT_EQ(o->remark, std::optional<std::string>("不吃辣"));
+    ASSERT_TRUE(o->dishList);
+    std::vector<std::string> names;
+    for (const auto& d : *o->dishList) {
+        names.push_back(d->dishName.value_or(""));
+        EXPECT_EQ(d->num, 2);
+        EXPECT_EQ(d->dishPriceByFen->longLongValue(), 188);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"鱼香肉丝", "锅包肉", "宫保鸡丁", "京酱肉丝", "软炸小黄鱼"}));
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(PrintSettingHomeTest, APrinterRowOpensItsRoleUnlessBluetoothLEIsMissing) {
+    auto home = openHome();
+    uitest::tap(*home->printerRow(kKitchen));
+    testenv::advance(1);
+    auto* detail = dynamic_cast<MCPrinterSettingDetailVC*>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->detailType, kKitchen);
+    EXPECT_EQ(detail->title(), std::optional<std::string>("厨房单打印机设置"));
+    nav->popViewControllerAnimated(false);
+
+    manager->setBleStateForTesting(MCBLEState::Unsupported);
+    uitest::tap(*home->printerRow(kReceipt));
+    testenv::advance(1);
+    EXPECT_EQ(top(), home.get());
+    EXPECT_EQ(alerts, std::vector<std::string>{"抱歉，该设备不支持蓝牙4.0"});
+}
