@@ -13,6 +13,7 @@
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITouch.h"
 
 #include <set>
 
@@ -299,9 +300,9 @@ const std::shared_ptr<UIView>& MCMerchantMenuVC::wrapperView() {
     return wrapperView_;
 }
 
-bool MCMerchantMenuVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch&) {
+bool MCMerchantMenuVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
     if (&recognizer != tapGesture_.get() || !wrapperView_) return true;
-    return wrapperView_->hitTest(recognizer.locationInView(wrapperView_.get()), nullptr) == wrapperView_.get();
+    return touch.view() == wrapperView_.get();
 }
 
 void MCMerchantMenuVC::prepareWrapperView() {
