@@ -173,7 +173,8 @@ std::shared_ptr<MCDishGroupedDataSource> MCDishAddedConfrimVC::formatDishDatas()
 void MCDishAddedConfrimVC::updateDataSource() {
     auto& data = dataSouce();
     data.clear();
-    for (const auto& group : formatDishDatas()->dataSource) data.emplace_back(group);
+    const auto grouped = formatDishDatas();
+    for (const auto& group : grouped->dataSource) data.emplace_back(group);
     if (table_) table_->reloadData();
 }
 

@@ -40,6 +40,17 @@ class OrderingScreensTest : public CoreTest {
 protected:
     static constexpr const char* kMenuPath = "/order/queryEntDishMenus.action";
 
+    // Added dishes go to the service root: the simulator, with "helpdesk".
+    static void SetUpTestSuite() {
+        CoreTest::SetUpTestSuite();
+        setenv("MERCHANT_SERVICE_ROOT", (sim->baseUrl() + "/").c_str(), 1);
+        BuildSettings::resetForTesting();
+    }
+    static void TearDownTestSuite() {
+        unsetenv("MERCHANT_SERVICE_ROOT");
+        CoreTest::TearDownTestSuite();
+    }
+
     void SetUp() override {
         CoreTest::SetUp();
         UIStoryboard::removeAllRegistrationsForTesting();
@@ -81,6 +92,7 @@ protected:
         ASSERT_TRUE(menu);
         if (setup) setup(*menu);
         nav->pushViewController(menu, false);
+        ASSERT_EQ(nav->topViewController(), menu);
         ASSERT_TRUE(waitForMenu(0));
         menu->view()->layoutIfNeeded();
         menu->menuCollectionView()->layoutIfNeeded();
@@ -89,8 +101,17 @@ protected:
     // Waits for the menu request after the first `before` ones to be
     // answered and its HUD to fade.
     bool waitForMenu(std::size_t before) {
-        if (!testenv::runUntil([&] { return sim->requestsTo(kMenuPath).size() > before; })) return false;
-        if (!testenv::runNetworkUntilQuiet()) return false;
+        if (!testenv::runUntil([&] { return sim->requestsTo(kMenuPath).size() > before; })) {
+            ADD_FAILURE() << "the menu was never asked for";
+            return false;
+        }
+        for (int i = 0; i < 50 && menuBusy(); ++i) {
+            if (!testenv::runNetworkUntilQuiet()) {
+                ADD_FAILURE() << "the network did not go quiet";
+                return false;
+            }
+            testenv::advance(0.1);
+        }
         testenv::advance(0.5);
         return !menuBusy();
     }
