@@ -13,6 +13,7 @@
 #include "Classes/kits/KQScrollBarView.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
 #include "Classes/ordering/MCMerchantMenuGroupChooseVC.h"
@@ -34,7 +35,8 @@ class MCMerchantMenuVC : public MCBaseVC,
                          public MCMerchantShoppingCarBarDelegate,
                          public MCMerchantMenuGroupChooseVCDelegate,
                          public MCMerchantMenuHandlerActionSupport,
-                         public MCMerchantMenuScreen {
+                         public MCMerchantMenuScreen,
+                         public MCOrderScreenInput {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCMerchantMenuVC";
     static constexpr const char* kSetMealType = "setmeal";
@@ -48,7 +50,8 @@ public:
     static void registerStoryboard();
 
     // ---- set by the opener before the screen shows ----
-    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) { orderInfo_ = info; }
+    // The running order the dishes are added to (the order screens hand it over).
+    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo_ = info; }
     void setType(const std::optional<std::string>& type) { type_ = type; }
     void setMerhantInfo(const std::shared_ptr<MCSimpleMerchantInfo>& info) override { merhantInfo_ = info; }
     void setModifyDishes(MCMerchantMenuDishArray dishes) { modifyDishes_ = std::move(dishes); }

@@ -63,6 +63,18 @@ TEST_F(MCMerchantMenuVCTest, TitleFollowsTheMode) {
     }
 }
 
+TEST_F(MCMerchantMenuVCTest, OrderScreensHandTheRunningOrderOver) {
+    auto order = std::make_shared<MCOrderInfo>();
+    order->orderId = "201612140002";
+    openMenu([&](MCMerchantMenuVC& m) {
+        auto* input = dynamic_cast<MCOrderScreenInput*>(&m);
+        ASSERT_TRUE(input) << "the order list and detail reach the menu through MCOrderScreenInput";
+        input->setOrderInfo(order);
+    });
+    EXPECT_EQ(menu->title(), std::optional<std::string>("加菜"));
+    EXPECT_EQ(menu->shoppingCarBar()->orderInfo, order);
+}
+
 TEST_F(MCMerchantMenuVCTest, LoadsTheDemoMenuAndShowsTheFirstGroup) {
     openMenu();
     EXPECT_TRUE(contentShown());
