@@ -16,6 +16,9 @@
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCOrderSearchVC.h"
+#include "Classes/order/MCPlaceOrderSuccessVC.h"
+#include "Classes/ordering/MCDishAddedConfrimVC.h"
+#include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/order/MCProceedsResultVC.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/print/MCPrintManager.h"
@@ -70,6 +73,9 @@ void MCAppDelegate::registerStoryboards() {
     MCEditeRuleVC::registerStoryboard();
     MCSelectDishVC::registerStoryboard();
     MCPrintSettingIndexVC::registerStoryboard();
+    MCMerchantMenuVC::registerStoryboard();
+    MCDishAddedConfrimVC::registerStoryboard();
+    MCPlaceOrderSuccessVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -128,6 +128,23 @@ void MCMerchantShoppingCarBar::dishAddedConfrimVCChangeDish(const MCMerchantMenu
 void MCMerchantShoppingCarBar::openScreen(const std::string& storyboard, const std::string& identifier) {
     auto screen = UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(identifier);
     auto hostVC = delegate_.lock();
+    if (auto* confirm = dynamic_cast<MCDishAddedConfrimScreen*>(screen.get()); confirm && hostVC) {
+        auto* h = host();
+        MCDishAddedConfrimInput input;
+        // The host's own array, kept alive with the host.
+        if (auto* cart = h ? h->addedDishes() : nullptr) input.addedDishes = std::shared_ptr<MCMerchantMenuDishArray>(hostVC, cart);
+        if (h) input.allDishes = h->allDishes().value_or(MCMerchantMenuDishArray{});
+        input.orderInfo = orderInfo;
+        input.merchantInfo = merchantInfo;
+        input.type = type;
+        input.groupId = groupId;
+        std::weak_ptr<UIView> weakBar = shared_from_this();
+        input.changeDish = [weakBar](const MCMerchantMenuDishArray& cart) {
+            if (auto bar = std::static_pointer_cast<MCMerchantShoppingCarBar>(weakBar.lock()))
+                bar->dishAddedConfrimVCChangeDish(cart);
+        };
+        confirm->takeCart(input);
+    }
     if (screen && hostVC && hostVC->navigationController())
         hostVC->navigationController()->pushViewController(screen, true);
 }

@@ -25,6 +25,24 @@
 
 class MCMerchantShoppingCarBar;
 
+// What the bar hands the added-dishes confirmation it opens.
+struct MCDishAddedConfrimInput {
+    std::shared_ptr<MCMerchantMenuDishArray> addedDishes; // the host's cart array itself
+    MCMerchantMenuDishArray allDishes;
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    std::shared_ptr<MCSimpleMerchantInfo> merchantInfo;
+    std::optional<std::string> type;
+    std::optional<std::string> groupId;
+    // A count changed on the confirmation: the bar redoes total and badge.
+    std::function<void(const MCMerchantMenuDishArray& cart)> changeDish;
+};
+
+class MCDishAddedConfrimScreen {
+public:
+    virtual ~MCDishAddedConfrimScreen() = default;
+    virtual void takeCart(const MCDishAddedConfrimInput& input) = 0;
+};
+
 class MCMerchantShoppingCarBarDelegate {
 public:
     virtual ~MCMerchantShoppingCarBarDelegate() = default;

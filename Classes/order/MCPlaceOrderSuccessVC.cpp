@@ -1,0 +1,225 @@
+#include "Classes/order/MCPlaceOrderSuccessVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+namespace {
+
+constexpr const char* kOrderStoryboard = "Order";
+
+// "桌位桌位：12" reads as "桌  位：12": the repeated characters are drawn in
+// white so the two-character label spans the width of four.
+NSAttributedStringPtr spreadLabel(const std::string& text) {
+    auto s = NSAttributedString::make(text, {.foregroundColor = UIColor::blackColor()});
+    s->addAttributes({.foregroundColor = UIColor::whiteColor()}, NSRange{1, 2});
+    return s;
+}
+
+} // namespace
+
+void MCPlaceOrderSuccessVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCPlaceOrderSuccessVC>(); });
+}
+
+void MCPlaceOrderSuccessVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    printFlag = -1;
+    setTitle(std::string("已下单"));
+
+    auto space = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
+    space->setWidth(-10);
+    auto back = UIButton::buttonWithType(UIButtonType::Custom);
+    back->setImage(UIImage::imageNamed("back_btn"), UIControlStateNormal);
+    back->setFrame(CGRectMake(0, 0, 30, 30));
+    back->addTarget(this, [this](UIControl&) { backToRoot(); }, UIControlEventTouchUpInside);
+    navigationItem()->setLeftBarButtonItems({space, UIBarButtonItem::itemWithCustomView(back)});
+
+    isPrice_ = std::make_shared<UILabel>();
+    isPrice_->setText(std::string("已自动打印厨房单"));
+    isPrice_->setTextAlignment(NSTextAlignment::Center);
+    isPrice_->setHidden(true);
+    noLinkView_ = std::make_shared<UIView>();
+    noLinkView_->setHidden(true);
+    noticeLabel_ = std::make_shared<UILabel>();
+    noticeLabel_->setText(std::string("未连接厨房打印机，"));
+    linkPrint_ = UIButton::buttonWithType(UIButtonType::Custom);
+    linkPrint_->setTitle(std::string("去连接"), UIControlStateNormal);
+    linkPrint_->setTitleColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1), UIControlStateNormal);
+    linkPrint_->addTarget(this, [this](UIControl&) { toLink(); }, UIControlEventTouchUpInside);
+    noLinkView_->addSubview(noticeLabel_);
+    noLinkView_->addSubview(linkPrint_);
+    deskName_ = std::make_shared<UILabel>();
+    dish_ = std::make_shared<UILabel>();
+    amount_ = std::make_shared<UILabel>();
+    orderId_ = std::make_shared<UILabel>();
+    time_ = std::make_shared<UILabel>();
+    for (const auto& label : {deskName_, dish_, amount_, orderId_, time_}) label->setFont(UIFont::systemFontOfSize(15));
+    gatheringBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    gatheringBtn_->setTitle(std::string("收款"), UIControlStateNormal);
+    gatheringBtn_->setBackgroundColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1));
+    gatheringBtn_->addTarget(this, [this](UIControl&) { gathering(); }, UIControlEventTouchUpInside);
+    detailBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    detailBtn_->setTitle(std::string("查看订单"), UIControlStateNormal);
+    detailBtn_->setTitleColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1), UIControlStateNormal);
+    detailBtn_->addTarget(this, [this](UIControl&) { detail(); }, UIControlEventTouchUpInside);
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{isPrice_, noLinkView_, deskName_, dish_, amount_,
+                                                                   orderId_, time_, gatheringBtn_, detailBtn_})
+        view()->addSubview(v);
+
+    // The screen here is no 640 x 960 or 640 x 1136 mode.
+    noticeLabel_->setFont(UIFont::systemFontOfSize(16));
+    linkPrint_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    noLinkWidth_ = 320;
+
+    hud_ = showHud("正在获取数据，请稍候...", view());
+    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderInfoId, [weakSelf](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            auto self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(weakSelf.lock());
+            if (!self) return;
+            auto hud = std::move(self->hud_);
+            if (code != "00" || !result || !result->orderInfo) {
+                hideWithError(hud, "获取订单详情失败...");
+                return;
+            }
+            if (hud) hud->hide(true);
+            self->orderInfo = result->orderInfo;
+            self->fillScreen();
+        });
+    viewDidLayoutSubviews();
+}
+
+void MCPlaceOrderSuccessVC::viewDidLayoutSubviews() {
+    const double w = view()->bounds().size.width;
+    isPrice_->setFrame(CGRectMake(0, 20, w, 24));
+    noLinkView_->setFrame(CGRectMake((w - noLinkWidth_) / 2, 20, noLinkWidth_, 24));
+    noticeLabel_->setFrame(CGRectMake(0, 0, noLinkWidth_ - 70, 24));
+    linkPrint_->setFrame(CGRectMake(noLinkWidth_ - 70, 0, 70, 24));
+    double y = 60;
+    deskName_->setFrame(CGRectMake(30, y, w - 60, 22));
+    y += dishTop_;
+    for (const auto& label : {dish_, amount_, orderId_, time_}) {
+        label->setFrame(CGRectMake(30, y, w - 60, 22));
+        y += 32;
+    }
+    gatheringBtn_->setFrame(CGRectMake(30, y + 20, w - 60, 44));
+    detailBtn_->setFrame(CGRectMake(30, y + 74, w - 60, 44));
+}
+
+void MCPlaceOrderSuccessVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    if (printFlag == 0) doPrint();
+}
+
+void MCPlaceOrderSuccessVC::showPrinted() {
+    isPrice_->setHidden(false);
+    noLinkView_->setHidden(true);
+}
+
+void MCPlaceOrderSuccessVC::fillScreen() {
+    const auto& order = *orderInfo;
+    const std::string linkTitle = linkPrint_->currentTitle().value_or(std::string());
+    linkPrint_->setAttributedTitle(NSAttributedString::make(linkTitle, {.underlineStyle = NSUnderlineStyleSingle}),
+                                   UIControlStateNormal);
+
+    auto kitchen = MCPrintManager::sharedInstance()->printerConnection(kKitchenRole);
+    auto account = MCAccount::currentAccountForReading();
+    const bool cloud = account && account->isUseR7Print();
+    if (order.isAllPrintd()) {
+        showPrinted();
+    } else if (!(kitchen && kitchen->isConnected()) && !cloud) {
+        printFlag = 0;
+        isPrice_->setHidden(true);
+        noLinkView_->setHidden(false);
+    } else {
+        isPrice_->setHidden(true);
+        noLinkView_->setHidden(true);
+        doPrint();
+    }
+
+    if (order.deskNo && !order.deskNo->empty()) {
+        deskName_->setHidden(false);
+        deskName_->setAttributedText(spreadLabel("桌位桌位：" + *order.deskNo));
+        dishTop_ = 37;
+    } else {
+        deskName_->setHidden(true);
+        dishTop_ = 10;
+    }
+    dish_->setAttributedText(spreadLabel("已点已点：" + order.formatedBlockStr()));
+    amount_->setText("订单合计：" + (order.summaryPriceByFen ? mc_toCurrencyStringByPowerMH(*order.summaryPriceByFen) : std::string()));
+    orderId_->setText("订单编号：" + order.orderNo.value_or(std::string()));
+    time_->setText("下单时间：" + order.createTime.value_or(std::string()));
+    viewDidLayoutSubviews();
+}
+
+void MCPlaceOrderSuccessVC::doPrint() {
+    if (!orderInfo) return;
+    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    auto account = MCAccount::currentAccountForReading();
+    if (account && account->isUseR7Print()) {
+        MCPrintManager::sharedInstance()->printUseR7(
+            orderInfo->orderId, account->r7PrintName, kKitchenRole, true, [weakSelf](const std::string& code) {
+                auto self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(weakSelf.lock());
+                if (!self) return;
+                if (code == "00") {
+                    self->printFlag = 1;
+                    self->showPrinted();
+                } else {
+                    self->printFlag = 0;
+                }
+            });
+        return;
+    }
+    auto detail = std::make_shared<MCGetOrderDetailResult>();
+    detail->orderInfo = orderInfo;
+    MCPrintManager::sharedInstance()->printOrder(detail, kKitchenRole, "all", [weakSelf](std::int64_t status) {
+        auto self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(weakSelf.lock());
+        if (!self) return;
+        if (status != 0) {
+            self->printFlag = 0;
+            return;
+        }
+        // Whatever the server answers, the ticket is out.
+        self->printFlag = 1;
+        self->showPrinted();
+        MCOrderManager::sharedInstance()->submitPrint(self->orderInfo, [](const std::string&) {});
+    });
+}
+
+void MCPlaceOrderSuccessVC::backToRoot() {
+    if (auto* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+}
+
+void MCPlaceOrderSuccessVC::gathering() {
+    auto screen = UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCGatheringVC");
+    if (auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get())) input->setOrderInfo(orderInfo);
+    if (screen && navigationController()) navigationController()->pushViewController(screen, true);
+}
+
+void MCPlaceOrderSuccessVC::detail() {
+    auto screen = UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
+    if (auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get())) {
+        input->setOrderInfo(orderInfo);
+        input->setIsBackToRoot(true);
+    }
+    if (screen && navigationController()) navigationController()->pushViewController(screen, true);
+}
+
+void MCPlaceOrderSuccessVC::toLink() {
+    auto screen = UIStoryboard::storyboardWithName("print")->instantiateInitialViewController();
+    if (screen && navigationController()) navigationController()->pushViewController(screen, true);
+}

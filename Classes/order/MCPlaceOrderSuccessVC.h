@@ -1,0 +1,73 @@
+#pragma once
+// "已下单": the order a table-side submit just placed. It loads the order,
+// shows desk, dishes, total, number and time, and sends the kitchen ticket by
+// itself once (Bluetooth kitchen printer or the store's cloud terminal). With
+// no kitchen printer it shows a notice linking to the printer settings and
+// tries again each time the screen shows until one print succeeded.
+
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UILabel.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class MCPlaceOrderSuccessVC : public MCBaseVC {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCPlaceOrderSuccessVC";
+    static constexpr int kKitchenRole = 2;
+
+    static void registerStoryboard();
+
+    std::optional<std::string> orderInfoId; // set by the opener
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    // -1 nothing decided yet, 0 print when the screen next shows, 1 printed.
+    int printFlag = -1;
+
+    void gathering();
+    void detail();
+    void toLink();
+    void backToRoot();
+    void doPrint();
+
+    UILabel* isPrice() const { return isPrice_.get(); }
+    UIView* noLinkView() const { return noLinkView_.get(); }
+    UILabel* noticeLabel() const { return noticeLabel_.get(); }
+    UIButton* linkPrint() const { return linkPrint_.get(); }
+    double noLinkWidth() const { return noLinkWidth_; }
+    UILabel* deskName() const { return deskName_.get(); }
+    double dishTop() const { return dishTop_; }
+    UILabel* dish() const { return dish_.get(); }
+    UILabel* amount() const { return amount_.get(); }
+    UILabel* orderId() const { return orderId_.get(); }
+    UILabel* time() const { return time_.get(); }
+    UIButton* gatheringBtn() const { return gatheringBtn_.get(); }
+    UIButton* detailBtn() const { return detailBtn_.get(); }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    std::string className() const override { return "MCPlaceOrderSuccessVC"; }
+
+private:
+    void fillScreen();
+    void showPrinted();
+
+    std::shared_ptr<ProgressHud> hud_;
+    std::shared_ptr<UILabel> isPrice_;
+    std::shared_ptr<UIView> noLinkView_;
+    std::shared_ptr<UILabel> noticeLabel_;
+    std::shared_ptr<UIButton> linkPrint_;
+    double noLinkWidth_ = 0;
+    std::shared_ptr<UILabel> deskName_;
+    double dishTop_ = 37;
+    std::shared_ptr<UILabel> dish_;
+    std::shared_ptr<UILabel> amount_;
+    std::shared_ptr<UILabel> orderId_;
+    std::shared_ptr<UILabel> time_;
+    std::shared_ptr<UIButton> gatheringBtn_;
+    std::shared_ptr<UIButton> detailBtn_;
+};

@@ -1,0 +1,126 @@
+#include "Classes/ordering/MCDishAddedCell.h"
+
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+
+namespace {
+bool isSideDish(const MCMerchantMenuDish& dish) { return dish.parentDishId && !dish.parentDishId->empty(); }
+} // namespace
+
+MCDishAddedCell::MCDishAddedCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    dishName_ = std::make_shared<UILabel>();
+    dishName_->setNumberOfLines(0);
+    count_ = std::make_shared<UILabel>();
+    count_->setTextAlignment(NSTextAlignment::Center);
+    count_->setFont(UIFont::systemFontOfSize(15));
+    price_ = std::make_shared<UILabel>();
+    minusBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    addBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    editBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    editBtn_->setImage(UIImage::imageNamed("dish_edit"), UIControlStateNormal);
+    hasSubDishFlag_ = std::make_shared<UIImageView>(UIImage::imageNamed("has_sub_dish_flag"));
+    underLine_ = std::make_shared<UIImageView>();
+    underLine_->setBackgroundColor(UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 1));
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{dishName_, count_, price_, minusBtn_, addBtn_,
+                                                                   editBtn_, hasSubDishFlag_, underLine_})
+        contentView()->addSubview(v);
+    minusBtn_->addTarget(this, [this](UIControl&) { btnClick(minusBtn_.get()); }, UIControlEventTouchUpInside);
+    addBtn_->addTarget(this, [this](UIControl&) { btnClick(addBtn_.get()); }, UIControlEventTouchUpInside);
+    editBtn_->addTarget(this, [this](UIControl&) { editBtnClick(); }, UIControlEventTouchUpInside);
+}
+
+void MCDishAddedCell::setDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    dish_ = dish;
+    if (!dish) return;
+    dishName_->setAttributedText(dish->formatAttributeDishName());
+    count_->setText(std::to_string(dish->num()));
+    const auto grey = UIColor::colorWithWhite(0, 0.56);
+    auto priceText = NSAttributedString::make("￥", {.font = UIFont::systemFontOfSize(13), .foregroundColor = grey});
+    const auto unitPrice = dish->attrComboPrice().value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2);
+    const std::string unit = dish->dishUnit().empty() ? std::string("份") : dish->dishUnit();
+    priceText->appendAttributedString(NSAttributedString(
+        kq_toDecimalStringMinFloatCount(NSNumber(unitPrice), 2) + "/" + unit,
+        {.font = UIFont::systemFontOfSize(15), .foregroundColor = grey}));
+    price_->setAttributedText(priceText);
+
+    if (isSideDish(*dish)) {
+        hasSubDishFlag_->setHidden(true);
+        dishNameLabelMargin_ = 30;
+        // The line under the last counted side dish of the parent line only.
+        bool last = false;
+        if (auto parent = dish->parentDish.lock(); parent && parent->auxiliary) {
+            std::shared_ptr<MCMerchantMenuDish> lastCounted;
+            for (const auto& side : *parent->auxiliary)
+                if (side && side->num() > 0) lastCounted = side;
+            last = lastCounted == dish;
+        }
+        underLine_->setHidden(!last);
+        underLineLeftMargin_ = 0;
+        minusBtn_->setImage(UIImage::imageNamed("minus_flag_2"), UIControlStateNormal);
+        minusBtn_->setImage(nullptr, UIControlStateHighlighted);
+        addBtn_->setImage(UIImage::imageNamed("plus_flag_2"), UIControlStateNormal);
+        addBtn_->setImage(nullptr, UIControlStateHighlighted);
+        contentView()->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
+    } else {
+        underLine_->setHidden(false);
+        const bool hasSides = dish->subDishCount() > 0;
+        hasSubDishFlag_->setHidden(!hasSides);
+        underLineLeftMargin_ = hasSides ? 0 : 15;
+        dishNameLabelMargin_ = 15;
+        minusBtn_->setImage(UIImage::imageNamed("dish_minus"), UIControlStateNormal);
+        minusBtn_->setImage(UIImage::imageNamed("dish_minus_highlight"), UIControlStateHighlighted);
+        addBtn_->setImage(UIImage::imageNamed("plus_normal"), UIControlStateNormal);
+        addBtn_->setImage(UIImage::imageNamed("plus_press"), UIControlStateHighlighted);
+        contentView()->setBackgroundColor(UIColor::whiteColor());
+    }
+    const bool choosable = (dish->auxiliary && !dish->auxiliary->empty()) || dish->propsListAvaliable();
+    editBtn_->setHidden(!choosable);
+    setNeedsLayout();
+}
+
+void MCDishAddedCell::btnClick(UIButton* sender) {
+    if (!dish_) return;
+    if (sender == minusBtn_.get()) {
+        if (dish_->num() == 0) return;
+        dish_->setNum(dish_->num() - 1);
+    } else if (sender == addBtn_.get()) {
+        if (dish_->subDishCount() > 0) {
+            auto copy = dish_->copy();
+            copy->setNum(1);
+            for (const auto& side : copy->auxiliary.value_or(MCMerchantMenuDishArray{}))
+                for (const auto& source : dish_->auxiliary.value_or(MCMerchantMenuDishArray{}))
+                    if (source->dishId == side->dishId) side->setNum(source->num());
+            if (delegate) delegate->dishAddedCellDidAddDish(*this, copy);
+            return;
+        }
+        dish_->setNum(dish_->num() + 1);
+    } else {
+        return;
+    }
+    auto dish = dish_;
+    if (delegate) delegate->dishAddedCellDidChangeDishNum(*this, dish);
+    count_->setText(std::to_string(dish->num()));
+}
+
+void MCDishAddedCell::editBtnClick() {
+    if (dish_ && delegate) delegate->dishAddedCellUpdateBtnClicke(*this, dish_);
+}
+
+void MCDishAddedCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    const CGRect b = contentView()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    hasSubDishFlag_->setFrame(CGRectMake(0, 0, 4, h));
+    addBtn_->setFrame(CGRectMake(w - 44, (h - 44) / 2, 44, 44));
+    count_->setFrame(CGRectMake(w - 74, 0, 30, h));
+    minusBtn_->setFrame(CGRectMake(w - 118, (h - 44) / 2, 44, 44));
+    editBtn_->setFrame(CGRectMake(w - 162, (h - 44) / 2, 44, 44));
+    const double nameWidth = std::max(0.0, w - 205 - dishNameLabelMargin_ + 15);
+    dishName_->setFrame(CGRectMake(dishNameLabelMargin_, 4, nameWidth, h / 2 + 4));
+    price_->setFrame(CGRectMake(dishNameLabelMargin_, h / 2 + 2, nameWidth, h / 2 - 6));
+    underLine_->setFrame(CGRectMake(underLineLeftMargin_, h - 0.5, w - underLineLeftMargin_, 0.5));
+}

@@ -1,0 +1,484 @@
+#include "Classes/ordering/MCDishAddedConfrimVC.h"
+
+#include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCDishGroupedDataSource.h"
+#include "Classes/order/MCDishMenuRemarkVC.h"
+#include "Classes/order/MCFormatedDishGroup.h"
+#include "Classes/order/MCOrderDishFormatGroupData.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderRemarkVC.h"
+#include "Classes/order/MCPlaceOrderSuccessVC.h"
+#include "Classes/order/MCSubmitOrderDish.h"
+#include "Classes/ordering/MCSetMealMembersReceiver.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string textOrEmpty(const std::optional<std::string>& t) { return t.value_or(std::string()); }
+
+bool isSideDish(const MCMerchantMenuDish& dish) { return dish.parentDishId && !dish.parentDishId->empty(); }
+
+std::shared_ptr<MCOrderDishFormatGroupData> groupAt(std::vector<std::any>& data, NSInteger section) {
+    if (section < 0 || section >= static_cast<NSInteger>(data.size())) return nullptr;
+    const auto* g = std::any_cast<std::shared_ptr<MCOrderDishFormatGroupData>>(&data[static_cast<std::size_t>(section)]);
+    return g ? *g : nullptr;
+}
+
+std::shared_ptr<MCMerchantMenuDish> dishOf(const std::any& item) {
+    const auto* d = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item);
+    return d ? *d : nullptr;
+}
+
+UIColorPtr blue() { return UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1); }
+
+} // namespace
+
+void MCDishAddedConfrimVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kMCOrderStoryboardName);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCDishAddedConfrimVC>(); });
+}
+
+void MCDishAddedConfrimVC::takeCart(const MCDishAddedConfrimInput& input) {
+    addedDishesArray = input.addedDishes;
+    allDishes_ = input.allDishes;
+    orderInfo = input.orderInfo;
+    merchantInfo = input.merchantInfo;
+    type = input.type;
+    changeDishAction = input.changeDish;
+}
+
+void MCDishAddedConfrimVC::viewDidLoad() {
+    table_ = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Grouped);
+    setTableView(table_);
+    MCListPopVC::viewDidLoad();
+    if (!addedDishesArray) addedDishesArray = std::make_shared<MCMerchantMenuDishArray>();
+    view()->setBackgroundColor(UIColor::whiteColor());
+    table_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    table_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    table_->setRowHeight(kRowHeight);
+    table_->registerCellFactory(MCDishAddedCell::kReuseIdentifier, [](const std::string&) { return std::make_shared<MCDishAddedCell>(); });
+    if (!table_->superview()) view()->addSubview(table_);
+
+    bottomBar_ = std::make_shared<UIView>();
+    bottomBar_->setBackgroundColor(UIColor::whiteColor());
+    amountLabel_ = std::make_shared<UILabel>();
+    totalCountLabel_ = std::make_shared<UILabel>();
+    totalCountLabel_->setFont(UIFont::systemFontOfSize(12));
+    totalCountLabel_->setTextColor(UIColor::colorWithWhite(0, 0.56));
+    submitBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    submitBtn_->setTitle(std::string("提交订单"), UIControlStateNormal);
+    submitBtn_->setBackgroundColor(blue());
+    submitBtn_->addTarget(this, [this](UIControl&) { submit(); }, UIControlEventTouchUpInside);
+    bottomBar_->addSubview(amountLabel_);
+    bottomBar_->addSubview(totalCountLabel_);
+    bottomBar_->addSubview(submitBtn_);
+    view()->addSubview(bottomBar_);
+
+    if (isSetMeal()) submitBtn_->setTitle(std::string("确认"), UIControlStateNormal);
+    setTitle(std::string(kTitle));
+    actionHandler_ = MCMerchantMenuHandler::initWithActionVC(shared_from_this());
+    table_->setSectionHeaderHeight(0);
+    table_->setSectionFooterHeight(0);
+    table_->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0, 0.1)));
+    updateDataSource();
+
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    if (isSetMeal()) {
+        table_->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    } else {
+        auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 56));
+        remarkBtn_ = std::make_shared<MCOrderConfirmRemarkBtn>(CGRectMake(0, 12, width, 44));
+        auto title = NSAttributedString::make(
+            "备注", {.font = UIFont::systemFontOfSize(14), .foregroundColor = UIColor::colorWithWhite(0, 0.95)});
+        title->appendAttributedString(NSAttributedString(
+            "(忌口，上菜顺序等)", {.font = UIFont::systemFontOfSize(12), .foregroundColor = UIColor::colorWithWhite(0, 0.56)}));
+        remarkBtn_->setAttributedTitle(title, UIControlStateNormal);
+        remarkBtn_->setTitle(std::string("备注"), UIControlStateNormal);
+        remarkBtn_->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
+        remarkBtn_->setBorderType(KQBorderTypeTop | KQBorderTypeBottom);
+        remarkBtn_->setBackgroundColor(UIColor::whiteColor());
+        remarkBtn_->setImage(UIImage::imageNamed("arrow_right_gray"), UIControlStateNormal);
+        remarkBtn_->subTitleLabel()->setTextAlignment(NSTextAlignment::Right);
+        remarkBtn_->subTitleLabel()->setText(std::string("无"));
+        remarkBtn_->addTarget(this, [this](UIControl&) { toEditRemark(); }, UIControlEventTouchUpInside);
+        footer->addSubview(remarkBtn_);
+        table_->setTableFooterView(footer);
+    }
+    viewDidLayoutSubviews();
+}
+
+void MCDishAddedConfrimVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    if (table_) table_->setFrame(CGRectMake(0, 0, b.size.width, std::max(0.0, b.size.height - kBottomBarHeight)));
+    if (bottomBar_) {
+        bottomBar_->setFrame(CGRectMake(0, b.size.height - kBottomBarHeight, b.size.width, kBottomBarHeight));
+        submitBtn_->setFrame(CGRectMake(b.size.width - 110, 0, 110, kBottomBarHeight));
+        amountLabel_->setFrame(CGRectMake(15, 4, b.size.width - 140, 24));
+        totalCountLabel_->setFrame(CGRectMake(15, 28, b.size.width - 140, 18));
+    }
+}
+
+// ---- the list and its summaries ----
+
+std::shared_ptr<MCDishGroupedDataSource> MCDishAddedConfrimVC::formatDishDatas() {
+    std::string dishes, staples, seats;
+    const auto& cart = *addedDishesArray;
+    auto grouped = MCOrderManager::sharedInstance()->dishTableGroupForFormated(
+        MCDishItemsFromMenuDishes(cart), false, [&](int portions, NSInteger groupType) {
+            if (groupType == 0) dishes = std::to_string(portions) + "道菜";
+            else if (groupType == 1) staples = std::to_string(portions) + "份主食";
+            else if (groupType == 2) seats = std::to_string(portions) + "份餐位费";
+        });
+    for (const auto& group : grouped->dataSource) {
+        std::vector<std::any> rows;
+        for (const auto& item : group->items) {
+            auto line = dishOf(item);
+            if (!line) continue;
+            rows.emplace_back(line);
+            for (const auto& side : line->auxiliary.value_or(MCMerchantMenuDishArray{})) {
+                if (!side || side->num() == 0) continue;
+                side->parentDish = line;
+                rows.emplace_back(side);
+            }
+        }
+        group->items = std::move(rows);
+    }
+    std::string summary;
+    for (const std::string* part : {&dishes, &staples, &seats}) {
+        if (part->empty()) continue;
+        if (!summary.empty()) summary += " ";
+        summary += *part;
+    }
+    totalCountLabel_->setText("已选择" + summary);
+
+    const auto total = MCOrderManager::sharedInstance()->totalPriceWithDish(cart);
+    const std::string money = mc_toCurrencyStringByPowerMH(NSNumber(total->totalPrice.value_or(NSDecimalNumber())));
+    auto amount = NSAttributedString::make(money, {.font = UIFont::systemFontOfSize(17), .foregroundColor = blue()});
+    if (!money.empty()) amount->addAttributes({.font = UIFont::systemFontOfSize(14)}, NSRange{0, 1});
+    amountLabel_->setAttributedText(amount);
+    return grouped;
+}
+
+void MCDishAddedConfrimVC::updateDataSource() {
+    auto& data = dataSouce();
+    data.clear();
+    const auto grouped = formatDishDatas();
+    for (const auto& group : grouped->dataSource) data.emplace_back(group);
+    if (table_) table_->reloadData();
+}
+
+NSInteger MCDishAddedConfrimVC::numberOfSectionsInTableView(UITableView&) {
+    return static_cast<NSInteger>(dataSouce().size());
+}
+
+NSInteger MCDishAddedConfrimVC::numberOfRowsInSection(UITableView&, NSInteger section) {
+    auto group = groupAt(dataSouce(), section);
+    return group ? static_cast<NSInteger>(group->items.size()) : 0;
+}
+
+std::shared_ptr<UITableViewCell> MCDishAddedConfrimVC::cellForRowAtIndexPath(UITableView& table,
+                                                                             const NSIndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<MCDishAddedCell>(
+        table.dequeueReusableCellWithIdentifier(MCDishAddedCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<MCDishAddedCell>();
+    auto group = groupAt(dataSouce(), path.section);
+    if (group && path.row < static_cast<NSInteger>(group->items.size()))
+        cell->setDish(dishOf(group->items[static_cast<std::size_t>(path.row)]));
+    cell->delegate = this;
+    return cell;
+}
+
+// ---- counts ----
+
+void MCDishAddedConfrimVC::syncMenuCount(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    if (!dish->attrCombo || dish->attrCombo->empty()) return;
+    NSUInteger sum = 0;
+    for (const auto& line : *addedDishesArray)
+        if (line->dishId == dish->dishId) sum += line->num();
+    for (const auto& menuDish : allDishes_) {
+        if (menuDish->dishId != dish->dishId) continue;
+        menuDish->setNum(sum);
+        break;
+    }
+}
+
+void MCDishAddedConfrimVC::dishAddedCellDidChangeDishNum(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    auto& cart = *addedDishesArray;
+    if (dish->num() == 0) {
+        for (std::size_t s = 0; s < dataSouce().size(); ++s) {
+            auto group = groupAt(dataSouce(), static_cast<NSInteger>(s));
+            if (!group) continue;
+            std::erase_if(group->items, [&](const std::any& item) { return dishOf(item) == dish; });
+        }
+        if (!isSideDish(*dish)) {
+            if (auto it = std::find(cart.begin(), cart.end(), dish); it != cart.end()) {
+                cart.erase(it);
+                for (const auto& side : dish->auxiliary.value_or(MCMerchantMenuDishArray{})) side->setNum(0);
+            }
+        }
+    }
+    if (changeDishAction) changeDishAction(cart);
+    syncMenuCount(dish);
+    updateDataSource();
+}
+
+void MCDishAddedConfrimVC::dishAddedCellDidAddDish(MCDishAddedCell& cell, const std::shared_ptr<MCMerchantMenuDish>& copy) {
+    auto& cart = *addedDishesArray;
+    auto it = std::find(cart.begin(), cart.end(), cell.dish());
+    cart.insert(it == cart.end() ? cart.end() : it + 1, copy);
+    syncMenuCount(copy);
+    updateDataSource();
+}
+
+void MCDishAddedConfrimVC::dishAddedCellUpdateBtnClicke(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& line) {
+    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    actionHandler_->toUpdateDish(line, line->auxiliary, [weakSelf, line](const std::shared_ptr<MCMerchantMenuDish>& chosen) {
+        if (auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock())) self->replaceLine(line, chosen);
+    });
+}
+
+void MCDishAddedConfrimVC::replaceLine(const std::shared_ptr<MCMerchantMenuDish>& line,
+                                       const std::shared_ptr<MCMerchantMenuDish>& chosen) {
+    auto& cart = *addedDishesArray;
+    auto pos = std::find(cart.begin(), cart.end(), line);
+    if (pos == cart.end() || !chosen) return;
+    const std::size_t i = static_cast<std::size_t>(pos - cart.begin());
+    const bool sameCombo = textOrEmpty(chosen->attrCombo) == textOrEmpty(line->attrCombo);
+    const bool lineHasSides = line->auxiliary && !line->auxiliary->empty();
+    auto sameLine = [&]() -> std::shared_ptr<MCMerchantMenuDish> {
+        for (const auto& l : cart)
+            if (l != line && l->dishId == chosen->dishId && textOrEmpty(l->attrCombo) == textOrEmpty(chosen->attrCombo))
+                return l;
+        return nullptr;
+    };
+    if (!lineHasSides) {
+        if (sameCombo) return;
+        auto existing = sameLine();
+        if (line->num() >= 2) {
+            line->setNum(line->num() - 1);
+            if (existing) existing->setNum(existing->num() + 1);
+            else cart.insert(cart.begin() + static_cast<std::ptrdiff_t>(i + 1), chosen);
+        } else if (existing) {
+            existing->setNum(existing->num() + 1);
+            cart.erase(cart.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            cart[i] = chosen;
+        }
+    } else if (line->num() >= 2 && chosen->subDishCount() > 0) {
+        line->setNum(line->num() - 1);
+        cart.insert(cart.begin() + static_cast<std::ptrdiff_t>(i + 1), chosen);
+    } else if (!line->propsListAvaliable() && !(line->propsList && !line->propsList->empty())) {
+        cart[i] = chosen;
+    } else if (sameCombo) {
+        cart[i] = chosen;
+    } else {
+        line->setNum(line->num() - 1);
+        if (line->num() == 0) cart[i] = chosen;
+        else cart.insert(cart.begin() + static_cast<std::ptrdiff_t>(i + 1), chosen);
+    }
+    updateDataSource();
+}
+
+// ---- the wrapper of the attribute sheet ----
+
+const std::shared_ptr<UIView>& MCDishAddedConfrimVC::wrapperView() {
+    if (!wrapperView_) {
+        wrapperView_ = std::make_shared<UIView>();
+        wrapperView_->setHidden(true);
+        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+        wrapperView_->setClipsToBounds(true);
+        tapGesture_ = std::make_shared<UITapGestureRecognizer>();
+        UIView* backdrop = wrapperView_.get();
+        tapGesture_->addTarget(this, [this, backdrop](UIGestureRecognizer& g) {
+            if (backdrop->hitTest(g.locationInView(backdrop), nullptr) != backdrop) return;
+            hideWrapper();
+        });
+        wrapperView_->addGestureRecognizer(tapGesture_);
+    }
+    return wrapperView_;
+}
+
+UIView::Ptr MCDishAddedConfrimVC::wrapperViewForAttrPop() {
+    const auto& backdrop = wrapperView();
+    if (!backdrop->superview()) view()->addSubview(backdrop);
+    backdrop->setFrame(view()->bounds());
+    return backdrop;
+}
+
+void MCDishAddedConfrimVC::hideWrapper() {
+    if (wrapperView_ && !wrapperView_->subviews().empty() && actionHandler_->attrComboViewIsShow())
+        actionHandler_->hideAttrPop(nullptr);
+}
+
+// ---- remark ----
+
+void MCDishAddedConfrimVC::toEditRemark() {
+    auto* nav = navigationController();
+    if (!nav) return;
+    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    if (orderInfo) {
+        auto editor = std::make_shared<MCDishMenuRemarkVC>();
+        editor->finishEditAction = [weakSelf](MCDishMenuRemarkVC&, const std::string& text) {
+            auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+            if (!self) return;
+            if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
+            self->remarkBtn_->subTitleLabel()->setText(text);
+            self->remarkNote = text;
+        };
+        nav->pushViewController(editor, true);
+        return;
+    }
+    auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
+                      ->instantiateViewControllerWithIdentifier(MCOrderRemarkVC::kStoryboardIdentifier);
+    auto remark = std::dynamic_pointer_cast<MCOrderRemarkVC>(screen);
+    if (!remark) return;
+    remark->finishAction = [weakSelf](const std::shared_ptr<UIViewController>&, const std::shared_ptr<MCRemarkLabelInfo>& label,
+                                      const std::string& note) {
+        auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+        if (!self) return;
+        if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
+        self->remarkLabelInfo = label;
+        const std::string serving = label ? textOrEmpty(label->servingInfo) : std::string();
+        std::string subtitle = serving;
+        if (!serving.empty() && !note.empty()) subtitle += " ";
+        subtitle += note;
+        self->remarkBtn_->subTitleLabel()->setText(subtitle);
+        self->remarkNote = note;
+    };
+    nav->pushViewController(remark, true);
+}
+
+// ---- submit ----
+
+MCSubmitOrder MCDishAddedConfrimVC::submitOrder() const {
+    MCSubmitOrder order;
+    order.orderSource = "21";
+    order.orderType = 0;
+    order.remark = textOrEmpty(remarkNote);
+    order.servingId = remarkLabelInfo ? textOrEmpty(remarkLabelInfo->idStr) : std::string();
+    order.deskId = merchantInfo ? textOrEmpty(merchantInfo->deskId) : std::string();
+    order.deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
+    order.deskType = merchantInfo ? textOrEmpty(merchantInfo->deskType) : std::string();
+    MCSubmitOrderDishArray lines;
+    for (const auto& dish : *addedDishesArray) {
+        auto line = std::make_shared<MCSubmitOrderDish>();
+        line->dishId = textOrEmpty(dish->dishId);
+        line->num = static_cast<NSInteger>(dish->num());
+        line->groupType = dish->groupType;
+        line->attrCombo = textOrEmpty(dish->attrCombo);
+        line->dishPrice = dish->attrComboPrice().value_or(NSNumber(0)).decimalValue();
+        line->dishType = dish->dishType;
+        std::vector<std::shared_ptr<MCSubmitOrderSubDish>> sides;
+        for (const auto& side : dish->auxiliary.value_or(MCMerchantMenuDishArray{})) {
+            if (!side || side->num() == 0) continue;
+            auto s = std::make_shared<MCSubmitOrderSubDish>();
+            s->dishId = textOrEmpty(side->dishId);
+            s->num = static_cast<NSInteger>(side->num());
+            s->groupType = side->groupType;
+            s->dishPrice = side->dishPrice.value_or(NSNumber(0)).decimalValue();
+            s->dishType = side->dishType;
+            sides.push_back(s);
+        }
+        line->subDishList = sides;
+        lines.push_back(line);
+    }
+    order.dishList = MCSubmitOrderDish::dishListJsonString(lines);
+    order.totalPrice = MCOrderManager::sharedInstance()->totalPriceWithDish(*addedDishesArray)->totalPrice.value_or(NSDecimalNumber());
+    return order;
+}
+
+void MCDishAddedConfrimVC::submit() {
+    if (isSetMeal()) {
+        submitSetMeal();
+        return;
+    }
+    // An emptied cart is no order.
+    if (addedDishesArray->empty()) {
+        showTextHud(kEmptyCartMessage, view(), 1.5);
+        return;
+    }
+    if (orderInfo) submitAddedDishes();
+    else submitNewOrder();
+}
+
+void MCDishAddedConfrimVC::submitSetMeal() {
+    auto* nav = navigationController();
+    if (!nav) return;
+    for (const auto& screen : nav->viewControllers()) {
+        auto* editor = dynamic_cast<MCSetMealMembersReceiver*>(screen.get());
+        if (!editor) continue;
+        for (const auto& line : *addedDishesArray) {
+            if (!line->auxiliary || line->auxiliary->empty()) continue;
+            line->subDishList = line->auxiliary;
+            line->auxiliary.reset();
+        }
+        editor->setAddMenuDish(*addedDishesArray);
+        editor->reloadSetMealTable();
+        nav->popToViewController(screen, true);
+        return;
+    }
+}
+
+void MCDishAddedConfrimVC::submitAddedDishes() {
+    auto navView = navigationController() ? navigationController()->view() : view();
+    hud_ = showHud("请求中，请稍候..", navView);
+    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    MCOrderManager::sharedInstance()->addDish(
+        *addedDishesArray, orderInfo, textOrEmpty(remarkNote),
+        [weakSelf](const std::string& code, const std::optional<std::string>& message) {
+            auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+            if (!self) return;
+            auto hud = std::move(self->hud_);
+            if (code == "00") {
+                hideWithError(hud, "加菜成功");
+                auto* nav = self->navigationController();
+                if (!nav) return;
+                UIViewController::Ptr target;
+                const auto stack = nav->viewControllers();
+                for (const auto& s : stack)
+                    if (s->className() == "MCOrderDetailVC") { target = s; break; }
+                if (!target)
+                    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+                        if ((*it)->className() == "MCOrderIndexVC") { target = *it; break; }
+                if (target) nav->popToViewController(target, true);
+            } else if (code == "10") {
+                hideWithError(hud, message.value_or(std::string()));
+            } else {
+                hideWithError(hud, "加菜失败，请稍候再试...");
+            }
+        });
+}
+
+void MCDishAddedConfrimVC::submitNewOrder() {
+    auto navView = navigationController() ? navigationController()->view() : view();
+    hud_ = showHud("提交订单中，请稍候..", navView);
+    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    MCOrderManager::sharedInstance()->addOrder(
+        submitOrder(), [weakSelf](const std::string& code, const std::optional<std::string>& orderId) {
+            auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+            if (!self) return;
+            auto hud = std::move(self->hud_);
+            if (code == "00") {
+                if (hud) hud->hide(true);
+                auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
+                                  ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
+                if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
+                if (screen && self->navigationController()) self->navigationController()->pushViewController(screen, true);
+            } else if (code == "20") {
+                hideWithError(hud, "订单价格异常，请联系管理员");
+            } else {
+                hideWithError(hud, "提交订单失败，请稍候再试");
+            }
+        });
+}

@@ -1,0 +1,109 @@
+#pragma once
+// "已选菜品": the cart of the ordering screens, grouped by kind (seat fee,
+// staple, dishes, tableware), each line followed by its chosen side dishes.
+// Counts change with minus and plus, a line can be chosen again, a remark
+// written, and the cart submitted as a new order for the desk, added to the
+// running order, or (mode "setmeal") handed back to the set-meal editor. The
+// cart array and its records are the opener's: every change shows there.
+
+#include "Classes/core/MCListPopVC.h"
+#include "Classes/order/MCOrderConfirmRemarkBtn.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCRemarkLabelInfo.h"
+#include "Classes/order/MCSimpleMerchantInfo.h"
+#include "Classes/order/MCSubmitOrder.h"
+#include "Classes/ordering/MCDishAddedCell.h"
+#include "Classes/ordering/MCMerchantMenuHandler.h"
+#include "Classes/ordering/MCMerchantShoppingCarBar.h"
+#include "Platform/UIKit/ProgressHud.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class MCDishGroupedDataSource;
+
+class MCDishAddedConfrimVC : public MCListPopVC,
+                             public MCDishAddedCellDelegate,
+                             public MCMerchantMenuHandlerActionSupport,
+                             public MCDishAddedConfrimScreen {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCDishAddedConfrimVC";
+    static constexpr const char* kTitle = "已选菜品";
+    static constexpr const char* kEmptyCartMessage = "您还没有选任何菜哦！";
+    static constexpr double kBottomBarHeight = 50;
+    static constexpr double kRowHeight = 56;
+
+    static void registerStoryboard();
+
+    // ---- set by the opener ----
+    std::optional<std::string> type;
+    std::shared_ptr<MCOrderInfo> orderInfo;
+    std::shared_ptr<MCSimpleMerchantInfo> merchantInfo;
+    std::shared_ptr<MCMerchantMenuDishArray> addedDishesArray;
+    void setAllDishes(MCMerchantMenuDishArray dishes) { allDishes_ = std::move(dishes); }
+    // Told after a count changed (the cart bar redoes its total and badge).
+    std::function<void(const MCMerchantMenuDishArray& cart)> changeDishAction;
+    void takeCart(const MCDishAddedConfrimInput& input) override;
+
+    std::shared_ptr<MCRemarkLabelInfo> remarkLabelInfo;
+    std::optional<std::string> remarkNote;
+
+    // ---- actions ----
+    void submit();
+    void toEditRemark();
+    void updateDataSource();
+    std::shared_ptr<MCDishGroupedDataSource> formatDishDatas();
+    // The new order as submit sends it.
+    MCSubmitOrder submitOrder() const;
+    void hideWrapper();
+
+    // ---- parts ----
+    UILabel* amountLabel() const { return amountLabel_.get(); }
+    UILabel* totalCountLabel() const { return totalCountLabel_.get(); }
+    UIButton* submitBtn() const { return submitBtn_.get(); }
+    MCOrderConfirmRemarkBtn* remarkBtn() const { return remarkBtn_.get(); }
+    const std::shared_ptr<MCMerchantMenuHandler>& actionHandler() const { return actionHandler_; }
+    const std::shared_ptr<UIView>& wrapperView();
+
+    // ---- rows ----
+    void dishAddedCellDidChangeDishNum(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& dish) override;
+    void dishAddedCellUpdateBtnClicke(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& dish) override;
+    void dishAddedCellDidAddDish(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& dish) override;
+    // Puts a re-chosen line N in place of L (the cart rules of re-choosing).
+    void replaceLine(const std::shared_ptr<MCMerchantMenuDish>& line, const std::shared_ptr<MCMerchantMenuDish>& chosen);
+
+    // ---- for the handler ----
+    MCMerchantMenuDishArray* addedDishes() override { return addedDishesArray.get(); }
+    std::optional<MCMerchantMenuDishArray> allDishes() override { return allDishes_; }
+    UIView::Ptr wrapperViewForAttrPop() override;
+    std::optional<std::string> fromType() const override { return type; }
+
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    std::string className() const override { return "MCDishAddedConfrimVC"; }
+
+    NSInteger numberOfSectionsInTableView(UITableView&) override;
+    NSInteger numberOfRowsInSection(UITableView&, NSInteger section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) override {}
+
+private:
+    bool isSetMeal() const { return type == std::optional<std::string>("setmeal"); }
+    void syncMenuCount(const std::shared_ptr<MCMerchantMenuDish>& dish);
+    void submitSetMeal();
+    void submitAddedDishes();
+    void submitNewOrder();
+
+    MCMerchantMenuDishArray allDishes_;
+    std::shared_ptr<UITableView> table_;
+    std::shared_ptr<UIView> bottomBar_;
+    std::shared_ptr<UILabel> amountLabel_;
+    std::shared_ptr<UILabel> totalCountLabel_;
+    std::shared_ptr<UIButton> submitBtn_;
+    std::shared_ptr<MCOrderConfirmRemarkBtn> remarkBtn_;
+    std::shared_ptr<MCMerchantMenuHandler> actionHandler_;
+    std::shared_ptr<UIView> wrapperView_;
+    std::shared_ptr<UITapGestureRecognizer> tapGesture_;
+    std::shared_ptr<ProgressHud> hud_;
+};

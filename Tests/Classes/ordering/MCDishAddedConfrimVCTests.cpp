@@ -1,0 +1,409 @@
+// The added-dishes confirmation: the list and its summary, counts, choosing
+// a line again, the submit of a new order (the exact form the simulator
+// gets), of added dishes, and of set-meal members, and every reply.
+
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/ordering/MCMerchantMenuSubDishVC.h"
+#include "Classes/ordering/MCSetMealMembersReceiver.h"
+#include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
+
+DishPtr dishFrom(const Json& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(json); }
+
+// D008 at 1800 fen with the side dish A04 at 200, D002 at 2800, and a staple
+// and a seat fee: ids the simulator's store knows.
+Json demoMenu() {
+    const Json groups = Json::array({
+        {{"id", "G1"}, {"dishGroupName", "闽南小吃"}, {"dishIds", "D008,D002,D003"}},
+        {{"id", "G2"}, {"dishGroupName", "主食"}, {"groupType", 1}, {"dishIds", "D012"}},
+        {{"id", "G3"}, {"dishGroupName", "餐位餐具"}, {"groupType", 2}, {"dishIds", "D014"}},
+    });
+    const Json dishes = Json::array({
+        {{"dishId", "D008"}, {"dishName", "面线糊"}, {"dishPrice", 1800},
+         {"auxiliary", Json::array({{{"dishId", "A04"}, {"dishName", "加油条"}, {"dishPrice", 200}},
+                                    {{"dishId", "A02"}, {"dishName", "加大肠"}, {"dishPrice", 800}}})}},
+        {{"dishId", "D002"}, {"dishName", "海蛎煎"}, {"dishPrice", 2800}},
+        {{"dishId", "D003"}, {"dishName", "姜母鸭"}, {"dishPrice", 6800},
+         {"propsList", Json::array({{{"name", "分量"}, {"list", Json::array({{{"optionName", "半只"}, {"isAvailable", false}},
+                                                                         {{"optionName", "整只"}, {"isAvailable", false}}})}}})},
+         {"priceProps", Json::array({{{"id", "P1"}, {"options", "半只"}, {"price", 6800}},
+                                     {{"id", "P2"}, {"options", "整只"}, {"price", 12800}}})}},
+        {{"dishId", "D012"}, {"dishName", "米饭"}, {"dishPrice", 200}, {"groupType", 1}},
+        {{"dishId", "D014"}, {"dishName", "餐位费"}, {"dishPrice", 200}, {"groupType", 2}},
+    });
+    return {{"returnCode", "00"}, {"returnMsg", "成功"}, {"groupInfo", groups}, {"allDishJa", dishes}};
+}
+
+class MCDishAddedConfrimVCTest : public OrderingScreensTest {
+protected:
+    void SetUp() override {
+        OrderingScreensTest::SetUp();
+        sim->overridePath(kMenuPath, {{"json", demoMenu()}});
+    }
+
+    // Opens the confirmation from the menu's cart bar.
+    void openConfirmation() {
+        uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+        testenv::advance(0.6);
+        confirm = top<MCDishAddedConfrimVC>();
+        ASSERT_TRUE(confirm) << nav->topViewController()->className() << " cart " << menu->addedDishes()->size()
+                             << " groups " << menu->dishGroups().size();
+        confirm->view()->layoutIfNeeded();
+        confirm->tableView()->layoutIfNeeded();
+    }
+    // The rows as "name xcount", side dishes indented.
+    std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        auto& table = *confirm->tableView();
+        for (NSInteger s = 0; s < confirm->numberOfSectionsInTableView(table); ++s)
+            for (NSInteger r = 0; r < confirm->numberOfRowsInSection(table, s); ++r) {
+                auto cell = std::dynamic_pointer_cast<MCDishAddedCell>(
+                    confirm->cellForRowAtIndexPath(table, NSIndexPath::indexPathForRow(r, s)));
+                const auto& d = cell->dish();
+                out.push_back((d->parentDishId ? std::string("  ") : std::string()) + d->formatDishNameWithAttrComb() + " x" +
+                              std::to_string(d->num()));
+            }
+        return out;
+    }
+    std::shared_ptr<MCDishAddedCell> row(NSInteger section, NSInteger r) {
+        return std::dynamic_pointer_cast<MCDishAddedCell>(
+            confirm->cellForRowAtIndexPath(*confirm->tableView(), NSIndexPath::indexPathForRow(r, section)));
+    }
+    // Side-dish chooser: picks the side dishes (by tile) and confirms.
+    void chooseSides(const std::vector<NSInteger>& sideItems) {
+        auto chooser = top<MCMerchantMenuSubDishVC>();
+        ASSERT_TRUE(chooser);
+        chooser->view()->layoutIfNeeded();
+        chooser->collectionView()->layoutIfNeeded();
+        const NSInteger section = chooser->collectionView()->numberOfSections() - 1;
+        for (NSInteger item : sideItems) {
+            auto c = chooser->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(item, section));
+            ASSERT_TRUE(c);
+            uitest::tap(*c);
+        }
+        uitest::tap(*chooser->confirmBtn());
+        testenv::advance(0.6);
+    }
+    Json lastForm(const std::string& path) {
+        const auto reqs = sim->requestsTo(path);
+        return reqs.empty() ? Json() : reqs.back()["params"];
+    }
+    void submitAndWait() {
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+    }
+
+    std::shared_ptr<MCDishAddedConfrimVC> confirm;
+};
+
+TEST_F(MCDishAddedConfrimVCTest, NewOrderFromTheMenuPostsTheExactFormAndOpensThePlacedPage) {
+    auto desk = std::make_shared<MCSimpleMerchantInfo>();
+    desk->deskId = "D203";
+    desk->deskNumber = "3";
+    desk->deskType = "2";
+    openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); });
+    EXPECT_EQ(menu->title(), std::optional<std::string>("3 点菜"));
+    tapDish("闽南小吃", "D008");
+    chooseSides({0});
+    ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+    tapDish("闽南小吃", "D002");
+    tapDish("闽南小吃", "D002");
+    tapDish("闽南小吃", "D003"); // the sheet
+    ASSERT_TRUE(menu->actionHandler()->attrComboViewIsShow());
+    auto sheet = menu->actionHandler()->dishAttrComboVC();
+    sheet->view()->layoutIfNeeded();
+    sheet->collectionView()->layoutIfNeeded();
+    auto chip = sheet->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    ASSERT_TRUE(chip);
+    uitest::tap(*chip); // 整只: the only group chosen, the line is made
+    testenv::advance(0.8);
+    ASSERT_EQ(menu->addedDishes()->size(), 3u);
+    EXPECT_EQ(menu->shoppingCarBar()->badgeLabel()->text(), std::optional<std::string>("4"));
+    EXPECT_FALSE(menu->actionHandler()->attrComboViewIsShow());
+
+    openConfirmation();
+    EXPECT_EQ(confirm->title(), std::optional<std::string>("已选菜品"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "海蛎煎 x2", "姜母鸭（整只） x1"}));
+    EXPECT_EQ(confirm->totalCountLabel()->text(), std::optional<std::string>("已选择4道菜"));
+    // 1800 + 200, 2 x 2800, 12800 fen
+    EXPECT_EQ(confirm->amountLabel()->attributedText()->string(), "¥204.00");
+
+    submitAndWait();
+    const Json form = lastForm("/order/submitOrderByEnt.action");
+    ASSERT_TRUE(form.is_object());
+    const Json order = Json::parse(form["orderData"].get<std::string>());
+    EXPECT_EQ(order["orderSource"], "21");
+    EXPECT_EQ(order["deskId"], "D203");
+    EXPECT_EQ(order["deskNo"], "3");
+    EXPECT_EQ(order["deskType"], "2");
+    EXPECT_EQ(order["remark"], "");
+    EXPECT_EQ(order["servingId"], "");
+    EXPECT_EQ(order["totalPrice"], 20400);
+    const Json lines = Json::parse(form["dishList"].get<std::string>());
+    const Json expected = Json::parse(R"([
+        {"dishId":"D008","num":1,"groupType":0,"attrCombo":"","dishPrice":1800,"dishType":0,
+         "subDishList":[{"dishId":"A04","num":1,"groupType":0,"dishPrice":200,"dishType":0}]},
+        {"dishId":"D002","num":2,"groupType":0,"attrCombo":"","dishPrice":2800,"dishType":0,"subDishList":[]},
+        {"dishId":"D003","num":1,"groupType":0,"attrCombo":"整只","dishPrice":12800,"dishType":0,"subDishList":[]}])");
+    EXPECT_EQ(lines, expected);
+
+    auto placed = top<MCPlaceOrderSuccessVC>();
+    ASSERT_TRUE(placed) << "the order-placed page follows";
+    ASSERT_TRUE(placed->orderInfoId);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    ASSERT_TRUE(placed->orderInfo);
+    EXPECT_EQ(placed->orderInfo->orderId, placed->orderInfoId);
+    EXPECT_EQ(placed->deskName()->attributedText()->string(), "桌位桌位：3");
+    EXPECT_EQ(placed->amount()->text(), std::optional<std::string>("订单合计：¥204.00"));
+}
+
+TEST_F(MCDishAddedConfrimVCTest, DishListOfTwoPortionsWithASideDish) {
+    openMenu();
+    auto line = menuDish("D008")->copy();
+    line->setNum(2);
+    (*line->auxiliary)[0]->setNum(1);
+    menu->addedDishes()->push_back(line);
+    openConfirmation();
+    const MCSubmitOrder order = confirm->submitOrder();
+    EXPECT_EQ(Json::parse(*order.dishList), Json::parse(R"([{"dishId":"D008","num":2,"groupType":0,"attrCombo":"",
+        "dishPrice":1800,"dishType":0,"subDishList":[{"dishId":"A04","num":1,"groupType":0,"dishPrice":200,"dishType":0}]}])"));
+    EXPECT_EQ(order.totalPrice, std::optional<NSDecimalNumber>(NSDecimalNumber(4000)));
+    EXPECT_EQ(confirm->amountLabel()->attributedText()->string(), "¥40.00");
+}
+
+TEST_F(MCDishAddedConfrimVCTest, SummaryCountsEachKind) {
+    openMenu();
+    auto add = [&](const char* id, int n) {
+        auto d = menuDish(id);
+        d->setNum(static_cast<NSUInteger>(n));
+        menu->addedDishes()->push_back(d);
+    };
+    add("D002", 3);
+    add("D012", 1);
+    add("D014", 2);
+    openConfirmation();
+    EXPECT_EQ(confirm->totalCountLabel()->text(), std::optional<std::string>("已选择3道菜 1份主食 2份餐位费"));
+    // Sections: seat fee, staple, dishes.
+    EXPECT_EQ(rows(), (std::vector<std::string>{"餐位费 x2", "米饭 x1", "海蛎煎 x3"}));
+}
+
+TEST_F(MCDishAddedConfrimVCTest, MinusAndPlusEditTheSharedCart) {
+    openMenu();
+    tapDish("闽南小吃", "D008");
+    chooseSides({0});
+    tapDish("闽南小吃", "D002");
+    openConfirmation();
+    ASSERT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
+    // Plus on a line with side dishes: a new line of one portion with the same sides, right below.
+    uitest::tap(*row(0, 0)->addBtn());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
+    EXPECT_EQ(menu->addedDishes()->size(), 3u);
+    // Minus on the last portion of a line with sides removes it and clears its sides.
+    auto first = (*menu->addedDishes())[0];
+    uitest::tap(*row(0, 0)->minusBtn());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
+    EXPECT_EQ((*first->auxiliary)[0]->num(), 0u);
+    // Minus on a side-dish row to 0 removes only that row.
+    uitest::tap(*row(0, 1)->minusBtn());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "海蛎煎 x1"}));
+    // The cart bar below follows.
+    EXPECT_EQ(menu->shoppingCarBar()->badgeLabel()->text(), std::optional<std::string>("2"));
+}
+
+TEST_F(MCDishAddedConfrimVCTest, EmptiedCartIsNotSubmitted) {
+    openMenu();
+    tapDish("闽南小吃", "D002");
+    openConfirmation();
+    uitest::tap(*row(0, 0)->minusBtn());
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(confirm->totalCountLabel()->text(), std::optional<std::string>("已选择"));
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo("/order/submitOrderByEnt.action").empty());
+    EXPECT_EQ(uitest::lastHudText(), "您还没有选任何菜哦！");
+    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+}
+
+TEST_F(MCDishAddedConfrimVCTest, ReChoosingALineFollowsTheCartRules) {
+    openMenu();
+    auto base = menuDish("D003");
+    auto withSides = menuDish("D008");
+    auto make = [](const DishPtr& d, const char* combo, int num, int sides) {
+        auto l = d->createInstanceWithAttrCombo(std::string(combo));
+        l->setNum(static_cast<NSUInteger>(num));
+        if (l->auxiliary && !l->auxiliary->empty()) (*l->auxiliary)[0]->setNum(static_cast<NSUInteger>(sides));
+        return l;
+    };
+    struct Case {
+        const char* name;
+        bool sides;       // L has side dishes to choose (D008), else attributes (D003)
+        int lineNum;
+        const char* lineCombo;
+        const char* newCombo;
+        int newSides;
+        bool otherLine;   // the cart also holds a line of the new combination (count 1)
+        std::vector<std::string> after; // "combo xN" per line, in cart order
+    };
+    const std::vector<Case> cases = {
+        {"same combo, 2 portions", false, 2, "半只", "半只", 0, false, {"半只 x2"}},
+        {"other combo, 2 portions", false, 2, "半只", "整只", 0, false, {"半只 x1", "整只 x1"}},
+        {"other combo, 2 portions, merged", false, 2, "半只", "整只", 0, true, {"半只 x1", "整只 x2"}},
+        {"same combo, 1 portion", false, 1, "半只", "半只", 0, false, {"半只 x1"}},
+        {"other combo, 1 portion, merged", false, 1, "半只", "整只", 0, true, {"整只 x2"}},
+        {"other combo, 1 portion", false, 1, "半只", "整只", 0, false, {"整只 x1"}},
+        {"sides, 2 portions, new sides", true, 2, "", "", 1, false, {" x1", " x1"}},
+        {"sides, 1 portion, no attributes", true, 1, "", "", 1, false, {" x1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& cart = *menu->addedDishes();
+        cart.clear();
+        const auto& dish = c.sides ? withSides : base;
+        auto line = make(dish, c.lineCombo, c.lineNum, 0);
+        cart.push_back(line);
+        if (c.otherLine) cart.push_back(make(dish, c.newCombo, 1, 0));
+        openConfirmation();
+        auto chosen = make(dish, c.newCombo, 1, c.newSides);
+        confirm->replaceLine(line, chosen);
+        std::vector<std::string> after;
+        for (const auto& l : cart) after.push_back(l->attrCombo.value_or("") + " x" + std::to_string(l->num()));
+        EXPECT_EQ(after, c.after);
+        if (c.name == std::string("other combo, 1 portion")) EXPECT_EQ(cart[0], chosen) << "N takes L's place";
+        if (c.name == std::string("sides, 2 portions, new sides")) EXPECT_EQ(cart[1], chosen) << "N below L";
+        nav->popToViewController(menu, false);
+        testenv::runUntilIdle();
+    }
+}
+
+TEST_F(MCDishAddedConfrimVCTest, NewOrderRepliesShowTheirTexts) {
+    struct Case {
+        Json override;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {{{"returnCode", "20"}, {"returnMsg", "x"}}, "订单价格异常，请联系管理员"},
+        {{{"returnCode", "03"}}, "提交订单失败，请稍候再试"},
+        {{{"status", 500}, {"body", ""}}, "提交订单失败，请稍候再试"},
+    };
+    openMenu();
+    tapDish("闽南小吃", "D002");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        openConfirmation();
+        sim->overridePath("/order/submitOrderByEnt.action", c.override);
+        submitAndWait();
+        EXPECT_EQ(uitest::lastHudText(), c.text);
+        EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
+        EXPECT_EQ(menu->addedDishes()->size(), 1u);
+        testenv::advance(2);
+        nav->popToViewController(menu, false);
+        testenv::runUntilIdle();
+    }
+}
+
+class MCDishAddedConfrimAddDishesTest : public MCDishAddedConfrimVCTest {
+protected:
+    // Adds one 海蛎煎 to the simulator's running order 201612140002 from a menu
+    // pushed above the given screens.
+    void addToRunningOrder(const std::vector<std::string>& stack, const Json& override) {
+        std::shared_ptr<MCOrderInfo> order;
+        MCOrderManager::sharedInstance()->orderDetailWithId(
+            std::string("201612140002"), [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+                if (r) order = r->orderInfo;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
+        for (const auto& name : stack) {
+            nav->pushViewController(std::make_shared<FakeOrderingTarget>(name), false);
+            testenv::advance(1);
+        }
+        openMenu([&](MCMerchantMenuVC& m) { m.setOrderInfo(order); });
+        EXPECT_EQ(menu->title(), std::optional<std::string>("加菜"));
+        tapDish("闽南小吃", "D002");
+        openConfirmation();
+        if (!override.is_null()) sim->overridePath("/helpdesk/order/addDishToOrderByEnt.action", override);
+        submitAndWait();
+        const Json form = lastForm("/helpdesk/order/addDishToOrderByEnt.action");
+        ASSERT_TRUE(form.is_object());
+        EXPECT_EQ(form["orderId"], "201612140002");
+        EXPECT_EQ(form["remark"], "");
+        EXPECT_EQ(Json::parse(form["dishList"].get<std::string>())[0]["dishId"], "D002");
+    }
+};
+
+TEST_F(MCDishAddedConfrimAddDishesTest, RefusalShowsTheServersText) {
+    addToRunningOrder({}, {{"returnCode", "10"}, {"returnMsg", "菜品已下架"}});
+    EXPECT_EQ(uitest::lastHudText(), "菜品已下架");
+    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+}
+
+TEST_F(MCDishAddedConfrimAddDishesTest, OtherFailureShowsTheGenericText) {
+    addToRunningOrder({}, {{"returnCode", "03"}});
+    EXPECT_EQ(uitest::lastHudText(), "加菜失败，请稍候再试...");
+    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+}
+
+TEST_F(MCDishAddedConfrimAddDishesTest, SuccessPopsToTheFirstOrderDetail) {
+    addToRunningOrder({"MCOrderIndexVC", "MCOrderDetailVC", "MCOrderDetailVC"}, Json());
+    EXPECT_TRUE(hudShown("加菜成功"));
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+}
+
+TEST_F(MCDishAddedConfrimAddDishesTest, SuccessWithoutDetailPopsToTheLastOrderList) {
+    addToRunningOrder({"MCOrderIndexVC", "x", "MCOrderIndexVC"}, Json());
+    EXPECT_TRUE(hudShown("加菜成功"));
+    EXPECT_EQ(nav->viewControllers().size(), 4u);
+    EXPECT_EQ(nav->topViewController()->className(), "MCOrderIndexVC");
+}
+
+class FakeSetMealEditor : public MCBaseVC, public MCSetMealMembersReceiver {
+public:
+    void setAddMenuDish(const MCMerchantMenuDishArray& members) override { this->members = members; }
+    void reloadSetMealTable() override { ++reloads; }
+    std::string className() const override { return "MCAddSetMealVC"; }
+    MCMerchantMenuDishArray members;
+    int reloads = 0;
+};
+
+TEST_F(MCDishAddedConfrimVCTest, SetMealModeHandsTheMembersBack) {
+    auto editor = std::make_shared<FakeSetMealEditor>();
+    nav->pushViewController(editor, false);
+    testenv::advance(1);
+    openMenu([](MCMerchantMenuVC& m) { m.setType(std::string("setmeal")); });
+    tapDish("闽南小吃", "D008");
+    chooseSides({0});
+    openConfirmation();
+    EXPECT_EQ(confirm->submitBtn()->currentTitleText(), "确认");
+    EXPECT_EQ(confirm->remarkBtn(), nullptr) << "no remark row for a set meal";
+    uitest::tap(*confirm->submitBtn());
+    testenv::advance(0.6);
+    EXPECT_TRUE(sim->requestsTo("/order/submitOrderByEnt.action").empty());
+    EXPECT_EQ(nav->topViewController(), editor);
+    ASSERT_EQ(editor->members.size(), 1u);
+    EXPECT_EQ(editor->reloads, 1);
+    const auto& member = editor->members.front();
+    EXPECT_FALSE(member->auxiliary) << "the side dishes move into subDishList";
+    ASSERT_TRUE(member->subDishList);
+    EXPECT_EQ(member->subDishList->front()->dishId, std::optional<std::string>("A04"));
+}
+
+TEST_F(MCDishAddedConfrimVCTest, SetMealModeWithoutEditorDoesNothing) {
+    openMenu([](MCMerchantMenuVC& m) { m.setType(std::string("setmeal")); });
+    tapDish("闽南小吃", "D002");
+    openConfirmation();
+    uitest::tap(*confirm->submitBtn());
+    testenv::advance(0.6);
+    EXPECT_TRUE(sim->requestsTo("/order/submitOrderByEnt.action").empty());
+    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+    EXPECT_EQ(menu->addedDishes()->size(), 1u);
+}
+
+} // namespace
