@@ -5,7 +5,6 @@
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCRenameDishGroupParam.h"
-#include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -34,33 +33,19 @@ void MCEditDishCategaryVC::setUpView() {
     navigationItem()->setRightBarButtonItem(saveItem_);
 
     const double width = view()->bounds().size.width;
-    auto field = std::make_shared<UITextField>(CGRectMake(0, 0, width, 50));
+    auto field = std::make_shared<MCAdvanceEditField>(CGRectMake(0, 0, width, 50));
     field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     field->setBackgroundColor(UIColor::whiteColor());
-    field->setFont(UIFont::systemFontOfSize(14));
+    field->setMaxLength(kMaxNameLength);
     auto caption = std::make_shared<UILabel>(CGRectMake(0, 0, 50, 50));
     caption->setText(std::string("类别名"));
     caption->setFont(UIFont::systemFontOfSize(14));
     caption->setTextColor(rgb(68, 68, 68));
     caption->setTextAlignment(NSTextAlignment::Center);
     field->setLeftView(caption);
-    field->setLeftViewMode(UITextFieldViewMode::Always);
-    countLabel_ = std::make_shared<UILabel>(CGRectMake(0, 0, 50, 50));
-    countLabel_->setFont(UIFont::systemFontOfSize(12));
-    countLabel_->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
-    countLabel_->setTextAlignment(NSTextAlignment::Center);
-    field->setRightView(countLabel_);
-    field->setRightViewMode(UITextFieldViewMode::Always);
-    field->addTarget(
-        this,
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock())) self->limitText();
-        },
-        UIControlEventEditingChanged);
     view()->addSubview(field);
     edit_ = field;
-    if (groupInfo && groupInfo->dishGroupName) field->setText(*groupInfo->dishGroupName);
-    limitText();
+    if (groupInfo && groupInfo->dishGroupName) field->textField()->setText(*groupInfo->dishGroupName);
 
     auto line = std::make_shared<UIImageView>(CGRectMake(0, CGRectGetMaxY(field->frame()), width, 1));
     line->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -68,17 +53,8 @@ void MCEditDishCategaryVC::setUpView() {
     view()->addSubview(line);
 }
 
-void MCEditDishCategaryVC::limitText() {
-    UITextField* field = edit();
-    if (!field) return;
-    if (UTF16::length(field->text()) > kMaxNameLength) field->setText(UTF16::prefix(field->text(), kMaxNameLength));
-    const std::size_t length = UTF16::length(field->text());
-    countLabel_->setText(length == 0 ? std::string()
-                                     : std::to_string(length) + "/" + std::to_string(kMaxNameLength));
-}
-
 void MCEditDishCategaryVC::saveCategary() {
-    UITextField* field = edit();
+    UITextField* field = edit() ? edit()->textField() : nullptr;
     if (!field || saving_) return;
     view()->endEditing(true);
     const std::string name = field->text();

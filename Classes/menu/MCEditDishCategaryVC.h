@@ -6,15 +6,15 @@
 // "保存成功" and closes the screen; a failure shows "保存失败！" and keeps
 // the screen and the typed text. "保存" is disabled while a request runs.
 //
-// The name field is a plain text field with its own length check: typed and
-// stored names are cut to 15 UTF-16 units (a stored longer name is shown,
-// and saved, cut), and the count shows at the field's right end.
+// The name field is a limited edit field: typed and stored names are cut to
+// 15 UTF-16 units (a stored longer name is shown, and saved, cut), and the
+// count shows at the field's right end.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/menu/MCAdvanceEditField.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITextField.h"
 
 #include <memory>
 #include <string>
@@ -40,9 +40,8 @@ public:
     std::shared_ptr<MCDishCategoryGroupInfo> groupInfo;
     std::weak_ptr<MCEditDishCategaryVCDelegate> delegate;
 
-    // The name field and its count.
-    UITextField* edit() const { return edit_.lock().get(); }
-    UILabel* countLabel() const { return countLabel_.get(); }
+    // The name field (with its count at the right end).
+    MCAdvanceEditField* edit() const { return edit_.lock().get(); }
     UIBarButtonItem* saveItem() const { return saveItem_.get(); }
 
     void viewDidLoad() override;
@@ -52,12 +51,9 @@ public:
     std::string className() const override { return "MCEditDishCategaryVC"; }
 
 private:
-    // Cuts the field's text to the limit and shows its count.
-    void limitText();
     void finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name);
 
-    std::weak_ptr<UITextField> edit_;
-    std::shared_ptr<UILabel> countLabel_;
+    std::weak_ptr<MCAdvanceEditField> edit_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
     bool saving_ = false;
 };

@@ -39,12 +39,16 @@ void MCDishAddedCell::setDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     dishName_->setAttributedText(dish->formatAttributeDishName());
     count_->setText(std::to_string(dish->num()));
     const auto grey = UIColor::colorWithWhite(0, 0.56);
-    auto priceText = NSAttributedString::make("￥", {.font = UIFont::systemFontOfSize(13), .foregroundColor = grey});
+    NSTextAttributes small;
+    small.font = UIFont::systemFontOfSize(13);
+    small.foregroundColor = grey;
+    NSTextAttributes large = small;
+    large.font = UIFont::systemFontOfSize(15);
+    auto priceText = NSAttributedString::make("￥", small);
     const auto unitPrice = dish->attrComboPrice().value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2);
     const std::string unit = dish->dishUnit().empty() ? std::string("份") : dish->dishUnit();
     priceText->appendAttributedString(NSAttributedString(
-        kq_toDecimalStringMinFloatCount(NSNumber(unitPrice), 2) + "/" + unit,
-        {.font = UIFont::systemFontOfSize(15), .foregroundColor = grey}));
+        kq_toDecimalStringMinFloatCount(NSNumber(unitPrice), 2) + "/" + unit, large));
     price_->setAttributedText(priceText);
 
     if (isSideDish(*dish)) {

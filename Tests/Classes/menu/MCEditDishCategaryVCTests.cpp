@@ -46,7 +46,7 @@ protected:
     }
     // Clears the field and types as the keyboard does.
     void retype(const std::string& text) {
-        UITextField& field = *vc->edit();
+        UITextField& field = *vc->edit()->textField();
         uitest::deleteBackward(field, static_cast<int>(UTF16::length(field.text())) + 1);
         if (!text.empty()) uitest::typeText(field, text);
     }
@@ -77,12 +77,12 @@ protected:
 TEST_F(EditGroupTest, AddingAGroupSendsTheNameAndTheReloadShowsIt) {
     open(nullptr);
     EXPECT_EQ(vc->title(), "添加类别");
-    EXPECT_EQ(vc->edit()->text(), "");
-    EXPECT_EQ(vc->countLabel()->text().value_or(""), "");
+    EXPECT_EQ(vc->edit()->textField()->text(), "");
+    EXPECT_EQ(vc->edit()->textFieldRightLabel()->text().value_or(""), "");
     ASSERT_TRUE(uitest::findViewWithText(*vc->view(), "类别名"));
 
     retype("海鲜 ");
-    EXPECT_EQ(vc->countLabel()->text(), "3/15");
+    EXPECT_EQ(vc->edit()->textFieldRightLabel()->text(), "3/15");
     save();
 
     ASSERT_EQ(sent(kAddPath).size(), 1u);
@@ -102,8 +102,8 @@ TEST_F(EditGroupTest, RenamingTellsTheDelegateOnceAndTheReloadShowsTheNewName) {
     ASSERT_TRUE(group);
     open(group);
     EXPECT_EQ(vc->title(), "重命名");
-    EXPECT_EQ(vc->edit()->text(), "凉菜");
-    EXPECT_EQ(vc->countLabel()->text(), "2/15");
+    EXPECT_EQ(vc->edit()->textField()->text(), "凉菜");
+    EXPECT_EQ(vc->edit()->textFieldRightLabel()->text(), "2/15");
 
     retype("   ");
     save();
@@ -149,9 +149,9 @@ TEST_F(EditGroupTest, NamesAreCutToFifteenCharacters) {
         group->idStr = "G02";
         group->dishGroupName = c.stored;
         open(group);
-        if (!c.typed.empty()) uitest::typeText(*vc->edit(), c.typed);
-        EXPECT_EQ(vc->edit()->text(), c.shown);
-        EXPECT_EQ(vc->countLabel()->text(), c.count);
+        if (!c.typed.empty()) uitest::typeText(*vc->edit()->textField(), c.typed);
+        EXPECT_EQ(vc->edit()->textField()->text(), c.shown);
+        EXPECT_EQ(vc->edit()->textFieldRightLabel()->text(), c.count);
         save();
         ASSERT_EQ(sent(kRenamePath).size(), 1u);
         EXPECT_EQ(sent(kRenamePath)[0]["newName"], c.shown);
@@ -209,7 +209,7 @@ TEST_F(EditGroupTest, FailuresKeepTheScreenAndTheTextAndSavingWorksAgain) {
         EXPECT_TRUE(hudWith("保存失败！"));
         EXPECT_FALSE(hudWith("保存成功"));
         EXPECT_EQ(top(), vc.get());
-        EXPECT_EQ(vc->edit()->text(), c.text);
+        EXPECT_EQ(vc->edit()->textField()->text(), c.text);
         EXPECT_TRUE(vc->saveItem()->isEnabled());
         EXPECT_TRUE(delegate->calls.empty());
         sim->clearOverride(path);
@@ -274,20 +274,20 @@ TEST_F(EditGroupTest, TypingInTheWindowStopsAtTheLimitAndSaves) {
         host.syncNow();
     };
 
-    click(*vc->edit());
-    ASSERT_TRUE(vc->edit()->isFirstResponder());
+    click(*vc->edit()->textField());
+    ASSERT_TRUE(vc->edit()->textField()->isFirstResponder());
     QLineEdit* input = host.lineEdit();
     ASSERT_NE(input, nullptr);
     QTest::keyClicks(input, QString::fromUtf8("Seafood and more!"));
     testenv::runUntilIdle();
     host.syncNow();
-    EXPECT_EQ(vc->edit()->text(), "Seafood and mor");
+    EXPECT_EQ(vc->edit()->textField()->text(), "Seafood and mor");
     EXPECT_EQ(input->text().toStdString(), "Seafood and mor");
-    EXPECT_EQ(vc->countLabel()->text(), "15/15");
+    EXPECT_EQ(vc->edit()->textFieldRightLabel()->text(), "15/15");
     QTest::keyClick(input, Qt::Key_Backspace);
     testenv::runUntilIdle();
-    EXPECT_EQ(vc->edit()->text(), "Seafood and mo");
-    EXPECT_EQ(vc->countLabel()->text(), "14/15");
+    EXPECT_EQ(vc->edit()->textField()->text(), "Seafood and mo");
+    EXPECT_EQ(vc->edit()->textFieldRightLabel()->text(), "14/15");
 
     ASSERT_TRUE(rightButton());
     click(*rightButton());
