@@ -29,7 +29,12 @@
 # result offers the coupon (a net coupon, chosen in advance), confirm opens the
 # desk verification, the first common desk is picked from the grid and
 # confirm sends the verification; passes when the simulator accepted it and
-# the receipt shows (tools/xvfb-checkcoupon-check.sh).
+# the receipt shows (tools/xvfb-checkcoupon-check.sh). With --ordering first,
+# the camera sees the sticker of desk 3 (D203): "点菜" on the boss home opens
+# the menu for that desk, two dishes are chosen (one with its attributes and a
+# side dish) and submitted from the added-dishes confirmation; passes when the
+# simulator took exactly that order and the order search opened from the order
+# list finds it (tools/xvfb-ordering-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -51,6 +56,10 @@ if [ "${1:-}" = "--printers" ]; then
 fi
 if [ "${1:-}" = "--price" ]; then
   export SIGNIN_CHECK_PRICE=1
+  shift
+fi
+if [ "${1:-}" = "--ordering" ]; then
+  export SIGNIN_CHECK_ORDERING=1
   shift
 fi
 if [ "${1:-}" = "--coupon" ]; then
@@ -116,6 +125,11 @@ wait_answered() { # path [tenths of a second]
 }
 alive() { kill -0 "$APP" 2>/dev/null; }
 
+if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
+  # The camera sees the sticker of desk D203 of the demo store.
+  "$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
+  export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
+fi
 start_sim
 start_app
 
@@ -211,6 +225,65 @@ if [ -n "${SIGNIN_CHECK_PRICE:-}" ]; then
     exit 1
   fi
   echo "PASS: tools/sim-push.sh sent a price-change request, the program showed the popup and declined it from there"
+  exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
+  click 62 510           # 点菜
+  sleep 1.5
+  shot 6-desk-choice
+  sleep 2
+  shot 7-menu
+  click 94 143
+  sleep 1
+  shot 8-tap1
+  click 312 178           # 大份
+  click 187 258
+  click 94 348
+  shot 9-chosen
+  click 187 638
+  sleep 1
+  click 94 215
+  sleep 1
+  shot 10-cart
+  click 313 638
+  sleep 1.5
+  shot 11-confirm
+  click 320 640          # 提交订单
+  wait_answered /order/submitOrderByEnt.action || { echo "FAIL: the order was not submitted"; exit 1; }
+  sleep 1.5
+  shot 12-placed
+  # What was sent: 沙茶面 大份|微辣 with one 加卤蛋, and 白灼虾, 83.00 in all,
+  # for desk 3 (D203).
+  sent=$(curl -s "$base/__sim/requests" | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params')
+  echo "$sent" | jq -e '(.orderData | fromjson | .deskId == "D203" and .totalPrice == 8300)
+      and (.dishList | fromjson | map([.dishId, .num, .attrCombo, (.subDishList | map([.dishId, .num]))])
+           == [["D001", 1, "大份|微辣", [["A01", 1]]], ["D007", 1, "", []]])' >/dev/null \
+    || { echo "FAIL: the submitted order is not the one chosen: $sent"; exit 1; }
+  orderNo=$(curl -s "$base/__sim/state" | jq -r '.orderStores["E1001"].orders[-1].orderNo')
+  click 15 42            # back to the boss home
+  sleep 1.5
+  curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+  click 310 395          # 订单
+  wait_answered /order/queryOrderListByGroupStatus.action || { echo "FAIL: the order list did not load"; exit 1; }
+  sleep 1.5
+  shot 13-order-list
+  click 187 93           # the list's search field
+  sleep 1
+  click 190 42           # the search screen's field
+  xdotool type --delay 60 "${orderNo: -4}"   # the search takes up to 4 characters
+  xdotool key --window "$WID" Return
+  wait_answered /order/queryOrderListByUserPhone.action || { echo "FAIL: the order search did not run"; exit 1; }
+  sleep 1.5
+  shot 14-order-search
+  # The search the program sent, sent again with its session: the answer
+  # lists the new order.
+  search=$(curl -s "$base/__sim/requests" | jq -c 'map(select(.path == "/order/queryOrderListByUserPhone.action"))[-1]')
+  found=$(curl -s -H "Cookie: $(echo "$search" | jq -r .cookie)" --data-urlencode "searchNum=$(echo "$search" | jq -r .params.searchNum)" \
+      "$base$(echo "$search" | jq -r .target)")
+  echo "$found" | jq -e --arg no "$orderNo" '[.. | objects | select(.orderNo? == $no)] | length > 0' >/dev/null \
+    || { echo "FAIL: the order search does not find order $orderNo: $(echo "$found" | head -c 300)"; exit 1; }
+  echo "PASS: the demo boss ordered two dishes for desk 3 from the scanned sticker; order $orderNo was placed, and the order search from the order list finds it"
   exit 0
 fi
 
