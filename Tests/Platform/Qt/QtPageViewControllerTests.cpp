@@ -82,8 +82,11 @@ TEST_F(QtPageViewControllerTest, AMouseDragTurnsThePage) {
     EXPECT_EQ(shown(), 1);
     host->syncNow();
     QWidget* mirror = host->mirrorOf(book->pages[1]->view().get());
+    QWidget* frame = host->mirrorOf(pvc->view().get());
     ASSERT_NE(mirror, nullptr);
-    EXPECT_EQ(mirror->mapTo(host.get(), QPoint(0, 0)).x(), 0) << "the new page fills the window";
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(mirror->mapTo(host.get(), QPoint(0, 0)), frame->mapTo(host.get(), QPoint(0, 0)))
+        << "the new page fills the pages' frame";
     drag(260, 40);
     drag(260, 40); // the last page: it stays
     EXPECT_EQ(shown(), 2);
