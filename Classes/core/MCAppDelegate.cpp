@@ -31,7 +31,9 @@
 #include "Classes/coupon/MCReturnRecordVC.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
+#include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
@@ -76,6 +78,8 @@ void MCAppDelegate::registerStoryboards() {
     MCMerchantMenuVC::registerStoryboard();
     MCDishAddedConfrimVC::registerStoryboard();
     MCPlaceOrderSuccessVC::registerStoryboard();
+    MCSoldOutDishVC::registerStoryboard();
+    MCChooseSoldOutDisheVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -1,0 +1,377 @@
+#include "Classes/menu/MCSoldOutDishVC.h"
+
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSelectDishVC.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColorPtr grey(int white) { return UIColor::colorWithWhite(white / 255.0, 1); }
+
+constexpr const char* kRecoverFailed = "恢复失败";
+
+// A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
+bool isSmallScreen() {
+    const CGSize s = UIScreen::mainScreen().bounds().size;
+    return s.width * 2 == 640 && s.height * 2 == 960;
+}
+
+// The text's integer value as the phone reads it: leading blanks, a sign,
+// then digits; anything else ends it (no digits: 0).
+long long integerValue(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (value > 100000000000LL) break; // far past any status
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+void MCSoldOutDishVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSoldOutDishVC>(); });
+    sb->registerSegue("MCDishMainVC", "toSoldOutDishVC", kStoryboardIdentifier);
+    MCSelectDishVC::registerStoryboard();
+}
+
+MCSoldOutDishVC::~MCSoldOutDishVC() { *alive_ = false; }
+
+void MCSoldOutDishVC::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    setTitle(std::string("菜品沽清"));
+    view()->setBackgroundColor(grey(244));
+    const auto self = shared_from_this();
+
+    soldOutDishTip_ = MCSoldOutDishTipView::loadFromNib();
+    soldOutDishTip_->setDelegate(
+        std::shared_ptr<MCSoldOutDishTipViewDelegate>(self, static_cast<MCSoldOutDishTipViewDelegate*>(this)));
+    view()->addSubview(soldOutDishTip_);
+
+    swichView_ = MCSwichView::loadFromNib();
+    swichView_->setBackgroundColor(UIColor::whiteColor());
+    view()->addSubview(swichView_);
+    if (MCColorSwitch* cs = swichView_->colorSwitch()) {
+        cs->setShape(1);
+        cs->setTintColor(grey(240));
+        cs->setOnTintColor(rgb(50, 177, 108));
+        cs->setThumbTintColor(UIColor::whiteColor());
+        cs->setTintBorderColor(UIColor::lightGrayColor());
+        // The bar's standard switch is the one that counts here.
+        cs->setHidden(true);
+    }
+    if (UIButton* up = swichView_->up()) up->setHidden(true);
+    if (UIButton* down = swichView_->down()) down->setHidden(true);
+    switchCaption_ = std::make_shared<UILabel>();
+    switchCaption_->setText(std::string("沽清菜品自动恢复"));
+    switchCaption_->setFont(UIFont::systemFontOfSize(16));
+    switchCaption_->setTextColor(UIColor::colorWithWhite(0, 0.87));
+    swichView_->addSubview(switchCaption_);
+    colorSwitch_ = swichView_->switchBtn();
+    if (colorSwitch_) {
+        colorSwitch_->setOnTintColor(rgb(50, 177, 108));
+        std::weak_ptr<bool> alive = alive_;
+        colorSwitch_->addTarget(this, [this, alive](UIControl& c) {
+            if (alive.lock()) switchPressed(static_cast<UISwitch&>(c));
+        }, UIControlEventValueChanged);
+    }
+
+    dishList_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
+    dishList_->setDataSource(std::shared_ptr<UITableViewDataSource>(self, static_cast<UITableViewDataSource*>(this)));
+    dishList_->setDelegate(std::shared_ptr<UITableViewDelegate>(self, static_cast<UITableViewDelegate*>(this)));
+    dishList_->registerCellFactory(MCMCSoldOutDishTipCell::kReuseIdentifier,
+                                   [](const std::string&) { return std::make_shared<MCMCSoldOutDishTipCell>(); });
+    dishList_->setBounces(false);
+    dishList_->setShowsHorizontalScrollIndicator(false);
+    dishList_->setBackgroundColor(grey(244));
+    dishList_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    view()->addSubview(dishList_);
+    viewDidLayoutSubviews();
+}
+
+void MCSoldOutDishVC::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    loadDatas();
+    deleteNum_ = 0;
+}
+
+void MCSoldOutDishVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    if (soldOutDishTip_) soldOutDishTip_->setFrame(CGRectMake(0, 0, w, kTipHeight));
+    if (swichView_) {
+        swichView_->setFrame(CGRectMake(0, h - kSwitchBarHeight, w, kSwitchBarHeight));
+        if (colorSwitch_)
+            colorSwitch_->setFrame(CGRectMake(w - 15 - 51, (kSwitchBarHeight - 31) / 2, 51, 31));
+        if (switchCaption_) switchCaption_->setFrame(CGRectMake(15, 0, std::max(0.0, w - 96), kSwitchBarHeight));
+    }
+    if (dishList_)
+        dishList_->setFrame(CGRectMake(0, kTipHeight, w, std::max(0.0, h - kTipHeight - kSwitchBarHeight)));
+    if (loadHud_) {
+        const double navHeight = navigationController() ? navigationController()->view()->bounds().size.height : h;
+        CGRect f = loadHud_->frame();
+        f.origin.y = (navHeight - f.size.height) * 0.5 + (isSmallScreen() ? 30 : 0);
+        loadHud_->setFrame(f);
+    }
+}
+
+KQLoadingHud* MCSoldOutDishVC::loadHud() {
+    if (!loadHud_) {
+        loadHud_ = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
+        loadHud_->setTextTile(std::string("暂无已沽清的菜品"), std::string(), nullptr, nullptr,
+                              UIImage::imageNamed("Items_out_of_stock_not_out_of_stock"), 4);
+        std::weak_ptr<bool> alive = alive_;
+        loadHud_->addTarget(this, [this, alive] {
+            if (alive.lock()) loadDatas();
+        });
+        view()->addSubview(loadHud_);
+        viewDidLayoutSubviews();
+    }
+    return loadHud_.get();
+}
+
+void MCSoldOutDishVC::showEmpty() {
+    dishList_->setHidden(true);
+    loadHud()->setStatus(4);
+}
+
+// ---- loading ----
+
+void MCSoldOutDishVC::loadDatas() {
+    auto hud = showHud("加载中，请稍候...", view());
+    dishList_->setHidden(true);
+    datasource_.clear();
+    dishList_->reloadData();
+    const std::uint64_t generation = ++loadGeneration_;
+
+    // Both answers close the one HUD: it goes once the second has come, as
+    // the status failure's message when that query failed.
+    struct Shared {
+        int waiting = 2;
+        bool statusFailed = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    auto answered = [hud, shared] {
+        if (--shared->waiting > 0) return;
+        if (shared->statusFailed)
+            hideWithError(hud, "数据异常，请稍后");
+        else if (hud)
+            hud->hide(true);
+    };
+    std::weak_ptr<bool> alive = alive_;
+
+    auto listReplied = std::make_shared<bool>(false);
+    auto listOp = MCDishManager::loadSoldOutList(
+        [this, alive, generation, answered, listReplied](const MCDishManager::Code& code,
+                                                         const std::shared_ptr<MCSoldOutDishes>& list) {
+            *listReplied = true;
+            answered();
+            if (!alive.lock() || generation != loadGeneration_) return;
+            if (code != std::optional<std::string>("00")) {
+                loadHud()->setStatus(5);
+                return;
+            }
+            std::vector<std::shared_ptr<MCSoldOutDishesAllDishJa>> dishes;
+            if (list && list->allDishJa)
+                for (const auto& dish : *list->allDishJa)
+                    if (dish) dishes.push_back(dish);
+            if (!dishes.empty()) {
+                loadHud()->setStatus(1);
+                soldOutDish_ = list;
+                datasource_ = std::move(dishes);
+                dishList_->setHidden(false);
+                soldOutDishTip_->setHidden(false);
+                view()->bringSubviewToFront(dishList_.get());
+                dishList_->reloadData();
+            } else {
+                loadHud()->setStatus(4);
+            }
+            soldOutDishTip_->setHidden(false);
+        });
+    if (!listOp && !*listReplied) answered(); // nobody signed in: no answer comes
+
+    auto statusReplied = std::make_shared<bool>(false);
+    auto statusOp = MCDishManager::queryAutoSetStatusCompletionHandel(
+        [this, alive, generation, answered, shared, statusReplied](const MCDishManager::Code& code,
+                                                                   const std::optional<std::string>& status) {
+            *statusReplied = true;
+            if (code != std::optional<std::string>("00")) {
+                shared->statusFailed = true;
+                answered();
+                return;
+            }
+            answered();
+            if (!alive.lock() || generation != loadGeneration_) return;
+            state_ = status;
+            if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(integerValue(*status) == 1);
+        });
+    if (!statusOp && !*statusReplied) answered();
+}
+
+// ---- the list ----
+
+NSInteger MCSoldOutDishVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(datasource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCSoldOutDishVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<MCMCSoldOutDishTipCell>(
+        table.dequeueReusableCellWithIdentifier(MCMCSoldOutDishTipCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<MCMCSoldOutDishTipCell>();
+    cell->setDelegate(
+        std::shared_ptr<MCMCSoldOutDishTipCellDelegate>(shared_from_this(), static_cast<MCMCSoldOutDishTipCellDelegate*>(this)));
+    const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
+    if (row < datasource_.size()) cell->disheName()->setText(datasource_[row]->dishName.value_or(""));
+    cell->line()->setBackgroundColor(row + 1 == datasource_.size() ? grey(216) : grey(230));
+    return cell;
+}
+
+std::shared_ptr<UIView> MCSoldOutDishVC::viewForHeaderInSection(UITableView& table, NSInteger) {
+    const double w = table.bounds().size.width;
+    if (header_ && header_->bounds().size.width == w) return header_;
+    header_ = std::make_shared<UIView>(CGRectMake(0, 0, w, kHeaderHeight));
+    header_->setBackgroundColor(grey(244));
+
+    auto title = std::make_shared<UILabel>();
+    title->setText(std::string("已沽清菜品"));
+    title->setTextColor(UIColor::grayColor());
+    title->setFont(UIFont::systemFontOfSize(16));
+    title->setTextAlignment(NSTextAlignment::Center);
+    title->sizeToFit();
+    const CGSize size = title->bounds().size;
+    title->setFrame(CGRectMake(15, kHeaderHeight - 10 - size.height, size.width, size.height));
+    header_->addSubview(title);
+
+    auto all = UIButton::buttonWithType(UIButtonType::Custom);
+    all->setTitle("全部恢复", UIControlStateNormal);
+    all->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    all->setTitleColor(rgb(46, 84, 173), UIControlStateNormal);
+    all->setFrame(CGRectMake(w + 8 - 100, kHeaderHeight - 5 - 30, 100, 30));
+    std::weak_ptr<bool> alive = alive_;
+    UIButton* allBtn = all.get();
+    all->addTarget(this, [this, alive, allBtn](UIControl&) {
+        if (alive.lock()) soloOutAllDishe(*allBtn);
+    }, UIControlEventTouchUpInside);
+    header_->addSubview(all);
+
+    auto line = std::make_shared<UIView>(CGRectMake(0, kHeaderHeight - 1, w, 1));
+    line->setBackgroundColor(grey(216));
+    header_->addSubview(line);
+    return header_;
+}
+
+// ---- back on sale ----
+
+void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) {
+    auto hud = showHud("", view());
+    const auto path = dishList_->indexPathForCell(cell);
+    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= datasource_.size()) {
+        if (hud) hud->hide(false);
+        return;
+    }
+    const auto dish = datasource_[static_cast<std::size_t>(path->row)];
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    MCDishManager::CodeCallback done = [this, alive, hud, dish, replied](const MCDishManager::Code& code) {
+        *replied = true;
+        if (code != std::optional<std::string>("00")) {
+            hideWithError(hud, kRecoverFailed);
+            return;
+        }
+        MainQueue::async([this, alive, hud, dish] {
+            if (!alive.lock()) {
+                if (hud) hud->hide(false);
+                return;
+            }
+            ++deleteNum_;
+            // The row that shows the dish now (rows above it may have gone).
+            const auto it = std::find(datasource_.begin(), datasource_.end(), dish);
+            if (it != datasource_.end()) {
+                const auto row = static_cast<NSInteger>(it - datasource_.begin());
+                datasource_.erase(it);
+                dishList_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)},
+                                                  UITableViewRowAnimation::Automatic);
+            }
+            if (hud) hud->hide(true);
+            if (datasource_.empty()) showEmpty();
+        });
+    };
+    auto op = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCSoldOutDishVC::soloOutAllDishe(UIButton&) { recoverAll(); }
+
+void MCSoldOutDishVC::recoverAll() {
+    std::weak_ptr<bool> alive = alive_;
+    MCDishManager::CodeCallback done = [this, alive](const MCDishManager::Code& code) {
+        if (!alive.lock()) return;
+        if (code != std::optional<std::string>("00")) {
+            showTextHud(kRecoverFailed, view(), 1.5);
+            return;
+        }
+        showEmpty();
+    };
+    MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
+}
+
+// ---- automatic recovery ----
+
+void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
+    const bool on = sender.isOn();
+    auto hud = showHud("", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    // The server refused (or nothing was sent): the switch shows the state
+    // that still holds.
+    auto revert = [this, alive, on] {
+        if (alive.lock() && colorSwitch_ && colorSwitch_->isOn() == on) colorSwitch_->setOn(!on, true);
+    };
+    auto op = MCDishManager::updateAutoSetWithState(
+        on ? "1" : "0", [hud, replied, on, revert](const MCDishManager::Code& code) {
+            *replied = true;
+            if (code == std::optional<std::string>("00")) {
+                auto defaults = NSUserDefaults::standardUserDefaults();
+                defaults->setBool(on, kAutomaticRecoveryKey);
+                defaults->synchronize();
+                hideWithError(hud, "设置成功");
+                return;
+            }
+            revert();
+            hideWithError(hud, "设置失败");
+        });
+    if (!op && !*replied) {
+        if (hud) hud->hide(false);
+        revert();
+    }
+}
+
+// ---- more dishes sold out ----
+
+void MCSoldOutDishVC::MCSoldOutDishTipViewPushVC(MCSoldOutDishTipView&) {
+    auto vc = UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSelectDishVC");
+    auto select = std::dynamic_pointer_cast<MCSelectDishVC>(vc);
+    if (!select) return;
+    select->groupId = groupId_;
+    select->setFromType(std::string("9"));
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(select, true);
+}

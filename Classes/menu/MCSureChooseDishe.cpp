@@ -1,0 +1,245 @@
+#include "Classes/menu/MCSureChooseDishe.h"
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCChooseSoldOutDisheVC.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
+    return out;
+}
+
+} // namespace
+
+MCSureChooseDishe::~MCSureChooseDishe() {
+    *alive_ = false;
+    if (auto popup = popup_.lock()) popup->hideAnimation(false);
+}
+
+void MCSureChooseDishe::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    setTitle(std::string("已选择菜品"));
+    view()->setBackgroundColor(UIColor::colorWithWhite(245 / 255.0, 1));
+    const auto self = shared_from_this();
+
+    SoldOutList_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
+    SoldOutList_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    SoldOutList_->setShowsVerticalScrollIndicator(false);
+    SoldOutList_->registerCellFactory(MCSureChooseDisheCell::kReuseIdentifier,
+                                      [](const std::string&) { return std::make_shared<MCSureChooseDisheCell>(); });
+    SoldOutList_->setDataSource(std::shared_ptr<UITableViewDataSource>(self, static_cast<UITableViewDataSource*>(this)));
+    SoldOutList_->setDelegate(std::shared_ptr<UITableViewDelegate>(self, static_cast<UITableViewDelegate*>(this)));
+    view()->addSubview(SoldOutList_);
+
+    sureChoose_ = UIButton::buttonWithType(UIButtonType::Custom);
+    sureChoose_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
+    sureChoose_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    sureChoose_->setBackgroundColor(rgb(50, 177, 108));
+    sureChoose_->setTitle("已选好(" + std::to_string(num) + ")", UIControlStateNormal);
+    std::weak_ptr<bool> alive = alive_;
+    sureChoose_->addTarget(this, [this, alive](UIControl&) {
+        if (alive.lock()) clickSure(*sureChoose_);
+    }, UIControlEventTouchUpInside);
+    view()->addSubview(sureChoose_);
+
+    // The set-meal tip of the layout file: hidden; the question is asked
+    // with the popup.
+    disheBelongToPackage_ = MCDisheBelongToPackage::loadFromNib();
+    disheBelongToPackage_->setHidden(true);
+    disheBelongToPackage_->setDelegate(
+        std::shared_ptr<MCDisheBelongToPackageDelegate>(self, static_cast<MCDisheBelongToPackageDelegate*>(this)));
+    view()->addSubview(disheBelongToPackage_);
+    viewDidLayoutSubviews();
+}
+
+void MCSureChooseDishe::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    const double listHeight = std::max(0.0, b.size.height - kSureBtnHeight);
+    if (SoldOutList_) SoldOutList_->setFrame(CGRectMake(0, 0, b.size.width, listHeight));
+    if (sureChoose_) sureChoose_->setFrame(CGRectMake(0, listHeight, b.size.width, kSureBtnHeight));
+    if (disheBelongToPackage_) disheBelongToPackage_->setFrame(CGRectMake(0, 0, b.size.width, listHeight));
+}
+
+// ---- rows ----
+
+NSInteger MCSureChooseDishe::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dishOutArr.size());
+}
+
+std::shared_ptr<UITableViewCell> MCSureChooseDishe::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<MCSureChooseDisheCell>(
+        table.dequeueReusableCellWithIdentifier(MCSureChooseDisheCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<MCSureChooseDisheCell>();
+    cell->setDelegate(
+        std::shared_ptr<MCSureChooseDisheCellDelegate>(shared_from_this(), static_cast<MCSureChooseDisheCellDelegate*>(this)));
+    const bool inList = path.row >= 0 && static_cast<std::size_t>(path.row) < dishOutArr.size();
+    cell->soldOutDisheName()->setText(inList ? dishOutArr[static_cast<std::size_t>(path.row)].second : std::string());
+    cell->sureBtn()->setSelected(std::find(chooseTagMarr_.begin(), chooseTagMarr_.end(), path.row) != chooseTagMarr_.end());
+    return cell;
+}
+
+void MCSureChooseDishe::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+}
+
+void MCSureChooseDishe::chooseTagForBtnWithIndexPath(MCSureChooseDisheCell& cell, long state) {
+    const auto path = SoldOutList_->indexPathForCell(cell);
+    if (!path) return;
+    const auto at = std::find(chooseTagMarr_.begin(), chooseTagMarr_.end(), path->row);
+    if (state == 1) {
+        if (at != chooseTagMarr_.end()) return;
+        chooseTagMarr_.push_back(path->row);
+    } else {
+        if (at == chooseTagMarr_.end()) return;
+        chooseTagMarr_.erase(at);
+    }
+    setClickNumBysoldOutState(state);
+}
+
+void MCSureChooseDishe::setClickNumBysoldOutState(long state) {
+    num += state == 1 ? -1 : 1;
+    if (num < 0) num = 0;
+    sureChoose_->setTitle("确定（" + std::to_string(num) + ")", UIControlStateNormal);
+}
+
+std::string MCSureChooseDishe::getDishId() const {
+    std::vector<std::string> ids;
+    for (std::size_t row = 0; row < dishOutArr.size(); ++row)
+        if (std::find(chooseTagMarr_.begin(), chooseTagMarr_.end(), static_cast<NSInteger>(row)) == chooseTagMarr_.end())
+            ids.push_back(dishOutArr[row].first);
+    return joined(ids, ",");
+}
+
+// ---- selling out ----
+
+void MCSureChooseDishe::clickSure(UIButton&) {
+    const std::string ids = getDishId();
+    if (ids.empty()) {
+        showTextHud(kNothingTicked, view(), 1.5);
+        return;
+    }
+    auto hud = showHud("正在保存，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::postSoldOutListParam(
+        Json{{"type", "1"}, {"dishId", ids}},
+        [this, alive, hud, ids, replied](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
+                                         const std::shared_ptr<MCInitDishesSoldOut>& answer) {
+            *replied = true;
+            if (code == std::optional<std::string>("00")) {
+                if (hud) hud->hide(true);
+                if (alive.lock()) succeeded();
+                return;
+            }
+            if (code != std::optional<std::string>("10")) {
+                hideWithError(hud, "沽清失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            std::vector<std::string> names, mealIds;
+            if (answer && answer->dishes)
+                for (const auto& meal : *answer->dishes) {
+                    if (!meal) continue;
+                    names.push_back(meal->dishName.value_or(""));
+                    mealIds.push_back(meal->dishId.value_or(""));
+                }
+            const std::string sent = heldDishIds.value_or(ids);
+            const std::string meals = joined(mealIds, ",");
+            disheIds_ = meals.empty() ? sent : meals + "," + sent;
+            askSellOutSetMeals(joined(names, "、"));
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCSureChooseDishe::askSellOutSetMeals(const std::string& mealNames) {
+    closeAlert();
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
+    alert->titleLabel()->setText(std::string("套餐沽清"));
+    alert->subTitle()->setText(mealNames + "中包含已沽清菜品，您要将套餐也沽清吗？");
+    alert->leftBtn()->setTitle("沽清套餐", UIControlStateNormal);
+    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
+    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
+    alert->leftBtn()->layer()->setBorderWidth(0.5);
+    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
+    alert->rightBtn()->setTitle("不沽清套餐", UIControlStateNormal);
+    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
+    std::weak_ptr<bool> alive = alive_;
+    alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
+        if (!alive.lock()) return;
+        closeAlert();
+        if (index == 1) soldOutDishes(disheIds_);
+    });
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    popup_ = popup;
+    auto window = UIApplication::sharedApplication().keyWindow();
+    popup->showInView(window ? static_cast<UIView*>(window.get()) : view().get(), true);
+}
+
+MCAlertView* MCSureChooseDishe::openAlert() const {
+    auto popup = popup_.lock();
+    return popup && popup->isShow() ? dynamic_cast<MCAlertView*>(popup->contentView().get()) : nullptr;
+}
+
+void MCSureChooseDishe::closeAlert() {
+    if (auto popup = popup_.lock()) popup->hideAnimation(true);
+    popup_.reset();
+}
+
+void MCSureChooseDishe::soldOutDishes(const std::string& dishIds) {
+    auto hud = showHud("加载中，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::postSoldOutListParam(
+        Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
+        [this, alive, hud, replied](const MCDishManager::Code& code, const std::optional<std::string>&,
+                                    const std::shared_ptr<MCInitDishesSoldOut>&) {
+            *replied = true;
+            if (code != std::optional<std::string>("00")) {
+                hideWithError(hud, "沽清失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (alive.lock()) succeeded();
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCSureChooseDishe::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }
+
+void MCSureChooseDishe::succeeded() {
+    auto chooser = popVc.lock();
+    if (chooser) chooser->soldOutDidSucceed();
+    popToSoldOutVC();
+}
+
+void MCSureChooseDishe::popToSoldOutVC() {
+    UINavigationController* nav = navigationController();
+    if (!nav) return;
+    auto chooser = popVc.lock();
+    if (chooser) {
+        for (const auto& vc : nav->viewControllers())
+            if (vc == chooser) {
+                nav->popToViewController(vc, true);
+                return;
+            }
+    }
+    nav->popViewControllerAnimated(true);
+}

@@ -1,0 +1,331 @@
+// The sold-out list through the screen against the store simulator: the list
+// and the automatic recovery status under one HUD, recovering dishes one by
+// one and all at once, the switch with a refused answer turning it back, and
+// the road through the batch selection that marks more dishes sold out.
+
+#include "Classes/menu/MCSoldOutDishVC.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Tests/Classes/menu/SelectDishTestFixture.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr const char* kListPath = "/helpdesk/dishManage/querySoldOutDishes.action";
+constexpr const char* kStatusPath = "/helpdesk/dishManage/queryAutoSetStatus.action";
+constexpr const char* kRecoverPath = "/helpdesk/dishManage/recoverSoldOutDishes.action";
+constexpr const char* kAutoSetPath = "/helpdesk/dishManage/updateAutoSet.action";
+constexpr const char* kSoldOutPath = "/helpdesk/dishManage/initDishesSoldOut.action";
+
+class MCSoldOutDishVCTest : public SelectDishTest {
+protected:
+    void SetUp() override {
+        SelectDishTest::SetUp();
+        MCSoldOutDishVC::registerStoryboard();
+        NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCSoldOutDishVC::kAutomaticRecoveryKey);
+    }
+    void TearDown() override {
+        UIScreen::mainScreen().resetForTesting();
+        SelectDishTest::TearDown();
+    }
+
+    // The list pushed as the dish main screen's transition does, loaded.
+    std::shared_ptr<MCSoldOutDishVC> openList() {
+        auto vc = std::dynamic_pointer_cast<MCSoldOutDishVC>(
+            UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCSoldOutDishVC"));
+        EXPECT_TRUE(vc);
+        if (!vc) return nullptr;
+        nav->pushViewController(vc, false);
+        settle();
+        layout(*vc);
+        return vc;
+    }
+    static void layout(MCSoldOutDishVC& vc) {
+        vc.view()->layoutIfNeeded();
+        vc.dishList()->layoutIfNeeded();
+    }
+    static Names rows(MCSoldOutDishVC& vc) {
+        layout(vc);
+        Names out;
+        for (NSInteger r = 0; r < vc.dishList()->numberOfRowsInSection(0); ++r) {
+            auto cell = std::dynamic_pointer_cast<MCMCSoldOutDishTipCell>(
+                vc.dishList()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+            out.push_back(cell ? cell->disheName()->textValue() : "?");
+        }
+        return out;
+    }
+    static void recoverRow(MCSoldOutDishVC& vc, NSInteger row) {
+        layout(vc);
+        auto cell = std::dynamic_pointer_cast<MCMCSoldOutDishTipCell>(
+            vc.dishList()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        ASSERT_TRUE(cell);
+        uitest::tap(*cell->recoverBtn());
+        settle();
+    }
+    static void tapRecoverAll(MCSoldOutDishVC& vc) {
+        layout(vc);
+        auto header = vc.dishList()->headerViewForSection(0);
+        ASSERT_TRUE(header);
+        UIButton* all = uitest::findButtonWithTitle(*header, "全部恢复");
+        ASSERT_TRUE(all);
+        uitest::tap(*all);
+        settle();
+    }
+    // isSoldOut of each dish the back office holds as sold out.
+    static Names soldOutInBackOffice() {
+        Names out;
+        for (const auto& d : sim->state()["menuStores"]["E1001"]["dishes"])
+            if (d.value("isSoldOut", "") == "1") out.push_back(d.value("dishId", ""));
+        return out;
+    }
+    static std::vector<std::shared_ptr<ProgressHud::LogEntry>> hudsIn(const UIView& host) {
+        std::vector<std::shared_ptr<ProgressHud::LogEntry>> out;
+        for (const auto& e : ProgressHud::log())
+            if (e->host == &host) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(MCSoldOutDishVCTest, ListsTheSoldOutDishesUnderOneHudAndTheSwitchFollowsTheServer) {
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->title(), std::optional<std::string>("菜品沽清"));
+    EXPECT_EQ(rows(*vc), (Names{"红烧肉", "清蒸石斑", "紫菜蛋汤"}));
+    EXPECT_FALSE(vc->dishList()->isHidden());
+    EXPECT_FALSE(vc->colorSwitch()->isOn());
+    EXPECT_EQ(vc->state(), std::optional<std::string>("0"));
+    EXPECT_FALSE(vc->groupId().has_value());
+    const auto huds = hudsIn(*vc->view());
+    ASSERT_EQ(huds.size(), 1u);
+    EXPECT_EQ(huds[0]->text, "加载中，请稍候...");
+    EXPECT_TRUE(huds[0]->hiddenAt.has_value());
+    EXPECT_EQ(sim->requestsTo(kStatusPath).at(0)["params"], (Json{{"entId", "E1001"}}));
+
+    // The frame of the screen: the tip panel on top, the switch bar at the
+    // bottom, the list between them.
+    const CGRect b = vc->view()->bounds();
+    EXPECT_EQ(vc->soldOutDishTip()->frame(), CGRectMake(0, 0, b.size.width, 121));
+    EXPECT_EQ(vc->swichView()->frame(), CGRectMake(0, b.size.height - 70, b.size.width, 70));
+    EXPECT_EQ(vc->dishList()->frame(), CGRectMake(0, 121, b.size.width, b.size.height - 191));
+    EXPECT_TRUE(uitest::isShown(*vc->colorSwitch()));
+    EXPECT_EQ(vc->swichView()->colorSwitch()->shape(), 1);
+
+    struct Case {
+        Json status; // null: no "status" in the reply
+        bool before;
+        bool after;
+    };
+    const std::vector<Case> cases = {
+        {"1", false, true}, {"0", true, false}, {"2", true, false}, {"abc", true, false}, {1, false, true},
+        {"", true, true},   {"", false, false}, {nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status.dump() + (c.before ? " from on" : " from off"));
+        Json reply = {{"returnCode", "00"}};
+        if (!c.status.is_null()) reply["status"] = c.status;
+        sim->overridePath(kStatusPath, {{"json", reply}, {"times", 1}});
+        vc->colorSwitch()->setOn(c.before);
+        vc->loadDatas();
+        settle();
+        EXPECT_EQ(vc->colorSwitch()->isOn(), c.after);
+    }
+    // The status of the last query that succeeded.
+    EXPECT_EQ(vc->state(), std::nullopt);
+}
+
+TEST_F(MCSoldOutDishVCTest, TheHudWaitsForBothAnswersAndAFailedStatusSaysSo) {
+    // The list is late: the status's answer does not close the HUD.
+    sim->overridePath(kListPath, {{"delayMs", 600000}, {"times", 1}});
+    sim->overridePath(kStatusPath, {{"json", {{"returnCode", "00"}, {"status", "1"}}}, {"times", 1}});
+    auto vc = std::make_shared<MCSoldOutDishVC>();
+    nav->pushViewController(vc, false);
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->colorSwitch()->isOn(); }));
+    testenv::advance(2);
+    auto hud = ProgressHud::HUDForView(*vc->view());
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->isShown());
+    EXPECT_EQ(hud->labelText(), "加载中，请稍候...");
+    EXPECT_TRUE(vc->dishList()->isHidden());
+    sim->release();
+    settle();
+    EXPECT_EQ(ProgressHud::HUDForView(*vc->view()), nullptr);
+    EXPECT_EQ(hudsIn(*vc->view()).size(), 1u);
+    EXPECT_EQ(rows(*vc), (Names{"红烧肉", "清蒸石斑", "紫菜蛋汤"}));
+
+    // The status is late and fails: the list shows at once, the HUD waits
+    // and then turns into the message.
+    sim->overridePath(kStatusPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+    vc->loadDatas();
+    ASSERT_TRUE(testenv::runUntil([&] { return !vc->dishList()->isHidden(); }));
+    testenv::advance(2);
+    hud = ProgressHud::HUDForView(*vc->view());
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->isShown());
+    sim->release();
+    settle();
+    EXPECT_EQ(uitest::lastHudText(), "数据异常，请稍后");
+    EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(1.5));
+    EXPECT_TRUE(vc->colorSwitch()->isOn()) << "the switch keeps its position";
+    EXPECT_EQ(hudsIn(*vc->view()).size(), 2u);
+}
+
+TEST_F(MCSoldOutDishVCTest, RecoveringOneByOneSendsTheRowShownAndEndsEmpty) {
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    recoverRow(*vc, 1); // 清蒸石斑
+    EXPECT_EQ(rows(*vc), (Names{"红烧肉", "紫菜蛋汤"}));
+    EXPECT_EQ(vc->deleteNum(), 1);
+    recoverRow(*vc, 1); // now 紫菜蛋汤
+    EXPECT_EQ(rows(*vc), Names{"红烧肉"});
+    EXPECT_FALSE(vc->dishList()->isHidden());
+    recoverRow(*vc, 0);
+    EXPECT_EQ(vc->deleteNum(), 3);
+
+    Names sent;
+    for (const auto& r : sim->requestsTo(kRecoverPath)) {
+        EXPECT_EQ(r["params"].value("type", ""), "1");
+        sent.push_back(r["params"].value("dishId", ""));
+    }
+    EXPECT_EQ(sent, (Names{"M010", "M022", "M009"}));
+    EXPECT_TRUE(soldOutInBackOffice().empty());
+
+    // The empty state, with the tip panel and the switch still there.
+    EXPECT_TRUE(vc->dishList()->isHidden());
+    ASSERT_TRUE(vc->loadHud());
+    EXPECT_EQ(vc->loadHud()->status(), 4);
+    EXPECT_EQ(vc->loadHud()->textLabel()->textValue(), "暂无已沽清的菜品");
+    EXPECT_TRUE(vc->loadHud()->reloadBtn()->isHidden());
+    EXPECT_TRUE(uitest::isShown(*vc->soldOutDishTip()->SoldOutBtn()));
+    EXPECT_TRUE(uitest::isShown(*vc->colorSwitch()));
+
+    // Shown again: a fresh list, the count from 0.
+    nav->pushViewController(std::make_shared<OpenerScreen>("MCOther"), false);
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(vc->deleteNum(), 0);
+    EXPECT_EQ(vc->loadHud()->status(), 4);
+    EXPECT_EQ(sim->requestsTo(kListPath).size(), 2u);
+}
+
+TEST_F(MCSoldOutDishVCTest, RecoveringFailsAloudAndRecoveringAllEmptiesTheList) {
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    for (const Json& failure : {Json{{"returnCode", "02"}}, Json{{"returnCode", "03"}}, Json{{"status", 500}, {"body", "x"}}}) {
+        SCOPED_TRACE(failure.dump());
+        Json o = failure;
+        o["times"] = 1;
+        sim->overridePath(kRecoverPath, o);
+        recoverRow(*vc, 0);
+        EXPECT_EQ(uitest::lastHudText(), "恢复失败");
+        EXPECT_EQ(rows(*vc), (Names{"红烧肉", "清蒸石斑", "紫菜蛋汤"}));
+        EXPECT_EQ(vc->deleteNum(), 0);
+    }
+
+    sim->overridePath(kRecoverPath, {{"returnCode", "99"}, {"times", 1}});
+    const auto hudsBefore = ProgressHud::log().size();
+    tapRecoverAll(*vc);
+    EXPECT_EQ(ProgressHud::log().size(), hudsBefore + 1) << "no busy HUD, only the message";
+    EXPECT_EQ(uitest::lastHudText(), "恢复失败");
+    EXPECT_FALSE(vc->dishList()->isHidden());
+    EXPECT_EQ(soldOutInBackOffice().size(), 3u);
+
+    tapRecoverAll(*vc);
+    const auto sent = sim->requestsTo(kRecoverPath);
+    EXPECT_EQ(sent.back()["params"], (Json{{"type", "0"}}));
+    EXPECT_TRUE(vc->dishList()->isHidden());
+    EXPECT_EQ(vc->loadHud()->status(), 4);
+    EXPECT_TRUE(soldOutInBackOffice().empty());
+}
+
+TEST_F(MCSoldOutDishVCTest, TheSwitchIsSavedOnlyWhenTheServerTakesItAndTurnsBackOtherwise) {
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    auto defaults = NSUserDefaults::standardUserDefaults();
+
+    uitest::tap(*vc->colorSwitch());
+    settle();
+    EXPECT_TRUE(vc->colorSwitch()->isOn());
+    EXPECT_EQ(sim->requestsTo(kAutoSetPath).back()["params"], (Json{{"entId", "E1001"}, {"status", "1"}}));
+    EXPECT_EQ(uitest::lastHudText(), "设置成功");
+    EXPECT_EQ(defaults->objectForKey("automaticRecovery"), Json(true));
+    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], "1");
+
+    // Off, refused: back on, the default unchanged.
+    for (const Json& failure : {Json{{"returnCode", "01"}}, Json{{"body", "<html>"}}}) {
+        Json o = failure;
+        o["times"] = 1;
+        sim->overridePath(kAutoSetPath, o);
+        uitest::tap(*vc->colorSwitch());
+        settle();
+        EXPECT_EQ(sim->requestsTo(kAutoSetPath).back()["params"].value("status", ""), "0");
+        EXPECT_EQ(uitest::lastHudText(), "设置失败");
+        EXPECT_TRUE(vc->colorSwitch()->isOn());
+        EXPECT_EQ(defaults->objectForKey("automaticRecovery"), Json(true));
+    }
+    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], "1");
+
+    uitest::tap(*vc->colorSwitch());
+    settle();
+    EXPECT_FALSE(vc->colorSwitch()->isOn());
+    EXPECT_EQ(defaults->objectForKey("automaticRecovery"), Json(false));
+    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], "0");
+
+    // The next visit reads the server's state.
+    sim->overridePath(kStatusPath, {{"json", {{"returnCode", "00"}, {"status", "1"}}}, {"times", 1}});
+    vc->loadDatas();
+    settle();
+    EXPECT_TRUE(vc->colorSwitch()->isOn());
+}
+
+TEST_F(MCSoldOutDishVCTest, AFailedListOffersAReloadAndTheSmallScreenSitsLower) {
+    sim->overridePath(kListPath, {{"returnCode", "99"}, {"times", 1}});
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    KQLoadingHud* placeholder = vc->loadHud();
+    EXPECT_EQ(placeholder->status(), 5);
+    EXPECT_TRUE(vc->dishList()->isHidden());
+    const double navHeight = nav->view()->bounds().size.height;
+    EXPECT_EQ(placeholder->frame().origin.y, (navHeight - 200) * 0.5);
+    EXPECT_EQ(placeholder->frame().size.height, 200);
+
+    uitest::tap(*placeholder->reloadBtn());
+    settle();
+    EXPECT_EQ(placeholder->status(), 1);
+    EXPECT_EQ(rows(*vc), (Names{"红烧肉", "清蒸石斑", "紫菜蛋汤"}));
+
+    UIScreen::mainScreen().setSize(CGSizeMake(320, 480));
+    vc->view()->setNeedsLayout();
+    vc->view()->layoutIfNeeded();
+    EXPECT_EQ(placeholder->frame().origin.y, (navHeight - 200) * 0.5 + 30);
+}
+
+TEST_F(MCSoldOutDishVCTest, TheTipPanelMarksMoreDishesSoldOutThroughTheBatchSelection) {
+    serveBackOfficeMenu();
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    recoverRow(*vc, 0); // one recovered: the count is at 1
+    EXPECT_EQ(vc->deleteNum(), 1);
+
+    uitest::tap(*vc->soldOutDishTip()->SoldOutBtn());
+    testenv::runUntilIdle();
+    screen = std::dynamic_pointer_cast<MCSelectDishVC>(nav->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->fromType(), std::optional<std::string>("9"));
+    EXPECT_FALSE(screen->groupId.has_value());
+    settle();
+    screen->view()->layoutIfNeeded();
+    tapDish("凉菜", "M014");
+    auto review = openReview();
+    ASSERT_TRUE(review);
+    uitest::tap(*review->sureBtn());
+    settle();
+    settle(); // the list loads as it comes back into view
+
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(sim->requestsTo(kSoldOutPath).back()["params"], (Json{{"type", "1"}, {"dishId", "M014"}}));
+    EXPECT_EQ(rows(*vc), (Names{"清蒸石斑", "拍黄瓜", "紫菜蛋汤"}));
+    EXPECT_EQ(vc->deleteNum(), 0);
+}
+
+} // namespace
