@@ -168,9 +168,10 @@ void MCChooseSoldOutDisheVC::loadDatas() {
             if (code == "00" && !groups.empty()) {
                 loadHud()->setStatus(1);
                 groups_ = std::move(groups);
-                dishCategory_->reloadData();
                 showContent(true);
                 setupPages();
+                // After the pages: the strip's badges count their choices.
+                dishCategory_->reloadData();
             } else {
                 if (code == "00") groups_.clear(); // the menu has no group left
                 loadHud()->setStatus(code == "00" ? 4 : 5);

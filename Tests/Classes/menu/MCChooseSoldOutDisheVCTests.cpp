@@ -128,7 +128,8 @@ protected:
         uitest::tap(*cell->sureBtn());
     }
     static std::string soldOut(const std::string& id) {
-        for (const auto& d : sim->state()["menuStores"]["E1001"]["dishes"])
+        const Json state = sim->state(); // a range-for over a temporary's member would dangle
+        for (const auto& d : state["menuStores"]["E1001"]["dishes"])
             if (d.value("dishId", "") == id) return d.value("isSoldOut", "?");
         return "missing";
     }

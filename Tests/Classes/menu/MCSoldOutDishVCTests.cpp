@@ -75,7 +75,8 @@ protected:
     // isSoldOut of each dish the back office holds as sold out.
     static Names soldOutInBackOffice() {
         Names out;
-        for (const auto& d : sim->state()["menuStores"]["E1001"]["dishes"])
+        const Json state = sim->state(); // a range-for over a temporary's member would dangle
+        for (const auto& d : state["menuStores"]["E1001"]["dishes"])
             if (d.value("isSoldOut", "") == "1") out.push_back(d.value("dishId", ""));
         return out;
     }
