@@ -100,11 +100,13 @@ click 187 209 1.5
 shot 4-pricing
 # The first row (麻辣 of 大): under the 44-high section header.
 click 260 133
+# The field holds the dish's 15: clear it first.
+xdotool key --delay 60 End BackSpace BackSpace
 xdotool type --delay 60 "12.5"
 sleep 0.5
 shot 5-typed
 # The back button at the bar's left.
-click 25 42 1
+click 14 42 1
 wait_for '^prices ' || fail "the back button handed back no prices"
 shot 6-back
 got=$(grep '^prices ' "$work/out.log" | tail -1)
