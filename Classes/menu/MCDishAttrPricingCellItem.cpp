@@ -13,14 +13,17 @@ std::string MCDishAttrPricingCellItem::attrCombValue() const {
 
 void MCDishAttrPricingCellItem::setDishPriceProperty(const std::shared_ptr<MCMerchantMenuDishPriceProperty>& record) {
     dishPriceProperty_ = record;
-    static const std::string kNone;
-    const std::string& options = record && record->options ? *record->options : kNone;
+}
+
+std::string MCDishAttrPricingCellItem::attrCombName() const {
+    if (!dishPriceProperty_ || !dishPriceProperty_->options) return std::string();
+    const std::string& options = *dishPriceProperty_->options;
     const auto bar = options.rfind('|');
-    if (bar == std::string::npos) {
-        attrCombName_ = options;
-        leftPadding_ = 15;
-    } else {
-        attrCombName_ = options.substr(bar + 1);
-        leftPadding_ = 30;
-    }
+    return bar == std::string::npos ? options : options.substr(bar + 1);
+}
+
+double MCDishAttrPricingCellItem::leftPadding() const {
+    const bool several = dishPriceProperty_ && dishPriceProperty_->options &&
+                         dishPriceProperty_->options->find('|') != std::string::npos;
+    return several ? 30 : 15;
 }
