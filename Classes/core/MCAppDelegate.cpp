@@ -38,6 +38,8 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
 #include "Classes/returncoupon/MCEditeRuleVC.h"
+#include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
+#include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -80,6 +82,8 @@ void MCAppDelegate::registerStoryboards() {
     MCPlaceOrderSuccessVC::registerStoryboard();
     MCSoldOutDishVC::registerStoryboard();
     MCChooseSoldOutDisheVC::registerStoryboard();
+    MCSelectMicroWebTemplateVC::registerStoryboard();
+    MCModifyRuleInTemplateVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

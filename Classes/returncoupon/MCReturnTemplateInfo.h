@@ -1,7 +1,13 @@
 #pragma once
-// One template of the promotion page.
+// One template of the promotion page. Colours are texts that colorWithString
+// reads ("#RRGGBB"); the template's large picture and thumbnail are paths on
+// the store server (`appNodeUrl`), its default header picture and rule icon
+// paths on the mobile site (the build setting mobileSiteHost).
 
 #include "Classes/kits/NSObject+KTKeyValues.h"
+
+#include <optional>
+#include <string>
 
 class MCReturnTemplateInfo : public KTObject {
 public:
@@ -15,6 +21,14 @@ public:
     std::optional<std::string> baseColor;
     std::optional<std::string> fontColor;
     bool isSelected = false;
+
+    // A picture path on the store server: the node address joined with the
+    // path (one "/" between). Nothing for a missing or empty path or node.
+    static std::optional<std::string> nodePictureURL(const std::optional<std::string>& appNodeUrl,
+                                                     const std::optional<std::string>& path);
+    // A picture path of the promotion page: the mobile-site base joined with
+    // the path. Nothing for a missing or empty path.
+    static std::optional<std::string> mobileSitePictureURL(const std::optional<std::string>& path);
 
     KT_RECORD(MCReturnTemplateInfo, KTObject, id, themeName, templateImageUrl, iconImageUrl, headImageUrl,
               editTextColor, activityRuleIconUrl, baseColor, fontColor, isSelected)

@@ -33,15 +33,34 @@ Json builtInDefaultActivity() {
             {"useLimit", "0"},                {"auditStatus", "0"},  {"rules", Json::array()}};
 }
 
-// The templates offered to every store, T1 chosen.
+// The templates offered to every store, T1 chosen. Large pictures and
+// thumbnails are paths on the store's server (its node), header pictures and
+// rule icons paths on the mobile site; both serve fixtures/pictures.
 Json builtInTemplates() {
+    const auto entry = [](const char* id, const char* name, const char* base, const char* edit, const char* font) {
+        const std::string p = std::string("pictures/templates/") + id;
+        return Json{{"id", id},
+                    {"themeName", name},
+                    {"templateImageUrl", p + "-large.png"},
+                    {"iconImageUrl", p + "-icon.png"},
+                    {"headImageUrl", p + "-head.png"},
+                    {"activityRuleIconUrl", p + "-rule.png"},
+                    {"baseColor", base},
+                    {"editTextColor", edit},
+                    {"fontColor", font}};
+    };
     return {{"templateId", "T1"},
             {"activityRule", "1.每桌限用一张\n2.不与其他优惠同享"},
-            {"data",
-             Json::array({{{"templateId", "T1"}, {"templateName", "春意"}, {"baseColor", "#F6F1E7"},
-                           {"fontColor", "#333333"}},
-                          {{"templateId", "T2"}, {"templateName", "夜宴"}, {"baseColor", "#1B1B2F"},
-                           {"fontColor", "#FFFFFF"}}})}};
+            {"data", Json::array({entry("T1", "春意", "#F6F1E7", "#E8D9B5", "#333333"),
+                                  entry("T2", "夜宴", "#1B1B2F", "#3A3A5C", "#FFFFFF")})}};
+}
+
+// A template's id: "id" (as the server sends it), or "templateId" in state
+// written by an older simulator.
+std::string templateIdOf(const Json& entry) {
+    if (!entry.is_object()) return "";
+    if (entry.contains("id") && entry["id"].is_string()) return entry["id"].get<std::string>();
+    return entry.value("templateId", "");
 }
 
 bool plainId(const std::string& id) {
@@ -55,7 +74,21 @@ bool plainId(const std::string& id) {
 Json& activityStore(World& w, const std::string& entId) {
     Json& all = w.data()["activityStores"];
     if (!all.is_object()) all = Json::object();
-    if (all.contains(entId)) return all[entId];
+    if (all.contains(entId)) {
+        Json& kept = all[entId];
+        // State from before the templates had pictures: the built-in ones,
+        // with the template chosen then.
+        Json& t = kept["templates"];
+        const bool old = t.is_object() && t.contains("data") && t["data"].is_array() && !t["data"].empty() &&
+                         !t["data"][0].contains("id");
+        if (old) {
+            Json fresh = builtInTemplates();
+            if (t.contains("templateId")) fresh["templateId"] = t["templateId"];
+            if (t.contains("activityRule")) fresh["activityRule"] = t["activityRule"];
+            t = std::move(fresh);
+        }
+        return kept;
+    }
     Json data = {{"activity", {{"status", "0"}, {"rules", Json::array()}}},
                  {"defaultActivity", builtInDefaultActivity()},
                  {"templates", builtInTemplates()}};
@@ -223,8 +256,9 @@ Json templates(Call& c, World& w) {
 Json changeTemplate(Call& c, World& w) {
     Json& t = activityStore(w, c.session->entId)["templates"];
     const std::string id = c.param("templateId");
+    if (id.empty()) return fail("01", "模板不存在");
     for (const auto& entry : t.value("data", Json::array()))
-        if (entry.is_object() && entry.value("templateId", "") == id) {
+        if (templateIdOf(entry) == id) {
             t["templateId"] = id;
             return ok();
         }

@@ -310,6 +310,13 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         }
     }
 
+    // Pictures of the fixtures (template and mobile-site pictures).
+    if (!route && call.method == "GET")
+        if (auto picture = fixturePicture(world->fixturesDir(), call.path)) {
+            res.status = 200;
+            res.set_content(picture->first, picture->second);
+            return;
+        }
     if (!route) {
         res.status = 404;
         res.set_content("no such path: " + call.path, "text/plain");

@@ -185,6 +185,12 @@ private:
     unsigned long long seed_ = 0;
 };
 
+// A picture of fixtures/pictures for a GET path ("/pictures/..." on a store's
+// node, "/m/pictures/..." on the mobile site): its bytes and content type, or
+// nothing (RoutesPictures.cpp).
+std::optional<std::pair<std::string, std::string>> fixturePicture(const std::string& fixturesDir,
+                                                                  const std::string& path);
+
 // Replaces "{base}" in every text of j.
 void substituteBase(Json& j, const std::string& base);
 // Replaces every `from` in every text of j (keys stay) with `to`.

@@ -1,0 +1,87 @@
+#include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
+
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kSettingStoryboard = "Setting";
+constexpr double kMargin = 10;
+} // namespace
+
+void MCModifyRuleInTemplateVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCModifyRuleInTemplateVC>(); });
+}
+
+MCModifyRuleInTemplateVC::~MCModifyRuleInTemplateVC() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MCModifyRuleInTemplateVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
+    textView_ = std::make_shared<UITextView>();
+    textView_->setFont(UIFont::systemFontOfSize(15));
+    textView_->setBackgroundColor(UIColor::whiteColor());
+    textView_->setTextColor(UIColor::colorWithRed(51 / 255.0, 51 / 255.0, 51 / 255.0, 1));
+    textView_->layer()->setBorderWidth(0.5);
+    textView_->layer()->setBorderColor(UIColor::colorWithRed(220 / 255.0, 220 / 255.0, 220 / 255.0, 1));
+    textView_->layer()->setCornerRadius(4);
+    root->addSubview(textView_);
+    setView(root);
+}
+
+void MCModifyRuleInTemplateVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    const bool hasRule = rule && !rule->empty();
+    setTitle(std::string(hasRule ? "编辑活动规则" : "编辑文字"));
+    if (hasRule) textView_->setText(*rule);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    doneItem_ = UIBarButtonItem::itemWithTitle("完成", UIBarButtonItemStyle::Done, [weak](UIBarButtonItem&) {
+        if (auto self = std::static_pointer_cast<MCModifyRuleInTemplateVC>(weak.lock())) self->saveRule();
+    });
+    navigationItem()->setRightBarButtonItem(doneItem_);
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
+            if (auto self = std::static_pointer_cast<MCModifyRuleInTemplateVC>(weak.lock()))
+                self->notificationHandler(n);
+        });
+    observing_ = true;
+}
+
+void MCModifyRuleInTemplateVC::viewDidLayoutSubviews() { placeTextView(); }
+
+void MCModifyRuleInTemplateVC::placeTextView() {
+    const CGSize size = view()->bounds().size;
+    const double height = std::max(0.0, size.height - kMargin - textViewBottom);
+    textView_->setFrame(CGRectMake(kMargin, kMargin, size.width - 2 * kMargin, height));
+}
+
+void MCModifyRuleInTemplateVC::notificationHandler(const NSNotification& notification) {
+    const CGRect end = UIKeyboardFrame(notification, UIKeyboardFrameEndUserInfoKey);
+    const double screenHeight = UIScreen::mainScreen().bounds().size.height;
+    // A notice without a usable frame counts as a hidden keyboard.
+    textViewBottom = CGRectIsEmpty(end) ? 0 : std::clamp(screenHeight - end.origin.y, 0.0, screenHeight);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    UIView::animateWithDuration(UIKeyboardAnimationDuration(notification), [weak] {
+        if (auto self = std::static_pointer_cast<MCModifyRuleInTemplateVC>(weak.lock())) self->placeTextView();
+    });
+}
+
+void MCModifyRuleInTemplateVC::saveRule() {
+    view()->endEditing(true);
+    const std::string text = textView_->text();
+    if (text.empty()) return showTextHud("文本不能为空!", view(), kMessageTime);
+    if (UTF16::length(text) > kMaxLength) return showTextHud("文本不能超过500字!", view(), kMessageTime);
+    if (auto d = delegate.lock()) d->passValue(text, type);
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}

@@ -1,0 +1,162 @@
+// template-chooser: the promotion page's theme chooser in the program's
+// window, signed in as the demo boss of the store simulator (13800000001,
+// store E1001), for checking the choice by hand or under Xvfb
+// (tools/xvfb-templates-check.sh). Test equipment, not part of the program.
+//
+//   template-chooser [--first]
+//
+// Without --first the chooser changes the page's template ("更换主题" /
+// "确定"); with it, it is the first set-up ("选择主题" / "下一步"). The web host
+// (MERCHANT_WEB_HOST) must be the simulator. Reported on standard output:
+// "signed in", "templates N" once the list arrived, "changed FROM" when the
+// chooser told the screen below that the template changed, and
+// "editor ID" when "下一步" opened the page editor with that template.
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
+#include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Platform/Foundation/NSTimer.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIApplicationMain.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void report(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The page editor the first set-up opens: shows what it was handed.
+class EditorStandIn : public MCBaseVC, public MCEditeMicroTemplateInput {
+public:
+    void setCurrentTemplateId(const std::optional<std::string>& id) override { id_ = id.value_or("<none>"); }
+    void viewDidLoad() override {
+        MCBaseVC::viewDidLoad();
+        setTitle(std::string("返券广告页"));
+        auto label = std::make_shared<UILabel>(CGRectMake(20, 40, 335, 30));
+        label->setText("模板 " + id_);
+        view()->addSubview(label);
+        report("editor " + id_);
+    }
+
+private:
+    std::string id_;
+};
+
+// The screen below the chooser (the preview), told when the template changed.
+class PreviewScreen : public MCBaseVC, public MCPreviewReturnCouponVCDelegate {
+public:
+    explicit PreviewScreen(bool first) : first_(first) {}
+    void viewDidLoad() override {
+        MCBaseVC::viewDidLoad();
+        setTitle(std::string("推广到微官网"));
+        status_ = std::make_shared<UILabel>(CGRectMake(20, 40, 335, 30));
+        status_->setText(std::string("正在登录…"));
+        view()->addSubview(status_);
+        signIn();
+    }
+    void reloadviewFromChange(const std::string& from) override {
+        status_->setText("模板已更换 (" + from + ")");
+        report("changed " + from);
+    }
+
+private:
+    void signIn() {
+        std::weak_ptr<UIViewController> weak = weak_from_this();
+        MCSigninValidParma valid;
+        valid.phone = "13800000001";
+        valid.code = "123456";
+        valid.action = "1";
+        MCAccountManager::sharedInstance()->signinValid(valid, [weak](const std::string& code, const auto&) {
+            auto self = std::static_pointer_cast<PreviewScreen>(weak.lock());
+            if (!self) return;
+            if (code != "00") return self->failed("SMS verification answered " + code);
+            MCBossSiginParam login;
+            login.phone = "13800000001";
+            login.entId = "E1001";
+            login.tokenId = MCAccount::currentAccount()->token;
+            MCAccountManager::sharedInstance()->bossDoSiginWithParam(login, [weak](const std::string& code2) {
+                auto me = std::static_pointer_cast<PreviewScreen>(weak.lock());
+                if (!me) return;
+                if (code2 != "00") return me->failed("login answered " + code2);
+                auto account = MCAccount::currentAccount();
+                account->adminNo = "13800000001";
+                account->entId = "E1001";
+                account->save();
+                report("signed in");
+                me->status_->setText(std::string("已登录"));
+                me->openChooser();
+            });
+        });
+    }
+    void failed(const std::string& why) {
+        status_->setText("登录失败: " + why);
+        report("failed " + why);
+    }
+    void openChooser() {
+        auto chooser = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(
+            UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier(
+                MCSelectMicroWebTemplateVC::kStoryboardIdentifier));
+        if (!chooser) return failed("no chooser");
+        chooser->from = first_ ? MCSelectMicroWebTemplateVC::kFromTemplateFirst
+                               : MCSelectMicroWebTemplateVC::kFromChangeTemplate;
+        if (!first_)
+            chooser->delegate = std::static_pointer_cast<PreviewScreen>(shared_from_this());
+        std::weak_ptr<MCSelectMicroWebTemplateVC> weakChooser = chooser;
+        watch_ = NSTimer::scheduledTimerWithTimeInterval(0.2, true, [weakChooser, this](NSTimer& timer) {
+            auto c = weakChooser.lock();
+            if (!c) return timer.invalidate();
+            if (c->returnTemplates.empty()) return;
+            report("templates " + std::to_string(c->returnTemplates.size()));
+            timer.invalidate();
+        });
+        navigationController()->pushViewController(chooser, true);
+    }
+
+    bool first_;
+    std::shared_ptr<UILabel> status_;
+    std::shared_ptr<NSTimer> watch_;
+};
+
+class Delegate : public UIApplicationDelegate {
+public:
+    explicit Delegate(bool first) : first_(first) {}
+    bool didFinishLaunchingWithOptions(UIApplication&, const Json&) override {
+        MCSelectMicroWebTemplateVC::registerStoryboard();
+        UIStoryboard::storyboardWithName("Setting")->registerViewController(
+            MCSelectMicroWebTemplateVC::kEditorIdentifier, [] { return std::make_shared<EditorStandIn>(); });
+        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
+        window->setRootViewController(std::make_shared<KQNavigationController>(std::make_shared<PreviewScreen>(first_)));
+        window->makeKeyAndVisible();
+        return true;
+    }
+
+private:
+    bool first_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool first = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--first") == 0) {
+            first = true;
+        } else {
+            std::fprintf(stderr, "usage: template-chooser [--first]\n");
+            return 2;
+        }
+    }
+    return UIApplicationMain(argc, argv, [first] { return std::make_shared<Delegate>(first); });
+}
