@@ -35,6 +35,9 @@
 # side dish) and submitted from the added-dishes confirmation; passes when the
 # simulator took exactly that order and the order search opened from the order
 # list finds it (tools/xvfb-ordering-check.sh).
+# With --report first, it goes on from the boss home: "统计" opens the
+# statistics, whose pages 返券, 优惠券 and 订单 are switched and 返券 shown
+# again, each loading its figures (tools/xvfb-report-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -64,6 +67,10 @@ if [ "${1:-}" = "--ordering" ]; then
 fi
 if [ "${1:-}" = "--coupon" ]; then
   export SIGNIN_CHECK_COUPON=1
+  shift
+fi
+if [ "${1:-}" = "--report" ]; then
+  export SIGNIN_CHECK_REPORT=1
   shift
 fi
 SHOTS=${1:-}
@@ -324,6 +331,39 @@ if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then
     exit 1
   fi
   echo "PASS: the demo boss checked the demo coupon code 8801000103 from the boss home at desk 3"
+  exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_REPORT:-}" ]; then
+  # How many statistics requests of a kind the simulator answered with "00".
+  answered_count() { # path [couponType]
+    curl -s "$base/__sim/requests" | jq --arg p "$1" --arg t "${2:-}" \
+      '[.[] | select(.path == $p and .returnCode == "00" and ($t == "" or .params.couponType == $t))] | length'
+  }
+  wait_count() { # count path [couponType]
+    for _ in $(seq 100); do [ "$(answered_count "$2" "${3:-}")" -ge "$1" ] 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+  }
+  stats=/web/catering/getBossStatistics.action
+  click 187 395          # 统计
+  wait_count 1 "$stats" 2 || { echo "FAIL: the statistics did not load the return-coupon page"; exit 1; }
+  sleep 1.5
+  shot 6-report-return-coupons
+  # The tab bar (3 tabs of 125 points) stands right below the navigation bar.
+  click 187 86           # 优惠券
+  wait_count 1 "$stats" 1 || { echo "FAIL: the coupon page did not load"; exit 1; }
+  sleep 1.5
+  shot 7-report-coupons
+  click 312 86           # 订单
+  wait_count 1 /web/catering/getOrderStatistics.action || { echo "FAIL: the order page did not load"; exit 1; }
+  sleep 1.5
+  shot 8-report-orders
+  click 62 86            # 返券 again: it loads again
+  wait_count 2 "$stats" 2 || { echo "FAIL: coming back to 返券 did not reload it"; exit 1; }
+  sleep 1.5
+  shot 9-report-return-coupons-again
+  alive || { echo "FAIL: the program ended"; exit 1; }
+  echo "PASS: the demo boss opened 统计 and switched 返券, 优惠券, 订单 and back, each page loading its figures"
   exit 0
 fi
 

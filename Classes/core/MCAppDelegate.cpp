@@ -40,6 +40,7 @@
 #include "Classes/returncoupon/MCEditeRuleVC.h"
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Classes/report/MCBossReportIndexVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -84,6 +85,7 @@ void MCAppDelegate::registerStoryboards() {
     MCChooseSoldOutDisheVC::registerStoryboard();
     MCSelectMicroWebTemplateVC::registerStoryboard();
     MCModifyRuleInTemplateVC::registerStoryboard();
+    MCBossReportIndexVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -1,0 +1,49 @@
+#pragma once
+// The statistics page "订单": orders and meal fees. The fees come as whole
+// fen and show in yuan: the panel with exactly two decimals (the fraction in
+// a smaller font), the chart's point labels without trailing zeros (12, 12.5,
+// 12.34).
+
+#include "Classes/report/MCBossOrderReportInfo.h"
+#include "Classes/report/MCBossReportVC.h"
+#include "Platform/Foundation/HTTPClient.h"
+#include "Platform/UIKit/NSAttributedString.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MCBossReportOrderVC : public MCBossReportVC {
+public:
+    MCBossReportOrderVC() = default;
+    ~MCBossReportOrderVC() override { *alive_ = false; }
+
+    void viewDidLoad() override;
+    void refershData() override;
+    std::string className() const override { return "MCBossReportOrderVC"; }
+
+    void setupSummaryView();
+    void setupCharTitleLabel();
+    void setupTableData();
+    void loadReportData();
+    void updateReportData(const MCBossOrderReportInfo& info);
+    // Both lists oldest first.
+    void refershLineChart(const std::vector<std::shared_ptr<MCOrderReportItemInfo>>& orders,
+                          const std::vector<std::shared_ptr<MCConsumeAmountData>>& amounts);
+    // "1234.50" -> "1234." in bold 20 and "50" in bold 14, white.
+    static NSAttributedStringPtr summaryAmountString(const std::string& amount);
+    // A fen text in yuan with exactly two decimals ("1500" -> "15.00"; no
+    // number -> "0.00"), computed exactly.
+    static std::string yuanText(const std::optional<std::string>& fen);
+    // A chart value in yuan as its point label: "%.2f", then ".00" dropped,
+    // then one trailing "0" after the point dropped.
+    static std::string amountLabel(CGFloat value);
+
+    const std::shared_ptr<HTTPRequestOperation>& loadData() const { return loadData_; }
+    bool isLoading() const { return loading_; }
+
+private:
+    std::shared_ptr<HTTPRequestOperation> loadData_;
+    bool loading_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

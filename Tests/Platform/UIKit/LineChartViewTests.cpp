@@ -1,0 +1,132 @@
+// The line chart's model (y labels, point positions and labels, formatters,
+// clamping) and its legend (wrapping within the width).
+
+#include "Platform/UIKit/CGContext.h"
+#include "Platform/UIKit/LineChartView.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIRenderer.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::shared_ptr<LineChartData> series(const std::string& title, std::vector<double> values, std::uint32_t rgb) {
+    auto s = std::make_shared<LineChartData>();
+    s->dataTitle = title;
+    s->color = UIColor::colorWithRGB(rgb);
+    s->itemCount = values.size();
+    s->getData = [values](std::size_t i) { return values[i]; };
+    return s;
+}
+
+std::shared_ptr<LineChartView> weekChart() {
+    auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, 375, 200));
+    chart->xLabels = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+    chart->yFixedValueMax = 12;
+    chart->yLabelNum = 6;
+    chart->showCoordinateAxis = true;
+    auto a = series("近7天", {3, 5, 12, 0, 7, 9, 4}, 0x00ABF3);
+    a->alpha = 0.4;
+    a->inflexionPointStyle = LineChartPointStyle::Circle;
+    a->showPointLabel = true;
+    a->pointLabelFont = UIFont::systemFontOfSize(9);
+    auto b = series("上7天", {1, 2, 2, 6, 8, 11, 10}, 0x4DC47A);
+    b->inflexionPointStyle = LineChartPointStyle::Triangle;
+    b->showPointLabel = true;
+    b->pointLabelFormatter = [](CGFloat v) { return LineChartView::formatNumber("%.1f", v); };
+    b->pointLabelBackgroundColor = UIColor::colorWithWhite(0.9, 1);
+    chart->chartData = {a, b};
+    chart->strokeChart();
+    return chart;
+}
+
+TEST(LineChartView, ModelPlacesPointsInColumnsWithinTheFixedRange) {
+    auto chart = weekChart();
+    const CGRect p = chart->plotRect();
+    EXPECT_EQ(p.origin.x, chart->chartMarginLeft);
+    EXPECT_EQ(p.size.width, 375 - chart->chartMarginLeft - chart->chartMarginRight);
+    EXPECT_EQ(chart->yLabelTexts(), (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12"}));
+    EXPECT_DOUBLE_EQ(chart->yLabelPositions().front(), p.origin.y + p.size.height);
+    EXPECT_DOUBLE_EQ(chart->yLabelPositions().back(), p.origin.y);
+
+    const auto& pts = chart->points();
+    ASSERT_EQ(pts.size(), 2u);
+    ASSERT_EQ(pts[0].size(), 7u);
+    const double column = p.size.width / 7;
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_DOUBLE_EQ(pts[0][i].position.x, p.origin.x + column * (i + 0.5)) << i;
+        EXPECT_DOUBLE_EQ(chart->xLabelPositions()[i], pts[0][i].position.x) << i;
+    }
+    EXPECT_DOUBLE_EQ(pts[0][2].position.y, p.origin.y);                   // 12: the top
+    EXPECT_DOUBLE_EQ(pts[0][3].position.y, p.origin.y + p.size.height);   // 0: the bottom
+    EXPECT_DOUBLE_EQ(pts[0][0].position.y, p.origin.y + p.size.height * 0.75); // 3 of 12
+    EXPECT_EQ(pts[0][2].label, "12");
+    EXPECT_EQ(pts[1][0].label, "1.0"); // its own formatter
+
+    // Values outside the range are drawn at its edges; no label means none is shown.
+    chart->chartData = {series("x", {-5, 100, std::nan("")}, 0xFF0000)};
+    chart->strokeChart();
+    EXPECT_DOUBLE_EQ(chart->points()[0][0].position.y, p.origin.y + p.size.height);
+    EXPECT_DOUBLE_EQ(chart->points()[0][1].position.y, p.origin.y);
+    EXPECT_DOUBLE_EQ(chart->points()[0][2].value, 0);
+    EXPECT_EQ(chart->points()[0][0].label, "");
+
+    // More points than x labels widen the columns' count; a resize lays out again.
+    chart->chartData = {series("long", std::vector<double>(10, 1), 0xFF0000)};
+    chart->strokeChart();
+    EXPECT_DOUBLE_EQ(chart->points()[0][0].position.x, p.origin.x + p.size.width / 20);
+    chart->setFrame(CGRectMake(0, 0, 200, 100));
+    chart->layoutSubviews();
+    EXPECT_EQ(chart->plotRect().size.width, 200 - chart->chartMarginLeft - chart->chartMarginRight);
+}
+
+TEST(LineChartView, LabelFormatsAreReadSafely) {
+    const std::vector<std::tuple<std::string, double, std::string>> cases = {
+        {"%.0f", 6, "6"},          {"%.0f", 2.5, "2"},        {"%.2f", 12.345, "12.35"}, {"%.0f%%", 45, "45%"},
+        {"%d", 7.9, "7"},          {"%f", 1, "1.000000"},     {"共%.1f元", 3, "共3.0元"}, {"%s%n%x", 1, "%s%n%x"},
+        {"%.999f", 1, "1.00000000000000000000"}, {"", 5, ""},  {"%.0f", std::nan(""), "0"},
+    };
+    for (const auto& [format, value, text] : cases) EXPECT_EQ(LineChartView::formatNumber(format, value), text) << format;
+
+    auto chart = weekChart();
+    chart->yLabelFormatter = [](CGFloat v) { return LineChartView::formatNumber("%.0f%%", v * 100); };
+    chart->yFixedValueMax = 1;
+    chart->yLabelNum = 4;
+    chart->strokeChart();
+    EXPECT_EQ(chart->yLabelTexts(), (std::vector<std::string>{"0%", "25%", "50%", "75%", "100%"}));
+}
+
+TEST(LineChartView, LegendWrapsItemsThatWouldPassItsWidth) {
+    auto chart = weekChart();
+    auto wide = chart->getLegendWithMaxWidth(345);
+    ASSERT_EQ(wide->items().size(), 2u);
+    EXPECT_EQ(wide->rowCount(), 1u);
+    EXPECT_EQ(wide->items()[0].title, "近7天");
+    EXPECT_EQ(wide->items()[1].frame.origin.y, 0);
+    EXPECT_GT(wide->items()[1].frame.origin.x, wide->items()[0].frame.size.width);
+    EXPECT_TRUE(wide->font()->isBold());
+    EXPECT_EQ(wide->font()->pointSize(), 12);
+
+    // Narrower than two items side by side: the second starts a new row.
+    const double one = wide->items()[0].frame.size.width;
+    auto narrow = chart->getLegendWithMaxWidth(one + 20);
+    EXPECT_EQ(narrow->rowCount(), 2u);
+    EXPECT_EQ(narrow->items()[1].frame.origin.x, 0);
+    EXPECT_EQ(narrow->items()[1].frame.origin.y, narrow->items()[0].frame.size.height);
+    EXPECT_EQ(narrow->frame().size.height, 2 * narrow->items()[0].frame.size.height);
+    // An item wider than the width alone still gets its row.
+    EXPECT_EQ(chart->getLegendWithMaxWidth(5)->rowCount(), 2u);
+
+    chart->legendStyle = LineChartLegendStyle::Stacked;
+    EXPECT_EQ(chart->getLegendWithMaxWidth(1000)->rowCount(), 2u);
+    chart->chartData.clear();
+    EXPECT_EQ(chart->getLegendWithMaxWidth(345)->rowCount(), 0u);
+}
+
+} // namespace

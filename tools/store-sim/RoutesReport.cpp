@@ -1,0 +1,289 @@
+// Report paths: the boss statistics of coupons and orders (14 days, newest
+// first), their paged histories over the past year, the effect statistics,
+// the unused returned coupons with the expiry reminder, and today's summary
+// with its detail lists.
+//
+// Every figure of a day is made from the store, the kind and the date alone,
+// so a date shows the same figures in every reply and after a restart; days
+// are counted back from today in China time. Reminders sent are kept in the
+// world ("reportReminders").
+
+#include "Sim.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace sim {
+namespace {
+
+constexpr int kHistoryDays = 365;
+
+// Days since 1970-01-01 of today in China time (UTC+8).
+long long chinaToday() { return (static_cast<long long>(std::time(nullptr)) + 8 * 3600) / 86400; }
+
+// "yyyyMMdd" of a day number (civil-from-days).
+std::string dayText(long long z, bool withDay = true) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+    char buf[48];
+    if (withDay) std::snprintf(buf, sizeof buf, "%04lld%02u%02u", y, m, d);
+    else std::snprintf(buf, sizeof buf, "%04lld%02u", y, m);
+    return buf;
+}
+
+// A figure from 0 to range-1 for the store, the kind and the day.
+long long figure(const std::string& entId, const std::string& kind, long long day, long long range) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const std::string& s) {
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    };
+    mix(entId);
+    mix(kind);
+    mix(std::to_string(day));
+    h ^= h >> 29;
+    return static_cast<long long>(h % static_cast<std::uint64_t>(range));
+}
+
+std::string storeOf(Call& c) { return c.session ? c.session->entId : std::string(); }
+
+long long number(Call& c, const std::string& key, long long def) {
+    const std::string text = c.param(key);
+    if (text.empty()) return def;
+    try {
+        std::size_t used = 0;
+        const long long v = std::stoll(text, &used);
+        return used == text.size() ? v : def;
+    } catch (...) {
+        return def;
+    }
+}
+
+Json couponDay(const std::string& entId, const std::string& type, long long day) {
+    const long long send = figure(entId, "send" + type, day, 40);
+    const long long verify = std::min(send, figure(entId, "verify" + type, day, 30));
+    return {{"dateTime", dayText(day)},
+            {"sendNum", send},
+            {"verifyNum", verify},
+            {"verifyRate", send ? verify * 100 / send : 0}};
+}
+
+long long orderCount(const std::string& entId, long long day) { return figure(entId, "orders", day, 30); }
+long long consumeFen(const std::string& entId, long long day) {
+    return orderCount(entId, day) * (3000 + figure(entId, "fee", day, 9000));
+}
+
+// The checked paging of a history: startIndex from 1, pageSize 1 to 100.
+bool paging(Call& c, long long& start, long long& size) {
+    start = number(c, "startIndex", 0);
+    size = number(c, "pageSize", 0);
+    return start >= 1 && size >= 1 && size <= 100;
+}
+
+Json bossStatistics(Call& c, World&) {
+    const std::string type = c.param("couponType");
+    if (type != "1" && type != "2") return fail("01", "参数错误");
+    const std::string entId = storeOf(c);
+    const long long today = chinaToday();
+    Json days = Json::array();
+    long long todaySend = 0, todayVerify = 0, weekSend = 0, weekVerify = 0;
+    for (long long i = 0; i < 14; ++i) {
+        Json d = couponDay(entId, type, today - i);
+        if (i == 0) {
+            todaySend = d["sendNum"];
+            todayVerify = d["verifyNum"];
+        }
+        if (i < 7) {
+            weekSend += d["sendNum"].get<long long>();
+            weekVerify += d["verifyNum"].get<long long>();
+        }
+        days.push_back(std::move(d));
+    }
+    return ok({{"todaySendNum", todaySend},
+               {"todayVerifyNum", todayVerify},
+               {"weekSendNum", weekSend},
+               {"weekVerifyNum", weekVerify},
+               {"data", days}});
+}
+
+Json orderStatistics(Call& c, World&) {
+    const std::string entId = storeOf(c);
+    const long long today = chinaToday();
+    Json orders = Json::array(), amounts = Json::array();
+    long long weekOrders = 0, weekFen = 0;
+    for (long long i = 0; i < 14; ++i) {
+        const long long day = today - i;
+        orders.push_back({{"statisticsDate", dayText(day)}, {"orderCount", orderCount(entId, day)}});
+        amounts.push_back({{"statisticsDate", dayText(day)}, {"consumeAmountByFen", consumeFen(entId, day)}});
+        if (i < 7) {
+            weekOrders += orderCount(entId, day);
+            weekFen += consumeFen(entId, day);
+        }
+    }
+    return ok({{"todayOrderCount", orderCount(entId, today)},
+               {"todayConsumeAmountByFen", std::to_string(consumeFen(entId, today))},
+               {"thisWeekOrderCount", weekOrders},
+               {"thisWeekConsumeAmountByFen", std::to_string(weekFen)},
+               {"orderData", orders},
+               {"consumeAmountData", amounts}});
+}
+
+Json couponHistory(Call& c, World&) {
+    const std::string type = c.param("couponType");
+    if (type != "1" && type != "2") return fail("01", "参数错误");
+    long long start = 0, size = 0;
+    if (!paging(c, start, size)) return fail("01", "参数错误");
+    const std::string entId = storeOf(c);
+    const long long today = chinaToday();
+    Json days = Json::array();
+    for (long long i = start - 1; i < start - 1 + size && i < kHistoryDays; ++i)
+        days.push_back(couponDay(entId, type, today - i));
+    return ok({{"data", days}});
+}
+
+Json orderHistory(Call& c, World&) {
+    long long start = 0, size = 0;
+    if (!paging(c, start, size)) return fail("01", "参数错误");
+    const std::string entId = storeOf(c);
+    const long long today = chinaToday();
+    Json days = Json::array();
+    for (long long i = start - 1; i < start - 1 + size && i < kHistoryDays; ++i)
+        days.push_back({{"dateTime", dayText(today - i)},
+                        {"orderCount", orderCount(entId, today - i)},
+                        {"consumeAmountByFen", std::to_string(consumeFen(entId, today - i))}});
+    return ok({{"data", days}});
+}
+
+Json returnCouponEffect(Call& c, World&) {
+    const std::string entId = storeOf(c);
+    const long long today = chinaToday();
+    Json months = Json::array();
+    long long sendAll = 0, verifyAll = 0;
+    for (int m = 0; m < 12; ++m) {
+        const long long day = today - 30LL * m;
+        const long long send = 100 + figure(entId, "msend", day, 400);
+        const long long verify = send * (20 + figure(entId, "mrate", day, 60)) / 100;
+        sendAll += send;
+        verifyAll += verify;
+        months.push_back({{"dateTime", dayText(day, false)},
+                          {"verifyRate", static_cast<double>(verify) / static_cast<double>(send)},
+                          {"verifyNum", verify},
+                          {"sendNum", send}});
+    }
+    const Json& first = months[0];
+    return ok({{"presentMonthVerifyRate", first["verifyRate"]},
+               {"notUsedNum", sendAll - verifyAll},
+               {"averageRate", static_cast<double>(verifyAll) / static_cast<double>(sendAll)},
+               {"monthSendNum", first["sendNum"]},
+               {"monthVerifyNum", first["verifyNum"]},
+               {"data", months}});
+}
+
+Json couponEffect(Call&, World&) {
+    const Json normal = Json::array({
+        {{"activityName", "开业满减"}, {"couponType", 1}, {"couponDetail", "20"}, {"expiredDate", "2027-03-31"},
+         {"sendNum", 320}, {"verifyNum", 128}, {"verifyRate", 0.4}},
+        {{"activityName", "周末折扣"}, {"couponType", 2}, {"couponDetail", "8.8"}, {"expiredDate", "2027-01-31"},
+         {"sendNum", 210}, {"verifyNum", 63}, {"verifyRate", 0.3}},
+    });
+    const Json expired = Json::array({
+        {{"activityName", "招牌菜免费尝"}, {"couponType", 3}, {"couponDetail", "沙茶面"}, {"expiredDate", "2026-10-31"},
+         {"sendNum", 150}, {"verifyNum", 90}, {"verifyRate", 0.6}},
+    });
+    return ok({{"nomalList", normal}, {"expiredList", expired}});
+}
+
+// 23 unused coupons in three groups by the days they have left.
+Json unusedCoupons(Call& c, World&) {
+    long long start = 0, size = 0;
+    if (!paging(c, start, size)) return fail("01", "参数错误");
+    struct Group { const char* desc; int count; int fromDays; };
+    const Group groups[] = {{"3天内过期", 4, 1}, {"4-7天内过期", 6, 4}, {"7天后过期", 13, 8}};
+    const long long today = chinaToday();
+    Json all = Json::array(), summary = Json::array();
+    int n = 0;
+    for (const auto& g : groups) {
+        summary.push_back({{"cycleDesc", g.desc}, {"count", g.count}});
+        for (int i = 0; i < g.count; ++i, ++n) {
+            const int left = g.fromDays + (g.fromDays == 8 ? i : i % 3);
+            all.push_back({{"couponType", 1 + n % 4},
+                           {"couponDetail", n % 4 == 2 ? "饮料" : std::to_string(5 + n % 3 * 5)},
+                           {"validityPeriod", dayText(today + left)},
+                           {"phone", "1390000" + std::to_string(1000 + n)},
+                           {"expiredDays", left}});
+        }
+    }
+    Json page = Json::array();
+    for (long long i = start - 1; i < start - 1 + size && i < static_cast<long long>(all.size()); ++i)
+        page.push_back(all[static_cast<std::size_t>(i)]);
+    return ok({{"data", page}, {"summary", summary}});
+}
+
+Json remind(Call& c, World& w) {
+    const std::string scope = c.param("remindScope");
+    if (scope != "1" && scope != "2") return fail("01", "参数错误");
+    w.data()["reportReminders"].push_back({{"entId", storeOf(c)}, {"remindScope", scope}});
+    return ok();
+}
+
+Json todaySum(Call& c, World&) {
+    const std::string entId = storeOf(c);
+    const long long today = chinaToday();
+    const Json ret = couponDay(entId, "2", today), cou = couponDay(entId, "1", today);
+    return ok({{"returnCouponDetail",
+                {{"sendNum", ret["sendNum"]}, {"verifyNum", ret["verifyNum"]}, {"consumeNum", 0},
+                 {"consumeAmount", 0}, {"repeatUserNum", 0}}},
+               {"couponDetail",
+                {{"sendNum", cou["sendNum"]},
+                 {"verifyNum", cou["verifyNum"]},
+                 {"list", Json::array({{{"activityName", "开业满减"}, {"sendNum", cou["sendNum"]},
+                                        {"verifyNum", cou["verifyNum"]}}})}}},
+               {"orderDetail",
+                {{"orderCount", orderCount(entId, today)}, {"totalExpanseByFen", consumeFen(entId, today)}}}});
+}
+
+Json todayDetail(Call& c, World&) {
+    const std::string type = c.param("type");
+    const std::string today = dayText(chinaToday());
+    const std::string time = today.substr(0, 4) + "-" + today.substr(4, 2) + "-" + today.substr(6, 2) + " 12:30:45";
+    const Json sent = Json::array({{{"phone", "13900001001"}, {"sendTime", time}, {"consumeAmount", 128},
+                                    {"couponDesc", Json::array({{{"title", "5元代金券"}, {"count", 2}, {"couponType", 1}}})}}});
+    const Json verified = Json::array({{{"phone", "13900001002"}, {"useTime", time}, {"deskNo", "A3"}, {"deskType", 1},
+                                        {"couponCount", 1}, {"phoneList", Json::array({"13900001002"})},
+                                        {"couponDesc", Json::array({{{"title", "8.8折券"}, {"count", 1}, {"couponType", 2}}})}}});
+    const Json orders = Json::array({{{"phone", "13900001003"}, {"orderTime", time}, {"deskNo", "B2"},
+                                      {"consumeAmountByFen", 12345}}});
+    Json data = Json::object();
+    if (type == "1") data["returnCouponData"] = sent;
+    else if (type == "2") data["verifyReturnCouponData"] = verified;
+    else if (type == "3") data["couponData"] = sent;
+    else if (type == "4") data["verifyCouponData"] = verified;
+    else if (type == "5") data["orderData"] = orders;
+    return ok({{"data", data}});
+}
+
+} // namespace
+
+SIM_ROUTES({
+    {"/web/catering/getBossStatistics.action", Access::Session, bossStatistics},
+    {"/web/catering/getOrderStatistics.action", Access::Session, orderStatistics},
+    {"/web/catering/couponStatistics.action", Access::Session, couponHistory},
+    {"/web/catering/getOrderHistory.action", Access::Session, orderHistory},
+    {"/web/catering/returnCouponEffectStatistics.action", Access::Session, returnCouponEffect},
+    {"/web/catering/couponEffectStatistics.action", Access::Session, couponEffect},
+    {"/web/catering/getNotUsedReturnCouponList.action", Access::Session, unusedCoupons},
+    {"/web/catering/remindReturnCouponEnd.action", Access::Session, remind},
+    {"/web/catering/getTodaySum.action", Access::Session, todaySum},
+    {"/web/catering/getTodaySummaryDetail.action", Access::Session, todayDetail},
+});
+
+} // namespace sim
