@@ -23,6 +23,8 @@
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintSettingIndexVC.h"
+#include "Classes/report/MCAccountBalanceVC.h"
+#include "Classes/report/MCSettleHistoryVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCCheckCouponTableVC.h"
@@ -86,6 +88,8 @@ void MCAppDelegate::registerStoryboards() {
     MCSelectMicroWebTemplateVC::registerStoryboard();
     MCModifyRuleInTemplateVC::registerStoryboard();
     MCBossReportIndexVC::registerStoryboard();
+    MCAccountBalanceVC::registerStoryboard();
+    MCSettleHistoryVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -3,6 +3,7 @@
 
 #include "Classes/kits/NSObject+KTKeyValues.h"
 
+#include <climits>
 #include <cstdlib>
 
 class MCAccountBalanceParam : public KTObject {
@@ -20,5 +21,10 @@ public:
     KT_RECORD(MCAccountBalanceParam, KTObject, entId, page)
 
 private:
-    long pageNumber() const { return page ? std::strtol(page->c_str(), nullptr, 10) : 0; }
+    // The leading integer of the text (0 without one), held within 32 bits.
+    long pageNumber() const {
+        if (!page) return 0;
+        const long n = std::strtol(page->c_str(), nullptr, 10);
+        return n > INT_MAX - 1 ? INT_MAX - 1 : (n < INT_MIN ? INT_MIN : n);
+    }
 };

@@ -1,0 +1,175 @@
+#include "Classes/report/MCSettleHistoryVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCRefreshFooter.h"
+#include "Classes/core/MCRefreshHeader.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Classes/report/MCAccountBalanceVC.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+void MCSettleHistoryVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSettleHistoryVC>(); });
+}
+
+MCAccountBalanceParam& MCSettleHistoryVC::param() {
+    if (!param_) {
+        param_ = std::make_shared<MCAccountBalanceParam>();
+        param_->entId = MCAccount::currentAccount()->entId;
+    }
+    return *param_;
+}
+
+bool MCSettleHistoryVC::hasEntries(const std::shared_ptr<MCSettleHistoryInfo>& info) {
+    return info && info->settleList && !info->settleList->empty();
+}
+
+void MCSettleHistoryVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(UIColor::whiteColor());
+    tableView_ = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    root->addSubview(tableView_);
+    noDataView_ = MCAccountBalanceVC::makeNoDataView(root->bounds().size);
+    root->addSubview(noDataView_);
+    setView(root);
+}
+
+void MCSettleHistoryVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("提现历史"));
+    dataSource_.clear();
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    loadData();
+    setupRefreshView();
+}
+
+void MCSettleHistoryVC::setupRefreshView() {
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto header = MCRefreshHeader::refreshView();
+    header->setRefreshAction([weak] {
+        if (auto s = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock())) s->reloadData();
+    });
+    kt_addRefreshHeaderView(*tableView_, header);
+    auto footer = MCRefreshFooter::refreshView();
+    footer->setRefreshAction([weak] {
+        if (auto s = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock())) s->loadMore();
+    });
+    kt_addRefreshFooterView(*tableView_, footer);
+    setFooterHidden(dataSource_.empty());
+}
+
+void MCSettleHistoryVC::setFooterHidden(bool hidden) {
+    if (auto footer = kt_refreshFooter(*tableView_)) footer->setHidden(hidden);
+}
+
+void MCSettleHistoryVC::loadData() {
+    param().resetPage();
+    hud_ = showHud("正在加载数据，请稍候...", view());
+    setFooterHidden(true);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
+        param(), [weak](const std::string& code, const std::shared_ptr<MCSettleHistoryInfo>& info) {
+            auto self = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock());
+            if (!self) return;
+            self->tableView_->setHidden(false);
+            if (code == "00") {
+                self->showFirstPage(info);
+            } else {
+                hideWithError(self->hud_, "查询失败！");
+            }
+            self->tableView_->reloadData();
+        });
+}
+
+void MCSettleHistoryVC::reloadData() {
+    setFooterHidden(true);
+    param().resetPage();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
+        param(), [weak](const std::string& code, const std::shared_ptr<MCSettleHistoryInfo>& info) {
+            auto self = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock());
+            if (!self) return;
+            self->noDataView_->setHidden(true);
+            self->tableView_->setHidden(false);
+            if (code == "00") {
+                self->showFirstPage(info);
+            } else {
+                // The busy HUD of the first load is long gone.
+                showTextHud("查询失败！", self->view(), 1.5);
+                self->setFooterHidden(self->dataSource_.empty());
+            }
+            self->tableView_->reloadData();
+            kt_refreshHeaderFinishAction(*self->tableView_);
+        });
+}
+
+void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info) {
+    if (hud_) hud_->hide(true);
+    dataSource_.clear();
+    if (hasEntries(info)) {
+        noDataView_->setHidden(true);
+        tableView_->setHidden(false);
+        setFooterHidden(false);
+        for (const auto& entry : *info->settleList)
+            if (entry) dataSource_.push_back(entry);
+    } else {
+        noDataView_->setHidden(false);
+        tableView_->setHidden(true);
+    }
+}
+
+void MCSettleHistoryVC::loadMore() {
+    param().nextPage();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
+        param(), [weak](const std::string& code, const std::shared_ptr<MCSettleHistoryInfo>& info) {
+            auto self = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock());
+            if (!self) return;
+            UITableView& table = *self->tableView_;
+            if (code != "00") {
+                self->param().previousPage();
+                const auto nav = self->navigationController();
+                showTextHud("查询失败", nav ? nav->view() : self->view(), 0.75);
+                kt_refreshFooterFinishAction(table);
+                return;
+            }
+            if (hasEntries(info)) {
+                self->setFooterHidden(false);
+                for (const auto& entry : *info->settleList)
+                    if (entry) self->dataSource_.push_back(entry);
+                table.reloadData();
+            }
+            // A reply without the history object is past the end as well.
+            auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(table));
+            if (footer && (!info || info->page >= info->totalPage)) {
+                // The notice ends the footer's load once it has faded.
+                footer->showEmptyNotice(kNoMoreNoticeSeconds);
+            } else {
+                kt_refreshFooterFinishAction(table);
+            }
+        });
+}
+
+NSInteger MCSettleHistoryVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCSettleHistoryVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                         const NSIndexPath& indexPath) {
+    auto cell = MCSettleHistoryCell::cellWithTableView(tableView);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    cell->setSettleInfo(dataSource_.at(static_cast<std::size_t>(indexPath.row)), tableView.bounds().size.width);
+    return cell;
+}
+
+std::optional<double> MCSettleHistoryVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return MCSettleHistoryCell::kHeight;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// "提现历史" (scene "MCSettleHistoryVC" of the storyboard "Setting"): the
+// store's withdrawals to outside accounts, one row each, newest as the
+// server sends them. Paging, the end-of-list notice and the failures are
+// those of the account balance: page 1 on opening and on a pull-down, the
+// next page on a pull-up, "没有更多数据了" for 3 s at or past the last page,
+// "查询失败！" for a failed first load or pull-down, and "查询失败" for
+// 0.75 s with the page counter stepped back for a failed next page.
+
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/report/MCAccountBalanceParam.h"
+#include "Classes/report/MCSettleHistoryCell.h"
+#include "Classes/report/MCSettleHistoryInfo.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UITableView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MCSettleHistoryVC : public MCBaseVC, public UITableViewDataSource, public UITableViewDelegate {
+public:
+    static constexpr const char* kStoryboardName = "Setting";
+    static constexpr const char* kStoryboardIdentifier = "MCSettleHistoryVC";
+    static constexpr double kNoMoreNoticeSeconds = 3.0;
+
+    static void registerStoryboard();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    std::string className() const override { return "MCSettleHistoryVC"; }
+
+    void loadData();
+    void reloadData();
+    void loadMore();
+    void setupRefreshView();
+
+    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+
+    // ---- state, for tests ----
+    UITableView* tableView() const { return tableView_.get(); }
+    UIView* noDataView() const { return noDataView_.get(); }
+    // Made on first use for the signed-in store, page "1".
+    MCAccountBalanceParam& param();
+    const std::vector<std::shared_ptr<MCSettleInfo>>& dataSource() const { return dataSource_; }
+    ProgressHud* hud() const { return hud_.get(); }
+
+private:
+    void showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info);
+    void setFooterHidden(bool hidden);
+    static bool hasEntries(const std::shared_ptr<MCSettleHistoryInfo>& info);
+
+    std::shared_ptr<UITableView> tableView_;
+    std::shared_ptr<UIView> noDataView_;
+    std::shared_ptr<MCAccountBalanceParam> param_;
+    std::shared_ptr<ProgressHud> hud_;
+    std::vector<std::shared_ptr<MCSettleInfo>> dataSource_;
+};
