@@ -30,6 +30,9 @@
 # desk verification, the first common desk is picked from the grid and
 # confirm sends the verification; passes when the simulator accepted it and
 # the receipt shows (tools/xvfb-checkcoupon-check.sh).
+# With --hours first, it goes on from the boss home to the store management
+# screen and sets the business hours with the wheels
+# (tools/xvfb-businesshours-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -55,6 +58,10 @@ if [ "${1:-}" = "--price" ]; then
 fi
 if [ "${1:-}" = "--coupon" ]; then
   export SIGNIN_CHECK_COUPON=1
+  shift
+fi
+if [ "${1:-}" = "--hours" ]; then
+  export SIGNIN_CHECK_HOURS=1
   shift
 fi
 SHOTS=${1:-}
@@ -212,6 +219,11 @@ if [ -n "${SIGNIN_CHECK_PRICE:-}" ]; then
   fi
   echo "PASS: tools/sim-push.sh sent a price-change request, the program showed the popup and declined it from there"
   exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_HOURS:-}" ]; then
+  . tools/xvfb-businesshours-steps.sh
+  exit $?
 fi
 
 if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then

@@ -36,6 +36,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
 #include "Classes/returncoupon/MCEditeRuleVC.h"
+#include "Classes/setting/MCSettingVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -76,6 +77,7 @@ void MCAppDelegate::registerStoryboards() {
     MCMerchantMenuVC::registerStoryboard();
     MCDishAddedConfrimVC::registerStoryboard();
     MCPlaceOrderSuccessVC::registerStoryboard();
+    MCSettingVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
