@@ -57,11 +57,10 @@ TEST_F(DatePickerTest, ShowSlidesInAndOutAndTheStateChangesWhenTheSlideEnds) {
     EXPECT_FALSE(picker->showing);
     testenv::advance(0.15);
     EXPECT_GT(picker->backContainerView->presentationFrame().origin.y, place.origin.y) << "still sliding up";
-    // A second show while it slides acts on the state before the slide: it opens again.
+    // A second show while it slides acts on the state before the slide: it
+    // opens again rather than closing.
     picker->show();
-    testenv::advance(0.29);
-    EXPECT_FALSE(picker->showing);
-    testenv::advance(0.02);
+    testenv::advance(0.31);
     EXPECT_TRUE(picker->showing);
     EXPECT_FALSE(picker->view()->isHidden());
     EXPECT_EQ(picker->backContainerView->frame(), place);

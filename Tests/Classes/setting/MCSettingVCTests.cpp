@@ -325,6 +325,7 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     uitest::tap(*cell(*vc, "营业时间"));
     EXPECT_EQ(hm.stringFromDate(picker->startTime->date()), "22:00");
     EXPECT_EQ(hm.stringFromDate(picker->endTime->date()), "02:00");
+    testenv::advance(0.3);
     uitest::tapAt(*picker->coverBtn, CGPointMake(100, 40));
     testenv::advance(0.4);
     auto again = open();
