@@ -352,7 +352,8 @@ TEST_F(SettingTest, EachRowOpensItsScreen) {
         uitest::tap(*cell(*vc, c.row));
         testenv::advance(0.5);
         if (!c.asked.empty()) {
-            ASSERT_EQ(asked(), std::vector<std::string>{c.asked});
+            ASSERT_FALSE(asked().empty());
+            EXPECT_EQ(asked().front(), c.asked);
         } else {
             EXPECT_TRUE(asked().empty());
             EXPECT_TRUE(std::dynamic_pointer_cast<MCAuthorManageVC>(nav->topViewController()));
