@@ -130,6 +130,8 @@ void MCSettingVC::setupTabelView() {
 
     auto table = tableView();
     table->setFrame(CGRectMake(0, kHeaderButtonHeight, width, root->bounds().size.height - kHeaderButtonHeight));
+    // The view is sized again under the navigation bar: the list keeps to it, its end on the screen.
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     table->setBounces(false);
     table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, width, 0.1)));
     table->setBackgroundColor(rgb(244, 244, 244));

@@ -99,10 +99,11 @@ TEST_F(SettingTest, RowsFollowTheStoresFunctions) {
         std::function<void(MCAccount&)> adjust;
         std::vector<std::string> rows;
     };
-    auto without = [](std::initializer_list<const char*> types) {
-        return [types](MCAccount& a) {
+    // The list is copied: an initializer_list's array would be gone by the time the case runs.
+    auto without = [](std::initializer_list<const char*> names) {
+        return [types = std::vector<std::string>(names.begin(), names.end())](MCAccount& a) {
             auto& fns = *a.companyFunctionsRight;
-            for (const char* t : types)
+            for (const std::string& t : types)
                 fns.erase(std::remove_if(fns.begin(), fns.end(), [t](const auto& f) { return f->funType == t; }), fns.end());
         };
     };
@@ -366,7 +367,17 @@ TEST_F(SettingTest, EachRowOpensItsScreen) {
     // The header leads to the store information, the footer to about.
     UIStoryboard::resetForTesting();
     uitest::tap(*vc->headerBtn.lock());
-    uitest::tap(*vc->aboutButton());
+    testenv::advance(0.5);
+    if (nav->topViewController() != vc) nav->popToViewController(vc, false);
+    testenv::advance(0.5);
+    // About lies under the visible rows: the finger drags the table up to reach it.
+    auto table = vc->tableView();
+    const CGRect tb = table->bounds();
+    uitest::pan(*table, CGPointMake(CGRectGetMidX(tb), tb.origin.y + tb.size.height - 20),
+                CGPointMake(CGRectGetMidX(tb), tb.origin.y + 20));
+    testenv::advance(2.0);
+    EXPECT_LE(CGRectGetMaxY(table->frame()), CGRectGetMaxY(vc->view()->bounds())) << "the list ends on the screen";
+    EXPECT_EQ(uitest::tap(*vc->aboutButton()), vc->aboutButton());
     EXPECT_EQ(asked(), (std::vector<std::string>{"Setting/MCCompanyInfoVC", "Setting/MCAboutVC"}));
 }
 
@@ -415,7 +426,16 @@ TEST_F(SettingTest, HotlineDialsAndCompanySwitchListsTheBossesStores) {
     EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(), "tel:" + BuildSettings::hotlineDial());
     EXPECT_TRUE(vc->callPhone.lock());
 
-    uitest::tap(*vc->changeCompanyButton());
+    // On the desktop the number is shown over the screen; the person closes it to go on.
+    auto popup = UIApplication::sharedApplication().phoneNumberPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(uitest::findViewWithText(*popup, BuildSettings::hotline()));
+    auto* close = uitest::findButtonWithTitle(*popup, "知道了");
+    ASSERT_TRUE(close);
+    uitest::tap(*close);
+    EXPECT_FALSE(popup->superview()) << "the number is closed";
+
+    EXPECT_EQ(uitest::tap(*vc->changeCompanyButton()), vc->changeCompanyButton());
     testenv::advance(0.5);
     EXPECT_TRUE(std::dynamic_pointer_cast<MCCompanySelectVC>(nav->topViewController()));
 }
