@@ -38,6 +38,9 @@
 # With --report first, it goes on from the boss home: "统计" opens the
 # statistics, whose pages 返券, 优惠券 and 订单 are switched and 返券 shown
 # again, each loading its figures (tools/xvfb-report-check.sh).
+# With --hours first, it goes on from the boss home to the store management
+# screen and sets the business hours with the wheels
+# (tools/xvfb-businesshours-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -71,6 +74,10 @@ if [ "${1:-}" = "--coupon" ]; then
 fi
 if [ "${1:-}" = "--report" ]; then
   export SIGNIN_CHECK_REPORT=1
+  shift
+fi
+if [ "${1:-}" = "--hours" ]; then
+  export SIGNIN_CHECK_HOURS=1
   shift
 fi
 SHOTS=${1:-}
@@ -292,6 +299,11 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
     || { echo "FAIL: the order search does not find order $orderNo: $(echo "$found" | head -c 300)"; exit 1; }
   echo "PASS: the demo boss ordered two dishes for desk 3 from the scanned sticker; order $orderNo was placed, and the order search from the order list finds it"
   exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_HOURS:-}" ]; then
+  . tools/xvfb-businesshours-steps.sh
+  exit $?
 fi
 
 if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then

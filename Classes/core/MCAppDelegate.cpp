@@ -43,6 +43,7 @@
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 #include "Classes/report/MCBossReportIndexVC.h"
+#include "Classes/setting/MCSettingVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -90,6 +91,7 @@ void MCAppDelegate::registerStoryboards() {
     MCBossReportIndexVC::registerStoryboard();
     MCAccountBalanceVC::registerStoryboard();
     MCSettleHistoryVC::registerStoryboard();
+    MCSettingVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -1,0 +1,98 @@
+#include "Classes/setting/MCAuthorManageCell.h"
+
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+std::shared_ptr<UIButton> outlinedButton(const std::string& title) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame(CGRectMake(0, 0, 60, 25));
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(rgb(85, 118, 187), UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    button->layer()->setBorderColor(rgb(85, 118, 187));
+    button->layer()->setBorderWidth(0.5);
+    button->layer()->setCornerRadius(2);
+    return button;
+}
+
+} // namespace
+
+MCAuthorManageCell::MCAuthorManageCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
+    : MCBaseCell(style, reuseIdentifier) {
+    phoneIconImageView = std::make_shared<UIImageView>(UIImage::imageNamed("device_phone"));
+    contentView()->addSubview(phoneIconImageView);
+
+    deviceNameLabel = std::make_shared<UILabel>(CGRectMake(0, 0, 200, 30));
+    deviceNameLabel->setFont(UIFont::systemFontOfSize(17));
+    deviceNameLabel->setNumberOfLines(1);
+    deviceNameLabel->setLineBreakMode(NSLineBreakMode::ByTruncatingMiddle);
+    contentView()->addSubview(deviceNameLabel);
+
+    for (const char* name : {"check_coupon_icon", "return_coupon_icon", "order_icon_2"})
+        rightsImageArray.push_back(UIImage::imageNamed(name));
+    for (int i = 0; i < 3; ++i) {
+        auto icon = std::make_shared<UIImageView>(CGRectMake(0, 0, kRightIconSide, kRightIconSide));
+        icon->setContentMode(UIViewContentMode::ScaleAspectFit);
+        icon->setHidden(true);
+        contentView()->addSubview(icon);
+        rightsImageViewArray.push_back(icon);
+    }
+
+    MCAuthorManageCell* me = this;
+    modifyButton = outlinedButton("修改");
+    modifyButton->addTarget(this, [me](UIControl&) { if (UIViewIsAlive(me)) me->modifyBtnAction(); },
+                            UIControlEventTouchUpInside);
+    contentView()->addSubview(modifyButton);
+    removeButton = outlinedButton("踢出");
+    removeButton->addTarget(this, [me](UIControl&) { if (UIViewIsAlive(me)) me->removeBtnAction(); },
+                            UIControlEventTouchUpInside);
+    contentView()->addSubview(removeButton);
+}
+
+void MCAuthorManageCell::setDeviceName(const std::optional<std::string>& name) { deviceNameLabel->setText(name); }
+
+void MCAuthorManageCell::setRightsStatusWithArray(const std::array<bool, 3>& rights) {
+    for (auto& view : rightsImageViewArray) view->setHidden(true);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < rights.size(); ++i) {
+        if (!rights[i]) continue;
+        rightsImageViewArray[next]->setImage(rightsImageArray[i]);
+        rightsImageViewArray[next]->setHidden(false);
+        ++next;
+    }
+}
+
+void MCAuthorManageCell::setVerifyVoucherHidden(bool hidden) { rightsImageViewArray[0]->setHidden(hidden); }
+void MCAuthorManageCell::setReturnVoucherHidden(bool hidden) { rightsImageViewArray[1]->setHidden(hidden); }
+void MCAuthorManageCell::setOrderHidden(bool hidden) { rightsImageViewArray[2]->setHidden(hidden); }
+
+void MCAuthorManageCell::modifyBtnAction() {
+    if (auto d = delegate.lock()) d->didSelectModifyButtonAtUITableViewCell(*this);
+}
+
+void MCAuthorManageCell::removeBtnAction() {
+    if (auto d = delegate.lock()) d->didSelectRemoveButtonAtUITableViewCell(*this);
+}
+
+void MCAuthorManageCell::layoutSubviews() {
+    MCBaseCell::layoutSubviews();
+    const CGRect box = contentView()->bounds();
+    const CGSize iconSize = phoneIconImageView->image() ? phoneIconImageView->image()->size() : CGSizeMake(24, 24);
+    phoneIconImageView->setFrame(CGRectMake(10, 13, iconSize.width, iconSize.height));
+    const double nameX = CGRectGetMaxX(phoneIconImageView->frame()) + 17;
+    deviceNameLabel->setFrame(CGRectMake(nameX, 13 + (iconSize.height - 30) / 2, 200, 30));
+
+    const double bottom = box.size.height - 12;
+    double x = nameX;
+    for (auto& icon : rightsImageViewArray) {
+        icon->setFrame(CGRectMake(x, bottom - kRightIconSide, kRightIconSide, kRightIconSide));
+        x += kRightIconSide + 6;
+    }
+    removeButton->setFrame(CGRectMake(box.size.width - 8 - 60, bottom - 25, 60, 25));
+    modifyButton->setFrame(CGRectMake(removeButton->frame().origin.x - 8 - 60, bottom - 25, 60, 25));
+}

@@ -1,0 +1,322 @@
+#include "Classes/setting/MCAuthorManageVC.h"
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/setting/MCBossAuthManager.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+// The three phone screens the header is made for: 640 x 960 and 640 x 1136
+// pixels (320 x 480 and 320 x 568 points), and every other.
+enum class ScreenClass { Small, Tall, Other };
+ScreenClass screenClass() {
+    const CGSize s = UIScreen::mainScreen().bounds().size;
+    if (s.width * 2 == 640 && s.height * 2 == 960) return ScreenClass::Small;
+    if (s.width * 2 == 640 && s.height * 2 == 1136) return ScreenClass::Tall;
+    return ScreenClass::Other;
+}
+
+// A request's HUD at its end: a success fades out with its text, a failure
+// stays a second as text.
+void finishHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& success, const std::string& failure) {
+    if (!hud) return;
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(ok ? success : failure);
+    if (ok)
+        hud->hide(true);
+    else
+        hud->hide(true, 1.0);
+}
+
+std::shared_ptr<ProgressHud> busyHud(const std::shared_ptr<UIView>& host, const std::string& text, bool animated) {
+    if (!host) return nullptr;
+    auto hud = ProgressHud::hudForView(*host);
+    hud->setLabelText(text);
+    hud->removeFromSuperViewOnHide = true;
+    host->addSubview(hud);
+    hud->show(animated);
+    return hud;
+}
+
+} // namespace
+
+MCAuthorManageVC::~MCAuthorManageVC() {
+    if (observingKeyboard_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MCAuthorManageVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("授权管理"));
+    auto root = view();
+    root->setBackgroundColor(UIColor::whiteColor());
+    const double width = root->bounds().size.width;
+    const ScreenClass screen = screenClass();
+    const double headerHeight = screen == ScreenClass::Small ? 140 : screen == ScreenClass::Tall ? 150 : 165;
+    const double logoTop = screen == ScreenClass::Small ? 9 : screen == ScreenClass::Tall ? 20 : 25;
+
+    upLogoView = std::make_shared<UIView>(CGRectMake(0, 0, width, headerHeight));
+    upLogoView->setBackgroundColor(rgb(245, 245, 245));
+
+    lhLogoImageView = std::make_shared<UIImageView>(UIImage::imageNamed("ic_launcher"));
+    const CGSize logo = lhLogoImageView->image() ? lhLogoImageView->image()->size() : CGSizeMake(60, 60);
+    lhLogoImageView->setFrame(CGRectMake((width - logo.width) / 2, logoTop, logo.width, logo.height));
+    upLogoView->addSubview(lhLogoImageView);
+
+    lhLogoLabel = std::make_shared<UILabel>(CGRectMake(0, CGRectGetMaxY(lhLogoImageView->frame()) + 7, width, 20));
+    lhLogoLabel->setText(std::string("鹭禾商家"));
+    lhLogoLabel->setFont(UIFont::systemFontOfSize(14));
+    lhLogoLabel->setTextColor(UIColor::blackColor());
+    lhLogoLabel->setTextAlignment(NSTextAlignment::Center);
+    upLogoView->addSubview(lhLogoLabel);
+
+    authorDescriptionLabel = std::make_shared<UILabel>(CGRectMake(10, headerHeight - 8 - 20, width - 20, 20));
+    authorDescriptionLabel->setText(std::string("授权以下设备使用鹭禾商家"));
+    authorDescriptionLabel->setFont(UIFont::systemFontOfSize(14));
+    authorDescriptionLabel->setTextColor(UIColor::grayColor());
+    authorDescriptionLabel->setTextAlignment(NSTextAlignment::Left);
+    upLogoView->addSubview(authorDescriptionLabel);
+
+    upLogoViewBottomLineView = std::make_shared<UIView>(CGRectMake(0, headerHeight - 1.5, width, 1.5));
+    upLogoViewBottomLineView->setBackgroundColor(rgb(230, 230, 230));
+    upLogoView->addSubview(upLogoViewBottomLineView);
+
+    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    auto self = std::static_pointer_cast<MCAuthorManageVC>(shared_from_this());
+    table->setDataSource(std::shared_ptr<UITableViewDataSource>(self, static_cast<UITableViewDataSource*>(self.get())));
+    table->setDelegate(std::shared_ptr<UITableViewDelegate>(self, static_cast<UITableViewDelegate*>(self.get())));
+    table->setBackgroundColor(rgb(245, 245, 245));
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setBounces(false);
+    table->setTableHeaderView(upLogoView);
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 0));
+    footer->setBackgroundColor(rgb(245, 245, 245));
+    table->setTableFooterView(footer);
+    root->addSubview(table);
+    allAuthorizedDevicesTableView = table;
+
+    showContent(false);
+    loadAllAuthorizedDevices(true);
+}
+
+void MCAuthorManageVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    if (observingKeyboard_) return;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    NSNotificationCenter::defaultCenter().addObserver(this, UIKeyboardWillChangeFrameNotification, nullptr,
+                                                      [weak](const NSNotification& n) {
+                                                          if (auto s = std::static_pointer_cast<MCAuthorManageVC>(weak.lock()))
+                                                              s->notificationHandler(n);
+                                                      });
+    observingKeyboard_ = true;
+}
+
+void MCAuthorManageVC::viewDidDisappear(bool animated) {
+    MCBaseVC::viewDidDisappear(animated);
+    if (!observingKeyboard_) return;
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    observingKeyboard_ = false;
+}
+
+void MCAuthorManageVC::showContent(bool show) {
+    for (const std::shared_ptr<UIView>& v : {std::static_pointer_cast<UIView>(upLogoView),
+                                             std::static_pointer_cast<UIView>(lhLogoImageView),
+                                             std::static_pointer_cast<UIView>(lhLogoLabel),
+                                             std::static_pointer_cast<UIView>(authorDescriptionLabel),
+                                             upLogoViewBottomLineView})
+        if (v) v->setHidden(!show);
+    if (auto table = allAuthorizedDevicesTableView.lock()) table->setHidden(!show);
+}
+
+std::shared_ptr<KQLoadingHud> MCAuthorManageVC::noticeHud() {
+    if (auto hud = noticeHud_.lock()) return hud;
+    const double screenHeight = UIScreen::mainScreen().bounds().size.height;
+    auto* nav = navigationController();
+    const double barHeight = nav && nav->navigationBar() ? nav->navigationBar()->frame().size.height : 0;
+    auto hud = std::make_shared<KQLoadingHud>(
+        CGRectMake(0, (screenHeight - 200) / 2 - barHeight, view()->bounds().size.width, 200));
+    hud->setTextTile(std::string("您还未授权任何设备使用鹭禾商家"), std::nullopt, nullptr, nullptr,
+                     UIImage::imageNamed("fail_auth_device_list"), 4);
+    view()->addSubview(hud);
+    noticeHud_ = hud;
+    return hud;
+}
+
+std::shared_ptr<UIView> MCAuthorManageVC::overlayHost() {
+    if (auto key = UIApplication::sharedApplication().keyWindow()) return key;
+    return view();
+}
+
+// ---- the list ---------------------------------------------------------------------------
+
+void MCAuthorManageVC::loadAllAuthorizedDevices(bool animated) {
+    auto hud = busyHud(view(), "正在获取授权设备，请稍候...", animated);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(
+        [weak, hud](const std::string& code,
+                    const std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>& devices) {
+            auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
+            if (!self) {
+                if (hud) hud->hide(false);
+                return;
+            }
+            self->allAuthorizedDevices_.clear();
+            if (code == "00" && devices && !devices->empty()) {
+                if (hud) hud->hide(true);
+                self->noticeHud()->setStatus(1);
+                self->showContent(true);
+                self->allAuthorizedDevices_ = *devices;
+            } else if (code == "00") {
+                if (hud) hud->hide(true);
+                self->showContent(false);
+                self->noticeHud()->setStatus(4);
+            } else {
+                finishHud(hud, false, "", "获取设备信息失败");
+                self->showContent(false);
+                self->noticeHud()->setStatus(4);
+            }
+            if (auto table = self->allAuthorizedDevicesTableView.lock()) table->reloadData();
+        });
+}
+
+NSInteger MCAuthorManageVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(allAuthorizedDevices_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCAuthorManageVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                        const NSIndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<MCAuthorManageCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) cell = std::make_shared<MCAuthorManageCell>(UITableViewCellStyle::Subtitle, kCellIdentifier);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < allAuthorizedDevices_.size()) {
+        const auto& device = allAuthorizedDevices_[row];
+        cell->setDeviceName(device->deviceName);
+        cell->setRightsStatusWithArray({MCAuthorizedDevice::isGranted(device->verifyCouponRight),
+                                        MCAuthorizedDevice::isGranted(device->returnCouponRight),
+                                        MCAuthorizedDevice::isGranted(device->orderRight)});
+    }
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    auto self = std::static_pointer_cast<MCAuthorManageVC>(shared_from_this());
+    cell->delegate = std::shared_ptr<MCAuthorManageCellDelegate>(self, static_cast<MCAuthorManageCellDelegate*>(self.get()));
+    const bool last = row + 1 == allAuthorizedDevices_.size();
+    cell->addBottomSeparatorWithBottom(0, last ? 0 : 10, 0, 1.5, nullptr);
+    return cell;
+}
+
+std::shared_ptr<MCAuthorizedDevice> MCAuthorManageVC::deviceOfCell(MCAuthorManageCell& cell) {
+    auto table = allAuthorizedDevicesTableView.lock();
+    if (!table) return nullptr;
+    const auto path = table->indexPathForCell(cell);
+    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= allAuthorizedDevices_.size()) return nullptr;
+    return allAuthorizedDevices_[static_cast<std::size_t>(path->row)];
+}
+
+// ---- editing ----------------------------------------------------------------------------
+
+std::shared_ptr<MCAuthorModityPopup> MCAuthorManageVC::modityPopup() {
+    if (!modityPopup_) {
+        modityPopup_ = MCAuthorModityPopup::createView();
+        std::weak_ptr<UIViewController> weak = weak_from_this();
+        modityPopup_->sumbmit = [weak](MCAuthorModityPopup&, const std::shared_ptr<MCAuthorizedDevice>& device) {
+            if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->updateDevice(device);
+        };
+    }
+    return modityPopup_;
+}
+
+void MCAuthorManageVC::didSelectModifyButtonAtUITableViewCell(MCAuthorManageCell& cell) {
+    auto device = deviceOfCell(cell);
+    if (!device) return;
+    auto popup = modityPopup();
+    popup->setDevice(device);
+    popup->showInView(overlayHost().get(), true);
+}
+
+void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
+    if (!device) return;
+    auto hud = busyHud(overlayHost(), "正在修改，请稍候...", true);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(*device, [weak, hud](const std::string& code) {
+        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
+        if (self && self->modityPopup_) self->modityPopup_->hideAnimation(true);
+        finishHud(hud, code == "00", "修改成功", "修改失败");
+        if (self) self->loadAllAuthorizedDevices(false);
+    });
+}
+
+// Keeps the edit dialog 10 points above the keyboard, measured from where the
+// dialog rests, so a second change of the keyboard's height replaces the lift.
+void MCAuthorManageVC::notificationHandler(const NSNotification& notification) {
+    auto popup = modityPopup_;
+    if (!popup) return;
+    auto dialog = popup->contentView();
+    if (!dialog) return;
+    const CGRect keyboard = UIKeyboardFrame(notification);
+    const double duration = UIKeyboardAnimationDuration(notification);
+    const CGPoint restingBottom =
+        popup->convertPointToView(CGPointMake(dialog->center().x, dialog->center().y + dialog->bounds().size.height / 2),
+                                  nullptr);
+    const double gap = keyboard.origin.y - restingBottom.y - 10;
+    const CGAffineTransform transform = gap < 0 ? CGAffineTransformMakeTranslation(0, gap) : CGAffineTransformIdentity;
+    UIView::animateWithDuration(duration, [dialog, transform] { dialog->setTransform(transform); });
+}
+
+// ---- removing ---------------------------------------------------------------------------
+
+std::shared_ptr<KQPopupView> MCAuthorManageVC::removePopup() {
+    if (!removePopup_) {
+        auto alert = MCAlertView::alertView();
+        alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 150));
+        alert->titleLabel()->setText(std::string("踢出"));
+        alert->subTitle()->setText(std::string("踢出后，该设备将不能使用鹭禾商家，您确定要踢出吗？"));
+        alert->subTitle()->setTextColor(UIColor::colorWithWhite(0, 0.56));
+        UIButton* left = alert->leftBtn();
+        left->setTitle(std::string("取消"), UIControlStateNormal);
+        left->setBackgroundColor(UIColor::whiteColor());
+        left->layer()->setBorderWidth(0.3);
+        left->layer()->setBorderColor(rgb(214, 214, 214));
+        left->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
+        UIButton* right = alert->rightBtn();
+        right->setTitle(std::string("踢出"), UIControlStateNormal);
+        right->layer()->setBorderWidth(0);
+        right->setBackgroundColor(rgb(217, 54, 69));
+        right->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        removePopup_ = KQPopupView::popupViewWithConentView(alert);
+        removePopup_->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    }
+    return removePopup_;
+}
+
+void MCAuthorManageVC::didSelectRemoveButtonAtUITableViewCell(MCAuthorManageCell& cell) {
+    auto device = deviceOfCell(cell);
+    if (!device) return;
+    auto popup = removePopup();
+    auto* alert = dynamic_cast<MCAlertView*>(popup->contentView().get());
+    if (!alert) return;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    std::weak_ptr<UIView> weakPopup = popup;
+    alert->setAlertBtnAction([weak, weakPopup, device](MCAlertView&, UIButton&, NSInteger index) {
+        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
+        if (index == 2 && self) self->removeDevice(device);
+        if (auto p = std::static_pointer_cast<KQPopupView>(weakPopup.lock())) p->hideAnimation(true);
+    });
+    popup->showInView(overlayHost().get(), true);
+}
+
+void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
+    if (!device) return;
+    auto hud = busyHud(overlayHost(), "正在删除，请稍候...", true);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(device->idStr, [weak, hud](const std::string& code) {
+        finishHud(hud, code == "00", "删除成功", "删除失败");
+        if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->loadAllAuthorizedDevices(false);
+    });
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The boss's list of the devices authorised to use the store ("授权管理"):
+// each device's name and rights, renaming and changing rights through the
+// edit dialog, and removing ("踢出") after a confirmation. Every change is
+// followed by one reload of the list from the server. A failed load looks
+// like an empty list.
+
+#include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/setting/MCAuthorManageCell.h"
+#include "Classes/setting/MCAuthorModityPopup.h"
+#include "Classes/setting/MCAuthorizedDevice.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITableView.h"
+
+#include <memory>
+#include <vector>
+
+class MCAuthorManageVC : public MCBaseVC,
+                         public UITableViewDataSource,
+                         public UITableViewDelegate,
+                         public MCAuthorManageCellDelegate {
+public:
+    ~MCAuthorManageVC() override;
+
+    std::shared_ptr<UIView> upLogoView;
+    std::shared_ptr<UIImageView> lhLogoImageView;
+    std::shared_ptr<UILabel> lhLogoLabel;
+    std::shared_ptr<UILabel> authorDescriptionLabel;
+    std::shared_ptr<UIView> upLogoViewBottomLineView;
+    std::weak_ptr<UITableView> allAuthorizedDevicesTableView;
+    std::vector<std::shared_ptr<MCAuthorizedDevice>>& allAuthorizedDevices() { return allAuthorizedDevices_; }
+    // Made on first use and kept.
+    std::shared_ptr<KQLoadingHud> noticeHud();
+    std::shared_ptr<MCAuthorModityPopup> modityPopup();
+    std::shared_ptr<KQPopupView> removePopup();
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void loadAllAuthorizedDevices(bool animated);
+    void updateDevice(const std::shared_ptr<MCAuthorizedDevice>& device);
+    void removeDevice(const std::shared_ptr<MCAuthorizedDevice>& device);
+    void showContent(bool show);
+    void notificationHandler(const NSNotification& notification);
+
+    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 68.0; }
+    std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override { return 0.0; }
+    std::optional<double> heightForFooterInSection(UITableView&, NSInteger) override { return 0.0; }
+
+    void didSelectModifyButtonAtUITableViewCell(MCAuthorManageCell& cell) override;
+    void didSelectRemoveButtonAtUITableViewCell(MCAuthorManageCell& cell) override;
+
+    std::string className() const override { return "MCAuthorManageVC"; }
+
+    static constexpr const char* kCellIdentifier = "authorDevicesTableViewCell";
+
+private:
+    std::shared_ptr<MCAuthorizedDevice> deviceOfCell(MCAuthorManageCell& cell);
+    // The window the popups and request HUDs cover (the screen's view without one).
+    std::shared_ptr<UIView> overlayHost();
+
+    std::vector<std::shared_ptr<MCAuthorizedDevice>> allAuthorizedDevices_;
+    std::weak_ptr<KQLoadingHud> noticeHud_;
+    std::shared_ptr<MCAuthorModityPopup> modityPopup_;
+    std::shared_ptr<KQPopupView> removePopup_;
+    bool observingKeyboard_ = false;
+};

@@ -1,0 +1,530 @@
+#include "Classes/setting/MCSettingVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCCompanySelectVC.h"
+#include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/print/KQBLEManager.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Classes/setting/MCAuthorManageVC.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+constexpr const char* kTimeFormat = "HH:mm";
+constexpr const char* kDefaultOpenTime = "09:00";
+constexpr const char* kDefaultCloseTime = "18:00";
+constexpr double kFailureSeconds = 1.0;
+
+UIViewController::Ptr screenOf(const char* storyboard, const char* identifier) {
+    return UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(identifier);
+}
+
+// A time of day "HH:mm" as a date in the device's zone; the fallback's when
+// the text is missing or is no time.
+NSDate timeOfDay(const std::optional<std::string>& text, const char* fallback) {
+    NSDateFormatter formatter(kTimeFormat);
+    if (text && !text->empty())
+        if (auto date = formatter.dateFromString(*text)) return *date;
+    return formatter.dateFromString(fallback).value_or(NSDate());
+}
+
+std::string timeText(const NSDate& date) { return NSDateFormatter(kTimeFormat).stringFromDate(date); }
+
+// A busy HUD that failed: the text alone, hidden after a second.
+void failHud(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {
+    if (!hud) return;
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(text);
+    hud->hide(true, kFailureSeconds);
+}
+
+template <class Item>
+void styleTitle(Item& item) {
+    item.titleFont = UIFont::systemFontOfSize(16);
+    item.titleColor = rgb(50, 50, 50);
+}
+
+void styleLabel(KTSettingLabelItem& item, double size, const UIColorPtr& colour) {
+    item.labelFont = UIFont::systemFontOfSize(size);
+    item.labelTextColor = colour;
+    item.labelTextAligment = NSTextAlignment::Right;
+}
+
+} // namespace
+
+void MCSettingVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kMCSettingStoryboard);
+    if (!sb->hasViewController("MCSettingVC")) {
+        sb->registerViewController("MCSettingVC", [] { return std::make_shared<MCSettingVC>(); });
+        sb->setInitialViewControllerIdentifier("MCSettingVC");
+    }
+    if (!sb->hasViewController("MCAuthorManageVC"))
+        sb->registerViewController("MCAuthorManageVC", [] { return std::make_shared<MCAuthorManageVC>(); });
+}
+
+MCSettingVC::~MCSettingVC() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MCSettingVC::viewDidLoad() {
+    KTBaseSettingVC::viewDidLoad();
+    setTitle(std::string("店铺管理"));
+    setupTabelView();
+    setupGroupData();
+    loadSettingData();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto handler = [weak](const NSNotification& n) {
+        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->notificationHandler(n);
+    };
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(this, KQBLEConnectionDidDisconnectedNotification, nullptr, handler);
+    center.addObserver(this, KQBLEConnectionDidConnectedNotification, nullptr, handler);
+    observing_ = true;
+}
+
+void MCSettingVC::viewWillAppear(bool animated) {
+    KTBaseSettingVC::viewWillAppear(animated);
+    if (auto button = headerBtn.lock())
+        button->setTitle(MCAccount::currentAccountForReading()->entShortName, UIControlStateNormal);
+}
+
+// ---- the list and its footer ----------------------------------------------------------
+
+void MCSettingVC::setupTabelView() {
+    auto root = view();
+    const double width = root->bounds().size.width;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+
+    // The store's name, leading to the store information.
+    auto header = UIButton::buttonWithType(UIButtonType::Custom);
+    header->setFrame(CGRectMake(0, 0, width, kHeaderButtonHeight));
+    header->setBackgroundColor(UIColor::whiteColor());
+    header->setTitleColor(rgb(50, 50, 50), UIControlStateNormal);
+    header->titleLabel()->setFont(UIFont::boldSystemFontOfSize(17));
+    header->setImage(UIImage::imageNamed("arrow_right_gray"), UIControlStateNormal);
+    header->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
+    header->setTitleEdgeInsets(UIEdgeInsetsMake(0, 15, 0, 0));
+    header->setImageEdgeInsets(UIEdgeInsetsMake(0, width - 25, 0, 0));
+    header->addAction(
+        [weak](UIControl& sender) {
+            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock()))
+                self->headerBtnClickedAction(static_cast<UIButton&>(sender));
+        },
+        UIControlEventTouchUpInside);
+    root->addSubview(header);
+    headerBtn = header;
+
+    auto table = tableView();
+    table->setFrame(CGRectMake(0, kHeaderButtonHeight, width, root->bounds().size.height - kHeaderButtonHeight));
+    // The view is sized again under the navigation bar: the list keeps to it, its end on the screen.
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setBounces(false);
+    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, width, 0.1)));
+    table->setBackgroundColor(rgb(244, 244, 244));
+
+    const double screenHeight = UIScreen::mainScreen().bounds().size.height;
+    auto* nav = navigationController();
+    const double barHeight = nav && nav->navigationBar() ? nav->navigationBar()->frame().size.height : 44;
+    double footerHeight = screenHeight - 373 - barHeight;
+    if (footerHeight < 155) footerHeight = 200;
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, footerHeight));
+    footer->setBackgroundColor(UIColor::clearColor());
+
+    // The hotline, top right, with its caption on the left.
+    const CGRect hotlineFrame = CGRectMake(width - 100, 0, 100, 15);
+    auto number = std::make_shared<UILabel>(hotlineFrame);
+    NSTextAttributes underlined;
+    underlined.font = UIFont::systemFontOfSize(12);
+    underlined.foregroundColor = rgb(57, 109, 247);
+    underlined.underlineStyle = NSUnderlineStyleSingle;
+    number->setAttributedText(NSAttributedString::make(BuildSettings::hotline(), underlined));
+    footer->addSubview(number);
+    auto call = UIButton::buttonWithType(UIButtonType::Custom);
+    call->setFrame(hotlineFrame);
+    call->setBackgroundColor(UIColor::clearColor());
+    call->addAction(
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->callCustomerPhone();
+        },
+        UIControlEventTouchUpInside);
+    footer->addSubview(call);
+    hotlineButton_ = call;
+    auto caption = std::make_shared<UILabel>(CGRectMake(hotlineFrame.origin.x - 4 - 53, 0, 53, 15));
+    caption->setText(std::string("客服热线:"));
+    caption->setFont(UIFont::systemFontOfSize(12));
+    caption->setTextColor(rgb(137, 137, 137));
+    caption->setTextAlignment(NSTextAlignment::Right);
+    footer->addSubview(caption);
+
+    const auto account = MCAccount::currentAccountForReading();
+    const bool severalCompanies = account->severalCompanyInfos && account->severalCompanyInfos->size() >= 2;
+
+    auto change = UIButton::buttonWithType(UIButtonType::Custom);
+    change->setFrame(CGRectMake(10, 50, width - 20, 42));
+    change->setBackgroundColor(rgb(44, 165, 89));
+    change->setTitle(std::string("切换企业"), UIControlStateNormal);
+    change->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    change->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    change->setHidden(!severalCompanies);
+    change->addAction(
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->changeCompanyButtonClickedAction();
+        },
+        UIControlEventTouchUpInside);
+    footer->addSubview(change);
+    changeCompanyButton_ = change;
+
+    auto signOut = UIButton::buttonWithType(UIButtonType::Custom);
+    signOut->setFrame(CGRectMake(10, severalCompanies ? 110 : 50, width - 20, 42));
+    signOut->setBackgroundColor(UIColor::whiteColor());
+    signOut->setTitle(std::string("退出登录"), UIControlStateNormal);
+    signOut->setTitleColor(rgb(50, 50, 50), UIControlStateNormal);
+    signOut->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    signOut->layer()->setBorderColor(UIColor::lightGrayColor());
+    signOut->layer()->setBorderWidth(0.5);
+    signOut->layer()->setCornerRadius(1);
+    signOut->addAction(
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->signOutButtonClickedAction();
+        },
+        UIControlEventTouchUpInside);
+    footer->addSubview(signOut);
+    signOutButton_ = signOut;
+
+    auto about = UIButton::buttonWithType(UIButtonType::Custom);
+    about->setFrame(CGRectMake((width - 200) / 2, footerHeight - 30, 200, 25));
+    about->setImage(UIImage::imageNamed("about_me_small_icon"), UIControlStateNormal);
+    about->setTitle(std::string(" 关于鹭禾商家"), UIControlStateNormal);
+    about->setTitleColor(rgb(50, 50, 50), UIControlStateNormal);
+    about->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    about->setBackgroundColor(UIColor::clearColor());
+    about->addAction(
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->aboutButtonClickedAction();
+        },
+        UIControlEventTouchUpInside);
+    footer->addSubview(about);
+    aboutButton_ = about;
+
+    table->setTableFooterView(footer);
+}
+
+void MCSettingVC::setupGroupData() {
+    const auto account = MCAccount::currentAccountForReading();
+    const bool hasOrder = account->hasFuncType("order");
+    auto group = std::make_shared<KTSettingGroup>();
+    auto& rows = group->settingItems;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto withSelf = [weak](std::function<void(MCSettingVC&)> fn) {
+        return [weak, fn] {
+            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) fn(*self);
+        };
+    };
+    const UIColorPtr dimText = UIColor::colorWithWhite(0, 0.56);
+
+    auto activity = KTSettingLabelItem::itemWithIcon(std::string("return_coupon_activity_icon"), "返券活动");
+    styleTitle(*activity);
+    styleLabel(*activity, 13, rgb(17, 78, 169));
+    activity->option = withSelf([](MCSettingVC& s) { s.push(screenOf(kMCSettingStoryboard, "MCReturnCouponSettingVC")); });
+    rows.push_back(activity);
+    loadActivityLabel(activity);
+
+    if (hasOrder) {
+        auto auth = KTSettingItem::itemWithIcon(std::string("setting_auth"), "授权管理");
+        auth->option = withSelf([](MCSettingVC& s) { s.push(std::make_shared<MCAuthorManageVC>()); });
+        rows.push_back(auth);
+
+        auto dishes = KTSettingLabelItem::itemWithIcon(std::string("dish_manager"), "菜品管理");
+        dishes->option = withSelf([](MCSettingVC& s) { s.push(screenOf("dish", "MCDishMainVC")); });
+        rows.push_back(dishes);
+    }
+
+    auto desk = KTSettingSwitchItem::itemWithIcon(std::string("use_seat_num_icon"), "区分桌位");
+    styleTitle(*desk);
+    desk->switchIsOn = account->isDistinguishTable;
+    desk->onSwithChangeAction = [weak](UISwitch& sender, KTSettingSwitchItem& item) {
+        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->deskSwitchChanged(sender, item);
+    };
+    rows.push_back(desk);
+    tableChooseFlagItem = desk;
+
+    if (account->hasFuncType("electronicMenu") && hasOrder) {
+        auto alert = KTSettingSwitchItem::itemWithIcon(std::string("new_order_alert_icon"), "有新订单时弹窗提示我");
+        styleTitle(*alert);
+        alert->switchIsOn = account->isRemindMeNewOrderArrive;
+        alert->onSwithChangeAction = [weak](UISwitch& sender, KTSettingSwitchItem& item) {
+            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->newOrderSwitchChanged(sender, item);
+        };
+        rows.push_back(alert);
+    }
+
+    if (account->hasPrintFunc()) {
+        auto printer = KTSettingLabelItem::itemWithIcon(std::string("printing_setting_icon"), "打印机设置");
+        styleTitle(*printer);
+        styleLabel(*printer, 12, dimText);
+        printer->labelText = MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
+        printer->option = withSelf([](MCSettingVC& s) {
+            s.push(UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
+        });
+        rows.push_back(printer);
+        printSettingItem = printer;
+    }
+
+    auto hours = KTSettingLabelItem::itemWithIcon(std::string("business_time_icon"), "营业时间");
+    styleTitle(*hours);
+    styleLabel(*hours, 12, dimText);
+    hours->labelText = getBussinessTime();
+    hours->option = withSelf([](MCSettingVC& s) { s.openBusinessTimePicker(); });
+    rows.push_back(hours);
+    timeItem = hours;
+
+    // The balance is asked for whether or not its row shows.
+    std::shared_ptr<KTSettingLabelItem> balance;
+    if (account->hasFuncType("pay")) {
+        balance = KTSettingLabelItem::itemWithIcon(std::string("account_balance_small_icon"), "账户余额");
+        styleTitle(*balance);
+        styleLabel(*balance, 13, dimText);
+        balance->option = withSelf([](MCSettingVC& s) { s.push(screenOf(kMCSettingStoryboard, "MCAccountBalanceVC")); });
+        rows.push_back(balance);
+    }
+    loadBalanceLabel(balance);
+
+    settingGroups().push_back(group);
+    reloadTable();
+}
+
+std::shared_ptr<UITableViewCell> MCSettingVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    auto cell = KTBaseSettingVC::cellForRowAtIndexPath(tableView, indexPath);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::shared_ptr<KTSettingItem> MCSettingVC::itemWithTitle(const std::string& title) const {
+    for (const auto& group : const_cast<MCSettingVC*>(this)->settingGroups())
+        for (const auto& item : group->settingItems)
+            if (item->title == title) return item;
+    return nullptr;
+}
+
+void MCSettingVC::reloadTable() {
+    if (auto t = tableView()) t->reloadData();
+}
+
+void MCSettingVC::push(const UIViewController::Ptr& vc) {
+    if (!vc) return;
+    if (auto* nav = navigationController()) nav->pushViewController(vc, true);
+}
+
+// ---- what the rows show -----------------------------------------------------------------
+
+void MCSettingVC::loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item) {
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
+        [weak, item](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+            if (code != "00" || !activity || activity->status == std::optional<std::string>("0")) return;
+            auto db = MCDBManager::sharedInstance();
+            db->deleteAndInsertCouponRules(activity->rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
+            db->getAllReturnRules([weak, item](std::vector<std::shared_ptr<MCCouponRuleInfo>> rules) {
+                auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+                auto row = item.lock();
+                if (!self || !row) return;
+                if (rules.size() != 1) {
+                    row->labelText = std::string();
+                    return;
+                }
+                row->labelText = "满" + rules.front()->amount.value_or("") + "元返" +
+                                 rules.front()->couponContent.value_or("") + "元";
+                self->reloadTable();
+            });
+        });
+}
+
+void MCSettingVC::loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item) {
+    MCAccountBalanceParam param;
+    param.entId = MCAccount::currentAccountForReading()->entId;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->getAccountBalanceWithParam(
+        param, [weak, item](const std::string& code, const std::shared_ptr<MCAccountJournalListInfo>& info) {
+            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+            if (!self || code != "00") return;
+            const std::optional<NSNumber> amount = info ? info->currentAmount : std::nullopt;
+            const bool zero = !amount || amount->decimalValue().isZero();
+            if (auto row = item.lock()) row->labelText = zero ? std::string("￥0.00") : mc_toCurrencyStringByPowerMH(*amount);
+            self->reloadTable();
+        });
+}
+
+void MCSettingVC::loadSettingData() {
+    // The reply is handled even when the screen has gone: the account keeps it.
+    auto self = std::static_pointer_cast<MCSettingVC>(shared_from_this());
+    MCAccountManager::sharedInstance()->loadMerchantSettingInfo(
+        [self](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+            if (code != "00" || !info) return;
+            if (auto row = self->timeItem.lock())
+                row->labelText = info->openTime.value_or("") + "-" + info->closeTime.value_or("");
+            const bool on = info->deskSwitchStatus == std::optional<std::string>("1");
+            if (auto row = self->tableChooseFlagItem.lock()) row->switchIsOn = on;
+            auto account = MCAccount::currentAccount();
+            account->isDistinguishTable = on;
+            account->save();
+            self->reloadTable();
+        });
+}
+
+std::string MCSettingVC::getBussinessTime() {
+    const auto account = MCAccount::currentAccountForReading();
+    const auto& open = account->businessOpenTime;
+    const auto& close = account->businessCloseTime;
+    if (!open || open->empty() || !close || close->empty()) return {};
+    return *open + "-" + *close;
+}
+
+void MCSettingVC::notificationHandler(const NSNotification& notification) {
+    auto row = printSettingItem.lock();
+    if (!row) return;
+    if (notification.name == KQBLEConnectionDidConnectedNotification)
+        row->labelText = std::string("已连接");
+    else if (notification.name == KQBLEConnectionDidDisconnectedNotification)
+        row->labelText = MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
+    else
+        return;
+    reloadTable();
+}
+
+// ---- switches ---------------------------------------------------------------------------
+
+void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item) {
+    const bool on = sender.isOn();
+    if (on == item.switchIsOn) return;
+    auto hud = showHud("正在保存桌位区分信息，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    std::weak_ptr<KTSettingSwitchItem> row = tableChooseFlagItem;
+    if (row.lock().get() != &item) row.reset();
+    MCAccountManager::sharedInstance()->setDeskSwitchStatus(
+        on ? "1" : "0", [weak, row, hud, on](const std::optional<std::string>& code, const std::optional<std::string>&) {
+            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+            if (code == std::optional<std::string>("00")) {
+                if (hud) hud->hide(true);
+                auto account = MCAccount::currentAccount();
+                account->isDistinguishTable = on;
+                account->save();
+                if (auto r = row.lock()) r->switchIsOn = on;
+            } else {
+                failHud(hud, "保存信息失败");
+            }
+            if (self) self->reloadTable();
+        });
+}
+
+void MCSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item) {
+    const bool on = sender.isOn();
+    auto hud = showHud("提交数据中...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    std::weak_ptr<KTSettingItem> row;
+    if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;
+    MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
+        on, [weak, row, hud, on](const std::string& code) {
+            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+            if (code == "00") {
+                if (hud) hud->hide(true);
+                auto account = MCAccount::currentAccount();
+                account->isRemindMeNewOrderArrive = on;
+                account->save();
+                if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
+            } else {
+                hideWithError(hud, "保存信息失败，请稍后再试");
+            }
+            if (self) self->reloadTable();
+        });
+}
+
+// ---- business hours ---------------------------------------------------------------------
+
+std::shared_ptr<MCDatePicker> MCSettingVC::myDatePicker() {
+    if (!myDatePicker_) {
+        const double width = UIScreen::mainScreen().bounds().size.width;
+        myDatePicker_ = MCDatePicker::initWithDatePickerFrame(CGRectMake(0, 0, width, 260));
+        auto self = std::static_pointer_cast<MCSettingVC>(shared_from_this());
+        myDatePicker_->delegate = std::shared_ptr<MCDatePickerDelegate>(self, static_cast<MCDatePickerDelegate*>(self.get()));
+        view()->addSubview(myDatePicker_->view());
+    }
+    return myDatePicker_;
+}
+
+void MCSettingVC::openBusinessTimePicker() {
+    auto picker = myDatePicker();
+    const auto account = MCAccount::currentAccountForReading();
+    picker->startTime->setDate(timeOfDay(account->businessOpenTime, kDefaultOpenTime));
+    picker->endTime->setDate(timeOfDay(account->businessCloseTime, kDefaultCloseTime));
+    picker->show();
+}
+
+void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSDate& endDate) {
+    const std::string open = timeText(startDate);
+    const std::string close = timeText(endDate);
+    myDatePicker()->show();
+    auto hud = showHud("正在保存营业时间，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
+        open, close, [weak, hud, open, close](const std::optional<std::string>& code, const std::optional<std::string>&) {
+            if (code != std::optional<std::string>("00")) {
+                failHud(hud, "保存信息失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            auto account = MCAccount::currentAccount();
+            account->businessOpenTime = open;
+            account->businessCloseTime = close;
+            account->save();
+            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+            if (!self) return;
+            if (auto row = self->timeItem.lock()) row->labelText = open + "-" + close;
+            self->reloadTable();
+        });
+}
+
+// ---- header and footer actions ----------------------------------------------------------
+
+void MCSettingVC::headerBtnClickedAction(UIButton&) {
+    if (!navigationController()) return;
+    push(screenOf(kMCSettingStoryboard, "MCCompanyInfoVC"));
+}
+
+void MCSettingVC::changeCompanyButtonClickedAction() {
+    push(MCCompanySelectVC::initWithCompanysWithPhone(MCAccount::currentAccountForReading()->adminNo));
+}
+
+void MCSettingVC::aboutButtonClickedAction() { push(screenOf(kMCSettingStoryboard, "MCAboutVC")); }
+
+void MCSettingVC::signOutButtonClickedAction() {
+    auto hud = showHud("正在退出登录，请稍候...", view());
+    MCAccountManager::sharedInstance()->staffLoginOutWithCallback(
+        [hud](const std::optional<std::string>&, const std::optional<std::string>&) {
+            if (hud) hud->hide(true);
+            MCAccount::invalidNeedSendSignoutNotification(true);
+        });
+}
+
+void MCSettingVC::callCustomerPhone() {
+    auto web = callPhone.lock();
+    if (!web) {
+        web = std::make_shared<UIWebView>(CGRectZero);
+        view()->addSubview(web);
+        callPhone = web;
+    }
+    web->loadRequest("tel:" + BuildSettings::hotlineDial());
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The boss's "店铺管理" screen: one settings list of shortcuts and switches
+// (return-coupon activity, devices, dishes, desk distinction, new-order
+// popup, printers, business hours, balance), chosen by the store's company
+// functions; a header button with the store's short name that leads to the
+// store information; a footer with the hotline, the company switch, sign-out
+// and about. Accepted changes are saved into the account record.
+//
+// The initial screen of the storyboard "Setting".
+
+#include "Classes/kits/KTBaseSettingVC.h"
+#include "Classes/kits/KTSettingLabelItem.h"
+#include "Classes/kits/KTSettingSwitchItem.h"
+#include "Classes/setting/MCDatePicker.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIWebView.h"
+
+#include <memory>
+#include <string>
+
+inline constexpr const char* kMCSettingStoryboard = "Setting";
+
+class MCSettingVC : public KTBaseSettingVC, public MCDatePickerDelegate {
+public:
+    ~MCSettingVC() override;
+
+    // Registers the screens of "Setting" built so far.
+    static void registerStoryboard();
+
+    std::weak_ptr<UIButton> headerBtn;
+    std::weak_ptr<KTSettingLabelItem> timeItem;
+    std::weak_ptr<KTSettingSwitchItem> tableChooseFlagItem;
+    std::weak_ptr<KTSettingLabelItem> printSettingItem;
+    std::weak_ptr<UIWebView> callPhone;
+
+    // Made on first use: (0, 0, screen width, 260), this screen its delegate,
+    // its view on top of this screen's view.
+    std::shared_ptr<MCDatePicker> myDatePicker();
+    bool hasDatePicker() const { return myDatePicker_ != nullptr; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void setupTabelView();
+    void setupGroupData();
+    void loadSettingData();
+    // "HH:mm-HH:mm" of the account record, or "" unless both are set.
+    static std::string getBussinessTime();
+
+    void notificationHandler(const NSNotification& notification);
+    void didDateSlectedWithStartDate(const NSDate& startDate, const NSDate& endDate) override;
+    void headerBtnClickedAction(UIButton& sender);
+    void changeCompanyButtonClickedAction();
+    void signOutButtonClickedAction();
+    void aboutButtonClickedAction();
+    void callCustomerPhone();
+
+    // The footer's parts (for tests and the host).
+    UIButton* changeCompanyButton() const { return changeCompanyButton_.lock().get(); }
+    UIButton* signOutButton() const { return signOutButton_.lock().get(); }
+    UIButton* aboutButton() const { return aboutButton_.lock().get(); }
+    UIButton* hotlineButton() const { return hotlineButton_.lock().get(); }
+    // The row of that title in the list, or nullptr.
+    std::shared_ptr<KTSettingItem> itemWithTitle(const std::string& title) const;
+
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 45.0; }
+    std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override { return 11.0; }
+    std::optional<double> heightForFooterInSection(UITableView&, NSInteger) override { return 11.0; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+
+    std::string className() const override { return "MCSettingVC"; }
+
+    static constexpr double kHeaderButtonHeight = 50;
+
+private:
+    void push(const UIViewController::Ptr& vc);
+    void reloadTable();
+    void loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item);
+    void loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item);
+    void deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
+    void newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
+    void openBusinessTimePicker();
+
+    std::shared_ptr<MCDatePicker> myDatePicker_;
+    std::weak_ptr<UIButton> changeCompanyButton_, signOutButton_, aboutButton_, hotlineButton_;
+    bool observing_ = false;
+};

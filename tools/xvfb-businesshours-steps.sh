@@ -1,0 +1,44 @@
+# Sourced by tools/xvfb-signin-check.sh --hours, with the boss home open.
+click 352 42           # the store button at the right of the boss home's bar: 店铺管理
+wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load the store's settings"; exit 1; }
+sleep 1.5
+shot 6-store-management
+click 187 417          # 营业时间
+sleep 1.2
+shot 7-business-hours-picker
+# The wheels (the panel's top is at 406 in the window): the hour column of
+# "从" at x 60, of "至" at x 247; one notch of the mouse wheel turns a row.
+xdotool mousemove --window "$WID" 60 535
+for _ in $(seq 13); do xdotool click 5; sleep 0.05; done     # 09 -> 22
+xdotool mousemove --window "$WID" 247 535
+for _ in $(seq 16); do xdotool click 4; sleep 0.05; done     # 18 -> 02
+sleep 1
+shot 8-business-hours-turned
+click 187 645          # 确定
+ok=""
+for _ in $(seq 100); do
+  curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/order/setBusinessTime.action"
+    and .params.openTime == "22:00" and .params.closeTime == "02:00" and .returnCode == "00")' >/dev/null 2>&1 && { ok=1; break; }
+  sleep 0.1
+done
+sleep 1.5
+shot 9-business-hours-saved
+if [ -z "$ok" ] || ! alive; then
+  echo "FAIL: the business hours 22:00-02:00 were not saved from the wheels"
+  curl -s "$base/__sim/requests" | jq -c '.[] | select(.path == "/order/setBusinessTime.action") | [.params, .returnCode]'
+  exit 1
+fi
+# Back to the boss home and in again: the screen reads the hours back from the server.
+click 15 42
+sleep 1.2
+curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+click 352 42
+wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load again"; exit 1; }
+sleep 1.5
+shot 10-store-management-again
+hours=$(curl -s "$base/__sim/state" | jq -r '.stores.E1001.settings.businessTime | "\(.openTime)-\(.closeTime)"')
+if [ "$hours" != "22:00-02:00" ]; then
+  echo "FAIL: the store simulator keeps the business hours $hours"
+  exit 1
+fi
+echo "PASS: the demo boss set the business hours to 22:00-02:00 with the wheels of the store management screen, and they read back"
