@@ -36,6 +36,8 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
 #include "Classes/returncoupon/MCEditeRuleVC.h"
+#include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
+#include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -76,6 +78,8 @@ void MCAppDelegate::registerStoryboards() {
     MCMerchantMenuVC::registerStoryboard();
     MCDishAddedConfrimVC::registerStoryboard();
     MCPlaceOrderSuccessVC::registerStoryboard();
+    MCReturnCouponVC::registerStoryboard();
+    MCReturnCouponSuccessVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
