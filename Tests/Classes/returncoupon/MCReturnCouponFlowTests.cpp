@@ -103,7 +103,7 @@ TEST_F(ReturnCouponFlowTest, AStaffDeviceReturnsCouponsFromItsTab) {
 
     ASSERT_TRUE(openEntry(/*asTabRoot=*/true));
     EXPECT_TRUE(entry->navigationItem()->leftBarButtonItems().empty());
-    EXPECT_EQ(entry->keyBoard()->frame().origin.y, 667 - (667 * 0.4 + 70) - 64 - 49);
+    EXPECT_NEAR(entry->keyBoard()->frame().origin.y, 667 - (667 * 0.4 + 70) - 64 - 49, 1e-9);
     returnFor480("13700007777", true);
     recordsShow("13700007777");
 }

@@ -49,17 +49,18 @@ TEST_F(EntryTest, RunningActivityShowsTheRulesOverTheAmountKeypad) {
     ASSERT_TRUE(vc->keyBoard());
     EXPECT_EQ(vc->keyBoard()->type(), "1");
     EXPECT_EQ(vc->keyBoard()->title()->text(), "消费金额");
-    EXPECT_EQ(vc->keyBoard()->frame(), CGRectMake(0, Y, 375, K));
+    EXPECT_TRUE(sameFrame(vc->keyBoard()->frame(), CGRectMake(0, Y, 375, K)));
     EXPECT_EQ(vc->keyBoard()->delegate(), static_cast<KeyBoardDelegate*>(vc.get()));
     ASSERT_TRUE(vc->pictureView());
-    EXPECT_EQ(vc->pictureView()->frame(), CGRectMake(0, 0, 375, Y));
+    EXPECT_TRUE(sameFrame(vc->pictureView()->frame(), CGRectMake(0, 0, 375, Y)));
     EXPECT_TRUE(vc->pictureView()->image()) << "home_above_bg";
 
     // Three rules, three lines, no line break after the last.
     UITextView* box = vc->rulesView();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "消费满100元返10元\n消费满200元返30元\n消费满50元返5元");
-    EXPECT_EQ(box->frame(), CGRectMake((375 - 240) / 2.0, (Y - 140) / 2, 240, 140)) << "centred in the picture";
+    EXPECT_TRUE(sameFrame(box->frame(), CGRectMake((375 - 240) / 2.0, (Y - 140) / 2, 240, 140)))
+        << "centred in the picture";
     EXPECT_FALSE(box->isEditable());
     ASSERT_TRUE(box->attributedText());
     const auto attributes = box->attributedText()->attributesAtIndex(0);
@@ -200,8 +201,8 @@ TEST_F(EntryTest, TheKeypadSitsAboveTheEmployeesTabBar) {
         signInAs(c.loginType, MCAccountRightReturnCoupon);
         auto vc = openEntry(c.tabRoot);
         ASSERT_TRUE(vc && vc->keyBoard());
-        EXPECT_EQ(vc->keyBoard()->frame(), CGRectMake(0, c.top, 375, K));
-        EXPECT_EQ(vc->pictureView()->frame().size.height, c.top) << "the picture fills the space above";
+        EXPECT_TRUE(sameFrame(vc->keyBoard()->frame(), CGRectMake(0, c.top, 375, K)));
+        EXPECT_NEAR(vc->pictureView()->frame().size.height, c.top, 1e-9) << "the picture fills the space above";
         EXPECT_EQ(vc->navigationItem()->leftBarButtonItems().size(), c.tabRoot ? 0u : 2u) << "back only when pushed";
         if (window) window->setRootViewController(nullptr);
     }

@@ -123,9 +123,9 @@ TEST_F(SendCouponTest, TheLinesShowValueValidityPeriodAndCount) {
     const double H = 667, K = H * 0.4 + 70, Y = H - K - 64;
     ASSERT_TRUE(send->keyBoard());
     EXPECT_EQ(send->keyBoard()->type(), "3");
-    EXPECT_EQ(send->keyBoard()->frame(), CGRectMake(0, Y, 375, K));
-    EXPECT_EQ(send->tableView()->frame(), CGRectMake(0, 0, 375, Y - 0.5));
-    EXPECT_EQ(send->bottomLine()->frame(), CGRectMake(0, Y - 0.5, 375, 0.5));
+    EXPECT_TRUE(sameFrame(send->keyBoard()->frame(), CGRectMake(0, Y, 375, K)));
+    EXPECT_TRUE(sameFrame(send->tableView()->frame(), CGRectMake(0, 0, 375, Y - 0.5)));
+    EXPECT_TRUE(sameFrame(send->bottomLine()->frame(), CGRectMake(0, Y - 0.5, 375, 0.5)));
     EXPECT_FALSE(send->tooLowLabel());
     ASSERT_EQ(send->tableView()->numberOfRowsInSection(0), 2);
 

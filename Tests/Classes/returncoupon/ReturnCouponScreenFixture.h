@@ -18,6 +18,8 @@
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
+#include <cmath>
+
 class ReturnCouponScreenTest : public ActivityTest {
 protected:
     static constexpr const char* kSendPath = "/web/catering/uploadCouponRuleRecord.action";
@@ -97,6 +99,17 @@ protected:
         for (char c : digits) uitest::tap(*pad.keyWithTag(c == '0' ? 11 : c - '0'));
         uitest::tap(*pad.keyWithTag(12));
         testenv::advance(1);
+    }
+    // Frames computed along different roads of the same arithmetic.
+    static ::testing::AssertionResult sameFrame(const CGRect& got, const CGRect& want) {
+        const double a[] = {got.origin.x, got.origin.y, got.size.width, got.size.height};
+        const double b[] = {want.origin.x, want.origin.y, want.size.width, want.size.height};
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(a[i] - b[i]) > 1e-9)
+                return ::testing::AssertionFailure() << "(" << a[0] << ", " << a[1] << ", " << a[2] << ", " << a[3]
+                                                     << ") is not (" << b[0] << ", " << b[1] << ", " << b[2] << ", "
+                                                     << b[3] << ")";
+        return ::testing::AssertionSuccess();
     }
     template <class T> std::shared_ptr<T> top() {
         testenv::advance(1);
