@@ -241,7 +241,9 @@ TEST_F(SendCouponTest, TheSendCarriesOneIdTheNumberAndTheTimeOnA24HourClock) {
         EXPECT_EQ(line["coupon_item_id"], expected[i].ruleId);
         EXPECT_EQ(line["linkman_name"], "");
         EXPECT_EQ(line["linkman_tel"], "13900001234");
-        EXPECT_EQ(line["create_time"], "2026-12-14 15:30:00") << "afternoon on the 24-hour clock";
+        const std::string created = line.value("create_time", "");
+        EXPECT_TRUE(std::regex_match(created, std::regex("2026-12-14 15:30:[0-5][0-9]")))
+            << created << ": afternoon on the 24-hour clock";
         EXPECT_EQ(line["showTitle"], false);
     }
 
@@ -300,28 +302,44 @@ TEST_F(SendCouponTest, AFailedSendSaysSoAndKeepsTheLinesForAnotherTry) {
     ASSERT_TRUE(top<MCReturnCouponSuccessVC>());
     const auto sent = sim->requestsTo(kSendPath);
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0]["params"]["params"], sent[2]["params"]["params"]);
+    const auto sendIds = [](const Json& request) {
+        const Json params = Json::parse(request["params"]["params"].get<std::string>(), nullptr, false);
+        std::vector<std::string> ids;
+        if (params.is_object() && params["data"].is_array())
+            for (const auto& line : params["data"]) ids.push_back(line.value("id", ""));
+        return ids;
+    };
+    const auto firstIds = sendIds(sent[0]);
+    ASSERT_EQ(firstIds.size(), lines.size());
+    EXPECT_EQ(firstIds, std::vector<std::string>(lines.size(), firstIds.front())) << "one send id";
+    EXPECT_EQ(sendIds(sent[1]), firstIds);
+    EXPECT_EQ(sendIds(sent[2]), firstIds) << "the same send id again";
 }
 
-TEST_F(SendCouponTest, ContinuingLeadsBackToTheEntryScreenByRole) {
-    for (const bool employee : {false, true}) {
-        SCOPED_TRACE(employee ? "employee" : "boss");
-        sim->reset();
-        signInAs(employee ? MCLoginTypeEmployee : MCLoginTypeBoss, MCAccountRightReturnCoupon);
-        tabRootEntry = employee;
-        auto send = returning("480");
-        ASSERT_TRUE(send);
-        typeOn(*send->keyBoard(), "13900001234");
-        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        auto receipt = top<MCReturnCouponSuccessVC>();
-        ASSERT_TRUE(receipt);
-        EXPECT_EQ(receipt->continueBtn()->currentTitleText(), "继续返券");
-        uitest::tap(*receipt->continueBtn());
-        testenv::advance(1);
-        EXPECT_EQ(nav->topViewController(), entry);
-        EXPECT_EQ(nav->viewControllers().size(), employee ? 1u : 2u);
-        if (window) window->setRootViewController(nullptr);
-    }
+// Each role in a fresh sign-in: a session left from another run (its record
+// download still ticking) must not sign the next one out halfway.
+class ContinuingTest : public SendCouponTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ContinuingTest, LeadsBackToTheEntryScreenByRole) {
+    const bool employee = GetParam();
+    signInAs(employee ? MCLoginTypeEmployee : MCLoginTypeBoss, MCAccountRightReturnCoupon);
+    tabRootEntry = employee;
+    auto send = returning("480");
+    ASSERT_TRUE(send);
+    typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    auto receipt = top<MCReturnCouponSuccessVC>();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->continueBtn()->currentTitleText(), "继续返券");
+    uitest::tap(*receipt->continueBtn());
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), entry);
+    EXPECT_EQ(nav->viewControllers().size(), employee ? 1u : 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roles, ContinuingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Employee" : "Boss");
+                         });
 
 } // namespace

@@ -75,7 +75,7 @@ protected:
         const auto before = entry->layouts();
         if (!asTabRoot) nav->pushViewController(entry, false);
         settle();
-        EXPECT_GT(entry->layouts(), before) << "the first layout";
+        EXPECT_TRUE(testenv::runUntil([&] { return entry->layouts() > before; })) << "the first layout";
         return entry;
     }
     // Lets requests, database reads and slides finish.
@@ -90,8 +90,10 @@ protected:
         auto cover = std::make_shared<MCBaseVC>();
         nav->pushViewController(cover, false);
         testenv::advance(1);
+        const auto before = entry->layouts();
         nav->popViewControllerAnimated(false);
         settle();
+        testenv::runUntil([&] { return entry->layouts() > before; }, 2.0);
     }
     // Types digits on a keypad and presses its next key.
     static void typeOn(MCCouponKeyBoard& pad, const std::string& digits) {
@@ -117,6 +119,10 @@ protected:
     }
     // The send screen for a typed amount, once its lines are built.
     std::shared_ptr<MCSendCouponVC> typeAmount(const std::string& amount) {
+        if (!entry || !entry->keyBoard()) {
+            ADD_FAILURE() << "no amount keypad on the entry screen";
+            return nullptr;
+        }
         typeOn(*entry->keyBoard(), amount);
         auto send = top<MCSendCouponVC>();
         if (send) EXPECT_TRUE(testenv::runUntil([&] { return send->isViewBuilt(); }));
