@@ -41,6 +41,12 @@
 # With --hours first, it goes on from the boss home to the store management
 # screen and sets the business hours with the wheels
 # (tools/xvfb-businesshours-check.sh).
+# With --return first, it goes on from the boss home: "返券" opens the
+# return-coupon entry with the store's rules over the amount keypad, 480 is
+# typed and confirmed, the returning screen lists the coupons it earns, the
+# diner's number 13900001234 is typed on its keypad and sent; passes when the
+# simulator accepted the send and the receipt shows
+# (tools/xvfb-returncoupon-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -78,6 +84,10 @@ if [ "${1:-}" = "--report" ]; then
 fi
 if [ "${1:-}" = "--hours" ]; then
   export SIGNIN_CHECK_HOURS=1
+  shift
+fi
+if [ "${1:-}" = "--return" ]; then
+  export SIGNIN_CHECK_RETURN=1
   shift
 fi
 SHOTS=${1:-}
@@ -376,6 +386,49 @@ if [ -n "${SIGNIN_CHECK_REPORT:-}" ]; then
   shot 9-report-return-coupons-again
   alive || { echo "FAIL: the program ended"; exit 1; }
   echo "PASS: the demo boss opened 统计 and switched 返券, 优惠券, 订单 and back, each page loading its figures"
+  exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_RETURN:-}" ]; then
+  curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+  click 303 ${COUPON_TILE_Y:-510}   # 返券
+  wait_answered /web/catering/getReturnCouponActivityInfo.action || { echo "FAIL: the entry did not fetch the activity"; exit 1; }
+  sleep 1.5
+  shot 6-return-coupon-entry
+  # The amount keypad and the mobile-number keypad lie where the coupon
+  # entry's does: keys 124.7 x 66.2, row centres 434, 500, 567, 634.
+  key() {
+    case "$1" in
+      1) click 62 434 ;; 2) click 187 434 ;; 3) click 312 434 ;;
+      4) click 62 500 ;; 5) click 187 500 ;; 6) click 312 500 ;;
+      7) click 62 567 ;; 8) click 187 567 ;; 9) click 312 567 ;;
+      0) click 187 634 ;; next) click 312 634 ;;
+    esac
+  }
+  for d in 4 8 0; do key "$d"; done
+  shot 7-return-amount-typed
+  key next
+  sleep 1.5
+  shot 8-returning-lines
+  for d in 1 3 9 0 0 0 0 1 2 3 4; do key "$d"; done
+  shot 9-returning-phone-typed
+  key next
+  sent() {
+    curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/web/catering/uploadCouponRuleRecord.action"
+      and .params.consumeAmount == "480" and .returnCode == "00"
+      and ((.params.params | fromjson).data | length) == 1
+      and ((.params.params | fromjson).data[0].linkman_tel == "13900001234"))' >/dev/null 2>&1
+  }
+  ok=""
+  for _ in $(seq 100); do sent && { ok=1; break; }; sleep 0.1; done
+  sleep 1.5
+  shot 10-return-receipt
+  if [ -z "$ok" ]; then
+    echo "FAIL: the returned coupons were not accepted by the store simulator"
+    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode, .params]' | tail -n 5
+    exit 1
+  fi
+  echo "PASS: the demo boss returned the coupons for 480 to 13900001234 from the boss home"
   exit 0
 fi
 

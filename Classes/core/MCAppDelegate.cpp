@@ -44,6 +44,8 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 #include "Classes/report/MCBossReportIndexVC.h"
 #include "Classes/setting/MCSettingVC.h"
+#include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
+#include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -92,6 +94,8 @@ void MCAppDelegate::registerStoryboards() {
     MCAccountBalanceVC::registerStoryboard();
     MCSettleHistoryVC::registerStoryboard();
     MCSettingVC::registerStoryboard();
+    MCReturnCouponVC::registerStoryboard();
+    MCReturnCouponSuccessVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

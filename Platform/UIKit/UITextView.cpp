@@ -17,14 +17,27 @@ public:
     }
     void drawRect(const CGRect&) override {
         if (!owner_ || owner_->text().empty()) return;
+        const CGRect b = bounds();
+        const CGRect area = CGRectMake(b.origin.x + 5, b.origin.y, b.size.width - 10, b.size.height);
+        if (auto styled = owner_->attributedText()) {
+            const auto first = styled->attributesAtIndex(0);
+            const NSTextAlignment own = first.paragraphStyle ? first.paragraphStyle->alignment : NSTextAlignment::Natural;
+            NSTextAlignment al = own != NSTextAlignment::Natural ? own : owner_->textAlignment();
+            if (al == NSTextAlignment::Natural) al = NSTextAlignment::Left;
+            NSTextAttributes base;
+            base.font = owner_->font();
+            base.foregroundColor = owner_->textColor();
+            NSAttributedString drawn(styled->string(), base);
+            for (const auto& run : styled->runs()) drawn.addAttributes(run.attributes, run.range);
+            UITextDraw(drawn, area, 0, NSLineBreakMode::ByWordWrapping, al);
+            return;
+        }
         NSTextAttributes a;
         a.font = owner_->font();
         a.foregroundColor = owner_->textColor();
         NSTextAlignment al = owner_->textAlignment() == NSTextAlignment::Natural ? NSTextAlignment::Left
                                                                                   : owner_->textAlignment();
-        const CGRect b = bounds();
-        UITextDraw(NSAttributedString(owner_->text(), a), CGRectMake(b.origin.x + 5, b.origin.y, b.size.width - 10, b.size.height),
-                   0, NSLineBreakMode::ByWordWrapping, al);
+        UITextDraw(NSAttributedString(owner_->text(), a), area, 0, NSLineBreakMode::ByWordWrapping, al);
     }
     std::string className() const override { return "UITextViewContent"; }
     void changed() { markDisplayChanged(); }
@@ -44,6 +57,7 @@ UITextView::UITextView(const CGRect& frame) : UIView(frame) {
 }
 
 void UITextView::setText(const std::string& text) {
+    attributed_.reset();
     text_ = text;
     selection_ = NSRange{utf16Length(text_), 0};
     static_cast<TextContent*>(content_.get())->changed();
@@ -65,6 +79,16 @@ void UITextView::setTextAlignment(NSTextAlignment a) {
 }
 void UITextView::setTextContainerInset(const UIEdgeInsets& i) {
     inset_ = i;
+    setNeedsLayout();
+}
+
+void UITextView::setAttributedText(const NSAttributedStringPtr& text) {
+    setText(text ? text->string() : std::string());
+    if (text) attributed_ = std::make_shared<NSAttributedString>(*text);
+    static_cast<TextContent*>(content_.get())->changed();
+}
+void UITextView::setContentInset(const UIEdgeInsets& i) {
+    contentInset_ = i;
     setNeedsLayout();
 }
 
@@ -96,6 +120,7 @@ bool UITextView::replaceCharactersInRange(const NSRange& range, const std::strin
     const NSRange r = utf16CharacterRange(text_, range);
     if (auto* d = delegate(); d && !d->textViewShouldChangeText(*this, r, text)) return false;
     text_ = utf16Replace(text_, r, text);
+    attributed_.reset();
     selection_ = NSRange{r.location + utf16Length(text), 0};
     didChange();
     return true;
@@ -145,7 +170,9 @@ void UITextView::touchesEnded(const UITouchList& touches, UIEvent* event) {
 
 void UITextView::layoutSubviews() {
     UIView::layoutSubviews();
-    content_->setFrame(UIEdgeInsetsInsetRect(CGRect{{0, 0}, bounds().size}, inset_));
+    const UIEdgeInsets in{inset_.top + contentInset_.top, inset_.left + contentInset_.left,
+                          inset_.bottom + contentInset_.bottom, inset_.right + contentInset_.right};
+    content_->setFrame(UIEdgeInsetsInsetRect(CGRect{{0, 0}, bounds().size}, in));
     sendSubviewToBack(content_.get());
 }
 

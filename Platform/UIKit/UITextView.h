@@ -5,6 +5,11 @@
 // is silent. The text is drawn by an inner content view, top-left inside
 // textContainerInset, so subclasses may draw extra things (a placeholder) in
 // drawRect without hiding it.
+//
+// An attributed text, when set, is drawn in place of the plain text (with its
+// own fonts, colours and line spacing) until the plain text is set again; its
+// string becomes the text. contentInset moves the text further in, as the
+// phone's text view (a scroll view) does with its content.
 
 #include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -45,6 +50,10 @@ public:
     void setSelectable(bool s) { selectable_ = s; }
     UIEdgeInsets textContainerInset() const { return inset_; }
     void setTextContainerInset(const UIEdgeInsets& i);
+    NSAttributedStringPtr attributedText() const { return attributed_; }
+    void setAttributedText(const NSAttributedStringPtr& text);
+    UIEdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(const UIEdgeInsets& i);
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool v) { scrollEnabled_ = v; }
 
@@ -78,6 +87,8 @@ private:
     bool selectable_ = true;
     bool scrollEnabled_ = true;
     UIEdgeInsets inset_{8, 0, 8, 0};
+    UIEdgeInsets contentInset_{};
+    NSAttributedStringPtr attributed_;
     std::shared_ptr<UIView> content_;
     WeakDelegate<UITextViewDelegate> delegate_;
     bool editing_ = false;

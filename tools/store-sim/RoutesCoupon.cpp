@@ -110,8 +110,9 @@ std::string chinaNow() {
 }
 
 // Sends coupons to a diner: "params" is {"data": [lines]}, each line with
-// "couponContent" and "count" (and the diner's phone as "linkman_tel" or
-// "linkmanTel"); the store gets a new record with the next version.
+// "coupon_content" (or "couponContent") and "count" (and the diner's phone as
+// "linkman_tel" or "linkmanTel"); the store gets a new record with the next
+// version.
 Json sendCoupons(Call& c, World& w) {
     if (c.param("isReturnCouponActivity") != "1" || !wholeOrDecimal(c.param("consumeAmount")))
         return fail("01", "参数错误");
@@ -135,7 +136,10 @@ Json sendCoupons(Call& c, World& w) {
             const Json& v = line[key];
             return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump() : std::string();
         };
-        coupons.push_back({{"couponContent", text("couponContent")}, {"count", text("count")}});
+        // The phone sends its lines in snake case ("coupon_content").
+        std::string content = text("coupon_content");
+        if (content.empty()) content = text("couponContent");
+        coupons.push_back({{"couponContent", content}, {"count", text("count")}});
         if (phone.empty()) phone = text("linkman_tel");
         if (phone.empty()) phone = text("linkmanTel");
     }

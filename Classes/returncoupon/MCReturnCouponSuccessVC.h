@@ -1,0 +1,57 @@
+#pragma once
+// "返券成功" (scene "MCReturnCouponSuccessVC" of the storyboard
+// "returncoupon"): the receipt of returned coupons: the success mark and
+// "返券成功，共返N张优惠券", one row per line ("30元代金券", "x2"), the diner's
+// phone, the amount ("￥ 480") and the time of the send without its seconds.
+// It has no back button; "继续返券" goes back to the entry screen: the root
+// of an employee's tab, the second screen of the boss's stack.
+
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITableView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MCReturnCouponSuccessVC : public MCBaseVC, public UITableViewDataSource, public UITableViewDelegate {
+public:
+    static constexpr const char* kStoryboardName = "returncoupon";
+    static constexpr const char* kStoryboardIdentifier = "MCReturnCouponSuccessVC";
+
+    // Registers "MCReturnCouponSuccessVC" in the storyboard "returncoupon" (once).
+    static void registerStoryboard();
+
+    std::string phone;
+    std::string cost;       // the amount as typed
+    std::string totalCount; // coupons in all
+    std::vector<std::shared_ptr<MCSendCouponInfo>> sendCoupons;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    std::string className() const override { return "MCReturnCouponSuccessVC"; }
+
+    void backToReturn();
+
+    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 44.0; }
+
+    // ---- state, for tests ----
+    UITableView* tableView() const { return tableView_.get(); }
+    UILabel* totalLabel() const { return totalLabel_.get(); }
+    UILabel* phoneLabel() const { return phoneLabel_.get(); }
+    UILabel* costLabel() const { return costLabel_.get(); }
+    UILabel* timeLabel() const { return timeLabel_.get(); }
+    UIButton* continueBtn() const { return continueBtn_.get(); }
+
+private:
+    std::shared_ptr<UIView> headerView();
+    std::shared_ptr<UIView> footerView();
+
+    std::shared_ptr<UITableView> tableView_;
+    std::shared_ptr<UILabel> totalLabel_, phoneLabel_, costLabel_, timeLabel_;
+    std::shared_ptr<UIButton> continueBtn_;
+};

@@ -1,0 +1,249 @@
+#include "Classes/returncoupon/MCSendCouponVC.h"
+
+#include "Classes/core/MCDBManager.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/SendCouponParam.h"
+#include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/returncoupon/MCReturnCouponCell.h"
+#include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+constexpr double kDay = 86400;
+
+// Whole yuan as typed or stored: digits only (leading zeros allowed), at
+// most 18 of them so any product below stays in range; nothing otherwise.
+std::optional<std::int64_t> wholeYuan(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return std::nullopt;
+    std::size_t start = text->find_first_not_of('0');
+    if (start == std::string::npos) return 0;
+    if (text->size() - start > 18) return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : *text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+// ---- the split ---------------------------------------------------------------
+
+std::vector<MCSendCouponVC::Line> MCSendCouponVC::splitAmount(const std::string& amount, const Rules& rules) {
+    struct Threshold {
+        std::shared_ptr<MCCouponRuleInfo> rule;
+        std::int64_t value;
+    };
+    std::vector<Threshold> order;
+    for (const auto& rule : rules)
+        if (rule) order.push_back({rule, wholeYuan(rule->amount).value_or(0)});
+    // Largest first; equal thresholds keep their stored order.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Threshold& a, const Threshold& b) { return a.value > b.value; });
+    std::int64_t rest = wholeYuan(amount).value_or(0);
+    std::vector<Line> lines;
+    for (const auto& t : order) {
+        if (t.value <= 0) continue;
+        const std::int64_t n = rest / t.value;
+        if (n <= 0) continue;
+        lines.push_back({t.rule, t.rule->amount.value_or(""), n});
+        rest -= n * t.value;
+    }
+    return lines;
+}
+
+std::string MCSendCouponVC::countTitle(const std::string& count) {
+    const auto n = wholeYuan(count);
+    return n && *n >= 100 ? "99+" : "x" + count;
+}
+
+// ---- loading -------------------------------------------------------------------
+
+void MCSendCouponVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    setView(root);
+}
+
+void MCSendCouponVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("返券"));
+    initData();
+}
+
+NSDate MCSendCouponVC::tomorrow() {
+    if (!tomorrow_) tomorrow_ = NSDate::now().dateByAddingTimeInterval(kDay);
+    return *tomorrow_;
+}
+
+void MCSendCouponVC::initData() {
+    amountArray.clear();
+    couponCountArray.clear();
+    sendAmountArray.clear();
+    canSendCouponArray.clear();
+    sendCouponArray.clear();
+
+    std::vector<std::pair<std::int64_t, std::string>> thresholds;
+    for (const auto& rule : rules)
+        if (rule) thresholds.emplace_back(wholeYuan(rule->amount).value_or(0), rule->amount.value_or(""));
+    std::stable_sort(thresholds.begin(), thresholds.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& t : thresholds) amountArray.push_back(t.second);
+
+    const std::string sendId = getUUID();
+    for (const auto& line : splitAmount(input, rules)) {
+        couponCountArray.push_back(std::to_string(line.count));
+        sendAmountArray.push_back(line.threshold);
+        canSendCouponArray.push_back(line.rule);
+        auto info = std::make_shared<MCSendCouponInfo>();
+        info->id = sendId;
+        info->count = std::to_string(line.count);
+        info->amount = line.rule->amount;
+        info->coupon_content = line.rule->couponContent;
+        info->coupon_item_id = line.rule->ruleId;
+        info->linkman_name = std::string();
+        sendCouponArray.push_back(info);
+    }
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCDBManager::sharedInstance()->getDeadLineDay([weak](std::string days) {
+        auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
+        if (!self) return;
+        self->deadLineDay = std::move(days);
+        self->initView();
+    });
+}
+
+void MCSendCouponVC::initView() {
+    if (viewBuilt_) return;
+    viewBuilt_ = true;
+    const CGSize screen = UIScreen::mainScreen().bounds().size;
+    const double width = view()->bounds().size.width;
+    if (sendCouponArray.empty()) {
+        tooLowImage_ = std::make_shared<UIImageView>(UIImage::imageNamed("cost_too_low"));
+        const double below = UINavigationBar::kStatusBarHeight + UINavigationBar::kHeight;
+        const double middle = (screen.height - below) / 2;
+        tooLowImage_->setFrame(CGRectMake((width - 91) / 2, middle - 91 / 2.0 - 20, 91, 91));
+        view()->addSubview(tooLowImage_);
+        tooLowLabel_ = std::make_shared<UILabel>(CGRectMake(0, tooLowImage_->frame().origin.y + 91 + 12, width, 20));
+        tooLowLabel_->setText(std::string("金额太少，没有可返券"));
+        tooLowLabel_->setFont(UIFont::systemFontOfSize(13));
+        tooLowLabel_->setTextColor(rgb(146, 146, 146));
+        tooLowLabel_->setTextAlignment(NSTextAlignment::Center);
+        view()->addSubview(tooLowLabel_);
+        return;
+    }
+    const double K = screen.height * 0.4 + 70;
+    const double top = screen.height - K - UINavigationBar::kStatusBarHeight - UINavigationBar::kHeight;
+    keyBoard_ = MCCouponKeyBoard::initWithFrameType(CGRectMake(0, top, width, K), "3");
+    keyBoard_->setDelegate(this);
+    view()->addSubview(keyBoard_);
+
+    tableView_ = std::make_shared<UITableView>(CGRectMake(0, 0, width, top - 0.5), UITableViewStyle::Plain);
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(rgb(238, 238, 238));
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    view()->addSubview(tableView_);
+
+    line_ = std::make_shared<UIView>(CGRectMake(0, top - 0.5, width, 0.5));
+    line_->setBackgroundColor(rgb(179, 179, 179));
+    view()->addSubview(line_);
+    tableView_->reloadData();
+}
+
+// ---- rows ----------------------------------------------------------------------
+
+NSInteger MCSendCouponVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(sendCouponArray.size());
+}
+
+std::shared_ptr<UITableViewCell> MCSendCouponVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                      const NSIndexPath& indexPath) {
+    auto cell = MCReturnCouponCell::cellWithTabelView(tableView);
+    cell->setBackgroundColor(rgb(238, 238, 238));
+    cell->contentView()->setBackgroundColor(rgb(238, 238, 238));
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= canSendCouponArray.size() || row >= couponCountArray.size()) return cell;
+    const auto& rule = canSendCouponArray[row];
+    cell->couponContent()->setText(rule->couponContent.value_or("") + "元");
+    cell->deadlineDay()->setText(deadLineDay + "天内有效");
+    const double days = static_cast<double>(wholeYuan(deadLineDay).value_or(0));
+    const NSDate last = NSDate::now().dateByAddingTimeInterval(days * kDay);
+    cell->date()->setText(fomatter.stringFromDate(tomorrow()) + "至" + fomatter.stringFromDate(last));
+    cell->couponCount()->setTitle(countTitle(couponCountArray[row]), UIControlStateNormal);
+    return cell;
+}
+
+// ---- the send --------------------------------------------------------------------
+
+void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& amount) {
+    if (sendingHud_) return; // one send at a time
+    if (!isMobilePhoneNumber(amount)) {
+        showTextHud("请输入正确的手机号", view(), 0.75);
+        return;
+    }
+    if (sendCouponArray.empty()) {
+        showTextHud("没有可返的券", view(), 0.75);
+        return;
+    }
+    const std::string now = MCDateUtil::sharedInstance()->dateTimeFormatter().stringFromDate(NSDate::now());
+    Json lines = Json::array();
+    for (const auto& line : sendCouponArray) {
+        line->linkman_tel = amount;
+        line->create_time = now;
+        lines.push_back(kt_dictionary(*line));
+    }
+    SendCouponParam param;
+    param.params = prettyPrintedJson(Json{{"data", lines}});
+    param.consumeAmount = input;
+    param.isReturnCouponActivity = std::string("1");
+
+    sendingHud_ = showHud("正在发送返券，请稍候...", view());
+    const std::string phone = amount;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCCouponManager::sharedInstance()->sendCoupon(param, [weak, phone](const std::string& code) {
+        auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
+        if (!self) return;
+        auto hud = std::move(self->sendingHud_);
+        self->sendingHud_.reset();
+        if (!isMCHttpSucces(code)) {
+            if (hud) {
+                hud->setMode(ProgressHudMode::Text);
+                hud->setLabelText("发送返券失败");
+                hud->hide(true, 1.0);
+            }
+            return;
+        }
+        MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
+        std::int64_t total = 0;
+        for (const auto& count : self->couponCountArray) total += wholeYuan(count).value_or(0);
+        auto receipt = std::dynamic_pointer_cast<MCReturnCouponSuccessVC>(
+            UIStoryboard::storyboardWithName(MCReturnCouponSuccessVC::kStoryboardName)
+                ->instantiateViewControllerWithIdentifier(MCReturnCouponSuccessVC::kStoryboardIdentifier));
+        if (receipt && self->navigationController()) {
+            receipt->phone = phone;
+            receipt->cost = self->input;
+            receipt->sendCoupons = self->sendCouponArray;
+            receipt->totalCount = std::to_string(total);
+            self->navigationController()->pushViewController(receipt, true);
+        }
+        if (hud) hud->hide(true);
+    });
+}

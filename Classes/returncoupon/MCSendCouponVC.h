@@ -1,0 +1,112 @@
+#pragma once
+// "返券": the coupons a typed consumption amount earns, the diner's mobile
+// number typed on the keypad (type "3"), and the send.
+//
+// The amount is split greedily over the rules' thresholds, largest first
+// whatever the stored order: each threshold takes as many whole coupons as
+// fit in what is left of the amount (480 over thresholds 100, 200 and 50
+// gives 2 of the threshold 200, then 1 of 50; the last 30 earn nothing).
+// Thresholds and amounts are whole yuan compared as numbers, so "0100" is
+// 100; of two rules with the same threshold the one stored first gives the
+// coupons. A threshold that is no whole number earns nothing.
+//
+// Each line lists the rule's coupon value, the validity of the stored
+// activity in days ("0" when none is stored) and its period, from tomorrow to
+// that many days from now, by the device clock. Without a line the screen
+// says "金额太少，没有可返券" and shows no keypad.
+//
+// The send carries one new send id for all lines, the diner's number and the
+// time ("yyyy-MM-dd HH:mm:ss", 24-hour clock) in every line, the lines as
+// {"data":[...]} (written by the JSON library), the amount as typed and
+// isReturnCouponActivity "1". On "00" the returned-coupon download restarts
+// from its first page and the receipt opens; on anything else
+// "发送返券失败" shows for 1 s and the lines stay for another try.
+
+#include "Classes/coupon/MCCouponKeyBoard.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITableView.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ProgressHud;
+
+class MCSendCouponVC : public MCBaseVC,
+                       public KeyBoardDelegate,
+                       public UITableViewDataSource,
+                       public UITableViewDelegate {
+public:
+    using Rules = std::vector<std::shared_ptr<MCCouponRuleInfo>>;
+
+    // One line of the split: the rule, its threshold text and how many
+    // coupons of it the amount earns (at least 1).
+    struct Line {
+        std::shared_ptr<MCCouponRuleInfo> rule;
+        std::string threshold;
+        std::int64_t count = 0;
+    };
+    // The greedy split of a typed amount over the rules (see above). An
+    // amount that is no whole number earns nothing.
+    static std::vector<Line> splitAmount(const std::string& amount, const Rules& rules);
+    // The count as a row shows it: "x2", or "99+" from 100 on.
+    static std::string countTitle(const std::string& count);
+
+    std::string input; // the consumption amount as typed
+    Rules rules;       // the rules handed over by the entry screen
+
+    // The working state, index-aligned: the thresholds in working order; the
+    // count, threshold and rule of each line; the upload lines.
+    std::vector<std::string> amountArray;
+    std::vector<std::string> couponCountArray;
+    std::vector<std::string> sendAmountArray;
+    Rules canSendCouponArray;
+    std::vector<std::shared_ptr<MCSendCouponInfo>> sendCouponArray;
+    std::string deadLineDay; // validity days of the stored activity
+
+    void loadView() override;
+    void viewDidLoad() override;
+    std::string className() const override { return "MCSendCouponVC"; }
+
+    // Works out the lines, then reads the validity and builds the view.
+    void initData();
+    void initView();
+
+    // KeyBoardDelegate: the diner's mobile number.
+    void nextClick(MCCouponKeyBoard& view, UIButton& btn, const std::string& amount) override;
+    bool implementsBtnClick() const override { return false; }
+
+    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 103.0; }
+
+    // ---- state, for tests ----
+    // Tomorrow (now plus one day), taken at first use.
+    NSDate tomorrow();
+    bool isViewBuilt() const { return viewBuilt_; }
+    MCCouponKeyBoard* keyBoard() const { return keyBoard_.get(); }
+    UITableView* tableView() const { return tableView_.get(); }
+    UIView* bottomLine() const { return line_.get(); }
+    UIImageView* tooLowImageView() const { return tooLowImage_.get(); }
+    UILabel* tooLowLabel() const { return tooLowLabel_.get(); }
+    bool isSending() const { return static_cast<bool>(sendingHud_); }
+
+private:
+    std::optional<NSDate> tomorrow_;
+    NSDateFormatter fomatter{"yyyy.MM.dd"};
+    bool viewBuilt_ = false;
+    std::shared_ptr<MCCouponKeyBoard> keyBoard_;
+    std::shared_ptr<UITableView> tableView_;
+    std::shared_ptr<UIView> line_;
+    std::shared_ptr<UIImageView> tooLowImage_;
+    std::shared_ptr<UILabel> tooLowLabel_;
+    std::shared_ptr<ProgressHud> sendingHud_;
+};

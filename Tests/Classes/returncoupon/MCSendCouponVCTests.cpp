@@ -1,0 +1,345 @@
+// Returning coupons to a diner: the greedy split of an amount over the rules
+// as a table, the lines as the screen lists them (validity from the device
+// clock), the amount too small, and the send against the store simulator:
+// what travels, the receipt, a failure kept for another try, and the way
+// back to the entry screen by role.
+
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCReturnSuccessCell.h"
+#include "Classes/kits/MCDateUtil.h"
+#include "Classes/returncoupon/MCReturnCouponCell.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Tests/Classes/returncoupon/ReturnCouponScreenFixture.h"
+
+#include <regex>
+#include <set>
+
+namespace {
+
+// 2026-12-14 15:30:00 in the store's time zone.
+const NSDate kAfternoon = NSDate::dateWithTimeIntervalSince1970(1797233400.0);
+
+std::shared_ptr<MCCouponRuleInfo> makeRule(const std::string& id, const std::string& amount,
+                                           const std::string& content) {
+    auto r = std::make_shared<MCCouponRuleInfo>();
+    r->ruleId = id;
+    r->amount = amount;
+    r->couponContent = content;
+    r->isDeleted = std::string("0");
+    return r;
+}
+
+TEST(SendCouponSplit, LargestThresholdFirstWhateverTheStoredOrder) {
+    using Rules = MCSendCouponVC::Rules;
+    const Rules three = {makeRule("A", "100", "10"), makeRule("B", "200", "30"), makeRule("C", "50", "5")};
+    const Rules reversed = {three[2], three[1], three[0]};
+    const struct {
+        const char* name;
+        const char* amount;
+        Rules rules;
+        std::vector<std::string> lines; // "rule:threshold x count"
+    } cases[] = {
+        {"the example", "480", three, {"B:200x2", "C:50x1"}},
+        {"stored in another order", "480", reversed, {"B:200x2", "C:50x1"}},
+        {"exact thresholds", "350", three, {"B:200x1", "A:100x1", "C:50x1"}},
+        {"below the smallest", "49", three, {}},
+        {"zero", "0", three, {}},
+        {"nothing typed", "", three, {}},
+        {"leading zeros typed", "00480", three, {"B:200x2", "C:50x1"}},
+        {"eight digits", "99999999", three, {"B:200x499999", "A:100x1", "C:50x1"}},
+        {"eight digits, one yuan", "99999999", {makeRule("U", "1", "1")}, {"U:1x99999999"}},
+        {"no rules", "480", {}, {}},
+        // Equal as numbers, not as text: the rule stored first gives them.
+        {"100 before 0100", "250", {makeRule("P", "100", "10"), makeRule("Q", "0100", "20")}, {"P:100x2"}},
+        {"0100 before 100", "250", {makeRule("Q", "0100", "20"), makeRule("P", "100", "10")}, {"Q:0100x2"}},
+        // Thresholds that earn nothing.
+        {"threshold 0", "480", {makeRule("Z", "0", "1"), makeRule("C", "50", "5")}, {"C:50x9"}},
+        {"threshold no number", "480", {makeRule("X", "1O0", "1"), makeRule("C", "50", "5")}, {"C:50x9"}},
+        {"threshold missing", "480", {std::make_shared<MCCouponRuleInfo>(), makeRule("C", "50", "5")}, {"C:50x9"}},
+        {"amount no number", "4a0", three, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& line : MCSendCouponVC::splitAmount(c.amount, c.rules))
+            got.push_back(line.rule->ruleId.value_or("?") + ":" + line.threshold + "x" + std::to_string(line.count));
+        EXPECT_EQ(got, c.lines) << c.name;
+    }
+}
+
+TEST(SendCouponSplit, CountTitles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "x1"}, {"99", "x99"}, {"100", "99+"}, {"150", "99+"}, {"99999999", "99+"}};
+    for (const auto& [count, title] : cases) EXPECT_EQ(MCSendCouponVC::countTitle(count), title) << count;
+}
+
+class SendCouponTest : public ReturnCouponScreenTest {
+protected:
+    void SetUp() override {
+        ReturnCouponScreenTest::SetUp();
+        MCDateUtil::resetForTesting();
+        NSDate::setNowForTesting(kAfternoon);
+    }
+    void TearDown() override {
+        ReturnCouponScreenTest::TearDown();
+        NSDate::clearNowForTesting();
+    }
+    // Opens the entry screen with these rules in force and types the amount.
+    std::shared_ptr<MCSendCouponVC> returning(const std::string& amount, const Json& rules = Json()) {
+        if (!rules.is_null())
+            sim->overridePath(kActivityPath,
+                              {{"json", {{"returnCode", "00"},
+                                         {"data", {{"status", "1"}, {"deadlineDay", "15"}, {"rules", rules}}}}}});
+        if (!openEntry(tabRootEntry)) return nullptr;
+        return typeAmount(amount);
+    }
+    static std::shared_ptr<MCReturnCouponCell> row(MCSendCouponVC& vc, NSInteger i) {
+        vc.tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MCReturnCouponCell>(
+            vc.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0)));
+    }
+    static Json rule(const char* id, const char* amount, const char* content) {
+        return {{"id", id}, {"amount", amount}, {"couponContent", content}, {"isDeleted", "0"}};
+    }
+    // The lines of the last send as the simulator received them.
+    static Json sentLines() {
+        const auto sent = sim->requestsTo(kSendPath);
+        if (sent.empty()) return Json();
+        const Json params = Json::parse(sent.back()["params"].value("params", "null"));
+        return params.is_object() && params.contains("data") ? params["data"] : Json();
+    }
+    bool tabRootEntry = false;
+};
+
+TEST_F(SendCouponTest, TheLinesShowValueValidityPeriodAndCount) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = returning("480", Json::array({rule("A", "100", "10"), rule("B", "200", "30"), rule("C", "50", "5")}));
+    ASSERT_TRUE(send);
+    EXPECT_EQ(send->title(), "返券");
+    EXPECT_EQ(send->amountArray, (std::vector<std::string>{"200", "100", "50"}));
+    EXPECT_EQ(send->couponCountArray, (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(send->sendAmountArray, (std::vector<std::string>{"200", "50"}));
+    EXPECT_EQ(send->deadLineDay, "15");
+
+    const double H = 667, K = H * 0.4 + 70, Y = H - K - 64;
+    ASSERT_TRUE(send->keyBoard());
+    EXPECT_EQ(send->keyBoard()->type(), "3");
+    EXPECT_TRUE(sameFrame(send->keyBoard()->frame(), CGRectMake(0, Y, 375, K)));
+    EXPECT_TRUE(sameFrame(send->tableView()->frame(), CGRectMake(0, 0, 375, Y - 0.5)));
+    EXPECT_TRUE(sameFrame(send->bottomLine()->frame(), CGRectMake(0, Y - 0.5, 375, 0.5)));
+    EXPECT_FALSE(send->tooLowLabel());
+    ASSERT_EQ(send->tableView()->numberOfRowsInSection(0), 2);
+
+    const struct {
+        const char* content;
+        const char* count;
+    } rows[] = {{"30元", "x2"}, {"5元", "x1"}};
+    for (NSInteger i = 0; i < 2; ++i) {
+        auto cell = row(*send, i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->couponContent()->text(), rows[i].content);
+        EXPECT_EQ(cell->deadlineDay()->text(), "15天内有效");
+        EXPECT_EQ(cell->date()->text(), "2026.12.15至2026.12.29");
+        EXPECT_EQ(cell->couponCount()->currentTitleText(), rows[i].count);
+    }
+}
+
+TEST_F(SendCouponTest, ManyCouponsShow99PlusWhileTheReceiptCountsThem) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = returning("15000", Json::array({rule("A", "100", "10")}));
+    ASSERT_TRUE(send);
+    auto cell = row(*send, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->couponCount()->currentTitleText(), "99+");
+
+    typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    auto receipt = top<MCReturnCouponSuccessVC>();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->totalLabel()->text(), "返券成功，共返150张优惠券");
+    receipt->tableView()->layoutIfNeeded();
+    auto line = std::dynamic_pointer_cast<MCReturnSuccessCell>(
+        receipt->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->couponContent()->text(), "10元代金券");
+    EXPECT_EQ(line->count()->text(), "x150");
+}
+
+TEST_F(SendCouponTest, WithoutAStoredActivityTheValidityIsZeroDays) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto vc = openEntry();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(MCDBManager::sharedInstance()->deleteALlActivity());
+    auto send = typeAmount("480");
+    ASSERT_TRUE(send);
+    EXPECT_EQ(send->deadLineDay, "0");
+    auto cell = row(*send, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->deadlineDay()->text(), "0天内有效");
+    EXPECT_EQ(cell->date()->text(), "2026.12.15至2026.12.14") << "from tomorrow to today";
+}
+
+TEST_F(SendCouponTest, TooSmallAnAmountEarnsNothingAndOffersNoKeypad) {
+    signInAs(MCLoginTypeBoss, 0);
+    for (const char* amount : {"99", "0"}) {
+        SCOPED_TRACE(amount);
+        auto send = returning(amount);
+        ASSERT_TRUE(send);
+        EXPECT_TRUE(send->sendCouponArray.empty());
+        EXPECT_FALSE(send->keyBoard());
+        EXPECT_FALSE(send->tableView());
+        ASSERT_TRUE(send->tooLowLabel() && send->tooLowImageView());
+        EXPECT_EQ(send->tooLowLabel()->text(), "金额太少，没有可返券");
+        EXPECT_TRUE(send->tooLowImageView()->image()) << "cost_too_low";
+        EXPECT_EQ(send->tooLowImageView()->frame().size, CGSizeMake(91, 91));
+        EXPECT_DOUBLE_EQ(send->tooLowImageView()->frame().origin.x, (375 - 91) / 2.0);
+        if (window) window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(SendCouponTest, TheSendCarriesOneIdTheNumberAndTheTimeOnA24HourClock) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = returning("480", Json::array({rule("A", "100", "10"), rule("B", "200", "30"), rule("C", "50", "5")}));
+    ASSERT_TRUE(send);
+
+    // A number that is no mobile number sends nothing.
+    for (const char* wrong : {"", "1390000123", "12345678901"}) {
+        typeOn(*send->keyBoard(), wrong);
+        EXPECT_EQ(uitest::lastHudText(), "请输入正确的手机号") << wrong;
+        testenv::advance(2);
+        EXPECT_DOUBLE_EQ(uitest::lastHudDuration(), 0.75);
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo(kSendPath).empty());
+
+    typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto sent = sim->requestsTo(kSendPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"]["consumeAmount"], "480");
+    EXPECT_EQ(sent[0]["params"]["isReturnCouponActivity"], "1");
+    const Json lines = sentLines();
+    ASSERT_TRUE(lines.is_array());
+    ASSERT_EQ(lines.size(), 2u);
+    const std::set<std::string> keys = {"id",          "amount",      "count",       "coupon_content", "coupon_item_id",
+                                        "linkman_name", "linkman_tel", "create_time", "showTitle"};
+    const struct {
+        const char* amount;
+        const char* count;
+        const char* content;
+        const char* ruleId;
+    } expected[] = {{"200", "2", "30", "B"}, {"50", "1", "5", "C"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Json& line = lines[i];
+        std::set<std::string> got;
+        for (auto it = line.begin(); it != line.end(); ++it) got.insert(it.key());
+        EXPECT_EQ(got, keys);
+        EXPECT_TRUE(std::regex_match(line.value("id", ""), std::regex("[0-9A-F]{32}")));
+        EXPECT_EQ(line["id"], lines[0]["id"]) << "one send id";
+        EXPECT_EQ(line["amount"], expected[i].amount);
+        EXPECT_EQ(line["count"], expected[i].count);
+        EXPECT_EQ(line["coupon_content"], expected[i].content);
+        EXPECT_EQ(line["coupon_item_id"], expected[i].ruleId);
+        EXPECT_EQ(line["linkman_name"], "");
+        EXPECT_EQ(line["linkman_tel"], "13900001234");
+        const std::string created = line.value("create_time", "");
+        EXPECT_TRUE(std::regex_match(created, std::regex("2026-12-14 15:30:[0-5][0-9]")))
+            << created << ": afternoon on the 24-hour clock";
+        EXPECT_EQ(line["showTitle"], false);
+    }
+
+    // The receipt, and the record download started again from its first page.
+    auto receipt = top<MCReturnCouponSuccessVC>();
+    ASSERT_TRUE(receipt);
+    EXPECT_FALSE(send->isSending());
+    EXPECT_TRUE(MCCouponManager::sharedInstance()->downloadCouponTimer());
+    EXPECT_EQ(MCCouponManager::sharedInstance()->returnCouponRecordDownPageIndex(), 0);
+    EXPECT_EQ(receipt->title(), "返券成功");
+    EXPECT_TRUE(receipt->navigationItem()->hidesBackButton());
+    EXPECT_TRUE(receipt->navigationItem()->leftBarButtonItems().empty());
+    EXPECT_EQ(receipt->totalLabel()->text(), "返券成功，共返3张优惠券");
+    EXPECT_EQ(receipt->phoneLabel()->text(), "13900001234");
+    EXPECT_EQ(receipt->costLabel()->text(), "￥ 480");
+    EXPECT_EQ(receipt->timeLabel()->text(), "2026-12-14 15:30");
+    ASSERT_EQ(receipt->tableView()->numberOfRowsInSection(0), 2);
+    receipt->tableView()->layoutIfNeeded();
+    const std::pair<const char*, const char*> rows[] = {{"30元代金券", "x2"}, {"5元代金券", "x1"}};
+    for (NSInteger i = 0; i < 2; ++i) {
+        auto cell = std::dynamic_pointer_cast<MCReturnSuccessCell>(
+            receipt->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->couponContent()->text(), rows[i].first);
+        EXPECT_EQ(cell->count()->text(), rows[i].second);
+    }
+}
+
+TEST_F(SendCouponTest, AFailedSendSaysSoAndKeepsTheLinesForAnotherTry) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = returning("480");
+    ASSERT_TRUE(send);
+    const auto lines = send->sendCouponArray;
+    const Json failures[] = {{{"returnCode", "03"}, {"times", 1}},
+                             {{"status", 502}, {"body", "bad gateway"}, {"times", 1}}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.dump());
+        sim->overridePath(kSendPath, failure);
+        typeOn(*send->keyBoard(), "13900001234");
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.1);
+        ASSERT_FALSE(ProgressHud::log().empty());
+        const auto& hud = *ProgressHud::log().back();
+        EXPECT_EQ(hud.texts.front(), "正在发送返券，请稍候...");
+        EXPECT_EQ(hud.text, "发送返券失败");
+        EXPECT_EQ(hud.mode, ProgressHudMode::Text);
+        EXPECT_EQ(hud.hideDelay, std::optional<double>(1.0));
+        testenv::advance(2);
+        EXPECT_EQ(nav->topViewController(), send) << "the screen stays";
+        EXPECT_EQ(send->sendCouponArray, lines);
+        EXPECT_FALSE(send->isSending());
+    }
+    // The same lines go again, with the same send id.
+    typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(top<MCReturnCouponSuccessVC>());
+    const auto sent = sim->requestsTo(kSendPath);
+    ASSERT_EQ(sent.size(), 3u);
+    const auto sendIds = [](const Json& request) {
+        const Json params = Json::parse(request["params"]["params"].get<std::string>(), nullptr, false);
+        std::vector<std::string> ids;
+        if (params.is_object() && params["data"].is_array())
+            for (const auto& line : params["data"]) ids.push_back(line.value("id", ""));
+        return ids;
+    };
+    const auto firstIds = sendIds(sent[0]);
+    ASSERT_EQ(firstIds.size(), lines.size());
+    EXPECT_EQ(firstIds, std::vector<std::string>(lines.size(), firstIds.front())) << "one send id";
+    EXPECT_EQ(sendIds(sent[1]), firstIds);
+    EXPECT_EQ(sendIds(sent[2]), firstIds) << "the same send id again";
+}
+
+// Each role in a fresh sign-in: a session left from another run (its record
+// download still ticking) must not sign the next one out halfway.
+class ContinuingTest : public SendCouponTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ContinuingTest, LeadsBackToTheEntryScreenByRole) {
+    const bool employee = GetParam();
+    signInAs(employee ? MCLoginTypeEmployee : MCLoginTypeBoss, MCAccountRightReturnCoupon);
+    tabRootEntry = employee;
+    auto send = returning("480");
+    ASSERT_TRUE(send);
+    typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    auto receipt = top<MCReturnCouponSuccessVC>();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->continueBtn()->currentTitleText(), "继续返券");
+    uitest::tap(*receipt->continueBtn());
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), entry);
+    EXPECT_EQ(nav->viewControllers().size(), employee ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, ContinuingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Employee" : "Boss");
+                         });
+
+} // namespace
