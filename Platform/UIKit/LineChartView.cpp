@@ -67,18 +67,17 @@ std::string LineChartView::formatNumber(const std::string& format, CGFloat value
             ++i;
             continue;
         }
-        // "%d", "%f", "%.Nf" (N up to 2 digits, at most 20)
+        // "%d", "%f", "%.Nf" (any N, taken as at most 20)
         std::size_t j = i + 1;
         int precision = -1;
         if (j < format.size() && format[j] == '.') {
             ++j;
-            int n = 0, digits = 0;
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])) && digits < 2) {
-                n = n * 10 + (format[j] - '0');
+            int n = 0;
+            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) {
+                n = std::min(n * 10 + (format[j] - '0'), 20);
                 ++j;
-                ++digits;
             }
-            precision = std::min(n, 20);
+            precision = n;
         }
         char buf[96];
         if (j < format.size() && format[j] == 'f') {

@@ -24,12 +24,22 @@ protected:
 };
 
 TEST_F(ReportManagerTest, EveryRequestPostsItsIntegersToItsPathWithOneSlash) {
-    // E2001's server URL has no "/" at its end, E1001's has one.
+    // E1001's server URL has a "/" at its end; the second round takes it away.
     for (const bool twoStores : {false, true}) {
         SCOPED_TRACE(twoStores ? "base without /" : "base with /");
         sim->reset();
         ASSERT_TRUE(twoStores ? signInBoss(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2001")
                               : signInOneStoreBoss());
+        if (twoStores) {
+            // A boss's requests go to the last store's server (E2002, "/s3/"):
+            // the same address without its "/" must join alike.
+            auto account = MCAccount::currentAccount();
+            std::string node = account->appNodeUrl.value_or("");
+            ASSERT_FALSE(node.empty());
+            if (node.back() == '/') node.pop_back();
+            account->appNodeUrl = node;
+            account->save();
+        }
         sim->clearRequests();
         struct Case {
             const char* path;
@@ -71,7 +81,7 @@ TEST_F(ReportManagerTest, EveryRequestPostsItsIntegersToItsPathWithOneSlash) {
             EXPECT_EQ(requests[0]["returnCode"], "00");
             const std::string target = requests[0]["target"];
             EXPECT_EQ(target.find("//"), std::string::npos) << target;
-            EXPECT_EQ(target.rfind(std::string(twoStores ? "/s2" : "/s1") + c.path + ";jsessionid=", 0), 0u)
+            EXPECT_EQ(target.rfind(std::string(twoStores ? "/s3" : "/s1") + c.path + ";jsessionid=", 0), 0u)
                 << target;
         }
     }

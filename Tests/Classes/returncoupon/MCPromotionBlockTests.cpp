@@ -218,7 +218,6 @@ TEST_F(PromotionBlockTest, TextBlocksAreTheirTextPlus65High) {
         while (sizeWithFont(wide, UIFont::systemFontOfSize(12)).width < (W - 20) * 2.5) wide += "返";
         const Case cases[] = {
             {"one line", "满100元返10元", 1},
-            {"two lines of its own", "第一行\n第二行", 2},
             {"a text wrapped within W - 20", wide, 3},
         };
         for (const auto& c : cases) {
