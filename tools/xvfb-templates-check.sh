@@ -97,7 +97,7 @@ sleep 0.5
 shot 3-changed
 sent=$(curl -s "$base/__sim/requests" | jq -c '[.[] | select(.path == "/web/catering/updateActivityTemplate.action") | {params, returnCode}]')
 [ "$sent" = '[{"params":{"templateId":"T2"},"returnCode":"00"}]' ] || { echo "FAIL: the change sent $sent"; exit 1; }
-kept=$(curl -s "$base/__sim/state" | jq -r '.activityStores.E1001.templates.templateId')
+kept=$(curl -s "$base/__sim/state" | jq -r '.activityStores["E1001"].templates.templateId')
 [ "$kept" = T2 ] || { echo "FAIL: the store's template is $kept (want T2)"; exit 1; }
 grep -qx 'changed has_extent' "$work/out.log" || { echo "FAIL: the screen below was not told"; cat "$work/out.log"; exit 1; }
 kill "$APP"; wait "$APP" 2>/dev/null || true; APP=""
