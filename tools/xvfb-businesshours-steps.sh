@@ -7,11 +7,24 @@ click 187 417          # 营业时间
 sleep 1.2
 shot 7-business-hours-picker
 # The wheels (the panel's top is at 406 in the window): the hour column of
-# "从" at x 60, of "至" at x 247; one notch of the mouse wheel turns a row.
-xdotool mousemove --window "$WID" 60 535
-for _ in $(seq 13); do xdotool click 5; sleep 0.05; done     # 09 -> 22
-xdotool mousemove --window "$WID" 247 535
-for _ in $(seq 16); do xdotool click 4; sleep 0.05; done     # 18 -> 02
+# "从" at x 60, of "至" at x 247; rows 32.5 high. A slow finger drag turns a
+# wheel by whole rows (the finger rests before it lifts: no fling).
+turn() { # x rows (positive: later hours come up)
+  local x=$1 rows=$2 step i
+  while [ "$rows" -ne 0 ]; do
+    step=$(( rows > 3 ? 3 : (rows < -3 ? -3 : rows) ))
+    xdotool mousemove --window "$WID" "$x" 535 mousedown 1
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      xdotool mousemove --window "$WID" "$x" $(( 535 - step * 325 * i / 100 )); sleep 0.03
+    done
+    sleep 0.4
+    xdotool mouseup 1
+    sleep 0.8
+    rows=$(( rows - step ))
+  done
+}
+turn 60 13      # 09 -> 22
+turn 247 -16    # 18 -> 02
 sleep 1
 shot 8-business-hours-turned
 click 187 645          # 确定
@@ -36,7 +49,7 @@ click 352 42
 wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load again"; exit 1; }
 sleep 1.5
 shot 10-store-management-again
-hours=$(curl -s "$base/__sim/state" | jq -r '.stores.E1001.settings.businessTime | "\(.openTime)-\(.closeTime)"')
+hours=$(curl -s "$base/__sim/state" | jq -r '.stores["E1001"].settings.businessTime | "\(.openTime)-\(.closeTime)"')
 if [ "$hours" != "22:00-02:00" ]; then
   echo "FAIL: the store simulator keeps the business hours $hours"
   exit 1
