@@ -69,7 +69,8 @@ TEST(MCAdvanceEditField, ClearingTheTextEmptiesTheCounter) {
 
 TEST(MCAdvanceEditField, LaysOutTheLeftViewTheFieldAndTheCounterInsideItsInsets) {
     auto f = field(12);
-    f->setLeftView(std::make_shared<UIView>(CGRectMake(0, 0, 50, 1)));
+    const auto left = std::make_shared<UIView>(CGRectMake(0, 0, 50, 1));
+    f->setLeftView(left);
     f->layoutIfNeeded();
     EXPECT_EQ(f->leftView()->frame(), CGRectMake(10, 5, 50, 40));
     EXPECT_EQ(f->textField()->frame(), CGRectMake(65, 5, 245, 40));
@@ -78,9 +79,8 @@ TEST(MCAdvanceEditField, LaysOutTheLeftViewTheFieldAndTheCounterInsideItsInsets)
     EXPECT_EQ(CGRectGetMaxX(f->textFieldRightLabel()->frame()), 245);
 
     // A new left view replaces the old one in the tree.
-    auto old = f->leftView();
     f->setLeftView(nullptr);
-    EXPECT_EQ(old->superview(), nullptr);
+    EXPECT_EQ(left->superview(), nullptr);
     f->layoutIfNeeded();
     EXPECT_EQ(f->textField()->frame(), CGRectMake(10, 5, 300, 40));
 }

@@ -313,8 +313,12 @@ TEST_F(PrinterScreensTest, PairedPrintersAreListedWithTheirStateAtOpening) {
 
     // The connected kitchen printer takes the receipt role too.
     testenv::advance(1);
+    // Connecting rebuilds the rows: take the row out of the list first.
+    std::shared_ptr<std::remove_cvref_t<decltype(*paired.front())>> kitchenRow;
     for (const auto& p : paired)
-        if (p->title == "58mm-Printer-2") p->option();
+        if (p->title == "58mm-Printer-2") kitchenRow = p;
+    ASSERT_TRUE(kitchenRow);
+    kitchenRow->option();
     EXPECT_EQ(uitest::lastHudText(), "连接成功");
     EXPECT_EQ(manager->printerConnection(kReceipt)->identifier(), kitchen->identifier());
     EXPECT_TRUE(dynamic_cast<MCPrinterSettingDetailVC*>(top()));

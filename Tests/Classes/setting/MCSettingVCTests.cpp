@@ -193,7 +193,7 @@ TEST_F(SettingTest, BalanceAndActivityLabelsByReply) {
         auto vc = open();
         ASSERT_TRUE(vc);
         // The rules are read back on the database's queue.
-        testenv::runUntil([&] { return label(*vc, "返券活动") == c.activityText; }, 2.0);
+        testenv::runUntil([&] { return label(*vc, "返券活动") == c.activityText; });
         EXPECT_EQ(label(*vc, "账户余额"), c.balanceText);
         EXPECT_EQ(label(*vc, "返券活动"), c.activityText);
     }
