@@ -178,12 +178,12 @@ TEST_F(SettingTest, BalanceAndActivityLabelsByReply) {
         std::string activityText;
     };
     const std::vector<Case> cases = {
-        {"zero and one rule", {{"returnCode", "00"}, {"currentAmount", 0}}, activity("1", {rule("100", "10", "r1")}),
+        {"zero and one rule", {{"returnCode", "00"}, {"currentAmount", 0}}, activity("1", Json::array({rule("100", "10", "r1")})),
          "￥0.00", "满100元返10元"},
-        {"no amount and two rules", {{"returnCode", "00"}}, activity("1", {rule("100", "10", "r1"), rule("200", "30", "r2")}),
+        {"no amount and two rules", {{"returnCode", "00"}}, activity("1", Json::array({rule("100", "10", "r1"), rule("200", "30", "r2")})),
          "￥0.00", ""},
         {"fen and a never-started activity", {{"returnCode", "00"}, {"currentAmount", 5}},
-         activity("0", {rule("100", "10", "r1")}), "¥0.05", ""},
+         activity("0", Json::array({rule("100", "10", "r1")})), "¥0.05", ""},
         {"both refused", {{"returnCode", "99"}, {"currentAmount", 5}}, {{"returnCode", "99"}}, "", ""},
     };
     for (const auto& c : cases) {
