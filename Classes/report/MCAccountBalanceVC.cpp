@@ -129,6 +129,7 @@ void MCAccountBalanceVC::toHistory() {
 }
 
 void MCAccountBalanceVC::loadData() {
+    ++journalGeneration_;
     param().resetPage();
     hud_ = showHud("正在加载数据，请稍候...", view());
     setFooterHidden(true);
@@ -148,6 +149,7 @@ void MCAccountBalanceVC::loadData() {
 }
 
 void MCAccountBalanceVC::reloadData() {
+    ++journalGeneration_;
     setFooterHidden(true);
     param().resetPage();
     std::weak_ptr<UIViewController> weak = weak_from_this();
@@ -199,11 +201,17 @@ void MCAccountBalanceVC::appendDays(const std::vector<std::shared_ptr<MCAccountJ
 void MCAccountBalanceVC::loadMore() {
     param().nextPage();
     std::weak_ptr<UIViewController> weak = weak_from_this();
+    const unsigned generation = journalGeneration_;
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
-        param(), [weak](const std::shared_ptr<MCAccountJournalResult>& result) {
+        param(), [weak, generation](const std::shared_ptr<MCAccountJournalResult>& result) {
             auto self = std::static_pointer_cast<MCAccountBalanceVC>(weak.lock());
             if (!self) return;
             UITableView& table = *self->tableView_;
+            if (generation != self->journalGeneration_) {
+                // The journal started again from page 1 meanwhile.
+                kt_refreshFooterFinishAction(table);
+                return;
+            }
             if (!result || result->returnCode != "00") {
                 self->param().previousPage();
                 const auto nav = self->navigationController();

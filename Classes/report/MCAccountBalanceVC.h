@@ -83,6 +83,10 @@ private:
     std::shared_ptr<UILabel> balanceLabel_;
     std::shared_ptr<MCAccountBalanceParam> param_;
     std::shared_ptr<ProgressHud> hud_;
+    // Counts loads from page 1: a next page asked for before a pull-down (or
+    // the first load) started again belongs to the journal replaced since,
+    // and is dropped when it arrives.
+    unsigned journalGeneration_ = 0;
     std::vector<std::shared_ptr<MCAccountJournalDay>> dataSource_;
     std::vector<std::shared_ptr<MCAccountBalanceSectionFrame>> sections_;
 };

@@ -159,6 +159,32 @@ TEST_F(AccountBalanceTest, PagesForwardBackAfterAFailureAndToTheEnd) {
     EXPECT_EQ(kt_refreshHeader(*vc->tableView())->state(), KTRefreshStateNormal);
 }
 
+TEST_F(AccountBalanceTest, ANextPageArrivingAfterAPullDownIsDropped) {
+    vc = openBalance();
+    ASSERT_TRUE(vc);
+    // Page 2 is held back by the simulator while the user pulls down.
+    sim->overridePath(kPath, {{"delayMs", 60000}, {"times", 1}});
+    pullUp(*vc->tableView());
+    pullDown(*vc->tableView());
+    // Page 1 has arrived again, page 2 is still held.
+    ASSERT_TRUE(testenv::runUntil([&] {
+        return pagesAskedOf(kPath).size() == 3 && kt_refreshHeader(*vc->tableView())->state() == KTRefreshStateNormal;
+    }));
+    EXPECT_EQ(pagesAskedOf(kPath), (std::vector<std::string>{"1", "2", "1"}));
+    ASSERT_EQ(days().size(), 3u);
+    sim->release();
+    settle();
+    EXPECT_EQ(days().size(), 3u) << "the old journal's page 2 is not appended to the new page 1";
+    EXPECT_EQ(vc->param().page, "1");
+    EXPECT_EQ(footer().state(), KTRefreshStateNormal);
+
+    // The next pull asks for page 2 of the new journal and appends it.
+    pullUp(*vc->tableView());
+    settle();
+    EXPECT_EQ(vc->param().page, "2");
+    EXPECT_EQ(days().size(), 7u);
+}
+
 TEST_F(AccountBalanceTest, APageAtOrPastTheLastWithoutDaysAppendsNothing) {
     vc = openBalance();
     ASSERT_TRUE(vc);
