@@ -4,6 +4,7 @@
 // controller in a window, and the helpers their tests share.
 
 #include "Classes/core/MCRefreshFooter.h"
+#include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KTRefreshFooter.h"
 #include "Classes/kits/MCBaseVC.h"
