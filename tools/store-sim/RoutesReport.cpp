@@ -190,9 +190,10 @@ UnusedCoupons unusedCouponsOf(const std::string& entId) {
             else if (kind == 3) detail = figure(entId, "uvalue", n, 2) ? "饮料" : "卤蛋";
             char phone[32];
             std::snprintf(phone, sizeof phone, "139%08lld", 10000000 + figure(entId, "uphone", n, 89999999));
+            const std::string last = dayText(today + left);
             out.all.push_back({{"couponType", kind},
                                {"couponDetail", detail},
-                               {"validityPeriod", dayText(today + left)},
+                               {"validityPeriod", last.substr(0, 4) + "-" + last.substr(4, 2) + "-" + last.substr(6, 2)},
                                {"phone", phone},
                                {"expiredDays", left}});
         }
