@@ -345,3 +345,52 @@ TEST_F(UnusedCouponTest, AReminderWithoutChoicesSendsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Replies of the wrong shapes: what can be read is shown, the rest is left
+// out, and nothing breaks.
+TEST_F(UnusedCouponTest, RepliesOfTheWrongShapesShowWhatCanBeRead) {
+    struct Case {
+        Json reply;
+        // nullopt: one section holding the one coupon, whatever count was read
+        std::optional<std::vector<std::pair<std::string, std::size_t>>> sections;
+        std::size_t coupons;
+    };
+    using S = std::vector<std::pair<std::string, std::size_t>>;
+    const Json one = {{"couponType", "1"}, {"couponDetail", 5}, {"expiredDays", "2"}, {"phone", 13900001234LL}};
+    const std::vector<Case> cases = {
+        {{{"returnCode", "00"}, {"data", "x"}, {"summary", 5}}, S{}, 0},
+        {{{"returnCode", "00"}, {"data", Json::array({nullptr, 7, "c", one})}, {"summary", Json::array({nullptr, {{"count", "2"}, {"cycleDesc", 3}}})}},
+         S{{"3 2张", 1}}, 1},
+        {{{"returnCode", "00"}, {"data", Json::array({one, one})}}, S{}, 2},
+        {{{"returnCode", "00"}, {"data", Json::array({one})}, {"summary", Json::array({{{"count", 1e300}}})}}, std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.dump());
+        sim->overridePath(kListPath, {{"json", c.reply}, {"times", 1}});
+        auto vc = openList();
+        ASSERT_TRUE(vc);
+        std::vector<std::pair<std::string, std::size_t>> got;
+        for (const auto& g : vc->dataSource())
+            got.emplace_back(g->header.value_or("") + " " + g->subTitle.value_or(""), g->items.size());
+        if (c.sections) {
+            EXPECT_EQ(got, *c.sections);
+        } else { // a count past every integer
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].second, 1u);
+        }
+        EXPECT_EQ(vc->ungroupedCoupons().size(), c.coupons);
+        for (NSInteger s = 0; s < vc->tableView()->numberOfSections(); ++s)
+            for (NSInteger r = 0; r < vc->tableView()->numberOfRowsInSection(s); ++r)
+                EXPECT_TRUE(vc->cellForRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(r, s)));
+        if (c.coupons) {
+            auto first = vc->ungroupedCoupons()[0];
+            EXPECT_EQ(first->expiredDays, 2);
+            EXPECT_EQ(first->phone, "13900001234");
+        }
+        window->setRootViewController(nullptr);
+    }
+}
+
+} // namespace
