@@ -268,11 +268,12 @@ void MCCouponEffectStatisticsVC::triggerHeader(UIButton& sender) {
     sender.setSelected(!sender.isSelected());
     const bool unfolded = sender.isSelected();
     auto summary = summaryLabel_.lock();
-    UIButton* button = &sender;
+    std::weak_ptr<UIView> weakButton = sender.weak_from_this();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(0.25, [weak, unfolded, summary, button] {
+    UIView::animateWithDuration(0.25, [weak, unfolded, summary, weakButton] {
         auto self = std::static_pointer_cast<MCCouponEffectStatisticsVC>(weak.lock());
-        if (!self) return;
+        auto button = std::dynamic_pointer_cast<UIButton>(weakButton.lock());
+        if (!self || !button) return;
         button->imageView()->setTransform(unfolded ? CGAffineTransformMakeRotation(M_PI) : CGAffineTransformIdentity);
         if (summary) summary->setAlpha(unfolded ? 1 : 0);
         self->summaryHeight_ = unfolded ? kSummaryHeight : 0;
