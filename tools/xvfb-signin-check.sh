@@ -38,6 +38,12 @@
 # With --report first, it goes on from the boss home: "统计" opens the
 # statistics, whose pages 返券, 优惠券 and 订单 are switched and 返券 shown
 # again, each loading its figures (tools/xvfb-report-check.sh).
+# With --effect first, it goes on from the boss home: "统计" opens the
+# statistics, its 返券 page is scrolled to its link rows and "效果统计" opens
+# the coupon effect; its unused-count button opens the unused returned
+# coupons, whose "短信提醒" opens the reminder, and "发送" sends it; passes
+# when the simulator took the reminder and the program went back to the list
+# (tools/xvfb-effect-check.sh).
 # With --hours first, it goes on from the boss home to the store management
 # screen and sets the business hours with the wheels
 # (tools/xvfb-businesshours-check.sh).
@@ -80,6 +86,10 @@ if [ "${1:-}" = "--coupon" ]; then
 fi
 if [ "${1:-}" = "--report" ]; then
   export SIGNIN_CHECK_REPORT=1
+  shift
+fi
+if [ "${1:-}" = "--effect" ]; then
+  export SIGNIN_CHECK_EFFECT=1
   shift
 fi
 if [ "${1:-}" = "--hours" ]; then
@@ -386,6 +396,43 @@ if [ -n "${SIGNIN_CHECK_REPORT:-}" ]; then
   shot 9-report-return-coupons-again
   alive || { echo "FAIL: the program ended"; exit 1; }
   echo "PASS: the demo boss opened 统计 and switched 返券, 优惠券, 订单 and back, each page loading its figures"
+  exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_EFFECT:-}" ]; then
+  click 187 395          # 统计
+  wait_answered /web/catering/getBossStatistics.action || { echo "FAIL: the statistics did not load"; exit 1; }
+  sleep 1.5
+  # The page's link rows stand below its charts: wheel down to the end.
+  xdotool mousemove --window "$WID" 187 400
+  for _ in $(seq 30); do xdotool click 5; sleep 0.03; done
+  sleep 1
+  shot 6-report-links
+  click 187 ${EFFECT_ROW_Y:-601}  # 效果统计, the first of the two last rows
+  wait_answered /web/catering/returnCouponEffectStatistics.action || { echo "FAIL: the coupon effect did not open"; exit 1; }
+  sleep 1.5
+  shot 7-coupon-effect
+  click 187 ${SURPLUS_Y:-485}     # 还有n张返券尚未使用
+  wait_answered /web/catering/getNotUsedReturnCouponList.action || { echo "FAIL: the unused coupons did not open"; exit 1; }
+  sleep 1.5
+  shot 8-unused-coupons
+  click 335 42           # 短信提醒, at the right of the navigation bar
+  sleep 1.5
+  shot 9-reminder
+  click 187 ${SEND_Y:-271}        # 发送 (below the one choice: the first page expires within 3 days)
+  ok=""
+  wait_answered /web/catering/remindReturnCouponEnd.action && ok=1
+  sleep ${SENT_SHOT_DELAY:-0.3}
+  shot 10-reminder-sent
+  sleep 1.5
+  shot 11-back-to-the-list
+  if [ -z "$ok" ]; then
+    echo "FAIL: the simulator took no reminder"
+    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode, .params]' | tail -n 5
+    exit 1
+  fi
+  alive || { echo "FAIL: the program ended"; exit 1; }
+  echo "PASS: the demo boss went from 统计 to the coupon effect, to the unused returned coupons, and sent a reminder"
   exit 0
 fi
 

@@ -46,6 +46,10 @@
 #include "Classes/setting/MCSettingVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
+#include "Classes/report/MCCheckCouponStatisticsVC.h"
+#include "Classes/report/MCCouponEffectStatisticsVC.h"
+#include "Classes/report/MCReportHistoryVC.h"
+#include "Classes/returncoupon/MCReturnCouponUnusedVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -96,6 +100,10 @@ void MCAppDelegate::registerStoryboards() {
     MCSettingVC::registerStoryboard();
     MCReturnCouponVC::registerStoryboard();
     MCReturnCouponSuccessVC::registerStoryboard();
+    MCReportHistoryVC::registerStoryboard();
+    MCCouponEffectStatisticsVC::registerStoryboard();
+    MCCheckCouponStatisticsVC::registerStoryboard();
+    MCReturnCouponUnusedVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -163,25 +164,72 @@ Json orderHistory(Call& c, World&) {
     return ok({{"data", days}});
 }
 
+// The unused returned coupons of a store, in three groups by the days they
+// have left (the list's order), and the groups' summary: 300 in all, a few
+// expiring within 3 days, more within a week, most later.
+struct UnusedCoupons {
+    Json all = Json::array();
+    Json summary = Json::array();
+};
+
+UnusedCoupons unusedCouponsOf(const std::string& entId) {
+    struct Group { const char* desc; int count; int fromDays; int spanDays; };
+    const Group groups[] = {{"3天内过期", 12, 1, 3}, {"4-7天内过期", 38, 4, 4}, {"7天后过期", 250, 8, 53}};
+    const long long today = chinaToday();
+    UnusedCoupons out;
+    int n = 0;
+    for (const auto& g : groups) {
+        out.summary.push_back({{"cycleDesc", g.desc}, {"count", g.count}});
+        for (int i = 0; i < g.count; ++i, ++n) {
+            // Sooner first within a group.
+            const int left = g.fromDays + i * g.spanDays / g.count;
+            const int kind = 1 + static_cast<int>(figure(entId, "ukind", n, 4));
+            std::string detail;
+            if (kind == 1) detail = std::to_string(5 + 5 * figure(entId, "uvalue", n, 4));
+            else if (kind == 2) detail = figure(entId, "uvalue", n, 2) ? "8.8" : "9.5";
+            else if (kind == 3) detail = figure(entId, "uvalue", n, 2) ? "饮料" : "卤蛋";
+            char phone[32];
+            std::snprintf(phone, sizeof phone, "139%08lld", 10000000 + figure(entId, "uphone", n, 89999999));
+            const std::string last = dayText(today + left);
+            out.all.push_back({{"couponType", kind},
+                               {"couponDetail", detail},
+                               {"validityPeriod", last.substr(0, 4) + "-" + last.substr(4, 2) + "-" + last.substr(6, 2)},
+                               {"phone", phone},
+                               {"expiredDays", left}});
+        }
+    }
+    return out;
+}
+
+// "yyyyMM" of the month `back` months before this one (China time).
+std::string monthText(long long back) {
+    const std::string today = dayText(chinaToday());
+    long long months = std::stoll(today.substr(0, 4)) * 12 + (std::stoll(today.substr(4, 2)) - 1) - back;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04lld%02lld", months / 12, months % 12 + 1);
+    return buf;
+}
+
+// A year of months, newest first; this month's rate against the year's.
 Json returnCouponEffect(Call& c, World&) {
     const std::string entId = storeOf(c);
-    const long long today = chinaToday();
     Json months = Json::array();
     long long sendAll = 0, verifyAll = 0;
     for (int m = 0; m < 12; ++m) {
-        const long long day = today - 30LL * m;
-        const long long send = 100 + figure(entId, "msend", day, 400);
-        const long long verify = send * (20 + figure(entId, "mrate", day, 60)) / 100;
+        const std::string month = monthText(m);
+        const long long key = std::stoll(month);
+        const long long send = 100 + figure(entId, "msend", key, 400);
+        const long long verify = send * (20 + figure(entId, "mrate", key, 60)) / 100;
         sendAll += send;
         verifyAll += verify;
-        months.push_back({{"dateTime", dayText(day, false)},
+        months.push_back({{"dateTime", month},
                           {"verifyRate", static_cast<double>(verify) / static_cast<double>(send)},
                           {"verifyNum", verify},
                           {"sendNum", send}});
     }
     const Json& first = months[0];
     return ok({{"presentMonthVerifyRate", first["verifyRate"]},
-               {"notUsedNum", sendAll - verifyAll},
+               {"notUsedNum", unusedCouponsOf(entId).all.size()},
                {"averageRate", static_cast<double>(verifyAll) / static_cast<double>(sendAll)},
                {"monthSendNum", first["sendNum"]},
                {"monthVerifyNum", first["verifyNum"]},
@@ -202,30 +250,14 @@ Json couponEffect(Call&, World&) {
     return ok({{"nomalList", normal}, {"expiredList", expired}});
 }
 
-// 23 unused coupons in three groups by the days they have left.
 Json unusedCoupons(Call& c, World&) {
     long long start = 0, size = 0;
     if (!paging(c, start, size)) return fail("01", "参数错误");
-    struct Group { const char* desc; int count; int fromDays; };
-    const Group groups[] = {{"3天内过期", 4, 1}, {"4-7天内过期", 6, 4}, {"7天后过期", 13, 8}};
-    const long long today = chinaToday();
-    Json all = Json::array(), summary = Json::array();
-    int n = 0;
-    for (const auto& g : groups) {
-        summary.push_back({{"cycleDesc", g.desc}, {"count", g.count}});
-        for (int i = 0; i < g.count; ++i, ++n) {
-            const int left = g.fromDays + (g.fromDays == 8 ? i : i % 3);
-            all.push_back({{"couponType", 1 + n % 4},
-                           {"couponDetail", n % 4 == 2 ? "饮料" : std::to_string(5 + n % 3 * 5)},
-                           {"validityPeriod", dayText(today + left)},
-                           {"phone", "1390000" + std::to_string(1000 + n)},
-                           {"expiredDays", left}});
-        }
-    }
+    const UnusedCoupons coupons = unusedCouponsOf(storeOf(c));
     Json page = Json::array();
-    for (long long i = start - 1; i < start - 1 + size && i < static_cast<long long>(all.size()); ++i)
-        page.push_back(all[static_cast<std::size_t>(i)]);
-    return ok({{"data", page}, {"summary", summary}});
+    for (long long i = start - 1; i < start - 1 + size && i < static_cast<long long>(coupons.all.size()); ++i)
+        page.push_back(coupons.all[static_cast<std::size_t>(i)]);
+    return ok({{"data", page}, {"summary", coupons.summary}});
 }
 
 Json remind(Call& c, World& w) {

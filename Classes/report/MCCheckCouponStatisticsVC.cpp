@@ -1,0 +1,107 @@
+#include "Classes/report/MCCheckCouponStatisticsVC.h"
+
+#include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/report/MCReportManager.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+void MCCheckCouponStatisticsVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponStatisticsVC>(); });
+}
+
+void MCCheckCouponStatisticsVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(UIColor::whiteColor());
+    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    root->addSubview(table);
+    tableView_ = table;
+    setView(root);
+}
+
+void MCCheckCouponStatisticsVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("效果统计"));
+    setupTableView();
+    loadData();
+}
+
+void MCCheckCouponStatisticsVC::setupTableView() {
+    auto table = tableView_.lock();
+    if (!table) return;
+    table->setDataSource(static_cast<UITableViewDataSource*>(this));
+    table->setDelegate(static_cast<UITableViewDelegate*>(this));
+    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    table->setSectionHeaderHeight(30);
+}
+
+void MCCheckCouponStatisticsVC::loadData() {
+    auto hud = showHud("正在获取数据，请稍候...", view());
+    auto self = std::static_pointer_cast<MCCheckCouponStatisticsVC>(shared_from_this());
+    MCReportManager::sharedInstance()->loadCouponEffectStatistics(
+        [self, hud](const std::string& code, const MCRecordList<MCCouponEffectStatisticsItem>& nomalList,
+                    const MCRecordList<MCCouponEffectStatisticsItem>& expiredList) {
+            if (code != "00") {
+                hideWithError(hud, "获取优惠券效果统计数据失败！");
+                return;
+            }
+            self->dataSource_.clear();
+            if (hud) hud->hide(true);
+            auto addGroup = [&](const char* word, const MCRecordList<MCCouponEffectStatisticsItem>& list) {
+                if (!list || list->empty()) return;
+                auto group = std::make_shared<KQTableGroupData>();
+                group->header = std::string(word) + std::to_string(list->size());
+                for (const auto& item : *list)
+                    if (item) group->items.emplace_back(item);
+                self->dataSource_.push_back(group);
+            };
+            addGroup("正在进行: ", nomalList);
+            addGroup("已过期: ", expiredList);
+            if (auto table = self->tableView_.lock()) table->reloadData();
+        });
+}
+
+std::shared_ptr<MCCouponEffectStatisticsItem> MCCheckCouponStatisticsVC::itemAt(const NSIndexPath& indexPath) const {
+    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= dataSource_.size()) return nullptr;
+    const auto& items = dataSource_[static_cast<std::size_t>(indexPath.section)]->items;
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size()) return nullptr;
+    const auto* item = std::any_cast<std::shared_ptr<MCCouponEffectStatisticsItem>>(
+        &items[static_cast<std::size_t>(indexPath.row)]);
+    return item ? *item : nullptr;
+}
+
+NSInteger MCCheckCouponStatisticsVC::numberOfSectionsInTableView(UITableView&) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+NSInteger MCCheckCouponStatisticsVC::numberOfRowsInSection(UITableView&, NSInteger section) {
+    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return 0;
+    return static_cast<NSInteger>(dataSource_[static_cast<std::size_t>(section)]->items.size());
+}
+
+std::shared_ptr<UITableViewCell> MCCheckCouponStatisticsVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                                const NSIndexPath& indexPath) {
+    auto cell = MCCheckCouponStatisicsCell::cellWithTableView(tableView);
+    cell->setItem(itemAt(indexPath));
+    return cell;
+}
+
+std::optional<double> MCCheckCouponStatisticsVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return MCCheckCouponStatisicsCell::kHeight;
+}
+
+std::optional<double> MCCheckCouponStatisticsVC::heightForHeaderInSection(UITableView&, NSInteger) { return 30; }
+
+std::shared_ptr<UIView> MCCheckCouponStatisticsVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
+    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return nullptr;
+    auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView(tableView);
+    header->setTitleLabelPadding(10);
+    header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(section)]->header.value_or(""));
+    header->contentView()->setBackgroundColor(UIColor::colorWithRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1));
+    return header;
+}

@@ -1,0 +1,131 @@
+#include "Classes/returncoupon/MCUnusedCouponNoticeSettingVC.h"
+
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/report/MCReportManager.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+
+namespace {
+
+double maxY(const CGRect& r) { return r.origin.y + r.size.height; }
+
+std::shared_ptr<MCUnusedCouponNoticeSettingCellData> choice(const char* title, NSInteger scope) {
+    auto data = std::make_shared<MCUnusedCouponNoticeSettingCellData>();
+    data->title = title;
+    data->remindScope = scope;
+    data->selected = true;
+    return data;
+}
+
+} // namespace
+
+void MCUnusedCouponNoticeSettingVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(UIColor::whiteColor());
+    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    root->addSubview(table);
+    tableView_ = table;
+    setView(root);
+}
+
+void MCUnusedCouponNoticeSettingVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setupTableView();
+    setTitle(std::string("短信提醒"));
+    dataSource_.clear();
+    if (noticeType_ & 1) dataSource_.push_back(choice("3天内返券将要过期的客户", 1));
+    if (noticeType_ & 2) dataSource_.push_back(choice("7天内返券将要过期的客户", 2));
+    if (auto table = tableView_.lock()) table->reloadData();
+}
+
+void MCUnusedCouponNoticeSettingVC::setupTableView() {
+    auto table = tableView_.lock();
+    if (!table) return;
+    table->setDataSource(static_cast<UITableViewDataSource*>(this));
+    table->setDelegate(static_cast<UITableViewDelegate*>(this));
+    const double w = UIScreen::mainScreen().bounds().size.width;
+
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 0));
+    auto lead = std::make_shared<UILabel>(CGRectMake(0, 0, w, 50));
+    lead->setText(std::string("将给您选定的客户发送短信提醒他使用返券"));
+    lead->setFont(UIFont::systemFontOfSize(15));
+    lead->setTextAlignment(NSTextAlignment::Center);
+    lead->setTextColor(UIColor::colorWithWhite(0, 0.8));
+    header->addSubview(lead);
+    auto ask = std::make_shared<UILabel>(CGRectMake(30, maxY(lead->frame()) + 5, w - 60, 30));
+    ask->setText(std::string("请选择要提醒的客户"));
+    ask->setFont(UIFont::systemFontOfSize(14));
+    ask->setTextColor(UIColor::colorWithWhite(0, 0.95));
+    header->addSubview(ask);
+    header->setFrame(CGRectMake(0, 0, w, maxY(ask->frame())));
+    table->setTableHeaderView(header);
+
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, w, 0));
+    auto note = std::make_shared<UILabel>(CGRectMake(0, 20, w, 30));
+    note->setText(std::string("一周内已提醒过的客户将不再发送"));
+    note->setFont(UIFont::systemFontOfSize(13));
+    note->setTextAlignment(NSTextAlignment::Center);
+    note->setTextColor(UIColor::colorWithWhite(0, 0.56));
+    footer->addSubview(note);
+    auto send = std::make_shared<UIButton>(CGRectMake(30, maxY(note->frame()), w - 60, 44));
+    send->setBackgroundColor(UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1));
+    send->setTitle(std::string("发送"), UIControlStateNormal);
+    send->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    send->titleLabel()->setFont(UIFont::systemFontOfSize(17));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    send->addTarget(this, [weak](UIControl& sender) {
+        auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(weak.lock());
+        if (auto* button = dynamic_cast<UIButton*>(&sender); self && button) self->btnClick(*button);
+    }, UIControlEventTouchUpInside);
+    footer->addSubview(send);
+    sendButton_ = send;
+    footer->setFrame(CGRectMake(0, 0, w, maxY(send->frame()) + 10));
+    table->setTableFooterView(footer);
+}
+
+void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
+    std::shared_ptr<MCUnusedCouponNoticeSettingCellData> chosen;
+    for (const auto& row : dataSource_)
+        if (row->selected) {
+            chosen = row;
+            break;
+        }
+    if (!chosen) return;
+    // The message outlives the screen, which leaves as soon as the send is done.
+    auto nav = navigationController();
+    auto hud = showHud("正在提交，请稍候...", nav ? nav->view() : view());
+    auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(shared_from_this());
+    MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(
+        chosen->remindScope, [self, hud](const std::string& code) {
+            if (code == "00") {
+                hideWithError(hud, "发送成功！");
+                if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+            } else {
+                hideWithError(hud, "发送失败！");
+            }
+        });
+}
+
+NSInteger MCUnusedCouponNoticeSettingVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCUnusedCouponNoticeSettingVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                                    const NSIndexPath& indexPath) {
+    auto cell = MCUnusedCouponNoticeSettingCell::cellWithTableView(tableView);
+    cell->setData(dataSource_.at(static_cast<std::size_t>(indexPath.row)));
+    return cell;
+}
+
+std::optional<double> MCUnusedCouponNoticeSettingVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return MCUnusedCouponNoticeSettingCell::kHeight;
+}
+
+void MCUnusedCouponNoticeSettingVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataSource_.size()) return;
+    for (const auto& row : dataSource_) row->selected = false;
+    dataSource_[static_cast<std::size_t>(indexPath.row)]->selected = true;
+    tableView.reloadData();
+}
