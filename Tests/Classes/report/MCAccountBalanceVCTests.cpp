@@ -165,6 +165,7 @@ TEST_F(AccountBalanceTest, ANextPageArrivingAfterAPullDownIsDropped) {
     // Page 2 is held back by the simulator while the user pulls down.
     sim->overridePath(kPath, {{"delayMs", 60000}, {"times", 1}});
     pullUp(*vc->tableView());
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAskedOf(kPath).size() == 2; }));
     pullDown(*vc->tableView());
     // Page 1 has arrived again, page 2 is still held.
     ASSERT_TRUE(testenv::runUntil([&] {
