@@ -46,6 +46,8 @@
 #include "Classes/setting/MCSettingVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
+#include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
+#include "Classes/returncoupon/MCReturnCouponSettingVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -96,6 +98,8 @@ void MCAppDelegate::registerStoryboards() {
     MCSettingVC::registerStoryboard();
     MCReturnCouponVC::registerStoryboard();
     MCReturnCouponSuccessVC::registerStoryboard();
+    MCReturnCouponSettingVC::registerStoryboard();
+    MCCouponUseLimitSettingVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
