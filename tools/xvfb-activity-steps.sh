@@ -4,7 +4,7 @@ wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store m
 sleep 1.5
 shot 6-store-management
 curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
-click 187 ${ACTIVITY_ROW_Y:-180}   # 返券活动
+click 187 ${ACTIVITY_ROW_Y:-147}   # 返券活动
 wait_answered /web/catering/getReturnCouponActivityInfo.action || { echo "FAIL: the activity settings did not load the activity"; exit 1; }
 sleep 1.5
 shot 7-activity-settings
@@ -37,7 +37,7 @@ fi
 click 15 42
 sleep 1.2
 curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
-click 187 ${ACTIVITY_ROW_Y:-180}
+click 187 ${ACTIVITY_ROW_Y:-147}
 wait_answered /web/catering/getReturnCouponActivityInfo.action || { echo "FAIL: the activity settings did not load again"; exit 1; }
 sleep 1.5
 shot 11-activity-settings-again
