@@ -346,14 +346,15 @@ void MCReturnCouponSettingVC::updateViewConstraints() {
 
     double y = 0;
     placeRow(*rulesView_, CGRectMake(0, y, W, rulesViewHeight), 44);
-    rulesText_->setFrame(CGRectMake(kSide, 40, W - 2 * kSide - 20, std::max(0.0, rulesViewHeight - 46)));
+    // The text views draw 5 points in from their left edge: their text lines up with the titles.
+    rulesText_->setFrame(CGRectMake(kSide - 5, 40, W - 2 * kSide - 15, std::max(0.0, rulesViewHeight - 46)));
     y += rulesViewHeight;
     placeRow(*deadlineView_, CGRectMake(0, y, W, kDeadlineRowHeight), kDeadlineRowHeight);
     deadlineLabel_->setFrame(CGRectMake(150, 0, W - 150 - kSide - 16, kDeadlineRowHeight));
     y += kDeadlineRowHeight;
     placeRow(*useLimitView_, CGRectMake(0, y, W, useLimitHeight), 44);
     useLimitStatusLabel_->setFrame(CGRectMake(150, 0, W - 150 - kSide - 16, 44));
-    useLimitText_->setFrame(CGRectMake(kSide, 40, W - 2 * kSide - 20, std::max(0.0, useLimitHeight - 46)));
+    useLimitText_->setFrame(CGRectMake(kSide - 5, 40, W - 2 * kSide - 15, std::max(0.0, useLimitHeight - 46)));
     y += useLimitHeight;
     if (!mirWebView_->isHidden()) {
         placeRow(*mirWebView_, CGRectMake(0, y, W, kMirWebRowHeight), kMirWebRowHeight);
