@@ -53,6 +53,9 @@
 # diner's number 13900001234 is typed on its keypad and sent; passes when the
 # simulator accepted the send and the receipt shows
 # (tools/xvfb-returncoupon-check.sh).
+# With --activity first, it goes on from the boss home to the store
+# management screen and the activity settings, and sets the validity with the
+# mouse wheel (tools/xvfb-activity-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -98,6 +101,10 @@ if [ "${1:-}" = "--hours" ]; then
 fi
 if [ "${1:-}" = "--return" ]; then
   export SIGNIN_CHECK_RETURN=1
+  shift
+fi
+if [ "${1:-}" = "--activity" ]; then
+  export SIGNIN_CHECK_ACTIVITY=1
   shift
 fi
 SHOTS=${1:-}
@@ -323,6 +330,11 @@ fi
 
 if [ -n "${SIGNIN_CHECK_HOURS:-}" ]; then
   . tools/xvfb-businesshours-steps.sh
+  exit $?
+fi
+
+if [ -n "${SIGNIN_CHECK_ACTIVITY:-}" ]; then
+  . tools/xvfb-activity-steps.sh
   exit $?
 fi
 

@@ -50,6 +50,8 @@
 #include "Classes/report/MCCouponEffectStatisticsVC.h"
 #include "Classes/report/MCReportHistoryVC.h"
 #include "Classes/returncoupon/MCReturnCouponUnusedVC.h"
+#include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
+#include "Classes/returncoupon/MCReturnCouponSettingVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -104,6 +106,8 @@ void MCAppDelegate::registerStoryboards() {
     MCCouponEffectStatisticsVC::registerStoryboard();
     MCCheckCouponStatisticsVC::registerStoryboard();
     MCReturnCouponUnusedVC::registerStoryboard();
+    MCReturnCouponSettingVC::registerStoryboard();
+    MCCouponUseLimitSettingVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

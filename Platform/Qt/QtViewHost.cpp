@@ -6,6 +6,7 @@
 #include "Platform/UIKit/QtBridge.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIPickerView.h"
 #include "Platform/UIKit/UIRenderer.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITextField.h"
@@ -974,6 +975,19 @@ void QtViewHost::wheelEvent(QWheelEvent* event) {
     const QPointF p = rootPoint(event->position());
     auto keep = root_;
     for (UIView* v = keep->hitTest(CGPoint{p.x(), p.y()}, nullptr); v; v = v->superview()) {
+        // A picker wheel turns one row per notch of a mouse wheel, or by its
+        // row height of a touchpad's travel.
+        if (auto* picker = dynamic_cast<UIPickerView*>(v)) {
+            const CGPoint at = picker->convertPointFromView(CGPoint{p.x(), p.y()}, keep.get());
+            const bool notches = event->pixelDelta().isNull();
+            const bool turned = notches ? picker->scrollByWheelRows(at, dy / kPointsPerNotch) : picker->scrollByWheel(at, dy);
+            if (turned) {
+                event->accept();
+                scheduleSync();
+                return;
+            }
+            continue;
+        }
         if (auto* scroll = dynamic_cast<UIScrollView*>(v); scroll && scroll->scrollByWheel(dx, dy)) {
             event->accept();
             scheduleSync();

@@ -16,8 +16,9 @@
 //
 // Input. Mouse presses, moves and releases over the window become one touch
 // each through UITouchRouter (the same hit testing and gesture recognisers
-// the tests drive); the wheel goes to the innermost scroll view under the
-// pointer that can still move. The first responder, when it is a text field
+// the tests drive); the wheel goes to the innermost scroll view or picker
+// under the pointer that can still move (a picker turns a row per notch).
+// The first responder, when it is a text field
 // or a text view, gets a real Qt text input placed over its text area (so
 // input methods work); every edit made there is handed to the view as a
 // replacement of a range, so the view's delegate decides, and the input is

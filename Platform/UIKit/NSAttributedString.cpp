@@ -247,7 +247,11 @@ Qt::TextElideMode elideMode(NSLineBreakMode m) {
 Laid layOut(const NSAttributedString& s, double maxWidth, int maxLines, NSLineBreakMode mode) {
     Laid out;
     out.text = qs(s.string());
-    // The phone draws a line feed inside a single-line label as a space.
+    // A line feed starts a new line where several lines may be drawn (Qt's
+    // layout breaks only at the line separator, one UTF-16 unit as well, so
+    // the ranges keep their places). The phone draws a line feed inside a
+    // single-line label as a space.
+    if (maxLines != 1) out.text.replace(QChar('\n'), QChar(QChar::LineSeparator));
     out.layout = std::make_unique<QTextLayout>(out.text);
     NSTextAttributes base;
     if (!s.runs().empty()) base = s.runs().front().attributes;
@@ -300,6 +304,7 @@ Laid layOut(const NSAttributedString& s, double maxWidth, int maxLines, NSLineBr
         if ((out.truncated || tooWide) && em != Qt::ElideNone && width) {
             QString rest = out.text.mid(last.start);
             rest.replace('\n', ' ');
+            rest.replace(QChar(QChar::LineSeparator), QChar(' '));
             const QFont f = qtbridge::qFont(s.attributesAtIndex(static_cast<std::size_t>(last.start)).font
                                                 ? s.attributesAtIndex(static_cast<std::size_t>(last.start)).font
                                                 : base.font);
@@ -334,7 +339,9 @@ UITextLayoutResult UITextLayoutText(const NSAttributedString& text, CGFloat maxW
             r.lines.push_back(l.elided.toStdString());
         } else {
             QTextLine line = laid.layout->lineAt(l.lineIndex);
-            r.lines.push_back(laid.text.mid(line.textStart(), line.textLength()).toStdString());
+            QString shown = laid.text.mid(line.textStart(), line.textLength());
+            if (shown.endsWith(QChar(QChar::LineSeparator))) shown.chop(1); // the break itself shows nothing
+            r.lines.push_back(shown.toStdString());
         }
     }
     return r;

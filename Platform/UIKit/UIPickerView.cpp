@@ -239,6 +239,46 @@ void UIPickerView::scrollComponentByRows(int component, int rows) {
     if (auto* d = delegate()) d->pickerViewDidSelectRow(*this, next, component);
 }
 
+bool UIPickerView::scrollByWheelRows(const CGPoint& point, double rows) {
+    if (isHidden() || !isUserInteractionEnabled() || dragComponent_ >= 0 || !std::isfinite(rows) || rows == 0)
+        return false;
+    ensureSelections();
+    const int c = componentAt(point.x);
+    if (c < 0) return false;
+    const int count = numberOfRowsInComponent(c);
+    if (count == 0) return false;
+    const int sel = selected_[static_cast<std::size_t>(c)];
+    if (c != wheelComponent_ || (rows > 0) != (wheelRemainder_ > 0)) wheelRemainder_ = 0;
+    wheelComponent_ = c;
+    if ((rows > 0 && sel >= count - 1) || (rows < 0 && sel <= 0)) {
+        wheelRemainder_ = 0;
+        return false;
+    }
+    wheelRemainder_ += rows;
+    // A hair's allowance, so that parts which make a row do turn it.
+    constexpr double kAllowance = 1e-9;
+    const double whole = std::trunc(wheelRemainder_ + (wheelRemainder_ > 0 ? kAllowance : -kAllowance));
+    wheelRemainder_ -= whole;
+    if (std::fabs(wheelRemainder_) < kAllowance) wheelRemainder_ = 0;
+    // Far past either end is the end (and no overflow of int).
+    const int turn = static_cast<int>(std::clamp(whole, -static_cast<double>(count), static_cast<double>(count)));
+    if (turn != 0) {
+        auto keep = self();
+        scrollComponentByRows(c, turn);
+        if (selected_.size() <= static_cast<std::size_t>(c) ||
+            selected_[static_cast<std::size_t>(c)] == 0 ||
+            selected_[static_cast<std::size_t>(c)] == count - 1)
+            wheelRemainder_ = 0;
+    }
+    return true;
+}
+
+bool UIPickerView::scrollByWheel(const CGPoint& point, double dy) {
+    const int c = componentAt(point.x);
+    if (c < 0) return false;
+    return scrollByWheelRows(point, dy / rowHeightForComponent(c));
+}
+
 void UIPickerView::touchesBegan(const UITouchList& touches, UIEvent*) {
     if (touches.empty()) return;
     const CGPoint p = touches.front()->locationInView(this);

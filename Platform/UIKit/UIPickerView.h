@@ -6,7 +6,8 @@
 // row the delegate hears pickerViewDidSelectRow. selectRow() sets a row from
 // code without telling the delegate. The middle row of each component is the
 // selected one; two thin lines mark it (subviews under 2 points high, as on
-// the phone).
+// the phone). The drawing backend's mouse wheel turns the component under the
+// pointer one row per notch (a touchpad: one row per row height of travel).
 
 #include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -75,6 +76,18 @@ public:
     // as a finished drag does; tells the delegate when the row changed.
     void scrollComponentByRows(int component, int rows);
 
+    // ---- the drawing backend's mouse wheel ----
+    // Turns the component under the point (in the picker's coordinates) by
+    // `rows` rows, positive towards later rows (a wheel turned towards the
+    // user); parts of a row add up until they make a whole one, so a
+    // high-resolution wheel's part notches turn it too. Returns whether the
+    // picker took the turn: false outside the components, while a finger
+    // drags, or when the wheel already stands at the end the turn goes
+    // towards (the backend may pass it on).
+    bool scrollByWheelRows(const CGPoint& point, double rows);
+    // The same for a touchpad's travel in points: one row per row height.
+    bool scrollByWheel(const CGPoint& point, double dy);
+
     void layoutSubviews() override;
     void drawRect(const CGRect& rect) override;
     void touchesBegan(const UITouchList& touches, UIEvent* event) override;
@@ -102,4 +115,7 @@ private:
     double dragStartY_ = 0;
     double dragOffset_ = 0;  // points the wheel is turned during a drag
     bool dragged_ = false;
+    // Wheel state: the component last turned and the part of a row not yet turned.
+    int wheelComponent_ = -1;
+    double wheelRemainder_ = 0;
 };

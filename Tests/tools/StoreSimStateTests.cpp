@@ -142,6 +142,35 @@ TEST_F(StoreSimStateTest, MenuChangesSurviveARestart) {
     EXPECT_TRUE(seafood);
 }
 
+// State kept by an older simulator gave the default activity a status; the
+// phone takes a default without one as the store's first start.
+TEST_F(StoreSimStateTest, AKeptDefaultActivityLosesItsStatus) {
+    std::string session;
+    const auto defaultOf = [&](const StoreSim& sim) {
+        return call(sim, "/s1/web/catering/returnCouponDefaultInfo.action;jsessionid=" + session, {});
+    };
+    {
+        StoreSim first(withState());
+        session = signIn(first).second;
+        ASSERT_FALSE(session.empty());
+        const Json fresh = defaultOf(first);
+        ASSERT_EQ(fresh.value("returnCode", ""), "00") << fresh.dump();
+        EXPECT_FALSE(fresh["data"].contains("status")) << fresh.dump();
+        EXPECT_EQ(fresh["data"].value("deadlineDay", ""), "30");
+    }
+    Json kept = Json::parse(readFile(state));
+    Json& defaults = kept["data"]["activityStores"]["E1001"]["defaultActivity"];
+    ASSERT_TRUE(defaults.is_object()) << kept["data"].dump();
+    defaults["status"] = "0";
+    std::ofstream(state, std::ios::binary | std::ios::trunc) << kept.dump(1);
+
+    StoreSim again(withState());
+    const Json reply = defaultOf(again);
+    ASSERT_EQ(reply.value("returnCode", ""), "00") << reply.dump();
+    EXPECT_FALSE(reply["data"].contains("status")) << reply.dump();
+    EXPECT_EQ(reply["data"]["rules"].size(), 2u) << "the rest is kept";
+}
+
 TEST_F(StoreSimStateTest, WithoutAStateFileEveryStartIsFresh) {
     std::string token;
     {

@@ -27,10 +27,12 @@
 namespace sim {
 namespace {
 
+// The default activity has no status: the phone takes that as the store's
+// first start of the activity.
 Json builtInDefaultActivity() {
     return {{"showMicrowebAuditStatus", "0"}, {"showMicroweb", "0"}, {"isFirstExtension", "1"},
-            {"deadlineDay", "30"},            {"status", "0"},       {"useLimitDetail", ""},
-            {"useLimit", "0"},                {"auditStatus", "0"},  {"rules", Json::array()}};
+            {"deadlineDay", "30"},            {"useLimitDetail", ""}, {"useLimit", "0"},
+            {"auditStatus", "0"},             {"rules", Json::array()}};
 }
 
 // The templates offered to every store, T1 chosen. Large pictures and
@@ -87,6 +89,8 @@ Json& activityStore(World& w, const std::string& entId) {
             if (t.contains("activityRule")) fresh["activityRule"] = t["activityRule"];
             t = std::move(fresh);
         }
+        // State from before the default activity lost its status.
+        if (kept["defaultActivity"].is_object()) kept["defaultActivity"].erase("status");
         return kept;
     }
     Json data = {{"activity", {{"status", "0"}, {"rules", Json::array()}}},
@@ -98,6 +102,7 @@ Json& activityStore(World& w, const std::string& entId) {
         Json loaded = Json::parse(in); // a broken fixture is the simulator's error (500)
         for (const char* key : {"activity", "defaultActivity", "templates"})
             if (loaded.contains(key)) data[key] = loaded[key];
+        if (data["defaultActivity"].is_object()) data["defaultActivity"].erase("status");
     }
     substituteBase(data, w.base());
     all[entId] = std::move(data);

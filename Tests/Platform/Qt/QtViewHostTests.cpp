@@ -6,6 +6,7 @@
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIPickerView.h"
 #include "Platform/UIKit/UIRenderer.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITextField.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -531,6 +533,158 @@ TEST_F(QtViewHostTest, AMouseDragScrollsInsteadOfTappingTheRowUnderIt) {
     host->syncNow();
     EXPECT_EQ(host->mirrorOf(button.get()), mirror);
     EXPECT_EQ(mirror->y(), static_cast<int>(std::floor(startY - scroll->contentOffset().y))) << "moved with the content";
+}
+
+// ---- picker wheels ---------------------------------------------------------------------------
+
+// Two wheels of 60 rows ("5" to "300" on the left, 1 to 60 on the right), 40
+// points high, each row a label of its own (so the pointer lands on a
+// subview of the picker); remembers what the picker told it.
+class TwoWheels : public UIPickerViewDataSource, public UIPickerViewDelegate {
+public:
+    int numberOfComponentsInPickerView(UIPickerView&) override { return 2; }
+    int pickerViewNumberOfRowsInComponent(UIPickerView&, int) override { return 60; }
+    double pickerViewRowHeightForComponent(UIPickerView&, int) override { return 40; }
+    std::shared_ptr<UIView> pickerViewViewForRow(UIPickerView&, int row, int component,
+                                                const std::shared_ptr<UIView>& reusing) override {
+        auto label = std::dynamic_pointer_cast<UILabel>(reusing);
+        if (!label) label = std::make_shared<UILabel>();
+        label->setText(std::to_string(component == 0 ? (row + 1) * 5 : row + 1));
+        label->setUserInteractionEnabled(true);
+        return label;
+    }
+    void pickerViewDidSelectRow(UIPickerView&, int row, int component) override {
+        told.push_back(std::to_string(component) + ":" + std::to_string(row));
+    }
+    std::vector<std::string> told;
+};
+
+class QtPickerWheelTest : public QtViewHostTest {
+protected:
+    void SetUp() override {
+        QtViewHostTest::SetUp();
+        // The picker lies in a scroll view that can move either way.
+        outer = std::make_shared<UIScrollView>(CGRectMake(0, 0, 200, 120));
+        outer->setContentSize(CGSizeMake(200, 400));
+        outer->setContentOffset(CGPointMake(0, 40));
+        picker = std::make_shared<UIPickerView>(CGRectMake(0, 40, 200, 120));
+        picker->setDataSource(&wheels);
+        picker->setDelegate(&wheels);
+        outer->addSubview(picker);
+        root->addSubview(outer);
+        host->syncNow();
+    }
+    void TearDown() override {
+        root->removeFromSuperview();
+        picker.reset();
+        outer.reset();
+        QtViewHostTest::TearDown();
+    }
+    // A wheel event delivered as the window system does: to the widget under
+    // the pointer (the mirrors let it through to the host).
+    void wheel(const QPointF& at, const QPoint& pixels, const QPoint& angle) {
+        QWidget* target = host->childAt(at.toPoint());
+        if (!target) target = host.get();
+        const QPointF local = target->mapFrom(host.get(), at);
+        QWheelEvent e(local, host->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(target, &e);
+        testenv::runUntilIdle();
+        host->syncNow();
+    }
+    int row(int component) const { return picker->selectedRowInComponent(component); }
+
+    TwoWheels wheels;
+    std::shared_ptr<UIScrollView> outer;
+    std::shared_ptr<UIPickerView> picker;
+};
+
+TEST_F(QtPickerWheelTest, TheMouseWheelTurnsTheWheelUnderThePointerARowPerNotch) {
+    // The picker shows at y 0-120 of the window (the scroll view is moved by 40).
+    const QPointF left(50, 60), right(150, 60);
+
+    struct Turn {
+        const char* what;
+        QPointF at;
+        QPoint pixels, angle;
+        int times;
+        int leftRow, rightRow;
+    };
+    const Turn turns[] = {
+        {"a notch towards the user: the next row", left, {}, {0, -120}, 1, 1, 0},
+        {"three more notches", left, {}, {0, -120}, 3, 4, 0},
+        {"a notch away: back a row", left, {}, {0, 120}, 1, 3, 0},
+        {"over the right wheel only that one turns", right, {}, {0, -240}, 1, 3, 2},
+        {"a fine wheel's two thirds of a notch turn nothing yet", left, {}, {0, -40}, 2, 3, 2},
+        {"its third third makes the row", left, {}, {0, -40}, 1, 4, 2},
+        {"a touchpad's 30 points are less than a row", right, {0, -30}, {0, -90}, 1, 4, 2},
+        {"its next 10 make the row's 40", right, {0, -10}, {0, -30}, 1, 4, 3},
+    };
+    for (const auto& t : turns) {
+        for (int i = 0; i < t.times; ++i) wheel(t.at, t.pixels, t.angle);
+        EXPECT_EQ(row(0), t.leftRow) << t.what;
+        EXPECT_EQ(row(1), t.rightRow) << t.what;
+    }
+    EXPECT_EQ(wheels.told, (std::vector<std::string>{"0:1", "0:2", "0:3", "0:4", "0:3", "1:2", "0:4", "1:3"}))
+        << "the delegate hears each row the wheel stops on";
+    EXPECT_EQ(outer->contentOffset().y, 40) << "the enclosing scroll view stayed";
+    EXPECT_EQ(picker->viewForRow(4, 0)->frame().origin.y, 40) << "the chosen row is drawn in the middle";
+}
+
+TEST_F(QtPickerWheelTest, AtItsEndTheWheelPassesTheTurnOnToTheScrollViewAround) {
+    const QPointF left(50, 60);
+    picker->selectRow(1, 0, false);
+    wheel(left, {}, QPoint(0, 120));
+    EXPECT_EQ(row(0), 0);
+    EXPECT_EQ(outer->contentOffset().y, 40);
+    // At the first row: the next notch away moves the content around instead.
+    wheel(left, {}, QPoint(0, 120));
+    EXPECT_EQ(row(0), 0);
+    EXPECT_EQ(outer->contentOffset().y, 0);
+
+    // Many notches at once stop at the last row.
+    wheel(left, {}, QPoint(0, -120 * 100));
+    EXPECT_EQ(row(0), 59);
+    auto* last = dynamic_cast<UILabel*>(picker->viewForRow(59, 0).get());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(), std::string("300"));
+}
+
+TEST_F(QtPickerWheelTest, AMouseDragTurnsTheWheelByWholeRows) {
+    // A scroll view around would take a vertical drag for itself, as on the
+    // phone; the pickers of the app lie in panels that do not scroll.
+    outer->setScrollEnabled(false);
+    // Dragged up by two and a bit rows, resting before the button is let go.
+    mouse(QEvent::MouseButtonPress, QPointF(50, 100));
+    for (int y = 95; y >= 10; y -= 5) {
+        testenv::advance(0.016);
+        mouse(QEvent::MouseMove, QPointF(50, y));
+    }
+    testenv::advance(0.3);
+    mouse(QEvent::MouseButtonRelease, QPointF(50, 10));
+    testenv::runUntilIdle();
+    EXPECT_EQ(row(0), 2);
+    EXPECT_EQ(row(1), 0);
+
+    // Down again by one row on the right wheel.
+    mouse(QEvent::MouseButtonPress, QPointF(150, 40));
+    for (int y = 45; y <= 80; y += 5) {
+        testenv::advance(0.016);
+        mouse(QEvent::MouseMove, QPointF(150, y));
+    }
+    mouse(QEvent::MouseButtonRelease, QPointF(150, 80));
+    testenv::runUntilIdle();
+    EXPECT_EQ(row(1), 0) << "the right wheel cannot go above its first row";
+    picker->selectRow(5, 1, false);
+    mouse(QEvent::MouseButtonPress, QPointF(150, 40));
+    for (int y = 45; y <= 80; y += 5) {
+        testenv::advance(0.016);
+        mouse(QEvent::MouseMove, QPointF(150, y));
+    }
+    mouse(QEvent::MouseButtonRelease, QPointF(150, 80));
+    testenv::runUntilIdle();
+    EXPECT_EQ(row(1), 4);
+    EXPECT_EQ(wheels.told, (std::vector<std::string>{"0:2", "1:4"}));
 }
 
 // ---- text input ------------------------------------------------------------------------------

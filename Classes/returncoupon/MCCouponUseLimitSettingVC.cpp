@@ -1,0 +1,133 @@
+#include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
+
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
+#include "Classes/returncoupon/MCReturnCouponParam.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kSettingStoryboard = "Setting";
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+} // namespace
+
+void MCCouponUseLimitSettingVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCouponUseLimitSettingVC>(); });
+}
+
+MCCouponUseLimitSettingVC::~MCCouponUseLimitSettingVC() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MCCouponUseLimitSettingVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(245, 245, 245));
+
+    sharBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    sharBtn_->setImage(UIImage::imageNamed("use_limit_unchecked"), UIControlStateNormal);
+    sharBtn_->setImage(UIImage::imageNamed("use_limit_checked"), UIControlStateSelected);
+    sharBtn_->setTitle(std::string("  可与本店其他优惠同时使用"), UIControlStateNormal);
+    sharBtn_->setTitleColor(rgb(51, 51, 51), UIControlStateNormal);
+    sharBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    sharBtn_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
+    sharBtn_->setBackgroundColor(UIColor::whiteColor());
+    sharBtn_->setContentEdgeInsets(UIEdgeInsets{0, 15, 0, 15});
+    sharBtn_->addAction([](UIControl& b) { b.setSelected(!b.isSelected()); }, UIControlEventTouchUpInside);
+    root->addSubview(sharBtn_);
+
+    textView_ = std::make_shared<UITextView>();
+    textView_->setFont(UIFont::systemFontOfSize(15));
+    textView_->setBackgroundColor(UIColor::whiteColor());
+    textView_->setTextColor(rgb(51, 51, 51));
+    textView_->layer()->setBorderWidth(0.5);
+    textView_->layer()->setBorderColor(rgb(220, 220, 220));
+    textView_->layer()->setCornerRadius(4);
+    root->addSubview(textView_);
+    setView(root);
+}
+
+void MCCouponUseLimitSettingVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("返券使用说明"));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
+    fixed->setWidth(-10);
+    auto back = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [weak](UIControl&) {
+        if (auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock())) self->backAndSave();
+    });
+    navigationItem()->setLeftBarButtonItems({fixed, back});
+
+    if (useLimit == "0") {
+        textView_->setText(useLimitDetail.value_or(""));
+        sharBtn_->setSelected(false);
+    } else {
+        textView_->setText(content.value_or(""));
+        sharBtn_->setSelected(true);
+    }
+
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
+            if (auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock())) self->notificationHandler(n);
+        });
+    observing_ = true;
+}
+
+void MCCouponUseLimitSettingVC::viewDidLayoutSubviews() { placeViews(); }
+
+void MCCouponUseLimitSettingVC::placeViews() {
+    const CGSize size = view()->bounds().size;
+    sharBtn_->setFrame(CGRectMake(0, kMargin, size.width, kButtonHeight));
+    const double top = CGRectGetMaxY(sharBtn_->frame()) + kMargin;
+    const double height = std::max(0.0, size.height - top - kMargin - textViewBottom);
+    textView_->setFrame(CGRectMake(kMargin, top, size.width - 2 * kMargin, height));
+}
+
+void MCCouponUseLimitSettingVC::notificationHandler(const NSNotification& notification) {
+    const CGRect end = UIKeyboardFrame(notification, UIKeyboardFrameEndUserInfoKey);
+    const double screenHeight = UIScreen::mainScreen().bounds().size.height;
+    // A notice without a usable frame counts as a hidden keyboard.
+    textViewBottom = CGRectIsEmpty(end) ? 0 : std::clamp(screenHeight - end.origin.y, 0.0, screenHeight);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    UIView::animateWithDuration(UIKeyboardAnimationDuration(notification), [weak] {
+        if (auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock())) self->placeViews();
+    });
+}
+
+MCReturnCouponParam MCCouponUseLimitSettingVC::saveParam() const {
+    MCReturnCouponParam param;
+    param.useLimitDetail = textView_ ? textView_->text() : std::string();
+    param.useLimit = sharBtn_ && sharBtn_->isSelected() ? "1" : "0";
+    return param;
+}
+
+void MCCouponUseLimitSettingVC::backAndSave() {
+    if (saving_) return;
+    saving_ = true;
+    view()->endEditing(true);
+    auto hud = showHud("同步活动信息中，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(saveParam(), [weak, hud](const std::string& code) {
+        auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock());
+        if (!self) {
+            if (hud) hud->hide(true);
+            return;
+        }
+        self->saving_ = false;
+        if (code != "00") {
+            hideWithError(hud, "返券使用说明更新失败，请重试");
+            return;
+        }
+        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        if (hud) hud->hide(true);
+    });
+}
