@@ -37,6 +37,8 @@
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
+#include "Classes/menu/MCShelveDishVC.h"
+#include "Classes/menu/MCSpecialDishesVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
@@ -98,6 +100,8 @@ void MCAppDelegate::registerStoryboards() {
     MCReturnCouponVC::registerStoryboard();
     MCReturnCouponSuccessVC::registerStoryboard();
     MCCategaryManagerVC::registerStoryboard();
+    MCShelveDishVC::registerStoryboard();
+    MCSpecialDishesVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -1,5 +1,5 @@
 #pragma once
-// The group list and group detail screens against the simulator's demo menu
+// The group list, group detail, off-sale and special dishes screens against the simulator's demo menu
 // (E1001): the navigation stack of the dish group screens' fixture, the two
 // screens registered in the storyboard "dish", and stand-ins for the screens
 // of other work they open (the dish editors and the set-meal list), which
@@ -8,6 +8,8 @@
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
 #include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCShelveDishVC.h"
+#include "Classes/menu/MCSpecialDishesVC.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Tests/Classes/menu/DishGroupScreenFixture.h"
 
@@ -35,6 +37,8 @@ protected:
     void SetUp() override {
         UIStoryboard::removeAllRegistrationsForTesting();
         MCCategaryManagerVC::registerStoryboard();
+        MCShelveDishVC::registerStoryboard();
+        MCSpecialDishesVC::registerStoryboard();
         auto sb = UIStoryboard::storyboardWithName("dish");
         for (const char* name : {"MCEditDishVC", "MCAddSetMealVC", "MCSetMealVC"})
             sb->registerViewController(name, [name] { return std::make_shared<StandInEditor>(name); });
