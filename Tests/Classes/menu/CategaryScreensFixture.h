@@ -8,6 +8,8 @@
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
 #include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCSelectDishDetailVC.h"
+#include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCShelveDishVC.h"
 #include "Classes/menu/MCSpecialDishesVC.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -98,6 +100,67 @@ protected:
         testenv::runUntilIdle();
     }
     static Json menuState() { return sim->state()["menuStores"]["E1001"]; }
+
+    // The batch selection reads the ordering menu, a fixture of its own:
+    // serve the back office's menu in its form, so the dishes ticked are the
+    // back office's.
+    static void serveBackOfficeMenuForSelection() {
+        const Json menu = menuState();
+        Json groups = Json::array(), onSale = Json::array(), soldOut = Json::array();
+        for (const auto& g : menu["groups"]) {
+            Json group = g;
+            std::string joined;
+            for (const auto& id : g["dishIds"]) joined += (joined.empty() ? "" : ",") + id.get<std::string>();
+            group["dishIds"] = joined;
+            groups.push_back(group);
+        }
+        for (const auto& d : menu["dishes"]) {
+            if (d.value("isSale", "") != "1") continue;
+            (d.value("isSoldOut", "") == "1" ? soldOut : onSale).push_back(d);
+        }
+        sim->overridePath("/order/queryEntDishMenus.action",
+                          {{"json", {{"returnCode", "00"}, {"groupInfo", groups}, {"allDishJa", onSale},
+                                     {"soldOutDishes", soldOut}}}});
+    }
+    // On the batch selection on top: ticks a dish of a group in the grid,
+    // opens the review and confirms it.
+    void tickAndConfirmInSelection(const std::string& groupName, const std::string& dishId) {
+        auto select = std::dynamic_pointer_cast<MCSelectDishVC>(nav->topViewController());
+        ASSERT_TRUE(select);
+        select->view()->layoutIfNeeded();
+        bool shown = false;
+        for (std::size_t i = 0; i < select->groups().size(); ++i)
+            if (select->groups()[i]->dishGroupName == groupName) {
+                select->topScrollBar()->setSelectedIndex(i);
+                shown = true;
+            }
+        ASSERT_TRUE(shown) << groupName;
+        select->menuCollectionView()->layoutIfNeeded();
+        auto* g = select->selectedDishGroup();
+        ASSERT_TRUE(g && g->dishes());
+        bool tapped = false;
+        for (std::size_t i = 0; i < g->dishes()->size(); ++i) {
+            if ((*g->dishes())[i]->dishId != dishId) continue;
+            const auto path = NSIndexPath::indexPathForItem(static_cast<NSInteger>(i), 0);
+            select->menuCollectionView()->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionTop, false);
+            select->menuCollectionView()->layoutIfNeeded();
+            auto cell = select->menuCollectionView()->cellForItemAtIndexPath(path);
+            ASSERT_TRUE(cell);
+            uitest::tap(*cell);
+            testenv::runUntilIdle();
+            tapped = true;
+            break;
+        }
+        ASSERT_TRUE(tapped) << dishId;
+        uitest::tap(*select->shoppingCarBar()->confirmBtn());
+        testenv::advance(1);
+        auto review = std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());
+        ASSERT_TRUE(review);
+        review->view()->layoutIfNeeded();
+        uitest::tap(*review->sureBtn());
+        testenv::runUntilIdle();
+        testenv::advance(1);
+    }
     static std::vector<std::string> serverGroupNames() {
         std::vector<std::string> out;
         const Json menu = menuState();

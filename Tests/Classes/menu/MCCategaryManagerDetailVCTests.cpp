@@ -538,3 +538,22 @@ TEST_F(MCCategaryManagerDetailVCTest, AnEmptyGroupShowsThePlaceholderWithoutRelo
     EXPECT_FALSE(screen->addDishBtn()->isHidden());
     EXPECT_FALSE(screen->selectDishBtn()->isHidden());
 }
+
+TEST_F(MCCategaryManagerDetailVCTest, DishesChosenInTheBatchSelectionAreAddedToTheGroup) {
+    open("凉菜");
+    serveBackOfficeMenuForSelection();
+    uitest::tap(*screen->selectDishBtn());
+    testenv::advance(1);
+    settle();
+    sim->clearRequests();
+    tickAndConfirmInSelection("热菜", "M004");
+    settle();
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_TRUE(sim->requestsTo(kQueryPath).empty()) << "the moved dish comes with the notification";
+    EXPECT_EQ(rows(), (Names{"M013", "M014", "M015", "M017", "M004"}));
+    auto added = cell(4);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->name()->text(), std::optional<std::string>("荔枝肉"));
+    EXPECT_EQ(added->price()->text(), std::optional<std::string>("38.00"));
+    EXPECT_EQ(serverGroupDishes("凉菜"), (Names{"M013", "M014", "M015", "M016", "M017", "M004"}));
+}

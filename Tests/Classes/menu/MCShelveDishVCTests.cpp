@@ -2,6 +2,7 @@
 // M023 off sale): back on sale or deleted one by one and all at once, the
 // placeholders and the way to the batch selection.
 
+#include "Classes/core/MCAlertView.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
@@ -183,4 +184,21 @@ TEST_F(MCShelveDishVCTest, AddOpensTheBatchSelectionForTakingDishesOffSale) {
     nav->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(sim->requestsTo(kListPath).size(), 1u);
+}
+
+TEST_F(MCShelveDishVCTest, DishesTakenOffSaleInTheBatchSelectionJoinTheList) {
+    open();
+    serveBackOfficeMenuForSelection();
+    tapRightButton();
+    testenv::advance(1);
+    settle();
+    tickAndConfirmInSelection("凉菜", "M014");
+    auto review = std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(review->openAlert()) << "the off-sale question";
+    uitest::tap(*review->openAlert()->rightBtn());
+    settle();
+    settle(); // back on the list, which loads again
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(rows(), (Names{"M011", "M014", "M016", "M023"}));
 }

@@ -349,3 +349,20 @@ TEST_F(MCSpecialDishesVCTest, ADishOpensWithItsWholeRecordAndAnUnchangedSaveKeep
         settle();
     }
 }
+
+TEST_F(MCSpecialDishesVCTest, ADishChosenInTheBatchSelectionJoinsTheSpecialDishes) {
+    open();
+    serveBackOfficeMenuForSelection();
+    uitest::tap(*screen->addNewButton());
+    settle();
+    tickAndConfirmInSelection("凉菜", "M014");
+    settle();
+    settle(); // back on the list, which loads again
+    EXPECT_EQ(nav->topViewController(), screen);
+    const auto sent = sim->requestsTo("/dishManage/changeDishGroup.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Json::parse(sent[0]["params"]["dishGroupInfo"].get<std::string>()),
+              Json::parse(R"([{"dishId": "M014", "groupId": "", "newGroupId": "G01"}])"));
+    EXPECT_EQ(rows(), (Names{"M001", "M002", "M003", "M013", "M014"}));
+    EXPECT_EQ(specialGroup(), (Names{"M001", "M002", "M003", "M013", "M014"}));
+}
