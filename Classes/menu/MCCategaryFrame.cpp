@@ -22,10 +22,10 @@ std::optional<std::string> MCCategaryFrame::defaultIntro(MCDishGroupKind kind) {
 
 std::size_t MCCategaryFrame::dishCount(const std::optional<std::string>& dishIds) {
     if (!dishIds || dishIds->empty()) return 0;
-    std::size_t pieces = 1;
+    std::size_t count = 1;
     for (char ch : *dishIds)
-        if (ch == ',') ++pieces;
-    return pieces;
+        if (ch == ',') ++count;
+    return count;
 }
 
 void MCCategaryFrame::setDishGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {

@@ -43,7 +43,7 @@ public:
 
     MCSpecialDishesCell();
 
-    // "￥12.50/份": the sign 11 pt, the amount 17 pt, the unit part 12 pt, all
+    // "￥12.50/份": the sign 11 pt, the amount 17 pt, "/份" 12 pt, all
     // in 0/83/175. The amount is the fen text divided by 100 exactly; a text
     // that is no number shows "--".
     static NSAttributedStringPtr priceText(const std::optional<std::string>& fen, const std::optional<std::string>& unit);
