@@ -36,6 +36,9 @@
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
+#include "Classes/menu/MCCategaryManagerVC.h"
+#include "Classes/menu/MCShelveDishVC.h"
+#include "Classes/menu/MCSpecialDishesVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
@@ -108,6 +111,9 @@ void MCAppDelegate::registerStoryboards() {
     MCReturnCouponUnusedVC::registerStoryboard();
     MCReturnCouponSettingVC::registerStoryboard();
     MCCouponUseLimitSettingVC::registerStoryboard();
+    MCCategaryManagerVC::registerStoryboard();
+    MCShelveDishVC::registerStoryboard();
+    MCSpecialDishesVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -38,6 +38,16 @@ void endWithText(const std::shared_ptr<ProgressHud>& hud, const std::string& tex
 
 } // namespace
 
+Json dishChangeEntry(const MCMerchantMenuDish& dish) {
+    Json entry = kt_dictionary(dish);
+    if (dish.dishName()) entry["dishName"] = *dish.dishName();
+    if (dish.dishNo) entry["dishNo"] = *dish.dishNo;
+    if (dish.dishPic) entry["dishPic"] = *dish.dishPic;
+    if (dish.dishInfo) entry["dishInfo"] = *dish.dishInfo;
+    if (dish.isSale) entry["isSale"] = *dish.isSale;
+    return entry;
+}
+
 // ---- row ----
 
 MCSelectDishDetailCell::MCSelectDishDetailCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
@@ -210,7 +220,7 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
             }
             if (hud) hud->hide(true);
             Json moved = Json::array();
-            for (const auto& dish : dishes) moved.push_back(kt_dictionary(*dish));
+            for (const auto& dish : dishes) moved.push_back(dishChangeEntry(*dish));
             if (alive.lock()) popToOpener();
             NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
                                                                        Json{{"dishes", moved}});

@@ -34,6 +34,10 @@ class KQPopupView;
 class MCAlertView;
 
 inline constexpr const char* kMCDishChangeNotification = "dish_change";
+// One moved dish in the "dishes" of "dish_change": the record's dictionary
+// with the name, number, picture, description and sale state as well, so an
+// observer can show the dish from it.
+Json dishChangeEntry(const MCMerchantMenuDish& dish);
 
 class MCSelectDishDetailCell : public UITableViewCell {
 public:

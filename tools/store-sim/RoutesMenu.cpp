@@ -441,7 +441,14 @@ Json dishById(Call& c, World& w) {
     Json& menu = sessionMenu(c, w);
     Json* dish = findDish(menu, c.param("dishId"));
     if (!dish) return fail("02", "菜品不存在");
-    return ok({{"dishDesc", *dish}});
+    // The whole dish, with the groups that hold it.
+    Json whole = *dish;
+    Json groups = Json::array();
+    for (const auto& g : menu["groups"])
+        if (std::find(g["dishIds"].begin(), g["dishIds"].end(), (*dish)["dishId"]) != g["dishIds"].end())
+            groups.push_back({{"id", g.value("id", "")}, {"name", g.value("dishGroupName", "")}});
+    whole["groups"] = groups;
+    return ok({{"dishDesc", whole}});
 }
 
 // ---- groups

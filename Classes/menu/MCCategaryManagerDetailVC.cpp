@@ -1,0 +1,782 @@
+#include "Classes/menu/MCCategaryManagerDetailVC.h"
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCCategaryFrame.h"
+#include "Classes/menu/MCChangeDishGroupParam.h"
+#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
+#include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSelectDishVC.h"
+#include "Classes/menu/MCSortDishParam.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/RemoteImageLoader.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+UIColorPtr blue() { return rgb(21, 94, 181); }
+
+const std::optional<std::string> kOk("00");
+
+double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
+double textHeight(const std::string& text, double size) {
+    return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).height;
+}
+
+std::shared_ptr<UIButton> rowButton(const std::string& title, const UIColorPtr& colour) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(colour, UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(13));
+    button->layer()->setBorderWidth(0.5);
+    button->layer()->setBorderColor(colour);
+    button->layer()->setCornerRadius(3);
+    return button;
+}
+
+std::shared_ptr<UIButton> headerButton(const std::string& title, double size, const UIColorPtr& colour) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setTitle(title, UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(size));
+    button->setTitleColor(colour, UIControlStateNormal);
+    return button;
+}
+
+} // namespace
+
+// ---- row ----
+
+MCCategaryDetailCell::MCCategaryDetailCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    image_ = std::make_shared<UIImageView>();
+    image_->setClipsToBounds(true);
+    contentView()->addSubview(image_);
+    name_ = std::make_shared<UILabel>();
+    name_->setFont(UIFont::systemFontOfSize(15));
+    name_->setTextColor(rgb(42, 42, 42));
+    contentView()->addSubview(name_);
+    price_ = std::make_shared<UILabel>();
+    price_->setFont(UIFont::systemFontOfSize(14));
+    price_->setTextColor(rgb(230, 67, 64));
+    contentView()->addSubview(price_);
+    unit_ = std::make_shared<UILabel>();
+    unit_->setFont(UIFont::systemFontOfSize(12));
+    unit_->setTextColor(rgb(155, 155, 155));
+    contentView()->addSubview(unit_);
+
+    editeBtn_ = rowButton("编辑", blue());
+    editeBtn_->setTag(0);
+    shelveBtn_ = rowButton("下架", rgb(230, 67, 64));
+    topBtn_ = rowButton("置顶", blue());
+    selectBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    selectBtn_->setImage(UIImage::imageNamed("categary_unselect"), UIControlStateNormal);
+    selectBtn_->setImage(UIImage::imageNamed("categary_select"), UIControlStateSelected);
+    for (const auto& b : {editeBtn_, shelveBtn_, selectBtn_, topBtn_}) {
+        UIButton* raw = b.get();
+        b->addTarget(this, [this, raw](UIControl&) { click(*raw); }, UIControlEventTouchUpInside);
+        b->setHidden(true);
+        contentView()->addSubview(b);
+    }
+    line_ = std::make_shared<UIView>();
+    line_->setBackgroundColor(rgb(230, 230, 230));
+    contentView()->addSubview(line_);
+}
+
+std::string MCCategaryDetailCell::pictureURL(const std::string& dishPic) {
+    // The dish picture root: the pictures folder of the web host.
+    return MCHttpUtil::URLWithPath(BuildSettings::webHost(), "pictures/") + dishPic;
+}
+
+void MCCategaryDetailCell::setDish(const MCMerchantMenuDish& dish) {
+    const std::string pic = dish.dishPic.value_or("");
+    if (!pic.empty()) {
+        setImageWithURL(*image_, pictureURL(pic), UIImage::imageNamed("dish_logo"), UIImage::imageNamed("dish_logo"));
+        nameLeft_ = priceLeft_ = 74;
+    } else {
+        cancelImageLoad(*image_);
+        image_->setImage(nullptr);
+        nameLeft_ = priceLeft_ = 10;
+    }
+    name_->setText(dish.dishName().value_or(""));
+    const NSNumber fen = dish.dishPrice.value_or(NSNumber(0));
+    price_->setText(kq_toDecimalStringMinFloatCount(NSNumber(kq_decimalNumberByMultiplyingByPowerOf10(fen, -2)), 2));
+    unit_->setText("/" + dish.dishUnit());
+    selectBtn_->setSelected(dish.isSelect);
+    setNeedsLayout();
+}
+
+void MCCategaryDetailCell::showButtons(std::int64_t status, bool firstRow) {
+    editeBtn_->setHidden(status != 3);
+    shelveBtn_->setHidden(status != 3);
+    selectBtn_->setHidden(status != 1);
+    topBtn_->setHidden(status != 2 || firstRow);
+}
+
+void MCCategaryDetailCell::click(UIButton& sender) {
+    auto d = delegate.lock();
+    if (!d) return;
+    std::int64_t type = 0;
+    if (&sender == editeBtn_.get()) type = 1;
+    else if (&sender == shelveBtn_.get()) type = 2;
+    else if (&sender == selectBtn_.get()) type = 3;
+    else if (&sender == topBtn_.get()) type = 4;
+    if (type) d->clickBtn(sender, type);
+}
+
+void MCCategaryDetailCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    const CGRect b = contentView()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    image_->setFrame(CGRectMake(10, (h - 54) / 2, 54, 54));
+    const double right = w - 130;
+    name_->setFrame(CGRectMake(nameLeft_, 12, std::max(0.0, right - nameLeft_), 22));
+    const double pw = textWidth(price_->text().value_or(""), 14);
+    price_->setFrame(CGRectMake(priceLeft_, 38, pw, 20));
+    unit_->setFrame(CGRectMake(priceLeft_ + pw + 2, 38, std::max(0.0, right - priceLeft_ - pw - 2), 20));
+    shelveBtn_->setFrame(CGRectMake(w - 10 - 50, (h - 28) / 2, 50, 28));
+    editeBtn_->setFrame(CGRectMake(w - 10 - 50 - 10 - 50, (h - 28) / 2, 50, 28));
+    topBtn_->setFrame(CGRectMake(w - 10 - 50, (h - 28) / 2, 50, 28));
+    selectBtn_->setFrame(CGRectMake(w - 50, 0, 50, h));
+    line_->setFrame(CGRectMake(0, h - 1, w, 1));
+}
+
+// ---- screen ----
+
+void MCCategaryManagerDetailVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCategaryManagerDetailVC>(); });
+    MCSelectDishVC::registerStoryboard();
+}
+
+MCCategaryManagerDetailVC::~MCCategaryManagerDetailVC() {
+    *alive_ = false;
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    if (auto popup = popup_.lock()) popup->hideAnimation(false);
+}
+
+bool MCCategaryManagerDetailVC::isSetMealGroup() const {
+    return groupInfo && groupInfo->dishGroupName == std::optional<std::string>(MCCategaryFrame::kSetMealGroupName);
+}
+
+void MCCategaryManagerDetailVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    view()->setBackgroundColor(rgb(244, 244, 244));
+    std::weak_ptr<bool> alive = alive_;
+
+    tableView_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
+    tableView_->registerCellFactory(MCCategaryDetailCell::kReuseIdentifier,
+                                    [](const std::string&) { return std::make_shared<MCCategaryDetailCell>(); });
+    tableView_->setBackgroundColor(rgb(244, 244, 244));
+    view()->addSubview(tableView_);
+
+    bottomView_ = std::make_shared<UIView>();
+    bottomView_->setBackgroundColor(UIColor::whiteColor());
+    auto makeBar = [&](const std::string& title, const UIColorPtr& colour, void (MCCategaryManagerDetailVC::*fn)()) {
+        auto b = UIButton::buttonWithType(UIButtonType::Custom);
+        b->setTitle(title, UIControlStateNormal);
+        b->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+        b->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        b->setBackgroundColor(colour);
+        b->layer()->setCornerRadius(4);
+        b->addTarget(this, [this, alive, fn](UIControl&) {
+            if (alive.lock()) (this->*fn)();
+        }, UIControlEventTouchUpInside);
+        bottomView_->addSubview(b);
+        return b;
+    };
+    addDishBtn_ = makeBar("新菜上架", rgb(50, 177, 108), &MCCategaryManagerDetailVC::addNewDish);
+    selectDishBtn_ = makeBar("选择已有菜品", blue(), &MCCategaryManagerDetailVC::selectDish);
+    editeCourseBtn_ = makeBar("编辑套餐", rgb(50, 177, 108), &MCCategaryManagerDetailVC::editeCourse);
+    view()->addSubview(bottomView_);
+
+    const bool setMeals = isSetMealGroup();
+    addDishBtn_->setHidden(setMeals);
+    selectDishBtn_->setHidden(setMeals);
+    editeCourseBtn_->setHidden(!setMeals);
+    setTitle(groupInfo ? groupInfo->dishGroupName : std::nullopt);
+    setTableView();
+    viewDidLayoutSubviews();
+    loadData();
+
+    auto& center = NSNotificationCenter::defaultCenter();
+    for (const char* name : {kEditDishVCChangeDishSuccessNotification, "dish_change"})
+        center.addObserver(this, name, nullptr, [this, alive](const NSNotification& n) {
+            if (alive.lock()) dishChange(n);
+        });
+}
+
+void MCCategaryManagerDetailVC::setTableView() {
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setBounces(false);
+}
+
+void MCCategaryManagerDetailVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    setNavigationBarHidden(status_ != 0);
+}
+
+void MCCategaryManagerDetailVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    if (tableView_) tableView_->setFrame(CGRectMake(0, 0, w, std::max(0.0, h - tableViewBottom_)));
+    if (bottomView_) {
+        bottomView_->setFrame(CGRectMake(0, h - kBottomBarHeight, w, kBottomBarHeight));
+        if (isSetMealGroup()) {
+            editeCourseBtn_->setFrame(CGRectMake(15, 10, std::max(0.0, w - 30), kBottomBarHeight - 20));
+        } else {
+            const double half = std::max(0.0, (w - 45) / 2);
+            addDishBtn_->setFrame(CGRectMake(15, 10, half, kBottomBarHeight - 20));
+            selectDishBtn_->setFrame(CGRectMake(30 + half, 10, half, kBottomBarHeight - 20));
+        }
+    }
+}
+
+void MCCategaryManagerDetailVC::setNavigationBarHidden(bool hidden) {
+    if (UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(hidden);
+}
+
+KQLoadingHud* MCCategaryManagerDetailVC::loadHud() {
+    if (!loadHud_) {
+        const CGSize screen = UIScreen::mainScreen().bounds().size;
+        double navHeight = 44;
+        if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
+        loadHud_ = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight));
+        loadHud_->setTextTile(std::string("暂无菜品"), std::string(), nullptr, nullptr,
+                              UIImage::imageNamed("empty_categary"), 4);
+        std::weak_ptr<bool> alive = alive_;
+        loadHud_->addTarget(this, [this, alive] {
+            if (alive.lock()) loadData();
+        });
+        view()->addSubview(loadHud_);
+    }
+    return loadHud_.get();
+}
+
+void MCCategaryManagerDetailVC::showList() {
+    tableView_->setHidden(false);
+    loadHud()->setStatus(1);
+    tableView_->reloadData();
+}
+
+void MCCategaryManagerDetailVC::showEmpty() {
+    tableView_->setHidden(true);
+    loadHud()->setStatus(4);
+}
+
+// ---- loading ----
+
+void MCCategaryManagerDetailVC::loadData() {
+    dataSource_.clear();
+    if (groupInfo && groupInfo->dishes() && !groupInfo->dishes()->empty()) {
+        dataSource_ = *groupInfo->dishes();
+        showList();
+    } else {
+        showEmpty();
+    }
+}
+
+void MCCategaryManagerDetailVC::reloadData() {
+    auto hud = showHud("正在加载，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->queryDishGroups(
+        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
+            *replied = true;
+            if (hud) hud->hide(true);
+            if (!alive.lock() || code != kOk) return;
+            dataSource_.clear();
+            if (!groups || groups->empty()) {
+                showEmpty();
+                return;
+            }
+            for (const auto& group : *groups)
+                if (group && groupInfo && group->idStr == groupInfo->idStr)
+                    dataSource_ = group->dishes().value_or(MCMerchantMenuDishArray{});
+            showList();
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- the table ----
+
+std::shared_ptr<MCMerchantMenuDish> MCCategaryManagerDetailVC::dishAt(NSInteger row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= dataSource_.size()) return nullptr;
+    return dataSource_[static_cast<std::size_t>(row)];
+}
+
+NSInteger MCCategaryManagerDetailVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCCategaryManagerDetailVC::cellForRowAtIndexPath(UITableView& table,
+                                                                                 const NSIndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<MCCategaryDetailCell>(
+        table.dequeueReusableCellWithIdentifier(MCCategaryDetailCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<MCCategaryDetailCell>();
+    if (auto dish = dishAt(path.row)) cell->setDish(*dish);
+    cell->showButtons(status_, path.row == 0);
+    for (UIButton* b : {cell->editeBtn(), cell->shelveBtn(), cell->selectBtn(), cell->topBtn()}) b->setTag(path.row);
+    cell->delegate =
+        std::shared_ptr<MCCategaryDetailCellDelegate>(shared_from_this(), static_cast<MCCategaryDetailCellDelegate*>(this));
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::optional<double> MCCategaryManagerDetailVC::heightForHeaderInSection(UITableView&, NSInteger) {
+    if (isSetMealGroup()) return 0.0;
+    return status_ == 0 ? 50.0 : 70.0;
+}
+
+std::shared_ptr<UIView> MCCategaryManagerDetailVC::viewForHeaderInSection(UITableView& table, NSInteger) {
+    if (isSetMealGroup()) return nullptr;
+    const double w = table.bounds().size.width;
+    std::weak_ptr<bool> alive = alive_;
+    auto action = [this, alive](void (MCCategaryManagerDetailVC::*fn)()) {
+        return [this, alive, fn](UIControl&) {
+            if (alive.lock()) (this->*fn)();
+        };
+    };
+    if (status_ == 0) {
+        auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
+        header->setBackgroundColor(rgb(246, 246, 246));
+        auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
+        line->setBackgroundColor(rgb(230, 230, 230));
+        header->addSubview(line);
+        const std::size_t count = groupInfo && groupInfo->dishes() ? groupInfo->dishes()->size() : 0;
+        auto label = std::make_shared<UILabel>(CGRectMake(10, 0, 100, 50));
+        label->setText("菜品(" + std::to_string(count) + ")");
+        label->setFont(UIFont::systemFontOfSize(16));
+        label->setTextColor(rgb(149, 149, 149));
+        header->addSubview(label);
+        double right = w - 10;
+        const std::pair<const char*, NSInteger> buttons[] = {{"编辑", 3}, {"排序", 2}, {"更换类别", 1}};
+        for (const auto& [title, tag] : buttons) {
+            const double bw = textWidth(title, 15);
+            auto b = headerButton(title, 15, rgb(39, 105, 185));
+            b->setTag(tag);
+            b->setFrame(CGRectMake(right - bw, 0, bw, 50));
+            UIButton* raw = b.get();
+            b->addTarget(this, [this, alive, raw](UIControl&) {
+                if (alive.lock()) titleBtnClick(*raw);
+            }, UIControlEventTouchUpInside);
+            header->addSubview(b);
+            right -= bw + 15;
+        }
+        return header;
+    }
+
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 70));
+    header->setBackgroundColor(blue());
+    const std::string text = status_ == 1 ? "请选择要更换类别的菜品" : status_ == 2 ? "按住类别后上下拖动可调整排序" : "编辑菜品";
+    const double size = status_ == 1 ? 15 : status_ == 2 ? 13 : 16;
+    auto label = std::make_shared<UILabel>();
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(size));
+    label->setTextColor(UIColor::whiteColor());
+    const double lh = textHeight(text, size);
+    label->setFrame(CGRectMake(10, (70 - lh) / 2 + 10, textWidth(text, size), lh));
+    header->addSubview(label);
+
+    const std::string rightTitle = status_ == 1 ? "更换类别" : "完成";
+    const double rightSize = status_ == 3 ? 15 : 14;
+    const double bw = status_ == 1 ? textWidth("更换类别", 14) : textWidth("完成", rightSize) + 20;
+    auto rightBtn = headerButton(rightTitle, rightSize, blue());
+    rightBtn->setBackgroundColor(UIColor::whiteColor());
+    rightBtn->setFrame(CGRectMake(w - 10 - bw, 30, bw, 30));
+    rightBtn->addTarget(this,
+                        action(status_ == 1   ? &MCCategaryManagerDetailVC::changeCategary
+                               : status_ == 2 ? &MCCategaryManagerDetailVC::sureSort
+                                              : &MCCategaryManagerDetailVC::backToMain),
+                        UIControlEventTouchUpInside);
+    header->addSubview(rightBtn);
+    if (status_ == 1 || status_ == 2) {
+        auto cancel = headerButton("取消", 14, UIColor::whiteColor());
+        cancel->layer()->setBorderWidth(1);
+        cancel->layer()->setBorderColor(UIColor::whiteColor());
+        cancel->setFrame(CGRectMake(CGRectGetMinX(rightBtn->frame()) - 10 - bw, 30, bw, 30));
+        cancel->addTarget(this,
+                          action(status_ == 1 ? &MCCategaryManagerDetailVC::backToMain
+                                              : &MCCategaryManagerDetailVC::backToMainReloadData),
+                          UIControlEventTouchUpInside);
+        header->addSubview(cancel);
+    }
+    return header;
+}
+
+void MCCategaryManagerDetailVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    if (status_ != 1) return;
+    if (auto dish = dishAt(path.row)) {
+        dish->isSelect = !dish->isSelect;
+        table.reloadData();
+    }
+}
+
+// ---- working modes ----
+
+void MCCategaryManagerDetailVC::scrollToTop() {
+    if (!dataSource_.empty())
+        tableView_->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+}
+
+void MCCategaryManagerDetailVC::titleBtnClick(UIButton& sender) {
+    setNavigationBarHidden(true);
+    bottomView_->setHidden(true);
+    tableViewBottom_ = 0;
+    viewDidLayoutSubviews();
+    switch (sender.tag()) {
+    case 1:
+        for (const auto& dish : dataSource_) dish->isSelect = false;
+        status_ = 1;
+        break;
+    case 2:
+        status_ = 2;
+        tableView_->setTableViewSort(true);
+        break;
+    case 3: status_ = 3; break;
+    default: break;
+    }
+    scrollToTop();
+    tableView_->reloadData();
+}
+
+void MCCategaryManagerDetailVC::leaveWorkingMode() {
+    status_ = 0;
+    bottomView_->setHidden(false);
+    tableViewBottom_ = kBottomBarHeight;
+    viewDidLayoutSubviews();
+    setNavigationBarHidden(false);
+    tableView_->setTableViewSort(false);
+    tableView_->reloadData();
+}
+
+void MCCategaryManagerDetailVC::backToMain() {
+    leaveWorkingMode();
+    if (!dataSource_.empty())
+        scrollToTop();
+    else
+        showEmpty();
+}
+
+void MCCategaryManagerDetailVC::backToMainReloadData() {
+    leaveWorkingMode();
+    scrollToTop();
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::async([this, alive] {
+        if (alive.lock()) reloadData();
+    });
+}
+
+// ---- cell buttons ----
+
+void MCCategaryManagerDetailVC::clickBtn(UIButton& button, std::int64_t type) {
+    auto dish = dishAt(button.tag());
+    if (!dish) return;
+    switch (type) {
+    case 1: editDish(dish); break;
+    case 2: popView(dish); break;
+    case 3:
+        dish->isSelect = !dish->isSelect;
+        tableView_->reloadData();
+        break;
+    case 4: {
+        const NSInteger i = button.tag();
+        if (i <= 0) break;
+        dataSource_.erase(dataSource_.begin() + i);
+        dataSource_.insert(dataSource_.begin(), dish);
+        tableView_->moveRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0), NSIndexPath::indexPathForRow(0, 0));
+        tableView_->reloadData();
+        break;
+    }
+    default: break;
+    }
+}
+
+void MCCategaryManagerDetailVC::editDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    setNavigationBarHidden(false);
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    UIViewController::Ptr editor;
+    if (dish->dishType != 0) {
+        // A set meal keeps its members only in the set-meal editor.
+        editor = sb->instantiateViewControllerWithIdentifier(MCAddSetMealHandOff::kStoryboardIdentifier);
+        if (auto* input = dynamic_cast<MCAddSetMealHandOff*>(editor.get())) input->setOutdishId(dish->dishId);
+    } else {
+        editor = sb->instantiateViewControllerWithIdentifier(MCEditDishHandOff::kStoryboardIdentifier);
+        if (auto* input = dynamic_cast<MCEditDishHandOff*>(editor.get())) input->setEditDish(dish);
+    }
+    if (!editor) return;
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+// ---- off sale ----
+
+MCAlertView* MCCategaryManagerDetailVC::openAlert() const {
+    auto popup = popup_.lock();
+    return popup && popup->isShow() ? dynamic_cast<MCAlertView*>(popup->contentView().get()) : nullptr;
+}
+
+void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    if (auto old = popup_.lock()) old->hideAnimation(false);
+    setMealNotice_ = false;
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
+    alert->titleLabel()->setText(std::string("菜品下架"));
+    alert->subTitle()->setText(std::string("下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品"));
+    alert->leftBtn()->setTitle("取消", UIControlStateNormal);
+    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
+    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
+    alert->leftBtn()->layer()->setBorderWidth(0.5);
+    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
+    alert->rightBtn()->setTitle("确定下架", UIControlStateNormal);
+    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    popup_ = popup;
+    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<KQPopupView> weakPopup = popup;
+    alert->setAlertBtnAction([this, alive, weakPopup, dish](MCAlertView&, UIButton&, NSInteger index) {
+        auto shown = weakPopup.lock();
+        if (!alive.lock() || !shown) return;
+        if (index == 1) {
+            shown->hideAnimation(true);
+            return;
+        }
+        if (setMealNotice_) {
+            shown->hideAnimation(true, [this, alive](KQPopupView&) {
+                if (alive.lock()) pushSetMeals();
+            });
+            return;
+        }
+        shelve(dish);
+    });
+    UIView* target = view()->window();
+    if (!target) {
+        auto key = UIApplication::sharedApplication().keyWindow();
+        target = key ? static_cast<UIView*>(key.get()) : view().get();
+    }
+    popup->showInView(target, true);
+}
+
+void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    auto hud = showHud("正在提交，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<KQPopupView> weakPopup = popup_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->shelveDish(
+        dish->dishId, [this, alive, hud, dish, weakPopup, replied](const MCDishManager::Code& code, const auto& setMeals) {
+            *replied = true;
+            auto popup = weakPopup.lock();
+            if (code == kOk) {
+                if (popup) popup->hideAnimation(true);
+                hideWithError(hud, "下架成功!");
+                if (!alive.lock()) return;
+                dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
+                tableView_->reloadData();
+                return;
+            }
+            if (code == std::optional<std::string>("10")) {
+                if (hud) hud->hide(true);
+                if (!alive.lock() || !popup) return;
+                auto* alert = dynamic_cast<MCAlertView*>(popup->contentView().get());
+                if (!alert) return;
+                std::string names;
+                if (setMeals)
+                    for (const auto& meal : *setMeals)
+                        names += (names.empty() ? "" : ",") + (meal ? meal->dishName.value_or("") : std::string());
+                setMealNotice_ = true;
+                alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
+                alert->subTitle()->setText(names + "中包含本菜品，请先从套餐中移除该菜品后再下架");
+                alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
+                alert->setNeedsLayout();
+                return;
+            }
+            hideWithError(hud, "下架失败!");
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCCategaryManagerDetailVC::pushSetMeals() {
+    setNavigationBarHidden(false);
+    auto setMeals = UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSetMealVC");
+    if (!setMeals) return;
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(setMeals, true);
+}
+
+// ---- sorting ----
+
+ReorderArray MCCategaryManagerDetailVC::originalArrayDataForTableView(ReorderTableView&) {
+    ReorderArray out;
+    for (const auto& dish : dataSource_) out.push_back(dish);
+    return out;
+}
+
+void MCCategaryManagerDetailVC::newArrayDataForDataSource(ReorderTableView&, const ReorderArray& array) {
+    MCMerchantMenuDishArray rows;
+    for (const auto& element : array)
+        if (const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&element)) rows.push_back(*dish);
+    dataSource_ = std::move(rows);
+}
+
+void MCCategaryManagerDetailVC::sureSort() {
+    std::vector<std::string> ids;
+    for (const auto& dish : dataSource_) ids.push_back(dish->dishId.value_or(""));
+    const std::string order =
+        MCSortDishParam::groupDishOrderText(groupInfo ? groupInfo->idStr.value_or("") : std::string(), ids);
+    auto hud = showHud("正在排序，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->sortDish(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
+        *replied = true;
+        if (code != kOk) {
+            hideWithError(hud, "排序失败");
+            return;
+        }
+        hideWithError(hud, "排序成功！");
+        if (alive.lock()) backToMain();
+    });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- moving dishes to other groups ----
+
+bool MCCategaryManagerDetailVC::isSelectDish() const {
+    return std::any_of(dataSource_.begin(), dataSource_.end(), [](const auto& dish) { return dish->isSelect; });
+}
+
+void MCCategaryManagerDetailVC::changeCategary() {
+    if (!isSelectDish()) {
+        showTextHud("请选择菜品!", view(), 0.5);
+        return;
+    }
+    setNavigationBarHidden(false);
+    auto chooser = std::make_shared<MCDishCategoryGroupInfoChooseVC>();
+    chooser->groupId = groupInfo ? groupInfo->idStr : std::nullopt;
+    chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>());
+    std::weak_ptr<bool> alive = alive_;
+    chooser->finishChoose = [this, alive](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
+        if (alive.lock()) moveDishes(vc, chosen);
+    };
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
+}
+
+void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& chooser,
+                                           const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen) {
+    const auto& shownIn = chooser ? chooser->view() : view();
+    // Without a target the dishes would be left in no group at all.
+    if (chosen.empty()) {
+        showTextHud("请选择类别!", shownIn, 1.5);
+        return;
+    }
+    auto hud = showHud("正在保存，请稍候...", shownIn);
+    std::vector<std::string> ids;
+    for (const auto& g : chosen)
+        if (g) ids.push_back(g->idStr.value_or(""));
+    const std::string targets = MCChangeDishGroupParam::joinedIds(ids);
+    MCMerchantMenuDishArray moved;
+    std::vector<MCChangeDishGroupParam> changes;
+    for (const auto& dish : dataSource_) {
+        if (!dish->isSelect) continue;
+        moved.push_back(dish);
+        MCChangeDishGroupParam change;
+        change.dishId = dish->dishId.value_or("");
+        change.groupId = groupInfo ? groupInfo->idStr.value_or("") : std::string();
+        change.changeGroupId = targets;
+        changes.push_back(change);
+    }
+    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<UIViewController> weakChooser = chooser;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->changeDishGroup(
+        MCChangeDishGroupParam::dishGroupInfoText(changes),
+        [this, alive, hud, moved, weakChooser, replied](const MCDishManager::Code& code) {
+            *replied = true;
+            if (code != kOk) {
+                hideWithError(hud, "保存失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            setNavigationBarHidden(true);
+            if (auto shown = weakChooser.lock())
+                if (UINavigationController* nav = shown->navigationController())
+                    if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
+            dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
+                                             [&](const auto& dish) {
+                                                 return std::find(moved.begin(), moved.end(), dish) != moved.end();
+                                             }),
+                              dataSource_.end());
+            tableView_->reloadData();
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- bottom bar ----
+
+void MCCategaryManagerDetailVC::addNewDish() {
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    auto membership = std::make_shared<MCCategaryIdAndNameInfo>();
+    membership->idStr = groupInfo ? groupInfo->idStr : std::nullopt;
+    membership->name = groupInfo ? groupInfo->dishGroupName : std::nullopt;
+    dish->groups = std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>>{membership};
+    auto editor = UIStoryboard::storyboardWithName(kStoryboardName)
+                      ->instantiateViewControllerWithIdentifier(MCEditDishHandOff::kStoryboardIdentifier);
+    if (auto* input = dynamic_cast<MCEditDishHandOff*>(editor.get())) input->setEditDish(dish);
+    if (!editor) return;
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void MCCategaryManagerDetailVC::selectDish() {
+    auto select = std::dynamic_pointer_cast<MCSelectDishVC>(
+        UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSelectDishVC"));
+    if (!select) return;
+    select->groupId = groupInfo ? groupInfo->idStr : std::nullopt;
+    select->setFromType(std::string("1"));
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(select, true);
+}
+
+void MCCategaryManagerDetailVC::editeCourse() { pushSetMeals(); }
+
+// ---- dishes changed elsewhere ----
+
+void MCCategaryManagerDetailVC::addDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    if (!dish) return;
+    for (auto& row : dataSource_)
+        if (row->dishId == dish->dishId) {
+            row = dish;
+            return;
+        }
+    dataSource_.push_back(dish);
+}
+
+void MCCategaryManagerDetailVC::dishChange(const NSNotification& notification) {
+    const Json& info = notification.userInfo;
+    if (info.is_object() && info.contains("dishes") && info["dishes"].is_array() && !info["dishes"].empty()) {
+        for (const auto& entry : info["dishes"])
+            if (entry.is_object()) addDish(kt_instanceWithDictionary<MCMerchantMenuDish>(entry));
+        showList();
+        return;
+    }
+    reloadData();
+}

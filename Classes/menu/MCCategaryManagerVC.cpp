@@ -1,0 +1,580 @@
+#include "Classes/menu/MCCategaryManagerVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCCategaryManagerDetailVC.h"
+#include "Classes/menu/MCChangeDishGroupParam.h"
+#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSortGroupParam.h"
+#include "Classes/menu/MCTransferDishGroupParam.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+UIColorPtr blue() { return rgb(21, 94, 181); }
+
+constexpr const char* kLoading = "正在加载，请稍候...";
+const std::optional<std::string> kOk("00");
+
+double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
+double textHeight(const std::string& text, double size) {
+    return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).height;
+}
+
+std::shared_ptr<UILabel> headerLabel(const std::string& text, double size, const UIColorPtr& colour) {
+    auto label = std::make_shared<UILabel>();
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(size));
+    label->setTextColor(colour);
+    return label;
+}
+
+} // namespace
+
+void MCCategaryManagerVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCategaryManagerVC>(); });
+    sb->registerSegue("MCDishMainVC", "toCategaryVC", kStoryboardIdentifier);
+    MCCategaryManagerDetailVC::registerStoryboard();
+}
+
+MCCategaryManagerVC::~MCCategaryManagerVC() {
+    *alive_ = false;
+    if (auto popup = popup_.lock()) popup->hideAnimation(false);
+}
+
+void MCCategaryManagerVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("菜品类别"));
+    view()->setBackgroundColor(rgb(244, 244, 244));
+
+    tableView_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
+    tableView_->registerCellFactory(MCSortCategaryCell::kReuseIdentifier,
+                                    [](const std::string&) { return std::make_shared<MCSortCategaryCell>(); });
+    tableView_->registerCellFactory(MCEditeCategaryCell::kReuseIdentifier,
+                                    [](const std::string&) { return std::make_shared<MCEditeCategaryCell>(); });
+    tableView_->setBackgroundColor(rgb(244, 244, 244));
+    view()->addSubview(tableView_);
+
+    addNewView_ = std::make_shared<UIView>();
+    addNewView_->setBackgroundColor(UIColor::whiteColor());
+    addNewView_->setHidden(true);
+    auto line = std::make_shared<UIView>(CGRectMake(0, 0, 0, 1));
+    line->setBackgroundColor(rgb(230, 230, 230));
+    line->setTag(1);
+    addNewView_->addSubview(line);
+    addNewButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+    addNewButton_->setTitle("添加类别", UIControlStateNormal);
+    addNewButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    addNewButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    addNewButton_->setBackgroundColor(rgb(50, 177, 108));
+    addNewButton_->layer()->setCornerRadius(4);
+    std::weak_ptr<bool> alive = alive_;
+    addNewButton_->addTarget(this, [this, alive](UIControl&) {
+        if (alive.lock()) addCategary();
+    }, UIControlEventTouchUpInside);
+    addNewView_->addSubview(addNewButton_);
+    view()->addSubview(addNewView_);
+
+    setTableView();
+    viewDidLayoutSubviews();
+}
+
+void MCCategaryManagerVC::setTableView() {
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setBounces(false);
+    tableView_->setAllowsSelection(true);
+}
+
+void MCCategaryManagerVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    setNavigationBarHidden(status_ != 0);
+    loadData();
+}
+
+void MCCategaryManagerVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    if (tableView_) tableView_->setFrame(CGRectMake(0, 0, w, std::max(0.0, h - tableViewBottom_)));
+    if (addNewView_) {
+        addNewView_->setFrame(CGRectMake(0, h - kAddBarHeight, w, kAddBarHeight));
+        if (UIView* line = addNewView_->viewWithTag(1)) line->setFrame(CGRectMake(0, 0, w, 1));
+        addNewButton_->setFrame(CGRectMake(15, 10, std::max(0.0, w - 30), kAddBarHeight - 20));
+    }
+}
+
+void MCCategaryManagerVC::setNavigationBarHidden(bool hidden) {
+    if (UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(hidden);
+}
+
+KQLoadingHud* MCCategaryManagerVC::loadHud() {
+    if (!loadHud_) {
+        const CGSize screen = UIScreen::mainScreen().bounds().size;
+        double navHeight = 44;
+        if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
+        loadHud_ = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight));
+        loadHud_->setTextTile(std::string("暂无数据"), std::string(), nullptr, nullptr, UIImage::imageNamed("no_data_img"),
+                              4);
+        std::weak_ptr<bool> alive = alive_;
+        loadHud_->addTarget(this, [this, alive] {
+            if (alive.lock()) loadData();
+        });
+        view()->addSubview(loadHud_);
+    }
+    return loadHud_.get();
+}
+
+// ---- loading ----
+
+void MCCategaryManagerVC::fillGroups(const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& groups) {
+    dataSource_.clear();
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    for (const auto& group : groups) {
+        if (!group) continue;
+        auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCCategaryFrame>(width);
+        frame->setDishGroup(group);
+        dataSource_.push_back(frame);
+    }
+    tableView_->setHidden(false);
+    tableView_->reloadData();
+}
+
+void MCCategaryManagerVC::loadData() {
+    addNewView_->setHidden(true);
+    dataSource_.clear();
+    tableView_->reloadData();
+    auto hud = showHud(kLoading, view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->queryDishGroups(
+        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
+            *replied = true;
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            if (code == kOk && groups && !groups->empty()) {
+                if (status_ == 0) addNewView_->setHidden(false);
+                loadHud()->setStatus(1);
+                fillGroups(*groups);
+            } else if (code == kOk) {
+                loadHud()->setStatus(4);
+            } else if (code == std::optional<std::string>("-501")) {
+                loadHud()->setStatus(5);
+            } else {
+                loadHud()->setStatus(3);
+            }
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCCategaryManagerVC::reloadData() {
+    auto hud = showHud(kLoading, view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->queryDishGroups(
+        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
+            *replied = true;
+            if (hud) hud->hide(true);
+            if (!alive.lock() || code != kOk) return;
+            dataSource_.clear();
+            if (groups && !groups->empty()) {
+                loadHud()->setStatus(1);
+                fillGroups(*groups);
+            } else {
+                tableView_->setHidden(true);
+                loadHud()->setStatus(4);
+            }
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- the table ----
+
+NSInteger MCCategaryManagerVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(status_ == 2 ? editeDataSource_.size() : dataSource_.size());
+}
+
+std::optional<double> MCCategaryManagerVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& path) {
+    if (status_ != 0) return 50.0;
+    const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
+    return row < dataSource_.size() ? dataSource_[row]->contentSize.height : 50.0;
+}
+
+std::optional<double> MCCategaryManagerVC::heightForHeaderInSection(UITableView&, NSInteger) {
+    return status_ == 0 ? 50.0 : 70.0;
+}
+
+std::shared_ptr<UITableViewCell> MCCategaryManagerVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
+    auto self = shared_from_this();
+    if (status_ == 2) {
+        auto cell = std::dynamic_pointer_cast<MCEditeCategaryCell>(
+            table.dequeueReusableCellWithIdentifier(MCEditeCategaryCell::kReuseIdentifier));
+        if (!cell) cell = std::make_shared<MCEditeCategaryCell>();
+        cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+        if (row < editeDataSource_.size()) cell->groupName()->setText(editeDataSource_[row]->dishGroupName.value_or(""));
+        cell->editeBtn()->setTag(path.row);
+        cell->deleteBtn()->setTag(path.row);
+        cell->delegate = std::shared_ptr<MCEditeCategaryCellDelegate>(self, static_cast<MCEditeCategaryCellDelegate*>(this));
+        return cell;
+    }
+    if (status_ == 1) {
+        auto cell = std::dynamic_pointer_cast<MCSortCategaryCell>(
+            table.dequeueReusableCellWithIdentifier(MCSortCategaryCell::kReuseIdentifier));
+        if (!cell) cell = std::make_shared<MCSortCategaryCell>();
+        cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+        if (row < dataSource_.size() && dataSource_[row]->dishGroup())
+            cell->groupName()->setText(dataSource_[row]->dishGroup()->dishGroupName.value_or(""));
+        cell->toTop()->setHidden(path.row == 0);
+        cell->toTop()->setTag(path.row);
+        cell->delegate = std::shared_ptr<MCSortCategaryCellDelegate>(self, static_cast<MCSortCategaryCellDelegate*>(this));
+        return cell;
+    }
+    auto cell = MCCategaryCell::cellWithTableView(table);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    if (row < dataSource_.size()) cell->setFrameData(dataSource_[row]);
+    return cell;
+}
+
+std::shared_ptr<UIView> MCCategaryManagerVC::viewForHeaderInSection(UITableView& table, NSInteger) {
+    const double w = table.bounds().size.width;
+    std::weak_ptr<bool> alive = alive_;
+    auto action = [this, alive](void (MCCategaryManagerVC::*fn)()) {
+        return [this, alive, fn](UIControl&) {
+            if (alive.lock()) (this->*fn)();
+        };
+    };
+    if (status_ == 0) {
+        auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
+        header->setBackgroundColor(rgb(246, 246, 246));
+        auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
+        line->setBackgroundColor(rgb(230, 230, 230));
+        header->addSubview(line);
+        auto label = headerLabel("全部类别", 16, rgb(149, 149, 149));
+        const double lw = textWidth("全部类别", 16), lh = textHeight("全部类别", 16);
+        label->setFrame(CGRectMake(10, (50 - lh) / 2, lw, lh));
+        header->addSubview(label);
+        const double bw = textWidth("编辑", 15);
+        auto editBtn = UIButton::buttonWithType(UIButtonType::Custom);
+        editBtn->setTitle("编辑", UIControlStateNormal);
+        editBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        editBtn->setTitleColor(rgb(39, 105, 185), UIControlStateNormal);
+        editBtn->setFrame(CGRectMake(w - 10 - bw, 0, bw, 50));
+        editBtn->addTarget(this, action(&MCCategaryManagerVC::edit), UIControlEventTouchUpInside);
+        header->addSubview(editBtn);
+        auto sortBtn = UIButton::buttonWithType(UIButtonType::Custom);
+        sortBtn->setTitle("排序", UIControlStateNormal);
+        sortBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        sortBtn->setTitleColor(rgb(39, 105, 185), UIControlStateNormal);
+        sortBtn->setFrame(CGRectMake(CGRectGetMinX(editBtn->frame()) - 15 - bw, 0, bw, 50));
+        sortBtn->addTarget(this, action(&MCCategaryManagerVC::sort), UIControlEventTouchUpInside);
+        header->addSubview(sortBtn);
+        return header;
+    }
+
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 70));
+    header->setBackgroundColor(blue());
+    const std::string text = status_ == 1 ? "按住类别后上下拖动可调整排序" : "编辑类别";
+    const double size = status_ == 1 ? 13 : 16;
+    auto label = headerLabel(text, size, UIColor::whiteColor());
+    const double lh = textHeight(text, size);
+    label->setFrame(CGRectMake(10, (70 - lh) / 2 + 10, textWidth(text, size), lh));
+    header->addSubview(label);
+
+    const double doneSize = status_ == 1 ? 14 : 15;
+    const double doneWidth = textWidth("完成", doneSize) + 20;
+    auto done = UIButton::buttonWithType(UIButtonType::Custom);
+    done->setTitle("完成", UIControlStateNormal);
+    done->titleLabel()->setFont(UIFont::systemFontOfSize(doneSize));
+    done->setTitleColor(blue(), UIControlStateNormal);
+    done->setBackgroundColor(UIColor::whiteColor());
+    done->setFrame(CGRectMake(w - 10 - doneWidth, 30, doneWidth, 30));
+    done->addTarget(this, action(status_ == 1 ? &MCCategaryManagerVC::sureSort : &MCCategaryManagerVC::backToMain),
+                    UIControlEventTouchUpInside);
+    header->addSubview(done);
+    if (status_ == 1) {
+        auto cancel = UIButton::buttonWithType(UIButtonType::Custom);
+        cancel->setTitle("取消", UIControlStateNormal);
+        cancel->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+        cancel->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        cancel->layer()->setBorderWidth(1);
+        cancel->layer()->setBorderColor(UIColor::whiteColor());
+        cancel->setFrame(CGRectMake(CGRectGetMinX(done->frame()) - 10 - doneWidth, 30, doneWidth, 30));
+        cancel->addTarget(this, action(&MCCategaryManagerVC::backToMainReloadData), UIControlEventTouchUpInside);
+        header->addSubview(cancel);
+    }
+    return header;
+}
+
+void MCCategaryManagerVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) {
+    if (status_ != 0 || path.row < 0 || static_cast<std::size_t>(path.row) >= dataSource_.size()) return;
+    auto detail = std::dynamic_pointer_cast<MCCategaryManagerDetailVC>(
+        UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCCategaryManagerDetailVC"));
+    if (!detail) return;
+    detail->groupInfo = dataSource_[static_cast<std::size_t>(path.row)]->dishGroup();
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(detail, true);
+}
+
+// ---- modes ----
+
+void MCCategaryManagerVC::scrollToTop() {
+    if (tableView_->numberOfSections() > 0 && tableView_->numberOfRowsInSection(0) > 0)
+        tableView_->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+}
+
+void MCCategaryManagerVC::edit() {
+    scrollToTop();
+    editeDataSource_.clear();
+    for (const auto& frame : dataSource_)
+        if (frame->dishGroup() && !MCCategaryFrame::isSystemGroup(*frame->dishGroup()))
+            editeDataSource_.push_back(frame->dishGroup());
+    status_ = 2;
+    addNewView_->setHidden(true);
+    tableViewBottom_ = 0;
+    viewDidLayoutSubviews();
+    tableView_->reloadData();
+    setNavigationBarHidden(true);
+}
+
+void MCCategaryManagerVC::sort() {
+    status_ = 1;
+    addNewView_->setHidden(true);
+    tableViewBottom_ = 0;
+    viewDidLayoutSubviews();
+    setNavigationBarHidden(true);
+    tableView_->setTableViewSort(true);
+    tableView_->reloadData();
+    scrollToTop();
+}
+
+void MCCategaryManagerVC::leaveWorkingMode() {
+    status_ = 0;
+    addNewView_->setHidden(false);
+    tableViewBottom_ = kAddBarHeight;
+    viewDidLayoutSubviews();
+    setNavigationBarHidden(false);
+    tableView_->setTableViewSort(false);
+    tableView_->reloadData();
+}
+
+void MCCategaryManagerVC::backToMainReloadData() {
+    leaveWorkingMode();
+    if (!dataSource_.empty()) scrollToTop();
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::async([this, alive] {
+        if (alive.lock()) reloadData();
+    });
+}
+
+void MCCategaryManagerVC::backToMain() {
+    leaveWorkingMode();
+    if (!dataSource_.empty()) {
+        scrollToTop();
+    } else {
+        tableView_->setHidden(true);
+        loadHud()->setStatus(4);
+    }
+}
+
+// ---- sorting ----
+
+ReorderArray MCCategaryManagerVC::originalArrayDataForTableView(ReorderTableView&) {
+    ReorderArray out;
+    for (const auto& frame : dataSource_) out.push_back(frame);
+    return out;
+}
+
+void MCCategaryManagerVC::newArrayDataForDataSource(ReorderTableView&, const ReorderArray& array) {
+    std::vector<std::shared_ptr<MCCategaryFrame>> rows;
+    for (const auto& element : array)
+        if (const auto* frame = std::any_cast<std::shared_ptr<MCCategaryFrame>>(&element)) rows.push_back(*frame);
+    dataSource_ = std::move(rows);
+}
+
+void MCCategaryManagerVC::clickTopBtn(UIButton& button) {
+    const NSInteger i = button.tag();
+    if (i <= 0 || static_cast<std::size_t>(i) >= dataSource_.size()) return;
+    auto frame = dataSource_[static_cast<std::size_t>(i)];
+    dataSource_.erase(dataSource_.begin() + i);
+    dataSource_.insert(dataSource_.begin(), frame);
+    tableView_->moveRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0), NSIndexPath::indexPathForRow(0, 0));
+    tableView_->reloadData();
+}
+
+void MCCategaryManagerVC::sureSort() {
+    std::vector<std::string> ids;
+    for (const auto& frame : dataSource_) ids.push_back(frame->dishGroup() ? frame->dishGroup()->idStr.value_or("") : "");
+    const std::string order = MCSortGroupParam::groupOrderText(ids);
+    auto hud = showHud("正在排序，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->sortDishGroup(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
+        *replied = true;
+        if (code != kOk) {
+            hideWithError(hud, "排序失败");
+            return;
+        }
+        hideWithError(hud, "排序成功！");
+        if (alive.lock()) backToMain();
+    });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- renaming and deleting ----
+
+void MCCategaryManagerVC::clickBtn(UIButton& button, std::int64_t type) {
+    const NSInteger i = button.tag();
+    if (i < 0 || static_cast<std::size_t>(i) >= editeDataSource_.size()) return;
+    const auto group = editeDataSource_[static_cast<std::size_t>(i)];
+    if (type == 1) {
+        setNavigationBarHidden(false);
+        auto editor = std::make_shared<MCEditDishCategaryVC>();
+        editor->groupInfo = group;
+        editor->delegate =
+            std::shared_ptr<MCEditDishCategaryVCDelegate>(shared_from_this(), static_cast<MCEditDishCategaryVCDelegate*>(this));
+        if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
+    } else if (type == 2) {
+        deleteGroup(group);
+    }
+}
+
+void MCCategaryManagerVC::renameGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& groupInfo, const std::string& newName) {
+    if (!groupInfo) return;
+    for (const auto& group : editeDataSource_)
+        if (group && group->idStr == groupInfo->idStr) group->dishGroupName = newName;
+    tableView_->reloadData();
+}
+
+void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
+    auto hud = showHud("正在删除，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->deleteDishGroup(
+        group->idStr, [this, alive, hud, group, replied](const MCDishManager::Code& code) {
+            *replied = true;
+            if (code == kOk) {
+                hideWithError(hud, "删除成功!");
+                if (!alive.lock()) return;
+                editeDataSource_.erase(std::remove(editeDataSource_.begin(), editeDataSource_.end(), group),
+                                       editeDataSource_.end());
+                dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
+                                                 [&](const auto& frame) {
+                                                     return frame->dishGroup() && frame->dishGroup()->idStr == group->idStr;
+                                                 }),
+                                  dataSource_.end());
+                tableView_->reloadData();
+            } else if (code == std::optional<std::string>("10")) {
+                if (hud) hud->hide(true);
+                if (alive.lock()) popView(group);
+            } else {
+                hideWithError(hud, "删除失败!");
+            }
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
+    if (auto old = popup_.lock()) old->hideAnimation(false);
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
+    alert->titleLabel()->setText(std::string("删除类别"));
+    alert->subTitle()->setText(std::string("需要将该类别下的菜品放入其他类别才能删除!"));
+    alert->leftBtn()->setTitle("取消", UIControlStateNormal);
+    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
+    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
+    alert->leftBtn()->layer()->setBorderWidth(0.5);
+    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
+    alert->rightBtn()->setTitle("放入其他类别", UIControlStateNormal);
+    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    popup_ = popup;
+    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<KQPopupView> weakPopup = popup;
+    alert->setAlertBtnAction([this, alive, weakPopup, group](MCAlertView&, UIButton&, NSInteger index) {
+        auto shown = weakPopup.lock();
+        if (!alive.lock() || !shown) return;
+        if (index == 1) {
+            shown->hideAnimation(true);
+            return;
+        }
+        shown->hideAnimation(true, [this, alive, group](KQPopupView&) {
+            if (!alive.lock()) return;
+            setNavigationBarHidden(false);
+            auto chooser = std::make_shared<MCDishCategoryGroupInfoChooseVC>();
+            chooser->groupId = group->idStr;
+            chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>());
+            std::weak_ptr<bool> stillAlive = alive;
+            chooser->finishChoose = [this, stillAlive, group](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
+                if (stillAlive.lock()) transfer(group, vc, chosen);
+            };
+            if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
+        });
+    });
+    UIView* target = view()->window();
+    if (!target) {
+        auto key = UIApplication::sharedApplication().keyWindow();
+        target = key ? static_cast<UIView*>(key.get()) : view().get();
+    }
+    popup->showInView(target, true);
+}
+
+void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,
+                                   const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& chooser,
+                                   const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen) {
+    // Without a target the dishes would be left in no group at all.
+    if (chosen.empty()) {
+        showTextHud("请选择类别!", chooser ? chooser->view() : view(), 1.5);
+        return;
+    }
+    auto hud = showHud("正在保存，请稍候...", chooser ? chooser->view() : view());
+    MCTransferDishGroupParam param;
+    if (auto account = MCAccount::currentAccount()) param.entId = account->entId;
+    param.oldGroupId = group->idStr;
+    std::vector<std::string> ids;
+    for (const auto& g : chosen)
+        if (g) ids.push_back(g->idStr.value_or(""));
+    param.changeGroupIds = MCChangeDishGroupParam::joinedIds(ids);
+    std::weak_ptr<UIViewController> weakChooser = chooser;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->transferDishGroup(
+        param, [hud, weakChooser, replied](const MCDishManager::Code& code) {
+            *replied = true;
+            if (code != kOk) {
+                hideWithError(hud, "保存失败!");
+                return;
+            }
+            if (hud) hud->hide(true);
+            auto shown = weakChooser.lock();
+            if (!shown) return;
+            if (UINavigationController* nav = shown->navigationController())
+                if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCCategaryManagerVC::addCategary() {
+    auto editor = std::make_shared<MCEditDishCategaryVC>();
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
+}

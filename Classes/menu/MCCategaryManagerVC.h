@@ -1,0 +1,115 @@
+#pragma once
+// "菜品类别": the store's dish groups. Each row shows a group's name with the
+// number of its dishes and its introduction line; a tap opens the group's
+// dishes (storyboard "dish", "MCCategaryManagerDetailVC"). The bottom bar adds
+// a group. Three modes:
+//   0 normal  - the group rows, the header "全部类别" with "排序" and "编辑";
+//   1 sort    - rows dragged to a new place (long press, then move) or moved
+//               to the top; "完成" sends the order, "取消" loads the server's
+//               order again;
+//   2 edit    - the store's own groups only, each renamed or deleted; a group
+//               that still holds dishes ("10") first hands them to other
+//               groups chosen in the group chooser, then is deleted again.
+// In the sort and edit modes the navigation bar and the add bar are hidden
+// and the list's header is a 70-high blue bar with the mode's buttons.
+//
+// The groups are loaded every time the screen comes on screen; nothing is kept
+// beyond the screen. A load that finds groups shows the list again, also
+// after an empty answer hid it. Moving the dishes of a group needs at least
+// one target group: nothing is sent without one, so no dish is left without
+// a group.
+
+#include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/ReorderTableView.h"
+#include "Classes/menu/MCCategaryCell.h"
+#include "Classes/menu/MCCategaryFrame.h"
+#include "Classes/menu/MCEditDishCategaryVC.h"
+#include "Platform/UIKit/UIView.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KQPopupView;
+
+class MCCategaryManagerVC : public MCBaseVC,
+                            public ReorderTableViewDataSource,
+                            public ReorderTableViewDelegate,
+                            public MCSortCategaryCellDelegate,
+                            public MCEditeCategaryCellDelegate,
+                            public MCEditDishCategaryVCDelegate {
+public:
+    static constexpr const char* kStoryboardName = "dish";
+    static constexpr const char* kStoryboardIdentifier = "MCCategaryManagerVC";
+    static constexpr double kAddBarHeight = 60;
+    static constexpr double kLoadHudHeight = 200;
+
+    static void registerStoryboard();
+    ~MCCategaryManagerVC() override;
+
+    // ---- outlets and state ----
+    ReorderTableView* tableView() const { return tableView_.get(); }
+    UIView* addNewView() const { return addNewView_.get(); }
+    UIButton* addNewButton() const { return addNewButton_.get(); }
+    double tableViewBottom() const { return tableViewBottom_; }
+    // Made on first use.
+    KQLoadingHud* loadHud();
+    KQLoadingHud* existingLoadHud() const { return loadHud_.get(); }
+    const std::vector<std::shared_ptr<MCCategaryFrame>>& dataSource() const { return dataSource_; }
+    const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& editeDataSource() const { return editeDataSource_; }
+    std::int64_t status() const { return status_; }
+
+    // ---- operations ----
+    void setTableView();
+    void loadData();
+    void reloadData();
+    void addCategary();
+    void edit();
+    void sort();
+    void sureSort();
+    void backToMainReloadData();
+    void backToMain();
+    void popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group);
+
+    // ---- delegates ----
+    void clickTopBtn(UIButton& button) override;
+    void clickBtn(UIButton& button, std::int64_t type) override;
+    void renameGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& groupInfo, const std::string& newName) override;
+    ReorderArray originalArrayDataForTableView(ReorderTableView& tableView) override;
+    void newArrayDataForDataSource(ReorderTableView& tableView, const ReorderArray& array) override;
+
+    // ---- the table ----
+    NSInteger numberOfRowsInSection(UITableView&, NSInteger) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
+    std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, NSInteger) override;
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    std::string className() const override { return "MCCategaryManagerVC"; }
+
+private:
+    void fillGroups(const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& groups);
+    void leaveWorkingMode();
+    void scrollToTop();
+    void transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,
+                  const std::shared_ptr<class MCDishCategoryGroupInfoChooseVC>& chooser,
+                  const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen);
+    void deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group);
+    void setNavigationBarHidden(bool hidden);
+
+    std::shared_ptr<ReorderTableView> tableView_;
+    std::shared_ptr<UIView> addNewView_;
+    std::shared_ptr<UIButton> addNewButton_;
+    double tableViewBottom_ = kAddBarHeight;
+    std::shared_ptr<KQLoadingHud> loadHud_;
+    std::vector<std::shared_ptr<MCCategaryFrame>> dataSource_;
+    std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> editeDataSource_;
+    std::int64_t status_ = 0;
+    std::weak_ptr<KQPopupView> popup_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

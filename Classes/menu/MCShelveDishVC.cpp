@@ -1,0 +1,290 @@
+#include "Classes/menu/MCShelveDishVC.h"
+
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSelectDishVC.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+const std::optional<std::string> kOk("00");
+
+std::shared_ptr<UIButton> rowButton(const std::string& title, const UIColorPtr& colour) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(colour, UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    button->layer()->setBorderWidth(0.5);
+    button->layer()->setBorderColor(colour);
+    button->layer()->setCornerRadius(3);
+    return button;
+}
+
+} // namespace
+
+// ---- row ----
+
+MCShelveDishCell::MCShelveDishCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    dishName_ = std::make_shared<UILabel>();
+    dishName_->setFont(UIFont::systemFontOfSize(16));
+    dishName_->setTextColor(rgb(42, 42, 42));
+    contentView()->addSubview(dishName_);
+    saleBtn_ = rowButton("上架", rgb(50, 177, 108));
+    deleteBtn_ = rowButton("删除", rgb(230, 67, 64));
+    for (const auto& b : {saleBtn_, deleteBtn_}) {
+        UIButton* raw = b.get();
+        b->addTarget(this, [this, raw](UIControl&) { editeCategaryCellClick(*raw); }, UIControlEventTouchUpInside);
+        contentView()->addSubview(b);
+    }
+    line_ = std::make_shared<UIView>();
+    contentView()->addSubview(line_);
+}
+
+void MCShelveDishCell::setLineLeft(double left) {
+    lineLeft_ = left;
+    setNeedsLayout();
+}
+
+void MCShelveDishCell::editeCategaryCellClick(UIButton& sender) {
+    auto d = delegate.lock();
+    if (!d) return;
+    if (&sender == saleBtn_.get())
+        d->clickBtn(sender, 1);
+    else if (&sender == deleteBtn_.get())
+        d->clickBtn(sender, 2);
+}
+
+void MCShelveDishCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    const CGRect b = contentView()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    deleteBtn_->setFrame(CGRectMake(w - 10 - 50, (h - 28) / 2, 50, 28));
+    saleBtn_->setFrame(CGRectMake(w - 10 - 50 - 10 - 50, (h - 28) / 2, 50, 28));
+    dishName_->setFrame(CGRectMake(10, 0, std::max(0.0, w - 140), h));
+    line_->setFrame(CGRectMake(lineLeft_, h - 1, std::max(0.0, w - lineLeft_), 1));
+}
+
+// ---- screen ----
+
+void MCShelveDishVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCShelveDishVC>(); });
+    sb->registerSegue("MCDishMainVC", "toShelveDishVC", kStoryboardIdentifier);
+    MCSelectDishVC::registerStoryboard();
+}
+
+MCShelveDishVC::~MCShelveDishVC() { *alive_ = false; }
+
+void MCShelveDishVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("菜品下架"));
+    view()->setBackgroundColor(rgb(244, 244, 244));
+    tableView_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    tableView_->registerCellFactory(MCShelveDishCell::kReuseIdentifier,
+                                    [](const std::string&) { return std::make_shared<MCShelveDishCell>(); });
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setBounces(false);
+    tableView_->setBackgroundColor(rgb(244, 244, 244));
+    view()->addSubview(tableView_);
+
+    std::weak_ptr<bool> alive = alive_;
+    addItem_ = UIBarButtonItem::itemWithTitle("添加", UIBarButtonItemStyle::Plain, [this, alive](UIBarButtonItem&) {
+        if (alive.lock()) selectShelveDish();
+    });
+    navigationItem()->setRightBarButtonItem(addItem_);
+    viewDidLayoutSubviews();
+}
+
+void MCShelveDishVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    loadData();
+}
+
+void MCShelveDishVC::viewDidLayoutSubviews() {
+    if (tableView_) tableView_->setFrame(view()->bounds());
+}
+
+KQLoadingHud* MCShelveDishVC::loadHud() {
+    if (!loadHud_) {
+        const CGSize screen = UIScreen::mainScreen().bounds().size;
+        double navHeight = 44;
+        if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
+        loadHud_ = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, (screen.height - kLoadHudHeight + 120) * 0.5 - navHeight, screen.width, kLoadHudHeight));
+        loadHud_->setTextTile(std::string("暂无已下架的菜品"), std::string(), nullptr, nullptr,
+                              UIImage::imageNamed("shelveDish_noData"), 4);
+        std::weak_ptr<bool> alive = alive_;
+        loadHud_->addTarget(this, [this, alive] {
+            if (alive.lock()) loadData();
+        });
+        view()->addSubview(loadHud_);
+    }
+    return loadHud_.get();
+}
+
+void MCShelveDishVC::showEmpty() {
+    dataSource_.clear();
+    tableView_->reloadData();
+    tableView_->setHidden(true);
+    loadHud()->setStatus(4);
+}
+
+void MCShelveDishVC::loadData() {
+    dataSource_.clear();
+    tableView_->reloadData();
+    auto hud = showHud("正在加载，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->queryShelveDish(
+        [this, alive, hud, replied](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
+            *replied = true;
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            if (code == kOk && dishes && !dishes->empty()) {
+                loadHud()->setStatus(1);
+                tableView_->setHidden(false);
+                dataSource_.clear();
+                for (const auto& d : *dishes)
+                    if (d) dataSource_.push_back(d);
+                tableView_->reloadData();
+            } else if (code == kOk) {
+                loadHud()->setStatus(4);
+            } else {
+                loadHud()->setStatus(code == std::optional<std::string>("-501") ? 5 : 3);
+            }
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+NSInteger MCShelveDishVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCShelveDishVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<MCShelveDishCell>(table.dequeueReusableCellWithIdentifier(MCShelveDishCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<MCShelveDishCell>();
+    const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
+    if (row < dataSource_.size()) cell->dishName()->setText(dataSource_[row]->dishName().value_or(""));
+    const bool last = row + 1 == dataSource_.size();
+    cell->line()->setBackgroundColor(last ? rgb(216, 216, 216) : rgb(230, 230, 230));
+    cell->setLineLeft(last ? 0 : 10);
+    cell->saleBtn()->setTag(path.row);
+    cell->deleteBtn()->setTag(path.row);
+    cell->delegate = std::shared_ptr<MCShelveDishCellDelegate>(shared_from_this(), static_cast<MCShelveDishCellDelegate*>(this));
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::optional<double> MCShelveDishVC::heightForHeaderInSection(UITableView&, NSInteger) {
+    return dataSource_.empty() ? 0.0 : 50.0;
+}
+
+std::shared_ptr<UIView> MCShelveDishVC::viewForHeaderInSection(UITableView& table, NSInteger) {
+    if (dataSource_.empty()) return nullptr;
+    const double w = table.bounds().size.width;
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
+    header->setBackgroundColor(rgb(246, 246, 246));
+    auto label = std::make_shared<UILabel>(CGRectMake(10, 0, 100, 50));
+    label->setText(std::string("已下架菜品"));
+    label->setFont(UIFont::systemFontOfSize(16));
+    label->setTextColor(rgb(149, 149, 149));
+    header->addSubview(label);
+    const double bw = kt_sizeWithFont("全部删除", UIFont::systemFontOfSize(16)).width;
+    std::weak_ptr<bool> alive = alive_;
+    auto make = [&](const std::string& title, double right, bool sale) {
+        auto b = UIButton::buttonWithType(UIButtonType::Custom);
+        b->setTitle(title, UIControlStateNormal);
+        b->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+        b->setTitleColor(rgb(21, 94, 181), UIControlStateNormal);
+        b->setFrame(CGRectMake(right - bw, 0, bw, 50));
+        b->addTarget(this, [this, alive, sale](UIControl&) {
+            if (!alive.lock()) return;
+            if (sale)
+                saleAllDish();
+            else
+                deleteAllDish();
+        }, UIControlEventTouchUpInside);
+        header->addSubview(b);
+    };
+    make("全部删除", w - 10, false);
+    make("全部上架", w - 10 - bw - 10, true);
+    auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
+    line->setBackgroundColor(rgb(216, 216, 216));
+    header->addSubview(line);
+    return header;
+}
+
+void MCShelveDishVC::clickBtn(UIButton& button, std::int64_t type) {
+    if (type != 1 && type != 2) return;
+    const NSInteger row = button.tag();
+    if (row < 0 || static_cast<std::size_t>(row) >= dataSource_.size()) return;
+    const auto dish = dataSource_[static_cast<std::size_t>(row)];
+    const bool sale = type == 1;
+    auto hud = showHud("正在提交，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    MCDishManager::CodeCallback done = [this, alive, hud, dish, sale, replied](const MCDishManager::Code& code) {
+        *replied = true;
+        if (code != kOk) {
+            hideWithError(hud, sale ? "上架失败!" : "删除失败!");
+            return;
+        }
+        hideWithError(hud, sale ? "上架成功!" : "删除成功!");
+        if (!alive.lock()) return;
+        dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
+        tableView_->reloadData();
+        if (dataSource_.empty()) showEmpty();
+    };
+    auto manager = MCDishManager::sharedInstance();
+    auto op = sale ? manager->saleDish(dish->dishId, done) : manager->deleteDish(dish->dishId, done);
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCShelveDishVC::saleAllDish() { actOnAll(true); }
+void MCShelveDishVC::deleteAllDish() { actOnAll(false); }
+
+void MCShelveDishVC::actOnAll(bool sale) {
+    std::string ids;
+    for (const auto& dish : dataSource_) {
+        const std::string id = dish->dishId.value_or("");
+        ids = ids.empty() ? id : ids + "," + id;
+    }
+    auto hud = showHud("正在提交，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    MCDishManager::CodeCallback done = [this, alive, hud, sale, replied](const MCDishManager::Code& code) {
+        *replied = true;
+        if (code != kOk) {
+            hideWithError(hud, sale ? "上架失败!" : "删除失败!");
+            return;
+        }
+        hideWithError(hud, sale ? "上架成功!" : "删除成功!");
+        if (alive.lock()) showEmpty();
+    };
+    auto manager = MCDishManager::sharedInstance();
+    auto op = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCShelveDishVC::selectShelveDish() {
+    auto select = std::dynamic_pointer_cast<MCSelectDishVC>(
+        UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSelectDishVC"));
+    if (!select) return;
+    select->setFromType(std::string("2"));
+    if (UINavigationController* nav = navigationController()) nav->pushViewController(select, true);
+}

@@ -1,0 +1,557 @@
+#include "Classes/menu/MCSpecialDishesVC.h"
+
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCCategaryManagerDetailVC.h"
+#include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSelectDishVC.h"
+#include "Classes/menu/MCSortParam.h"
+#include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/RemoteImageLoader.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColorPtr blue() { return rgb(21, 94, 181); }
+const std::optional<std::string> kOk("00");
+
+double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
+double textHeight(const std::string& text, double size) {
+    return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).height;
+}
+
+std::vector<std::string> splitIds(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+// "12.50" from "1250": exact, two decimals; nullopt for a text that is no number.
+std::optional<std::string> yuanText(const std::optional<std::string>& fen) {
+    if (!fen) return std::nullopt;
+    auto value = NSDecimalNumber::fromString(*fen);
+    if (!value) return std::nullopt;
+    return kq_toDecimalStringMinFloatCount(NSNumber(value->multiplyingByPowerOf10(-2)), 2);
+}
+
+} // namespace
+
+// ---- row ----
+
+MCSpecialDishesCell::MCSpecialDishesCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    disheIcon_ = std::make_shared<UIImageView>();
+    disheIcon_->setClipsToBounds(true);
+    contentView()->addSubview(disheIcon_);
+    disheName_ = std::make_shared<UILabel>();
+    disheName_->setFont(UIFont::systemFontOfSize(16));
+    disheName_->setTextColor(rgb(42, 42, 42));
+    contentView()->addSubview(disheName_);
+    priceDesc_ = std::make_shared<UILabel>();
+    contentView()->addSubview(priceDesc_);
+    cancel_ = UIButton::buttonWithType(UIButtonType::Custom);
+    cancel_->setTitle("不再推荐", UIControlStateNormal);
+    cancel_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
+    cancel_->setTitleColor(rgb(230, 67, 64), UIControlStateNormal);
+    cancel_->layer()->setBorderWidth(0.5);
+    cancel_->layer()->setBorderColor(rgb(230, 67, 64));
+    cancel_->layer()->setCornerRadius(3);
+    cancel_->addTarget(this, [this](UIControl&) { cancelRecommended(*cancel_); }, UIControlEventTouchUpInside);
+    contentView()->addSubview(cancel_);
+    line_ = std::make_shared<UIView>();
+    line_->setBackgroundColor(rgb(230, 230, 230));
+    contentView()->addSubview(line_);
+}
+
+NSAttributedStringPtr MCSpecialDishesCell::priceText(const std::optional<std::string>& fen,
+                                                     const std::optional<std::string>& unit) {
+    const UIColorPtr colour = rgb(0, 83, 175);
+    auto attrs = [&colour](double size) {
+        NSTextAttributes a;
+        a.font = UIFont::systemFontOfSize(size);
+        a.foregroundColor = colour;
+        return a;
+    };
+    auto text = NSAttributedString::make("￥", attrs(11));
+    text->appendString(yuanText(fen).value_or("--"), attrs(17));
+    text->appendString("/" + unit.value_or(""), attrs(12));
+    return text;
+}
+
+void MCSpecialDishesCell::setDish(const MCSpecialDishesModelAllDishJa& dish) {
+    disheName_->setText(dish.dishName.value_or(""));
+    priceDesc_->setAttributedText(priceText(dish.dishPrice, dish.dishUnit));
+    const std::string pic = dish.dishPic.value_or("");
+    if (!pic.empty()) {
+        letfMargin_ = 70;
+        disheIcon_->setHidden(false);
+        setImageWithURL(*disheIcon_, MCCategaryDetailCell::pictureURL(pic));
+    } else {
+        letfMargin_ = 10;
+        cancelImageLoad(*disheIcon_);
+        disheIcon_->setHidden(true);
+    }
+    setNeedsLayout();
+}
+
+void MCSpecialDishesCell::cancelRecommended(UIButton&) {
+    if (auto d = delegate.lock()) d->neverRecommandByClickCellSub(*this);
+}
+
+void MCSpecialDishesCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    const CGRect b = contentView()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    disheIcon_->setFrame(CGRectMake(10, (h - 50) / 2, 50, 50));
+    cancel_->setFrame(CGRectMake(w - 10 - 70, (h - 28) / 2, 70, 28));
+    const double textWidthLeft = std::max(0.0, w - 90 - letfMargin_);
+    disheName_->setFrame(CGRectMake(letfMargin_, 14, textWidthLeft, 24));
+    priceDesc_->setFrame(CGRectMake(letfMargin_, 42, textWidthLeft, 24));
+    line_->setFrame(CGRectMake(0, h - 1, w, 1));
+}
+
+// ---- screen ----
+
+void MCSpecialDishesVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSpecialDishesVC>(); });
+    sb->registerSegue("MCDishMainVC", "toSpecialDishesVC", kStoryboardIdentifier);
+    MCSelectDishVC::registerStoryboard();
+}
+
+MCSpecialDishesVC::~MCSpecialDishesVC() { *alive_ = false; }
+
+void MCSpecialDishesVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("推荐特色菜"));
+    view()->setBackgroundColor(rgb(244, 244, 244));
+    list_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
+    list_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
+    list_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
+    list_->setBackgroundColor(rgb(244, 244, 244));
+    list_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    list_->setShowsVerticalScrollIndicator(false);
+    list_->setBounces(false);
+    view()->addSubview(list_);
+
+    addNewView_ = std::make_shared<UIView>();
+    addNewView_->setBackgroundColor(UIColor::whiteColor());
+    addNewView_->setHidden(true);
+    addNewButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+    addNewButton_->setTitle("添加特色菜", UIControlStateNormal);
+    addNewButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    addNewButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    addNewButton_->setBackgroundColor(rgb(50, 177, 108));
+    std::weak_ptr<bool> alive = alive_;
+    addNewButton_->addTarget(this, [this, alive](UIControl&) {
+        if (alive.lock()) addSpecialDishes();
+    }, UIControlEventTouchUpInside);
+    addNewView_->addSubview(addNewButton_);
+    view()->addSubview(addNewView_);
+    viewDidLayoutSubviews();
+}
+
+void MCSpecialDishesVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    list_->registerCellFactory(MCSpecialDishesCell::kReuseIdentifier,
+                               [](const std::string&) { return std::make_shared<MCSpecialDishesCell>(); });
+    list_->registerCellFactory(MCSortCategaryCell::kReuseIdentifier,
+                               [](const std::string&) { return std::make_shared<MCSortCategaryCell>(); });
+    setNavigationBarHidden(status_ != 0);
+    loadDatas();
+}
+
+void MCSpecialDishesVC::viewDidLayoutSubviews() {
+    const CGRect b = view()->bounds();
+    const double w = b.size.width, h = b.size.height;
+    if (list_) list_->setFrame(CGRectMake(0, 0, w, std::max(0.0, h - tableViewBottom_)));
+    if (addNewView_) {
+        addNewView_->setFrame(CGRectMake(0, h - kAddBarHeight, w, kAddBarHeight));
+        addNewButton_->setFrame(CGRectMake(0, 0, w, kAddBarHeight));
+    }
+    if (loadHud_) loadHud_->setCenter(CGPoint{w / 2, h / 2});
+}
+
+void MCSpecialDishesVC::setNavigationBarHidden(bool hidden) {
+    if (UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(hidden);
+}
+
+KQLoadingHud* MCSpecialDishesVC::loadHud() {
+    if (!loadHud_) {
+        loadHud_ = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
+        loadHud_->setTextTile(std::string("暂无特色菜"), std::string(), nullptr, nullptr,
+                              UIImage::imageNamed("recommended_specialties_no_speciality"), 4);
+        std::weak_ptr<bool> alive = alive_;
+        loadHud_->addTarget(this, [this, alive] {
+            if (alive.lock()) loadDatas();
+        });
+        view()->addSubview(loadHud_);
+        viewDidLayoutSubviews();
+    }
+    return loadHud_.get();
+}
+
+// ---- loading ----
+
+void MCSpecialDishesVC::loadDatas() {
+    addNewView_->setHidden(true);
+    dataSource_.clear();
+    list_->reloadData();
+    auto hud = showHud("加载中，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::completionHandle(
+        [this, alive, hud, replied](const MCDishManager::Code& code, const std::shared_ptr<MCSpecialDishesModel>& special) {
+            *replied = true;
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            if (code != kOk) {
+                list_->setHidden(true);
+                loadHud()->setStatus(5);
+                return;
+            }
+            const bool hasDishes = special && special->allDishJa && !special->allDishJa->empty();
+            if (!hasDishes) {
+                list_->setHidden(true);
+                loadHud()->setStatus(4);
+                return;
+            }
+            loadHud()->setStatus(1);
+            list_->setHidden(false);
+            dataSource_.clear();
+            if (special->groupInfo && !special->groupInfo->empty() && special->groupInfo->front()) {
+                const auto& group = *special->groupInfo->front();
+                for (const auto& id : splitIds(group.dishIds.value_or("")))
+                    for (const auto& dish : *special->allDishJa)
+                        if (dish && dish->dishId == id) dataSource_.push_back(dish);
+                groupId_ = group.Id;
+                dishGroupName_ = group.dishGroupName;
+            }
+            if (status_ == 0) addNewView_->setHidden(false);
+            list_->reloadData();
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- the list ----
+
+NSInteger MCSpecialDishesVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource_.size());
+}
+
+std::optional<double> MCSpecialDishesVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return status_ == 0 ? MCSpecialDishesCell::kRowHeight : MCSortCategaryCell::kRowHeight;
+}
+
+std::optional<double> MCSpecialDishesVC::heightForHeaderInSection(UITableView&, NSInteger) {
+    return status_ == 0 ? 50.0 : 70.0;
+}
+
+std::shared_ptr<UITableViewCell> MCSpecialDishesVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
+    auto self = shared_from_this();
+    if (status_ == 1) {
+        auto cell = std::dynamic_pointer_cast<MCSortCategaryCell>(
+            table.dequeueReusableCellWithIdentifier(MCSortCategaryCell::kReuseIdentifier));
+        if (!cell) cell = std::make_shared<MCSortCategaryCell>();
+        if (row < dataSource_.size()) cell->groupName()->setText(dataSource_[row]->dishName.value_or(""));
+        cell->toTop()->setHidden(path.row == 0);
+        cell->toTop()->setTag(path.row);
+        cell->delegate = std::shared_ptr<MCSortCategaryCellDelegate>(self, static_cast<MCSortCategaryCellDelegate*>(this));
+        cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<MCSpecialDishesCell>(
+        table.dequeueReusableCellWithIdentifier(MCSpecialDishesCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<MCSpecialDishesCell>();
+    if (row < dataSource_.size()) cell->setDish(*dataSource_[row]);
+    cell->delegate = std::shared_ptr<MCSpecialDishesCellDelegate>(self, static_cast<MCSpecialDishesCellDelegate*>(this));
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::shared_ptr<UIView> MCSpecialDishesVC::viewForHeaderInSection(UITableView& table, NSInteger) {
+    const double w = table.bounds().size.width;
+    std::weak_ptr<bool> alive = alive_;
+    auto action = [this, alive](void (MCSpecialDishesVC::*fn)()) {
+        return [this, alive, fn](UIControl&) {
+            if (alive.lock()) (this->*fn)();
+        };
+    };
+    if (status_ == 0) {
+        auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
+        header->setBackgroundColor(rgb(246, 246, 246));
+        auto label = std::make_shared<UILabel>();
+        label->setText(std::string("特色菜品"));
+        label->setFont(UIFont::systemFontOfSize(16));
+        label->setTextColor(rgb(149, 149, 149));
+        const double lh = textHeight("特色菜品", 16);
+        label->setFrame(CGRectMake(10, (50 - lh) / 2, textWidth("特色菜品", 16), lh));
+        header->addSubview(label);
+        const double bw = textWidth("排序", 15);
+        auto sortBtn = UIButton::buttonWithType(UIButtonType::Custom);
+        sortBtn->setTitle("排序", UIControlStateNormal);
+        sortBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        sortBtn->setTitleColor(rgb(0, 83, 175), UIControlStateNormal);
+        sortBtn->setFrame(CGRectMake(w - 15 - bw, 0, bw, 50));
+        sortBtn->addTarget(this, action(&MCSpecialDishesVC::sort), UIControlEventTouchUpInside);
+        header->addSubview(sortBtn);
+        auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
+        line->setBackgroundColor(rgb(230, 230, 230));
+        header->addSubview(line);
+        return header;
+    }
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 70));
+    header->setBackgroundColor(blue());
+    const std::string text = "按住类别后上下拖动可调整排序";
+    auto label = std::make_shared<UILabel>();
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(13));
+    label->setTextColor(UIColor::whiteColor());
+    const double lh = textHeight(text, 13);
+    label->setFrame(CGRectMake(10, (70 - lh) / 2 + 10, textWidth(text, 13), lh));
+    header->addSubview(label);
+    const double bw = textWidth("完成", 14) + 20;
+    auto done = UIButton::buttonWithType(UIButtonType::Custom);
+    done->setTitle("完成", UIControlStateNormal);
+    done->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    done->setTitleColor(blue(), UIControlStateNormal);
+    done->setBackgroundColor(UIColor::whiteColor());
+    done->setFrame(CGRectMake(w - 10 - bw, 30, bw, 30));
+    done->addTarget(this, action(&MCSpecialDishesVC::sureSort), UIControlEventTouchUpInside);
+    header->addSubview(done);
+    auto cancel = UIButton::buttonWithType(UIButtonType::Custom);
+    cancel->setTitle("取消", UIControlStateNormal);
+    cancel->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    cancel->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    cancel->layer()->setBorderWidth(1);
+    cancel->layer()->setBorderColor(UIColor::whiteColor());
+    cancel->setFrame(CGRectMake(w - 10 - bw - 10 - bw, 30, bw, 30));
+    cancel->addTarget(this, action(&MCSpecialDishesVC::backToMainReloadData), UIControlEventTouchUpInside);
+    header->addSubview(cancel);
+    return header;
+}
+
+void MCSpecialDishesVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    if (status_ != 0) return;
+    table.deselectRowAtIndexPath(path, true);
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= dataSource_.size()) return;
+    openEditor(dataSource_[static_cast<std::size_t>(path.row)]);
+}
+
+// ---- editing a special dish: the whole record, never the list's excerpt ----
+
+void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAllDishJa>& entry) {
+    const std::string dishId = entry->dishId.value_or("");
+    if (dishId.empty()) return;
+    auto hud = showHud("正在加载，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto push = [this, alive, hud](const std::shared_ptr<MCMerchantMenuDish>& dish) {
+        if (hud) hud->hide(true);
+        if (!alive.lock()) return;
+        auto editor = UIStoryboard::storyboardWithName(kStoryboardName)
+                          ->instantiateViewControllerWithIdentifier(MCEditDishHandOff::kStoryboardIdentifier);
+        if (auto* input = dynamic_cast<MCEditDishHandOff*>(editor.get())) input->setEditDish(dish);
+        if (!editor) return;
+        if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
+    };
+    auto failed = [hud] { hideWithError(hud, "加载失败"); };
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::querSetMealDetail(
+        dishId, [dishId, push, failed, replied](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish) {
+            *replied = true;
+            if (code != kOk || !dish || dish->dishId != std::optional<std::string>(dishId)) {
+                failed();
+                return;
+            }
+            if (dish->groups) {
+                push(dish);
+                return;
+            }
+            // The answer names no groups: take them from the store's groups,
+            // so a save keeps the dish in every one of them.
+            auto groupsReplied = std::make_shared<bool>(false);
+            auto op2 = MCDishManager::sharedInstance()->queryDishGroups(
+                [dish, dishId, push, failed, groupsReplied](const MCDishManager::Code& code2, const auto& all, const auto&) {
+                    *groupsReplied = true;
+                    if (code2 != kOk || !all) {
+                        failed();
+                        return;
+                    }
+                    for (const auto& listed : *all)
+                        if (listed && listed->dishId == std::optional<std::string>(dishId)) dish->groups = listed->groups;
+                    if (!dish->groups) dish->groups = std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>>{};
+                    push(dish);
+                });
+            if (!op2 && !*groupsReplied) failed();
+        });
+    if (!op && !*replied) failed();
+}
+
+// ---- adding ----
+
+void MCSpecialDishesVC::addSpecialDishes() {
+    list_->setHidden(true);
+    auto hud = showHud("正在加载，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->queryDishGroups(
+        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
+            *replied = true;
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            if (code == kOk && groups && !groups->empty()) {
+                list_->setHidden(false);
+                loadHud()->setStatus(1);
+                auto select = std::dynamic_pointer_cast<MCSelectDishVC>(
+                    UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSelectDishVC"));
+                if (!select) return;
+                select->groupId = groupId_;
+                select->setFromType(std::string("1"));
+                if (UINavigationController* nav = navigationController()) nav->pushViewController(select, true);
+            } else if (code == kOk) {
+                loadHud()->setStatus(4);
+            } else if (code == std::optional<std::string>("-501")) {
+                loadHud()->setStatus(5);
+            } else {
+                loadHud()->setStatus(3);
+            }
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- never recommend ----
+
+void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) {
+    const auto path = list_->indexPathForCell(cell);
+    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= dataSource_.size()) return;
+    const auto dish = dataSource_[static_cast<std::size_t>(path->row)];
+    auto hud = showHud("", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::neverRecommandParam(
+        Json{{"dishId", dish->dishId.value_or("")}, {"groupId", groupId_.value_or("")}},
+        [this, alive, hud, dish, replied](const MCDishManager::Code& code) {
+            *replied = true;
+            if (code == kOk && alive.lock()) {
+                // The row that shows the dish now.
+                const auto it = std::find(dataSource_.begin(), dataSource_.end(), dish);
+                if (it != dataSource_.end()) {
+                    const auto row = static_cast<NSInteger>(it - dataSource_.begin());
+                    dataSource_.erase(it);
+                    list_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)}, UITableViewRowAnimation::Automatic);
+                }
+            }
+            if (hud) hud->hide(true);
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+// ---- sorting ----
+
+void MCSpecialDishesVC::scrollToTop() {
+    if (!dataSource_.empty())
+        list_->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+}
+
+void MCSpecialDishesVC::sort() {
+    status_ = 1;
+    addNewView_->setHidden(true);
+    tableViewBottom_ = 0;
+    viewDidLayoutSubviews();
+    setNavigationBarHidden(true);
+    list_->setTableViewSort(true);
+    list_->reloadData();
+    scrollToTop();
+}
+
+void MCSpecialDishesVC::clickTopBtn(UIButton& button) {
+    const NSInteger i = button.tag();
+    if (i <= 0 || static_cast<std::size_t>(i) >= dataSource_.size()) return;
+    auto dish = dataSource_[static_cast<std::size_t>(i)];
+    dataSource_.erase(dataSource_.begin() + i);
+    dataSource_.insert(dataSource_.begin(), dish);
+    list_->moveRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0), NSIndexPath::indexPathForRow(0, 0));
+    list_->reloadData();
+}
+
+ReorderArray MCSpecialDishesVC::originalArrayDataForTableView(ReorderTableView&) {
+    ReorderArray out;
+    for (const auto& dish : dataSource_) out.push_back(dish);
+    return out;
+}
+
+void MCSpecialDishesVC::newArrayDataForDataSource(ReorderTableView&, const ReorderArray& array) {
+    std::vector<std::shared_ptr<MCSpecialDishesModelAllDishJa>> rows;
+    for (const auto& element : array)
+        if (const auto* dish = std::any_cast<std::shared_ptr<MCSpecialDishesModelAllDishJa>>(&element)) rows.push_back(*dish);
+    dataSource_ = std::move(rows);
+}
+
+void MCSpecialDishesVC::sureSort() {
+    std::vector<std::string> ids;
+    for (const auto& dish : dataSource_) ids.push_back(dish->dishId.value_or(""));
+    const std::string order = MCSortParam::specialOrderText(groupId_.value_or(""), ids);
+    auto hud = showHud("正在排序，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCDishManager::sharedInstance()->sortDish(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
+        *replied = true;
+        if (code != kOk) {
+            hideWithError(hud, "排序失败");
+            return;
+        }
+        hideWithError(hud, "排序成功");
+        if (alive.lock()) backToMain();
+    });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCSpecialDishesVC::leaveSortMode() {
+    status_ = 0;
+    addNewView_->setHidden(false);
+    tableViewBottom_ = kAddBarHeight;
+    viewDidLayoutSubviews();
+    setNavigationBarHidden(false);
+    list_->setTableViewSort(false);
+}
+
+void MCSpecialDishesVC::backToMain() {
+    leaveSortMode();
+    list_->reloadData();
+    if (!dataSource_.empty()) {
+        scrollToTop();
+    } else {
+        list_->setHidden(true);
+        loadHud()->setStatus(4);
+    }
+}
+
+void MCSpecialDishesVC::backToMainReloadData() {
+    leaveSortMode();
+    list_->reloadData();
+    scrollToTop();
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::async([this, alive] {
+        if (alive.lock()) loadDatas();
+    });
+}

@@ -1,0 +1,422 @@
+// The dish group list against the simulator's demo menu (E1001): loading,
+// the three modes, sorting by dragging and moving to the top, renaming,
+// deleting a group that still holds dishes through the transfer, and the
+// placeholders.
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
+#include "Classes/menu/MCDishCategoryCheckboxCell.h"
+#include "Classes/menu/MCEditDishCategaryVC.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Tests/Classes/menu/CategaryScreensFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kQueryPath = "/groupManage/queryDishGroup.action";
+constexpr const char* kSortPath = "/groupManage/sortDishGroup.action";
+constexpr const char* kDeletePath = "/groupManage/deleteDishGroup.action";
+constexpr const char* kTransferPath = "/groupManage/transferDishGroup.action";
+
+using Names = std::vector<std::string>;
+
+const Names kServerOrder = {"特色菜推荐", "热菜", "凉菜", "汤品饮品", "精选套餐", "主食", "餐位", "餐具"};
+
+bool sameColour(const UIColorPtr& c, int r, int g, int b) {
+    return c && c->isEqual(*UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1));
+}
+
+} // namespace
+
+class MCCategaryManagerVCTest : public CategaryScreensTest {
+protected:
+    void open() {
+        screen = std::dynamic_pointer_cast<MCCategaryManagerVC>(
+            UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCCategaryManagerVC"));
+        ASSERT_TRUE(screen);
+        push(screen);
+        screen->view()->layoutIfNeeded();
+    }
+    Names shownGroups() const {
+        Names out;
+        if (screen->status() == 2) {
+            for (const auto& g : screen->editeDataSource()) out.push_back(g->dishGroupName.value_or("?"));
+        } else {
+            for (const auto& f : screen->dataSource()) out.push_back(f->dishGroup()->dishGroupName.value_or("?"));
+        }
+        return out;
+    }
+    // The names the rows show now, read from the cells.
+    Names rowTexts() {
+        Names out;
+        UITableView& table = *screen->tableView();
+        for (NSInteger r = 0; r < table.numberOfRowsInSection(0); ++r) {
+            if (screen->status() == 0) {
+                auto cell = cellAt<MCCategaryCell>(table, r);
+                out.push_back(cell ? cell->titleLabel()->attributedText()->string() : "?");
+            } else if (screen->status() == 1) {
+                auto cell = cellAt<MCSortCategaryCell>(table, r);
+                out.push_back(cell ? cell->groupName()->text().value_or("") : "?");
+            } else {
+                auto cell = cellAt<MCEditeCategaryCell>(table, r);
+                out.push_back(cell ? cell->groupName()->text().value_or("") : "?");
+            }
+        }
+        return out;
+    }
+    bool navigationBarHidden() const { return nav->isNavigationBarHidden(); }
+    NSInteger rowOf(const std::string& name) const {
+        const auto& rows = screen->editeDataSource();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->dishGroupName == name) return static_cast<NSInteger>(i);
+        return -1;
+    }
+    void tapEditRowButton(const std::string& name, bool rename) {
+        auto cell = cellAt<MCEditeCategaryCell>(*screen->tableView(), rowOf(name));
+        ASSERT_TRUE(cell) << name;
+        uitest::tap(rename ? *cell->editeBtn() : *cell->deleteBtn());
+        testenv::runUntilIdle();
+    }
+    KQPopupView* shownPopup() const {
+        for (auto* p : uitest::findAll<KQPopupView>(*window))
+            if (p->isShow()) return p;
+        return nullptr;
+    }
+
+    std::shared_ptr<MCCategaryManagerVC> screen;
+};
+
+TEST_F(MCCategaryManagerVCTest, LoadsEveryGroupInTheServersOrderAndOpensATappedOne) {
+    open();
+    EXPECT_EQ(screen->title(), std::optional<std::string>("菜品类别"));
+    EXPECT_EQ(shownGroups(), kServerOrder);
+    EXPECT_EQ(rowTexts(), (Names{"特色菜推荐（4）", "热菜（15）", "凉菜（5）", "汤品饮品（6）", "精选套餐（2）",
+                                 "主食（6）", "餐位（1）", "餐具（2）"}));
+    EXPECT_FALSE(screen->addNewView()->isHidden());
+    EXPECT_EQ(screen->tableViewBottom(), 60);
+    EXPECT_FALSE(navigationBarHidden());
+    ASSERT_TRUE(screen->existingLoadHud());
+    EXPECT_EQ(screen->existingLoadHud()->status(), 1);
+    EXPECT_EQ(uitest::hudTexts(), Names{"正在加载，请稍候..."});
+
+    // Row heights come from the layouts: 60 with an introduction line.
+    UITableView& table = *screen->tableView();
+    EXPECT_EQ(table.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height, 60);
+    EXPECT_EQ(table.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).size.height, 50);
+    auto header = table.headerViewForSection(0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().size.height, 50);
+    EXPECT_TRUE(sameColour(header->backgroundColor(), 246, 246, 246));
+    EXPECT_TRUE(uitest::findViewWithText(*header, "全部类别"));
+
+    tapRow(table, 2);
+    testenv::advance(1);
+    auto detail = std::dynamic_pointer_cast<MCCategaryManagerDetailVC>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->groupInfo);
+    EXPECT_EQ(detail->groupInfo->dishGroupName, std::optional<std::string>("凉菜"));
+}
+
+TEST_F(MCCategaryManagerVCTest, SortModeDragsAndMovesToTopThenSavesTheOrderTheServerKeeps) {
+    open();
+    tapHeaderButton(*screen->tableView(), "排序");
+    EXPECT_EQ(screen->status(), 1);
+    EXPECT_TRUE(navigationBarHidden());
+    EXPECT_TRUE(screen->addNewView()->isHidden());
+    EXPECT_EQ(screen->tableViewBottom(), 0);
+    auto header = screen->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().size.height, 70);
+    EXPECT_TRUE(sameColour(header->backgroundColor(), 21, 94, 181));
+    EXPECT_TRUE(uitest::findViewWithText(*header, "按住类别后上下拖动可调整排序"));
+    EXPECT_EQ(screen->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height, 50);
+
+    // Only the first row has no move-to-top button.
+    auto first = cellAt<MCSortCategaryCell>(*screen->tableView(), 0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->toTop()->isHidden());
+    auto fourth = cellAt<MCSortCategaryCell>(*screen->tableView(), 3);
+    ASSERT_TRUE(fourth);
+    EXPECT_FALSE(fourth->toTop()->isHidden());
+    uitest::tap(*fourth->toTop());
+    testenv::runUntilIdle();
+    EXPECT_EQ(shownGroups(), (Names{"汤品饮品", "特色菜推荐", "热菜", "凉菜", "精选套餐", "主食", "餐位", "餐具"}));
+
+    // 热菜 (row 2) dragged down onto row 4.
+    dragRow(*screen->tableView(), 2, 4);
+    const Names dragged = {"汤品饮品", "特色菜推荐", "凉菜", "精选套餐", "热菜", "主食", "餐位", "餐具"};
+    EXPECT_EQ(shownGroups(), dragged);
+    EXPECT_EQ(rowTexts(), dragged);
+    EXPECT_TRUE(sim->requestsTo(kSortPath).empty()) << "nothing is sent before 完成";
+
+    // A refusal keeps the sort mode and the dragged order.
+    sim->overridePath(kSortPath, {{"returnCode", "02"}, {"times", 1}});
+    tapHeaderButton(*screen->tableView(), "完成");
+    settle();
+    EXPECT_EQ(uitest::lastHudText(), "排序失败");
+    EXPECT_EQ(screen->status(), 1);
+    EXPECT_EQ(shownGroups(), dragged);
+
+    sim->clearRequests();
+    tapHeaderButton(*screen->tableView(), "完成");
+    settle();
+    const auto sent = sim->requestsTo(kSortPath);
+    ASSERT_EQ(sent.size(), 1u);
+    const Json order = Json::parse(sent[0]["params"]["sortDishGroup"].get<std::string>());
+    ASSERT_TRUE(order.is_array());
+    ASSERT_EQ(order.size(), 8u);
+    EXPECT_EQ(order[0], (Json{{"id", "G04"}, {"sort", 0}}));
+    EXPECT_EQ(order[4], (Json{{"id", "G02"}, {"sort", 4}}));
+    EXPECT_EQ(order[7], (Json{{"id", "G08"}, {"sort", 7}}));
+    EXPECT_TRUE(hudWith("排序成功！"));
+    EXPECT_EQ(screen->status(), 0);
+    EXPECT_FALSE(navigationBarHidden());
+    EXPECT_FALSE(screen->addNewView()->isHidden());
+    EXPECT_EQ(screen->tableViewBottom(), 60);
+    EXPECT_EQ(serverGroupNames(), dragged);
+
+    // The order holds after a fresh load.
+    screen->loadData();
+    settle();
+    EXPECT_EQ(shownGroups(), dragged);
+}
+
+TEST_F(MCCategaryManagerVCTest, CancellingASortBringsBackTheServersOrder) {
+    open();
+    tapHeaderButton(*screen->tableView(), "排序");
+    dragRow(*screen->tableView(), 0, 3);
+    EXPECT_NE(shownGroups(), kServerOrder);
+    tapHeaderButton(*screen->tableView(), "取消");
+    EXPECT_EQ(screen->status(), 0);
+    EXPECT_FALSE(navigationBarHidden());
+    settle();
+    EXPECT_EQ(shownGroups(), kServerOrder);
+    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 2u);
+    EXPECT_TRUE(sim->requestsTo(kSortPath).empty());
+    EXPECT_EQ(serverGroupNames(), kServerOrder);
+
+    // A failing reload after a cancel leaves the rows as they were.
+    tapHeaderButton(*screen->tableView(), "排序");
+    dragRow(*screen->tableView(), 0, 2);
+    const Names dragged = shownGroups();
+    sim->overridePath(kQueryPath, {{"returnCode", "99"}, {"times", 1}});
+    tapHeaderButton(*screen->tableView(), "取消");
+    settle();
+    EXPECT_EQ(shownGroups(), dragged);
+    EXPECT_FALSE(screen->tableView()->isHidden());
+}
+
+TEST_F(MCCategaryManagerVCTest, EditModeListsOnlyTheStoresOwnGroupsAndRenamesOne) {
+    open();
+    tapHeaderButton(*screen->tableView(), "编辑");
+    EXPECT_EQ(screen->status(), 2);
+    EXPECT_TRUE(navigationBarHidden());
+    EXPECT_TRUE(screen->addNewView()->isHidden());
+    EXPECT_EQ(shownGroups(), (Names{"热菜", "凉菜", "汤品饮品"}));
+    EXPECT_EQ(rowTexts(), (Names{"热菜", "凉菜", "汤品饮品"}));
+    auto header = screen->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(uitest::findViewWithText(*header, "编辑类别"));
+    // Taps on rows do nothing in the edit mode.
+    tapRow(*screen->tableView(), 0);
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), screen);
+
+    tapEditRowButton("凉菜", true);
+    testenv::advance(1);
+    auto editor = std::dynamic_pointer_cast<MCEditDishCategaryVC>(nav->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(navigationBarHidden()) << "the editor has its bar";
+    ASSERT_TRUE(editor->groupInfo);
+    EXPECT_EQ(editor->groupInfo->idStr, std::optional<std::string>("G03"));
+    UITextField& field = *editor->edit()->textField();
+    uitest::deleteBackward(field, 5);
+    uitest::typeText(field, "冷盘");
+    tapRightButton();
+    settle();
+    settle(); // the list loads again when it comes back
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(screen->status(), 2);
+    EXPECT_TRUE(navigationBarHidden()) << "back in the edit mode without the bar";
+    EXPECT_EQ(shownGroups(), (Names{"热菜", "冷盘", "汤品饮品"}));
+    EXPECT_EQ(serverGroup("冷盘").value("id", ""), "G03");
+
+    tapHeaderButton(*screen->tableView(), "完成");
+    EXPECT_EQ(screen->status(), 0);
+    EXPECT_FALSE(navigationBarHidden());
+    EXPECT_FALSE(screen->addNewView()->isHidden());
+    EXPECT_EQ(shownGroups()[2], "冷盘");
+}
+
+TEST_F(MCCategaryManagerVCTest, AGroupWithDishesIsDeletedAfterItsDishesMoveToAChosenGroup) {
+    open();
+    const auto coldDishes = ids(serverGroup("凉菜")["dishIds"]);
+    tapHeaderButton(*screen->tableView(), "编辑");
+
+    // Another failure keeps the group.
+    sim->overridePath(kDeletePath, {{"returnCode", "99"}, {"times", 1}});
+    tapEditRowButton("凉菜", false);
+    settle();
+    EXPECT_EQ(uitest::lastHudText(), "删除失败!");
+    EXPECT_EQ(shownGroups(), (Names{"热菜", "凉菜", "汤品饮品"}));
+    EXPECT_FALSE(shownPopup());
+
+    // "10": the dialogue; its left button only closes it.
+    tapEditRowButton("凉菜", false);
+    settle();
+    testenv::advance(1);
+    KQPopupView* popup = shownPopup();
+    ASSERT_TRUE(popup);
+    auto* alert = dynamic_cast<MCAlertView*>(popup->contentView().get());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->titleLabel()->text(), std::optional<std::string>("删除类别"));
+    EXPECT_EQ(alert->subTitle()->text(), std::optional<std::string>("需要将该类别下的菜品放入其他类别才能删除!"));
+    EXPECT_EQ(alert->rightBtn()->currentTitle(), std::optional<std::string>("放入其他类别"));
+    uitest::tap(*alert->leftBtn());
+    testenv::advance(1);
+    EXPECT_FALSE(shownPopup());
+    EXPECT_EQ(nav->topViewController(), screen);
+
+    tapEditRowButton("凉菜", false);
+    settle();
+    testenv::advance(1);
+    popup = shownPopup();
+    ASSERT_TRUE(popup);
+    uitest::tap(*dynamic_cast<MCAlertView*>(popup->contentView().get())->rightBtn());
+    testenv::advance(1);
+    settle();
+    auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->groupId, std::optional<std::string>("G03"));
+    EXPECT_FALSE(navigationBarHidden());
+
+    // Nothing ticked: nothing is sent, so no dish is left without a group.
+    sim->clearRequests();
+    tapRightButton();
+    settle();
+    EXPECT_TRUE(sim->requestsTo(kTransferPath).empty());
+    EXPECT_EQ(uitest::lastHudText(), "请选择类别!");
+    EXPECT_EQ(nav->topViewController(), chooser);
+
+    // Tick 热菜 and 汤品饮品; a refusal keeps the chooser.
+    chooser->tableView()->layoutIfNeeded();
+    for (const char* name : {"汤品饮品", "热菜"}) {
+        bool ticked = false;
+        for (auto* cell : uitest::findAll<MCDishCategoryCheckboxCell>(*chooser->tableView()))
+            if (uitest::findViewWithText(*cell, name)) {
+                uitest::tap(*cell);
+                ticked = true;
+                break;
+            }
+        ASSERT_TRUE(ticked) << name;
+        chooser->tableView()->layoutIfNeeded();
+    }
+    sim->overridePath(kTransferPath, {{"returnCode", "99"}, {"times", 1}});
+    tapRightButton();
+    settle();
+    EXPECT_EQ(uitest::lastHudText(), "保存失败!");
+    EXPECT_EQ(nav->topViewController(), chooser);
+
+    sim->clearRequests();
+    tapRightButton();
+    settle();
+    settle();
+    const auto sent = sim->requestsTo(kTransferPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"]["entId"], "E1001");
+    EXPECT_EQ(sent[0]["params"]["oldGroupId"], "G03");
+    EXPECT_EQ(sent[0]["params"]["newGroupIds"], "G04,G02") << "in ticking order";
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(screen->status(), 2);
+    EXPECT_TRUE(navigationBarHidden());
+    EXPECT_EQ(shownGroups(), (Names{"热菜", "凉菜", "汤品饮品"})) << "the group stays until deleted again";
+    EXPECT_TRUE(serverGroup("凉菜")["dishIds"].empty());
+    const auto soups = ids(serverGroup("汤品饮品")["dishIds"]);
+    for (const auto& id : coldDishes) EXPECT_NE(std::find(soups.begin(), soups.end(), id), soups.end()) << id;
+
+    tapEditRowButton("凉菜", false);
+    settle();
+    EXPECT_TRUE(hudWith("删除成功!"));
+    EXPECT_EQ(shownGroups(), (Names{"热菜", "汤品饮品"}));
+    EXPECT_TRUE(serverGroup("凉菜").is_null());
+    tapHeaderButton(*screen->tableView(), "完成");
+    EXPECT_EQ(shownGroups(), (Names{"特色菜推荐", "热菜", "汤品饮品", "精选套餐", "主食", "餐位", "餐具"}));
+}
+
+TEST_F(MCCategaryManagerVCTest, PlaceholdersTellEmptyFailureAndNoNetworkApartAndTheListComesBack) {
+    struct Case {
+        const char* what;
+        Json override;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no group", {{"json", {{"returnCode", "00"}, {"groupInfo", Json::array()}, {"allDishJa", Json::array()}}}}, 4},
+        {"refused", {{"returnCode", "99"}}, 3},
+        {"broken reply", {{"body", "<html>"}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->overridePath(kQueryPath, c.override);
+        open();
+        ASSERT_TRUE(screen->existingLoadHud());
+        EXPECT_EQ(screen->existingLoadHud()->status(), c.status);
+        EXPECT_TRUE(screen->dataSource().empty());
+        EXPECT_TRUE(screen->addNewView()->isHidden());
+        if (c.status == 4) {
+            EXPECT_EQ(screen->existingLoadHud()->textLabel()->text(), std::optional<std::string>("暂无数据"));
+            EXPECT_FALSE(uitest::isShown(*screen->existingLoadHud()->reloadBtn())) << "no reload button";
+        } else {
+            ASSERT_TRUE(uitest::isShown(*screen->existingLoadHud()->reloadBtn()));
+            sim->clearOverride(kQueryPath);
+            uitest::tap(*screen->existingLoadHud()->reloadBtn());
+            settle();
+            EXPECT_EQ(shownGroups(), kServerOrder) << "the reload button loads again";
+            EXPECT_FALSE(screen->addNewView()->isHidden());
+        }
+        sim->clearOverride(kQueryPath);
+        nav->popToRootViewControllerAnimated(false);
+        testenv::advance(1);
+        screen.reset();
+    }
+
+    // No network: status 5, nothing sent.
+    Reachability::setOverrideForTesting(NetworkStatus::NotReachable);
+    open();
+    Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+    ASSERT_TRUE(screen->existingLoadHud());
+    EXPECT_EQ(screen->existingLoadHud()->status(), 5);
+    EXPECT_TRUE(screen->addNewView()->isHidden());
+    EXPECT_TRUE(screen->dataSource().empty());
+
+    // Leaving the edit mode with no rows hides the table; a load that finds
+    // groups shows it again.
+    tapHeaderButton(*screen->tableView(), "编辑");
+    tapHeaderButton(*screen->tableView(), "完成");
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    EXPECT_EQ(screen->existingLoadHud()->status(), 4);
+    screen->loadData();
+    settle();
+    EXPECT_FALSE(screen->tableView()->isHidden());
+    EXPECT_EQ(screen->existingLoadHud()->status(), 1);
+    EXPECT_EQ(shownGroups(), kServerOrder);
+}
+
+TEST_F(MCCategaryManagerVCTest, TheAddBarOpensTheGroupEditorAndTheNewGroupShowsOnReturn) {
+    open();
+    uitest::tap(*screen->addNewButton());
+    testenv::advance(1);
+    auto editor = std::dynamic_pointer_cast<MCEditDishCategaryVC>(nav->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->groupInfo);
+    uitest::typeText(*editor->edit()->textField(), "甜品");
+    tapRightButton();
+    settle();
+    settle();
+    EXPECT_EQ(nav->topViewController(), screen);
+    const Names shown = shownGroups();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "甜品");
+}
