@@ -43,6 +43,7 @@
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 #include "Classes/report/MCBossReportIndexVC.h"
+#include "Classes/report/MCEmployeeReportIndexVC.h"
 #include "Classes/setting/MCSettingVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
@@ -100,6 +101,7 @@ void MCAppDelegate::registerStoryboards() {
     MCReturnCouponSuccessVC::registerStoryboard();
     MCAboutVC::registerStoryboard();
     MCadversiementVC::registerStoryboard();
+    MCEmployeeReportIndexVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
