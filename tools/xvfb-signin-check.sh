@@ -47,6 +47,9 @@
 # With --hours first, it goes on from the boss home to the store management
 # screen and sets the business hours with the wheels
 # (tools/xvfb-businesshours-check.sh).
+# With --about first, it goes on from the boss home to the store management
+# screen and its about screen, checks for an update and opens the user
+# agreement (tools/xvfb-about-check.sh).
 # With --return first, it goes on from the boss home: "返券" opens the
 # return-coupon entry with the store's rules over the amount keypad, 480 is
 # typed and confirmed, the returning screen lists the coupons it earns, the
@@ -99,6 +102,10 @@ if [ "${1:-}" = "--hours" ]; then
   export SIGNIN_CHECK_HOURS=1
   shift
 fi
+if [ "${1:-}" = "--about" ]; then
+  export SIGNIN_CHECK_ABOUT=1
+  shift
+fi
 if [ "${1:-}" = "--return" ]; then
   export SIGNIN_CHECK_RETURN=1
   shift
@@ -138,6 +145,7 @@ start_sim() {
   port=$(cat "$work/port")
   base="http://127.0.0.1:$port"
   export MERCHANT_WEB_HOST="$base" MERCHANT_SERVICE_ROOT="$base/" MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+  export MERCHANT_APP_STORE_LOOKUP="$base/lookup?id=1000000000"
 }
 start_app() {
   "$BUILD/merchant" >> "$work/app.log" 2>&1 &
@@ -326,6 +334,11 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
     || { echo "FAIL: the order search does not find order $orderNo: $(echo "$found" | head -c 300)"; exit 1; }
   echo "PASS: the demo boss ordered two dishes for desk 3 from the scanned sticker; order $orderNo was placed, and the order search from the order list finds it"
   exit 0
+fi
+
+if [ -n "${SIGNIN_CHECK_ABOUT:-}" ]; then
+  . tools/xvfb-about-steps.sh
+  exit $?
 fi
 
 if [ -n "${SIGNIN_CHECK_HOURS:-}" ]; then

@@ -46,6 +46,7 @@
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 #include "Classes/report/MCBossReportIndexVC.h"
+#include "Classes/report/MCEmployeeReportIndexVC.h"
 #include "Classes/setting/MCSettingVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
@@ -57,6 +58,8 @@
 #include "Classes/returncoupon/MCReturnCouponSettingVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Classes/setting/MCAboutVC.h"
+#include "Classes/setting/MCadversiementVC.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -114,6 +117,9 @@ void MCAppDelegate::registerStoryboards() {
     MCCategaryManagerVC::registerStoryboard();
     MCShelveDishVC::registerStoryboard();
     MCSpecialDishesVC::registerStoryboard();
+    MCAboutVC::registerStoryboard();
+    MCadversiementVC::registerStoryboard();
+    MCEmployeeReportIndexVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

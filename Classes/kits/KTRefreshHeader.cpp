@@ -55,4 +55,8 @@ void KTRefreshHeader::refreshViewChangeUIWhenFinishLoading() {
     else if (T0 != i.top) i.top = T0;
     else i.top = i.top - frame().size.height;
     sv->setContentInset(i);
+    // The content comes back up to the restored edge, unless a finger holds it.
+    const CGPoint offset = sv->contentOffset();
+    if (offset.y < -i.top && !sv->isTracking() && !sv->isDragging())
+        sv->setContentOffset(CGPointMake(offset.x, -i.top), true);
 }

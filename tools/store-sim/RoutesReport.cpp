@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -283,23 +284,96 @@ Json todaySum(Call& c, World&) {
                 {{"orderCount", orderCount(entId, today)}, {"totalExpanseByFen", consumeFen(entId, today)}}}});
 }
 
+// Today's detail lists add up to today's figures of todaySum: the coupons of
+// the sent and verified lists are the day's send and verify numbers, and the
+// orders are the day's orders with its total. Records run through the day,
+// one every 17 minutes from 09:00; each sends or verifies one to three
+// coupons. Verifications alternate with and without a desk, and every third
+// one names three diners.
 Json todayDetail(Call& c, World&) {
     const std::string type = c.param("type");
-    const std::string today = dayText(chinaToday());
-    const std::string time = today.substr(0, 4) + "-" + today.substr(4, 2) + "-" + today.substr(6, 2) + " 12:30:45";
-    const Json sent = Json::array({{{"phone", "13900001001"}, {"sendTime", time}, {"consumeAmount", 128},
-                                    {"couponDesc", Json::array({{{"title", "5元代金券"}, {"count", 2}, {"couponType", 1}}})}}});
-    const Json verified = Json::array({{{"phone", "13900001002"}, {"useTime", time}, {"deskNo", "A3"}, {"deskType", 1},
-                                        {"couponCount", 1}, {"phoneList", Json::array({"13900001002"})},
-                                        {"couponDesc", Json::array({{{"title", "8.8折券"}, {"count", 1}, {"couponType", 2}}})}}});
-    const Json orders = Json::array({{{"phone", "13900001003"}, {"orderTime", time}, {"deskNo", "B2"},
-                                      {"consumeAmountByFen", 12345}}});
+    const std::string entId = storeOf(c);
+    const long long today = chinaToday();
+    const std::string day = dayText(today);
+    const std::string date = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+    auto timeOf = [&date](long long i) {
+        const long long minutes = 9 * 60 + (i * 17) % (14 * 60);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %02lld:%02lld:%02lld", minutes / 60, minutes % 60, (i * 7) % 60);
+        return date + buf;
+    };
+    auto phoneOf = [](long long i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "139%08lld", 10001000 + i);
+        return std::string(buf);
+    };
+    // Splits a total into parts of one to three.
+    auto parts = [&entId, today](const std::string& kind, long long total) {
+        std::vector<long long> out;
+        for (long long i = 0; total > 0; ++i) {
+            const long long n = std::min(total, 1 + figure(entId, kind + std::to_string(i), today, 3));
+            out.push_back(n);
+            total -= n;
+        }
+        return out;
+    };
+    const char* returnTitles[] = {"5元代金券", "满50减10券", "免费饮品券"};
+    const char* storeTitles[] = {"开业满减券", "8.8折券", "招牌菜兑换券", "抽奖券"};
     Json data = Json::object();
-    if (type == "1") data["returnCouponData"] = sent;
-    else if (type == "2") data["verifyReturnCouponData"] = verified;
-    else if (type == "3") data["couponData"] = sent;
-    else if (type == "4") data["verifyCouponData"] = verified;
-    else if (type == "5") data["orderData"] = orders;
+    if (type == "1" || type == "3") {
+        const bool returned = type == "1";
+        const Json figures = couponDay(entId, returned ? "2" : "1", today);
+        Json list = Json::array();
+        long long i = 0;
+        for (long long n : parts("sendParts" + type, figures["sendNum"].get<long long>())) {
+            Json r = {{"phone", phoneOf(i)}, {"sendTime", timeOf(i)}, {"couponCount", n}};
+            if (returned) {
+                r["consumeAmount"] = 60 + figure(entId, "consume" + std::to_string(i), today, 200);
+                r["couponDesc"] = Json::array({{{"title", returnTitles[i % 3]}, {"count", n}, {"couponType", 1}}});
+            } else {
+                r["title"] = storeTitles[i % 4];
+                r["count"] = n;
+            }
+            list.push_back(std::move(r));
+            ++i;
+        }
+        data[returned ? "returnCouponData" : "couponData"] = std::move(list);
+    } else if (type == "2" || type == "4") {
+        const bool returned = type == "2";
+        const Json figures = couponDay(entId, returned ? "2" : "1", today);
+        Json list = Json::array();
+        long long i = 0;
+        for (long long n : parts("verifyParts" + type, figures["verifyNum"].get<long long>())) {
+            Json phones = Json::array({phoneOf(100 + i)});
+            if (i % 3 == 2) phones = Json::array({phoneOf(100 + i), phoneOf(200 + i), phoneOf(300 + i)});
+            Json desc = Json::array();
+            if (returned) {
+                desc.push_back({{"title", returnTitles[i % 3]}, {"count", n}, {"couponType", 1}});
+            } else {
+                // The store's coupons: a first kind and, for more than one coupon, a second.
+                const long long first = n > 1 ? n - 1 : n;
+                desc.push_back({{"title", storeTitles[i % 4]}, {"count", first}, {"couponType", 2 + i % 3}});
+                if (n > 1) desc.push_back({{"title", storeTitles[(i + 1) % 4]}, {"count", 1}, {"couponType", 2 + (i + 1) % 3}});
+            }
+            Json r = {{"phone", phoneOf(100 + i)}, {"useTime", timeOf(i)}, {"couponCount", n},
+                      {"phoneList", phones}, {"couponDesc", desc}};
+            if (i % 2 == 0) {
+                r["deskNo"] = std::string(i % 4 == 0 ? "A" : "B") + std::to_string(1 + i % 9);
+                r["deskType"] = 1;
+            }
+            list.push_back(std::move(r));
+            ++i;
+        }
+        data[returned ? "verifyReturnCouponData" : "verifyCouponData"] = std::move(list);
+    } else if (type == "5") {
+        const long long count = orderCount(entId, today);
+        const long long each = count ? consumeFen(entId, today) / count : 0;
+        Json list = Json::array();
+        for (long long i = 0; i < count; ++i)
+            list.push_back({{"phone", phoneOf(500 + i)}, {"orderTime", timeOf(i)},
+                            {"deskNo", "A" + std::to_string(1 + i % 12)}, {"consumeAmountByFen", each}});
+        data["orderData"] = std::move(list);
+    }
     return ok({{"data", data}});
 }
 

@@ -163,6 +163,8 @@ TEST_F(KTRefreshTest, PullStatesFollowTheDragAndLettingGoLoadsAfterInsetThenOffs
     testenv::advance(0.26);
     EXPECT_FALSE(h->loadingView()->isHidden());
     EXPECT_EQ(h->hooks.back(), "normal");
+    testenv::advance(0.5);
+    EXPECT_EQ(scroll->contentOffset().y, 0) << "the content came back up to the edge";
     EXPECT_EQ(actions, 1);
 }
 
@@ -224,6 +226,8 @@ TEST_F(KTRefreshTest, FinishRestoresANonZeroInsetAndEndInOtherStatesIsPlain) {
     h->endRefresh();
     EXPECT_EQ(scroll->contentInset().top, 64);
     testenv::advance(0.3);
+    testenv::advance(0.5);
+    EXPECT_EQ(scroll->contentOffset().y, -64) << "back to the restored inset, not past it";
 
     h->hooks.clear();
     h->endRefresh();  // 1 -> 1: nothing

@@ -1,0 +1,173 @@
+#include "Classes/setting/MCAdviceVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCAppInfo.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/setting/MCSendSuggestParam.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+
+#include <cmath>
+
+namespace {
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+constexpr double kCountHeight = 20;
+constexpr double kCountWidth = 150;
+constexpr double kCountRight = 10;
+} // namespace
+
+MCAdviceVC::~MCAdviceVC() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MCAdviceVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    textView_ = std::make_shared<UITextView>();
+    textView_->setFont(UIFont::systemFontOfSize(15));
+    textView_->setTextColor(rgb(50, 50, 50));
+    textView_->setTextContainerInset(UIEdgeInsets{10, 10, 30, 10});
+    root->addSubview(textView_);
+    placeHolder_ = std::make_shared<UILabel>();
+    placeHolder_->setText(std::string("请写下您的意见和建议，我们会认真对待每一条反馈"));
+    placeHolder_->setFont(UIFont::systemFontOfSize(15));
+    placeHolder_->setTextColor(rgb(180, 180, 180));
+    placeHolder_->setUserInteractionEnabled(false);
+    root->addSubview(placeHolder_);
+    countLabel_ = std::make_shared<UILabel>();
+    countLabel_->setFont(UIFont::systemFontOfSize(12));
+    countLabel_->setTextColor(rgb(150, 150, 150));
+    countLabel_->setTextAlignment(NSTextAlignment::Right);
+    countLabel_->setText(std::string("只能输入200字"));
+    root->addSubview(countLabel_);
+    textView = textView_;
+    placeHolder = placeHolder_;
+    countLabel = countLabel_;
+    setView(root);
+}
+
+void MCAdviceVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("意见反馈"));
+    view()->setBackgroundColor(UIColor::whiteColor());
+    auto self = std::static_pointer_cast<MCAdviceVC>(shared_from_this());
+    textView_->setDelegate(std::weak_ptr<UITextViewDelegate>(
+        std::shared_ptr<UITextViewDelegate>(self, static_cast<UITextViewDelegate*>(self.get()))));
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto submit = UIButton::buttonWithType(UIButtonType::Custom);
+    submit->setFrame(CGRectMake(0, 0, 40, 40));
+    submit->setTitle(std::string("提交"), UIControlStateNormal);
+    submit->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    submit->addAction(
+        [weak](UIControl&) {
+            if (auto s = std::static_pointer_cast<MCAdviceVC>(weak.lock())) s->submitAdvice();
+        },
+        UIControlEventTouchUpInside);
+    submitButton_ = submit;
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(submit));
+
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(this, UIKeyboardWillShowNotification, nullptr, [weak](const NSNotification& n) {
+        if (auto s = std::static_pointer_cast<MCAdviceVC>(weak.lock())) s->keyboardWillShow(n);
+    });
+    center.addObserver(this, UIKeyboardWillHideNotification, nullptr, [weak](const NSNotification& n) {
+        if (auto s = std::static_pointer_cast<MCAdviceVC>(weak.lock())) s->keyboardWillHide(n);
+    });
+    observing_ = true;
+}
+
+void MCAdviceVC::viewDidLayoutSubviews() {
+    MCBaseVC::viewDidLayoutSubviews();
+    const CGSize size = view()->bounds().size;
+    textView_->setFrame(CGRectMake(0, 0, size.width, std::max(0.0, size.height - textViewBottom)));
+    placeHolder_->setFrame(CGRectMake(15, 10, size.width - 30, 20));
+    countLabel_->setFrame(CGRectMake(size.width - kCountRight - kCountWidth, size.height - countBottom - kCountHeight,
+                                     kCountWidth, kCountHeight));
+}
+
+// ---- the keyboard ----------------------------------------------------------------------
+
+void MCAdviceVC::keyboardWillShow(const NSNotification& notification) {
+    placeHolder_->setHidden(!textView_->text().empty());
+    const double height = std::floor(UIKeyboardFrame(notification).size.height);
+    textViewBottom = height;
+    countBottom = height;
+    view()->setNeedsLayout();
+    viewDidLayoutSubviews();
+}
+
+void MCAdviceVC::keyboardWillHide(const NSNotification&) {
+    placeHolder_->setHidden(!textView_->text().empty());
+    textViewBottom = 0;
+    countBottom = 5;
+    viewDidLayoutSubviews();
+}
+
+// ---- the 200-character limit -------------------------------------------------------------
+
+bool MCAdviceVC::textViewShouldChangeText(UITextView& tv, NSRange range, const std::string& text) {
+    const std::string& old = tv.text();
+    const std::size_t oldLength = UTF16::length(old);
+    const std::size_t removed = std::min(range.length, oldLength - std::min(range.location, oldLength));
+    const std::size_t newLength = oldLength - removed + UTF16::length(text);
+    if (newLength <= kMaxLength) return true;
+    const long overflow = static_cast<long>(newLength - kMaxLength);
+    const long keep = static_cast<long>(UTF16::length(text)) - overflow;
+    if (keep >= 1) {
+        // Only what still fits goes in (never half of a character made of two units).
+        const std::string part = UTF16::prefix(text, static_cast<std::size_t>(keep));
+        tv.setText(UTF16::replace(old, range.location, range.length, part));
+        tv.setSelectedRange(NSRange{range.location + UTF16::length(part), 0});
+        showCount(UTF16::length(tv.text()));
+    }
+    return false;
+}
+
+void MCAdviceVC::textViewDidChange(UITextView& tv) {
+    const std::size_t length = UTF16::length(tv.text());
+    if (length > kMaxLength) tv.setText(UTF16::prefix(tv.text(), kMaxLength));
+    showCount(length);
+}
+
+void MCAdviceVC::showCount(std::size_t length) {
+    if (length == 0) {
+        countLabel_->setText(std::string("只能输入200字"));
+    } else {
+        const long left = length >= kMaxLength ? 0 : static_cast<long>(kMaxLength - length);
+        countLabel_->setText("还能输入" + std::to_string(left) + "字");
+    }
+    placeHolder_->setHidden(length != 0);
+}
+
+// ---- sending ---------------------------------------------------------------------------
+
+void MCAdviceVC::submitAdvice() {
+    const std::string content = textView_->text();
+    if (content.empty()) {
+        showTextHud("请输入意见内容", view(), kEmptyMessageTime);
+        return;
+    }
+    const auto account = MCAccount::currentAccountForReading();
+    MCSendSuggestParam param;
+    param.entId = account->entId;
+    param.product = std::string(kMCProduct);
+    param.content = content;
+    param.version = std::string(kMCAppShortVersion);
+    param.phone = account->adminNo;
+    auto hud = showHud("正在提交，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [weak, hud](const std::string& code) {
+        if (code == "00") {
+            hideWithError(hud, "感谢您的建议，我们会努力做的更好");
+            if (auto self = weak.lock())
+                if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        } else {
+            hideWithError(hud, "提交失败");
+        }
+    });
+    textView_->resignFirstResponder();
+}

@@ -1,0 +1,267 @@
+#include "Classes/setting/MCadversiementVC.h"
+
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+namespace {
+
+constexpr const char* kDishStoryboard = "dish";
+constexpr double kMargin = 15;
+constexpr double kButtonTop = 95;
+constexpr double kButtonHeight = 32;
+constexpr double kTextTop = 142;
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+std::shared_ptr<UILabel> caption(const std::string& text, const CGRect& frame) {
+    auto label = std::make_shared<UILabel>(frame);
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(14));
+    label->setTextColor(rgb(50, 50, 50));
+    return label;
+}
+
+} // namespace
+
+void MCadversiementVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kDishStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCadversiementVC>(); });
+    sb->registerSegue("MCDishMainVC", "toadversiementVC", kStoryboardIdentifier);
+}
+
+void MCadversiementVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    const double width = root->bounds().size.width;
+    scroll_ = std::make_shared<UIScrollView>(root->bounds());
+    scroll_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    root->addSubview(scroll_);
+    back_ = std::make_shared<UIView>(CGRectMake(0, 0, width, root->bounds().size.height));
+    back_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    scroll_->addSubview(back_);
+
+    back_->addSubview(caption("开启走字广告", CGRectMake(kMargin, 20, 150, 31)));
+    switch_ = std::make_shared<UISwitch>(CGRectMake(width - kMargin - 51, 20, 51, 31));
+    back_->addSubview(switch_);
+    back_->addSubview(caption("快捷模板", CGRectMake(kMargin, 62, 150, 25)));
+
+    const char* titles[] = {"欢迎语", "特色菜", "套餐", "优惠"};
+    const double buttonWidth = (width - kMargin * 5) / 4;
+    for (int i = 0; i < 4; ++i) {
+        auto b = UIButton::buttonWithType(UIButtonType::Custom);
+        b->setFrame(CGRectMake(kMargin + i * (buttonWidth + kMargin), kButtonTop, buttonWidth, kButtonHeight));
+        b->setTitle(std::string(titles[i]), UIControlStateNormal);
+        b->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+        b->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+        b->setBackgroundColor(rgb(240, 240, 240));
+        b->setTag(i);
+        back_->addSubview(b);
+        buttons_.push_back(b);
+    }
+    text_ = std::make_shared<UITextView>(CGRectMake(kMargin, kTextTop, width - 2 * kMargin, textfieldHight));
+    text_->setFont(UIFont::systemFontOfSize(15));
+    back_->addSubview(text_);
+
+    ScrollView = scroll_;
+    backview = back_;
+    SwitchBtn = switch_;
+    detailstTextView = text_;
+    welcomeBtn = buttons_[0];
+    featureBtn = buttons_[1];
+    SetMealBtn = buttons_[2];
+    preferentialBtn = buttons_[3];
+    setView(root);
+}
+
+void MCadversiementVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("走字广告"));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto withSelf = [weak](auto fn) {
+        return [weak, fn](UIControl& sender) {
+            if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) fn(*self, sender);
+        };
+    };
+    for (const auto& b : buttons_)
+        b->addAction(withSelf([](MCadversiementVC& s, UIControl& c) { s.btn(static_cast<UIButton&>(c)); }),
+                     UIControlEventTouchUpInside);
+    switch_->addAction(withSelf([](MCadversiementVC& s, UIControl& c) { s.switchPressed(static_cast<UISwitch&>(c)); }),
+                       UIControlEventValueChanged);
+    auto self = std::static_pointer_cast<MCadversiementVC>(shared_from_this());
+    scroll_->setDelegate(std::weak_ptr<UIScrollViewDelegate>(
+        std::shared_ptr<UIScrollViewDelegate>(self, static_cast<UIScrollViewDelegate*>(self.get()))));
+
+    back_->setHidden(true);
+    loadDatas();
+    scroll_->setAlwaysBounceVertical(true);
+}
+
+void MCadversiementVC::viewDidLayoutSubviews() {
+    MCBaseVC::viewDidLayoutSubviews();
+    auto hud = loadHud_.lock();
+    auto* nav = navigationController();
+    if (!hud || !nav) return;
+    CGRect f = hud->frame();
+    f.origin.y = (nav->view()->bounds().size.height - f.size.height) / 2;
+    hud->setFrame(f);
+}
+
+std::shared_ptr<KQLoadingHud> MCadversiementVC::loadHud() {
+    if (auto hud = loadHud_.lock()) return hud;
+    auto hud = std::make_shared<KQLoadingHud>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 200));
+    hud->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(""), nullptr, nullptr,
+                     UIImage::imageNamed("merchant_menu_empty"), 4);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    hud->addTarget(this, [weak] {
+        if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) self->loadDatas();
+    });
+    view()->addSubview(hud);
+    loadHud_ = hud;
+    return hud;
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void MCadversiementVC::loadDatas() {
+    auto hud = showHud("加载中，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCDishManager::GetAdversiement([weak, hud](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
+        if (hud) hud->hide(true);
+        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
+        if (!self) return;
+        // A reply without the ad is no ad to edit: it fails like a refusal.
+        if (!code || *code != "00" || !ad) {
+            self->loadHud()->setStatus(5);
+            return;
+        }
+        self->loadHud()->setStatus(1);
+        self->adQueryModelT = ad;
+        self->switchstartN = ad->adsStatus.value_or("");
+        self->datasoure = ad->mouldAdsList.value_or(std::vector<std::shared_ptr<MCadQuerymoedel>>{});
+        self->fillPage();
+    });
+}
+
+void MCadversiementVC::fillPage() {
+    back_->setHidden(false);
+    switch_->setOn(adQueryModelT->adsStatus != std::optional<std::string>("0"));
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    navigationItem()->setRightBarButtonItem(
+        UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
+            if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) self->save();
+        }));
+
+    text_->layer()->setBorderWidth(1);
+    text_->layer()->setBorderColor(rgb(235, 235, 235));
+    text_->layer()->setCornerRadius(1);
+    text_->setClipsToBounds(true);
+    text_->setText(adQueryModelT->adsContent.value_or(""));
+    auto self = std::static_pointer_cast<MCadversiementVC>(shared_from_this());
+    text_->setDelegate(std::weak_ptr<UITextViewDelegate>(
+        std::shared_ptr<UITextViewDelegate>(self, static_cast<UITextViewDelegate*>(self.get()))));
+    const double room = view()->bounds().size.height - text_->frame().origin.y - 15;
+    if (room > 0) textfieldHight = room;
+    CGRect f = text_->frame();
+    f.size.height = textfieldHight;
+    text_->setFrame(f);
+
+    if (!placeholderLabel_) {
+        placeholderLabel_ = std::make_shared<UILabel>();
+        placeholderLabel_->setBackgroundColor(UIColor::clearColor());
+        placeholderLabel_->setTextColor(UIColor::grayColor());
+        text_->addSubview(placeholderLabel_);
+    }
+    placeholderLabel_->setFrame(CGRectMake(5, 5, text_->frame().size.width, 20));
+    placeholderLabel_->setFont(text_->font());
+    placeholderLabel_->setText(std::string());
+
+    if (auto feature = featureBtn.lock()) {
+        feature->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        feature->titleLabel()->setMinimumScaleFactor(0.5);
+    }
+}
+
+// ---- templates and the switch -----------------------------------------------------------
+
+std::size_t MCadversiementVC::templateIndex(std::int32_t button) {
+    static constexpr std::size_t kIndex[] = {0, 3, 1, 2};
+    return kIndex[button];
+}
+
+void MCadversiementVC::btn(UIButton& sender) {
+    std::int32_t which = -1;
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i].get() == &sender) which = static_cast<std::int32_t>(i);
+    if (which < 0) return;
+    const std::size_t index = templateIndex(which);
+    const std::shared_ptr<MCadQuerymoedel> mould = index < datasoure.size() ? datasoure[index] : nullptr;
+    if (!mould || !mould->content) return;
+
+    selectedBtn = which;
+    for (const auto& b : buttons_) {
+        const bool chosen = b.get() == &sender;
+        b->setBackgroundColor(chosen ? rgb(50, 177, 108) : rgb(240, 240, 240));
+        b->setTitleColor(chosen ? UIColor::whiteColor() : UIColor::blackColor(), UIControlStateNormal);
+    }
+    if (placeholderLabel_) placeholderLabel_->setText(std::string());
+
+    // At the start of the selection; a selected text stays, behind the template.
+    const std::string old = text_->text();
+    const std::size_t at = std::min(text_->selectedRange().location, UTF16::length(old));
+    text_->setText(UTF16::replace(old, at, 0, *mould->content));
+    text_->setSelectedRange(NSRange{at + UTF16::length(*mould->content), 0});
+}
+
+void MCadversiementVC::switchPressed(UISwitch& sender) { switchstartN = sender.isOn() ? "1" : "0"; }
+
+// ---- editing ---------------------------------------------------------------------------------
+
+void MCadversiementVC::slide(bool up) {
+    std::weak_ptr<UIView> weakView = view();
+    UIView::animateWithDuration(kLiftDuration, [weakView, up] {
+        if (auto v = weakView.lock())
+            v->setTransform(up ? CGAffineTransformMakeTranslation(0, -kLift) : CGAffineTransformIdentity);
+    });
+}
+
+void MCadversiementVC::textViewDidBeginEditing(UITextView&) {
+    slide(true);
+    if (placeholderLabel_) placeholderLabel_->setText(std::string());
+}
+
+void MCadversiementVC::textViewDidChange(UITextView& tv) {
+    if (placeholderLabel_) placeholderLabel_->setText(std::string(tv.text().empty() ? "请输入内容" : ""));
+}
+
+void MCadversiementVC::textViewDidEndEditing(UITextView& tv) {
+    if (adQueryModelT) adQueryModelT->adsContent = tv.text();
+    slide(false);
+    if (placeholderLabel_) placeholderLabel_->setText(std::string(tv.text().empty() ? "请输入内容" : ""));
+}
+
+void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endEditing(true); }
+
+// ---- saving ----------------------------------------------------------------------------------
+
+void MCadversiementVC::save() {
+    if (!adQueryModelT) return;
+    adQueryModelT->adsContent = text_->text();
+    adQueryModelT->adsStatus = switchstartN;
+    auto hud = showHud("正在保存，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCDishManager::UpdateAdAdversiement(*adQueryModelT, [weak, hud](const MCDishManager::Code& code) {
+        hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
+        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
+        if (!self) return;
+        self->text_->resignFirstResponder();
+        self->slide(false);
+    });
+}

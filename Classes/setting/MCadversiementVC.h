@@ -1,0 +1,86 @@
+#pragma once
+// "走字广告": the store's one rolling text ad, kept by the maker's service:
+// its text and whether it runs. Four template buttons put ready-made texts
+// of the service at the cursor; "保存" sends the text and the state. Nothing
+// reaches the server before "保存".
+//
+// The buttons take the templates in the service's order as welcome 1st,
+// feature 4th, set meal 2nd, preferential 3rd. A button whose template the
+// reply lacks (fewer than four, or one without a text) does nothing: no text
+// goes in and the button is not marked.
+//
+// A scene of the storyboard "dish" (identifier "MCadversiementVC"), opened by
+// the dish main screen's segue "toadversiementVC".
+
+#include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/setting/MCadQuery.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/UIKit/UISwitch.h"
+#include "Platform/UIKit/UITextView.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MCadversiementVC : public MCBaseVC, public UITextViewDelegate, public UIScrollViewDelegate {
+public:
+    static constexpr const char* kStoryboardIdentifier = "MCadversiementVC";
+    static constexpr double kLift = 220;
+    static constexpr double kLiftDuration = 0.4;
+
+    // Registers the screen in "dish", with the segue from the dish main screen.
+    static void registerStoryboard();
+
+    // ---- the scene's parts ----
+    std::weak_ptr<UIButton> welcomeBtn, featureBtn, SetMealBtn, preferentialBtn;
+    std::weak_ptr<UITextView> detailstTextView;
+    std::weak_ptr<UISwitch> SwitchBtn;
+    std::weak_ptr<UIView> backview;
+    std::weak_ptr<UIScrollView> ScrollView;
+    // The text view's height.
+    double textfieldHight = 150;
+
+    // The page-status placeholder, made on first use.
+    std::shared_ptr<KQLoadingHud> loadHud();
+    bool hasLoadHud() const { return !loadHud_.expired(); }
+
+    std::shared_ptr<MCadQuery> adQueryModelT;
+    std::vector<std::shared_ptr<MCadQuerymoedel>> datasoure;
+    std::string switchstartN;
+    std::int32_t selectedBtn = 0;
+    UILabel* placeholderLabel() const { return placeholderLabel_.get(); }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    void loadDatas();
+    void btn(UIButton& sender);
+    void switchPressed(UISwitch& sender);
+    void save();
+
+    void textViewDidBeginEditing(UITextView& textView) override;
+    void textViewDidChange(UITextView& textView) override;
+    void textViewDidEndEditing(UITextView& textView) override;
+    void scrollViewWillBeginDragging(UIScrollView& scrollView) override;
+
+    std::string className() const override { return "MCadversiementVC"; }
+
+private:
+    void fillPage();
+    void slide(bool up);
+    // The template a button inserts: its index in the service's list.
+    static std::size_t templateIndex(std::int32_t button);
+
+    std::shared_ptr<UIScrollView> scroll_;
+    std::shared_ptr<UIView> back_;
+    std::shared_ptr<UITextView> text_;
+    std::shared_ptr<UISwitch> switch_;
+    std::vector<std::shared_ptr<UIButton>> buttons_; // welcome, feature, set meal, preferential
+    std::shared_ptr<UILabel> placeholderLabel_;
+    std::weak_ptr<KQLoadingHud> loadHud_;
+};

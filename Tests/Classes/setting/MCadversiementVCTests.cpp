@@ -1,0 +1,280 @@
+// The rolling text ad screen against the store simulator's ads on the
+// service root: loading (and the offline placeholder with retry), the
+// template buttons at the cursor, the switch, editing and saving.
+
+#include "Classes/core/MCAppDelegate.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/setting/MCadversiementVC.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+namespace {
+
+constexpr const char* kQueryPath = "/helpdesk/order/queryRollingAds.action";
+constexpr const char* kUpdatePath = "/helpdesk/order/updateRollingAds.action";
+const std::string kFixtureText = "本店新推双人闽南套餐，欢迎品尝";
+// The fixture's templates, in the service's order.
+const std::vector<std::string> kTemplates = {"欢迎光临鹭禾小馆！", "双人闽南套餐仅需88元", "节日期间全场九折",
+                                             "招牌沙茶面，现点现煮"};
+
+class AdTest : public CoreTest {
+protected:
+    static void SetUpTestSuite() {
+        CoreTest::SetUpTestSuite();
+        setenv("MERCHANT_SERVICE_ROOT", (sim->baseUrl() + "/").c_str(), 1);
+        BuildSettings::resetForTesting();
+    }
+    static void TearDownTestSuite() {
+        unsetenv("MERCHANT_SERVICE_ROOT");
+        CoreTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        CoreTest::SetUp();
+        MCAppDelegate::registerStoryboards();
+        UIStoryboard::resetForTesting();
+        ProgressHud::resetLogForTesting();
+        ASSERT_TRUE(signInOneStoreBoss());
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+    }
+
+    // The screen as the dish main screen's segue opens it, its load answered.
+    std::shared_ptr<MCadversiementVC> open() {
+        auto dishMain = std::make_shared<MCBaseVC>();
+        nav = std::make_shared<KQNavigationController>(dishMain);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        auto vc = std::dynamic_pointer_cast<MCadversiementVC>(
+            UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCadversiementVC"));
+        EXPECT_TRUE(vc);
+        if (!vc) return nullptr;
+        nav->pushViewController(vc, true);
+        settle();
+        return vc;
+    }
+    static void settle() {
+        testenv::advance(0.5);
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2.0);
+    }
+    void save() {
+        auto bar = nav->navigationBar();
+        ASSERT_EQ(bar->rightViews().size(), 1u);
+        uitest::tap(*bar->rightViews()[0]);
+        settle();
+    }
+    static Json ads(const Json& fields) {
+        Json ad = {{"adsId", "AD1"}, {"adsContent", "文字"}, {"adsStatus", "1"},
+                   {"mouldAdsList", Json::array({{{"id", "T1"}, {"title", "欢迎语"}, {"content", "欢迎"}},
+                                                 {{"id", "T2"}, {"title", "套餐"}, {"content", "套餐"}}})}};
+        ad.update(fields);
+        return {{"returnCode", "00"}, {"returnMsg", "成功"}, {"rollingAds", ad}};
+    }
+
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(AdTest, LoadsTheAdOntoThePage) {
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->title(), "走字广告");
+    ASSERT_EQ(sim->requestsTo(kQueryPath).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kQueryPath)[0]["node"], "");
+    EXPECT_EQ(ProgressHud::log().front()->text, "加载中，请稍候...");
+    EXPECT_FALSE(vc->backview.lock()->isHidden());
+    EXPECT_EQ(vc->loadHud()->status(), 1);
+    EXPECT_TRUE(vc->SwitchBtn.lock()->isOn());
+    EXPECT_EQ(vc->switchstartN, "1");
+    EXPECT_EQ(vc->detailstTextView.lock()->text(), kFixtureText);
+    EXPECT_EQ(vc->datasoure.size(), 4u);
+    ASSERT_TRUE(vc->navigationItem()->rightBarButtonItem());
+    EXPECT_EQ(vc->navigationItem()->rightBarButtonItem()->title(), "保存");
+    // The text view reaches down to 15 points above the bottom.
+    auto tv = vc->detailstTextView.lock();
+    EXPECT_EQ(CGRectGetMaxY(tv->frame()), vc->view()->bounds().size.height - 15);
+    EXPECT_EQ(tv->layer()->borderWidth(), 1);
+}
+
+TEST_F(AdTest, AFailedLoadShowsTheOfflinePlaceholderAndRetries) {
+    sim->overridePath(kQueryPath, {{"returnCode", "01"}, {"times", 1}});
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(vc->hasLoadHud());
+    auto hud = vc->loadHud();
+    EXPECT_EQ(hud->status(), 5);
+    EXPECT_TRUE(uitest::isShown(*hud));
+    EXPECT_TRUE(vc->backview.lock()->isHidden());
+    EXPECT_FALSE(vc->navigationItem()->rightBarButtonItem());
+    // Centred in the navigation controller's view.
+    EXPECT_EQ(hud->frame().origin.y, (nav->view()->bounds().size.height - 200) / 2);
+
+    ASSERT_TRUE(hud->reloadBtn());
+    uitest::tap(*hud->reloadBtn());
+    settle();
+    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 2u);
+    EXPECT_EQ(hud->status(), 1);
+    EXPECT_FALSE(vc->backview.lock()->isHidden());
+    EXPECT_EQ(vc->detailstTextView.lock()->text(), kFixtureText);
+}
+
+TEST_F(AdTest, TemplateButtonsInsertAtTheCursor) {
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    auto tv = vc->detailstTextView.lock();
+    struct Case {
+        const char* name;
+        std::weak_ptr<UIButton> button;
+        std::int32_t selected;
+        std::string text;    // before
+        NSRange selection;   // before
+        std::size_t mould;   // the template inserted
+    };
+    const std::vector<Case> cases = {
+        {"welcome at the start", vc->welcomeBtn, 0, "ABC", {0, 0}, 0},
+        {"feature at the end", vc->featureBtn, 1, "ABC", {3, 0}, 3},
+        {"set meal in the middle", vc->SetMealBtn, 2, "ABC", {1, 0}, 1},
+        {"preferential before a selection", vc->preferentialBtn, 3, "ABCD", {1, 2}, 2},
+        {"after a two-unit character", vc->welcomeBtn, 0, "😀x", {2, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tv->setText(c.text);
+        tv->setSelectedRange(c.selection);
+        auto button = c.button.lock();
+        ASSERT_EQ(uitest::tap(*button), button.get());
+        const std::string mould = kTemplates[c.mould];
+        const std::string expected = UTF16::replace(c.text, c.selection.location, 0, mould);
+        EXPECT_EQ(tv->text(), expected);
+        EXPECT_EQ(tv->selectedRange().location, c.selection.location + UTF16::length(mould));
+        EXPECT_EQ(tv->selectedRange().length, 0u);
+        EXPECT_EQ(vc->selectedBtn, c.selected);
+        for (const auto& other : {vc->welcomeBtn, vc->featureBtn, vc->SetMealBtn, vc->preferentialBtn}) {
+            auto b = other.lock();
+            const bool chosen = b == button;
+            const auto background = chosen ? UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1)
+                                           : UIColor::colorWithRed(240 / 255.0, 240 / 255.0, 240 / 255.0, 1);
+            EXPECT_TRUE(b->backgroundColor()->isEqual(*background)) << b->titleForState(UIControlStateNormal).value_or("");
+            EXPECT_TRUE(b->titleColorForState(UIControlStateNormal)
+                            ->isEqual(*(chosen ? UIColor::whiteColor() : UIColor::blackColor())));
+        }
+    }
+    // Nothing reaches the server before saving.
+    EXPECT_TRUE(sim->requestsTo(kUpdatePath).empty());
+}
+
+TEST_F(AdTest, MissingTemplatesLeaveTheirButtonsIdle) {
+    sim->overridePath(kQueryPath, {{"json", ads(Json::object())}});
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    auto tv = vc->detailstTextView.lock();
+    ASSERT_EQ(vc->datasoure.size(), 2u);
+    for (const auto& idle : {vc->featureBtn, vc->preferentialBtn}) {
+        uitest::tap(*idle.lock());
+        EXPECT_EQ(tv->text(), "文字");
+        EXPECT_EQ(vc->selectedBtn, 0);
+    }
+    uitest::tap(*vc->SetMealBtn.lock());
+    EXPECT_EQ(tv->text(), "文字套餐");
+    EXPECT_EQ(vc->selectedBtn, 2);
+}
+
+TEST_F(AdTest, SavedTextAndStateAreReadBack) {
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    auto tv = vc->detailstTextView.lock();
+    tv->setSelectedRange(NSRange{0, 0});
+    uitest::tap(*vc->welcomeBtn.lock());
+    auto sw = vc->SwitchBtn.lock();
+    uitest::tap(*sw);
+    EXPECT_FALSE(sw->isOn());
+    EXPECT_EQ(vc->switchstartN, "0");
+    save();
+    auto sent = sim->requestsTo(kUpdatePath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"],
+              Json({{"adsContent", kTemplates[0] + kFixtureText}, {"adsStatus", "0"}, {"adsId", "AD1"}}));
+    EXPECT_EQ(ProgressHud::log().back()->text, "保存成功");
+    EXPECT_EQ(nav->topViewController(), vc);
+
+    window->setRootViewController(nullptr);
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->detailstTextView.lock()->text(), kTemplates[0] + kFixtureText);
+    EXPECT_FALSE(again->SwitchBtn.lock()->isOn());
+}
+
+TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
+    struct Case {
+        const char* name;
+        Json reply;
+        std::string typed;       // replaces the text ("" empties it)
+        std::string sentStatus;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        // The simulator, like the service, takes only "0" and "1".
+        {"unknown status shows on and goes back unchanged", ads({{"adsStatus", "7"}}), "新文字", "7", "保存失败"},
+        {"no status at all", ads({{"adsStatus", nullptr}}), "新文字", "", "保存失败"},
+        {"an empty text is sent", ads(Json::object()), "", "1", "保存成功"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->overridePath(kQueryPath, {{"json", c.reply}});
+        sim->clearRequests();
+        auto vc = open();
+        ASSERT_TRUE(vc);
+        EXPECT_TRUE(vc->SwitchBtn.lock()->isOn());
+        vc->detailstTextView.lock()->setText(c.typed);
+        save();
+        auto sent = sim->requestsTo(kUpdatePath);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["params"]["adsStatus"], c.sentStatus);
+        EXPECT_EQ(sent[0]["params"]["adsContent"], c.typed);
+        EXPECT_EQ(ProgressHud::log().back()->text, c.message);
+        // A failure keeps what was typed for another try.
+        EXPECT_EQ(vc->detailstTextView.lock()->text(), c.typed);
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(AdTest, EditingLiftsThePageAndHintsWhenEmpty) {
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    auto tv = vc->detailstTextView.lock();
+    auto* hint = vc->placeholderLabel();
+    ASSERT_TRUE(hint);
+    uitest::tap(*tv);
+    ASSERT_TRUE(tv->isFirstResponder());
+    EXPECT_EQ(vc->view()->transform(), CGAffineTransformMakeTranslation(0, -220));
+    testenv::advance(0.2);
+    const double midway = vc->view()->presentationTransform().ty;
+    EXPECT_LT(midway, 0);
+    EXPECT_GT(midway, -220);
+    testenv::advance(0.3);
+    EXPECT_EQ(vc->view()->presentationTransform().ty, -220);
+
+    tv->setSelectedRange(NSRange{0, UTF16::length(tv->text())});
+    tv->deleteBackward();
+    EXPECT_EQ(hint->text(), std::optional<std::string>("请输入内容"));
+    uitest::typeText(*tv, "今日");
+    EXPECT_EQ(hint->text(), std::optional<std::string>(""));
+
+    // A drag of the page ends the editing: the text is kept in the record and the page comes back.
+    auto scroll = vc->ScrollView.lock();
+    uitest::pan(*scroll, CGPointMake(180, 400), CGPointMake(180, 300));
+    testenv::advance(0.5);
+    EXPECT_FALSE(tv->isFirstResponder());
+    EXPECT_EQ(vc->adQueryModelT->adsContent, std::optional<std::string>("今日"));
+    EXPECT_TRUE(CGAffineTransformIsIdentity(vc->view()->presentationTransform()));
+}
+
+} // namespace
