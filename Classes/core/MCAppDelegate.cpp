@@ -44,6 +44,8 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 #include "Classes/report/MCBossReportIndexVC.h"
 #include "Classes/setting/MCSettingVC.h"
+#include "Classes/setting/MCEmployeeSettingVC.h"
+#include "Classes/setting/MCCompanyInfoVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Platform/Device/CrashReporter.h"
@@ -96,6 +98,8 @@ void MCAppDelegate::registerStoryboards() {
     MCSettingVC::registerStoryboard();
     MCReturnCouponVC::registerStoryboard();
     MCReturnCouponSuccessVC::registerStoryboard();
+    MCEmployeeSettingVC::registerStoryboard();
+    MCCompanyInfoVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
