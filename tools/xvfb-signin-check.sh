@@ -90,6 +90,10 @@ if [ "${1:-}" = "--return" ]; then
   export SIGNIN_CHECK_RETURN=1
   shift
 fi
+if [ "${1:-}" = "--storeinfo" ]; then
+  export SIGNIN_CHECK_STOREINFO=1
+  shift
+fi
 SHOTS=${1:-}
 
 if [ -z "${SIGNIN_CHECK_IN_XVFB:-}" ]; then
@@ -313,6 +317,11 @@ fi
 
 if [ -n "${SIGNIN_CHECK_HOURS:-}" ]; then
   . tools/xvfb-businesshours-steps.sh
+  exit $?
+fi
+
+if [ -n "${SIGNIN_CHECK_STOREINFO:-}" ]; then
+  . tools/xvfb-storeinfo-steps.sh
   exit $?
 fi
 
