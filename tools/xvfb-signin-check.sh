@@ -114,6 +114,10 @@ if [ "${1:-}" = "--activity" ]; then
   export SIGNIN_CHECK_ACTIVITY=1
   shift
 fi
+if [ "${1:-}" = "--storeinfo" ]; then
+  export SIGNIN_CHECK_STOREINFO=1
+  shift
+fi
 SHOTS=${1:-}
 
 if [ -z "${SIGNIN_CHECK_IN_XVFB:-}" ]; then
@@ -348,6 +352,11 @@ fi
 
 if [ -n "${SIGNIN_CHECK_ACTIVITY:-}" ]; then
   . tools/xvfb-activity-steps.sh
+  exit $?
+fi
+
+if [ -n "${SIGNIN_CHECK_STOREINFO:-}" ]; then
+  . tools/xvfb-storeinfo-steps.sh
   exit $?
 fi
 

@@ -48,6 +48,8 @@
 #include "Classes/report/MCBossReportIndexVC.h"
 #include "Classes/report/MCEmployeeReportIndexVC.h"
 #include "Classes/setting/MCSettingVC.h"
+#include "Classes/setting/MCEmployeeSettingVC.h"
+#include "Classes/setting/MCCompanyInfoVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Classes/report/MCCheckCouponStatisticsVC.h"
@@ -120,6 +122,8 @@ void MCAppDelegate::registerStoryboards() {
     MCAboutVC::registerStoryboard();
     MCadversiementVC::registerStoryboard();
     MCEmployeeReportIndexVC::registerStoryboard();
+    MCEmployeeSettingVC::registerStoryboard();
+    MCCompanyInfoVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -56,11 +56,20 @@ UIImagePtr imageWithColor(const UIColorPtr& color, const CGSize& size) {
     return out;
 }
 
+namespace {
+// The code of the bytes; the empty text is a code holding no data (the
+// smallest symbol, read back as the empty text).
+QRcode* encodeQR(const std::string& text) {
+    if (!text.empty())
+        return QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
+                                 QR_ECLEVEL_M);
+    std::unique_ptr<QRinput, void (*)(QRinput*)> input(QRinput_new2(0, QR_ECLEVEL_M), QRinput_free);
+    return input ? QRcode_encodeInput(input.get()) : nullptr;
+}
+} // namespace
+
 UIImagePtr createQRForString(const std::string& text) {
-    std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
-                          QR_ECLEVEL_M),
-        QRcode_free);
+    std::unique_ptr<QRcode, void (*)(QRcode*)> code(encodeQR(text), QRcode_free);
     if (!code) return nullptr;
     const int modules = code->width;
     const int side = modules + 2;  // one module of quiet zone on each side

@@ -28,7 +28,8 @@ UIImagePtr imageWithColor(const UIColorPtr& color, const CGSize& size);
 // The QR code of the text in the colour, about side x side pixels.
 UIImagePtr imageWithQRCode(const std::string& text, const UIColorPtr& color, double widthAndHeight);
 // The raw code: one grey pixel per module (black modules on white); nil when
-// the text cannot be encoded (too long).
+// the text cannot be encoded (too long). The empty text gives the smallest
+// code, holding no data.
 UIImagePtr createQRForString(const std::string& text);
 UIImagePtr createNonInterpolatedUIImageFormCIImage(const UIImagePtr& raw, double size);
 // Dark pixels (24-bit value below 0x999999) in the colour, the rest

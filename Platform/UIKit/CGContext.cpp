@@ -239,12 +239,13 @@ struct ImageContext {
     std::unique_ptr<CGContext> ctx;
     double scale = 1;
 };
+// Each thread draws into contexts of its own, so pictures can be made off the main thread.
 std::vector<CGContext*>& contextStack() {
-    static std::vector<CGContext*> s;
+    thread_local std::vector<CGContext*> s;
     return s;
 }
 std::vector<std::unique_ptr<ImageContext>>& imageContexts() {
-    static std::vector<std::unique_ptr<ImageContext>> s;
+    thread_local std::vector<std::unique_ptr<ImageContext>> s;
     return s;
 }
 } // namespace

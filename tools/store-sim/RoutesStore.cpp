@@ -28,13 +28,25 @@ Json companyQuery(Call& c, World& w) {
     return ok({{"result", result}});
 }
 
-// Plain request: the store is named by the "entId" parameter.
+// Plain request (no ";jsessionid=" in the URL): the store is the one of the
+// live session its JSESSIONID cookie names; an "entId" parameter, when given,
+// must name that store. The app sends the profile fields as "info.<field>"
+// (the area code without the prefix); a new short name also renames the store
+// in the boss's company list.
 Json companyUpdate(Call& c, World& w) {
-    Json* st = w.store(c.param("entId"));
+    Session* session = c.cookieSessionId ? w.liveSession(*c.cookieSessionId) : nullptr;
+    if (!session) return fail("111", "登录已过期，请重新登录");
+    if (c.has("entId") && c.param("entId") != session->entId) return fail("03", "门店不存在");
+    Json* st = w.store(session->entId);
     if (!st) return fail("03", "门店不存在");
     Json& info = (*st)["companyInfo"];
-    for (const auto& [k, v] : c.params)
-        if (k != "entId") info[k] = v;
+    for (const auto& [k, v] : c.params) {
+        if (k == "entId") continue;
+        const std::string field = k.rfind("info.", 0) == 0 ? k.substr(5) : k;
+        if (field.empty()) continue;
+        info[field] = v;
+        if (field == "short_name") (*st)["shortName"] = v;
+    }
     return ok();
 }
 

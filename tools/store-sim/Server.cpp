@@ -181,6 +181,20 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         }
     }
 
+    // The session cookie, for plain paths that still need to know the store.
+    {
+        const std::string cookies = req.get_header_value("Cookie");
+        std::size_t at = 0;
+        while (at < cookies.size()) {
+            std::size_t end = cookies.find(';', at);
+            if (end == std::string::npos) end = cookies.size();
+            std::string pair = cookies.substr(at, end - at);
+            pair.erase(0, pair.find_first_not_of(' '));
+            if (pair.rfind("JSESSIONID=", 0) == 0) call.cookieSessionId = pair.substr(11);
+            at = end + 1;
+        }
+    }
+
     // Body.
     std::string body;
     const std::string contentType = req.get_header_value("Content-Type");

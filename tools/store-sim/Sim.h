@@ -50,6 +50,7 @@ struct Call {
     std::vector<std::pair<std::string, std::string>> params; // decoded, in order
     std::vector<Part> parts; // multipart bodies, in order
     std::optional<std::string> sessionId; // from ";jsessionid=" in the URL
+    std::optional<std::string> cookieSessionId; // the JSESSIONID cookie of the request
     Session* session = nullptr;           // the live session (session routes only)
     std::vector<std::pair<std::string, std::string>> replyHeaders; // e.g. Set-Cookie
 

@@ -138,6 +138,59 @@ TEST(UIImageKTExtenstion, QRCodeIsSquareSharpColouredAndReadable) {
     EXPECT_EQ(grey->pixelARGB(0, 0) >> 24, 0u) << "the quiet zone is transparent";
 }
 
+// The decoder's reading of a code drawn onto white with a margin, as a camera would see it.
+ZXing::Result readCode(const UIImagePtr& img) {
+    const int w = img->pixelWidth(), h = img->pixelHeight();
+    const int m = 24, W = w + 2 * m, H = h + 2 * m;
+    std::vector<std::uint8_t> framed(static_cast<std::size_t>(W * H), 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((img->pixelARGB(x, y) >> 24) > 0x80) framed[static_cast<std::size_t>((y + m) * W + x + m)] = 0;
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    return ZXing::ReadBarcode(ZXing::ImageView(framed.data(), W, H, ZXing::ImageFormat::Lum), hints);
+}
+
+TEST(UIImageKTExtenstion, QRCodeModulesOfAURLAndOfTheEmptyTextReadBack) {
+    struct Case {
+        std::string text;
+        int modules;  // 0: whatever the text needs
+    };
+    for (const Case& c : {Case{"http://127.0.0.1:8090/m/E1001", 0}, Case{"", 21}}) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        auto raw = createQRForString(c.text);
+        ASSERT_TRUE(raw) << "every text a code holds gives a code, the empty one too";
+        const int side = raw->pixelWidth();  // modules and a one-module quiet zone
+        if (c.modules) EXPECT_EQ(side, c.modules + 2) << "the smallest symbol";
+        auto code = imageWithQRCode(c.text, UIColor::blackColor(), 240);
+        ASSERT_TRUE(code);
+        // Nearest-neighbour scaling to the side asked for: every pixel is ink or clear, nothing in
+        // between, and the middle of each module has the raw module's state.
+        const int W = code->pixelWidth();
+        EXPECT_EQ(W, code->pixelHeight());
+        EXPECT_NEAR(W, 240, 1);
+        int blurred = 0, wrong = 0;
+        for (int y = 0; y < W; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::uint32_t p = code->pixelARGB(x, y);
+                if (p != 0xFF000000u && (p >> 24) != 0) ++blurred;
+            }
+        for (int my = 0; my < side; ++my)
+            for (int mx = 0; mx < side; ++mx) {
+                const bool dark = (raw->pixelARGB(mx, my) & 0xFF) < 0x80;
+                const int x = static_cast<int>((mx + 0.5) * W / side), y = static_cast<int>((my + 0.5) * W / side);
+                if (((code->pixelARGB(x, y) >> 24) != 0) != dark) ++wrong;
+            }
+        EXPECT_EQ(blurred, 0) << "black modules on a transparent ground";
+        EXPECT_EQ(wrong, 0) << "the modules of the code";
+        // The decoder reads the same text back, at error correction level M.
+        const auto read = readCode(code);
+        ASSERT_TRUE(read.isValid());
+        EXPECT_EQ(read.text(), c.text);
+        EXPECT_EQ(read.ecLevel(), "M");
+    }
+}
+
 TEST(UIImageKTExtenstion, AssetsTheKitsNameExist) {
     for (const char* name : {"back_btn", "orderlist_red_dot"}) {
         auto img = UIImage::imageNamed(name);

@@ -1,0 +1,200 @@
+#include "Classes/setting/MCCompanyInfoVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Classes/setting/MCCompanyInfoCell.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+namespace {
+
+constexpr const char* kCellIdentifier = "companyInfoCell";
+constexpr double kQRSide = 100;
+constexpr double kMessageSeconds = 0.75;
+constexpr double kAlbumMessageSeconds = 0.65;
+
+struct Row {
+    const char* title;
+    const char* emptyMessage;
+};
+constexpr Row kRows[4] = {
+    {"企业名称", "企业名称不能为空"},
+    {"企业区号", "企业区号不能为空"},
+    {"企业电话", "企业电话不能为空"},
+    {"联系地址", "企业地址不能为空"},
+};
+
+UIColorPtr lineGrey() { return UIColor::colorWithRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1); }
+
+} // namespace
+
+void MCCompanyInfoVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName("Setting");
+    if (!sb->hasViewController("MCCompanyInfoVC"))
+        sb->registerViewController("MCCompanyInfoVC", [] { return std::make_shared<MCCompanyInfoVC>(); });
+}
+
+void MCCompanyInfoVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string("企业资料"));
+    view()->setBackgroundColor(UIColor::whiteColor());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+
+    auto save = UIButton::buttonWithType(UIButtonType::Custom);
+    save->setFrame(CGRectMake(0, 0, 40, 40));
+    save->setTitle(std::string("保存"), UIControlStateNormal);
+    save->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    save->setAdjustsImageWhenHighlighted(false);
+    save->addAction(
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->saveButtonClickedAction();
+        },
+        UIControlEventTouchUpInside);
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(save));
+    saveButton_ = save;
+
+    if (!myTableView) myTableView = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
+    auto self = std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this());
+    myTableView->setDataSource(std::shared_ptr<UITableViewDataSource>(self, static_cast<UITableViewDataSource*>(self.get())));
+    myTableView->setDelegate(std::shared_ptr<UITableViewDelegate>(self, static_cast<UITableViewDelegate*>(self.get())));
+    myTableView->setOpaque(false);
+    myTableView->setBackgroundColor(UIColor::whiteColor());
+    myTableView->setBackgroundView(nullptr);
+    myTableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    myTableView->setBounces(false);
+    myTableView->setFrame(view()->bounds());
+    myTableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    view()->addSubview(myTableView);
+
+    getCompanyInfo();
+}
+
+void MCCompanyInfoVC::getCompanyInfo() {
+    auto hud = showHud("正在获取企业信息，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+        [weak, hud](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
+            auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
+            if (code != "00" || !record) {
+                hideWithError(hud, "获取企业信息失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (!self) return;
+            self->info = record;
+            self->fields_ = {record->short_name.value_or(""), record->areaID.value_or(""), record->tel.value_or(""),
+                             record->address.value_or("")};
+            self->myTableView->reloadData();
+        });
+}
+
+std::shared_ptr<UITableViewCell> MCCompanyInfoVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<MCCompanyInfoCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) cell = std::make_shared<MCCompanyInfoCell>(UITableViewCellStyle::Subtitle, kCellIdentifier);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    cell->addBottomSeparatorWithBottom(0, 0, 0, 1, lineGrey());
+    const std::size_t row = static_cast<std::size_t>(indexPath.row);
+    if (row >= fields_.size()) return cell;
+    cell->myTitleLabel->setText(std::string(kRows[row].title));
+    cell->mySubTextField->setText(fields_[row]);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    cell->onTextChanged = [weak, row](const std::string& text) {
+        if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->fields_[row] = text;
+    };
+    return cell;
+}
+
+std::shared_ptr<UIView> MCCompanyInfoVC::viewForFooterInSection(UITableView&, NSInteger) {
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 240));
+
+    auto title = std::make_shared<UILabel>(CGRectMake(20, 0, width - 20, 30));
+    title->setText(std::string("微官网"));
+    title->setTextColor(UIColor::lightGrayColor());
+    title->setFont(UIFont::systemFontOfSize(14));
+    title->setTextAlignment(NSTextAlignment::Left);
+    footer->addSubview(title);
+
+    // The micro-site of the store: its path needs the fetched profile.
+    qrCodeStr.clear();
+    // A profile without its path keeps the empty text rather than point at the site's root.
+    if (info && info->domainHacks && !info->domainHacks->empty()) qrCodeStr = BuildSettings::mobileSiteHost() + *info->domainHacks;
+
+    auto qr = UIButton::buttonWithType(UIButtonType::Custom);
+    qr->setFrame(CGRectMake((width - kQRSide) / 2, 40, kQRSide, kQRSide));
+    qr->setImage(imageWithQRCode(qrCodeStr, UIColor::blackColor(), kQRSide), UIControlStateNormal);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    qr->addAction(
+        [weak](UIControl&) {
+            if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->showQrCode();
+        },
+        UIControlEventTouchUpInside);
+    footer->addSubview(qr);
+    qrButton_ = qr;
+
+    auto address = std::make_shared<UILabel>(CGRectMake(0, qr->frame().origin.y + 110, width, 20));
+    address->setText(qrCodeStr);
+    address->setTextAlignment(NSTextAlignment::Center);
+    address->setTextColor(UIColor::lightGrayColor());
+    address->setFont(UIFont::systemFontOfSize(14));
+    footer->addSubview(address);
+
+    auto line = std::make_shared<UIView>(CGRectMake(0, address->frame().origin.y + 30, width, 1));
+    line->setBackgroundColor(lineGrey());
+    footer->addSubview(line);
+    return footer;
+}
+
+void MCCompanyInfoVC::showQrCode() {
+    auto magnify = MCQRCodeMagnifyView::QRCodeMagnifyView();
+    magnify->qrCodeStr = qrCodeStr;
+    auto self = std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this());
+    magnify->delegate = std::shared_ptr<MCQRCodeMagnifyViewDeleate>(self, static_cast<MCQRCodeMagnifyViewDeleate*>(self.get()));
+    std::shared_ptr<UIView> cover = UIApplication::sharedApplication().keyWindow();
+    if (!cover) cover = view();
+    magnify->showInView(cover.get());
+    magnifyView_ = magnify;
+}
+
+void MCCompanyInfoVC::viewError(MCQRCodeMagnifyView&, const std::shared_ptr<NSError>& error) {
+    showTextHud(error ? "保存失败..." : "保存完毕", view(), kAlbumMessageSeconds);
+}
+
+void MCCompanyInfoVC::saveButtonClickedAction() {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].empty()) {
+            showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
+            return;
+        }
+    const std::string name = fields_[0];
+    const Json params = {{"info.short_name", name}, {"areaID", fields_[1]}, {"info.tel", fields_[2]},
+                         {"info.address", fields_[3]}};
+    auto hud = showHud("正在保存企业信息，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->saveCompanyInofWithParam(params, [weak, hud, name](const std::string& code) {
+        if (code != "00") {
+            hideWithError(hud, "保存企业信息失败");
+            return;
+        }
+        hideWithError(hud, "保存企业信息成功");
+        auto account = MCAccount::currentAccount();
+        account->entShortName = name;
+        if (account->severalCompanyInfos && !account->severalCompanyInfos->empty()) {
+            for (auto& company : *account->severalCompanyInfos)
+                if (company && account->entId && company->entId == account->entId) {
+                    company->shortName = name;
+                    break;
+                }
+        }
+        account->save();
+        auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    });
+}

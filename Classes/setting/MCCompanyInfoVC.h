@@ -1,0 +1,60 @@
+#pragma once
+// "企业资料": the boss reads and corrects four items of the store's profile
+// (name, telephone area code, telephone, address) and sees the QR code of the
+// store's micro-site, which magnifies and saves to the photo album.
+//
+// The four values live in the screen's own model: filled from the fetched
+// profile, changed by each edit of a row's field, and read by the save, so
+// a row that has scrolled away or been reused still counts.
+//
+// Registered as "MCCompanyInfoVC" of the storyboard "Setting".
+
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/setting/MCCompanyInfo.h"
+#include "Classes/setting/MCQRCodeMagnifyView.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UITableView.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class MCCompanyInfoVC : public MCBaseVC,
+                        public UITableViewDataSource,
+                        public UITableViewDelegate,
+                        public MCQRCodeMagnifyViewDeleate {
+public:
+    static void registerStoryboard();
+
+    std::shared_ptr<UITableView> myTableView;
+    std::shared_ptr<MCCompanyInfo> info;
+    std::string qrCodeStr;
+
+    // Name, area code, telephone, address: what the rows show and the save sends.
+    const std::array<std::string, 4>& fields() const { return fields_; }
+
+    void viewDidLoad() override;
+    void getCompanyInfo();
+    void saveButtonClickedAction();
+    void showQrCode();
+    void viewError(MCQRCodeMagnifyView& view, const std::shared_ptr<NSError>& error) override;
+
+    UIButton* saveButton() const { return saveButton_.lock().get(); }
+    // The footer's QR button of the last reload.
+    UIButton* qrButton() const { return qrButton_.lock().get(); }
+    std::shared_ptr<MCQRCodeMagnifyView> magnifyView() const { return magnifyView_.lock(); }
+
+    NSInteger numberOfRowsInSection(UITableView&, NSInteger) override { return 4; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 45.0; }
+    std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override { return 0.0; }
+    std::optional<double> heightForFooterInSection(UITableView&, NSInteger) override { return 230.0; }
+    std::shared_ptr<UIView> viewForFooterInSection(UITableView& tableView, NSInteger section) override;
+
+    std::string className() const override { return "MCCompanyInfoVC"; }
+
+private:
+    std::array<std::string, 4> fields_;
+    std::weak_ptr<UIButton> saveButton_, qrButton_;
+    std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
+};

@@ -1,0 +1,90 @@
+#pragma once
+// The employee's "我的店铺" tab, the initial screen of the storyboard
+// "EmployeeSetting": the store's name and micro-site QR code (magnified and
+// saved to the photo album from here), this phone's name and the rights the
+// boss gave it as badges, and the rows those rights and the store's
+// functions allow: today's summary, the return-coupon activity, the
+// new-order popup switch and the printers. The footer carries the hotline,
+// sign-out and about.
+//
+// The name, the code and the footer are set once; the badges and rows are
+// rebuilt from the account record on every appearance and whenever the
+// application becomes active, so rights the boss changed show at once.
+//
+// Employees get no balance row, and the balance is not asked for. The
+// printer row tells whether a printer is connected, as on the boss's screen.
+
+#include "Classes/kits/KTBaseSettingVC.h"
+#include "Classes/kits/KTSettingLabelItem.h"
+#include "Classes/kits/KTSettingSwitchItem.h"
+#include "Classes/setting/MCQRCodeMagnifyView.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIWebView.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+inline constexpr const char* kMCEmployeeSettingStoryboard = "EmployeeSetting";
+
+class MCEmployeeSettingVC : public KTBaseSettingVC, public MCQRCodeMagnifyViewDeleate {
+public:
+    ~MCEmployeeSettingVC() override;
+
+    // Registers the screen as the initial screen of "EmployeeSetting".
+    static void registerStoryboard();
+
+    std::weak_ptr<UILabel> merchantNameLabel;
+    std::weak_ptr<UILabel> deviceName;
+    std::weak_ptr<UIButton> qrImageBtn;
+    // Verify coupons, return coupons, orders.
+    std::array<std::shared_ptr<UILabel>, 3> rightFlags;
+    std::weak_ptr<UILabel> qrLabel;
+    std::weak_ptr<UIButton> serverCallBtn;
+    std::weak_ptr<UIButton> signOutBtn;
+    std::weak_ptr<UIButton> aboutAppBtn;
+    std::weak_ptr<UIWebView> callPhone;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void setupContent();
+    void setupData();
+    void notificationHandler(const NSNotification& notification);
+
+    void showQRCodeImage();
+    void callServer();
+    void signout();
+    void toAboutApp();
+    void viewError(MCQRCodeMagnifyView& view, const std::shared_ptr<NSError>& error) override;
+
+    // The store's micro-site address: the mobile-site base and the store id.
+    static std::string microSiteAddress();
+
+    // The row of that title in the list, or nullptr.
+    std::shared_ptr<KTSettingItem> itemWithTitle(const std::string& title) const;
+    // The magnified code last shown, while it lives.
+    std::shared_ptr<MCQRCodeMagnifyView> magnifyView() const { return magnifyView_.lock(); }
+
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 45.0; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+
+    std::string className() const override { return "MCEmployeeSettingVC"; }
+
+    static constexpr double kQRSide = 90;
+    static constexpr double kSaveMessageSeconds = 0.65;
+
+private:
+    void push(const UIViewController::Ptr& vc);
+    void reloadTable();
+    void loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item);
+    void newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
+    void buildHeader();
+    void buildFooter();
+    std::string printerStateText() const;
+
+    std::weak_ptr<KTSettingLabelItem> printSettingItem_;
+    std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
+    bool observing_ = false;
+};
