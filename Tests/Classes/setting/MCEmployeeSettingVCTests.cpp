@@ -387,7 +387,7 @@ TEST_F(EmployeeSettingTest, RowsAndFooterLeadToTheirScreens) {
         std::string asked;
     };
     const std::vector<Case> cases = {
-        {"今日汇总", "EmployeeReport/"},
+        {"今日汇总", "EmployeeReport/MCEmployeeReportIndexVC"},
         {"返券活动", "Setting/MCReturnCouponSettingVC"},
         {"打印机设置", "print/MCPrintSettingIndexVC"},
     };
