@@ -328,7 +328,12 @@ Json addDish(Call& c, World& w) {
     (*dish)["isSale"] = "1";
     (*dish)["isSoldOut"] = "0";
     menu["dishes"].push_back(*dish);
-    placeInGroups(menu, id, groupIds);
+    Json groupsOfDish = groupIds;
+    // A new set meal joins the set-meal group, whose order is the list's.
+    if ((*dish)["dishType"] == 1 && groupsOfDish.empty())
+        for (const auto& g : menu["groups"])
+            if (g.value("dishGroupName", "") == "精选套餐") groupsOfDish.push_back(g.value("id", ""));
+    placeInGroups(menu, id, groupsOfDish);
     return ok();
 }
 
@@ -346,7 +351,8 @@ Json updateDish(Call& c, World& w) {
     // An update without a new picture sends "": the stored picture stays.
     if (c.param("dishPic").empty()) dish->erase("dishPic");
     for (auto it = dish->begin(); it != dish->end(); ++it) (*old)[it.key()] = it.value();
-    placeInGroups(menu, c.param("dishId"), groupIds);
+    // A set meal sent without groups stays in the set-meal group.
+    if (!((*dish)["dishType"] == 1 && groupIds.empty())) placeInGroups(menu, c.param("dishId"), groupIds);
     return ok();
 }
 
@@ -657,8 +663,17 @@ Json setMealList(Call& c, World& w) {
     for (const auto& g : menu["groups"])
         if (g.value("dishGroupName", "") == "精选套餐") groupId = g.value("id", "");
     long long sort = 0;
-    for (const auto& d : menu["dishes"]) {
-        if (d.value("dishType", 0) == 0) continue;
+    // In the set-meal group's order, then those outside it.
+    std::vector<const Json*> meals;
+    for (const auto& g : menu["groups"])
+        if (g.value("dishGroupName", "") == "精选套餐")
+            for (const auto& id : g["dishIds"])
+                if (const Json* d = findDish(menu, id.get<std::string>()); d && d->value("dishType", 0) != 0)
+                    meals.push_back(d);
+    for (const auto& d : menu["dishes"])
+        if (d.value("dishType", 0) != 0 && std::find(meals.begin(), meals.end(), &d) == meals.end()) meals.push_back(&d);
+    for (const Json* listed : meals) {
+        const Json& d = *listed;
         Json meal = {{"dishId", d["dishId"]},
                      {"dishName", d["dishName"]},
                      {"dishInfo", d.value("intro", "")},
