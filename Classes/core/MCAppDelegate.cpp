@@ -36,6 +36,7 @@
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
+#include "Classes/menu/MCSetMealVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
@@ -96,6 +97,7 @@ void MCAppDelegate::registerStoryboards() {
     MCSettingVC::registerStoryboard();
     MCReturnCouponVC::registerStoryboard();
     MCReturnCouponSuccessVC::registerStoryboard();
+    MCSetMealVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
