@@ -94,8 +94,8 @@ requests() { curl -s "$base/__sim/requests"; }
 wait_for '^signed in$' || fail "the boss was not signed in"
 sleep 1
 shot 1-home
-# "新菜上架": 44 high at y 10 under the 64-point bar.
-click 187 96 1.2
+# "新菜上架": the left half of a 44-high bar at y 10 under the 64-point bar.
+click 96 96 1.2
 shot 2-editor
 # The header: name 5..55, number 55..105, price 105..155 (under the bar).
 typeinto 250 94 "Xvfb Oyster"

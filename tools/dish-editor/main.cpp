@@ -1,8 +1,9 @@
 // dish-editor: signs a boss in to one store (as tools/account-balance does)
 // and shows a home listing the store's dish groups with their dishes, with
-// "新菜上架" opening the edit dish screen (each group's dishes newest first), for walking it by hand or under
-// Xvfb (tools/xvfb-editdish-check.sh) while the dish main screen that opens
-// it in the program is not there. A row of the list opens that dish for
+// "新菜上架" opening the edit dish screen (each group's dishes newest first) and
+// "搭配套餐" the set meal list, for walking it by hand or under
+// Xvfb (tools/xvfb-editdish-check.sh, tools/xvfb-setmeal-check.sh) while the
+// dish main screen that opens them in the program is not there. A row of the list opens that dish for
 // editing. Test equipment, not part of the program.
 //
 //   dish-editor [PHONE SMS_CODE ENT_ID]     (default: the demo boss of E1001)
@@ -12,6 +13,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCBossSiginParam.h"
 #include "Classes/core/MCSigninValidParma.h"
 #include "Classes/kits/KQNavigationController.h"
@@ -25,6 +27,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITableViewCell.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -47,7 +50,7 @@ public:
         setTitle(std::string("菜品"));
         const CGRect b = view()->bounds();
         auto add = UIButton::buttonWithType(UIButtonType::Custom);
-        add->setFrame(CGRectMake(10, 10, b.size.width - 20, 44));
+        add->setFrame(CGRectMake(10, 10, (b.size.width - 30) / 2, 44));
         add->setBackgroundColor(UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1));
         add->setTitle(std::string("新菜上架"), UIControlStateNormal);
         add->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
@@ -59,6 +62,22 @@ public:
             },
             UIControlEventTouchUpInside);
         view()->addSubview(add);
+        auto meals = UIButton::buttonWithType(UIButtonType::Custom);
+        meals->setFrame(CGRectMake(20 + (b.size.width - 30) / 2, 10, (b.size.width - 30) / 2, 44));
+        meals->setBackgroundColor(UIColor::colorWithRed(21 / 255.0, 94 / 255.0, 181 / 255.0, 1));
+        meals->setTitle(std::string("搭配套餐"), UIControlStateNormal);
+        meals->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        meals->addAction(
+            [weak](UIControl&) {
+                auto me = weak.lock();
+                auto* nav = me ? me->navigationController() : nullptr;
+                if (nav)
+                    nav->pushViewController(
+                        UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCSetMealVC"),
+                        true);
+            },
+            UIControlEventTouchUpInside);
+        view()->addSubview(meals);
         auto table = std::make_shared<UITableView>(CGRectMake(0, 64, b.size.width, b.size.height - 64));
         table->setRowHeight(60);
         table->setDataSource(static_cast<UITableViewDataSource*>(this));
@@ -119,6 +138,7 @@ public:
     explicit Delegate(Boss boss) : boss_(std::move(boss)) {}
 
     bool didFinishLaunchingWithOptions(UIApplication&, const Json&) override {
+        MCAppDelegate::registerStoryboards();
         window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
         home_ = std::make_shared<HomeScreen>();
         nav_ = std::make_shared<KQNavigationController>(home_);
