@@ -37,6 +37,7 @@ export MERCHANT_STORE_SIM="http://127.0.0.1:${port}"
 export MERCHANT_WEB_HOST="$MERCHANT_STORE_SIM"
 export MERCHANT_SERVICE_ROOT="$MERCHANT_STORE_SIM/"
 export MERCHANT_APP_STORE_LOOKUP="$MERCHANT_STORE_SIM/lookup?id=1000000000"
+export MERCHANT_PICTURE_ROOT="$MERCHANT_STORE_SIM/pictures/"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:${port}"
 echo "store simulator on $MERCHANT_STORE_SIM (its state: $state)"
 # Two simulated Bluetooth printers; their tickets go to <data dir>/printer-tickets/ (README).

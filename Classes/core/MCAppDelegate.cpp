@@ -39,6 +39,7 @@
 #include "Classes/menu/MCCategaryManagerVC.h"
 #include "Classes/menu/MCShelveDishVC.h"
 #include "Classes/menu/MCSpecialDishesVC.h"
+#include "Classes/menu/MCSetMealVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
@@ -124,6 +125,7 @@ void MCAppDelegate::registerStoryboards() {
     MCEmployeeReportIndexVC::registerStoryboard();
     MCEmployeeSettingVC::registerStoryboard();
     MCCompanyInfoVC::registerStoryboard();
+    MCSetMealVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

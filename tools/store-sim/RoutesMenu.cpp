@@ -14,6 +14,7 @@
 // the group still holds dishes (delete group), the unit exists (add unit);
 // "20" the dish name is used.
 
+#include "OrderStore.h"
 #include "Sim.h"
 
 #include <algorithm>
@@ -202,7 +203,18 @@ Json deleteUnit(Call& c, World& w) {
 // ---- add and update a dish
 
 // The dish the form describes (without id), or a failure in `failure`.
-std::optional<Json> dishFromForm(Call& c, Json& menu, Json& failure) {
+// A set-meal member may come from the table-side ordering menu, whose dishes
+// the store's order data holds.
+bool orderingMenuHas(World& w, const std::string& entId, const std::string& dishId) {
+    const Json& menu = orderStore(w, entId)["menu"];
+    for (const char* list : {"allDishJa", "soldOutDishes"})
+        if (menu.contains(list) && menu[list].is_array())
+            for (const auto& d : menu[list])
+                if (d.is_object() && d.value("dishId", "") == dishId) return true;
+    return false;
+}
+
+std::optional<Json> dishFromForm(Call& c, World& w, Json& menu, Json& failure) {
     failure = badField();
     for (const char* key : {"entId", "dishName", "dishInfo", "dishPic", "price", "unit", "dishType"})
         if (!c.has(key)) return std::nullopt;
@@ -266,7 +278,8 @@ std::optional<Json> dishFromForm(Call& c, Json& menu, Json& failure) {
             if (!m.is_object() || !m.value("dishId", Json()).is_string() || !m.value("price", Json()).is_number_integer() ||
                 !m.value("num", Json()).is_number_integer() || !m.value("sideDish", Json()).is_array())
                 return std::nullopt;
-            if (!findDish(menu, m["dishId"].get<std::string>())) {
+            if (!findDish(menu, m["dishId"].get<std::string>()) &&
+                !orderingMenuHas(w, c.session->entId, m["dishId"].get<std::string>())) {
                 failure = fail("02", "菜品不存在");
                 return std::nullopt;
             }
@@ -318,7 +331,7 @@ void placeInGroups(Json& menu, const std::string& dishId, const Json& groupIds) 
 Json addDish(Call& c, World& w) {
     Json& menu = sessionMenu(c, w);
     Json failure;
-    auto dish = dishFromForm(c, menu, failure);
+    auto dish = dishFromForm(c, w, menu, failure);
     if (!dish) return failure;
     if (auto refused = clash(menu, *dish, "")) return *refused;
     const std::string id = newId(menu, "M");
@@ -328,7 +341,12 @@ Json addDish(Call& c, World& w) {
     (*dish)["isSale"] = "1";
     (*dish)["isSoldOut"] = "0";
     menu["dishes"].push_back(*dish);
-    placeInGroups(menu, id, groupIds);
+    Json joined = groupIds;
+    // A new set meal joins the set-meal group, whose order is the list's.
+    if ((*dish)["dishType"] == 1 && joined.empty())
+        for (const auto& g : menu["groups"])
+            if (g.value("dishGroupName", "") == "精选套餐") joined.push_back(g.value("id", ""));
+    placeInGroups(menu, id, joined);
     return ok();
 }
 
@@ -336,15 +354,18 @@ Json updateDish(Call& c, World& w) {
     Json& menu = sessionMenu(c, w);
     if (c.param("dishId").empty()) return badField();
     Json failure;
-    auto dish = dishFromForm(c, menu, failure);
+    auto dish = dishFromForm(c, w, menu, failure);
     if (!dish) return failure;
     Json* old = findDish(menu, c.param("dishId"));
     if (!old) return fail("02", "菜品不存在");
     if (auto refused = clash(menu, *dish, c.param("dishId"))) return *refused;
     const Json groupIds = (*dish)["groupIds"];
     dish->erase("groupIds");
+    // An update without a new picture sends "": the stored picture stays.
+    if (c.param("dishPic").empty()) dish->erase("dishPic");
     for (auto it = dish->begin(); it != dish->end(); ++it) (*old)[it.key()] = it.value();
-    placeInGroups(menu, c.param("dishId"), groupIds);
+    // A set meal sent without groups stays in the set-meal group.
+    if (!((*dish)["dishType"] == 1 && groupIds.empty())) placeInGroups(menu, c.param("dishId"), groupIds);
     return ok();
 }
 
@@ -441,13 +462,15 @@ Json dishById(Call& c, World& w) {
     Json& menu = sessionMenu(c, w);
     Json* dish = findDish(menu, c.param("dishId"));
     if (!dish) return fail("02", "菜品不存在");
-    // The whole dish, with the groups that hold it.
+    // The whole dish, with the groups that hold it and the stored picture
+    // as the set-meal editor reads it.
     Json whole = *dish;
     Json groups = Json::array();
     for (const auto& g : menu["groups"])
         if (std::find(g["dishIds"].begin(), g["dishIds"].end(), (*dish)["dishId"]) != g["dishIds"].end())
             groups.push_back({{"id", g.value("id", "")}, {"name", g.value("dishGroupName", "")}});
     whole["groups"] = groups;
+    if (!whole.contains("saveDishPic")) whole["saveDishPic"] = dish->value("dishPic", "");
     return ok({{"dishDesc", whole}});
 }
 
@@ -659,8 +682,17 @@ Json setMealList(Call& c, World& w) {
     for (const auto& g : menu["groups"])
         if (g.value("dishGroupName", "") == "精选套餐") groupId = g.value("id", "");
     long long sort = 0;
-    for (const auto& d : menu["dishes"]) {
-        if (d.value("dishType", 0) == 0) continue;
+    // In the set-meal group's order, then those outside it.
+    std::vector<const Json*> meals;
+    for (const auto& g : menu["groups"])
+        if (g.value("dishGroupName", "") == "精选套餐")
+            for (const auto& id : g["dishIds"])
+                if (const Json* d = findDish(menu, id.get<std::string>()); d && d->value("dishType", 0) != 0)
+                    meals.push_back(d);
+    for (const auto& d : menu["dishes"])
+        if (d.value("dishType", 0) != 0 && std::find(meals.begin(), meals.end(), &d) == meals.end()) meals.push_back(&d);
+    for (const Json* listed : meals) {
+        const Json& d = *listed;
         Json meal = {{"dishId", d["dishId"]},
                      {"dishName", d["dishName"]},
                      {"dishInfo", d.value("intro", "")},

@@ -192,6 +192,10 @@ private:
 std::optional<std::pair<std::string, std::string>> fixturePicture(const std::string& fixturesDir,
                                                                   const std::string& path);
 
+// A picture uploaded by the app for a GET path "/pictures/uploads/..." (its
+// JPEG bytes), or nothing (RoutesDishPictures.cpp).
+std::optional<std::string> uploadedPicture(World& w, const std::string& path);
+
 // Replaces "{base}" in every text of j.
 void substituteBase(Json& j, const std::string& base);
 // Replaces every `from` in every text of j (keys stay) with `to`.

@@ -1,0 +1,379 @@
+#include "Classes/menu/MCAddSetMealVC.h"
+
+#include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIColor+KQExtension.h"
+#include "Classes/menu/MCAddNewDishFooterCell.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCDishPictureUpload.h"
+#include "Classes/menu/MCEditDishVC.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/ordering/MCMerchantMenuVC.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/RemoteImageLoader.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kMessageSeconds = 1.5;
+constexpr double kHeaderHeight = 65;
+constexpr double kFooterHeight = 44;
+constexpr double kChooseFooterHeight = 60;
+constexpr double kLoadHudHeight = 200;
+
+UIColorPtr rgb(double r, double g, double b) { return UIColor::colorWithRed(r / 255, g / 255, b / 255, 1); }
+
+std::shared_ptr<UINavigationController> navigationOf(const UIViewController& screen) {
+    auto* nav = screen.navigationController();
+    return nav ? std::static_pointer_cast<UINavigationController>(nav->shared_from_this()) : nullptr;
+}
+} // namespace
+
+void MCAddSetMealVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCAddSetMealVC>(); });
+}
+
+MCAddSetMealVC::~MCAddSetMealVC() { *alive_ = false; }
+
+// ---- set-up ---------------------------------------------------------------------
+
+void MCAddSetMealVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string(OutdishId && !OutdishId->empty() ? "编辑套餐" : "添加套餐"));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
+        if (auto me = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) me->Save();
+    });
+    navigationItem()->setRightBarButtonItem(saveItem_);
+    setup();
+    loadDatas();
+}
+
+void MCAddSetMealVC::setup() {
+    const CGRect b = view()->bounds();
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    auto table = std::make_shared<UITableView>(b, UITableViewStyle::Plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setBackgroundColor(rgb(245, 245, 245));
+    table->setHidden(true);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setDataSource(static_cast<UITableViewDataSource*>(this));
+    table->setDelegate(static_cast<UITableViewDelegate*>(this));
+    view()->addSubview(table);
+    table_ = table;
+
+    auto header = std::make_shared<MCAddNewDishHeaderView>(CGRectMake(0, 0, width, 0));
+    header->setNeedShowDishNoEditor(false);
+    header->hideUnderLine(false);
+    header->setDelegate(std::weak_ptr<MCAddNewDishHeaderViewDelegate>(std::shared_ptr<MCAddNewDishHeaderViewDelegate>(
+        shared_from_this(), static_cast<MCAddNewDishHeaderViewDelegate*>(this))));
+    header->setFrame(CGRectMake(0, 0, width, header->compressedFittingSize(width).height));
+    table->setTableHeaderView(header);
+    header_ = header;
+
+    chooseFooter_ = std::make_shared<UIView>(CGRectMake(0, 0, width, kChooseFooterHeight));
+    chooseFooter_->setBackgroundColor(UIColor::clearColor());
+    auto choose = UIButton::buttonWithType(UIButtonType::Custom);
+    choose->setFrame(CGRectMake(10, 20, width - 20, 39));
+    choose->setTitle(std::string("选择套餐内包含的菜品"), UIControlStateNormal);
+    choose->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    choose->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    choose->setBackgroundColor(rgb(50, 177, 108));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    choose->addAction(
+        [weak](UIControl&) {
+            if (auto me = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) me->Choosing();
+        },
+        UIControlEventTouchUpInside);
+    chooseFooter_->addSubview(choose);
+    chooseButton_ = choose;
+    updateTableFooter();
+}
+
+void MCAddSetMealVC::updateTableFooter() {
+    auto table = table_.lock();
+    if (!table) return;
+    const bool isNew = !OutdishId || OutdishId->empty();
+    table->setTableFooterView(isNew || addMenuDish_.empty() ? chooseFooter_ : nullptr);
+}
+
+KQLoadingHud* MCAddSetMealVC::loadHud() {
+    if (!loadHud_) {
+        loadHud_ = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
+        loadHud_->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(), nullptr, nullptr,
+                              UIImage::imageNamed("merchant_menu_empty"), 4);
+        std::weak_ptr<bool> alive = alive_;
+        loadHud_->addTarget(this, [this, alive] {
+            if (alive.lock() && *alive.lock()) loadDatas();
+        });
+        view()->addSubview(loadHud_);
+    }
+    return loadHud_.get();
+}
+
+// ---- loading ---------------------------------------------------------------------
+
+void MCAddSetMealVC::loadDatas() {
+    auto table = table_.lock();
+    if (!OutdishId || OutdishId->empty()) {
+        if (table) table->setHidden(false);
+        return;
+    }
+    auto hud = showHud("正在请求，请稍候...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCDishManager::querSetMealDetail(
+        *OutdishId, [weak, hud](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& meal) {
+            auto self = std::static_pointer_cast<MCAddSetMealVC>(weak.lock());
+            if (code != "00" || !meal) {
+                hideWithError(hud, "失败!");
+                if (self) self->loadHud()->setStatus(5);
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (!self) return;
+            self->loadHud()->setStatus(1);
+            auto t = self->table_.lock();
+            if (t) t->setHidden(false);
+            self->menuDishFromNet_ = meal;
+            self->addMenuDish_ = meal->setMealDishList.value_or(MCMerchantMenuDishArray{});
+            if (auto* h = self->header()) {
+                h->dishNameEditor()->textField()->setText(meal->dishName().value_or(""));
+                h->dishPriceEditor()->textField()->setText(kq_toDecimalStringMinFloatCount(
+                    NSNumber(meal->dishPrice.value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2)), 2));
+                h->dishCommentTextView()->setText(meal->dishInfo.value_or(""));
+                if (meal->saveDishPic && !meal->saveDishPic->empty()) {
+                    auto* button = h->addDishImgBtn();
+                    setImageWithURL(*button, MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), *meal->saveDishPic),
+                                    UIControlStateNormal);
+                    button->setTitle(std::string("修改美食图片"), UIControlStateNormal);
+                }
+            }
+            self->updateTableFooter();
+            if (t) t->reloadData();
+        });
+}
+
+// ---- members ---------------------------------------------------------------------
+
+void MCAddSetMealVC::setAddMenuDish(const MCMerchantMenuDishArray& members) {
+    addMenuDish_ = members;
+    updateTableFooter();
+}
+
+void MCAddSetMealVC::reloadSetMealTable() {
+    if (auto t = table_.lock()) t->reloadData();
+}
+
+NSDecimalNumber MCAddSetMealVC::membersTotal() const {
+    const auto total = MCOrderManager::sharedInstance()->totalSetmealPriceWithDish(addMenuDish_);
+    return total && total->totalPrice ? *total->totalPrice : NSDecimalNumber();
+}
+
+void MCAddSetMealVC::Choosing() { openMenu(false); }
+void MCAddSetMealVC::modifyMeal() { openMenu(true); }
+
+void MCAddSetMealVC::openMenu(bool modify) {
+    auto screen = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCMerchantMenuVC");
+    auto menu = std::dynamic_pointer_cast<MCMerchantMenuVC>(screen);
+    if (menu) {
+        menu->setType(std::string(MCMerchantMenuVC::kSetMealType));
+        if (modify) {
+            for (const auto& member : addMenuDish_)
+                if (member && member->subDishList)
+                    for (const auto& side : *member->subDishList)
+                        if (side && (!side->parentDishId || side->parentDishId->empty()))
+                            side->parentDishId = side->dishId.value_or("");
+            menu->setModifyDishes(addMenuDish_);
+        }
+    }
+    if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
+}
+
+// ---- save ------------------------------------------------------------------------
+
+void MCAddSetMealVC::Save() {
+    auto* h = header();
+    if (!h) return;
+    const std::string name = h->dishNameEditor()->textField()->text();
+    const std::string priceText = h->dishPriceEditor()->textField()->text();
+    const auto yuan = NSDecimalNumber::fromString(priceText);
+    const auto fen = yuan && yuan->decimalPlaces() <= 2 ? yuan->multiplyingByPowerOf10(2).int64Value() : std::nullopt;
+    if (name.empty() || priceText.empty() || !fen) {
+        showTextHud("菜品名与价格不能为空", view(), kMessageSeconds);
+        return;
+    }
+    auto meal = menuDishFromNet_;
+    if (!meal) {
+        if (!newSetMeal_) {
+            newSetMeal_ = std::make_shared<MCMerchantMenuDish>();
+            newSetMeal_->dishType = 1;
+        }
+        meal = newSetMeal_;
+    }
+    meal->setDishName(name);
+    meal->dishNo = h->isNeedShowDishNoEditor() ? h->dishNoEditor()->textField()->text() : std::string();
+    meal->dishPrice = NSNumber(*fen);
+    meal->intro = h->dishCommentTextView()->text();
+    meal->setMealDishList = addMenuDish_;
+    if (addMenuDish_.empty()) {
+        showTextHud("套餐包含菜品不能为空！", view(), kMessageSeconds);
+        return;
+    }
+    auto nav = navigationOf(*this);
+    auto hud = showHud("保存中，请稍后..", nav ? nav->view() : view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const auto done = [weak, meal, hud](bool success, const std::string& path) {
+        if (!success) {
+            hideWithError(hud, "上传图片失败，请稍候再试...");
+            return;
+        }
+        meal->dishPic = path;
+        saveSetMeal(weak, meal, hud);
+    };
+    if (!h->choosedImage())
+        done(true, "");
+    else
+        MCDishPictureUpload::upload(h->choosedImage(), done);
+}
+
+void MCAddSetMealVC::saveSetMeal(const std::weak_ptr<UIViewController>& weak, const std::shared_ptr<MCMerchantMenuDish>& meal,
+                                 const std::shared_ptr<ProgressHud>& hud) {
+    const auto screen = weak.lock();
+    std::weak_ptr<UINavigationController> weakNav;
+    if (screen) weakNav = navigationOf(*screen);
+    if (meal->dishId && !meal->dishId->empty()) {
+        MCDishManager::sharedInstance()->updateDish(meal, [weak, weakNav, hud](const MCDishManager::Code& code) {
+            if (code == "00") {
+                NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification);
+                hideWithError(hud, "更新套餐成功");
+                auto self = std::static_pointer_cast<MCAddSetMealVC>(weak.lock());
+                auto nav = weakNav.lock();
+                if (!self || !nav) return;
+                const auto target = self->popToViewController();
+                const auto stack = nav->viewControllers();
+                if (target && std::find(stack.begin(), stack.end(), target) != stack.end())
+                    nav->popToViewController(target, true);
+                else
+                    nav->popViewControllerAnimated(true);
+            } else if (code == "10") {
+                hideWithError(hud, "更新套餐失败，菜品编号已存在");
+            } else if (code == "20") {
+                hideWithError(hud, "更新套餐失败，菜品名称已存在");
+            } else {
+                hideWithError(hud, "更新套餐失败，请稍后再试");
+            }
+        });
+        return;
+    }
+    MCDishManager::sharedInstance()->addNewDish(meal, [weak, weakNav, hud](const MCDishManager::Code& code) {
+        if (code == "00") {
+            hideWithError(hud, "添加套餐成功");
+            auto nav = weakNav.lock();
+            if (weak.lock() && nav) nav->popViewControllerAnimated(true);
+        } else if (code == "10") {
+            hideWithError(hud, "添加套餐失败，菜品编号已存在");
+        } else if (code == "20") {
+            hideWithError(hud, "添加套餐失败，菜品名称已存在");
+        } else {
+            hideWithError(hud, "添加套餐失败，请稍后再试");
+        }
+    });
+}
+
+// ---- table -------------------------------------------------------------------------
+
+NSInteger MCAddSetMealVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(addMenuDish_.size());
+}
+
+std::shared_ptr<UITableViewCell> MCAddSetMealVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& path) {
+    auto cell = MCAddNewDishFooterCell::cellWithTable(tableView);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    for (auto* label : {cell->dishName(), cell->dishDesc()}) {
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.5);
+    }
+    const auto row = static_cast<std::size_t>(path.row);
+    cell->setDish(row < addMenuDish_.size() ? addMenuDish_[row] : nullptr);
+    return cell;
+}
+
+std::optional<double> MCAddSetMealVC::heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& path) {
+    auto cell = MCAddNewDishFooterCell::cellFromNib();
+    const auto row = static_cast<std::size_t>(path.row);
+    cell->setDish(row < addMenuDish_.size() ? addMenuDish_[row] : nullptr);
+    cell->layoutIfNeeded();
+    (void)tableView;
+    return cell->cellHeight();
+}
+
+std::optional<double> MCAddSetMealVC::heightForHeaderInSection(UITableView&, NSInteger) {
+    return addMenuDish_.empty() ? 0 : kHeaderHeight;
+}
+
+std::optional<double> MCAddSetMealVC::heightForFooterInSection(UITableView&, NSInteger) {
+    return addMenuDish_.empty() ? 0 : kFooterHeight;
+}
+
+std::shared_ptr<UIView> MCAddSetMealVC::viewForHeaderInSection(UITableView&, NSInteger) {
+    if (addMenuDish_.empty()) return nullptr;
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    auto v = std::make_shared<UIView>(CGRectMake(0, 0, width, kHeaderHeight));
+    v->setBackgroundColor(UIColor::clearColor());
+    auto bar = std::make_shared<UIView>(CGRectMake(0, kHeaderHeight - 50, width, 50));
+    bar->setBackgroundColor(UIColor::whiteColor());
+    v->addSubview(bar);
+    auto line = std::make_shared<UIView>(CGRectMake(0, 0, width, 0.5));
+    line->setBackgroundColor(rgb(216, 216, 216));
+    bar->addSubview(line);
+    auto label = std::make_shared<UILabel>(CGRectMake(10, 10, 200, 30));
+    label->setText(std::string("套餐包含菜品"));
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
+    bar->addSubview(label);
+    auto modify = UIButton::buttonWithType(UIButtonType::Custom);
+    modify->setFrame(CGRectMake(width - 12 - 70, 15, 70, 50 - 15 - 12));
+    modify->setTitle(std::string("修改"), UIControlStateNormal);
+    modify->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    modify->setTitleColor(colorWithString("#155eb5"), UIControlStateNormal);
+    modify->layer()->setBorderColor(colorWithString("#155eb5"));
+    modify->layer()->setBorderWidth(0.5);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    modify->addAction(
+        [weak](UIControl&) {
+            if (auto me = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) me->modifyMeal();
+        },
+        UIControlEventTouchUpInside);
+    bar->addSubview(modify);
+    return v;
+}
+
+std::shared_ptr<UIView> MCAddSetMealVC::viewForFooterInSection(UITableView&, NSInteger) {
+    if (addMenuDish_.empty()) return nullptr;
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    auto v = std::make_shared<UIView>(CGRectMake(0, 0, width, 45));
+    v->setBackgroundColor(UIColor::whiteColor());
+    auto label = std::make_shared<UILabel>(CGRectMake(15, 15, width - 30, 15));
+    label->setTextAlignment(NSTextAlignment::Right);
+    label->setFont(UIFont::systemFontOfSize(17));
+    label->setText("原价：" + mc_toCurrencyStringByPowerMH(NSNumber(membersTotal())));
+    v->addSubview(label);
+    return v;
+}
+
+void MCAddSetMealVC::scrollViewWillBeginDragging(UIScrollView& scrollView) {
+    if (auto* window = scrollView.window()) window->endEditing(true);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The set-meal editor ("添加套餐" / "编辑套餐", storyboard "dish", scene
+// "MCAddSetMealVC"): name, price, description and picture in the dish header
+// (no dish number), and the member dishes, chosen on the ordering menu in its
+// "setmeal" mode, which hands them back through setAddMenuDish(). "原价：" is
+// the members' total; it does not limit the set meal's own price (0 is fine).
+//
+// With OutdishId the set meal is loaded first (the editors stay hidden until
+// it is there). "保存" checks name, price and members, uploads a newly chosen
+// picture and adds or updates the set meal with its members in
+// comboDishlist; an update posts "EditDishVCChangeDishSuccess" (no user info)
+// and returns to popToViewController when that is still on the stack.
+//
+// The choose button below the header is offered whenever there are no
+// members - also for an edited set meal left without any, which could
+// otherwise never get members again.
+
+#include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/menu/MCAddNewDishHeaderView.h"
+#include "Classes/ordering/MCSetMealMembersReceiver.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UITableView.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class MCAddSetMealVC : public MCBaseVC,
+                       public UITableViewDataSource,
+                       public UITableViewDelegate,
+                       public MCAddNewDishHeaderViewDelegate,
+                       public MCSetMealMembersReceiver {
+public:
+    static constexpr const char* kStoryboardName = "dish";
+    static constexpr const char* kStoryboardIdentifier = "MCAddSetMealVC";
+    static void registerStoryboard();
+
+    MCAddSetMealVC() = default;
+    ~MCAddSetMealVC() override;
+
+    std::optional<std::string> OutdishId;
+    void setPopToViewController(const std::shared_ptr<UIViewController>& vc) { popToViewController_ = vc; }
+    std::shared_ptr<UIViewController> popToViewController() const { return popToViewController_.lock(); }
+
+    const MCMerchantMenuDishArray& addMenuDish() const { return addMenuDish_; }
+    void setAddMenuDish(const MCMerchantMenuDishArray& members) override;
+    void reloadSetMealTable() override;
+    const std::shared_ptr<MCMerchantMenuDish>& menuDishFromNet() const { return menuDishFromNet_; }
+
+    std::shared_ptr<UIViewController> context() override { return shared_from_this(); }
+    MCAddNewDishHeaderView* header() const { return header_.lock().get(); }
+    std::shared_ptr<UITableView> MCAddSetMealTable() const { return table_.lock(); }
+    KQLoadingHud* loadHud();
+    UIButton* chooseButton() const { return chooseButton_.lock().get(); }
+    UIBarButtonItem* saveItem() const { return saveItem_.get(); }
+    // The members' total in fen.
+    NSDecimalNumber membersTotal() const;
+
+    void viewDidLoad() override;
+    void loadDatas();
+    void Save();
+    void Choosing();
+    void modifyMeal();
+
+    // Table.
+    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(UITableView& tableView, NSInteger section) override;
+    std::optional<double> heightForFooterInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& tableView, NSInteger section) override;
+    std::shared_ptr<UIView> viewForFooterInSection(UITableView& tableView, NSInteger section) override;
+    void scrollViewWillBeginDragging(UIScrollView& scrollView) override;
+
+    std::string className() const override { return "MCAddSetMealVC"; }
+
+private:
+    void setup();
+    void updateTableFooter();
+    void openMenu(bool modify);
+    static void saveSetMeal(const std::weak_ptr<UIViewController>& screen, const std::shared_ptr<MCMerchantMenuDish>& meal,
+                            const std::shared_ptr<ProgressHud>& hud);
+
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    MCMerchantMenuDishArray addMenuDish_;
+    std::shared_ptr<MCMerchantMenuDish> menuDishFromNet_;
+    std::shared_ptr<MCMerchantMenuDish> newSetMeal_;
+    std::weak_ptr<UIViewController> popToViewController_;
+    std::weak_ptr<MCAddNewDishHeaderView> header_;
+    std::shared_ptr<KQLoadingHud> loadHud_;
+    std::weak_ptr<UITableView> table_;
+    std::weak_ptr<UIButton> chooseButton_;
+    std::shared_ptr<UIView> chooseFooter_;
+    std::shared_ptr<UIBarButtonItem> saveItem_;
+};

@@ -1,0 +1,418 @@
+// Set meals: the editor (new and edit, members from the ordering menu, the
+// members' total, the checks and the save with its members) and the set meal
+// list (sections, row actions, the sort mode and its order, the routes to
+// the editor), against the store simulator.
+
+#include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/menu/MCAddNewDishFooterCell.h"
+#include "Classes/menu/MCAddSetMealVC.h"
+#include "Classes/menu/MCEditDishVC.h"
+#include "Classes/menu/MCSetMealVC.h"
+#include "Classes/ordering/MCMerchantMenuVC.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Tests/Classes/menu/MenuScreenTestFixture.h"
+
+namespace {
+
+std::shared_ptr<MCMerchantMenuDish> member(const std::string& id, const std::string& name, std::int64_t fen,
+                                           NSUInteger num) {
+    auto d = std::make_shared<MCMerchantMenuDish>();
+    d->dishId = id;
+    d->setDishName(name);
+    d->dishPrice = NSNumber(fen);
+    d->setNum(num);
+    return d;
+}
+
+class SetMealTest : public MenuScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        MenuScreenTest::SetUpTestSuite();
+        setenv("MERCHANT_PICTURE_ROOT", (sim->baseUrl() + "/pictures/").c_str(), 1);
+        BuildSettings::resetForTesting();
+    }
+    static void TearDownTestSuite() {
+        unsetenv("MERCHANT_PICTURE_ROOT");
+        MenuScreenTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        sim->clearRequests();
+        MCSetMealVC::registerStoryboard();
+        MCMerchantMenuVC::registerStoryboard();
+        token = NSNotificationCenter::defaultCenter().addObserverForName(
+            kMCEditDishChangeNotification, nullptr, [this](const NSNotification& n) {
+                posts.push_back(n.userInfo);
+                topAtPost.push_back(nav->topViewController());
+            });
+    }
+    void TearDown() override {
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+        MenuScreenTest::TearDown();
+    }
+
+    std::shared_ptr<MCAddSetMealVC> openEditor(const std::optional<std::string>& dishId = std::nullopt) {
+        auto vc = std::dynamic_pointer_cast<MCAddSetMealVC>(
+            UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCAddSetMealVC"));
+        EXPECT_TRUE(vc);
+        vc->OutdishId = dishId;
+        push(vc);
+        return vc;
+    }
+    static void typeInto(MCAdvanceEditField& field, const std::string& text) {
+        field.textField()->setText("");
+        uitest::typeText(*field.textField(), text);
+    }
+    // A member with a combination priced apart and side dishes.
+    static std::shared_ptr<MCMerchantMenuDish> noodles(NSUInteger num, NSUInteger eggs, NSUInteger tripe) {
+        auto d = member("M001", "沙茶面", 1800, num);
+        d->attrCombo = "大份|微辣";
+        d->priceProps = std::vector{std::make_shared<MCMerchantMenuDishPriceProperty>()};
+        d->priceProps->front()->options = "大份|微辣";
+        d->priceProps->front()->price = NSNumber(2200);
+        d->propsList = std::vector{std::make_shared<MCMerchantMenuDishSubProperty>()};
+        d->propsList->front()->name = "规格";
+        d->subDishList = MCMerchantMenuDishArray{member("A001", "加卤蛋", 300, eggs), member("A002", "加大肠", 800, tripe)};
+        return d;
+    }
+    static std::string footerText(MCAddSetMealVC& vc) {
+        auto footer = vc.viewForFooterInSection(*vc.MCAddSetMealTable(), 0);
+        if (!footer) return "";
+        auto* label = uitest::findFirst<UILabel>(*footer);
+        return label ? label->text().value_or("") : "";
+    }
+    std::shared_ptr<MCSetMealVC> openList() {
+        auto vc = std::dynamic_pointer_cast<MCSetMealVC>(
+            UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCSetMealVC"));
+        EXPECT_TRUE(vc);
+        push(vc);
+        return vc;
+    }
+    static std::shared_ptr<MCSetMealCell> cell(MCSetMealVC& vc, NSInteger section, NSInteger row) {
+        return std::dynamic_pointer_cast<MCSetMealCell>(
+            vc.SetMealTableView()->cellForRowAtIndexPath(NSIndexPath{section, row}));
+    }
+    static std::vector<std::string> names(const MCSetMealVC::Models& list) {
+        std::vector<std::string> out;
+        for (const auto& m : list) out.push_back(m->dishName.value_or(""));
+        return out;
+    }
+
+    NSNotificationCenter::Token token;
+    std::vector<Json> posts;
+    std::vector<std::shared_ptr<UIViewController>> topAtPost;
+};
+
+// ---- the editor --------------------------------------------------------------------
+
+TEST_F(SetMealTest, TheMembersTotalCountsCombinationsAndSideDishesPerPortion) {
+    struct Case {
+        MCMerchantMenuDishArray members;
+        std::int64_t fen;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{member("M004", "荔枝肉", 3800, 1)}, 3800},
+        // 2 x (2200 + 3 x 300 + 0 x 800)
+        {{noodles(2, 3, 0)}, 6200},
+        {{noodles(1, 1, 1), member("M011", "白灼虾", 5800, 3)}, 3300 + 17400},
+    };
+    auto vc = openEditor();
+    for (const auto& c : cases) {
+        vc->setAddMenuDish(c.members);
+        vc->reloadSetMealTable();
+        EXPECT_EQ(vc->membersTotal(), NSDecimalNumber(c.fen));
+        if (!c.members.empty()) {
+            EXPECT_EQ(footerText(*vc), "原价：" + mc_toCurrencyStringByPowerMH(NSNumber(c.fen)));
+        }
+    }
+
+    // The member row: the portion with its side dishes, the side dishes with a count.
+    auto row = MCAddNewDishFooterCell::cellFromNib();
+    row->setDish(noodles(2, 3, 0));
+    EXPECT_EQ(row->dishDesc()->attributedText()->string(), "￥31.00/份");
+    EXPECT_EQ(row->addNum()->attributedText()->string(), "x2");
+    ASSERT_TRUE(row->subDishLabel());
+    EXPECT_EQ(row->subDishLabel()->text(), "加卤蛋x3 ");
+    EXPECT_GT(row->cellHeight(), MCAddNewDishFooterCell::kContentHeight - 1);
+    row->setDish(member("M004", "荔枝肉", 3800, 1));
+    EXPECT_FALSE(row->subDishLabel()) << "a reused row drops the side dishes of its previous member";
+    EXPECT_EQ(row->cellHeight(), MCAddNewDishFooterCell::kContentHeight);
+}
+
+TEST_F(SetMealTest, ANewSetMealIsChosenOnTheMenuCheckedAndAddedWithItsMembers) {
+    auto vc = openEditor();
+    EXPECT_EQ(vc->title(), "添加套餐");
+    EXPECT_FALSE(vc->MCAddSetMealTable()->isHidden());
+    EXPECT_EQ(vc->MCAddSetMealTable()->tableFooterView().get(), vc->chooseButton()->superview());
+    EXPECT_EQ(vc->viewForHeaderInSection(*vc->MCAddSetMealTable(), 0), nullptr);
+    EXPECT_FALSE(vc->header()->isNeedShowDishNoEditor());
+
+    uitest::tap(*vc->chooseButton());
+    settle();
+    auto menu = std::dynamic_pointer_cast<MCMerchantMenuVC>(nav->topViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->type(), "setmeal");
+    nav->popViewControllerAnimated(false);
+    settle();
+
+    // Empty fields first, then no members.
+    tapRightBarButton();
+    EXPECT_EQ(uitest::lastHudText(), "菜品名与价格不能为空");
+    typeInto(*vc->header()->dishNameEditor(), "Xvfb 双人餐");
+    typeInto(*vc->header()->dishPriceEditor(), "0");
+    tapRightBarButton();
+    EXPECT_EQ(uitest::lastHudText(), "套餐包含菜品不能为空！");
+    EXPECT_TRUE(sim->requestsTo("/order/addDish.action").empty());
+
+    // Choosing twice: the second choice replaces the first.
+    vc->setAddMenuDish({member("M004", "荔枝肉", 3800, 1)});
+    vc->setAddMenuDish({noodles(2, 3, 0), member("M011", "白灼虾", 5800, 1)});
+    vc->reloadSetMealTable();
+    EXPECT_EQ(vc->MCAddSetMealTable()->numberOfRowsInSection(0), 2);
+    auto header = vc->viewForHeaderInSection(*vc->MCAddSetMealTable(), 0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(uitest::findButtonWithTitle(*header, "修改", false));
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "添加套餐成功");
+    EXPECT_EQ(nav->topViewController(), home);
+    EXPECT_TRUE(posts.empty()) << "no notification for an added set meal";
+
+    const auto sent = lastRequest("/order/addDish.action")["params"];
+    EXPECT_EQ(sent["dishType"], "1");
+    EXPECT_EQ(sent["price"], "0") << "a price of 0 is allowed";
+    EXPECT_EQ(sent["unit"], "份");
+    EXPECT_EQ(sent["dishPic"], "");
+    EXPECT_FALSE(sent.contains("dishNo"));
+    EXPECT_FALSE(sent.contains("dishGroupIdList"));
+    const Json members = Json::parse(sent["comboDishlist"].get<std::string>());
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0], (Json{{"dishId", "M001"}, {"dishName", "沙茶面"}, {"price", 1800}, {"num", 2},
+                                {"attrCombo", "大份|微辣"}, {"sort", 0},
+                                {"sideDish", Json::array({{{"dishId", "A001"}, {"dishName", "加卤蛋"}, {"price", 300},
+                                                           {"num", 3}}})}}));
+    EXPECT_EQ(members[1]["sideDish"], Json::array());
+}
+
+TEST_F(SetMealTest, AnEditedSetMealLoadsItsHeaderAndMembersAndIsUpdatedWithANotification) {
+    // A failed load: "失败!", the no-network placeholder and its retry.
+    sim->overridePath("/order/queryDishInfoById.action", {{"returnCode", "99"}, {"times", 1}});
+    auto middle = std::make_shared<MCBaseVC>();
+    push(middle);
+    auto vc = openEditor("M036");
+    vc->setPopToViewController(home);
+    EXPECT_EQ(vc->title(), "编辑套餐");
+    EXPECT_EQ(uitest::hudTexts().back(), "失败!");
+    EXPECT_EQ(vc->loadHud()->status(), 5);
+    EXPECT_TRUE(vc->MCAddSetMealTable()->isHidden());
+    vc->loadDatas();
+    settle();
+    EXPECT_FALSE(vc->MCAddSetMealTable()->isHidden());
+    EXPECT_EQ(vc->loadHud()->status(), 1);
+
+    EXPECT_EQ(vc->header()->dishNameEditor()->textField()->text(), "双人闽南套餐");
+    EXPECT_EQ(vc->header()->dishPriceEditor()->textField()->text(), "98.00");
+    EXPECT_EQ(vc->header()->addDishImgBtn()->titleForState(UIControlStateNormal), "修改美食图片");
+    EXPECT_EQ(vc->addMenuDish().size(), 3u);
+    EXPECT_EQ(vc->MCAddSetMealTable()->tableFooterView(), nullptr) << "members: no choose button";
+
+    // "修改" opens the menu with a copy of the members, side dishes marked.
+    vc->modifyMeal();
+    settle();
+    auto menu = std::dynamic_pointer_cast<MCMerchantMenuVC>(nav->topViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->type(), "setmeal");
+    nav->popViewControllerAnimated(false);
+    settle();
+    for (const auto& m : vc->addMenuDish())
+        for (const auto& side : m->subDishList.value_or(MCMerchantMenuDishArray{}))
+            EXPECT_FALSE(side->parentDishId.value_or("").empty());
+
+    typeInto(*vc->header()->dishPriceEditor(), "88");
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "更新套餐成功");
+    const auto sent = lastRequest("/order/updateDish.action")["params"];
+    EXPECT_EQ(sent["dishId"], "M036");
+    EXPECT_EQ(sent["price"], "8800");
+    EXPECT_EQ(sent["dishPic"], "");
+    EXPECT_EQ(Json::parse(sent["comboDishlist"].get<std::string>()).size(), 3u);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_TRUE(posts[0].is_null()) << "no user info";
+    EXPECT_EQ(topAtPost[0], vc);
+    EXPECT_EQ(nav->topViewController(), home);
+
+    // The stored picture stayed.
+    auto again = openEditor("M036");
+    EXPECT_EQ(again->menuDishFromNet()->saveDishPic, "dish/M036.jpg");
+}
+
+TEST_F(SetMealTest, AnEditedSetMealLeftWithoutMembersStillOffersTheChooseButton) {
+    auto vc = openEditor("M037");
+    ASSERT_EQ(vc->MCAddSetMealTable()->tableFooterView(), nullptr);
+    vc->setAddMenuDish({});
+    vc->reloadSetMealTable();
+    ASSERT_TRUE(vc->chooseButton());
+    EXPECT_EQ(vc->MCAddSetMealTable()->tableFooterView().get(), vc->chooseButton()->superview());
+    tapRightBarButton();
+    EXPECT_EQ(uitest::lastHudText(), "套餐包含菜品不能为空！");
+    EXPECT_TRUE(sim->requestsTo("/order/updateDish.action").empty());
+}
+
+// ---- the list ------------------------------------------------------------------------
+
+TEST_F(SetMealTest, TheListShowsBothSectionsWithTheirButtonsAndPrices) {
+    EXPECT_EQ(MCSetMealVC::priceText("1990"), "19.90");
+    EXPECT_EQ(MCSetMealVC::priceText("1990.75"), "19.90");
+    EXPECT_EQ(MCSetMealVC::priceText(std::nullopt), "0.00");
+
+    auto vc = openList();
+    EXPECT_EQ(vc->title(), "搭配套餐");
+    EXPECT_EQ(names(vc->AvaQuerySetMeal()), (std::vector<std::string>{"双人闽南套餐", "单人工作餐"}));
+    EXPECT_FALSE(vc->SetMealTableView()->isHidden());
+    EXPECT_EQ(vc->SetMealTableView()->numberOfSections(), 1) << "nothing off sale";
+    auto first = cell(*vc, 0, 0);
+    EXPECT_EQ(first->price()->text(), "98.00");
+    EXPECT_EQ(first->oldPrice()->text(), "原价:￥90.00");
+    EXPECT_FALSE(first->undercarriageBtn()->isHidden());
+    EXPECT_TRUE(first->DeleteBtn()->isHidden());
+    EXPECT_FALSE(first->image()->isHidden());
+
+    // Take one off sale: the list loads again with two sections.
+    uitest::tap(*first->undercarriageBtn());
+    settle();
+    EXPECT_EQ(lastRequest("/dishManage/dishOffSell.action")["params"]["dishId"], "M036");
+    EXPECT_EQ(names(vc->AvaUnQuerySetMeal()), std::vector<std::string>{"双人闽南套餐"});
+    EXPECT_EQ(vc->SetMealTableView()->numberOfSections(), 2);
+    auto off = cell(*vc, 1, 0);
+    EXPECT_TRUE(off->undercarriageBtn()->isHidden());
+    EXPECT_FALSE(off->DeleteBtn()->isHidden());
+    EXPECT_FALSE(off->groundingBtn()->isHidden());
+    EXPECT_TRUE(uitest::findViewWithText(*vc->viewForHeaderInSection(*vc->SetMealTableView(), 1), "已下架", false));
+
+    // Put it back on sale.
+    uitest::tap(*off->groundingBtn());
+    settle();
+    EXPECT_EQ(lastRequest("/dishManage/dishOnSell.action")["params"]["dishId"], "M036");
+    EXPECT_TRUE(vc->AvaUnQuerySetMeal().empty());
+
+    // A refused action says so and loads nothing.
+    sim->overridePath("/dishManage/dishOffSell.action", {{"returnCode", "99"}, {"times", 1}});
+    const auto loads = sim->requestsTo("/helpdesk/order/querySetMealDishList.action").size();
+    uitest::tap(*cell(*vc, 0, 1)->undercarriageBtn());
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "保存失败!");
+    EXPECT_EQ(sim->requestsTo("/helpdesk/order/querySetMealDishList.action").size(), loads);
+}
+
+TEST_F(SetMealTest, DeletingAnOffSaleSetMealAndAnEmptyListShowThePlaceholder) {
+    auto vc = openList();
+    for (int i = 0; i < 2; ++i) {
+        uitest::tap(*cell(*vc, 0, 0)->undercarriageBtn());
+        settle();
+    }
+    ASSERT_EQ(vc->AvaUnQuerySetMeal().size(), 2u);
+    EXPECT_EQ(vc->heightForHeaderInSection(*vc->SetMealTableView(), 0), 0) << "nothing on sale: no 排序";
+    for (int i = 0; i < 2; ++i) {
+        uitest::tap(*cell(*vc, 1, 0)->DeleteBtn());
+        settle();
+    }
+    EXPECT_EQ(sim->requestsTo("/order/deleteDish.action").size(), 2u);
+    EXPECT_TRUE(vc->SetMealTableView()->isHidden());
+    EXPECT_EQ(vc->loadHud()->status(), 4);
+}
+
+TEST_F(SetMealTest, MovingToTheTopAndConfirmingSendsTheNewOrderWithTheGroup) {
+    // A third set meal on sale.
+    auto editor = openEditor();
+    typeInto(*editor->header()->dishNameEditor(), "第三套餐");
+    typeInto(*editor->header()->dishPriceEditor(), "10");
+    editor->setAddMenuDish({member("M004", "荔枝肉", 3800, 1)});
+    tapRightBarButton();
+    settle();
+
+    auto vc = openList();
+    ASSERT_EQ(names(vc->AvaQuerySetMeal()), (std::vector<std::string>{"双人闽南套餐", "单人工作餐", "第三套餐"}));
+    vc->sort();
+    settle();
+    EXPECT_EQ(vc->status(), MCSetMealVC::kStatusSort);
+    EXPECT_TRUE(vc->addBtn()->isHidden());
+    EXPECT_EQ(vc->tableViewBottom(), 0);
+    EXPECT_TRUE(cell(*vc, 0, 0)->topBtn()->isHidden()) << "the first row has no top button";
+    EXPECT_FALSE(cell(*vc, 0, 2)->topBtn()->isHidden());
+    uitest::tap(*cell(*vc, 0, 2)->topBtn());
+    testenv::runUntilIdle();
+    const std::vector<std::string> moved = {"第三套餐", "双人闽南套餐", "单人工作餐"};
+    EXPECT_EQ(names(vc->AvaQuerySetMeal()), moved);
+
+    // "取消" sends nothing and loads the server's order on the next turn.
+    vc->backToMain();
+    EXPECT_EQ(names(vc->AvaQuerySetMeal()), moved) << "the local order until the reload answers";
+    settle();
+    EXPECT_TRUE(sim->requestsTo("/dishManage/dishSort.action").empty());
+    EXPECT_EQ(names(vc->AvaQuerySetMeal()), (std::vector<std::string>{"双人闽南套餐", "单人工作餐", "第三套餐"}));
+    EXPECT_FALSE(vc->addBtn()->isHidden());
+
+    vc->sort();
+    settle();
+    uitest::tap(*cell(*vc, 0, 2)->topBtn());
+    testenv::runUntilIdle();
+    vc->sureSort();
+    settle();
+    const auto texts = uitest::hudTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "排序成功！"), texts.end());
+    EXPECT_EQ(texts.back(), "正在加载，请稍候...") << "leaving the sort mode loads again";
+    const auto sent = lastRequest("/dishManage/dishSort.action")["params"];
+    const Json order = Json::parse(sent["dishInfo"].get<std::string>());
+    EXPECT_EQ(order["groupId"], "G05");
+    ASSERT_EQ(order["dishes"].size(), 3u);
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(order["dishes"][i]["sort"], i);
+        ids.push_back(order["dishes"][i]["dishId"]);
+    }
+    EXPECT_EQ(ids[1], "M036");
+    EXPECT_EQ(ids[2], "M037");
+    EXPECT_EQ(vc->status(), MCSetMealVC::kStatusNormal);
+}
+
+TEST_F(SetMealTest, RowsAndTheAddButtonOpenTheEditorForTheirSetMeal) {
+    auto vc = openList();
+    uitest::tap(*cell(*vc, 0, 0)->undercarriageBtn());
+    settle();
+    struct Case {
+        std::function<void()> open;
+        std::optional<std::string> dishId;
+    };
+    const std::vector<Case> cases = {
+        {[&] { vc->didSelectRowAtIndexPath(*vc->SetMealTableView(), NSIndexPath{0, 0}); }, "M037"},
+        {[&] { vc->didSelectRowAtIndexPath(*vc->SetMealTableView(), NSIndexPath{1, 0}); }, "M036"},
+        {[&] { uitest::tap(*vc->addBtn()); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        c.open();
+        settle();
+        auto editor = std::dynamic_pointer_cast<MCAddSetMealVC>(nav->topViewController());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->OutdishId, c.dishId);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+
+    // The stand-alone sort screen only goes back.
+    auto sortScreen = std::make_shared<MCSortSetMealVC>();
+    push(sortScreen);
+    EXPECT_EQ(sortScreen->title(), "套餐排序");
+    EXPECT_EQ(sortScreen->SortSetMealTable()->numberOfRowsInSection(0), 1);
+    sim->clearRequests();
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(nav->topViewController(), vc);
+}
+
+} // namespace
