@@ -37,6 +37,7 @@
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
+#include "Classes/menu/MCEditDishVC.h"
 #include "Classes/menu/MCShelveDishVC.h"
 #include "Classes/menu/MCSpecialDishesVC.h"
 #include "Classes/menu/MCSetMealVC.h"
@@ -118,6 +119,7 @@ void MCAppDelegate::registerStoryboards() {
     MCReturnCouponSettingVC::registerStoryboard();
     MCCouponUseLimitSettingVC::registerStoryboard();
     MCCategaryManagerVC::registerStoryboard();
+    MCEditDishVC::registerStoryboard();
     MCShelveDishVC::registerStoryboard();
     MCSpecialDishesVC::registerStoryboard();
     MCAboutVC::registerStoryboard();

@@ -23,6 +23,8 @@
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UITableView.h"
 
+#include "Classes/menu/MCDishEditorHandOff.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +33,8 @@ class MCAddSetMealVC : public MCBaseVC,
                        public UITableViewDataSource,
                        public UITableViewDelegate,
                        public MCAddNewDishHeaderViewDelegate,
-                       public MCSetMealMembersReceiver {
+                       public MCSetMealMembersReceiver,
+                       public MCAddSetMealHandOff {
 public:
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCAddSetMealVC";
@@ -41,6 +44,7 @@ public:
     ~MCAddSetMealVC() override;
 
     std::optional<std::string> OutdishId;
+    void setOutdishId(const std::optional<std::string>& dishId) override { OutdishId = dishId; }
     void setPopToViewController(const std::shared_ptr<UIViewController>& vc) { popToViewController_ = vc; }
     std::shared_ptr<UIViewController> popToViewController() const { return popToViewController_.lock(); }
 

@@ -100,8 +100,8 @@ MCCategaryDetailCell::MCCategaryDetailCell() : UITableViewCell(UITableViewCellSt
 }
 
 std::string MCCategaryDetailCell::pictureURL(const std::string& dishPic) {
-    // The dish picture root: the pictures folder of the web host.
-    return MCHttpUtil::URLWithPath(BuildSettings::webHost(), "pictures/") + dishPic;
+    // Dish pictures are kept under the picture root.
+    return MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), dishPic);
 }
 
 void MCCategaryDetailCell::setDish(const MCMerchantMenuDish& dish) {

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
 
 #include <algorithm>
 
@@ -87,6 +88,12 @@ std::shared_ptr<MCMerchantMenuDish> MCEditDishVC::editingCopy(const MCMerchantMe
         copy->setMealDishList = std::move(members);
     }
     return copy;
+}
+
+void MCEditDishVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName("dish");
+    if (!sb->hasViewController(kStoryboardIdentifier))
+        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCEditDishVC>(); });
 }
 
 void MCEditDishVC::setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {

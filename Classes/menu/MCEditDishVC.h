@@ -19,6 +19,7 @@
 
 #include "Classes/kits/KQBaseTableViewAdapter.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/menu/MCDishEditorHandOff.h"
 #include "Classes/menu/MCEditDishAdapter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UITextField.h"
@@ -33,14 +34,18 @@ inline constexpr const char* kMCEditDishChangedDishKey = "EditDishVCChangedDish"
 class MCEditDishVC : public MCBaseVC,
                      public KQBaseTableViewAdapterSupport,
                      public MCEditDishAdapterSupport,
-                     public UITextFieldDelegate {
+                     public UITextFieldDelegate,
+                     public MCEditDishHandOff {
 public:
+    // Storyboard "dish", "MCEditDishVC": how the dish lists open the screen.
+    static void registerStoryboard();
+
     using SaveImageCompletion = std::function<void(bool success, const std::string& path)>;
 
     MCEditDishVC() = default;
 
     // Set before the screen is shown. The screen keeps a deep copy.
-    void setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish);
+    void setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish) override;
     std::shared_ptr<MCMerchantMenuDish> editDish() override { return editDish_; }
     void setPopToViewController(const std::shared_ptr<UIViewController>& vc) { popToViewController_ = vc; }
     std::shared_ptr<UIViewController> popToViewController() const { return popToViewController_.lock(); }
