@@ -328,7 +328,7 @@ TEST_F(PrintingTest, ListPrefersTheCloudTerminalFetchesTheOrderAndMarksNothing) 
     touchKitchenTicket("P400");
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    EXPECT_EQ(uitest::lastHudText(), "获取数据失败，请稍候再试...");
+    EXPECT_TRUE(hudShown("获取数据失败，请稍候再试..."));
     EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
 }
