@@ -78,6 +78,13 @@ std::string ticketToolBytes(const Json& reply, const std::vector<std::string>& a
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The list shows the newest orders first, a page at a time: an order put into
+// the simulator is created after the store's own orders so it is on page one.
+Json newest(Json o) {
+    o["createTime"] = "2099-12-31 23:59:59";
+    return o;
+}
+
 std::string bytesText(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 // The screens with printers: a signed-in store (no cloud terminal chosen),
@@ -180,21 +187,21 @@ protected:
 // ---- the order list ----------------------------------------------------------------------
 
 TEST_F(PrintingTest, ListReprintOfAddedDishesPrintsTheUnpaidUnprintedPartsAndMarksTheOrder) {
-    sim->putOrder(reprintOrder("P100"));
+    sim->putOrder(newest(reprintOrder("P100")));
     list->refershData();
-    reloadList();
-    connect(kitchen, kMCPrinterRoleKitchen);
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
     ASSERT_TRUE(frameOf("P100"));
     EXPECT_EQ(frameOf("P100")->fNoticeTitleText(), "未打印厨房单");
     sim->clearRequests();
 
     pinTicketTime();
-    touchKitchenTicket("P100");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P100"));
     // Printed before with batches not printed: the choice, no fetch.
     ASSERT_TRUE(list->printChooseVCIfMade());
     EXPECT_TRUE(list->printChooseVCIfMade()->isPoped());
     EXPECT_TRUE(sim->requestsTo(kDetail).empty());
-    choose(list->printChooseVCIfMade(), "只打印加菜单");
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "只打印加菜单"));
     EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
 
     const auto& jobs = jobsOf(kitchen);
@@ -214,7 +221,7 @@ TEST_F(PrintingTest, ListReprintOfAddedDishesPrintsTheUnpaidUnprintedPartsAndMar
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0]["params"].value("orderId", ""), "P100,P100-1,P100-2,P100-3");
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
-    reloadList();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
     ASSERT_TRUE(frameOf("P100"));
     EXPECT_FALSE(frameOf("P100")->fNoticeTitleText().has_value());
     EXPECT_EQ(frameOf("P100")->fLeftBtnTitleText(), "加菜");
@@ -223,14 +230,14 @@ TEST_F(PrintingTest, ListReprintOfAddedDishesPrintsTheUnpaidUnprintedPartsAndMar
 TEST_F(PrintingTest, ListFirstTicketPrintsTheWholeOrderWithoutAsking) {
     Json first = minusdish::order("P200", {line("F1", "沙茶面", 1800, 2), line("F2", "米饭", 200, 2, 1)});
     first["print"] = "0";
-    sim->putOrder(first);
+    sim->putOrder(newest(first));
     list->refershData();
-    reloadList();
-    connect(kitchen, kMCPrinterRoleKitchen);
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
     sim->clearRequests();
 
     pinTicketTime();
-    touchKitchenTicket("P200");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P200"));
     EXPECT_FALSE(list->printChooseVCIfMade() && list->printChooseVCIfMade()->isPoped());
     const auto& jobs = jobsOf(kitchen);
     ASSERT_EQ(jobs.size(), 1u);
@@ -242,18 +249,19 @@ TEST_F(PrintingTest, ListFirstTicketPrintsTheWholeOrderWithoutAsking) {
 }
 
 TEST_F(PrintingTest, ListReprintCancelledOrDismissedOrFailedPrintsAndMarksNothing) {
-    sim->putOrder(reprintOrder("P300"));
+    sim->putOrder(newest(reprintOrder("P300")));
     list->refershData();
-    reloadList();
-    connect(kitchen, kMCPrinterRoleKitchen);
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
     sim->clearRequests();
 
     // "取消".
-    touchKitchenTicket("P300");
-    choose(list->printChooseVCIfMade(), "取消");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P300"));
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "取消"));
     EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
     // A tap on the dim layer beside the list closes it too.
-    touchKitchenTicket("P300");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P300"));
+    ASSERT_TRUE(list->printChooseVCIfMade());
     ASSERT_TRUE(list->printChooseVCIfMade()->isPoped());
     UIView* wrapper = list->printChooseVCIfMade()->popWrapperView();
     ASSERT_TRUE(wrapper);
@@ -262,8 +270,8 @@ TEST_F(PrintingTest, ListReprintCancelledOrDismissedOrFailedPrintsAndMarksNothin
     EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
     // The printer drops the connection in the middle of the ticket.
     kitchen->dropAfterWrites(3);
-    touchKitchenTicket("P300");
-    choose(list->printChooseVCIfMade(), "打印全部");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P300"));
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "打印全部"));
 
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
@@ -272,15 +280,15 @@ TEST_F(PrintingTest, ListReprintCancelledOrDismissedOrFailedPrintsAndMarksNothin
 }
 
 TEST_F(PrintingTest, ListPrefersTheCloudTerminalFetchesTheOrderAndMarksNothing) {
-    sim->putOrder(reprintOrder("P400"));
+    sim->putOrder(newest(reprintOrder("P400")));
     list->refershData();
-    reloadList();
-    connect(kitchen, kMCPrinterRoleKitchen);
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
     setCloudTerminal(std::string("R7-前台"));
     sim->clearRequests();
     const auto before = list->dataSource();
 
-    touchKitchenTicket("P400");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P400"));
     EXPECT_TRUE(hudShown("正在获取数据，请稍候..."));
     // The list scrolls on while the order is fetched: the cell that was
     // touched shows another row when the answer comes.
@@ -303,7 +311,7 @@ TEST_F(PrintingTest, ListPrefersTheCloudTerminalFetchesTheOrderAndMarksNothing) 
         }
     }
 
-    choose(list->printChooseVCIfMade(), "只打印加菜单");
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "只打印加菜单"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     const auto prints = sim->requestsTo(kCloudPrint);
     ASSERT_EQ(prints.size(), 1u);
@@ -318,29 +326,30 @@ TEST_F(PrintingTest, ListPrefersTheCloudTerminalFetchesTheOrderAndMarksNothing) 
 
     // A terminal the server does not know, and a fetch that fails.
     setCloudTerminal(std::string("R7-没有"));
-    touchKitchenTicket("P400");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P400"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    choose(list->printChooseVCIfMade(), "打印全部");
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "打印全部"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(hudShown("鹭禾云终端连接失败，请稍候重试"));
+    testenv::advance(3);
     sim->overridePath(kDetail, {{"returnCode", "01"}});
     sim->clearRequests();
-    touchKitchenTicket("P400");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P400"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    testenv::advance(1);
     EXPECT_TRUE(hudShown("获取数据失败，请稍候再试..."));
+    ASSERT_TRUE(list->printChooseVCIfMade());
     EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
 }
 
 TEST_F(PrintingTest, ListWithoutAnyPrinterShowsTheAlertLeadingToThePrintSettings) {
     MCPrintSettingIndexVC::registerStoryboard();
-    sim->putOrder(reprintOrder("P500"));
+    sim->putOrder(newest(reprintOrder("P500")));
     list->refershData();
-    reloadList();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
     sim->clearRequests();
 
-    touchKitchenTicket("P500");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P500"));
     MCAlertView* alert = shownAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->subTitle()->textValue(), "无法打印，请您连接好打印机");
@@ -352,7 +361,7 @@ TEST_F(PrintingTest, ListWithoutAnyPrinterShowsTheAlertLeadingToThePrintSettings
     EXPECT_FALSE(shownAlert());
     EXPECT_EQ(nav->topViewController(), list);
 
-    touchKitchenTicket("P500");
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P500"));
     ASSERT_TRUE(shownAlert());
     uitest::tap(*shownAlert()->rightBtn());
     testenv::advance(1);
@@ -413,14 +422,14 @@ protected:
 TEST_F(DetailPrintingTest, FirstKitchenTicketPrintsAllMarksTheOrderAndTheReloadShowsIt) {
     Json first = minusdish::order("D100", {line("F1", "沙茶面", 1800, 2), line("F2", "米饭", 200, 2, 1)});
     first["print"] = "0";
-    sim->putOrder(first);
-    connect(kitchen, kMCPrinterRoleKitchen);
-    openDetail("D100");
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D100"));
     EXPECT_EQ(subTitles(), (std::vector<std::string>{"厨房单未打印"}));
     sim->clearRequests();
 
     pinTicketTime();
-    touch("打印厨房单");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     EXPECT_FALSE(detail->printChooseVCIfMade());
     const auto& jobs = jobsOf(kitchen);
     ASSERT_EQ(jobs.size(), 1u);
@@ -436,27 +445,27 @@ TEST_F(DetailPrintingTest, FirstKitchenTicketPrintsAllMarksTheOrderAndTheReloadS
 TEST_F(DetailPrintingTest, KitchenReprintAsksOnlyWhileABatchIsUnprinted) {
     Json all = reprintOrder("D200");
     for (auto& sub : all["subOrderList"]) sub["print"] = "1";
-    sim->putOrder(all);
-    sim->putOrder(reprintOrder("D201"));
-    connect(kitchen, kMCPrinterRoleKitchen);
+    sim->putOrder(newest(all));
+    sim->putOrder(newest(reprintOrder("D201")));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
 
     // Every batch printed: the whole order again, no question.
-    openDetail("D200");
-    touch("打印厨房单");
+    ASSERT_NO_FATAL_FAILURE(openDetail("D200"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     EXPECT_FALSE(detail->printChooseVCIfMade() && detail->printChooseVCIfMade()->isPoped());
     ASSERT_EQ(jobsOf(kitchen).size(), 1u);
     EXPECT_EQ(jobsOf(kitchen)[0].decoded.text.rfind("点菜单", 0), 0u);
 
     // A batch unprinted: the question; "取消" prints nothing.
     nav->popViewControllerAnimated(false);
-    openDetail("D201");
+    ASSERT_NO_FATAL_FAILURE(openDetail("D201"));
     sim->clearRequests();
-    touch("打印厨房单");
-    choose(detail->printChooseVCIfMade(), "取消");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "取消"));
     EXPECT_FALSE(detail->printChooseVCIfMade()->isPoped());
     EXPECT_EQ(jobsOf(kitchen).size(), 1u);
-    touch("打印厨房单");
-    choose(detail->printChooseVCIfMade(), "只打印加菜单");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "只打印加菜单"));
     ASSERT_EQ(jobsOf(kitchen).size(), 2u);
     EXPECT_EQ(jobsOf(kitchen)[1].decoded.text.rfind("加菜单", 0), 0u);
     ASSERT_TRUE(settle());
@@ -464,19 +473,19 @@ TEST_F(DetailPrintingTest, KitchenReprintAsksOnlyWhileABatchIsUnprinted) {
 }
 
 TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOrderFirst) {
-    sim->putOrder(reprintOrder("D300"));
+    sim->putOrder(newest(reprintOrder("D300")));
     setCloudTerminal(std::string("R7-前台"));
-    openDetail("D300");
+    ASSERT_NO_FATAL_FAILURE(openDetail("D300"));
     sim->clearRequests();
 
     // No Bluetooth printer at all: the terminal prints; the reprint reloads
     // the order and asks.
-    touch("打印厨房单");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
     EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u);
-    choose(detail->printChooseVCIfMade(), "打印全部");
-    touch("打印小票");
+    ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "打印全部"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     const auto prints = sim->requestsTo(kCloudPrint);
     ASSERT_EQ(prints.size(), 2u);
@@ -492,29 +501,29 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
     // A reload that fails prints nothing.
     sim->overridePath(kDetail, {{"returnCode", "01"}});
     sim->clearRequests();
-    touch("打印厨房单");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    testenv::advance(1);
     EXPECT_TRUE(hudShown("获取数据失败，请稍候再试..."));
+    ASSERT_TRUE(detail->printChooseVCIfMade());
     EXPECT_FALSE(detail->printChooseVCIfMade()->isPoped());
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
 }
 
 TEST_F(DetailPrintingTest, ReceiptPrintsOnTheReceiptPrinterWithTheStoreAndMarksNothing) {
-    sim->putOrder(reprintOrder("D400"));
-    openDetail("D400");
+    sim->putOrder(newest(reprintOrder("D400")));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D400"));
     // No printer: the receipt asks for one.
-    touch("打印小票");
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(shownAlert());
     uitest::tap(*shownAlert()->leftBtn());
     testenv::advance(1);
     EXPECT_FALSE(shownAlert());
 
-    connect(kitchen, kMCPrinterRoleKitchen);
-    connect(receipt, kMCPrinterRoleReceipt);
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
     sim->clearRequests();
     pinTicketTime();
-    touch("打印小票");
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     const auto& jobs = jobsOf(receipt);
     ASSERT_EQ(jobs.size(), 1u);
     ASSERT_TRUE(detail->detailResult());
@@ -532,22 +541,22 @@ TEST_F(DetailPrintingTest, PrinterTestNeverMarksAndSendsTestprintToTheCloudTermi
     ASSERT_TRUE(settings);
     nav->pushViewController(settings, false);
     testenv::advance(1);
-    openDetail("", true, MCPrintSettingIndexVC::sampleOrder());
+    ASSERT_NO_FATAL_FAILURE(openDetail("", true, MCPrintSettingIndexVC::sampleOrder()));
     sim->clearRequests();
 
     // No printer: back to the settings, no alert.
-    touch("打印厨房单");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     EXPECT_EQ(nav->topViewController(), settings);
     EXPECT_FALSE(shownAlert());
 
     nav->pushViewController(detail, false);
     testenv::advance(1);
-    connect(kitchen, kMCPrinterRoleKitchen);
-    touch("打印厨房单");
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     ASSERT_EQ(jobsOf(kitchen).size(), 1u);
     setCloudTerminal(std::string("R7-前台"));
-    touch("打印厨房单");
-    touch("打印小票");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     const auto prints = sim->requestsTo(kCloudPrint);
     ASSERT_EQ(prints.size(), 2u);
@@ -559,8 +568,8 @@ TEST_F(DetailPrintingTest, PrinterTestNeverMarksAndSendsTestprintToTheCloudTermi
 }
 
 TEST_F(DetailPrintingTest, PrinterTestFromTheSettingsPrintsBothTicketsAsTheTicketToolWritesThem) {
-    connect(kitchen, kMCPrinterRoleKitchen);
-    connect(receipt, kMCPrinterRoleReceipt);
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
     auto settings = std::dynamic_pointer_cast<MCPrintSettingIndexVC>(
         UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
     ASSERT_TRUE(settings);
@@ -574,8 +583,8 @@ TEST_F(DetailPrintingTest, PrinterTestFromTheSettingsPrintsBothTicketsAsTheTicke
     ASSERT_TRUE(detail->isForPrinterTest());
 
     pinTicketTime();
-    touch("打印厨房单");
-    touch("打印小票");
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     const auto& kitchenJobs = jobsOf(kitchen);
     const auto& receiptJobs = jobsOf(receipt);
     ASSERT_EQ(kitchenJobs.size(), 1u);
