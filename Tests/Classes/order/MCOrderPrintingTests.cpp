@@ -151,7 +151,9 @@ protected:
         MCOrderIndexCell* cell = cellOf(id);
         ASSERT_TRUE(cell) << id;
         ASSERT_EQ(cell->leftBtn()->titleForState(UIControlStateNormal), "打印厨房单");
-        uitest::tap(*cell->leftBtn());
+        UIView* hit = uitest::tap(*cell->leftBtn());
+        EXPECT_TRUE(hit == cell->leftBtn() || (hit && hit->isDescendantOfView(cell->leftBtn())))
+            << id << ": the touch went to " << (hit ? typeid(*hit).name() : "nothing");
         testenv::advance(1);
     }
     void reloadList() {
