@@ -35,6 +35,7 @@
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderDetailInfoCell.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -123,6 +124,8 @@ public:
     const std::shared_ptr<UIView>& wrapperView();
     const std::shared_ptr<KQPopupView>& toPrintorSettingAlert();
     std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopShow(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopHide(MCListPopVC& popup) override;
     bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
     void gestureRecognizerHandler();
 
@@ -182,6 +185,7 @@ private:
     int pendingLoads_ = 0;
     std::vector<NSNotificationCenter::Token> observers_;
     std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
+    MCOrderPrintActions::ChoiceState choiceState_;
     std::shared_ptr<UIView> wrapperView_;
     std::shared_ptr<KQPopupView> toPrintorSettingAlert_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -548,10 +548,14 @@ void MCOrderIndexVC::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order)
     const auto& chooser = printChooseVC();
     std::weak_ptr<bool> alive = alive_;
     chooser->chooseHandler = [this, alive, order](MCOrderPrinterChooseVC& list, const std::string& result) {
-        if (alive.lock() && result != MCOrderPrintActions::kPrintCancel) doPrintCookingTicket(order, result);
-        list.hideUsePopMode();
+        if (!alive.lock()) {
+            list.hideUsePopMode();
+            return;
+        }
+        if (result != MCOrderPrintActions::kPrintCancel) doPrintCookingTicket(order, result);
+        MCOrderPrintActions::hideChoice(list, choiceState_);
     };
-    chooser->showUsePopMode();
+    MCOrderPrintActions::showChoice(*chooser, choiceState_);
 }
 
 void MCOrderIndexVC::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType) {
@@ -608,5 +612,13 @@ bool MCOrderIndexVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, U
 }
 
 void MCOrderIndexVC::gestureRecognizerHandler() {
-    if (printChooseVC_ && printChooseVC_->isPoped()) printChooseVC_->hideUsePopMode();
+    if (printChooseVC_ && printChooseVC_->isPoped()) MCOrderPrintActions::hideChoice(*printChooseVC_, choiceState_);
+}
+
+void MCOrderIndexVC::listPopVCPopDidFinishPopShow(MCListPopVC& popup) {
+    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidShow(*printChooseVC_, choiceState_);
+}
+
+void MCOrderIndexVC::listPopVCPopDidFinishPopHide(MCListPopVC& popup) {
+    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidHide(choiceState_);
 }

@@ -29,6 +29,7 @@
 #include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderNotOpenView.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -102,6 +103,8 @@ public:
     const std::shared_ptr<KQPopupView>& toPrintorSettingAlert();
     // ---- reprint choice ----
     std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopShow(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopHide(MCListPopVC& popup) override;
     bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
     void gestureRecognizerHandler();
 
@@ -151,6 +154,7 @@ private:
     std::weak_ptr<UIButton> toSearchBtn_, toHistoryBtn_, toGatheringBtn_;
     std::vector<NSNotificationCenter::Token> observers_;
     std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
+    MCOrderPrintActions::ChoiceState choiceState_;
     std::shared_ptr<UIView> wrapperView_;
     std::shared_ptr<KQPopupView> toPrintorSettingAlert_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -6,6 +6,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
@@ -75,6 +76,32 @@ std::shared_ptr<UIView> placeWrapperView(const std::shared_ptr<UIView>& wrapper,
     wrapper->setFrame(window->bounds());
     if (wrapper->superview() != window) window->addSubview(wrapper);
     return wrapper;
+}
+
+void showChoice(MCOrderPrinterChooseVC& chooser, ChoiceState& state) {
+    state.hideWhenShown = false;
+    chooser.showUsePopMode();
+    state.arriving = chooser.isPoped() && chooser.isAnimationed();
+}
+
+void hideChoice(MCOrderPrinterChooseVC& chooser, ChoiceState& state) {
+    if (state.arriving) {
+        state.hideWhenShown = true;
+        return;
+    }
+    chooser.hideUsePopMode();
+}
+
+void choiceDidShow(MCOrderPrinterChooseVC& chooser, ChoiceState& state) {
+    state.arriving = false;
+    if (!state.hideWhenShown) return;
+    state.hideWhenShown = false;
+    chooser.hideUsePopMode();
+}
+
+void choiceDidHide(ChoiceState& state) {
+    state.arriving = false;
+    state.hideWhenShown = false;
 }
 
 std::shared_ptr<KQPopupView> makePrinterAlert(std::function<void()> toSettings) {

@@ -13,6 +13,7 @@
 #include <string>
 
 class KQPopupView;
+class MCOrderPrinterChooseVC;
 class UIView;
 class UIViewController;
 class UIGestureRecognizerDelegate;
@@ -52,6 +53,21 @@ std::shared_ptr<UIView> makeWrapperView(UIGestureRecognizerDelegate* delegate, s
 // Sizes the layer to the window's bounds and puts it into the window unless
 // it is there already. Returns the layer, or nothing without a window.
 std::shared_ptr<UIView> placeWrapperView(const std::shared_ptr<UIView>& wrapper, UIView* window);
+
+// The reprint choice's showing and hiding. Its list fades in and slides up;
+// a hide asked for before it has arrived (a row or the dim layer touched
+// while it slides) would only clear its flags and leave the arriving list and
+// its dim layer over the screen with nothing left to close them, so such a
+// hide waits until the list has arrived.
+struct ChoiceState {
+    bool arriving = false;
+    bool hideWhenShown = false;
+};
+void showChoice(MCOrderPrinterChooseVC& chooser, ChoiceState& state);
+void hideChoice(MCOrderPrinterChooseVC& chooser, ChoiceState& state);
+// From the choice's delegate: the list has arrived / has gone.
+void choiceDidShow(MCOrderPrinterChooseVC& chooser, ChoiceState& state);
+void choiceDidHide(ChoiceState& state);
 
 // The alert for a missing printer: "打印机未连接" / "无法打印，请您连接好打印机",
 // "取消" closes it, "去设置" closes it and, once closed, calls `toSettings`.

@@ -344,6 +344,75 @@ TEST_F(PrintingTest, ListPrefersTheCloudTerminalFetchesTheOrderAndMarksNothing) 
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
 }
 
+// A touch while the choice still slides up (on the moving list it lands on
+// the dim layer) closes it once it has arrived: nothing stays over the rows.
+// After a failed cloud print the next touch reaches the row's button again.
+TEST_F(PrintingTest, ListChoiceClosedWhileArrivingLeavesNothingOverTheRows) {
+    sim->putOrder(newest(reprintOrder("P450")));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    setCloudTerminal(std::string("R7-没有"));  // a terminal the server does not know
+    sim->clearRequests();
+
+    // Touches the row's button; the choice starts to come up with the
+    // fetched order.
+    auto touchRow = [&] {
+        MCOrderIndexCell* cell = cellOf("P450");
+        ASSERT_TRUE(cell);
+        UIView* hit = uitest::tap(*cell->leftBtn());
+        ASSERT_TRUE(hit == cell->leftBtn() || (hit && hit->isDescendantOfView(cell->leftBtn())))
+            << "the touch went to " << (hit ? typeid(*hit).name() : "nothing");
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    };
+    auto nothingOverTheRows = [&] {
+        MCOrderPrinterChooseVC* chooser = list->printChooseVCIfMade();
+        ASSERT_TRUE(chooser);
+        EXPECT_FALSE(chooser->isPoped());
+        EXPECT_EQ(chooser->popWrapperView(), nullptr);
+        EXPECT_EQ(list->wrapperView()->superview(), nullptr) << "the dim layer is gone";
+    };
+
+    for (const bool onTheList : {true, false}) {
+        SCOPED_TRACE(onTheList ? "the sliding list touched" : "the dim layer touched while the list slides");
+        ASSERT_NO_FATAL_FAILURE(touchRow());
+        MCOrderPrinterChooseVC* chooser = list->printChooseVCIfMade();
+        ASSERT_TRUE(chooser);
+        testenv::advance(0.3);  // faded in (0.2 s), sliding up (0.25 s)
+        ASSERT_TRUE(chooser->isPoped());
+        ASSERT_TRUE(chooser->isAnimationed());
+        UIView* wrapper = chooser->popWrapperView();
+        ASSERT_TRUE(wrapper);
+        ASSERT_EQ(chooser->view()->superview(), wrapper);
+        UIView* hit = onTheList ? uitest::tap(*chooser->view())
+                                : uitest::tapAt(*wrapper, CGPoint{wrapper->bounds().size.width / 2, 40});
+        EXPECT_EQ(hit, wrapper);
+        testenv::advance(0.2);
+        EXPECT_TRUE(chooser->isPoped()) << "it arrives first";
+        testenv::advance(2);
+        ASSERT_NO_FATAL_FAILURE(nothingOverTheRows());
+    }
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+
+    // Answered once there: the terminal refuses the print.
+    ASSERT_NO_FATAL_FAILURE(touchRow());
+    testenv::advance(1);
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "打印全部"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(hudShown("鹭禾云终端连接失败，请稍候重试"));
+    EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u);
+    testenv::advance(2);
+    ASSERT_NO_FATAL_FAILURE(nothingOverTheRows());
+
+    // The next touch reaches the row and asks again.
+    ASSERT_NO_FATAL_FAILURE(touchRow());
+    testenv::advance(1);
+    EXPECT_TRUE(list->printChooseVCIfMade()->isPoped());
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "取消"));
+    testenv::advance(1);
+    ASSERT_NO_FATAL_FAILURE(nothingOverTheRows());
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+}
+
 TEST_F(PrintingTest, ListWithoutAnyPrinterShowsTheAlertLeadingToThePrintSettings) {
     MCPrintSettingIndexVC::registerStoryboard();
     sim->putOrder(newest(reprintOrder("P500")));
@@ -487,6 +556,7 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
     testenv::advance(1);
     EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u);
     ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "打印全部"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     const auto prints = sim->requestsTo(kCloudPrint);
@@ -558,6 +628,7 @@ TEST_F(DetailPrintingTest, PrinterTestNeverMarksAndSendsTestprintToTheCloudTermi
     ASSERT_EQ(jobsOf(kitchen).size(), 1u);
     setCloudTerminal(std::string("R7-前台"));
     ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     const auto prints = sim->requestsTo(kCloudPrint);
