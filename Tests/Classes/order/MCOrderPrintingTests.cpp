@@ -278,6 +278,7 @@ TEST_F(PrintingTest, ListReprintCancelledOrDismissedOrFailedPrintsAndMarksNothin
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+    ASSERT_TRUE(frameOf("P300"));
     EXPECT_EQ(frameOf("P300")->fNoticeTitleText(), "未打印厨房单");
 }
 
