@@ -98,6 +98,7 @@ void MCOrderDetailVC::loadView() {
     root->setBackgroundColor(rgb(245, 245, 245));
     auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Grouped);
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     table->setDataSource(static_cast<UITableViewDataSource*>(this));
     table->setDelegate(static_cast<UITableViewDelegate*>(this));
     root->addSubview(table);
@@ -105,6 +106,9 @@ void MCOrderDetailVC::loadView() {
     auto bar = std::make_shared<UIView>();
     bar->setBackgroundColor(UIColor::whiteColor());
     bar->setClipsToBounds(true);
+    // The screen is sized again once it is on the navigation stack (the
+    // printer test fills its bar while it loads): the bar keeps to the bottom.
+    bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     root->addSubview(bar);
     bottomBarWrapper_ = bar;
     setView(root);

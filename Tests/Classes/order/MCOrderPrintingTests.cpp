@@ -9,6 +9,7 @@
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderDishGroup.h"
@@ -478,7 +479,14 @@ protected:
     void touch(const std::string& title) {
         UIButton* button = uitest::findButtonWithTitle(*detail->bottomBarWrapper(), title);
         ASSERT_TRUE(button) << title;
-        uitest::tap(*button);
+        // The button lies on the screen, and the touch reaches it.
+        window->layoutIfNeeded();
+        const CGRect onScreen = button->convertRectToView(button->bounds(), window.get());
+        EXPECT_TRUE(CGRectContainsRect(window->bounds(), onScreen))
+            << title << " at y " << onScreen.origin.y << " in a window " << window->bounds().size.height << " high";
+        UIView* hit = uitest::tap(*button);
+        EXPECT_TRUE(hit == button || (hit && hit->isDescendantOfView(button)))
+            << title << ": the touch went to " << (hit ? typeid(*hit).name() : "nothing");
         testenv::advance(1);
     }
     std::vector<std::string> subTitles() const {
@@ -647,7 +655,10 @@ TEST_F(DetailPrintingTest, PrinterTestFromTheSettingsPrintsBothTicketsAsTheTicke
     auto settings = std::dynamic_pointer_cast<MCPrintSettingIndexVC>(
         UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
     ASSERT_TRUE(settings);
-    nav->pushViewController(settings, false);
+    // The program's own navigation: an opaque bar, the screens below it, so
+    // a screen is sized again after it has loaded.
+    nav = std::make_shared<KQNavigationController>(settings);
+    window->setRootViewController(nav);
     testenv::advance(1);
     ASSERT_TRUE(settings->testPrintBtn());
     uitest::tap(*settings->testPrintBtn());
