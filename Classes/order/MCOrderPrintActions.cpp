@@ -45,17 +45,15 @@ void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, b
         });
 }
 
-std::int64_t printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
-                                     bool markPrinted) {
+void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted) {
     auto detail = std::make_shared<MCGetOrderDetailResult>();
     detail->orderInfo = order;
-    std::int64_t result = MCPrintResultNoPrinter;
-    MCPrintManager::sharedInstance()->printOrder(detail, kMCPrinterRoleKitchen, subType,
-                                                 [&result](std::int64_t code) { result = code; });
-    // The ticket has left the phone only on 0; anything else marks nothing.
-    if (result == MCPrintResultPrinted && markPrinted && order)
-        MCOrderManager::sharedInstance()->submitPrint(order, [](const std::string&) {});
-    return result;
+    MCPrintManager::sharedInstance()->printOrder(
+        detail, kMCPrinterRoleKitchen, subType, [order, markPrinted](std::int64_t code) {
+            // The ticket has left the phone only on 0; anything else marks nothing.
+            if (code == MCPrintResultPrinted && markPrinted && order)
+                MCOrderManager::sharedInstance()->submitPrint(order, [](const std::string&) {});
+        });
 }
 
 std::shared_ptr<UIView> makeWrapperView(UIGestureRecognizerDelegate* delegate, std::function<void()> onTap) {

@@ -43,9 +43,8 @@ void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, b
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the
 // order marked printed on the store server; the mark's answer is not looked
-// at (its success posts "MCOrderStatusChange"). Returns the print code.
-std::int64_t printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
-                                     bool markPrinted);
+// at (its success posts "MCOrderStatusChange").
+void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted);
 
 // The dim layer under the reprint choice: black at 60 %, clipping, one tap
 // recogniser calling `onTap`, whose delegate is `delegate`.
