@@ -5,6 +5,8 @@
 # receipt printer, scans, connects the simulated printer 58mm-Printer-1,
 # opens the kitchen printer, connects 58mm-Printer-2, and opens the printer
 # test (the order detail with the sample order). Passes when both rows read
-# "已连接"; with an argument, screenshots go there, and the tickets the
+# "已连接", and the printer test's two buttons printed the kitchen ticket on
+# 58mm-Printer-2 and the receipt on 58mm-Printer-1 (their saved tickets);
+# with an argument, screenshots go there, and the tickets the
 # simulated printers saved are copied there too.
 exec "$(dirname "$0")/xvfb-signin-check.sh" --printers "$@"

@@ -40,7 +40,24 @@ if ! alive || ! grep -q 58mm-Printer-1 "$defaults" || ! grep -q 58mm-Printer-2 "
   echo "FAIL: the two simulated printers were not connected from the printer settings"
   exit 1
 fi
+# The sample order's two tickets: the kitchen ticket on the kitchen printer
+# (58mm-Printer-2) and the receipt on the receipt printer (58mm-Printer-1).
+click 94 642           # 打印厨房单 in the bottom bar
+sleep 2
+click 281 642          # 打印小票
+sleep 4                # a printer ends its job 2 s after the last byte
+shot 16-printer-test-printed
+tickets="$MERCHANT_DATA_DIR/printer-tickets"
+if ! alive || ! ls "$tickets"/58mm-Printer-1/ticket-*.png >/dev/null 2>&1 \
+    || ! ls "$tickets"/58mm-Printer-2/ticket-*.png >/dev/null 2>&1; then
+  echo "FAIL: the printer test did not print a ticket on both simulated printers"
+  exit 1
+fi
+if ! grep -q "点菜单" "$tickets"/58mm-Printer-2/ticket-*.txt || ! grep -q "消费单" "$tickets"/58mm-Printer-1/ticket-*.txt; then
+  echo "FAIL: the kitchen printer did not get the kitchen ticket, or the receipt printer the receipt"
+  exit 1
+fi
 if [ -n "$SHOTS" ] && [ -d "$MERCHANT_DATA_DIR/printer-tickets" ]; then
   cp -r "$MERCHANT_DATA_DIR/printer-tickets" "$SHOTS/"
 fi
-echo "PASS: the printer settings opened from the order search's kitchen-ticket button, both simulated printers were connected, and the printer test opened"
+echo "PASS: the printer settings opened from the order search's kitchen-ticket button, both simulated printers were connected, and the printer test printed its kitchen ticket and receipt on them"

@@ -15,14 +15,18 @@
 #include "Classes/order/MCOrderDishHeader.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderPopMenu.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderRemarkCell.h"
 #include "Classes/order/MCSubDishDetailVC.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Classes/print/MCPrintSettingIndexVC.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIWindow.h"
 
 #include <typeinfo>
@@ -57,6 +61,12 @@ UIView* keyWindowOr(UIView* fallback) {
 
 MCOrderDetailVC::~MCOrderDetailVC() {
     *alive_ = false;
+    if (wrapperView_) {
+        for (const auto& g : wrapperView_->gestureRecognizers())
+            g->setDelegate(static_cast<UIGestureRecognizerDelegate*>(nullptr));
+        wrapperView_->removeFromSuperview();
+    }
+    if (printChooseVC_) printChooseVC_->chooseHandler = nullptr;
     for (const auto& token : observers_) NSNotificationCenter::defaultCenter().removeObserver(token);
 }
 
@@ -88,6 +98,7 @@ void MCOrderDetailVC::loadView() {
     root->setBackgroundColor(rgb(245, 245, 245));
     auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Grouped);
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     table->setDataSource(static_cast<UITableViewDataSource*>(this));
     table->setDelegate(static_cast<UITableViewDelegate*>(this));
     root->addSubview(table);
@@ -95,6 +106,9 @@ void MCOrderDetailVC::loadView() {
     auto bar = std::make_shared<UIView>();
     bar->setBackgroundColor(UIColor::whiteColor());
     bar->setClipsToBounds(true);
+    // The screen is sized again once it is on the navigation stack (the
+    // printer test fills its bar while it loads): the bar keeps to the bottom.
+    bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     root->addSubview(bar);
     bottomBarWrapper_ = bar;
     setView(root);
@@ -425,8 +439,10 @@ void MCOrderDetailVC::btnClickAction(UIButton& sender) {
         break;
     }
     case 0:
+        printCookingTicket();
+        break;
     case 1:
-        if (ticketPrinter) ticketPrinter(*this, tag);
+        printReceipt();
         break;
     case 2:
         performSegueWithIdentifier("toDishMenu", orderInfo_);
@@ -671,4 +687,162 @@ void MCOrderDetailVC::leaveShop() {
         if (code == "00" && alive.lock()) loadData();
     });
     if (!op && !*replied) hud->hide(false);
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void MCOrderDetailVC::printCookingTicket() {
+    const std::shared_ptr<MCOrderInfo> order = orderInfo_;
+    if (!order) return;
+    const bool cloud = MCOrderPrintActions::usesCloudTerminal();
+    if (!MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleKitchen) && !cloud) {
+        toPrinterSetting();
+        return;
+    }
+    if (text(order->print) == "1") {
+        if (cloud) validOrderData(order);
+        else adjustPrintModel(order);
+        return;
+    }
+    doPrintCookingTicket(order, MCOrderPrintActions::kPrintAll);
+}
+
+void MCOrderDetailVC::printReceipt() {
+    if (MCOrderPrintActions::usesCloudTerminal()) {
+        std::optional<std::string> orderId = MCOrderPrintActions::kCloudTestOrderId;
+        if (!isForPrinterTest_) {
+            orderId.reset();
+            if (detailResult_ && detailResult_->orderInfo) orderId = detailResult_->orderInfo->orderId;
+        }
+        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view());
+        return;
+    }
+    if (MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleReceipt)) {
+        // The receipt needs the store's name, address and phone of the reply.
+        MCPrintManager::sharedInstance()->printOrder(detailResult_, kMCPrinterRoleReceipt, "", nullptr);
+        return;
+    }
+    toPrinterSetting();
+}
+
+void MCOrderDetailVC::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order) {
+    if (!order) return;
+    if (text(order->print) != "1" || order->isAllPrintd()) {
+        doPrintCookingTicket(order, MCOrderPrintActions::kPrintAll);
+        return;
+    }
+    const auto& chooser = printChooseVC();
+    std::weak_ptr<bool> alive = alive_;
+    chooser->chooseHandler = [this, alive, order](MCOrderPrinterChooseVC& list, const std::string& result) {
+        if (!alive.lock()) {
+            list.hideUsePopMode();
+            return;
+        }
+        if (result != MCOrderPrintActions::kPrintCancel) doPrintCookingTicket(order, result);
+        MCOrderPrintActions::hideChoice(list, choiceState_);
+    };
+    MCOrderPrintActions::showChoice(*chooser, choiceState_);
+}
+
+void MCOrderDetailVC::validOrderData(const std::shared_ptr<MCOrderInfo>& order) {
+    if (!order) return;
+    auto hud = showHud("正在获取数据，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        order->orderId,
+        [this, alive, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            *replied = true;
+            if (code != "00" || !result || !result->orderInfo) {
+                hideWithError(hud, "获取数据失败，请稍候再试...");
+                return;
+            }
+            if (hud) hud->hide(true);
+            if (!alive.lock()) return;
+            detailResult_ = result;
+            setContentForOrderDetail(result);
+            setTitle(changeVCTitle());
+            adjustPrintModel(result->orderInfo);
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void MCOrderDetailVC::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType) {
+    if (!order) return;
+    if (MCOrderPrintActions::usesCloudTerminal()) {
+        const std::optional<std::string> orderId =
+            isForPrinterTest_ ? std::optional<std::string>(MCOrderPrintActions::kCloudTestOrderId) : order->orderId;
+        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleKitchen,
+                                                  subType == MCOrderPrintActions::kPrintAll, view());
+        return;
+    }
+    // The sample order of a printer test is never marked.
+    MCOrderPrintActions::printKitchenOnBluetooth(order, subType, !isForPrinterTest_);
+}
+
+void MCOrderDetailVC::toPrinterSetting() {
+    if (UINavigationController* nav = navigationController()) {
+        for (const auto& vc : nav->viewControllers()) {
+            if (dynamic_cast<MCPrintSettingIndexVC*>(vc.get())) {
+                nav->popToViewController(vc, true);
+                return;
+            }
+        }
+    }
+    toPrintorSettingAlert()->showInView(keyWindowOr(view().get()), true);
+}
+
+const std::shared_ptr<MCOrderPrinterChooseVC>& MCOrderDetailVC::printChooseVC() {
+    if (!printChooseVC_) {
+        printChooseVC_ = std::dynamic_pointer_cast<MCOrderPrinterChooseVC>(
+            UIStoryboard::storyboardWithName(kOrderStoryboard)
+                ->instantiateViewControllerWithIdentifier(MCOrderPrinterChooseVC::kStoryboardIdentifier));
+        if (!printChooseVC_) printChooseVC_ = std::make_shared<MCOrderPrinterChooseVC>();
+        auto me = std::dynamic_pointer_cast<MCOrderDetailVC>(shared_from_this());
+        printChooseVC_->setDelegate(std::weak_ptr<MCListPopVCDeleagte>(me));
+    }
+    return printChooseVC_;
+}
+
+const std::shared_ptr<UIView>& MCOrderDetailVC::wrapperView() {
+    if (!wrapperView_) {
+        std::weak_ptr<bool> alive = alive_;
+        wrapperView_ = MCOrderPrintActions::makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this),
+                                                            [this, alive] {
+                                                                if (alive.lock()) gestureRecognizerHandler();
+                                                            });
+    }
+    return wrapperView_;
+}
+
+const std::shared_ptr<KQPopupView>& MCOrderDetailVC::toPrintorSettingAlert() {
+    if (!toPrintorSettingAlert_) {
+        std::weak_ptr<bool> alive = alive_;
+        toPrintorSettingAlert_ = MCOrderPrintActions::makePrinterAlert([this, alive] {
+            if (alive.lock()) MCOrderPrintActions::pushPrintSettings(*this);
+        });
+    }
+    return toPrintorSettingAlert_;
+}
+
+std::shared_ptr<UIView> MCOrderDetailVC::listPopVCPopWrapperView(MCListPopVC&) {
+    UIView* window = view()->window();
+    if (!window) window = UIApplication::sharedApplication().keyWindow().get();
+    return MCOrderPrintActions::placeWrapperView(wrapperView(), window);
+}
+
+bool MCOrderDetailVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
+    return wrapperView_ && touch.view() == wrapperView_.get();
+}
+
+void MCOrderDetailVC::gestureRecognizerHandler() {
+    if (printChooseVC_ && printChooseVC_->isPoped()) MCOrderPrintActions::hideChoice(*printChooseVC_, choiceState_);
+}
+
+void MCOrderDetailVC::listPopVCPopDidFinishPopShow(MCListPopVC& popup) {
+    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidShow(*printChooseVC_, choiceState_);
+}
+
+void MCOrderDetailVC::listPopVCPopDidFinishPopHide(MCListPopVC& popup) {
+    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidHide(choiceState_);
 }

@@ -6,8 +6,15 @@
 // sections ("已选菜品", one "加菜" per batch of added dishes, "退菜") with the
 // totals under the last, the remark row and the time rows. Actions: seat
 // (desk choice or without a desk), leave, collect, add dishes, reduce
-// dishes, change desk, cancel, print (through ticketPrinter), remarks, side
-// dishes, call the diner.
+// dishes, change desk, cancel, print, remarks, side dishes, call the diner.
+//
+// Printing: the kitchen ticket ("打印厨房单") and the receipt ("打印小票") go to
+// the store's cloud terminal when it has one, else to the Bluetooth printer
+// of their role; a Bluetooth kitchen ticket marks the order printed. A
+// kitchen ticket printed before, with dishes added since, asks whether to
+// print the added dishes or the whole order (a cloud reprint fetches the
+// order first). Without a printer the "打印机未连接" alert leads to the print
+// settings; in the printer test the screen goes back to them instead.
 //
 // Loading: each load has its number; only the answer to the latest load is
 // shown (an earlier one arriving late is dropped). A failed load keeps the
@@ -15,8 +22,10 @@
 //
 // Printer-test mode (isForPrinterTest, set before the view loads): the sample
 // order of the print settings ("打印测试"), built once, never loaded; no menu,
-// no header buttons, no "加菜".
+// no header buttons, no "加菜"; the cloud terminal prints the order
+// "testprint" and nothing is ever marked printed.
 
+#include "Classes/core/MCListPopVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQButtonGroup.h"
 #include "Classes/kits/KQNavigationController.h"
@@ -26,9 +35,12 @@
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderDetailInfoCell.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIWebView.h"
@@ -44,7 +56,9 @@ class MCOrderDetailVC : public MCBaseVC,
                         public MCMCOrderDetailInfoCellDelegate,
                         public MCOrderScreenInput,
                         public MCPushOrderScreen,
-                        public KQBackHandling {
+                        public KQBackHandling,
+                        public MCListPopVCDeleagte,
+                        public UIGestureRecognizerDelegate {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCOrderDetailVC";
 
@@ -68,10 +82,6 @@ public:
     bool isBackToRoot() const { return isBackToRoot_; }
     void setIsBackToRoot(bool v) override { isBackToRoot_ = v; }
 
-    // Prints the kitchen ticket (tag 0) or the receipt (tag 1) of the order
-    // shown; the printing part of the screen installs it.
-    std::function<void(MCOrderDetailVC&, NSInteger tag)> ticketPrinter;
-
     // ---- screen ----
     void loadView() override;
     void viewDidLoad() override;
@@ -93,6 +103,31 @@ public:
     // stays); a line without orderDishListId is left alone.
     static std::shared_ptr<MCOrderDetailDishList> getParentDishList(const MCOrderDetailDishListArray& mainDishes,
                                                                     const std::shared_ptr<MCOrderDetailDishList>& item);
+
+    // ---- printing ----
+    // The kitchen ticket button (tag 0) and the receipt button (tag 1).
+    void printCookingTicket();
+    void printReceipt();
+    // Asks which ticket to print when the order was printed before and has
+    // dishes added since; otherwise prints the whole order.
+    void adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order);
+    // Fetches the order afresh before a cloud reprint and shows it.
+    void validOrderData(const std::shared_ptr<MCOrderInfo>& order);
+    // Prints the kitchen ticket of the kind ("all" or "add").
+    void doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType);
+    // Back to the print settings of a printer test, else the missing-printer
+    // alert.
+    void toPrinterSetting();
+    // The reprint choice, its dim layer and the missing-printer alert, made
+    // on first use.
+    const std::shared_ptr<MCOrderPrinterChooseVC>& printChooseVC();
+    const std::shared_ptr<UIView>& wrapperView();
+    const std::shared_ptr<KQPopupView>& toPrintorSettingAlert();
+    std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopShow(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopHide(MCListPopVC& popup) override;
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
+    void gestureRecognizerHandler();
 
     // ---- table ----
     NSInteger numberOfSectionsInTableView(UITableView&) override;
@@ -117,6 +152,8 @@ public:
     const std::shared_ptr<KQPopupView>& popupMenu() const { return popupMenu_; }
     UIWebView* callPhoneIfMade() const { return callPhone_.lock().get(); }
     bool isLoading() const { return pendingLoads_ > 0; }
+    MCOrderPrinterChooseVC* printChooseVCIfMade() const { return printChooseVC_.get(); }
+    KQPopupView* toPrintorSettingAlertIfMade() const { return toPrintorSettingAlert_.get(); }
 
 private:
     void setBottomWrapperHeight(double h);
@@ -147,5 +184,9 @@ private:
     unsigned long loadTicket_ = 0; // number of the latest load
     int pendingLoads_ = 0;
     std::vector<NSNotificationCenter::Token> observers_;
+    std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
+    MCOrderPrintActions::ChoiceState choiceState_;
+    std::shared_ptr<UIView> wrapperView_;
+    std::shared_ptr<KQPopupView> toPrintorSettingAlert_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

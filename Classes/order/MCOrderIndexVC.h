@@ -13,15 +13,27 @@
 // full reload has started over from page 1 while a later page was loading,
 // that late reply is dropped and page 1 is asked for, so the later page never
 // shows as the first.
+//
+// Kitchen tickets ("打印厨房单"): on the store's cloud terminal when it has
+// one (the order is fetched afresh first, and its row is replaced by the
+// fetched order), else on the Bluetooth kitchen printer, after which the
+// order is marked printed. An order printed before with dishes added since
+// asks whether to print the added dishes or the whole order. Without either
+// printer the "打印机未连接" alert leads to the print settings.
 
+#include "Classes/core/MCListPopVC.h"
 #include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderIndexCell.h"
 #include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderNotOpenView.h"
+#include "Classes/order/MCOrderPrintActions.h"
+#include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIWebView.h"
@@ -35,7 +47,9 @@
 class MCOrderIndexVC : public MCBaseVC,
                        public UITableViewDataSource,
                        public UITableViewDelegate,
-                       public MCOrderIndexCellDelegate {
+                       public MCOrderIndexCellDelegate,
+                       public MCListPopVCDeleagte,
+                       public UIGestureRecognizerDelegate {
 public:
     MCOrderIndexVC() = default;
     ~MCOrderIndexVC() override;
@@ -71,9 +85,28 @@ public:
     void clearRemind(const NSIndexPath& indexPath);
     bool isShowRemind() const;
 
-    // The kitchen ticket of a row's order (after its mark is cleared); the
-    // printing part of the screen installs it.
-    std::function<void(MCOrderIndexVC&, const std::shared_ptr<MCOrderInfo>&, const NSIndexPath&)> kitchenTicketPrinter;
+    // ---- kitchen ticket ----
+    // "打印厨房单" of a row's order (after its mark is cleared).
+    void printCookingTicket(const std::shared_ptr<MCOrderInfo>& order);
+    // Asks which ticket to print when the order was printed before and has
+    // dishes added since; otherwise prints the whole order.
+    void adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order);
+    // Fetches the order afresh before a cloud print; its row takes the
+    // fetched order.
+    void validOrderCellData(const std::shared_ptr<MCOrderInfo>& order);
+    // Prints the kitchen ticket of the kind ("all" or "add").
+    void doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType);
+    // The reprint choice, its dim layer and the missing-printer alert, made
+    // on first use.
+    const std::shared_ptr<MCOrderPrinterChooseVC>& printChooseVC();
+    const std::shared_ptr<UIView>& wrapperView();
+    const std::shared_ptr<KQPopupView>& toPrintorSettingAlert();
+    // ---- reprint choice ----
+    std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopShow(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopHide(MCListPopVC& popup) override;
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
+    void gestureRecognizerHandler();
 
     // ---- state, for the screen's parts and tests ----
     UITableView* tableView() const { return tableView_.lock().get(); }
@@ -87,6 +120,8 @@ public:
     UIButton* toHistoryBtn() const { return toHistoryBtn_.lock().get(); }
     UIButton* toGatheringBtn() const { return toGatheringBtn_.lock().get(); }
     UIWebView* callPhoneIfMade() const { return callPhone_.lock().get(); }
+    MCOrderPrinterChooseVC* printChooseVCIfMade() const { return printChooseVC_.get(); }
+    KQPopupView* toPrintorSettingAlertIfMade() const { return toPrintorSettingAlert_.get(); }
 
     // Whether a phone number from the server may be dialled: digits with an
     // optional leading "+" and the separators "-", "(" and ")".
@@ -118,5 +153,9 @@ private:
     std::shared_ptr<MCOrderNotOpenView> notOpenView_;
     std::weak_ptr<UIButton> toSearchBtn_, toHistoryBtn_, toGatheringBtn_;
     std::vector<NSNotificationCenter::Token> observers_;
+    std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
+    MCOrderPrintActions::ChoiceState choiceState_;
+    std::shared_ptr<UIView> wrapperView_;
+    std::shared_ptr<KQPopupView> toPrintorSettingAlert_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -454,13 +454,16 @@ TEST_F(MCOrderDetailVCTest, SideDishRowOpensTheSideDishPage) {
 
 TEST_F(MCOrderDetailVCTest, HistoryRemarkDoesNotOpenAndPrintButtonsGoToThePrinter) {
     open("201612130101");
-    std::vector<NSInteger> printed;
-    vc->ticketPrinter = [&](MCOrderDetailVC&, NSInteger tag) { printed.push_back(tag); };
     vc->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(0, 2));
     testenv::advance(1);
     EXPECT_EQ(nav->topViewController(), vc);
+    // No receipt printer and no cloud terminal: the button asks for a printer.
+    EXPECT_FALSE(vc->toPrintorSettingAlertIfMade());
     uitest::tap(*uitest::findButtonWithTitle(*vc->bottomBarWrapper(), "打印小票"));
-    EXPECT_EQ(printed, std::vector<NSInteger>{1});
+    testenv::advance(1);
+    ASSERT_TRUE(vc->toPrintorSettingAlertIfMade());
+    EXPECT_TRUE(vc->toPrintorSettingAlertIfMade()->isShow());
+    EXPECT_TRUE(uitest::findViewWithText(*window, "打印机未连接"));
 }
 
 // ---- actions against the simulator ----

@@ -4,6 +4,9 @@
 
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
+#include "Classes/print/MCPrintManager.h"
+#include "Platform/Device/CBSimulatedCentral.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +74,64 @@ TEST_F(MCPlaceOrderSuccessVCTest, NoKitchenPrinterShowsTheNoticeAndPrintsOnceWhe
     EXPECT_FALSE(uitest::isShown(*placed->noLinkView()));
     showAgain();
     EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u) << "printed once";
+}
+
+// No kitchen printer when the page is filled; a Bluetooth kitchen printer
+// linked meanwhile prints the whole order on the next showing, once, and the
+// order is marked printed. The desk line spreads "桌位" over four places.
+class MCPlaceOrderSuccessPrinterTest : public MCPlaceOrderSuccessVCTest {
+protected:
+    void TearDown() override {
+        MCPlaceOrderSuccessVCTest::TearDown();
+        testenv::advance(30);
+        MCPrintManager::resetForTesting();
+    }
+};
+
+TEST_F(MCPlaceOrderSuccessPrinterTest, KitchenPrinterLinkedLaterPrintsOnceOnTheNextShowingAndMarksTheOrder) {
+    setCloudTerminal(std::nullopt);
+    MCPrintManager::setAlertPresenter([](const std::string&, const std::string&) {});
+    auto kitchen = CBSimulatedWorld::shared().addPrinter("58mm-Printer-2");
+    MCPrintManager::sharedInstance()->bleManager();
+    testenv::advance(0.01);
+    open("201612140002");
+    ASSERT_TRUE(placed->orderInfo);
+    auto desk = placed->deskName()->attributedText();
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->string(), "桌位桌位：8");
+    EXPECT_TRUE(uitest::isShown(*placed->deskName()));
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto color = desk->attributesAtIndex(i).foregroundColor;
+        ASSERT_TRUE(color) << i;
+        EXPECT_EQ(color->isEqual(*UIColor::whiteColor()), i == 1 || i == 2) << i;
+    }
+    EXPECT_EQ(placed->printFlag, 0);
+    EXPECT_TRUE(uitest::isShown(*placed->noLinkView()));
+
+    std::shared_ptr<KQBLEConnection> linked;
+    MCPrintManager::sharedInstance()->connectPrinter(kitchen, kMCPrinterRoleKitchen,
+                                                     [&](const auto& c) { linked = c; });
+    testenv::advance(1);
+    ASSERT_TRUE(linked && linked->isConnected());
+    sim->clearRequests();
+    showAgain();
+    testenv::advance(3);  // a printer ends its job 2 s after the last byte
+    const auto& jobs = kitchen->printerDevice().jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].decoded.text.rfind("点菜单", 0), 0u) << jobs[0].decoded.text;
+    EXPECT_EQ(placed->printFlag, 1);
+    EXPECT_TRUE(uitest::isShown(*placed->isPrice()));
+    EXPECT_FALSE(uitest::isShown(*placed->noLinkView()));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto marks = sim->requestsTo("/order/setPrint.action");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]["params"]["orderId"], "201612140002");
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+
+    showAgain();
+    testenv::advance(3);
+    EXPECT_EQ(kitchen->printerDevice().jobs().size(), 1u) << "printed once";
+    EXPECT_EQ(sim->requestsTo("/order/setPrint.action").size(), 1u);
 }
 
 TEST_F(MCPlaceOrderSuccessVCTest, CloudTerminalPrintsAtOnceAndAFailureIsRetried) {

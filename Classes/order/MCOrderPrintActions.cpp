@@ -1,0 +1,143 @@
+#include "Classes/order/MCOrderPrintActions.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/print/MCOrderPrinterChooseVC.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIViewController.h"
+
+namespace {
+
+UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+} // namespace
+
+namespace MCOrderPrintActions {
+
+bool isPrinterConnected(int role) {
+    auto connection = MCPrintManager::sharedInstance()->printerConnection(role);
+    return connection && connection->isConnected();
+}
+
+bool usesCloudTerminal() {
+    auto account = MCAccount::currentAccountForReading();
+    return account && account->isUseR7Print();
+}
+
+void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
+                          const std::weak_ptr<UIView>& hudView) {
+    auto account = MCAccount::currentAccountForReading();
+    std::optional<std::string> terminal;
+    if (account) terminal = account->r7PrintName;
+    MCPrintManager::sharedInstance()->printUseR7(
+        orderId, terminal, role, isPrintAll, [hudView](const std::string& code) {
+            auto view = hudView.lock();
+            if (!view) return;
+            showTextHud(code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", view, 0.65);
+        });
+}
+
+void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted) {
+    auto detail = std::make_shared<MCGetOrderDetailResult>();
+    detail->orderInfo = order;
+    MCPrintManager::sharedInstance()->printOrder(
+        detail, kMCPrinterRoleKitchen, subType, [order, markPrinted](std::int64_t code) {
+            // The ticket has left the phone only on 0; anything else marks nothing.
+            if (code == MCPrintResultPrinted && markPrinted && order)
+                MCOrderManager::sharedInstance()->submitPrint(order, [](const std::string&) {});
+        });
+}
+
+std::shared_ptr<UIView> makeWrapperView(UIGestureRecognizerDelegate* delegate, std::function<void()> onTap) {
+    auto wrapper = std::make_shared<UIView>();
+    wrapper->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    wrapper->setClipsToBounds(true);
+    auto tap = std::make_shared<UITapGestureRecognizer>();
+    tap->addTarget([onTap = std::move(onTap)](UIGestureRecognizer&) {
+        if (onTap) onTap();
+    });
+    tap->setDelegate(delegate);
+    wrapper->addGestureRecognizer(tap);
+    return wrapper;
+}
+
+std::shared_ptr<UIView> placeWrapperView(const std::shared_ptr<UIView>& wrapper, UIView* window) {
+    if (!wrapper || !window) return nullptr;
+    wrapper->setFrame(window->bounds());
+    if (wrapper->superview() != window) window->addSubview(wrapper);
+    return wrapper;
+}
+
+void showChoice(MCOrderPrinterChooseVC& chooser, ChoiceState& state) {
+    state.hideWhenShown = false;
+    chooser.showUsePopMode();
+    state.arriving = chooser.isPoped() && chooser.isAnimationed();
+}
+
+void hideChoice(MCOrderPrinterChooseVC& chooser, ChoiceState& state) {
+    if (state.arriving) {
+        state.hideWhenShown = true;
+        return;
+    }
+    chooser.hideUsePopMode();
+}
+
+void choiceDidShow(MCOrderPrinterChooseVC& chooser, ChoiceState& state) {
+    state.arriving = false;
+    if (!state.hideWhenShown) return;
+    state.hideWhenShown = false;
+    chooser.hideUsePopMode();
+}
+
+void choiceDidHide(ChoiceState& state) {
+    state.arriving = false;
+    state.hideWhenShown = false;
+}
+
+std::shared_ptr<KQPopupView> makePrinterAlert(std::function<void()> toSettings) {
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 150));
+    alert->titleLabel()->setText(std::string("打印机未连接"));
+    alert->subTitle()->setText(std::string("无法打印，请您连接好打印机"));
+    alert->subTitle()->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
+    UIButton* left = alert->leftBtn();
+    left->setTitle(std::string("取消"), UIControlStateNormal);
+    left->setBackgroundColor(UIColor::whiteColor());
+    left->layer()->setBorderWidth(0.3);
+    left->layer()->setBorderColor(rgb(214, 214, 214));
+    left->setTitleColor(UIColor::colorWithRed(0, 0, 0, 0.56), UIControlStateNormal);
+    UIButton* right = alert->rightBtn();
+    right->setTitle(std::string("去设置"), UIControlStateNormal);
+    right->layer()->setBorderWidth(0);
+    right->setBackgroundColor(rgb(20, 177, 108));
+    right->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.65));
+    alert->setAlertBtnAction([toSettings = std::move(toSettings)](MCAlertView& card, UIButton&, NSInteger index) {
+        auto* holder = dynamic_cast<KQPopupView*>(card.superview());
+        if (!holder) return;
+        if (index == 2)
+            holder->hideAnimation(true, [toSettings](KQPopupView&) {
+                if (toSettings) toSettings();
+            });
+        else
+            holder->hideAnimation(true);
+    });
+    return popup;
+}
+
+void pushPrintSettings(UIViewController& screen) {
+    auto settings = UIStoryboard::storyboardWithName("print")->instantiateInitialViewController();
+    if (!settings) return;
+    if (UINavigationController* nav = screen.navigationController()) nav->pushViewController(settings, true);
+}
+
+} // namespace MCOrderPrintActions

@@ -1,0 +1,685 @@
+// Printing from the order list and the order detail, end to end: the store
+// simulator holds the orders and takes the print marks and cloud prints, the
+// simulated Bluetooth printers receive the tickets. Covers the choice between
+// the cloud terminal and the Bluetooth printer, the reprint choice, the print
+// mark (only after a Bluetooth kitchen ticket that was printed), the missing
+// printer alert with its way to the print settings, and the printer test.
+
+#include "Tests/Classes/order/MinusDishTestFixture.h"
+#include "Tests/Classes/order/OrderScreensTestFixture.h"
+
+#include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/NSObject+KTKeyValues.h"
+#include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderDishGroup.h"
+#include "Classes/print/MCOrderPrinterChooseVC.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Classes/print/MCPrintSettingIndexVC.h"
+#include "Platform/Device/CBSimulatedCentral.h"
+#include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/UIKit/UIApplication.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using minusdish::line;
+
+constexpr const char* kSetPrint = "/order/setPrint.action";
+constexpr const char* kCloudPrint = "/order/orderPrint.action";
+constexpr const char* kDetail = "/order/queryOrderInfoToEnt.action";
+constexpr const char* kTicketTime = "2026-12-14 16:05:09";
+
+// An order being eaten, printed before, whose main part is paid; its later
+// batches: a paid one not printed, an unpaid one not printed and an unpaid
+// one printed.
+Json reprintOrder(const std::string& id) {
+    Json o = minusdish::order(id, {line("P1", "白灼虾", 5800, 1), line("P2", "炒米粉", 1600, 2, 1)}, 9000);
+    o["payFlag"] = "02";
+    o["operator"] = "1";
+    auto sub = [&](const std::string& n, const std::string& print, const std::string& payFlag, Json dish) {
+        return Json{{"orderId", id + "-" + n},
+                    {"parentOrderId", id},
+                    {"print", print},
+                    {"payFlag", payFlag},
+                    {"status", "05"},
+                    {"dishList", Json::array({std::move(dish)})}};
+    };
+    o["subOrderList"] = Json::array({sub("1", "0", "01", line("S1", "荔枝肉", 3800, 1)),
+                                     sub("2", "0", "03", line("S2", "面线糊", 1200, 3)),
+                                     sub("3", "1", "03", line("S3", "五香卷", 2200, 1))});
+    return o;
+}
+
+// What build/ticket writes for the reply (`ticket KIND REPLY.json ARGS...`).
+std::string ticketToolBytes(const Json& reply, const std::vector<std::string>& args) {
+    const auto file = std::filesystem::path(testenv::dataDirectory()) / "ticket-reply.json";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << reply.dump();
+    }
+    QProcess process;
+    QStringList list;
+    list << QString::fromStdString(args.at(0)) << QString::fromStdString(file.string());
+    for (std::size_t i = 1; i < args.size(); ++i) list << QString::fromStdString(args[i]);
+    list << "--time" << kTicketTime;
+    process.start(QString::fromUtf8(MC_TICKET_TOOL_PATH), list);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "ticket failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    const QByteArray bytes = process.readAllStandardOutput();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The list shows the newest orders first, a page at a time: an order put into
+// the simulator is created after the store's own orders so it is on page one.
+Json newest(Json o) {
+    o["createTime"] = "2099-12-31 23:59:59";
+    return o;
+}
+
+std::string bytesText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// The screens with printers: a signed-in store (no cloud terminal chosen),
+// the two simulated printers in reach, the reprint choice registered.
+class PrintingTest : public OrderScreensTest {
+protected:
+    void SetUp() override {
+        OrderScreensTest::SetUp();
+        MCOrderPrinterChooseVC::registerStoryboard();
+        setCloudTerminal(std::nullopt);
+        receipt = CBSimulatedWorld::shared().addPrinter("58mm-Printer-1");
+        kitchen = CBSimulatedWorld::shared().addPrinter("58mm-Printer-2");
+        MCPrintManager::setAlertPresenter([](const std::string&, const std::string&) {});
+        MCPrintManager::sharedInstance()->bleManager();
+        testenv::advance(0.01);
+    }
+    void TearDown() override {
+        OrderScreensTest::TearDown();
+        testenv::advance(30);
+        MCPrintManager::setAlertPresenter(nullptr);
+        MCPrintManager::resetForTesting();
+        NSDate::clearNowForTesting();
+    }
+
+    static void setCloudTerminal(const std::optional<std::string>& name) {
+        auto account = MCAccount::currentAccount();
+        account->r7PrintName = name;
+        account->save();
+    }
+    void connect(const std::shared_ptr<CBSimulatedPeripheral>& printer, int role) {
+        std::shared_ptr<KQBLEConnection> made;
+        MCPrintManager::sharedInstance()->connectPrinter(printer, role, [&](const auto& c) { made = c; });
+        testenv::advance(1);
+        ASSERT_TRUE(made && made->isConnected());
+    }
+    // Printing happens "now": the ticket's time is pinned to kTicketTime.
+    static void pinTicketTime() {
+        NSDateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+        NSDate::setNowForTesting(*formatter.dateFromString(kTicketTime));
+    }
+    // The jobs a printer finished (a job ends 2 s after its last byte).
+    static const std::vector<PrintJob>& jobsOf(const std::shared_ptr<CBSimulatedPeripheral>& printer) {
+        testenv::advance(3);
+        return printer->printerDevice().jobs();
+    }
+
+    // The list's row of an order and its cell, scrolled into sight.
+    NSInteger rowOf(const std::string& id) const {
+        const auto& rows = list->dataSource();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->orderInfo()->orderId == id) return static_cast<NSInteger>(i);
+        return -1;
+    }
+    std::shared_ptr<MCOrderIndexCellFrame> frameOf(const std::string& id) const {
+        const NSInteger row = rowOf(id);
+        return row < 0 ? nullptr : list->dataSource()[static_cast<std::size_t>(row)];
+    }
+    MCOrderIndexCell* cellOf(const std::string& id) const {
+        const NSInteger row = rowOf(id);
+        return row < 0 ? nullptr : cellAt(*list->tableView(), row);
+    }
+    // Touches the row's "打印厨房单".
+    void touchKitchenTicket(const std::string& id) {
+        MCOrderIndexCell* cell = cellOf(id);
+        ASSERT_TRUE(cell) << id;
+        ASSERT_EQ(cell->leftBtn()->titleForState(UIControlStateNormal), "打印厨房单");
+        UIView* hit = uitest::tap(*cell->leftBtn());
+        EXPECT_TRUE(hit == cell->leftBtn() || (hit && hit->isDescendantOfView(cell->leftBtn())))
+            << id << ": the touch went to " << (hit ? typeid(*hit).name() : "nothing");
+        testenv::advance(1);
+    }
+    void reloadList() {
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(testenv::runUntil([&] { return !list->isLoading(); }));
+        testenv::advance(1);
+    }
+    // Answers the reprint choice shown over the list or the detail.
+    static void choose(MCOrderPrinterChooseVC* chooser, const std::string& row) {
+        ASSERT_TRUE(chooser);
+        ASSERT_TRUE(chooser->isPoped());
+        UITableView& table = *chooser->tableView();
+        table.layoutIfNeeded();
+        for (NSInteger i = 0; i < table.numberOfRowsInSection(0); ++i) {
+            auto cell = table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0));
+            if (cell && uitest::findViewWithText(*cell, row)) {
+                uitest::tap(*cell);
+                testenv::advance(1);
+                return;
+            }
+        }
+        FAIL() << "no row " << row;
+    }
+    MCAlertView* shownAlert() const {
+        for (auto* alert : uitest::findAll<MCAlertView>(*window, true))
+            if (alert->titleLabel()->textValue() == "打印机未连接") return alert;
+        return nullptr;
+    }
+
+    std::shared_ptr<CBSimulatedPeripheral> receipt, kitchen;
+};
+
+// ---- the order list ----------------------------------------------------------------------
+
+TEST_F(PrintingTest, ListReprintOfAddedDishesPrintsTheUnpaidUnprintedPartsAndMarksTheOrder) {
+    sim->putOrder(newest(reprintOrder("P100")));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_TRUE(frameOf("P100"));
+    EXPECT_EQ(frameOf("P100")->fNoticeTitleText(), "未打印厨房单");
+    sim->clearRequests();
+
+    pinTicketTime();
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P100"));
+    // Printed before with batches not printed: the choice, no fetch.
+    ASSERT_TRUE(list->printChooseVCIfMade());
+    EXPECT_TRUE(list->printChooseVCIfMade()->isPoped());
+    EXPECT_TRUE(sim->requestsTo(kDetail).empty());
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "只打印加菜单"));
+    EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
+
+    const auto& jobs = jobsOf(kitchen);
+    ASSERT_EQ(jobs.size(), 1u);
+    // The added-dish ticket holds only the unpaid batch not printed yet.
+    EXPECT_EQ(jobs[0].decoded.text.rfind("加菜单", 0), 0u) << jobs[0].decoded.text;
+    EXPECT_NE(jobs[0].decoded.text.find("面线糊"), std::string::npos);
+    for (const char* absent : {"白灼虾", "炒米粉", "荔枝肉", "五香卷"})
+        EXPECT_EQ(jobs[0].decoded.text.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(bytesText(jobs[0].bytes), ticketToolBytes(Json{{"orderInfo", reprintOrder("P100")}}, {"kitchen", "--sub", "add"}));
+    EXPECT_TRUE(receipt->printerDevice().jobs().empty());
+
+    // The mark names the order and every batch; the list reloads and the
+    // row's notice is gone.
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto marks = sim->requestsTo(kSetPrint);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]["params"].value("orderId", ""), "P100,P100-1,P100-2,P100-3");
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_TRUE(frameOf("P100"));
+    EXPECT_FALSE(frameOf("P100")->fNoticeTitleText().has_value());
+    EXPECT_EQ(frameOf("P100")->fLeftBtnTitleText(), "加菜");
+}
+
+TEST_F(PrintingTest, ListFirstTicketPrintsTheWholeOrderWithoutAsking) {
+    Json first = minusdish::order("P200", {line("F1", "沙茶面", 1800, 2), line("F2", "米饭", 200, 2, 1)});
+    first["print"] = "0";
+    sim->putOrder(newest(first));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    sim->clearRequests();
+
+    pinTicketTime();
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P200"));
+    EXPECT_FALSE(list->printChooseVCIfMade() && list->printChooseVCIfMade()->isPoped());
+    const auto& jobs = jobsOf(kitchen);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(bytesText(jobs[0].bytes), ticketToolBytes(Json{{"orderInfo", first}}, {"kitchen"}));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto marks = sim->requestsTo(kSetPrint);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]["params"].value("orderId", ""), "P200");
+}
+
+TEST_F(PrintingTest, ListReprintCancelledOrDismissedOrFailedPrintsAndMarksNothing) {
+    sim->putOrder(newest(reprintOrder("P300")));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    sim->clearRequests();
+
+    // "取消".
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P300"));
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "取消"));
+    EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
+    // A tap on the dim layer beside the list closes it too.
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P300"));
+    ASSERT_TRUE(list->printChooseVCIfMade());
+    ASSERT_TRUE(list->printChooseVCIfMade()->isPoped());
+    UIView* wrapper = list->printChooseVCIfMade()->popWrapperView();
+    ASSERT_TRUE(wrapper);
+    uitest::tapAt(*wrapper, CGPoint{wrapper->bounds().size.width / 2, 40});
+    testenv::advance(1);
+    EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
+    // The printer drops the connection in the middle of the ticket.
+    kitchen->dropAfterWrites(3);
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P300"));
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "打印全部"));
+
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+    ASSERT_TRUE(frameOf("P300"));
+    EXPECT_EQ(frameOf("P300")->fNoticeTitleText(), "未打印厨房单");
+}
+
+TEST_F(PrintingTest, ListPrefersTheCloudTerminalFetchesTheOrderAndMarksNothing) {
+    sim->putOrder(newest(reprintOrder("P400")));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    setCloudTerminal(std::string("R7-前台"));
+    sim->clearRequests();
+    const auto before = list->dataSource();
+
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P400"));
+    EXPECT_TRUE(hudShown("正在获取数据，请稍候..."));
+    // The list scrolls on while the order is fetched: the cell that was
+    // touched shows another row when the answer comes.
+    list->tableView()->scrollToRowAtIndexPath(
+        NSIndexPath::indexPathForRow(static_cast<NSInteger>(list->dataSource().size()) - 1, 0),
+        UITableViewScrollPosition::Bottom, false);
+    list->tableView()->layoutIfNeeded();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_EQ(sim->requestsTo(kDetail).size(), 1u);
+    // Only the row of the fetched order took the fetched record.
+    const auto& after = list->dataSource();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i]->orderInfo()->orderId == "P400") {
+            EXPECT_NE(after[i], before[i]);
+            EXPECT_NE(after[i]->orderInfo(), before[i]->orderInfo());
+        } else {
+            EXPECT_EQ(after[i], before[i]) << i;
+        }
+    }
+
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "只打印加菜单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto prints = sim->requestsTo(kCloudPrint);
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0]["params"].value("orderId", ""), "P400");
+    EXPECT_EQ(prints[0]["params"].value("deviceNo", ""), "R7-前台");
+    EXPECT_EQ(prints[0]["params"].value("printType", ""), "1");
+    EXPECT_EQ(prints[0]["params"].value("isPrintAll", ""), "0");
+    EXPECT_EQ(prints[0]["params"].value("authDeviceName", ""), "老板终端");
+    EXPECT_TRUE(hudShown("已通过鹭禾云终端打印"));
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+    EXPECT_TRUE(jobsOf(kitchen).empty());
+
+    // A terminal the server does not know, and a fetch that fails.
+    setCloudTerminal(std::string("R7-没有"));
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P400"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "打印全部"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(hudShown("鹭禾云终端连接失败，请稍候重试"));
+    testenv::advance(3);
+    sim->overridePath(kDetail, {{"returnCode", "01"}});
+    sim->clearRequests();
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P400"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(hudShown("获取数据失败，请稍候再试..."));
+    ASSERT_TRUE(list->printChooseVCIfMade());
+    EXPECT_FALSE(list->printChooseVCIfMade()->isPoped());
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+}
+
+// A touch while the choice still slides up (on the moving list it lands on
+// the dim layer) closes it once it has arrived: nothing stays over the rows.
+// After a failed cloud print the next touch reaches the row's button again.
+TEST_F(PrintingTest, ListChoiceClosedWhileArrivingLeavesNothingOverTheRows) {
+    sim->putOrder(newest(reprintOrder("P450")));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    setCloudTerminal(std::string("R7-没有"));  // a terminal the server does not know
+    sim->clearRequests();
+
+    // Touches the row's button; the choice starts to come up with the
+    // fetched order.
+    auto touchRow = [&] {
+        MCOrderIndexCell* cell = cellOf("P450");
+        ASSERT_TRUE(cell);
+        UIView* hit = uitest::tap(*cell->leftBtn());
+        ASSERT_TRUE(hit == cell->leftBtn() || (hit && hit->isDescendantOfView(cell->leftBtn())))
+            << "the touch went to " << (hit ? typeid(*hit).name() : "nothing");
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    };
+    auto nothingOverTheRows = [&] {
+        MCOrderPrinterChooseVC* chooser = list->printChooseVCIfMade();
+        ASSERT_TRUE(chooser);
+        EXPECT_FALSE(chooser->isPoped());
+        EXPECT_EQ(chooser->popWrapperView(), nullptr);
+        EXPECT_EQ(list->wrapperView()->superview(), nullptr) << "the dim layer is gone";
+    };
+
+    for (const bool onTheList : {true, false}) {
+        SCOPED_TRACE(onTheList ? "the sliding list touched" : "the dim layer touched while the list slides");
+        ASSERT_NO_FATAL_FAILURE(touchRow());
+        MCOrderPrinterChooseVC* chooser = list->printChooseVCIfMade();
+        ASSERT_TRUE(chooser);
+        testenv::advance(0.3);  // faded in (0.2 s), sliding up (0.25 s)
+        ASSERT_TRUE(chooser->isPoped());
+        ASSERT_TRUE(chooser->isAnimationed());
+        UIView* wrapper = chooser->popWrapperView();
+        ASSERT_TRUE(wrapper);
+        ASSERT_EQ(chooser->view()->superview(), wrapper);
+        UIView* hit = onTheList ? uitest::tap(*chooser->view())
+                                : uitest::tapAt(*wrapper, CGPoint{wrapper->bounds().size.width / 2, 40});
+        EXPECT_EQ(hit, wrapper);
+        testenv::advance(0.2);
+        EXPECT_TRUE(chooser->isPoped()) << "it arrives first";
+        testenv::advance(2);
+        ASSERT_NO_FATAL_FAILURE(nothingOverTheRows());
+    }
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+
+    // Answered once there: the terminal refuses the print.
+    ASSERT_NO_FATAL_FAILURE(touchRow());
+    testenv::advance(1);
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "打印全部"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(hudShown("鹭禾云终端连接失败，请稍候重试"));
+    EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u);
+    testenv::advance(2);
+    ASSERT_NO_FATAL_FAILURE(nothingOverTheRows());
+
+    // The next touch reaches the row and asks again.
+    ASSERT_NO_FATAL_FAILURE(touchRow());
+    testenv::advance(1);
+    EXPECT_TRUE(list->printChooseVCIfMade()->isPoped());
+    ASSERT_NO_FATAL_FAILURE(choose(list->printChooseVCIfMade(), "取消"));
+    testenv::advance(1);
+    ASSERT_NO_FATAL_FAILURE(nothingOverTheRows());
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+}
+
+TEST_F(PrintingTest, ListWithoutAnyPrinterShowsTheAlertLeadingToThePrintSettings) {
+    MCPrintSettingIndexVC::registerStoryboard();
+    sim->putOrder(newest(reprintOrder("P500")));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    sim->clearRequests();
+
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P500"));
+    MCAlertView* alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->subTitle()->textValue(), "无法打印，请您连接好打印机");
+    EXPECT_EQ(alert->leftBtn()->titleForState(UIControlStateNormal), "取消");
+    EXPECT_EQ(alert->rightBtn()->titleForState(UIControlStateNormal), "去设置");
+    EXPECT_FALSE(list->printChooseVCIfMade() && list->printChooseVCIfMade()->isPoped());
+    uitest::tap(*alert->leftBtn());
+    testenv::advance(1);
+    EXPECT_FALSE(shownAlert());
+    EXPECT_EQ(nav->topViewController(), list);
+
+    ASSERT_NO_FATAL_FAILURE(touchKitchenTicket("P500"));
+    ASSERT_TRUE(shownAlert());
+    uitest::tap(*shownAlert()->rightBtn());
+    testenv::advance(1);
+    EXPECT_FALSE(shownAlert());
+    EXPECT_TRUE(top<MCPrintSettingIndexVC>());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+    EXPECT_TRUE(sim->requestsTo(kDetail).empty());
+}
+
+// ---- the order detail --------------------------------------------------------------------
+
+class DetailPrintingTest : public PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        // The real detail in place of the list's stand-in.
+        UIStoryboard::storyboardWithName("Order")->registerViewController(
+            "MCOrderDetailVC", [] { return std::make_shared<MCOrderDetailVC>(); });
+        MCPrintSettingIndexVC::registerStoryboard();
+        UIApplication::sharedApplication().setKeyWindow(window);
+    }
+
+    void openDetail(const std::string& id, bool printerTest = false, std::shared_ptr<MCOrderInfo> order = nullptr) {
+        if (!order) {
+            order = std::make_shared<MCOrderInfo>();
+            order->orderId = id;
+        }
+        detail = std::dynamic_pointer_cast<MCOrderDetailVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderDetailVC"));
+        ASSERT_TRUE(detail);
+        detail->setOrderInfo(order);
+        detail->setIsForPrinterTest(printerTest);
+        nav->pushViewController(detail, false);
+        ASSERT_TRUE(settle());
+    }
+    bool settle() {
+        const bool ok = testenv::runNetworkUntilQuiet() && testenv::runUntil([&] { return !detail->isLoading(); });
+        testenv::advance(2);
+        return ok;
+    }
+    void touch(const std::string& title) {
+        UIButton* button = uitest::findButtonWithTitle(*detail->bottomBarWrapper(), title);
+        ASSERT_TRUE(button) << title;
+        // The button lies on the screen, and the touch reaches it.
+        window->layoutIfNeeded();
+        const CGRect onScreen = button->convertRectToView(button->bounds(), window.get());
+        EXPECT_TRUE(CGRectContainsRect(window->bounds(), onScreen))
+            << title << " at y " << onScreen.origin.y << " in a window " << window->bounds().size.height << " high";
+        UIView* hit = uitest::tap(*button);
+        EXPECT_TRUE(hit == button || (hit && hit->isDescendantOfView(button)))
+            << title << ": the touch went to " << (hit ? typeid(*hit).name() : "nothing");
+        testenv::advance(1);
+    }
+    std::vector<std::string> subTitles() const {
+        std::vector<std::string> out;
+        for (const auto& g : detail->dataSource())
+            if (auto* d = dynamic_cast<MCOrderDishGroup*>(g.get())) out.push_back(d->subTitle);
+        return out;
+    }
+
+    std::shared_ptr<MCOrderDetailVC> detail;
+};
+
+TEST_F(DetailPrintingTest, FirstKitchenTicketPrintsAllMarksTheOrderAndTheReloadShowsIt) {
+    Json first = minusdish::order("D100", {line("F1", "沙茶面", 1800, 2), line("F2", "米饭", 200, 2, 1)});
+    first["print"] = "0";
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D100"));
+    EXPECT_EQ(subTitles(), (std::vector<std::string>{"厨房单未打印"}));
+    sim->clearRequests();
+
+    pinTicketTime();
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    EXPECT_FALSE(detail->printChooseVCIfMade());
+    const auto& jobs = jobsOf(kitchen);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(bytesText(jobs[0].bytes), ticketToolBytes(Json{{"orderInfo", first}}, {"kitchen"}));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sim->requestsTo(kSetPrint).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kSetPrint)[0]["params"].value("orderId", ""), "D100");
+    // "MCOrderStatusChange" reloaded the detail.
+    EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u);
+    EXPECT_EQ(subTitles(), (std::vector<std::string>{""}));
+}
+
+TEST_F(DetailPrintingTest, KitchenReprintAsksOnlyWhileABatchIsUnprinted) {
+    Json all = reprintOrder("D200");
+    for (auto& sub : all["subOrderList"]) sub["print"] = "1";
+    sim->putOrder(newest(all));
+    sim->putOrder(newest(reprintOrder("D201")));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+
+    // Every batch printed: the whole order again, no question.
+    ASSERT_NO_FATAL_FAILURE(openDetail("D200"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    EXPECT_FALSE(detail->printChooseVCIfMade() && detail->printChooseVCIfMade()->isPoped());
+    ASSERT_EQ(jobsOf(kitchen).size(), 1u);
+    EXPECT_EQ(jobsOf(kitchen)[0].decoded.text.rfind("点菜单", 0), 0u);
+
+    // A batch unprinted: the question; "取消" prints nothing.
+    nav->popViewControllerAnimated(false);
+    ASSERT_NO_FATAL_FAILURE(openDetail("D201"));
+    sim->clearRequests();
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "取消"));
+    EXPECT_FALSE(detail->printChooseVCIfMade()->isPoped());
+    EXPECT_EQ(jobsOf(kitchen).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "只打印加菜单"));
+    ASSERT_EQ(jobsOf(kitchen).size(), 2u);
+    EXPECT_EQ(jobsOf(kitchen)[1].decoded.text.rfind("加菜单", 0), 0u);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sim->requestsTo(kSetPrint).size(), 1u);
+}
+
+TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOrderFirst) {
+    sim->putOrder(newest(reprintOrder("D300")));
+    setCloudTerminal(std::string("R7-前台"));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D300"));
+    sim->clearRequests();
+
+    // No Bluetooth printer at all: the terminal prints; the reprint reloads
+    // the order and asks.
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "打印全部"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto prints = sim->requestsTo(kCloudPrint);
+    ASSERT_EQ(prints.size(), 2u);
+    EXPECT_EQ(prints[0]["params"].value("orderId", ""), "D300");
+    EXPECT_EQ(prints[0]["params"].value("printType", ""), "1");
+    EXPECT_EQ(prints[0]["params"].value("isPrintAll", ""), "1");
+    EXPECT_EQ(prints[1]["params"].value("orderId", ""), "D300");
+    EXPECT_EQ(prints[1]["params"].value("printType", ""), "0");
+    EXPECT_EQ(prints[1]["params"].value("isPrintAll", ""), "1");
+    EXPECT_TRUE(hudShown("已通过鹭禾云终端打印"));
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+
+    // A reload that fails prints nothing.
+    sim->overridePath(kDetail, {{"returnCode", "01"}});
+    sim->clearRequests();
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(hudShown("获取数据失败，请稍候再试..."));
+    ASSERT_TRUE(detail->printChooseVCIfMade());
+    EXPECT_FALSE(detail->printChooseVCIfMade()->isPoped());
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+}
+
+TEST_F(DetailPrintingTest, ReceiptPrintsOnTheReceiptPrinterWithTheStoreAndMarksNothing) {
+    sim->putOrder(newest(reprintOrder("D400")));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D400"));
+    // No printer: the receipt asks for one.
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    ASSERT_TRUE(shownAlert());
+    uitest::tap(*shownAlert()->leftBtn());
+    testenv::advance(1);
+    EXPECT_FALSE(shownAlert());
+
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
+    sim->clearRequests();
+    pinTicketTime();
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    const auto& jobs = jobsOf(receipt);
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_TRUE(detail->detailResult());
+    EXPECT_EQ(bytesText(jobs[0].bytes), ticketToolBytes(kt_dictionary(*detail->detailResult()), {"bill"}));
+    EXPECT_NE(jobs[0].decoded.text.find("消费单"), std::string::npos);
+    EXPECT_TRUE(jobsOf(kitchen).empty());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+}
+
+TEST_F(DetailPrintingTest, PrinterTestNeverMarksAndSendsTestprintToTheCloudTerminal) {
+    // Opened from the print settings.
+    auto settings = std::dynamic_pointer_cast<MCPrintSettingIndexVC>(
+        UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
+    ASSERT_TRUE(settings);
+    nav->pushViewController(settings, false);
+    testenv::advance(1);
+    ASSERT_NO_FATAL_FAILURE(openDetail("", true, MCPrintSettingIndexVC::sampleOrder()));
+    sim->clearRequests();
+
+    // No printer: back to the settings, no alert.
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    EXPECT_EQ(nav->topViewController(), settings);
+    EXPECT_FALSE(shownAlert());
+
+    nav->pushViewController(detail, false);
+    testenv::advance(1);
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_EQ(jobsOf(kitchen).size(), 1u);
+    setCloudTerminal(std::string("R7-前台"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const auto prints = sim->requestsTo(kCloudPrint);
+    ASSERT_EQ(prints.size(), 2u);
+    for (const auto& p : prints) EXPECT_EQ(p["params"].value("orderId", ""), "testprint");
+    EXPECT_EQ(prints[0]["params"].value("printType", ""), "1");
+    EXPECT_EQ(prints[1]["params"].value("printType", ""), "0");
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+    EXPECT_TRUE(sim->requestsTo(kDetail).empty());
+}
+
+TEST_F(DetailPrintingTest, PrinterTestFromTheSettingsPrintsBothTicketsAsTheTicketToolWritesThem) {
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
+    auto settings = std::dynamic_pointer_cast<MCPrintSettingIndexVC>(
+        UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
+    ASSERT_TRUE(settings);
+    // The program's own navigation: an opaque bar, the screens below it, so
+    // a screen is sized again after it has loaded.
+    nav = std::make_shared<KQNavigationController>(settings);
+    window->setRootViewController(nav);
+    testenv::advance(1);
+    ASSERT_TRUE(settings->testPrintBtn());
+    uitest::tap(*settings->testPrintBtn());
+    testenv::advance(1);
+    detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->isForPrinterTest());
+
+    pinTicketTime();
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    const auto& kitchenJobs = jobsOf(kitchen);
+    const auto& receiptJobs = jobsOf(receipt);
+    ASSERT_EQ(kitchenJobs.size(), 1u);
+    ASSERT_EQ(receiptJobs.size(), 1u);
+    const Json reply = kt_dictionary(*detail->detailResult());
+    EXPECT_EQ(reply["orderInfo"].value("orderId", ""), "8888888888888");
+    EXPECT_EQ(bytesText(kitchenJobs[0].bytes), ticketToolBytes(reply, {"kitchen"}));
+    EXPECT_EQ(bytesText(receiptJobs[0].bytes), ticketToolBytes(reply, {"bill"}));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+}
+
+} // namespace
