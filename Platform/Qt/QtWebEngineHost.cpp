@@ -5,17 +5,42 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
+// Qt's own, exported by QtGui (declared in its private headers): the context
+// every GL context of the program shares with.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+
 namespace {
+
+// The engine draws through GL contexts shared with one global context. Qt
+// makes that context while the application starts when asked to
+// (Qt::AA_ShareOpenGLContexts), which loads the GL drivers (hundreds of
+// milliseconds on a machine drawing GL in software) for every start; it is
+// made here instead, before the engine is first loaded.
+void ensureSharedGLContext() {
+    if (qt_gl_global_share_context()) return;
+    auto* context = new QOpenGLContext();  // lives as long as the program
+    if (!context->create()) {
+        std::fprintf(stderr, "merchant: no OpenGL context for the browser engine\n");
+        delete context;
+        return;
+    }
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
 // Loads the plugin once; its function, or nullptr (told once on stderr).
 webplugin::CreatePage pluginFunction() {
     static webplugin::CreatePage create = [] () -> webplugin::CreatePage {
+        ensureSharedGLContext();
+        if (!qt_gl_global_share_context()) return nullptr;
         QLibrary lib(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(webplugin::kPluginName)));
         auto fn = reinterpret_cast<webplugin::CreatePage>(lib.resolve(webplugin::kCreatePageSymbol));
         if (!fn)
@@ -56,7 +81,6 @@ private:
 } // namespace
 
 void prepareQtWebEngine() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 }
 

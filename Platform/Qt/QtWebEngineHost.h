@@ -18,9 +18,8 @@ class PageEvents;
 // Whatever makes the engine's pages; by default the plugin's function.
 using QtWebPageMaker = std::function<webplugin::Page*(webplugin::PageEvents*)>;
 
-// Call before the QApplication is made: the engine needs shared GL contexts,
-// and (as the engine's sandbox cannot run for root) runs unsandboxed only
-// when the program runs as root.
+// Call before the QApplication is made. The engine's sandbox cannot run for
+// root: the engine runs unsandboxed only when the program runs as root.
 void prepareQtWebEngine();
 // Installs the factory; maker: tests give their own page maker.
 void installQtWebEngine(QtWebPageMaker maker = {});
