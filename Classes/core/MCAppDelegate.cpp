@@ -45,6 +45,7 @@
 #include "Classes/report/MCBossReportIndexVC.h"
 #include "Classes/setting/MCSettingVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
+#include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -96,6 +97,7 @@ void MCAppDelegate::registerStoryboards() {
     MCSettingVC::registerStoryboard();
     MCReturnCouponVC::registerStoryboard();
     MCReturnCouponSuccessVC::registerStoryboard();
+    MCPreviewReturnCouponVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -52,6 +52,10 @@ struct Call {
     std::optional<std::string> sessionId; // from ";jsessionid=" in the URL
     Session* session = nullptr;           // the live session (session routes only)
     std::vector<std::pair<std::string, std::string>> replyHeaders; // e.g. Set-Cookie
+    // A reply that is no JSON envelope (a web page): its body and content
+    // type, sent instead of what the handler returns.
+    std::optional<std::pair<std::string, std::string>> rawReply;
+    int rawStatus = 200;
 
     bool has(const std::string& key) const;
     // The last value given for key, or def.
@@ -190,6 +194,10 @@ private:
 // nothing (RoutesPictures.cpp).
 std::optional<std::pair<std::string, std::string>> fixturePicture(const std::string& fixturesDir,
                                                                   const std::string& path);
+
+// Ends the review of a store's promotion page ("/__sim/review-page",
+// RoutesActivity.cpp): {"entId", "pass"}; {"error"} when refused.
+Json reviewPage(World& w, const Json& in);
 
 // Replaces "{base}" in every text of j.
 void substituteBase(Json& j, const std::string& base);
