@@ -36,6 +36,7 @@ port=$(cat "$portfile")
 export MERCHANT_STORE_SIM="http://127.0.0.1:${port}"
 export MERCHANT_WEB_HOST="$MERCHANT_STORE_SIM"
 export MERCHANT_SERVICE_ROOT="$MERCHANT_STORE_SIM/"
+export MERCHANT_PICTURE_ROOT="$MERCHANT_STORE_SIM/pictures/"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:${port}"
 echo "store simulator on $MERCHANT_STORE_SIM (its state: $state)"
 # Two simulated Bluetooth printers; their tickets go to <data dir>/printer-tickets/ (README).

@@ -113,6 +113,7 @@ const Field kFields[] = {
     {"bluetoothBackend", "MERCHANT_BLUETOOTH", &Values::bluetoothBackend, checkBluetoothBackend},
     {"simulatedPrinters", "MERCHANT_SIMULATED_PRINTERS", &Values::simulatedPrinters, checkPrinterNames},
     {"maxReplyBytes", "MERCHANT_MAX_REPLY_BYTES", &Values::maxReplyBytes, checkByteCount},
+    {"pictureRoot", "MERCHANT_PICTURE_ROOT", &Values::pictureRoot, checkBaseWithSlash},
 };
 
 void apply(Values& values, const Field& field, const std::string& value, const std::string& source) {
@@ -172,6 +173,7 @@ BuildSettings::Values BuildSettings::defaults() {
     v.appStoreLookupUrl = "http://127.0.0.1:8090/lookup?id=1000000000";
     v.bluetoothBackend = "auto";
     v.maxReplyBytes = std::to_string(16 << 20);
+    v.pictureRoot = "http://127.0.0.1:8090/pictures/";
     return v;
 }
 
@@ -196,6 +198,7 @@ BuildSettings::Values BuildSettings::current() { return *currentValues(); }
 std::string BuildSettings::serviceRoot() { return currentValues()->serviceRoot; }
 std::string BuildSettings::webHost() { return currentValues()->webHost; }
 std::string BuildSettings::mobileSiteHost() { return currentValues()->mobileSiteHost; }
+std::string BuildSettings::pictureRoot() { return currentValues()->pictureRoot; }
 std::string BuildSettings::hotline() { return currentValues()->hotline; }
 std::string BuildSettings::hotlineDial() { return dialForm(currentValues()->hotline); }
 std::string BuildSettings::crashReportKey() { return currentValues()->crashReportKey; }

@@ -17,6 +17,7 @@
 //                                                   (empty: none)
 //   maxReplyBytes       MERCHANT_MAX_REPLY_BYTES    largest HTTP reply body read, in bytes (1 to 1 GiB;
 //                                                   default 16 MiB); a larger reply fails
+//   pictureRoot         MERCHANT_PICTURE_ROOT       base address of dish pictures; always ends with "/"
 //
 // Addresses must be absolute http or https URLs. A value that does not fit is
 // reported on stderr and the next source down is used instead; an empty
@@ -40,6 +41,7 @@ public:
         std::string bluetoothBackend;
         std::string simulatedPrinters;
         std::string maxReplyBytes; // decimal digits
+        std::string pictureRoot;
     };
 
     static std::string serviceRoot();
@@ -55,6 +57,7 @@ public:
     static std::string bluetoothBackend();
     static std::string simulatedPrinters();
     static std::int64_t maxReplyBytes();
+    static std::string pictureRoot();
 
     // Everything at once, as read on first use.
     static Values current();

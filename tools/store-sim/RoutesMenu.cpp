@@ -343,6 +343,8 @@ Json updateDish(Call& c, World& w) {
     if (auto refused = clash(menu, *dish, c.param("dishId"))) return *refused;
     const Json groupIds = (*dish)["groupIds"];
     dish->erase("groupIds");
+    // An update without a new picture sends "": the stored picture stays.
+    if (c.param("dishPic").empty()) dish->erase("dishPic");
     for (auto it = dish->begin(); it != dish->end(); ++it) (*old)[it.key()] = it.value();
     placeInGroups(menu, c.param("dishId"), groupIds);
     return ok();
@@ -441,7 +443,10 @@ Json dishById(Call& c, World& w) {
     Json& menu = sessionMenu(c, w);
     Json* dish = findDish(menu, c.param("dishId"));
     if (!dish) return fail("02", "菜品不存在");
-    return ok({{"dishDesc", *dish}});
+    Json shown = *dish;
+    // The stored picture, as the set-meal editor reads it.
+    if (!shown.contains("saveDishPic")) shown["saveDishPic"] = dish->value("dishPic", "");
+    return ok({{"dishDesc", shown}});
 }
 
 // ---- groups

@@ -312,6 +312,12 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
 
     // Pictures of the fixtures (template and mobile-site pictures).
     if (!route && call.method == "GET")
+        if (auto uploaded = uploadedPicture(*world, call.path)) {
+            res.status = 200;
+            res.set_content(*uploaded, "image/jpeg");
+            return;
+        }
+    if (!route && call.method == "GET")
         if (auto picture = fixturePicture(world->fixturesDir(), call.path)) {
             res.status = 200;
             res.set_content(picture->first, picture->second);

@@ -199,6 +199,10 @@ std::optional<std::pair<std::string, std::string>> fixturePicture(const std::str
 // RoutesActivity.cpp): {"entId", "pass"}; {"error"} when refused.
 Json reviewPage(World& w, const Json& in);
 
+// A picture uploaded by the app for a GET path "/pictures/uploads/..." (its
+// JPEG bytes), or nothing (RoutesDishPictures.cpp).
+std::optional<std::string> uploadedPicture(World& w, const std::string& path);
+
 // Replaces "{base}" in every text of j.
 void substituteBase(Json& j, const std::string& base);
 // Replaces every `from` in every text of j (keys stay) with `to`.

@@ -72,6 +72,8 @@ TEST_F(BuildSettingsTest, EnvironmentBeatsFileBeatsDefault) {
         {"simulatedPrinters", "MERCHANT_SIMULATED_PRINTERS", &BuildSettings::Values::simulatedPrinters,
          "Printer-1", "前台打印机,厨房打印机"},
         {"maxReplyBytes", "MERCHANT_MAX_REPLY_BYTES", &BuildSettings::Values::maxReplyBytes, "1048576", "4096"},
+        {"pictureRoot", "MERCHANT_PICTURE_ROOT", &BuildSettings::Values::pictureRoot, "http://file.test/pictures/",
+         "http://127.0.0.1:9005/img/"},
     };
     const BuildSettings::Values defaults = BuildSettings::defaults();
     EXPECT_EQ(BuildSettings::current().*rows[0].member, defaults.*rows[0].member);

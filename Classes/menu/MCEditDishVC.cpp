@@ -1,0 +1,380 @@
+#include "Classes/menu/MCEditDishVC.h"
+
+#include "Classes/kits/NSObject+KTKeyValues.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/menu/MCDishAttrPricingVC.h"
+#include "Classes/menu/MCDishAttrSettingVC.h"
+#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCDishPictureUpload.h"
+#include "Classes/menu/MCDishSubDishEditVC.h"
+#include "Classes/menu/MCDishUnitVC.h"
+#include "Classes/menu/MCEditDishCell.h"
+#include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UINavigationController.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kMessageSeconds = 1.5;
+constexpr const char* kSpecialGroupName = "特色菜推荐";
+
+std::shared_ptr<UINavigationController> navigationOf(const UIViewController& screen) {
+    auto* nav = screen.navigationController();
+    return nav ? std::static_pointer_cast<UINavigationController>(nav->shared_from_this()) : nullptr;
+}
+
+template <class T>
+std::shared_ptr<T> copyRecord(const std::shared_ptr<T>& record) {
+    return record ? std::make_shared<T>(*record) : nullptr;
+}
+
+std::optional<std::vector<std::shared_ptr<MCMerchantMenuDishSubProperty>>> copyGroups(
+    const std::optional<std::vector<std::shared_ptr<MCMerchantMenuDishSubProperty>>>& groups) {
+    if (!groups) return std::nullopt;
+    std::vector<std::shared_ptr<MCMerchantMenuDishSubProperty>> out;
+    for (const auto& g : *groups) {
+        auto copy = copyRecord(g);
+        if (copy && copy->list) {
+            std::vector<std::shared_ptr<MCMerchantMenuDishSubPropertyItem>> options;
+            for (const auto& o : *copy->list) options.push_back(copyRecord(o));
+            copy->list = std::move(options);
+        }
+        out.push_back(copy);
+    }
+    return out;
+}
+
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> copyList(const std::optional<std::vector<std::shared_ptr<T>>>& list) {
+    if (!list) return std::nullopt;
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& item : *list) out.push_back(copyRecord(item));
+    return out;
+}
+} // namespace
+
+// ---- the record -----------------------------------------------------------------
+
+std::shared_ptr<MCMerchantMenuDish> MCEditDishVC::editingCopy(const MCMerchantMenuDish& dish) {
+    auto copy = dish.copy(); // side dishes are copied one by one
+    copy->propsList = copyGroups(dish.propsList);
+    copy->priceProps = copyList(dish.priceProps);
+    copy->groups = copyList(dish.groups);
+    if (dish.setMealDishList) {
+        MCMerchantMenuDishArray members;
+        for (const auto& m : *dish.setMealDishList) {
+            if (!m) continue;
+            auto member = m->copy();
+            member->setNum(m->num());
+            member->sort = m->sort;
+            if (m->subDishList) {
+                MCMerchantMenuDishArray sides;
+                for (const auto& s : *m->subDishList) {
+                    if (!s) continue;
+                    auto side = s->copy();
+                    side->setNum(s->num());
+                    sides.push_back(side);
+                }
+                member->subDishList = std::move(sides);
+            }
+            members.push_back(member);
+        }
+        copy->setMealDishList = std::move(members);
+    }
+    return copy;
+}
+
+void MCEditDishVC::setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    editDish_ = dish ? editingCopy(*dish) : nullptr;
+}
+
+// ---- set-up ---------------------------------------------------------------------
+
+void MCEditDishVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    setTitle(std::string(editDish_ && editDish_->dishId ? "编辑菜品" : "新菜上架"));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
+        if (auto me = std::static_pointer_cast<MCEditDishVC>(weak.lock())) me->doSave();
+    });
+    navigationItem()->setRightBarButtonItem(saveItem_);
+    setup();
+}
+
+void MCEditDishVC::setup() {
+    const CGRect b = view()->bounds();
+    auto table = std::make_shared<UITableView>(b, UITableViewStyle::Grouped);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSectionHeaderHeight(0);
+    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, b.size.width, 0.1)));
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    view()->addSubview(table);
+    tableView_ = table;
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    adapter_ = KQBaseTableViewAdapter::adapter<MCEditDishAdapter>(
+        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath& path, const std::any& any) {
+            auto cell = std::dynamic_pointer_cast<MCEditDishCell>(
+                tableView.dequeueReusableCellWithIdentifier(MCEditDishCell::kReuseIdentifier));
+            if (!cell) cell = std::make_shared<MCEditDishCell>(MCEditDishCell::kReuseIdentifier);
+            const auto* item = std::any_cast<std::shared_ptr<MCEditDishCellItem>>(&any);
+            if (!item || !*item) return std::static_pointer_cast<UITableViewCell>(cell);
+            const NSInteger rows = tableView.numberOfRowsInSection(path.section);
+            if (path.section == 0)
+                (*item)->topLineLeftMargin = path.row == 0 ? 10 : -1;
+            else
+                (*item)->topLineLeftMargin = path.row == 0 ? 0 : -1;
+            (*item)->underLineLeftMargin = path.row == rows - 1 ? 0 : 10;
+            cell->setItem(*item);
+            return std::static_pointer_cast<UITableViewCell>(cell);
+        });
+    adapter_->setTableClickHandler([weak](KQBaseTableViewAdapter&, const NSIndexPath& path, const std::any& item) {
+        if (auto me = std::static_pointer_cast<MCEditDishVC>(weak.lock())) me->rowClicked(path, item);
+    });
+    if (auto* header = adapter_->headerEditor())
+        header->dishPriceEditor()->textField()->setDelegate(static_cast<UITextFieldDelegate*>(this));
+    table->reloadData();
+}
+
+void MCEditDishVC::rowClicked(const NSIndexPath& indexPath, const std::any& any) {
+    const auto* itemPtr = std::any_cast<std::shared_ptr<MCEditDishCellItem>>(&any);
+    if (!itemPtr || !*itemPtr || !(*itemPtr)->destControllerClass) return;
+    const auto item = *itemPtr;
+    auto screen = item->destControllerClass();
+    if (!screen) return;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const auto me = [weak] { return std::static_pointer_cast<MCEditDishVC>(weak.lock()); };
+
+    if (std::dynamic_pointer_cast<MCDishAttrPricingVC>(screen)) {
+        toPriceSettingVC();
+        return;
+    }
+    if (auto unit = std::dynamic_pointer_cast<MCDishUnitVC>(screen)) {
+        unit->currentUnit = adapter_->currentDishUnit();
+        unit->checkedUnit = [me](MCDishUnitVC&, const std::shared_ptr<MCDishUnit>& chosen) {
+            if (auto self = me()) self->adapter_->setCurrentDishUnit(chosen);
+        };
+    } else if (auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(screen)) {
+        chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>(adapter_->checkedCategoryGroups()));
+        chooser->finishChoose = [me](const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& c,
+                                     const MCDishCategoryGroupInfoList& groups) {
+            if (auto self = me()) self->adapter_->setCheckedCategoryGroups(groups);
+            if (c)
+                if (auto nav = c->navigationController()) nav->popViewControllerAnimated(true);
+        };
+    } else if (auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(screen)) {
+        const auto* group = std::any_cast<std::shared_ptr<MCMerchantMenuDishSubProperty>>(&item->objectData());
+        attr->setEditAttr(group ? *group : nullptr);
+        attr->editAttrDidChange = [me](MCDishAttrSettingVC& s, const std::shared_ptr<MCMerchantMenuDishSubProperty>& g,
+                                       int kind) {
+            auto self = me();
+            if (!self) return;
+            if (kind == MCDishAttrSettingVC::kDeleteGroup) {
+                auto groups = self->adapter_->currentDishAttr();
+                const auto it = std::find(groups.begin(), groups.end(), g);
+                if (it != groups.end()) groups.erase(it);
+                self->adapter_->setCurrentDishAttr(groups);
+                if (auto nav = s.navigationController()) nav->popViewControllerAnimated(true);
+            } else if (kind == MCDishAttrSettingVC::kOptionsChanged) {
+                self->adapter_->refershDishAttrGroup();
+            }
+        };
+    } else if (auto sides = std::dynamic_pointer_cast<MCDishSubDishEditVC>(screen)) {
+        sides->setSubDishes(adapter_->currentSubDishes());
+        sides->subDishDidChangeHandler = [me](MCDishSubDishEditVC&, const MCMerchantMenuDishArray& list) {
+            if (auto self = me()) self->adapter_->setCurrentSubDishes(list);
+        };
+    }
+    if (auto table = tableView()) table->deselectRowAtIndexPath(indexPath, false);
+    if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+// ---- price field ------------------------------------------------------------------
+
+bool MCEditDishVC::isPriceField(const UITextField& field) const {
+    auto* header = adapter_ ? adapter_->headerEditor() : nullptr;
+    return header && header->dishPriceEditor()->textField() == &field;
+}
+
+bool MCEditDishVC::hasOfferedOptions() {
+    const auto& groups = adapter_->currentDishAttr();
+    return std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g && !g->availableList().empty(); });
+}
+
+bool MCEditDishVC::textFieldShouldBeginEditing(UITextField& field) {
+    if (!isPriceField(field) || !hasOfferedOptions()) return true;
+    toPriceSettingVC();
+    return false;
+}
+
+bool MCEditDishVC::textFieldShouldChangeCharacters(UITextField& field, NSRange range, const std::string& text) {
+    if (!isPriceField(field) || text.empty()) return true;
+    return isNumber(UTF16::replace(field.text(), range.location, range.length, text));
+}
+
+void MCEditDishVC::toPriceSettingVC() {
+    auto* header = adapter_->headerEditor();
+    std::string priceText = header ? header->dishPriceEditor()->textField()->text() : "";
+    if (priceText.empty()) priceText = "0";
+    if (!hasOfferedOptions()) {
+        showTextHud("该菜品暂无需要定价的属性", view(), kMessageSeconds);
+        return;
+    }
+    auto pricing = std::make_shared<MCDishAttrPricingVC>();
+    pricing->setCurrentAttrGroups(adapter_->currentDishAttr());
+    if (adapter_->currentPriceProperties())
+        pricing->setCurrentPriceProperty(*adapter_->currentPriceProperties());
+    else if (editDish_ && editDish_->priceProps)
+        pricing->setCurrentPriceProperty(*editDish_->priceProps);
+    if (const auto yuan = NSDecimalNumber::fromString(priceText))
+        pricing->setDishOriginalPrice(NSNumber(yuan->multiplyingByPowerOf10(2)));
+    else
+        pricing->setDishOriginalPrice(NSNumber(0));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    pricing->finishChooseHandler = [weak](MCDishAttrPricingVC& screen, const MCPricePropertyList& prices) {
+        auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock());
+        if (!self) return;
+        self->adapter_->setCurrentPriceProperties(prices);
+        std::optional<NSDecimalNumber> lowest;
+        for (const auto& p : prices)
+            if (p && p->price && (!lowest || p->price->decimalValue() < *lowest)) lowest = p->price->decimalValue();
+        if (lowest)
+            if (auto* h = self->adapter_->headerEditor())
+                h->dishPriceEditor()->textField()->setText(lowest->multiplyingByPowerOf10(-2).stringValue());
+        if (auto nav = screen.navigationController()) nav->popViewControllerAnimated(true);
+    };
+    if (auto nav = navigationController()) nav->pushViewController(pricing, true);
+}
+
+// ---- save -------------------------------------------------------------------------
+
+void MCEditDishVC::doSave() {
+    auto* header = adapter_->headerEditor();
+    if (!header) return;
+    const std::string name = header->dishNameEditor()->textField()->text();
+    const std::string priceText = header->dishPriceEditor()->textField()->text();
+    const auto yuan = NSDecimalNumber::fromString(priceText);
+    const auto fen = yuan ? yuan->multiplyingByPowerOf10(2).int64Value() : std::nullopt;
+    if (name.empty() || priceText.empty() || !fen || yuan->decimalPlaces() > 2) {
+        showTextHud("菜品名与价格不能为空", view(), kMessageSeconds);
+        return;
+    }
+    const auto& checked = adapter_->checkedCategoryGroups();
+    if (checked.empty()) {
+        showTextHud("请为菜品选择至少一个分类", view(), kMessageSeconds);
+        return;
+    }
+    if (checked.size() == 1 && checked.front() && checked.front()->dishGroupName == kSpecialGroupName) {
+        showTextHud("请再选择一个分类", view(), kMessageSeconds);
+        return;
+    }
+
+    auto dish = editDish_ ? editDish_ : (savedDish_ ? savedDish_ : std::make_shared<MCMerchantMenuDish>());
+    dish->setDishName(name);
+    dish->dishNo = header->dishNoEditor()->textField()->text();
+    dish->dishPrice = NSNumber(*fen);
+    dish->priceProps = adapter_->currentPriceProperties();
+    dish->propsList = adapter_->currentDishAttr();
+    const auto& unit = adapter_->currentDishUnit();
+    dish->setDishUnit(unit ? unit->dishUnitName : std::nullopt);
+    dish->intro = header->dishCommentTextView()->text();
+    std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>> groups;
+    for (const auto& g : checked) {
+        if (!g) continue;
+        auto entry = std::make_shared<MCCategaryIdAndNameInfo>();
+        entry->idStr = g->idStr;
+        entry->name = g->dishGroupName;
+        groups.push_back(entry);
+    }
+    dish->groups = std::move(groups);
+    dish->auxiliary = adapter_->currentSubDishes();
+    savedDish_ = dish;
+
+    auto nav = navigationOf(*this);
+    auto hud = showHud("保存中，请稍后..", nav ? nav->view() : view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    saveImage([weak, dish, hud](bool success, const std::string& path) {
+        if (!success) {
+            hideWithError(hud, "上传图片失败，请稍候再试...");
+            return;
+        }
+        dish->dishPic = path;
+        saveDish(weak, dish, hud);
+    });
+}
+
+void MCEditDishVC::saveDish(const std::weak_ptr<UIViewController>& weak, const std::shared_ptr<MCMerchantMenuDish>& dish,
+                            const std::shared_ptr<ProgressHud>& hud) {
+    const auto screen = weak.lock();
+    std::weak_ptr<UINavigationController> weakNav;
+    if (screen) weakNav = navigationOf(*screen);
+    if (dish->dishId && !dish->dishId->empty()) {
+        MCDishManager::sharedInstance()->updateDish(dish, [weak, weakNav, dish, hud](const MCDishManager::Code& code) {
+            if (code == "00") {
+                hideWithError(hud, "更新菜品成功");
+                sendChangeDishNotification(dish);
+                auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock());
+                auto nav = weakNav.lock();
+                if (!self || !nav) return;
+                const auto target = self->popToViewController();
+                const auto stack = nav->viewControllers();
+                if (target && std::find(stack.begin(), stack.end(), target) != stack.end())
+                    nav->popToViewController(target, true);
+                else
+                    nav->popViewControllerAnimated(true);
+            } else if (code == "10") {
+                hideWithError(hud, "更新菜品失败，菜品编号已存在");
+            } else if (code == "20") {
+                hideWithError(hud, "更新菜品失败，菜品名称已存在");
+            } else {
+                hideWithError(hud, "更新菜品失败，请稍后再试");
+            }
+        });
+        return;
+    }
+    MCDishManager::sharedInstance()->addNewDish(dish, [weak, weakNav, dish, hud](const MCDishManager::Code& code) {
+        if (code == "00") {
+            hideWithError(hud, "添加菜品成功");
+            auto nav = weakNav.lock();
+            if (weak.lock() && nav) nav->popViewControllerAnimated(true);
+            sendChangeDishNotification(dish);
+        } else if (code == "10") {
+            hideWithError(hud, "添加菜品失败，菜品编号已存在");
+        } else if (code == "20") {
+            hideWithError(hud, "添加菜品失败，菜品名称已存在");
+        } else {
+            hideWithError(hud, "添加菜品失败，请稍后再试");
+        }
+    });
+}
+
+void MCEditDishVC::saveImage(SaveImageCompletion completion) {
+    if (!completion) return;
+    auto* header = adapter_ ? adapter_->headerEditor() : nullptr;
+    const UIImagePtr image = header ? header->choosedImage() : nullptr;
+    if (!image) {
+        completion(true, "");
+        return;
+    }
+    MCDishPictureUpload::upload(image, std::move(completion));
+}
+
+void MCEditDishVC::sendChangeDishNotification(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    Json info = Json::object();
+    if (dish) {
+        Json record = kt_dictionary(*dish);
+        // The dictionary leaves out the fields replies carry under other
+        // names; the saved dish is told whole.
+        if (!record.is_object()) record = Json::object();
+        record["dishName"] = dish->dishName() ? Json(*dish->dishName()) : Json(nullptr);
+        record["dishNo"] = dish->dishNo ? Json(*dish->dishNo) : Json(nullptr);
+        record["dishPic"] = dish->dishPic ? Json(*dish->dishPic) : Json(nullptr);
+        info[kMCEditDishChangedDishKey] = std::move(record);
+    }
+    NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification, nullptr, info);
+}

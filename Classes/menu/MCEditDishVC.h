@@ -1,0 +1,83 @@
+#pragma once
+// The add and edit dish screen ("新菜上架" / "编辑菜品"): the dish header and
+// the settings table of MCEditDishAdapter; each row opens the screen that
+// edits its value. "保存" checks the fields, uploads a newly chosen picture,
+// adds or updates the dish and announces it with
+// "EditDishVCChangeDishSuccess" (user info {"EditDishVCChangedDish": the
+// saved dish as a dictionary}), then returns.
+//
+// The title says "编辑菜品" whenever the dish has a dishId (even an empty
+// one), but only a non-empty dishId is updated; anything else is added.
+//
+// The screen edits its own deep copy of the dish: its attribute groups and
+// options, per-combination prices, dish groups and side dishes are new
+// records, so leaving without saving changes nothing the caller holds.
+//
+// An update posts the notification before it returns (to
+// popToViewController when that is still on the stack); an add returns first
+// and posts afterwards.
+
+#include "Classes/kits/KQBaseTableViewAdapter.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/menu/MCEditDishAdapter.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UITextField.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+inline constexpr const char* kMCEditDishChangeNotification = "EditDishVCChangeDishSuccess";
+inline constexpr const char* kMCEditDishChangedDishKey = "EditDishVCChangedDish";
+
+class MCEditDishVC : public MCBaseVC,
+                     public KQBaseTableViewAdapterSupport,
+                     public MCEditDishAdapterSupport,
+                     public UITextFieldDelegate {
+public:
+    using SaveImageCompletion = std::function<void(bool success, const std::string& path)>;
+
+    MCEditDishVC() = default;
+
+    // Set before the screen is shown. The screen keeps a deep copy.
+    void setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish);
+    std::shared_ptr<MCMerchantMenuDish> editDish() override { return editDish_; }
+    void setPopToViewController(const std::shared_ptr<UIViewController>& vc) { popToViewController_ = vc; }
+    std::shared_ptr<UIViewController> popToViewController() const { return popToViewController_.lock(); }
+
+    std::shared_ptr<UITableView> tableView() override { return tableView_.lock(); }
+    const std::shared_ptr<MCEditDishAdapter>& adapter() const { return adapter_; }
+    UIBarButtonItem* saveItem() const { return saveItem_.get(); }
+    // The record the last save filled (the copy, or a new record).
+    const std::shared_ptr<MCMerchantMenuDish>& savedDish() const { return savedDish_; }
+
+    void viewDidLoad() override;
+    void doSave();
+    void saveImage(SaveImageCompletion completion);
+    void toPriceSettingVC();
+    static void sendChangeDishNotification(const std::shared_ptr<MCMerchantMenuDish>& dish);
+
+    // A copy of the dish whose lists hold new records all the way down.
+    static std::shared_ptr<MCMerchantMenuDish> editingCopy(const MCMerchantMenuDish& dish);
+
+    bool textFieldShouldBeginEditing(UITextField& field) override;
+    bool textFieldShouldChangeCharacters(UITextField& field, NSRange range, const std::string& text) override;
+
+    std::string className() const override { return "MCEditDishVC"; }
+
+private:
+    void setup();
+    void rowClicked(const NSIndexPath& indexPath, const std::any& item);
+    bool hasOfferedOptions();
+    // Adds or updates the dish once its picture is stored; the screen may be gone.
+    static void saveDish(const std::weak_ptr<UIViewController>& screen, const std::shared_ptr<MCMerchantMenuDish>& dish,
+                         const std::shared_ptr<ProgressHud>& hud);
+    bool isPriceField(const UITextField& field) const;
+
+    std::shared_ptr<MCMerchantMenuDish> editDish_;
+    std::shared_ptr<MCMerchantMenuDish> savedDish_;
+    std::weak_ptr<UIViewController> popToViewController_;
+    std::weak_ptr<UITableView> tableView_;
+    std::shared_ptr<MCEditDishAdapter> adapter_;
+    std::shared_ptr<UIBarButtonItem> saveItem_;
+};

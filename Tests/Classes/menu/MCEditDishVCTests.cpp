@@ -1,0 +1,719 @@
+// The edit dish screen and its table: the rows a dish shows, the default
+// attribute groups, per-combination prices kept by key, new attribute
+// groups, the checks of "保存", the picture upload and its quality steps,
+// the add and update requests against the store simulator with the order of
+// the change notification, and the caller's records left alone when the
+// screen is left without saving.
+
+#include "Classes/kits/KQTableViewBottonHeaderFooterView.h"
+#include "Classes/menu/MCDishAttrPricingVC.h"
+#include "Classes/menu/MCDishAttrSettingVC.h"
+#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
+#include "Classes/menu/MCDishNewAttrGroupAlert.h"
+#include "Classes/menu/MCDishPictureUpload.h"
+#include "Classes/menu/MCDishSubDishEditVC.h"
+#include "Classes/menu/MCDishUnitVC.h"
+#include "Classes/menu/MCEditDishCell.h"
+#include "Classes/menu/MCEditDishVC.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/RemoteImageLoader.h"
+#include "Platform/UIKit/UIImagePickerController.h"
+#include "Tests/Classes/menu/MenuScreenTestFixture.h"
+
+#include <cmath>
+#include <map>
+#include <regex>
+
+namespace {
+
+using Groups = std::vector<std::shared_ptr<MCMerchantMenuDishSubProperty>>;
+
+std::shared_ptr<MCMerchantMenuDishSubProperty> attrGroup(const std::string& name,
+                                                         const std::vector<std::pair<std::string, bool>>& options) {
+    auto g = std::make_shared<MCMerchantMenuDishSubProperty>();
+    g->name = name;
+    std::vector<std::shared_ptr<MCMerchantMenuDishSubPropertyItem>> list;
+    for (const auto& [option, offered] : options) {
+        auto item = std::make_shared<MCMerchantMenuDishSubPropertyItem>();
+        item->optionName = option;
+        item->isAvailable = !offered;
+        list.push_back(item);
+    }
+    g->list = list;
+    return g;
+}
+
+std::shared_ptr<MCMerchantMenuDishPriceProperty> priceOf(const std::string& key, std::int64_t fen,
+                                                         std::optional<std::string> id = std::nullopt) {
+    auto p = std::make_shared<MCMerchantMenuDishPriceProperty>();
+    p->options = key;
+    p->price = NSNumber(fen);
+    p->idStr = std::move(id);
+    return p;
+}
+
+std::shared_ptr<MCMerchantMenuDish> sideDish(const std::string& name, std::int64_t fen) {
+    auto d = std::make_shared<MCMerchantMenuDish>();
+    d->setDishName(name);
+    d->dishPrice = NSNumber(fen);
+    return d;
+}
+
+std::shared_ptr<MCDishCategoryGroupInfo> category(const std::string& id, const std::string& name) {
+    auto g = std::make_shared<MCDishCategoryGroupInfo>();
+    g->idStr = id;
+    g->dishGroupName = name;
+    return g;
+}
+
+// Each price as "key=fen".
+std::vector<std::string> priceTexts(const std::optional<MCEditDishAdapter::PriceList>& prices) {
+    std::vector<std::string> out;
+    if (prices)
+        for (const auto& p : *prices) out.push_back(p->options.value_or("") + "=" + p->price->stringValue());
+    return out;
+}
+
+// JPEG-looking bytes of a given length.
+Bytes jpegOfSize(std::size_t n) {
+    Bytes b(n, 0x20);
+    if (n >= 2) {
+        b[0] = 0xFF;
+        b[1] = 0xD8;
+    }
+    return b;
+}
+
+class EditDishTest : public MenuScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        MenuScreenTest::SetUpTestSuite();
+        setenv("MERCHANT_PICTURE_ROOT", (sim->baseUrl() + "/pictures").c_str(), 1);
+        BuildSettings::resetForTesting();
+    }
+    static void TearDownTestSuite() {
+        unsetenv("MERCHANT_PICTURE_ROOT");
+        MenuScreenTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        sim->clearRequests();
+        MCDishPictureUpload::setEncoder(nullptr);
+        token = NSNotificationCenter::defaultCenter().addObserverForName(
+            kMCEditDishChangeNotification, nullptr, [this](const NSNotification& n) {
+                posts.push_back(n.userInfo);
+                topAtPost.push_back(nav->topViewController());
+                // The stack's pop slide locks the navigation view while it runs.
+                poppingAtPost.push_back(!nav->view()->isUserInteractionEnabled());
+            });
+    }
+    void TearDown() override {
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+        MCDishPictureUpload::setEncoder(nullptr);
+        MenuScreenTest::TearDown();
+    }
+
+    std::shared_ptr<MCEditDishVC> open(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+        auto vc = std::make_shared<MCEditDishVC>();
+        vc->setEditDish(dish);
+        push(vc);
+        return vc;
+    }
+    static MCEditDishCellItem& row(MCEditDishVC& vc, NSInteger section, NSInteger r) {
+        auto any = vc.adapter()->itemAtIndexPath(NSIndexPath{section, r});
+        return *std::any_cast<std::shared_ptr<MCEditDishCellItem>>(any);
+    }
+    // "title subtitle" of every row, as the cells show them.
+    static std::vector<std::string> rows(MCEditDishVC& vc) {
+        std::vector<std::string> out;
+        auto table = vc.tableView();
+        for (NSInteger s = 0; s < table->numberOfSections(); ++s)
+            for (NSInteger r = 0; r < table->numberOfRowsInSection(s); ++r) {
+                auto cell = std::dynamic_pointer_cast<MCEditDishCell>(
+                    table->dataSource()->cellForRowAtIndexPath(*table, NSIndexPath{s, r}));
+                out.push_back(cell ? cell->textLabel()->text().value_or("") + " " +
+                                         cell->detailTextLabel()->text().value_or("")
+                                   : "?");
+            }
+        return out;
+    }
+    static void tapRow(MCEditDishVC& vc, NSInteger section, NSInteger r) {
+        vc.tableView()->delegate()->didSelectRowAtIndexPath(*vc.tableView(), NSIndexPath{section, r});
+        settle();
+    }
+    static MCAddNewDishHeaderView& header(MCEditDishVC& vc) { return *vc.adapter()->headerEditor(); }
+    static void typeInto(MCAdvanceEditField& field, const std::string& text) {
+        field.textField()->setText("");
+        uitest::typeText(*field.textField(), text);
+    }
+    static void pickPicture(MCEditDishVC& vc) {
+        UIImagePickerController picker;
+        UIImagePickerMediaInfo info;
+        info.mediaType = kUTTypeImage;
+        info.editedImage = uitest::solidImage(120, 120);
+        header(vc).imagePickerControllerDidFinishPickingMediaWithInfo(picker, info);
+        testenv::runUntilIdle();
+    }
+    void addGroupThroughPopup(MCEditDishVC& vc, const std::string& name) {
+        vc.adapter()->addNewDishAttribute();
+        settle();
+        auto* alert = vc.adapter()->newAttrGroupAlert();
+        ASSERT_TRUE(alert);
+        uitest::typeText(*alert->nameEditor()->textField(), name);
+        uitest::tap(*alert->confirmButton());
+        settle();
+    }
+    // Offers the options (by name) of the attribute group in row `index`.
+    static void offer(MCEditDishVC& vc, std::size_t index, const std::vector<std::string>& names) {
+        auto group = vc.adapter()->currentDishAttr()[index];
+        for (auto& option : *group->list)
+            if (std::find(names.begin(), names.end(), option->optionName.value_or("")) != names.end())
+                option->isAvailable = false;
+        vc.adapter()->refershDishAttrGroup();
+    }
+
+    NSNotificationCenter::Token token;
+    std::vector<Json> posts;
+    std::vector<std::shared_ptr<UIViewController>> topAtPost;
+    std::vector<bool> poppingAtPost;
+};
+
+// ---- the table -------------------------------------------------------------------
+
+TEST_F(EditDishTest, ANewDishShowsTheDefaultRowsAndTheAddTitle) {
+    auto vc = open(nullptr);
+    EXPECT_EQ(vc->title(), "新菜上架");
+    EXPECT_EQ(rows(*vc), (std::vector<std::string>{"单位 份", "所属分类 无", "规格 无", "口味 无", "不同属性单独定价 未设置",
+                                                   "配菜 无"}));
+    // Both default groups offer nothing, with their options in order.
+    const auto& groups = vc->adapter()->currentDishAttr();
+    ASSERT_EQ(groups.size(), 2u);
+    std::vector<std::string> options;
+    for (const auto& o : *groups[1]->list) options.push_back(o->optionName.value_or("") + (o->isAvailable ? "" : "*"));
+    EXPECT_EQ(options, (std::vector<std::string>{"麻辣", "香辣", "糖醋", "鱼香", "豆豉"}));
+    EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "");
+    // Separator margins: section 0's first row has a top line at 10, its others none.
+    EXPECT_EQ(row(*vc, 0, 0).topLineLeftMargin, 10);
+    EXPECT_EQ(row(*vc, 0, 1).topLineLeftMargin, -1);
+    EXPECT_EQ(row(*vc, 0, 0).underLineLeftMargin, 10);
+    EXPECT_EQ(row(*vc, 0, 1).underLineLeftMargin, 0);
+    EXPECT_EQ(row(*vc, 1, 0).topLineLeftMargin, 0);
+    // Only the attribute section ends in the add button.
+    auto table = vc->tableView();
+    EXPECT_EQ(vc->adapter()->heightForFooterInSection(*table, 1), 50);
+    EXPECT_EQ(vc->adapter()->heightForFooterInSection(*table, 0), 15);
+    EXPECT_EQ(vc->adapter()->viewForFooterInSection(*table, 0), nullptr);
+    auto footer = std::dynamic_pointer_cast<KQTableViewBottonHeaderFooterView>(
+        vc->adapter()->viewForFooterInSection(*table, 1));
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->button()->titleForState(UIControlStateNormal), "添加其他属性");
+}
+
+TEST_F(EditDishTest, AnExistingDishFillsTheHeaderAndKeepsItsOwnDefaultGroupsAfterAFreshOne) {
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    dish->dishId = "M900";
+    dish->setDishName("沙茶面");
+    dish->dishNo = "090";
+    dish->intro = "现熬";
+    dish->dishPrice = NSNumber(1800);
+    dish->setDishUnit("碗");
+    auto taste = attrGroup("口味", {{"麻辣", true}, {"微辣", false}});
+    auto extra = attrGroup("加料", {{"蛋", true}});
+    dish->propsList = Groups{taste, extra};
+    dish->priceProps = std::vector{priceOf("麻辣|蛋", 1650)};
+    dish->groups = std::vector{std::make_shared<MCCategaryIdAndNameInfo>()};
+    dish->groups->front()->idStr = "G02";
+    dish->groups->front()->name = "热菜";
+    dish->auxiliary = MCMerchantMenuDishArray{sideDish("卤蛋", 200), sideDish("豆腐泡", 300)};
+    auto vc = open(dish);
+
+    EXPECT_EQ(vc->title(), "编辑菜品");
+    EXPECT_EQ(rows(*vc), (std::vector<std::string>{"单位 碗", "所属分类 热菜", "规格 无", "口味 麻辣", "加料 蛋",
+                                                   "不同属性单独定价 已设置", "配菜 卤蛋 豆腐泡"}));
+    EXPECT_EQ(header(*vc).dishNameEditor()->textField()->text(), "沙茶面");
+    EXPECT_EQ(header(*vc).dishNoEditor()->textField()->text(), "090");
+    EXPECT_EQ(header(*vc).dishCommentTextView()->text(), "现熬");
+    EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "16.50") << "the lowest combination price";
+    // The screen's own copy of "口味" stands second, behind a fresh "规格".
+    const auto& groups = vc->adapter()->currentDishAttr();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0]->name, "规格");
+    EXPECT_EQ(groups[1]->name, "口味");
+    EXPECT_NE(groups[1], taste);
+    EXPECT_EQ(groups[1], vc->editDish()->propsList->front());
+}
+
+TEST_F(EditDishTest, SubtitlesOfMoreThanTenUnitsAreCutToNineAndDots) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"一二三四五六七八九十", "一二三四五六七八九十"},
+        {"一二三四五六七八九十壹", "一二三四五六七八九..."},
+        {"12345678😀x", "12345678..."}, // the ninth unit would split the emoji
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(MCEditDishAdapter::shortened(text), shown) << text;
+
+    auto vc = open(nullptr);
+    vc->adapter()->setCheckedCategoryGroups({category("G02", "热菜"), category("G03", "凉菜"), category("G04", "汤品饮品")});
+    EXPECT_EQ(rows(*vc)[1], "所属分类 热菜 凉菜 汤品饮品") << "ten units";
+    vc->adapter()->setCheckedCategoryGroups(
+        {category("G02", "热菜"), category("G03", "凉菜"), category("G04", "汤品饮品"), category("G06", "主食")});
+    EXPECT_EQ(rows(*vc)[1], "所属分类 热菜 凉菜 汤品饮...");
+}
+
+TEST_F(EditDishTest, CombinationPricesFollowTheOfferedOptionsAndKeepKnownPricesByKey) {
+    auto vc = open(nullptr);
+    typeInto(*header(*vc).dishPriceEditor(), "0.29");
+    offer(*vc, 0, {"大", "小"});
+    offer(*vc, 1, {"麻辣", "糖醋", "豆豉"});
+    // The typed price read exactly: 0.29 yuan is 29 fen (a double gives 28.999...).
+    EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()),
+              (std::vector<std::string>{"大|麻辣=29", "大|糖醋=29", "大|豆豉=29", "小|麻辣=29", "小|糖醋=29",
+                                        "小|豆豉=29"}));
+    EXPECT_EQ(rows(*vc)[2], "规格 大 小");
+    EXPECT_EQ(rows(*vc)[3], "口味 麻辣 糖醋 豆豉");
+
+    // Prices set before survive for the combinations that remain; two
+    // entries of one key: the later wins, with its id.
+    vc->adapter()->setCurrentPriceProperties({priceOf("小|糖醋", 900, "P1"), priceOf("小|糖醋", 950, "P2"),
+                                              priceOf("大|豆豉", 1200)});
+    EXPECT_EQ(rows(*vc)[4], "不同属性单独定价 已设置");
+    offer(*vc, 1, {"香辣"});
+    auto prices = vc->adapter()->currentPriceProperties();
+    EXPECT_EQ(priceTexts(prices), (std::vector<std::string>{"大|麻辣=29", "大|香辣=29", "大|糖醋=29", "大|豆豉=1200",
+                                                            "小|麻辣=29", "小|香辣=29", "小|糖醋=950", "小|豆豉=29"}));
+    EXPECT_EQ((*prices)[6]->idStr, "P2");
+
+    // Withdrawing every option empties the list; the price row keeps its text.
+    for (auto& g : vc->adapter()->currentDishAttr())
+        for (auto& o : *g->list) o->isAvailable = true;
+    vc->adapter()->refershDishAttrGroup();
+    EXPECT_TRUE(vc->adapter()->currentPriceProperties()->empty());
+    EXPECT_EQ(rows(*vc)[4], "不同属性单独定价 已设置");
+}
+
+TEST_F(EditDishTest, TheStoredPriceOfTheDishIsTheStartingPriceOfNewCombinations) {
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    dish->dishId = "M901";
+    dish->dishPrice = NSNumber(1234);
+    auto vc = open(dish);
+    typeInto(*header(*vc).dishPriceEditor(), "9");
+    offer(*vc, 0, {"大"});
+    EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()), std::vector<std::string>{"大=1234"});
+}
+
+TEST_F(EditDishTest, NewAttributeGroupsComeFromThePopupUpToFiveGroups) {
+    auto vc = open(nullptr);
+    addGroupThroughPopup(*vc, "  ");
+    EXPECT_EQ(uitest::lastHudText(), "请输入正确的属性名");
+    addGroupThroughPopup(*vc, "口味");
+    EXPECT_EQ(uitest::lastHudText(), "该属性已存在");
+    EXPECT_EQ(vc->adapter()->currentDishAttr().size(), 2u);
+
+    addGroupThroughPopup(*vc, " 加料");
+    EXPECT_EQ(rows(*vc)[4], " 加料 无") << "the name as typed";
+    vc->adapter()->addNewDishAttribute();
+    settle();
+    EXPECT_EQ(vc->adapter()->newAttrGroupAlert()->nameEditor()->textField()->text(), "") << "emptied for each group";
+    uitest::tap(*vc->adapter()->newAttrGroupAlert()->cancelButton());
+    settle();
+    EXPECT_EQ(vc->adapter()->currentDishAttr().size(), 3u) << "cancel adds nothing";
+    addGroupThroughPopup(*vc, "温度");
+    addGroupThroughPopup(*vc, "甜度");
+    ASSERT_EQ(vc->adapter()->currentDishAttr().size(), 5u);
+
+    auto footer = std::dynamic_pointer_cast<KQTableViewBottonHeaderFooterView>(
+        vc->adapter()->viewForFooterInSection(*vc->tableView(), 1));
+    uitest::tap(*footer->button());
+    testenv::runUntilIdle();
+    EXPECT_EQ(uitest::lastHudText(), "最多只能添加5个属性");
+    EXPECT_FALSE(vc->adapter()->popupView()->isShow());
+    EXPECT_EQ(vc->adapter()->currentDishAttr().size(), 5u);
+}
+
+// ---- the screen --------------------------------------------------------------------
+
+TEST_F(EditDishTest, ThePriceFieldTakesDigitsWithTwoDecimalsUnlessOptionsAreOffered) {
+    auto vc = open(nullptr);
+    auto& field = *header(*vc).dishPriceEditor()->textField();
+    uitest::typeText(field, "12.345");
+    EXPECT_EQ(field.text(), "12.34");
+    uitest::typeText(field, "a");
+    EXPECT_EQ(field.text(), "12.34");
+    uitest::deleteBackward(field, 2);
+    EXPECT_EQ(field.text(), "12.");
+
+    vc->toPriceSettingVC();
+    EXPECT_EQ(uitest::lastHudText(), "该菜品暂无需要定价的属性");
+    EXPECT_EQ(nav->topViewController(), vc);
+
+    offer(*vc, 0, {"大", "小"});
+    EXPECT_FALSE(vc->textFieldShouldBeginEditing(field));
+    settle();
+    auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav->topViewController());
+    ASSERT_TRUE(pricing);
+    EXPECT_EQ(pricing->dishOriginalPrice()->longLongValue(), 1200);
+    EXPECT_EQ(pricing->currentAttrGroups().size(), 2u);
+    pricing->finishChooseHandler(*pricing, {priceOf("大", 1550), priceOf("小", 1250)});
+    settle();
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(field.text(), "12.5");
+    EXPECT_EQ(rows(*vc)[4], "不同属性单独定价 已设置");
+}
+
+TEST_F(EditDishTest, SavingChecksNameAndPriceThenGroupsAndSendsNothingWhenRefused) {
+    struct Case {
+        std::string name, price;
+        std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> groups;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "12", {category("G02", "热菜")}, "菜品名与价格不能为空"},
+        {"新菜", "", {category("G02", "热菜")}, "菜品名与价格不能为空"},
+        {"新菜", "12", {}, "请为菜品选择至少一个分类"},
+        {"新菜", "12", {category("G01", "特色菜推荐")}, "请再选择一个分类"},
+    };
+    for (const auto& c : cases) {
+        auto vc = open(nullptr);
+        typeInto(*header(*vc).dishNameEditor(), c.name);
+        typeInto(*header(*vc).dishPriceEditor(), c.price);
+        vc->adapter()->setCheckedCategoryGroups(c.groups);
+        tapRightBarButton();
+        settle();
+        EXPECT_EQ(uitest::lastHudText(), c.message) << c.name << "/" << c.price;
+        EXPECT_EQ(nav->topViewController(), vc);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_TRUE(sim->requestsTo("/order/addDish.action").empty());
+    EXPECT_TRUE(sim->requestsTo("/web/catering/uploadFile.action").empty());
+
+    // The special-dish group with another one is accepted.
+    auto vc = open(nullptr);
+    typeInto(*header(*vc).dishNameEditor(), "推荐新菜");
+    typeInto(*header(*vc).dishPriceEditor(), "8");
+    vc->adapter()->setCheckedCategoryGroups({category("G01", "特色菜推荐"), category("G02", "热菜")});
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "添加菜品成功");
+    const auto sent = lastRequest("/order/addDish.action");
+    EXPECT_EQ(sent["params"]["dishGroupIdList"], "G01,G02");
+    EXPECT_EQ(sent["params"]["unit"], "份") << "no unit chosen";
+    EXPECT_EQ(sent["params"]["price"], "800");
+}
+
+TEST_F(EditDishTest, AnEmptyDishIdIsTitledAsAnEditButSavedAsAnAdd) {
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    dish->dishId = "";
+    dish->setDishName("空号菜");
+    dish->dishPrice = NSNumber(500);
+    dish->groups = std::vector{std::make_shared<MCCategaryIdAndNameInfo>()};
+    dish->groups->front()->idStr = "G03";
+    dish->groups->front()->name = "凉菜";
+    auto vc = open(dish);
+    EXPECT_EQ(vc->title(), "编辑菜品");
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(sim->requestsTo("/order/addDish.action").size(), 1u);
+    EXPECT_TRUE(sim->requestsTo("/order/updateDish.action").empty());
+    EXPECT_TRUE(dishNamed(reloadMenu(), "空号菜"));
+}
+
+// ---- end to end ----------------------------------------------------------------------
+
+TEST_F(EditDishTest, ADishIsAddedWithEverythingThenEditedAndTheNotificationFollowsEachOrder) {
+    auto vc = open(nullptr);
+    typeInto(*header(*vc).dishNameEditor(), "蒜蓉生蚝");
+    typeInto(*header(*vc).dishNoEditor(), "777");
+    uitest::typeText(*header(*vc).dishCommentTextView(), "现开");
+    typeInto(*header(*vc).dishPriceEditor(), "25");
+    pickPicture(*vc);
+
+    // Unit, groups, attributes, prices and side dishes through their screens.
+    tapRow(*vc, 0, 0);
+    auto units = std::dynamic_pointer_cast<MCDishUnitVC>(nav->topViewController());
+    ASSERT_TRUE(units);
+    auto dozen = std::make_shared<MCDishUnit>();
+    dozen->dishUnitName = "打";
+    units->checkedUnit(*units, dozen);
+    nav->popViewControllerAnimated(false);
+    settle();
+    tapRow(*vc, 0, 1);
+    auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+    ASSERT_TRUE(chooser);
+    chooser->finishChoose(chooser, {category("G02", "热菜"), category("G03", "凉菜")});
+    settle();
+    EXPECT_EQ(nav->topViewController(), vc);
+    tapRow(*vc, 1, 0);
+    auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(nav->topViewController());
+    ASSERT_TRUE(attr);
+    EXPECT_EQ(attr->editAttr(), vc->adapter()->currentDishAttr()[0]);
+    for (auto& o : *attr->editAttr()->list) o->isAvailable = false;
+    attr->editAttrDidChange(*attr, attr->editAttr(), MCDishAttrSettingVC::kOptionsChanged);
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(rows(*vc)[2], "规格 大 小");
+    tapRow(*vc, 2, 0);
+    auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav->topViewController());
+    ASSERT_TRUE(pricing);
+    pricing->finishChooseHandler(*pricing, {priceOf("大", 3200), priceOf("小", 2500)});
+    settle();
+    tapRow(*vc, 3, 0);
+    auto sides = std::dynamic_pointer_cast<MCDishSubDishEditVC>(nav->topViewController());
+    ASSERT_TRUE(sides);
+    sides->subDishDidChangeHandler(*sides, {sideDish("粉丝", 300), sideDish("蒜蓉", 150)});
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(rows(*vc), (std::vector<std::string>{"单位 打", "所属分类 热菜 凉菜", "规格 大 小", "口味 无",
+                                                   "不同属性单独定价 已设置", "配菜 粉丝 蒜蓉"}));
+
+    NSDate::setNowForTesting(NSDate::dateWithTimeIntervalSince1970(1462270272)); // 2016-05-03 10:11:12 UTC
+    tapRightBarButton();
+    NSDate::clearNowForTesting();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "添加菜品成功");
+
+    const auto uploads = sim->requestsTo("/web/catering/uploadFile.action");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["node"], "/s1");
+    EXPECT_NE(uploads[0]["target"].get<std::string>().find("/s1/web/catering/uploadFile.action;jsessionid="),
+              std::string::npos);
+    ASSERT_EQ(uploads[0]["parts"].size(), 1u);
+    EXPECT_EQ(uploads[0]["parts"][0]["name"], "img");
+    EXPECT_EQ(uploads[0]["parts"][0]["filename"], "AddImage2016-05-03 10:11:12 +0000.jpg");
+    EXPECT_EQ(uploads[0]["parts"][0]["contentType"], "image/jpeg");
+
+    const auto added = lastRequest("/order/addDish.action")["params"];
+    EXPECT_EQ(added["dishName"], "蒜蓉生蚝");
+    EXPECT_EQ(added["dishNo"], "777");
+    EXPECT_EQ(added["dishInfo"], "现开");
+    EXPECT_EQ(added["price"], "2500") << "the lowest combination price, written back into the field";
+    EXPECT_EQ(added["unit"], "打");
+    EXPECT_EQ(added["dishType"], "0");
+    EXPECT_EQ(added["dishGroupIdList"], "G02,G03");
+    EXPECT_FALSE(added.contains("dishId"));
+    EXPECT_EQ(Json::parse(added["dishAttrOptionPrice"].get<std::string>()), (Json{{"大", 32}, {"小", 25}}));
+    EXPECT_EQ(Json::parse(added["childDishContent"].get<std::string>()), (Json{{"粉丝", 3}, {"蒜蓉", 1.5}}));
+    const Json attrs = Json::parse(added["dishAttrOption"].get<std::string>());
+    ASSERT_EQ(attrs.size(), 2u) << "both default groups are sent";
+    EXPECT_EQ(attrs[0]["name"], "规格");
+    EXPECT_EQ(attrs[0]["option_available"], (Json{{"大", 0}, {"小", 0}}));
+    EXPECT_EQ(attrs[1]["option"], "麻辣,香辣,糖醋,鱼香,豆豉");
+    const std::string picture = added["dishPic"];
+    EXPECT_TRUE(std::regex_match(picture, std::regex("uploads/[0-9A-F]+\\.jpg"))) << picture;
+
+    // Add: the screen is going back when the notification comes.
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(topAtPost[0], vc);
+    EXPECT_TRUE(poppingAtPost[0]);
+    EXPECT_EQ(posts[0][kMCEditDishChangedDishKey]["dishName"], "蒜蓉生蚝");
+    EXPECT_EQ(nav->topViewController(), home);
+
+    // The stored dish, in both groups, with its picture served under the picture root.
+    auto menu = reloadMenu();
+    auto stored = dishNamed(menu, "蒜蓉生蚝");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->dishPic, picture);
+    for (const char* group : {"热菜", "凉菜"}) {
+        const auto& in = *groupNamed(menu, group)->dishes();
+        EXPECT_TRUE(std::any_of(in.begin(), in.end(), [&](const auto& d) { return d->dishId == stored->dishId; }));
+    }
+    UIImagePtr served;
+    bool loaded = false;
+    RemoteImageLoader::sharedInstance().loadImage(BuildSettings::pictureRoot() + picture, [&](const UIImagePtr& image) {
+        served = image;
+        loaded = true;
+    });
+    ASSERT_TRUE(testenv::runUntil([&] { return loaded; }));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->pixelWidth(), 120);
+
+    // Edit it: no new picture, one side dish fewer, from the second screen
+    // back to the first (popToViewController).
+    auto middle = std::make_shared<MCBaseVC>();
+    push(middle);
+    auto edit = std::make_shared<MCEditDishVC>();
+    edit->setEditDish(stored);
+    edit->setPopToViewController(home);
+    push(edit);
+    EXPECT_EQ(edit->title(), "编辑菜品");
+    EXPECT_EQ(header(*edit).addDishImgBtn()->titleForState(UIControlStateNormal), "修改美食图片");
+    EXPECT_EQ(header(*edit).dishPriceEditor()->textField()->text(), "25.00");
+    edit->adapter()->setCurrentSubDishes({edit->adapter()->currentSubDishes()[1]});
+    typeInto(*header(*edit).dishNameEditor(), "蒜蓉烤生蚝");
+    sim->clearRequests();
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "更新菜品成功");
+    EXPECT_TRUE(sim->requestsTo("/web/catering/uploadFile.action").empty());
+    const auto updated = lastRequest("/order/updateDish.action")["params"];
+    EXPECT_EQ(updated["dishId"], *stored->dishId);
+    EXPECT_EQ(updated["dishPic"], "");
+    EXPECT_EQ(updated["dishName"], "蒜蓉烤生蚝");
+    EXPECT_EQ(Json::parse(updated["childDishContent"].get<std::string>()), (Json{{"蒜蓉", 1.5}}));
+    // Update: the notification comes before the screen goes back.
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(topAtPost[1], edit);
+    EXPECT_FALSE(poppingAtPost[1]);
+    EXPECT_EQ(nav->topViewController(), home);
+
+    auto again = dishNamed(reloadMenu(), "蒜蓉烤生蚝");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->dishPic, picture) << "an empty dishPic keeps the stored picture";
+    EXPECT_EQ(again->auxiliary->size(), 1u);
+}
+
+TEST_F(EditDishTest, AnUpdateReturnsOneScreenWhenItsTargetIsGoneAndShowsTheServersRefusals) {
+    auto menu = reloadMenu();
+    auto dish = dishNamed(menu, "荔枝肉");
+    ASSERT_TRUE(dish);
+    auto gone = std::make_shared<MCBaseVC>();
+    auto middle = std::make_shared<MCBaseVC>();
+    push(middle);
+    auto vc = std::make_shared<MCEditDishVC>();
+    vc->setEditDish(dish);
+    vc->setPopToViewController(gone);
+    push(vc);
+
+    typeInto(*header(*vc).dishNoEditor(), "003"); // 土笋冻's number
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "更新菜品失败，菜品编号已存在");
+    typeInto(*header(*vc).dishNoEditor(), "004");
+    typeInto(*header(*vc).dishNameEditor(), "土笋冻");
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "更新菜品失败，菜品名称已存在");
+    sim->overridePath("/order/updateDish.action", {{"returnCode", "99"}, {"times", 1}});
+    typeInto(*header(*vc).dishNameEditor(), "荔枝肉");
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "更新菜品失败，请稍后再试");
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_TRUE(posts.empty());
+
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "更新菜品成功");
+    EXPECT_EQ(nav->topViewController(), middle);
+    EXPECT_EQ(posts.size(), 1u);
+}
+
+// ---- the picture ------------------------------------------------------------------------
+
+TEST_F(EditDishTest, ThePictureIsEncodedAtFallingQualitiesUntilSmallEnough) {
+    const auto image = uitest::solidImage(10, 10);
+    struct Case {
+        std::map<int, std::size_t> sizeAtTenths; // others: 300,000 bytes
+        std::vector<double> tried;
+        std::size_t sent;
+    };
+    const std::vector<Case> cases = {
+        {{{10, 200000}}, {1.0}, 200000},
+        {{{10, 200001}, {9, 150000}}, {1.0, 0.9}, 150000},
+        {{{3, 199999}}, {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3}, 199999},
+        {{{0, 250000}}, {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0}, 250000},
+    };
+    for (const auto& c : cases) {
+        const MCDishPictureUpload::Encoder encoder = [&c](const UIImage&, double quality) {
+            const int tenths = static_cast<int>(std::lround(quality * 10));
+            const auto it = c.sizeAtTenths.find(tenths);
+            return jpegOfSize(it == c.sizeAtTenths.end() ? 300000 : it->second);
+        };
+        std::vector<double> tried;
+        EXPECT_EQ(MCDishPictureUpload::compressedJPEG(*image, encoder, &tried).size(), c.sent);
+        ASSERT_EQ(tried.size(), c.tried.size());
+        for (std::size_t i = 0; i < tried.size(); ++i) EXPECT_DOUBLE_EQ(tried[i], c.tried[i]);
+    }
+
+    // What the screen sends is the encoder's data at the last step.
+    std::vector<double> used;
+    MCDishPictureUpload::setEncoder([&used](const UIImage&, double quality) {
+        used.push_back(quality);
+        return jpegOfSize(quality == 0 ? 210000 : 400000);
+    });
+    auto dish = dishNamed(reloadMenu(), "五香卷");
+    auto vc = open(dish);
+    pickPicture(*vc);
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(used.size(), 11u);
+    const auto uploads = sim->requestsTo("/web/catering/uploadFile.action");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["parts"][0]["size"], 210000);
+    EXPECT_EQ(uitest::hudTexts().back(), "更新菜品成功");
+}
+
+TEST_F(EditDishTest, AFailedUploadSavesNothingAndSigningOutRefusesIt) {
+    auto dish = dishNamed(reloadMenu(), "五香卷");
+    auto vc = open(dish);
+    pickPicture(*vc);
+    sim->overridePath("/web/catering/uploadFile.action", {{"returnCode", "01"}, {"times", 1}});
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "上传图片失败，请稍候再试...");
+    sim->overridePath("/web/catering/uploadFile.action", {{"json", Json{{"returnCode", "00"}}}, {"times", 1}});
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "上传图片失败，请稍候再试...") << "a success naming no picture";
+    EXPECT_TRUE(sim->requestsTo("/order/updateDish.action").empty());
+    EXPECT_EQ(nav->topViewController(), vc);
+
+    // Without a completion nothing happens; signed out nothing is sent.
+    vc->saveImage(nullptr);
+    auto account = MCAccount::currentAccount();
+    account->sessionId.reset();
+    account->save();
+    sim->clearRequests();
+    std::optional<bool> ok;
+    std::string path = "x";
+    vc->saveImage([&](bool success, const std::string& p) {
+        ok = success;
+        path = p;
+    });
+    EXPECT_EQ(ok, false);
+    EXPECT_EQ(path, "");
+    EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo("/web/catering/uploadFile.action").empty());
+}
+
+TEST_F(EditDishTest, LeavingWithoutSavingLeavesTheCallersRecordsAsTheyWere) {
+    auto dish = dishNamed(reloadMenu(), "沙茶面");
+    ASSERT_TRUE(dish);
+    const auto sideNames = [&dish] {
+        std::vector<std::string> names;
+        for (const auto& side : dish->auxiliary.value_or(MCMerchantMenuDishArray{}))
+            names.push_back(side->dishName().value_or(""));
+        return names;
+    };
+    // Reading a unit fills in "份" (the record's reader); read them first.
+    for (const auto& side : *dish->auxiliary) side->dishUnit();
+    const Json before = kt_dictionary(*dish);
+    const auto sidesBefore = sideNames();
+    ASSERT_FALSE(sidesBefore.empty());
+    auto vc = open(dish);
+
+    // Change an option in place through the attribute screen, add a group,
+    // edit a side dish in place and change the groups and unit.
+    tapRow(*vc, 1, 0);
+    auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(nav->topViewController());
+    ASSERT_TRUE(attr);
+    for (auto& o : *attr->editAttr()->list) o->isAvailable = !o->isAvailable;
+    attr->editAttrDidChange(*attr, attr->editAttr(), MCDishAttrSettingVC::kOptionsChanged);
+    nav->popViewControllerAnimated(false);
+    settle();
+    addGroupThroughPopup(*vc, "温度");
+    vc->adapter()->currentSubDishes()[0]->setDishName("改名配菜");
+    vc->adapter()->setCheckedCategoryGroups({category("G03", "凉菜")});
+    (*vc->adapter()->currentPriceProperties())[0]->price = NSNumber(1);
+    nav->popViewControllerAnimated(false);
+    settle();
+
+    EXPECT_EQ(kt_dictionary(*dish), before);
+    EXPECT_EQ(sideNames(), sidesBefore);
+    EXPECT_TRUE(sim->requestsTo("/order/updateDish.action").empty());
+}
+
+} // namespace
