@@ -46,6 +46,7 @@
 #include "Classes/setting/MCSettingVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -98,6 +99,7 @@ void MCAppDelegate::registerStoryboards() {
     MCReturnCouponVC::registerStoryboard();
     MCReturnCouponSuccessVC::registerStoryboard();
     MCPreviewReturnCouponVC::registerStoryboard();
+    MCEditeMicroTemplateVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
