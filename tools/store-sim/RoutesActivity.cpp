@@ -316,8 +316,9 @@ std::optional<Json> checkedPage(Call& c, Json& store, Json& refusal) {
         refusal = fail("01", "模板不存在");
         return std::nullopt;
     }
+    // No header picture is allowed; one that is given lies on the mobile site.
     const std::string image = c.param("imageUrl");
-    if (!relativePicturePath(image)) {
+    if (!image.empty() && !relativePicturePath(image)) {
         refusal = fail("01", "宣传图不正确");
         return std::nullopt;
     }
