@@ -199,7 +199,7 @@ protected:
         auto textEditor = std::dynamic_pointer_cast<MCModifyRuleInTemplateVC>(nav->topViewController());
         ASSERT_TRUE(textEditor) << "the text editor";
         EXPECT_EQ(textEditor->rule, expectStart);
-        if (!expectType.empty()) EXPECT_EQ(textEditor->type, expectType);
+        if (!expectType.empty()) { EXPECT_EQ(textEditor->type, expectType); }
         textEditor->textView()->setText(text);
         textEditor->saveRule();
         testenv::advance(1);
@@ -426,6 +426,14 @@ TEST_F(EditorTest, NewPicturesAreUploadedCompressedAndTheirPathsSent) {
         EXPECT_TRUE(kept.contains(b[i].substr(2)));
     }
     EXPECT_NE(b[1], b[2]);
+    // The draft's preview shows the stored pictures from the mobile site.
+    testenv::advance(1);
+    auto p = std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(nav->topViewController());
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(testenv::runUntil([&] { return !p->webContent()->isLoading(); }));
+    const std::string html = p->webContent()->html();
+    for (int i : {1, 2}) EXPECT_NE(html.find("<img src=\"" + b[i].substr(2) + "\""), std::string::npos) << html;
+    EXPECT_NE(html.find("<img class=\"header\" src=\"" + sent["imageUrl"].get<std::string>() + "\""), std::string::npos);
 }
 
 TEST_F(EditorTest, FailedUploadsStopTheSaveAndKeepTheEdits) {
