@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-svg-dev qt6-connectivity-dev qt6-multimedia-dev
+  qt6-base-dev qt6-svg-dev qt6-connectivity-dev qt6-multimedia-dev qt6-webengine-dev
   libicu-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libzxing-dev libqrencode-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth xdotool x11-apps curl jq

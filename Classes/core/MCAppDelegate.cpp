@@ -53,6 +53,8 @@
 #include "Classes/setting/MCEmployeeSettingVC.h"
 #include "Classes/setting/MCCompanyInfoVC.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
+#include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Classes/report/MCCheckCouponStatisticsVC.h"
 #include "Classes/report/MCCouponEffectStatisticsVC.h"
@@ -128,6 +130,8 @@ void MCAppDelegate::registerStoryboards() {
     MCEmployeeSettingVC::registerStoryboard();
     MCCompanyInfoVC::registerStoryboard();
     MCSetMealVC::registerStoryboard();
+    MCPreviewReturnCouponVC::registerStoryboard();
+    MCEditeMicroTemplateVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/RunLoopQtDriver.h"
 #include "Platform/Qt/QtImageLibraryChooser.h"
 #include "Platform/Qt/QtViewHost.h"
+#include "Platform/Qt/QtWebEngineHost.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -106,6 +107,7 @@ void ensureRuntimeDirectory() {
 
 int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDelegate) {
     ensureRuntimeDirectory();
+    prepareQtWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("merchant"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationDisplayName));
@@ -142,6 +144,18 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
         });
     }
 
+    // MERCHANT_QUIT_AFTER_FIRST_FRAME=1: quits once the first screen has been
+    // drawn (tools/cold-start.sh times the start this way).
+    if (const char* quit = std::getenv("MERCHANT_QUIT_AFTER_FIRST_FRAME"); quit && *quit == '1') {
+        auto conn = std::make_shared<QMetaObject::Connection>();
+        *conn = QObject::connect(&window, &QtViewHost::synced, &window, [&window, conn] {
+            if (!window.rootView()) return;
+            QObject::disconnect(*conn);
+            window.repaint();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        });
+    }
+
     bool launched = false;
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&launched](Qt::ApplicationState s) {
         if (launched) followQtApplicationState(s);
@@ -151,6 +165,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
         UIApplication& application = UIApplication::sharedApplication();
         application.setURLOpener(openInBrowser);
         installQtImageLibraryChooser(&window);
+        installQtWebEngine();
         if (makeDelegate) application.setDelegate(makeDelegate());
         application.launch();
         launched = true;

@@ -13,7 +13,9 @@
 #include "Platform/UIKit/UITextView.h"
 #include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIWebView.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Platform/Qt/QtWebEngineHost.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTime>
@@ -251,6 +254,17 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setObjectName(QString::fromStdString(v->className()));
     }
+    ~MirrorWidget() override { releaseNative(); }
+
+    // A browser engine's widget shown over this (web) view, if any; it
+    // belongs to the view's page, so a mirror going away lets it go first.
+    QPointer<QWidget> native;
+    void releaseNative() {
+        if (!native) return;
+        native->hide();
+        native->setParent(nullptr);
+        native = nullptr;
+    }
 
     bool mirrors(const std::shared_ptr<UIView>& v) const { return raw == v.get() && view.lock() == v; }
 
@@ -369,6 +383,7 @@ struct SyncContext {
     std::unordered_map<const UIView*, MirrorWidget*>* map;
     const UIView* editedTextView;
     bool animating;
+    bool hasNative = false;  // a browser engine's widget is shown
 };
 
 void dropChildren(MirrorWidget* w) {
@@ -474,6 +489,21 @@ QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double
         w->painted = key;
         w->update();
         if (w->border) w->border->update();
+    }
+    // A web view's page in the browser engine: its widget over the view's
+    // bounds, under the mirrors of the view's own subviews.
+    QWidget* page = nullptr;
+    if (auto* web = dynamic_cast<UIWebView*>(&v); web && !whole) page = qtWebEngineWidget(*web);
+    if (page != w->native) w->releaseNative();
+    if (page) {
+        if (page->parentWidget() != w) page->setParent(w);
+        w->native = page;
+        const QRect g = outward(CGRectMake(w->offset.x() + b.origin.x, w->offset.y() + b.origin.y, b.size.width, b.size.height));
+        if (page->geometry() != g) page->setGeometry(g);
+        page->setProperty("merchantWebPage", true);
+        page->lower();
+        if (page->isHidden()) page->show();
+        cx.hasNative = true;
     }
     (*cx.map)[&v] = w;
     return R;
@@ -587,6 +617,12 @@ void QtViewHost::syncNow() {
         const QRect r = qthost::syncMirror(rootMirror_, *root_, QPointF(-o.x, -o.y), 1.0, cx);
         if (rootMirror_->geometry() != r) rootMirror_->setGeometry(r);
         if (rootMirror_->isHidden()) rootMirror_->show();
+        if (cx.hasNative && !gatesWebPages_) {
+            // From now on the mouse over a page goes to it only where no
+            // view lies over it (see gateWebPageInput).
+            gatesWebPages_ = true;
+            qApp->installEventFilter(this);
+        }
     } else if (rootMirror_) {
         rootMirror_->hide();
     }
@@ -819,7 +855,65 @@ bool keyUnusedByPhoneField(QKeyEvent* key) {
 }
 } // namespace
 
+// A browser engine's widget is a real widget over its web view: the mouse
+// over it reaches the page directly, with the page's own scrolling and
+// links. Views drawn over the web view (an alert, a HUD, a menu) are mirrors
+// that take no mouse themselves, so a press there would reach the page under
+// them: the press goes to the page only when the web view is what the touch
+// would hit; otherwise it (and its moves and release) is the host's, as
+// anywhere else in the window.
+bool QtViewHost::gateWebPageInput(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    const bool follow = type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (!press && !follow && type != QEvent::Wheel) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !root_) return false;
+    QWidget* page = nullptr;
+    for (QWidget* x = widget; x && x != this; x = x->parentWidget())
+        if (x->property("merchantWebPage").toBool()) {
+            page = x;
+            break;
+        }
+    if (!page || !isAncestorOf(page)) return false;
+    auto* pe = static_cast<QSinglePointEvent*>(event);
+    const QPointF hostPos = mapFromGlobal(pe->globalPosition());
+    if (follow) {
+        if (!redirectingFromPage_) return false;
+    } else {
+        const QPointF p = rootPoint(hostPos);
+        UIView* hit = root_->hitTest(CGPoint{p.x(), p.y()}, nullptr);
+        bool onPage = false;
+        for (UIView* v = hit; v && !onPage; v = v->superview())
+            if (auto* web = dynamic_cast<UIWebView*>(v)) onPage = qtWebEngineWidget(*web) == page;
+        if (onPage) return false;
+        if (type == QEvent::Wheel) {
+            auto* we = static_cast<QWheelEvent*>(event);
+            QWheelEvent moved(hostPos, we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(),
+                              we->modifiers(), we->phase(), we->inverted());
+            wheelEvent(&moved);
+            return true;
+        }
+        redirectingFromPage_ = true;
+    }
+    auto* me = static_cast<QMouseEvent*>(event);
+    QMouseEvent moved(type, hostPos, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+    switch (type) {
+    case QEvent::MouseButtonPress: mousePressEvent(&moved); break;
+    case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&moved); break;
+    case QEvent::MouseMove: mouseMoveEvent(&moved); break;
+    default:
+        redirectingFromPage_ = false;
+        mouseReleaseEvent(&moved);
+        break;
+    }
+    return true;
+}
+
 bool QtViewHost::eventFilter(QObject* watched, QEvent* event) {
+    if (gatesWebPages_ && watched != lineEdit_ && watched != textEdit_ && watched != this &&
+        gateWebPageInput(watched, event))
+        return true;
     if (watched != lineEdit_ && watched != textEdit_) return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {

@@ -22,7 +22,12 @@
 // or a text view, gets a real Qt text input placed over its text area (so
 // input methods work); every edit made there is handed to the view as a
 // replacement of a range, so the view's delegate decides, and the input is
-// then set back to the view's text: a refused edit does not stick. As on the
+// then set back to the view's text: a refused edit does not stick.
+//
+// A web view whose page is in the browser engine (QtWebEngineHost.h) has
+// the engine's widget placed over it, under the mirrors of views above it;
+// the mouse reaches the page only where the web view is what a touch would
+// hit. As on the
 // phone, a field's keyboard type limits what can be typed (digits on a number
 // pad, digits and a point on a decimal pad, a phone pad's keys), and a field
 // with its own input view (a keypad of the screen's) takes no typing at all:
@@ -107,6 +112,7 @@ private:
     void onPlainTextChanged();
     void cancelTouch();
     QPointF rootPoint(const QPointF& hostPoint) const;
+    bool gateWebPageInput(QObject* watched, QEvent* event);
 
     std::shared_ptr<UIView> root_;
     bool followsKeyWindow_ = false;
@@ -121,6 +127,8 @@ private:
     bool syncedAnimating_ = false;
     std::shared_ptr<UITouch> touch_;
     qthost::StatusBarWidget* statusBar_ = nullptr;
+    bool gatesWebPages_ = false;        // filters the application's mouse events
+    bool redirectingFromPage_ = false;  // a press over a page went to the views over it
 
     // The text input over the first responder.
     QLineEdit* lineEdit_ = nullptr;

@@ -22,7 +22,52 @@ UIWebView::UIWebView(const CGRect& frame) : UIView(frame), doc_(std::make_unique
     doc_->setDefaultFont(qtbridge::qFont(UIFont::systemFontOfSize(15)));
 }
 
+namespace {
+UIWebViewEngineFactory& engineFactory() {
+    static UIWebViewEngineFactory factory;
+    return factory;
+}
+
+bool isWebScheme(const QString& scheme) { return scheme == "http" || scheme == "https"; }
+} // namespace
+
+void UIWebView::setEngineFactory(UIWebViewEngineFactory factory) { engineFactory() = std::move(factory); }
+
 UIWebView::~UIWebView() { stopLoading(); }
+
+bool UIWebView::useEngine() {
+    if (!engine_ && engineFactory()) engine_ = engineFactory()(*this);
+    return engine_ != nullptr;
+}
+
+void UIWebView::engineDidFinish(bool ok, const std::string& error) {
+    if (!engineShowing_ || !loading_) return;
+    loading_ = false;
+    auto keep = self();
+    if (!ok) {
+        if (auto* d = delegate()) d->webViewDidFailLoadWithError(*this, error.empty() ? "无法打开网页" : error);
+        return;
+    }
+    if (auto* d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+bool UIWebView::engineShouldNavigate(const std::string& url, UIWebViewNavigationType type) {
+    if (!engineShowing_) return false;
+    const QString scheme = QUrl(QString::fromStdString(url)).scheme().toLower();
+    auto keep = self();
+    if (auto* d = delegate(); d && !d->webViewShouldStartLoadWithRequest(*this, url, type)) return false;
+    if (scheme == "tel" || scheme == "telprompt") {
+        UIApplication::sharedApplication().openURL(url);
+        return false;
+    }
+    if (!isWebScheme(scheme)) return false;
+    url_ = url;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    if (!wasLoading)
+        if (auto* d = delegate()) d->webViewDidStartLoad(*this);
+    return true;
+}
 
 void UIWebView::setDelegate(std::weak_ptr<UIWebViewDelegate> d) {
     delegate_.set(std::move(d));
@@ -33,6 +78,7 @@ void UIWebView::setDelegate(UIWebViewDelegate* unowned) {
 UIWebViewDelegate* UIWebView::delegate() const { return delegate_.get(); }
 
 void UIWebView::stopLoading() {
+    if (engine_ && engineShowing_ && loading_) engine_->stop();
     if (reply_) {
         QNetworkReply* r = reply_;
         reply_ = nullptr;
@@ -50,6 +96,7 @@ void UIWebView::fail(const std::string& error) {
 }
 
 void UIWebView::showHTML(const std::string& html, const std::string& base) {
+    engineShowing_ = false;
     html_ = html;
     doc_->setBaseUrl(QUrl(QString::fromStdString(base)));
     doc_->setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
@@ -93,8 +140,16 @@ void UIWebView::loadRequest(const std::string& url) {
         showHTML(bytes.toStdString(), url);
         return;
     }
-    if (scheme != "http" && scheme != "https") {
+    if (!isWebScheme(scheme)) {
         fail("不支持的地址");
+        return;
+    }
+    if (useEngine()) {
+        html_.clear();
+        offsetY_ = 0;
+        engineShowing_ = true;
+        markDisplayChanged();
+        engine_->load(url);
         return;
     }
     if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
@@ -119,6 +174,14 @@ void UIWebView::loadRequest(const std::string& url) {
 
 void UIWebView::reload() {
     if (url_.empty()) return;
+    if (engineShowing_) {
+        const bool wasLoading = loading_;
+        loading_ = true;
+        if (!wasLoading)
+            if (auto* d = delegate()) d->webViewDidStartLoad(*this);
+        engine_->reload();
+        return;
+    }
     if (!html_.empty() && reply_ == nullptr && url_.rfind("http", 0) != 0) {
         showHTML(html_, url_);
         return;

@@ -5,10 +5,19 @@
 // "tel:" requests, which go to UIApplication::openURL (the number is shown to
 // the user, as this machine cannot dial). A vertical drag scrolls a page
 // longer than the view.
+//
+// Where the program has a browser engine (the Qt host installs one, loaded
+// on the first http(s) page), http(s) pages are shown by that engine over
+// the view's frame instead, as a phone's browser shows them; the view keeps
+// the address, the loading state and the delegate's calls all the same, so
+// what screens and tests read does not depend on which draws the page. Pages
+// in the engine go only to http(s) addresses: a link to anything else is
+// refused (a "tel:" link goes to the application, as above).
 
 #include "Platform/Foundation/WeakDelegate.h"
 #include "Platform/UIKit/UIView.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +41,24 @@ public:
     virtual void webViewDidFailLoadWithError(UIWebView&, const std::string& /*error*/) {}
 };
 
+// A browser engine's page for one web view. The engine reports back through
+// the view's engine*() calls.
+class UIWebViewEngine {
+public:
+    virtual ~UIWebViewEngine() = default;
+    virtual void load(const std::string& url) = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+};
+// Makes the engine page of a view, or nullptr when no engine can be had (the
+// view then draws pages itself).
+using UIWebViewEngineFactory = std::function<std::unique_ptr<UIWebViewEngine>(UIWebView&)>;
+
 class UIWebView : public UIView {
 public:
+    // The program's browser engine; none by default.
+    static void setEngineFactory(UIWebViewEngineFactory factory);
+
     explicit UIWebView(const CGRect& frame = CGRectZero);
     ~UIWebView() override;
 
@@ -60,6 +85,14 @@ public:
     void setContentOffsetY(double y);
     double contentHeight() const;
 
+    // The engine page showing the current http(s) page, if any.
+    UIWebViewEngine* engine() const { return engineShowing_ ? engine_.get() : nullptr; }
+    // From the engine: the page finished loading (or failed with a message);
+    // the page wants to go to another address (a link, a form, a redirect):
+    // the answer says whether it may.
+    void engineDidFinish(bool ok, const std::string& error);
+    bool engineShouldNavigate(const std::string& url, UIWebViewNavigationType type);
+
     void drawRect(const CGRect& rect) override;
     void layoutSubviews() override;
     void touchesBegan(const UITouchList& touches, UIEvent* event) override;
@@ -69,6 +102,9 @@ public:
 private:
     void showHTML(const std::string& html, const std::string& base);
     void fail(const std::string& error);
+    bool useEngine();
+    std::unique_ptr<UIWebViewEngine> engine_;
+    bool engineShowing_ = false;
     WeakDelegate<UIWebViewDelegate> delegate_;
     std::unique_ptr<QTextDocument> doc_;
     std::unique_ptr<QNetworkAccessManager> network_;

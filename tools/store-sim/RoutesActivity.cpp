@@ -270,7 +270,232 @@ Json changeTemplate(Call& c, World& w) {
     return fail("01", "模板不存在");
 }
 
+// ---- the promotion page -------------------------------------------------
+//
+// Each store has one published page ("page": templateId, imageUrl,
+// activityRule, news as a list of {"type", "content"}) and at most one draft
+// ("draft", the same with a random "token"). A store that never saved one
+// has the page of its template: the default header picture, the rule text
+// and two blocks. Saving a draft answers its preview address; publishing
+// ("saveReturnCouponWebTemplate") stores the page and puts it under review
+// (showMicrowebAuditStatus "100"), during which further pages are refused
+// with "-2"; "/__sim/review-page" ends the review ("101" passed, "102"
+// refused). The page is served on the mobile site as HTML with a stylesheet
+// and the page's pictures: "/m/promotion.html?entId=<id>" (published) or
+// with "&draft=<token>" (the draft). Pages are "text/html; charset=utf-8".
+
+// A picture path of the page: relative to the mobile site, plain characters
+// only, no "..", no scheme.
+bool relativePicturePath(const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.find("..") != std::string::npos || p.find("//") != std::string::npos)
+        return false;
+    for (unsigned char ch : p)
+        if (!std::isalnum(ch) && ch != '_' && ch != '-' && ch != '.' && ch != '/') return false;
+    return true;
+}
+
+Json defaultPage(Json& store) {
+    const Json& t = store["templates"];
+    const std::string id = t.value("templateId", "");
+    std::string head;
+    for (const auto& entry : t.value("data", Json::array()))
+        if (templateIdOf(entry) == id) head = entry.value("headImageUrl", "");
+    return {{"templateId", id},
+            {"imageUrl", head},
+            {"activityRule", t.value("activityRule", "")},
+            {"news", Json::array({Json{{"type", "1"}, {"content", "凡到店消费满100元即返10元代金券，下次到店即可使用。"}},
+                                  Json{{"type", "0"}, {"content", "pictures/page/dish1.png"}}})}};
+}
+
+Json& storedPage(Json& store) {
+    if (!store.contains("page") || !store["page"].is_object()) store["page"] = defaultPage(store);
+    return store["page"];
+}
+
+// The page sent by the app, checked; nullopt with the refusal in `refusal`.
+std::optional<Json> checkedPage(Call& c, Json& store, Json& refusal) {
+    const std::string id = c.param("templateId");
+    bool known = false;
+    for (const auto& entry : store["templates"].value("data", Json::array())) known = known || templateIdOf(entry) == id;
+    if (!known) {
+        refusal = fail("01", "模板不存在");
+        return std::nullopt;
+    }
+    // No header picture is allowed; one that is given lies on the mobile site.
+    const std::string image = c.param("imageUrl");
+    if (!image.empty() && !relativePicturePath(image)) {
+        refusal = fail("01", "宣传图不正确");
+        return std::nullopt;
+    }
+    const Json news = Json::parse(c.param("news"), nullptr, false);
+    if (!news.is_array()) {
+        refusal = fail("01", "参数错误");
+        return std::nullopt;
+    }
+    Json blocks = Json::array();
+    for (const auto& b : news) {
+        const auto type = b.is_object() ? textField(b, "type") : std::nullopt;
+        const auto content = b.is_object() ? textField(b, "content") : std::nullopt;
+        if (!type || !content || (*type != "0" && *type != "1") || (*type == "0" && !relativePicturePath(*content))) {
+            refusal = fail("01", "广告页内容不正确");
+            return std::nullopt;
+        }
+        blocks.push_back({{"type", *type}, {"content", *content}});
+    }
+    return Json{{"templateId", id}, {"imageUrl", image}, {"activityRule", c.param("activityRule")}, {"news", blocks}};
+}
+
+Json pageData(Call& c, World& w) { return ok({{"data", storedPage(activityStore(w, c.session->entId))}}); }
+
+std::string pageAddress(World& w, const std::string& entId, const std::string& token) {
+    std::string url = w.base() + "/m/promotion.html?entId=" + entId;
+    if (!token.empty()) url += "&draft=" + token;
+    return url;
+}
+
+Json saveDraft(Call& c, World& w) {
+    Json& store = activityStore(w, c.session->entId);
+    Json refusal;
+    auto page = checkedPage(c, store, refusal);
+    if (!page) return refusal;
+    (*page)["token"] = w.randomHex(8);
+    store["draft"] = *page;
+    return ok({{"previewUrl", pageAddress(w, c.session->entId, (*page)["token"])}});
+}
+
+Json publishPage(Call& c, World& w) {
+    Json& store = activityStore(w, c.session->entId);
+    Json& activity = store["activity"];
+    if (activity.value("showMicrowebAuditStatus", "") == "100") return fail("-2", "返券活动正在审核中");
+    Json refusal;
+    auto page = checkedPage(c, store, refusal);
+    if (!page) return refusal;
+    store["page"] = std::move(*page);
+    store["templates"]["templateId"] = store["page"]["templateId"];
+    store.erase("draft");
+    activity["showMicrowebAuditStatus"] = "100";
+    return ok();
+}
+
+Json previewAddress(Call& c, World& w) {
+    storedPage(activityStore(w, c.session->entId));
+    return ok({{"previewUrl", pageAddress(w, c.session->entId, "")}});
+}
+
+std::string escapeHtml(const std::string& s) {
+    std::string out;
+    for (char ch : s) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+// A colour of a template as CSS: "#RRGGBB" only, else the fallback.
+std::string cssColour(const std::string& given, const std::string& fallback) {
+    std::string s = given;
+    if (s.rfind("#", 0) == 0) s = s.substr(1);
+    if (s.size() != 6) return fallback;
+    for (unsigned char ch : s)
+        if (!std::isxdigit(ch)) return fallback;
+    return "#" + s;
+}
+
+std::string pageHtml(World& w, const std::string& entId, Json& store, const Json& page) {
+    Json tmpl = Json::object();
+    for (const auto& entry : store["templates"].value("data", Json::array()))
+        if (templateIdOf(entry) == page.value("templateId", "")) tmpl = entry;
+    const std::string base = cssColour(tmpl.value("baseColor", ""), "#FFFFFF");
+    const std::string box = cssColour(tmpl.value("editTextColor", ""), "#EEEEEE");
+    const std::string font = cssColour(tmpl.value("fontColor", ""), "#333333");
+    std::string name = w.storeText(entId, "short_name");
+    if (const Json* st = w.store(entId); name.empty() && st && st->contains("companyInfo"))
+        name = st->at("companyInfo").value("short_name", "");
+    std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                       "<title>" + escapeHtml(name) + " 返券活动</title>"
+                       "<link rel=\"stylesheet\" href=\"promotion.css\"></head>\n"
+                       "<body style=\"background:" + base + ";color:" + font + "\">\n";
+    const std::string head = page.value("imageUrl", "");
+    if (relativePicturePath(head)) html += "<img class=\"header\" src=\"" + escapeHtml(head) + "\" alt=\"\">\n";
+    html += "<div class=\"box\" style=\"background:" + box + "\"><div class=\"inner\"><h2>活动规则</h2>";
+    std::string rule = page.value("activityRule", "");
+    std::size_t from = 0;
+    while (from <= rule.size()) {
+        const auto nl = rule.find('\n', from);
+        const std::string line = rule.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+        if (!line.empty()) html += "<p>" + escapeHtml(line) + "</p>";
+        if (nl == std::string::npos) break;
+        from = nl + 1;
+    }
+    html += "</div></div>\n";
+    for (const auto& b : page.value("news", Json::array())) {
+        const std::string type = b.value("type", ""), content = b.value("content", "");
+        if (type == "1")
+            html += "<div class=\"box\" style=\"background:" + box + "\"><div class=\"inner\"><p>" +
+                    escapeHtml(content) + "</p></div></div>\n";
+        else if (relativePicturePath(content))
+            html += "<div class=\"box picture\" style=\"background:" + box + "\"><img src=\"" + escapeHtml(content) +
+                    "\" alt=\"\"></div>\n";
+    }
+    html += "<footer>" + escapeHtml(name) + "</footer>\n</body></html>\n";
+    return html;
+}
+
+Json promotionPage(Call& c, World& w) {
+    const std::string entId = c.param("entId");
+    const std::string token = c.param("draft");
+    const bool known = plainId(entId) && w.store(entId) != nullptr;
+    Json* page = nullptr;
+    if (known) {
+        Json& store = activityStore(w, entId);
+        if (token.empty())
+            page = &storedPage(store);
+        else if (store.contains("draft") && store["draft"].value("token", "") == token)
+            page = &store["draft"];
+        if (page) {
+            c.rawReply = std::make_pair(pageHtml(w, entId, store, *page), std::string("text/html; charset=utf-8"));
+            return ok();
+        }
+    }
+    c.rawStatus = 404;
+    c.rawReply = std::make_pair(std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                                            "<body><p>页面不存在</p></body></html>"),
+                                std::string("text/html; charset=utf-8"));
+    return ok();
+}
+
+Json promotionStyle(Call& c, World&) {
+    c.rawReply = std::make_pair(std::string(R"(body { margin: 0; font-family: "WenQuanYi Micro Hei", sans-serif; font-size: 14px; }
+img.header { display: block; width: 100%; }
+.box { margin: 0 10px 10px; padding: 10px; border-radius: 4px; }
+.box .inner { background: rgba(255, 255, 255, 0.3); padding: 12px 14px; border-radius: 4px; }
+.box h2 { margin: 0 0 8px; font-size: 16px; }
+.box p { margin: 4px 0; line-height: 1.5; }
+.box.picture img { display: block; width: 100%; border-radius: 4px; }
+footer { text-align: center; padding: 14px 0 24px; font-size: 12px; opacity: 0.7; }
+)"),
+                                std::string("text/css; charset=utf-8"));
+    return ok();
+}
+
 } // namespace
+
+// Ends the review of a store's published page: {"entId", "pass": true|false}.
+Json reviewPage(World& w, const Json& in) {
+    const std::string entId = in.is_object() ? in.value("entId", "") : "";
+    if (!plainId(entId) || !w.store(entId)) return {{"error", "entId: a store of the fixtures"}};
+    if (!in.contains("pass") || !in["pass"].is_boolean()) return {{"error", "pass: true or false"}};
+    Json& activity = activityStore(w, entId)["activity"];
+    activity["showMicrowebAuditStatus"] = in["pass"].get<bool>() ? "101" : "102";
+    return {{"showMicrowebAuditStatus", activity["showMicrowebAuditStatus"]}};
+}
 
 SIM_ROUTES({
     {"/web/catering/getReturnCouponActivityInfo.action", Access::Session, activityInfo},
@@ -279,6 +504,12 @@ SIM_ROUTES({
     {"/web/catering/updateReturnCouponActivity.action", Access::Session, updateActivity},
     {"/web/catering/getReturnCouponTemplate.action", Access::Session, templates},
     {"/web/catering/updateActivityTemplate.action", Access::Session, changeTemplate},
+    {"/web/catering/getReturnCouponActivity.action", Access::Session, pageData},
+    {"/web/catering/savePreview.action", Access::Session, saveDraft},
+    {"/web/catering/saveReturnCouponWebTemplate.action", Access::Session, publishPage},
+    {"/web/catering/getPreviewUrl.action", Access::Session, previewAddress},
+    {"/m/promotion.html", Access::Plain, promotionPage},
+    {"/m/promotion.css", Access::Plain, promotionStyle},
 });
 
 } // namespace sim

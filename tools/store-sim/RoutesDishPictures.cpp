@@ -74,11 +74,15 @@ SIM_ROUTES({
 });
 
 std::optional<std::string> uploadedPicture(World& w, const std::string& path) {
-    const std::string prefix = "/pictures/";
-    if (path.rfind(prefix, 0) != 0) return std::nullopt;
+    // Under the picture root, or on the mobile site ("/m/uploads/...": the
+    // promotion page's pictures are relative to it).
+    std::string key;
+    for (const std::string prefix : {"/pictures/", "/m/"})
+        if (path.rfind(prefix, 0) == 0) key = path.substr(prefix.size());
+    if (key.empty()) return std::nullopt;
     const auto found = w.data().find(kKey);
     if (found == w.data().end() || !found->is_object()) return std::nullopt;
-    const auto it = found->find(path.substr(prefix.size()));
+    const auto it = found->find(key);
     if (it == found->end() || !it->is_string()) return std::nullopt;
     return fromBase64(it->get<std::string>());
 }

@@ -368,6 +368,11 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
             }
     for (const auto& [k, v] : call.replyHeaders) res.set_header(k, v);
     res.status = status;
+    if (call.rawReply) {
+        res.status = call.rawStatus;
+        res.set_content(call.rawReply->first, call.rawReply->second);
+        return;
+    }
     res.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace), type);
 }
 
@@ -472,6 +477,13 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         out = {{"pushed", pushed}};
     } else if (path == "/__sim/put-order") {
         out = putOrder(*world, in);
+        if (out.contains("error")) {
+            res.status = 400;
+            res.set_content(out["error"].get<std::string>(), "text/plain");
+            return;
+        }
+    } else if (path == "/__sim/review-page") {
+        out = reviewPage(*world, in);
         if (out.contains("error")) {
             res.status = 400;
             res.set_content(out["error"].get<std::string>(), "text/plain");

@@ -53,6 +53,10 @@ struct Call {
     std::optional<std::string> cookieSessionId; // the JSESSIONID cookie of the request
     Session* session = nullptr;           // the live session (session routes only)
     std::vector<std::pair<std::string, std::string>> replyHeaders; // e.g. Set-Cookie
+    // A reply that is no JSON envelope (a web page): its body and content
+    // type, sent instead of what the handler returns.
+    std::optional<std::pair<std::string, std::string>> rawReply;
+    int rawStatus = 200;
 
     bool has(const std::string& key) const;
     // The last value given for key, or def.
@@ -191,6 +195,10 @@ private:
 // nothing (RoutesPictures.cpp).
 std::optional<std::pair<std::string, std::string>> fixturePicture(const std::string& fixturesDir,
                                                                   const std::string& path);
+
+// Ends the review of a store's promotion page ("/__sim/review-page",
+// RoutesActivity.cpp): {"entId", "pass"}; {"error"} when refused.
+Json reviewPage(World& w, const Json& in);
 
 // A picture uploaded by the app for a GET path "/pictures/uploads/..." (its
 // JPEG bytes), or nothing (RoutesDishPictures.cpp).

@@ -429,10 +429,15 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     ASSERT_TRUE(templates);
     EXPECT_EQ(templates->templateId, "T1");
     ASSERT_EQ(templates->data->size(), 2u);
-    EXPECT_EQ(previewUrl, sim->baseUrl() + "/m/preview.html?id=P1");
-    EXPECT_EQ(previewUrl2, previewUrl);
+    // The draft's own address, then the published page's (which the save
+    // above replaced with the page sent: template T2, no blocks).
+    ASSERT_TRUE(previewUrl);
+    EXPECT_EQ(previewUrl->rfind(sim->baseUrl() + "/m/promotion.html?entId=E1001&draft=", 0), 0u) << *previewUrl;
+    EXPECT_EQ(previewUrl2, sim->baseUrl() + "/m/promotion.html?entId=E1001");
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->news->at(0)->content, "沙茶面买一送一");
+    EXPECT_EQ(page->templateId, "T2");
+    ASSERT_TRUE(page->news);
+    EXPECT_TRUE(page->news->empty());
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->currentAmount->longLongValue(), 1234500);
     EXPECT_EQ(journal->accountJournal->at(0)->info, "订单收款");

@@ -1,0 +1,618 @@
+#include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UIColor+KQExtension.h"
+#include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
+#include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/returncoupon/MCPromotionPictureUpload.h"
+#include "Platform/Foundation/NSOperationQueue.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/RemoteImageLoader.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kSettingStoryboard = "Setting";
+constexpr const char* kTextEditorIdentifier = "MCModifyRuleInTemplateVC";
+constexpr const char* kPreviewIdentifier = "MCPreviewReturnCouponVC";
+constexpr const char* kLoadingText = "正在获取数据，请稍候...";
+constexpr const char* kPageFailedText = "获取数据失败！";
+constexpr const char* kTemplatesFailedText = "获取返券模板失败!";
+constexpr const char* kSubmittingText = "提交中，请稍候...";
+constexpr const char* kHeaderUploadFailedText = "返券活动宣传图上传失败!";
+constexpr const char* kBlockUploadFailedText = "新增图片上传失败!";
+constexpr const char* kDraftFailedText = "提交失败, 请重试!";
+constexpr const char* kSavedText = "保存成功!";
+constexpr const char* kSaveFailedText = "保存失败!";
+constexpr const char* kUnderAuditText = "保存失败，返券活动正在审核中，请稍候重试!";
+constexpr double kUnderAuditTime = 0.75;
+constexpr double kRuleFontSize = 12;
+constexpr double kNoPictureHeight = 40;
+
+double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
+
+std::string textOf(const std::optional<std::string>& s) { return s.value_or(""); }
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (true) {
+        const auto nl = text.find('\n', from);
+        lines.push_back(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+        if (nl == std::string::npos) break;
+        from = nl + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+void MCEditeMicroTemplateVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCEditeMicroTemplateVC>(); });
+}
+
+MCEditeMicroTemplateVC::~MCEditeMicroTemplateVC() {
+    *alive_ = false;
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+    if (headImageView_) cancelImageLoad(*headImageView_);
+    if (ruleImageView_) cancelImageLoad(*ruleImageView_);
+}
+
+void MCEditeMicroTemplateVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(UIColor::whiteColor());
+    tableView_ = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
+    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
+    root->addSubview(tableView_);
+    setView(root);
+}
+
+void MCEditeMicroTemplateVC::viewDidLayoutSubviews() { tableView_->setFrame(view()->bounds()); }
+
+void MCEditeMicroTemplateVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    edgesForExtendedLayout = UIRectEdgeNone;
+    setTitle(std::string("返券广告页"));
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    nextItem_ = UIBarButtonItem::itemWithTitle(from == kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
+                                               [weak](UIBarButtonItem&) {
+                                                   if (auto s = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()))
+                                                       s->nextClick();
+                                               });
+    navigationItem()->setRightBarButtonItem(nextItem_);
+    initData();
+
+    auto& centre = NSNotificationCenter::defaultCenter();
+    const auto handler = [weak](const NSNotification& n) {
+        if (auto s = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock())) s->notificationHandler(n);
+    };
+    // The save's own steps come from this screen alone.
+    const void* me = static_cast<UIViewController*>(this);
+    centre.addObserver(this, kBlocksUploadedNotification, me, handler);
+    centre.addObserver(this, kHeaderUploadedNotification, me, handler);
+    centre.addObserver(this, kAuditSuccessNotification, nullptr, handler);
+    observing_ = true;
+}
+
+void MCEditeMicroTemplateVC::initData() {
+    const auto account = MCAccount::currentAccount();
+    imgUrl.clear();
+    if (account && account->appNodeUrl && !account->appNodeUrl->empty() && account->sessionId)
+        imgUrl = MCHttpUtil::URLWithPath(*account->appNodeUrl, kUploadPath) + ";jsessionid=" + *account->sessionId;
+
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(colorWithString(currentTemplate ? textOf(currentTemplate->baseColor) : ""));
+    dataSource.clear();
+
+    if (from != kFromPreview) {
+        headImageUrl = currentTemplate ? currentTemplate->headImageUrl : std::nullopt;
+        setTableViewHeader();
+        setTableViewFooter();
+        return;
+    }
+
+    hud = showHud(kLoadingText, view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(
+        [weak](const std::string& code, const std::shared_ptr<MCGetReturnCouponDataInfo>& page) {
+            auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+            if (!self) return;
+            if (!isMCHttpSucces(code) || !page) {
+                hideWithError(self->hud, kPageFailedText);
+                return;
+            }
+            self->currentTemplateId = page->templateId;
+            self->headImageUrl = page->imageUrl;
+            MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(
+                [weak, page](const std::string& code, const std::shared_ptr<MCGetReturnTemplates>& templates) {
+                    auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+                    if (!self) return;
+                    if (!isMCHttpSucces(code) || !templates) {
+                        hideWithError(self->hud, kTemplatesFailedText);
+                        return;
+                    }
+                    if (self->hud) self->hud->hide(true);
+                    self->currentTemplate = nullptr;
+                    for (const auto& t : templates->data.value_or(std::vector<std::shared_ptr<MCReturnTemplateInfo>>{}))
+                        if (t && t->id && t->id == self->currentTemplateId) self->currentTemplate = t;
+                    self->activityRule = page->activityRule;
+                    if (self->currentTemplate) {
+                        self->tableView_->setBackgroundColor(colorWithString(textOf(self->currentTemplate->baseColor)));
+                        self->setTableViewHeader();
+                        for (const auto& block : page->news.value_or(std::vector<std::shared_ptr<MCNewAddContentInfo>>{})) {
+                            if (!block) continue;
+                            auto frame = std::make_shared<MCAddTextFrame>();
+                            frame->setInfo(block);
+                            self->dataSource.push_back(frame);
+                        }
+                        self->tableView_->reloadData();
+                    }
+                    self->setTableViewFooter();
+                });
+        });
+}
+
+// ---- header ------------------------------------------------------------
+
+double MCEditeMicroTemplateVC::ruleHeightFor(const std::optional<std::string>& rule) {
+    if (!rule) return 40;
+    const double W = screenWidth();
+    const double boxWidth = W - 66;
+    const auto lines = linesOf(*rule);
+    const auto font = UIFont::systemFontOfSize(kRuleFontSize);
+    double h = 0, extra = 0;
+    for (const auto& line : lines) {
+        const CGSize size = kt_sizeWithFont(line, font);
+        h = size.height;
+        if (size.width >= boxWidth) extra = std::floor(extra + size.width / boxWidth);
+    }
+    return (h + 3) * (static_cast<double>(lines.size()) + extra) + 40;
+}
+
+void MCEditeMicroTemplateVC::setTableViewHeader() {
+    const double W = screenWidth();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const auto self = [weak] { return std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()); };
+
+    headerView_ = std::make_shared<UIView>(CGRectMake(0, 0, W, 0));
+    headerView_->setBackgroundColor(colorWithString(currentTemplate ? textOf(currentTemplate->baseColor) : ""));
+    headerView_->setClipsToBounds(true);
+
+    if (headImageView_) cancelImageLoad(*headImageView_);
+    headImageView_ = std::make_shared<UIImageView>();
+    headImageView_->setUserInteractionEnabled(true);
+    headImageView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([self](UIGestureRecognizer&) {
+        if (auto s = self()) s->modifyHeadImage();
+    }));
+    headerView_->addSubview(headImageView_);
+
+    hintLabel_ = std::make_shared<UILabel>(CGRectMake(W - 90, 10, 80, 20));
+    hintLabel_->setFont(UIFont::systemFontOfSize(11));
+    hintLabel_->setTextColor(UIColor::whiteColor());
+    hintLabel_->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    hintLabel_->setTextAlignment(NSTextAlignment::Center);
+    hintLabel_->setText(std::string("点击图片可修改"));
+    headerView_->addSubview(hintLabel_);
+
+    contentView_ = std::make_shared<UIView>();
+    ruleView_ = std::make_shared<UIView>();
+    ruleView_->setBackgroundColor(UIColor::colorWithWhite(1, 0.3));
+    ruleImageView_ = std::make_shared<UIImageView>();
+    ruleTextView_ = std::make_shared<UITextView>();
+    ruleTextView_->setEditable(false);
+    ruleTextView_->setSelectable(false);
+    ruleTextView_->setFont(UIFont::systemFontOfSize(kRuleFontSize));
+    ruleTextView_->setBackgroundColor(UIColor::clearColor());
+    ruleTextView_->setText(textOf(activityRule));
+    ruleTextView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([self](UIGestureRecognizer&) {
+        if (auto s = self()) s->modifyRule();
+    }));
+    nextRuleImage_ = std::make_shared<UIImageView>(UIImage::imageNamed("icon_right_arrow"));
+    if (currentTemplate && !textOf(currentTemplate->editTextColor).empty())
+        contentView_->setBackgroundColor(colorWithString(*currentTemplate->editTextColor));
+    if (currentTemplate && !textOf(currentTemplate->fontColor).empty())
+        ruleTextView_->setTextColor(colorWithString(*currentTemplate->fontColor));
+    if (currentTemplate && !textOf(currentTemplate->activityRuleIconUrl).empty())
+        setImageWithURL(*ruleImageView_, MCReturnTemplateInfo::mobileSitePictureURL(currentTemplate->activityRuleIconUrl));
+    // Not shown until the header picture has come (or failed).
+    for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{contentView_, ruleView_, ruleImageView_,
+                                                                         ruleTextView_, nextRuleImage_}) {
+        v->setHidden(true);
+        headerView_->addSubview(v);
+    }
+    ruleHeight = ruleHeightFor(activityRule);
+
+    const auto url = MCReturnTemplateInfo::mobileSitePictureURL(headImageUrl);
+    if (!url) {
+        MainQueue::async([self] {
+            if (auto s = self()) s->headerPictureArrived(nullptr);
+        });
+        return;
+    }
+    const auto view = headImageView_;
+    RemoteImageLoader::sharedInstance().loadImage(*url, [self, view](const UIImagePtr& image) {
+        // The rule area is built on the main queue after the load ended.
+        MainQueue::async([self, view, image] {
+            auto s = self();
+            if (!s || s->headImageView_ != view) return; // a newer header was built
+            s->headerPictureArrived(image);
+        });
+    });
+}
+
+void MCEditeMicroTemplateVC::headerPictureArrived(const UIImagePtr& image) {
+    const double W = screenWidth();
+    if (image) headImageView_->setImage(image);
+    const CGSize size = image ? image->size() : CGSizeZero;
+    headerH = image && size.width > 0 ? size.height * W / size.width : kNoPictureHeight;
+    layoutRuleArea();
+}
+
+void MCEditeMicroTemplateVC::layoutRuleArea() {
+    if (!headerView_) return;
+    const double W = screenWidth();
+    const double H = headerH, R = ruleHeight;
+    headImageView_->setFrame(CGRectMake(0, 0, W, H));
+    contentView_->setFrame(CGRectMake(10, H, W - 20, R + 30));
+    ruleView_->setFrame(CGRectMake(20, H + 10, W - 40, R + 20));
+    ruleImageView_->setFrame(CGRectMake(W - 53, H + 6, 37, 45));
+    ruleTextView_->setFrame(CGRectMake(30, H + 30, W - 66, R));
+    nextRuleImage_->setFrame(CGRectMake(W - 36, H + 10 + (R - 16) / 2, 16, 16));
+    for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{contentView_, ruleView_, ruleImageView_,
+                                                                         ruleTextView_, nextRuleImage_})
+        v->setHidden(false);
+    headerView_->setFrame(CGRectMake(0, 0, W, H + R + 30));
+    // Set again so that the table takes the new height.
+    tableView_->setTableHeaderView(nullptr);
+    tableView_->setTableHeaderView(headerView_);
+    tableView_->reloadData();
+}
+
+void MCEditeMicroTemplateVC::setTableViewFooter() {
+    const double W = screenWidth();
+    footerView_ = std::make_shared<UIView>(CGRectMake(0, 0, W, 155));
+    footerView_->setBackgroundColor(colorWithString(currentTemplate ? textOf(currentTemplate->baseColor) : ""));
+    auto box = std::make_shared<UIView>(CGRectMake(10, 0, W - 20, 135));
+    if (currentTemplate && !textOf(currentTemplate->editTextColor).empty())
+        box->setBackgroundColor(colorWithString(*currentTemplate->editTextColor));
+    auto light = std::make_shared<UIView>(CGRectMake(20, 10, W - 40, 110));
+    light->setBackgroundColor(UIColor::colorWithWhite(1, 0.3));
+    addButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+    addButton_->setFrame(CGRectMake((W - 38) / 2, 30, 38, 38));
+    addButton_->setImage(UIImage::imageNamed("add_text_or_img"), UIControlStateNormal);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    addButton_->addAction(
+        [weak](UIControl&) {
+            if (auto s = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock())) s->addTextOrImage();
+        },
+        UIControlEventTouchUpInside);
+    auto label = std::make_shared<UILabel>(CGRectMake(0, 68, W, 20));
+    label->setFont(UIFont::systemFontOfSize(12));
+    label->setTextAlignment(NSTextAlignment::Center);
+    label->setText(std::string("添加图片或文字"));
+    if (currentTemplate && !textOf(currentTemplate->fontColor).empty())
+        label->setTextColor(colorWithString(*currentTemplate->fontColor));
+    footerView_->addSubview(box);
+    footerView_->addSubview(light);
+    footerView_->addSubview(addButton_);
+    footerView_->addSubview(label);
+    tableView_->setTableFooterView(footerView_);
+}
+
+// ---- editing -----------------------------------------------------------
+
+void MCEditeMicroTemplateVC::presentPicker() {
+    auto picker = std::make_shared<UIImagePickerController>();
+    picker->sourceType = UIImagePickerControllerSourceType::PhotoLibrary;
+    picker->mediaTypes = {kUTTypeImage, kUTTypeData};
+    picker->setDelegate(std::weak_ptr<UIImagePickerControllerDelegate>(
+        shared(static_cast<UIImagePickerControllerDelegate*>(this))));
+    presentViewController(picker, true);
+}
+
+void MCEditeMicroTemplateVC::modifyHeadImage() {
+    if (saving_) return;
+    isModifyHeadImgae = 0;
+    presentPicker();
+}
+
+void MCEditeMicroTemplateVC::imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController& picker,
+                                                                               const UIImagePickerMediaInfo& info) {
+    picker.dismissViewControllerAnimated(true);
+    const auto image = info.originalImage;
+    if (!image || image->size().width <= 0) return; // not a picture
+    if (isModifyHeadImgae == 0) {
+        headImageView_->setImage(image);
+        headerH = image->size().height * screenWidth() / image->size().width;
+        layoutRuleArea();
+        headImage = image;
+        return;
+    }
+    auto block = std::make_shared<MCNewAddContentInfo>();
+    block->type = MCNewAddContentInfo::kTypePicture;
+    block->content = std::string();
+    block->image = image;
+    auto frame = std::make_shared<MCAddTextFrame>();
+    frame->setInfo(block);
+    dataSource.push_back(frame);
+    tableView_->reloadData();
+}
+
+void MCEditeMicroTemplateVC::openTextEditor(const std::optional<std::string>& text, const std::string& type) {
+    auto editor = std::dynamic_pointer_cast<MCModifyRuleInTemplateVC>(
+        UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(kTextEditorIdentifier));
+    if (!editor) return;
+    editor->rule = text;
+    editor->type = type;
+    editor->delegate = shared(static_cast<MCEditeMicroTemplateVCDelegate*>(this));
+    if (auto nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void MCEditeMicroTemplateVC::modifyRule() {
+    if (saving_) return;
+    openTextEditor(activityRule, "0");
+}
+
+void MCEditeMicroTemplateVC::passValue(const std::string& text, const std::string& type) {
+    const auto textBlock = [&text] {
+        auto block = std::make_shared<MCNewAddContentInfo>();
+        block->type = MCNewAddContentInfo::kTypeText;
+        block->content = text;
+        auto frame = std::make_shared<MCAddTextFrame>();
+        frame->setInfo(block);
+        return frame;
+    };
+    if (type == "0") {
+        activityRule = text;
+        if (ruleTextView_) ruleTextView_->setText(text);
+        ruleHeight = ruleHeightFor(activityRule);
+        layoutRuleArea();
+    } else if (type == "1") {
+        dataSource.push_back(textBlock());
+        tableView_->reloadData();
+    } else if (type == "2") {
+        if (selectIndex < 0 || static_cast<std::size_t>(selectIndex) >= dataSource.size()) return;
+        dataSource[static_cast<std::size_t>(selectIndex)] = textBlock();
+        tableView_->reloadData();
+    }
+}
+
+void MCEditeMicroTemplateVC::addTextOrImage() {
+    if (saving_) return;
+    auto popup = MCAddTextOrImageView::initView();
+    popup->delegate = shared(static_cast<MCAddTextOrImageViewDelegate*>(this));
+    popup->show();
+}
+
+void MCEditeMicroTemplateVC::viewAddText(MCAddTextOrImageView&, UIView&) { openTextEditor(std::nullopt, "1"); }
+
+void MCEditeMicroTemplateVC::viewAddImage(MCAddTextOrImageView&, UIView&) {
+    isModifyHeadImgae = 1;
+    presentPicker();
+}
+
+void MCEditeMicroTemplateVC::view(MCAddTextCell&, UIButton&, const std::shared_ptr<MCAddTextFrame>& frame) {
+    if (saving_) return;
+    const auto it = std::find(dataSource.begin(), dataSource.end(), frame);
+    if (it == dataSource.end()) return;
+    dataSource.erase(it);
+    tableView_->reloadData();
+}
+
+void MCEditeMicroTemplateVC::view(MCAddTextCell&, double) { tableView_->reloadData(); }
+
+NSInteger MCEditeMicroTemplateVC::numberOfRowsInSection(UITableView&, NSInteger) {
+    return static_cast<NSInteger>(dataSource.size());
+}
+
+std::shared_ptr<UITableViewCell> MCEditeMicroTemplateVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                              const NSIndexPath& path) {
+    auto cell = MCAddTextCell::cellWithTabelView(tableView, currentTemplate);
+    cell->delegate = shared(static_cast<MCAddTextCellDelegate*>(this));
+    const auto row = static_cast<std::size_t>(path.row);
+    cell->setDataFrame(row < dataSource.size() ? dataSource[row] : nullptr);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::optional<double> MCEditeMicroTemplateVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& path) {
+    const auto row = static_cast<std::size_t>(path.row);
+    return row < dataSource.size() ? dataSource[row]->cellHeight : 0.0;
+}
+
+void MCEditeMicroTemplateVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) {
+    if (saving_) return;
+    selectIndex = path.row;
+    const auto row = static_cast<std::size_t>(path.row);
+    if (row >= dataSource.size()) return;
+    const auto info = dataSource[row]->info();
+    if (info && info->isText()) openTextEditor(info->content, "2");
+}
+
+// ---- saving --------------------------------------------------------------
+
+void MCEditeMicroTemplateVC::post(const char* name) {
+    NSNotificationCenter::defaultCenter().postNotificationName(name, shared_from_this());
+}
+
+void MCEditeMicroTemplateVC::failSave(const std::string& text) {
+    saving_ = false;
+    ++saveRound_;
+    hideWithError(hud, text);
+}
+
+void MCEditeMicroTemplateVC::uploadPicture(const UIImagePtr& image, bool header,
+                                           std::function<void(bool, const std::string&)> done) {
+    const auto alive = alive_;
+    const std::string url = imgUrl;
+    // Compression leaves the main thread; the upload starts from the main
+    // queue and answers there.
+    GlobalQueue::async([alive, image, header, url, done = std::move(done)]() mutable {
+        auto compressed = MCPromotionPictureUpload::compress(*image);
+        MainQueue::async([alive, header, url, compressed = std::move(compressed), done = std::move(done)]() mutable {
+            if (!*alive) return;
+            MCPromotionPictureUpload::upload(url, compressed,
+                                             header ? std::string("header.jpg")
+                                                    : MCPromotionPictureUpload::blockFileName(compressed.quality),
+                                             std::move(done));
+        });
+    });
+}
+
+void MCEditeMicroTemplateVC::nextClick() {
+    if (saving_) return;
+    saving_ = true;
+    const int round = ++saveRound_;
+    hud = showHud(kSubmittingText, view());
+    if (!headImage) {
+        post(kHeaderUploadedNotification);
+        return;
+    }
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    uploadPicture(headImage, true, [weak, round](bool ok, const std::string& path) {
+        auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+        if (!self || self->saveRound_ != round) return;
+        if (!ok) return self->failSave(kHeaderUploadFailedText);
+        self->headImageUrl = path;
+        self->post(kHeaderUploadedNotification);
+    });
+}
+
+void MCEditeMicroTemplateVC::uploadBlocks() {
+    std::vector<std::shared_ptr<MCNewAddContentInfo>> pictures;
+    for (const auto& frame : dataSource) {
+        const auto info = frame ? frame->info() : nullptr;
+        if (info && !info->isText() && info->image) pictures.push_back(info);
+    }
+    if (pictures.empty()) {
+        post(kBlocksUploadedNotification);
+        return;
+    }
+    struct Count {
+        std::size_t answered = 0;
+        bool failed = false;
+    };
+    auto count = std::make_shared<Count>();
+    const std::size_t total = pictures.size();
+    const int round = saveRound_;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    for (const auto& info : pictures) {
+        uploadPicture(info->image, false, [weak, round, count, total, info](bool ok, const std::string& path) {
+            auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+            if (!self || self->saveRound_ != round) return;
+            if (ok)
+                info->content = path;
+            else
+                count->failed = true;
+            if (++count->answered < total) return;
+            // Every upload has answered: the page goes only when all arrived.
+            if (count->failed) return self->failSave(kBlockUploadFailedText);
+            self->post(kBlocksUploadedNotification);
+        });
+    }
+}
+
+MCSavePreviewParam MCEditeMicroTemplateVC::pageParam() const {
+    MCSavePreviewParam param;
+    param.templateId = currentTemplateId;
+    param.activityRule = activityRule;
+    param.imageUrl = headImageUrl;
+    std::vector<std::shared_ptr<MCNewAddContentInfo>> blocks;
+    for (const auto& frame : dataSource)
+        if (frame) blocks.push_back(frame->info());
+    param.news = MCSavePreviewParam::newsWithBlocks(blocks);
+    return param;
+}
+
+void MCEditeMicroTemplateVC::sendPage() {
+    const int round = saveRound_;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    if (from == kFromTemplateFirst) {
+        auto param = std::make_shared<MCSavePreviewParam>(pageParam());
+        MCAccountManager::sharedInstance()->savePreviewWithParam(
+            *param, [weak, round, param](const std::string& code, const std::optional<std::string>& previewUrl) {
+                auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+                if (!self || self->saveRound_ != round) return;
+                if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
+                self->saving_ = false;
+                if (self->hud) self->hud->hide(true);
+                auto preview = std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(
+                    UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
+                        kPreviewIdentifier));
+                if (!preview) return;
+                preview->params = param;
+                preview->from = MCPreviewReturnCouponVC::kFromNotExtent;
+                preview->previewUrl = previewUrl;
+                if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
+            });
+        return;
+    }
+    if (!MCAuditView::shouldShowAgain()) return saveTemplate();
+    auto notice = MCAuditView::initView();
+    notice->delegate = shared(static_cast<MCAuditViewDelegate*>(this));
+    notice->show();
+}
+
+void MCEditeMicroTemplateVC::view(MCAuditView& popup, UIButton&) {
+    MCAuditView::rememberAnswer(popup.isAgain() && popup.isAgain()->isSelected());
+    saveTemplate();
+}
+
+void MCEditeMicroTemplateVC::saveTemplate() {
+    const int round = saveRound_;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
+        pageParam(), [weak, round](const std::string& code) {
+            auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+            if (!self || self->saveRound_ != round) return;
+            if (code == "-2") {
+                self->saving_ = false;
+                if (self->hud) {
+                    self->hud->setMode(ProgressHudMode::Text);
+                    self->hud->setDetailsLabelText(kUnderAuditText);
+                    self->hud->hide(true, kUnderAuditTime);
+                }
+                return;
+            }
+            if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
+            self->saving_ = false;
+            hideWithError(self->hud, kSavedText);
+            if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPreviewReturnCouponVC::kFromHasExtent);
+            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        });
+}
+
+void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notification) {
+    if (notification.name == kAuditSuccessNotification) {
+        if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
+        return;
+    }
+    if (!saving_) return;
+    // The steps may be posted from anywhere; the screen moves on from the
+    // main queue.
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const bool header = notification.name == kHeaderUploadedNotification;
+    const int round = saveRound_;
+    MainQueue::async([weak, header, round] {
+        auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+        if (!self || self->saveRound_ != round || !self->saving_) return;
+        if (header)
+            self->uploadBlocks();
+        else
+            self->sendPage();
+    });
+}

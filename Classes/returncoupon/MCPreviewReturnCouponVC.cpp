@@ -1,0 +1,330 @@
+#include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+
+#include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCHttpUtil.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
+#include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+namespace {
+
+constexpr const char* kSettingStoryboard = "Setting";
+constexpr const char* kEditorIdentifier = "MCEditeMicroTemplateVC";
+constexpr const char* kChooserIdentifier = "MCSelectMicroWebTemplateVC";
+constexpr const char* kLoadingText = "正在获取数据，请稍候...";
+constexpr const char* kActivityFailedText = "获取微官网状态失败!";
+constexpr const char* kPreviewFailedText = "获取预览失败!";
+constexpr const char* kSubmittingText = "正在提交，请稍候...";
+constexpr const char* kPublishedText = "发布成功!";
+constexpr const char* kPublishFailedText = "发布失败!";
+constexpr const char* kUnderAuditText = "保存失败，返券活动正在审核中，请稍候重试!";
+constexpr const char* kSwitchingText = "同步活动信息中，请稍候...";
+constexpr const char* kSwitchFailedText = "修改失败!";
+constexpr double kMessageTime = 1.5;
+constexpr double kShortMessageTime = 0.75;
+
+constexpr double kPushRowHeight = 50;
+constexpr double kButtonRowHeight = 54;
+
+UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+std::shared_ptr<UIButton> actionButton(const char* title) {
+    auto b = UIButton::buttonWithType(UIButtonType::Custom);
+    b->setTitle(std::string(title), UIControlStateNormal);
+    b->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    b->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    b->setBackgroundColor(rgb(22, 94, 181));
+    b->layer()->setCornerRadius(4);
+    return b;
+}
+
+} // namespace
+
+void MCPreviewReturnCouponVC::registerStoryboard() {
+    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    if (sb->hasViewController(kStoryboardIdentifier)) return;
+    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCPreviewReturnCouponVC>(); });
+}
+
+void MCPreviewReturnCouponVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(rgb(245, 245, 245));
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const auto self = [weak] { return std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()); };
+
+    pushView_ = std::make_shared<UIView>();
+    pushView_->setBackgroundColor(UIColor::whiteColor());
+    pushLabel_ = std::make_shared<UILabel>();
+    pushLabel_->setFont(UIFont::systemFontOfSize(15));
+    pushLabel_->setTextColor(rgb(51, 51, 51));
+    pushLabel_->setText(std::string("在微官网展示返券广告页"));
+    openPushBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    openPushBtn_->setImage(UIImage::imageNamed("check_no"), UIControlStateNormal);
+    openPushBtn_->addAction(
+        [self](UIControl&) {
+            if (auto s = self()) s->isOpen();
+        },
+        UIControlEventTouchUpInside);
+    pushView_->addSubview(pushLabel_);
+    pushView_->addSubview(openPushBtn_);
+    root->addSubview(pushView_);
+
+    webView_ = std::make_shared<UIView>();
+    webView_->setBackgroundColor(UIColor::whiteColor());
+    webView_->setClipsToBounds(true);
+    webContent_ = std::make_shared<UIWebView>();
+    webContent_->scalesPageToFit = true;
+    webView_->addSubview(webContent_);
+    root->addSubview(webView_);
+
+    statusImage_ = std::make_shared<UIImageView>();
+    statusImage_->setHidden(true);
+    root->addSubview(statusImage_);
+
+    editeCouponBtn_ = actionButton("编辑广告页");
+    editeCouponBtn_->addAction(
+        [self](UIControl&) {
+            if (auto s = self()) s->editeCoupon();
+        },
+        UIControlEventTouchUpInside);
+    changeTemplateBtn_ = actionButton("更换主题");
+    changeTemplateBtn_->addAction(
+        [self](UIControl&) {
+            if (auto s = self()) s->changeTemplate();
+        },
+        UIControlEventTouchUpInside);
+    root->addSubview(editeCouponBtn_);
+    root->addSubview(changeTemplateBtn_);
+    setView(root);
+}
+
+void MCPreviewReturnCouponVC::viewDidLayoutSubviews() {
+    const CGSize size = view()->bounds().size;
+    pushView_->setFrame(CGRectMake(0, 0, size.width, kPushRowHeight));
+    pushLabel_->setFrame(CGRectMake(15, 0, size.width - 90, kPushRowHeight));
+    openPushBtn_->setFrame(CGRectMake(size.width - 69, 3, 54, 44));
+    const bool buttons = isHasExtent();
+    const double bottom = buttons ? size.height - kButtonRowHeight : size.height;
+    webView_->setFrame(CGRectMake(0, webViewTop_, size.width, std::max(0.0, bottom - webViewTop_)));
+    webContent_->setFrame(webView_->bounds());
+    statusImage_->setFrame(CGRectMake(size.width - 95, webViewTop_ + 10, 80, 80));
+    const double half = (size.width - 45) / 2;
+    editeCouponBtn_->setFrame(CGRectMake(15, size.height - kButtonRowHeight + 8, half, kButtonRowHeight - 16));
+    changeTemplateBtn_->setFrame(
+        CGRectMake(30 + half, size.height - kButtonRowHeight + 8, half, kButtonRowHeight - 16));
+}
+
+void MCPreviewReturnCouponVC::viewDidLoad() {
+    MCBaseVC::viewDidLoad();
+    // The switch row starts below the navigation bar.
+    edgesForExtendedLayout = UIRectEdgeNone;
+    initView();
+}
+
+void MCPreviewReturnCouponVC::initView() {
+    ++generation_;
+    if (!isHasExtent()) {
+        setTitle(std::string("返券广告页"));
+        pushView_->setHidden(true);
+        editeCouponBtn_->setHidden(true);
+        changeTemplateBtn_->setHidden(true);
+        statusImage_->setHidden(true);
+        webViewTop_ = 0;
+        std::weak_ptr<UIViewController> weak = weak_from_this();
+        publishItem_ = UIBarButtonItem::itemWithTitle("发布", UIBarButtonItemStyle::Done, [weak](UIBarButtonItem&) {
+            if (auto s = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock())) s->saveContent();
+        });
+        navigationItem()->setRightBarButtonItem(publishItem_);
+        view()->setNeedsLayout();
+        loadPreview(previewUrl);
+        return;
+    }
+
+    setTitle(std::string("推广到微官网"));
+    navigationItem()->setRightBarButtonItem(nullptr);
+    publishItem_.reset();
+    // The stamp and the buttons keep their state until the activity record
+    // says otherwise.
+    pushView_->setHidden(false);
+    webViewTop_ = kPushRowHeight;
+    openPushBtn_->setImage(UIImage::imageNamed("check_ok"), UIControlStateSelected);
+    view()->setNeedsLayout();
+
+    hud_ = showHud(kLoadingText, view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const int generation = generation_;
+    const auto self = [weak, generation]() -> std::shared_ptr<MCPreviewReturnCouponVC> {
+        auto s = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
+        return s && s->generation_ == generation ? s : nullptr;
+    };
+    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
+        [self](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+            if (auto s = self()) s->activityArrived(activity, code);
+        });
+    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback(
+        [self](const std::string& code, const std::optional<std::string>& url) {
+            if (auto s = self()) s->previewAddressArrived(code, url);
+        });
+}
+
+void MCPreviewReturnCouponVC::activityArrived(const std::shared_ptr<MCReturnCouponInfo>& activity,
+                                              const std::string& code) {
+    if (!isMCHttpSucces(code) || !activity) {
+        openPushBtn_->setSelected(false);
+        webView_->setHidden(true);
+        // The preview address may have answered first and taken the busy HUD
+        // away; the failure is shown all the same.
+        if (hud_ && hud_->isShown() && hud_->mode() != ProgressHudMode::Text)
+            hideWithError(hud_, kActivityFailedText);
+        else
+            showMessage(kActivityFailedText, kMessageTime);
+        return;
+    }
+    const bool shown = activity->showMicroweb == "1";
+    openPushBtn_->setSelected(shown);
+    webView_->setHidden(!shown);
+    showAuditState(activity->showMicrowebAuditStatus);
+}
+
+void MCPreviewReturnCouponVC::showAuditState(const std::optional<std::string>& status) {
+    const std::string s = status.value_or("");
+    if (s == kAuditWaiting) {
+        statusImage_->setImage(UIImage::imageNamed("wait_audit"));
+        statusImage_->setHidden(false);
+        editeCouponBtn_->setHidden(true);
+        changeTemplateBtn_->setHidden(true);
+    } else if (s == kAuditPassed) {
+        statusImage_->setHidden(true);
+        editeCouponBtn_->setHidden(false);
+        changeTemplateBtn_->setHidden(false);
+    } else if (s == kAuditRefused) {
+        statusImage_->setImage(UIImage::imageNamed("not_agree_audit"));
+        statusImage_->setHidden(false);
+        editeCouponBtn_->setHidden(false);
+        changeTemplateBtn_->setHidden(false);
+    }
+    // Any other value: the stamp and the buttons keep their state.
+}
+
+void MCPreviewReturnCouponVC::previewAddressArrived(const std::string& code, const std::optional<std::string>& url) {
+    if (!isMCHttpSucces(code) || !url || !MCHttpUtil::isWebURL(*url)) {
+        showMessage(kPreviewFailedText, kShortMessageTime);
+        return;
+    }
+    // Leaves a failure of the activity record on screen.
+    if (hud_ && hud_->mode() != ProgressHudMode::Text) hud_->hide(true);
+    loadPreview(url);
+}
+
+void MCPreviewReturnCouponVC::loadPreview(const std::optional<std::string>& url) {
+    // Pages come from the store's servers only: http(s), never a local file.
+    if (!url || !MCHttpUtil::isWebURL(*url)) return;
+    webContent_->loadRequest(*url);
+}
+
+void MCPreviewReturnCouponVC::showMessage(const std::string& text, double seconds) {
+    showTextHud(text, view(), seconds);
+}
+
+void MCPreviewReturnCouponVC::saveContent() {
+    if (saving_) return;
+    if (!MCAuditView::shouldShowAgain()) return save();
+    auto notice = MCAuditView::initView();
+    notice->delegate = std::shared_ptr<MCAuditViewDelegate>(shared_from_this(), static_cast<MCAuditViewDelegate*>(this));
+    notice->show();
+}
+
+void MCPreviewReturnCouponVC::view(MCAuditView& popup, UIButton&) {
+    MCAuditView::rememberAnswer(popup.isAgain() && popup.isAgain()->isSelected());
+    save();
+}
+
+void MCPreviewReturnCouponVC::save() {
+    // One publication at a time: a second answer would go back twice.
+    if (saving_) return;
+    saving_ = true;
+    hud_ = showHud(kSubmittingText, view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
+        params ? *params : MCSavePreviewParam{}, [weak](const std::string& code) {
+            auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
+            if (!self) return;
+            self->saving_ = false;
+            if (isMCHttpSucces(code)) {
+                hideWithError(self->hud_, kPublishedText);
+                // The chooser and the editor below each go back one level on
+                // the notification; this screen's own step back goes through
+                // the navigation it was in, whichever screen those took away.
+                auto nav = self->navigationController();
+                NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
+                if (nav) nav->popViewControllerAnimated(true);
+            } else if (code == "-2") {
+                if (self->hud_) {
+                    self->hud_->setMode(ProgressHudMode::Text);
+                    self->hud_->setDetailsLabelText(kUnderAuditText);
+                    self->hud_->hide(true, kShortMessageTime);
+                }
+            } else {
+                hideWithError(self->hud_, kPublishFailedText);
+            }
+        });
+}
+
+std::shared_ptr<UIViewController> MCPreviewReturnCouponVC::openFromSetting(const char* identifier, const char* mode) {
+    auto screen = UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(identifier);
+    if (!screen) return nullptr;
+    const std::weak_ptr<MCPreviewReturnCouponVCDelegate> me = std::shared_ptr<MCPreviewReturnCouponVCDelegate>(
+        shared_from_this(), static_cast<MCPreviewReturnCouponVCDelegate*>(this));
+    if (auto editor = std::dynamic_pointer_cast<MCEditeMicroTemplateInput>(screen)) {
+        editor->setFrom(mode);
+        editor->setDelegate(me);
+    } else if (auto chooser = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(screen)) {
+        chooser->from = mode;
+        chooser->delegate = me;
+    }
+    if (auto nav = navigationController()) nav->pushViewController(screen, true);
+    return screen;
+}
+
+void MCPreviewReturnCouponVC::editeCoupon() { openFromSetting(kEditorIdentifier, "preview"); }
+
+void MCPreviewReturnCouponVC::changeTemplate() {
+    openFromSetting(kChooserIdentifier, MCSelectMicroWebTemplateVC::kFromChangeTemplate);
+}
+
+void MCPreviewReturnCouponVC::reloadviewFromChange(const std::string& mode) {
+    from = mode;
+    initView();
+}
+
+void MCPreviewReturnCouponVC::isOpen() {
+    if (switching_) return;
+    switching_ = true;
+    MCReturnCouponParam param;
+    const bool turningOff = openPushBtn_->isSelected();
+    param.showMicroweb = turningOff ? "0" : "1";
+    hud_ = showHud(kSwitchingText, view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, [weak, turningOff](const std::string& code) {
+        auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
+        if (!self) return;
+        self->switching_ = false;
+        if (!isMCHttpSucces(code)) {
+            hideWithError(self->hud_, kSwitchFailedText);
+            return;
+        }
+        if (self->hud_) self->hud_->hide(true);
+        self->openPushBtn_->setSelected(!turningOff);
+        self->webView_->setHidden(turningOff);
+    });
+}
