@@ -35,6 +35,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
+#include "Classes/menu/MCDishMainVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderManager.h"
@@ -104,6 +105,7 @@ void MCAppDelegate::registerStoryboards() {
     MCCouponEffectStatisticsVC::registerStoryboard();
     MCCheckCouponStatisticsVC::registerStoryboard();
     MCReturnCouponUnusedVC::registerStoryboard();
+    MCDishMainVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {
