@@ -96,6 +96,10 @@ if [ "${1:-}" = "--hours" ]; then
   export SIGNIN_CHECK_HOURS=1
   shift
 fi
+if [ "${1:-}" = "--dishes" ]; then
+  export SIGNIN_CHECK_DISHES=1
+  shift
+fi
 if [ "${1:-}" = "--return" ]; then
   export SIGNIN_CHECK_RETURN=1
   shift
@@ -323,6 +327,11 @@ fi
 
 if [ -n "${SIGNIN_CHECK_HOURS:-}" ]; then
   . tools/xvfb-businesshours-steps.sh
+  exit $?
+fi
+
+if [ -n "${SIGNIN_CHECK_DISHES:-}" ]; then
+  . tools/xvfb-dishmain-steps.sh
   exit $?
 fi
 

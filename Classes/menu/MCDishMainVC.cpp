@@ -40,11 +40,11 @@ void MCDishMainVC::viewDidLoad() {
     editeDishBtn_ = makeButton("编辑菜品", "dish_edit", true);
     categaryManagerBtn_ = makeButton("菜品分类", "dish_manager", true);
     courseBtn_ = makeButton("套餐管理", "dish_icon", true);
-    featureDishBtn_ = makeButton("特色菜推荐", "dish", true);
+    featureDishBtn_ = makeButton("特色菜推荐", "prize_marker", true);
     shelvesBtn_ = makeButton("已下架菜品", "minus_dish", true);
     soldOutDishBtn_ = makeButton("菜品沽清", "dish_minus", true);
-    adversiementBtn_ = makeButton("滚动广告", "add_text", true);
-    onlineDishBtn_ = makeButton("在线点菜", "employee_dish_menu_normal", false);
+    adversiementBtn_ = makeButton("滚动广告", "new_order_alert_icon", true);
+    onlineDishBtn_ = makeButton("在线点菜", "order_icon_2", false);
     directPayBtn_ = makeButton("直接付款", "add_cooking", false);
     viewDidLayoutSubviews();
 }
