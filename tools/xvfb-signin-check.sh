@@ -106,6 +106,10 @@ if [ "${1:-}" = "--about" ]; then
   export SIGNIN_CHECK_ABOUT=1
   shift
 fi
+if [ "${1:-}" = "--dishes" ]; then
+  export SIGNIN_CHECK_DISHES=1
+  shift
+fi
 if [ "${1:-}" = "--return" ]; then
   export SIGNIN_CHECK_RETURN=1
   shift
@@ -357,6 +361,11 @@ fi
 
 if [ -n "${SIGNIN_CHECK_STOREINFO:-}" ]; then
   . tools/xvfb-storeinfo-steps.sh
+  exit $?
+fi
+
+if [ -n "${SIGNIN_CHECK_DISHES:-}" ]; then
+  . tools/xvfb-dishmain-steps.sh
   exit $?
 fi
 

@@ -35,6 +35,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
+#include "Classes/menu/MCDishMainVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
 #include "Classes/menu/MCEditDishVC.h"
@@ -132,6 +133,7 @@ void MCAppDelegate::registerStoryboards() {
     MCSetMealVC::registerStoryboard();
     MCPreviewReturnCouponVC::registerStoryboard();
     MCEditeMicroTemplateVC::registerStoryboard();
+    MCDishMainVC::registerStoryboard();
 }
 
 bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const Json& options) {

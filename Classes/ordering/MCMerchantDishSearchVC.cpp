@@ -1,5 +1,7 @@
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 
+#include "Classes/menu/MCDishSearchCell.h"
+
 #include "Classes/ordering/MCMerchantMenuSeachCell.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
@@ -83,6 +85,13 @@ NSInteger MCMerchantDishSearchVC::numberOfRowsInSection(UITableView&, NSInteger)
 }
 
 std::shared_ptr<UITableViewCell> MCMerchantDishSearchVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    if (isBatchSelection()) {
+        // The batch rows show the tick of each dish.
+        auto tick = MCDishSearchCell::cellWithTableView(table);
+        if (path.row >= 0 && static_cast<std::size_t>(path.row) < dataSource_.size())
+            tick->setDish(dataSource_[static_cast<std::size_t>(path.row)]);
+        return tick;
+    }
     auto cell = MCMerchantMenuSeachCell::cellWithTableView(table);
     cell->setNotShowSoldOutLabel(fromType_ == std::optional<std::string>("setmeal"));
     if (path.row >= 0 && static_cast<std::size_t>(path.row) < dataSource_.size())

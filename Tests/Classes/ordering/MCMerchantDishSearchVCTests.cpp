@@ -6,6 +6,7 @@
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Classes/ordering/MCMerchantMenuCell.h"
 #include "Classes/ordering/MCMerchantMenuSeachCell.h"
+#include "Classes/menu/MCDishSearchCell.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/support/TestEnvironment.h"
@@ -59,9 +60,11 @@ protected:
         return out;
     }
     std::shared_ptr<MCMerchantMenuSeachCell> row(NSInteger i) {
+        return std::dynamic_pointer_cast<MCMerchantMenuSeachCell>(anyRow(i));
+    }
+    std::shared_ptr<UITableViewCell> anyRow(NSInteger i) {
         screen->tableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<MCMerchantMenuSeachCell>(
-            screen->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0)));
+        return screen->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0));
     }
     void type(const std::string& text) {
         uitest::typeText(*screen->searchField(), text);
@@ -71,7 +74,7 @@ protected:
         uitest::deleteBackward(*screen->searchField(), 40);
     }
     void tapRow(NSInteger i) {
-        auto cell = row(i);
+        auto cell = anyRow(i);
         ASSERT_TRUE(cell);
         uitest::tap(*cell);
     }
@@ -146,14 +149,14 @@ TEST_F(MCMerchantDishSearchVCTest, BadgesAgreeWithTheMenuAfterOrderingFromTheSea
 TEST_F(MCMerchantDishSearchVCTest, SoldOutDishesPerMode) {
     struct Case {
         std::optional<std::string> mode;
-        bool soldOutShown;
+        bool soldOutShown; // ordering rows; batch rows show a tick instead
         NSUInteger numAfterTap;
         bool selected;
     };
     const std::vector<Case> cases = {
         {std::nullopt, true, 0, false},
         {std::string("setmeal"), false, 1, false},
-        {std::string("9"), true, 1, true}, // batch toggles even a sold-out dish
+        {std::string("9"), false, 1, true}, // batch toggles even a sold-out dish
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode.value_or("ordering"));
@@ -162,8 +165,21 @@ TEST_F(MCMerchantDishSearchVCTest, SoldOutDishesPerMode) {
         open(c.mode);
         type("沙茶");
         ASSERT_EQ(rows(), std::vector<std::string>{"D3"});
-        EXPECT_EQ(!row(0)->dishSoldOutLabel()->isHidden(), c.soldOutShown);
+        const bool batch = c.mode == std::optional<std::string>("9");
+        if (batch) {
+            auto tick = std::dynamic_pointer_cast<MCDishSearchCell>(anyRow(0));
+            ASSERT_TRUE(tick) << "batch rows are tick rows";
+            EXPECT_FALSE(tick->dishSelectBtn()->isSelected());
+        } else {
+            ASSERT_TRUE(row(0));
+            EXPECT_EQ(!row(0)->dishSoldOutLabel()->isHidden(), c.soldOutShown);
+        }
         tapRow(0);
+        if (batch) {
+            auto tick = std::dynamic_pointer_cast<MCDishSearchCell>(anyRow(0));
+            ASSERT_TRUE(tick);
+            EXPECT_TRUE(tick->dishSelectBtn()->isSelected()) << "the row shows the tick after the tap";
+        }
         EXPECT_EQ(menuDishes[2]->num(), c.numAfterTap);
         EXPECT_EQ(menuDishes[2]->isSelect, c.selected);
         EXPECT_EQ(cart->size(), c.numAfterTap);
