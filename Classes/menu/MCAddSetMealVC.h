@@ -23,7 +23,7 @@
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UITableView.h"
 
-#include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCDishEditorRoute.h"
 
 #include <memory>
 #include <optional>
@@ -34,7 +34,7 @@ class MCAddSetMealVC : public MCBaseVC,
                        public UITableViewDelegate,
                        public MCAddNewDishHeaderViewDelegate,
                        public MCSetMealMembersReceiver,
-                       public MCAddSetMealHandOff {
+                       public MCDishEditorTarget {
 public:
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCAddSetMealVC";
@@ -45,7 +45,7 @@ public:
 
     std::optional<std::string> OutdishId;
     void setOutdishId(const std::optional<std::string>& dishId) override { OutdishId = dishId; }
-    void setPopToViewController(const std::shared_ptr<UIViewController>& vc) { popToViewController_ = vc; }
+    void setPopToViewController(const std::shared_ptr<UIViewController>& vc) override { popToViewController_ = vc; }
     std::shared_ptr<UIViewController> popToViewController() const { return popToViewController_.lock(); }
 
     const MCMerchantMenuDishArray& addMenuDish() const { return addMenuDish_; }

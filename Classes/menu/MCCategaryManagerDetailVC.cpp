@@ -9,7 +9,7 @@
 #include "Classes/menu/MCCategaryFrame.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
-#include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
@@ -519,11 +519,11 @@ void MCCategaryManagerDetailVC::editDish(const std::shared_ptr<MCMerchantMenuDis
     UIViewController::Ptr editor;
     if (dish->dishType != 0) {
         // A set meal keeps its members only in the set-meal editor.
-        editor = sb->instantiateViewControllerWithIdentifier(MCAddSetMealHandOff::kStoryboardIdentifier);
-        if (auto* input = dynamic_cast<MCAddSetMealHandOff*>(editor.get())) input->setOutdishId(dish->dishId);
+        editor = sb->instantiateViewControllerWithIdentifier(kMCAddSetMealIdentifier);
+        if (auto* input = dynamic_cast<MCDishEditorTarget*>(editor.get())) input->setOutdishId(dish->dishId);
     } else {
-        editor = sb->instantiateViewControllerWithIdentifier(MCEditDishHandOff::kStoryboardIdentifier);
-        if (auto* input = dynamic_cast<MCEditDishHandOff*>(editor.get())) input->setEditDish(dish);
+        editor = sb->instantiateViewControllerWithIdentifier(kMCEditDishIdentifier);
+        if (auto* input = dynamic_cast<MCDishEditorTarget*>(editor.get())) input->setEditDish(dish);
     }
     if (!editor) return;
     if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
@@ -741,8 +741,8 @@ void MCCategaryManagerDetailVC::addNewDish() {
     membership->name = groupInfo ? groupInfo->dishGroupName : std::nullopt;
     dish->groups = std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>>{membership};
     auto editor = UIStoryboard::storyboardWithName(kStoryboardName)
-                      ->instantiateViewControllerWithIdentifier(MCEditDishHandOff::kStoryboardIdentifier);
-    if (auto* input = dynamic_cast<MCEditDishHandOff*>(editor.get())) input->setEditDish(dish);
+                      ->instantiateViewControllerWithIdentifier(kMCEditDishIdentifier);
+    if (auto* input = dynamic_cast<MCDishEditorTarget*>(editor.get())) input->setEditDish(dish);
     if (!editor) return;
     if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
 }

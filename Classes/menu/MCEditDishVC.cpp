@@ -92,8 +92,8 @@ std::shared_ptr<MCMerchantMenuDish> MCEditDishVC::editingCopy(const MCMerchantMe
 
 void MCEditDishVC::registerStoryboard() {
     auto sb = UIStoryboard::storyboardWithName("dish");
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCEditDishVC>(); });
+    if (!sb->hasViewController(kMCEditDishIdentifier))
+        sb->registerViewController(kMCEditDishIdentifier, [] { return std::make_shared<MCEditDishVC>(); });
 }
 
 void MCEditDishVC::setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {

@@ -19,7 +19,7 @@
 
 #include "Classes/kits/KQBaseTableViewAdapter.h"
 #include "Classes/kits/MCBaseVC.h"
-#include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCEditDishAdapter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UITextField.h"
@@ -35,7 +35,7 @@ class MCEditDishVC : public MCBaseVC,
                      public KQBaseTableViewAdapterSupport,
                      public MCEditDishAdapterSupport,
                      public UITextFieldDelegate,
-                     public MCEditDishHandOff {
+                     public MCDishEditorTarget {
 public:
     // Storyboard "dish", "MCEditDishVC": how the dish lists open the screen.
     static void registerStoryboard();
@@ -47,7 +47,7 @@ public:
     // Set before the screen is shown. The screen keeps a deep copy.
     void setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish) override;
     std::shared_ptr<MCMerchantMenuDish> editDish() override { return editDish_; }
-    void setPopToViewController(const std::shared_ptr<UIViewController>& vc) { popToViewController_ = vc; }
+    void setPopToViewController(const std::shared_ptr<UIViewController>& vc) override { popToViewController_ = vc; }
     std::shared_ptr<UIViewController> popToViewController() const { return popToViewController_.lock(); }
 
     std::shared_ptr<UITableView> tableView() override { return tableView_.lock(); }

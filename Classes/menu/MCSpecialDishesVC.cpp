@@ -4,7 +4,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
-#include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortParam.h"
@@ -369,8 +369,8 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
         if (hud) hud->hide(true);
         if (!alive.lock()) return;
         auto editor = UIStoryboard::storyboardWithName(kStoryboardName)
-                          ->instantiateViewControllerWithIdentifier(MCEditDishHandOff::kStoryboardIdentifier);
-        if (auto* input = dynamic_cast<MCEditDishHandOff*>(editor.get())) input->setEditDish(dish);
+                          ->instantiateViewControllerWithIdentifier(kMCEditDishIdentifier);
+        if (auto* input = dynamic_cast<MCDishEditorTarget*>(editor.get())) input->setEditDish(dish);
         if (!editor) return;
         if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
     };

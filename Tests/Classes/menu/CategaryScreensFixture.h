@@ -7,7 +7,7 @@
 
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
-#include "Classes/menu/MCDishEditorHandOff.h"
+#include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCSelectDishDetailVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCShelveDishVC.h"
@@ -20,15 +20,17 @@
 #include <string>
 #include <vector>
 
-class StandInEditor : public MCBaseVC, public MCEditDishHandOff, public MCAddSetMealHandOff {
+class StandInEditor : public MCBaseVC, public MCDishEditorTarget {
 public:
     explicit StandInEditor(std::string name) : name_(std::move(name)) {}
     void setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish) override { editDish = dish; }
     void setOutdishId(const std::optional<std::string>& dishId) override { outdishId = dishId; }
+    void setPopToViewController(const std::shared_ptr<UIViewController>& vc) override { popTo = vc; }
     std::string className() const override { return name_; }
 
     std::shared_ptr<MCMerchantMenuDish> editDish;
     std::optional<std::string> outdishId;
+    std::weak_ptr<UIViewController> popTo;
 
 private:
     std::string name_;
