@@ -251,14 +251,12 @@ KQLoadingHud* MCCategaryManagerDetailVC::loadHud() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         double navHeight = 44;
         if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无菜品"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("empty_categary"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadData();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight), "暂无菜品",
+            UIImage::imageNamed("empty_categary"), this, [this, alive] {
+                if (alive.lock()) loadData();
+            });
         view()->addSubview(loadHud_);
     }
     return loadHud_.get();

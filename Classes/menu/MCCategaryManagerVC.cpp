@@ -119,14 +119,12 @@ KQLoadingHud* MCCategaryManagerVC::loadHud() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         double navHeight = 44;
         if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无数据"), std::string(), nullptr, nullptr, UIImage::imageNamed("no_data_img"),
-                              4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadData();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight), "暂无数据",
+            UIImage::imageNamed("no_data_img"), this, [this, alive] {
+                if (alive.lock()) loadData();
+            });
         view()->addSubview(loadHud_);
     }
     return loadHud_.get();

@@ -125,14 +125,12 @@ KQLoadingHud* MCShelveDishVC::loadHud() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         double navHeight = 44;
         if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (screen.height - kLoadHudHeight + 120) * 0.5 - navHeight, screen.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无已下架的菜品"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("shelveDish_noData"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadData();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, (screen.height - kLoadHudHeight + 120) * 0.5 - navHeight, screen.width, kLoadHudHeight), "暂无已下架的菜品",
+            UIImage::imageNamed("shelveDish_noData"), this, [this, alive] {
+                if (alive.lock()) loadData();
+            });
         view()->addSubview(loadHud_);
     }
     return loadHud_.get();

@@ -191,14 +191,12 @@ void MCSpecialDishesVC::setNavigationBarHidden(bool hidden) {
 
 KQLoadingHud* MCSpecialDishesVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无特色菜"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("recommended_specialties_no_speciality"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadDatas();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight), "暂无特色菜",
+            UIImage::imageNamed("recommended_specialties_no_speciality"), this, [this, alive] {
+                if (alive.lock()) loadDatas();
+            });
         view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }
