@@ -1,6 +1,7 @@
 #include "Classes/report/MCCheckCouponStatisticsVC.h"
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -12,16 +13,7 @@ void MCCheckCouponStatisticsVC::registerStoryboard() {
         sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponStatisticsVC>(); });
 }
 
-void MCCheckCouponStatisticsVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(UIColor::whiteColor());
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
-}
+void MCCheckCouponStatisticsVC::loadView() { setView(mc_plainListRoot(tableView_)); }
 
 void MCCheckCouponStatisticsVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
@@ -33,10 +25,7 @@ void MCCheckCouponStatisticsVC::viewDidLoad() {
 void MCCheckCouponStatisticsVC::setupTableView() {
     auto table = tableView_.lock();
     if (!table) return;
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    mc_setupPlainList(*table, this, this);
     table->setSectionHeaderHeight(30);
 }
 

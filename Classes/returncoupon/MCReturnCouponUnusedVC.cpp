@@ -1,7 +1,7 @@
 #include "Classes/returncoupon/MCReturnCouponUnusedVC.h"
 
-#include "Classes/core/MCRefreshFooter.h"
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCReportManager.h"
@@ -22,16 +22,7 @@ void MCReturnCouponUnusedVC::registerStoryboard() {
     sb->registerSegue(kStoryboardIdentifier, kNoticeSegue, MCUnusedCouponNoticeSettingVC::kStoryboardIdentifier);
 }
 
-void MCReturnCouponUnusedVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(UIColor::whiteColor());
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
-}
+void MCReturnCouponUnusedVC::loadView() { setView(mc_plainListRoot(tableView_)); }
 
 void MCReturnCouponUnusedVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
@@ -44,17 +35,12 @@ void MCReturnCouponUnusedVC::viewDidLoad() {
 void MCReturnCouponUnusedVC::setupTableView() {
     auto table = tableView_.lock();
     if (!table) return;
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    mc_setupPlainList(*table, this, this);
     table->setSectionHeaderHeight(30);
-    auto footer = MCRefreshFooter::refreshView();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    footer->setRefreshAction([weak] {
+    mc_addLoadMoreFooter(*table, [weak] {
         if (auto self = std::static_pointer_cast<MCReturnCouponUnusedVC>(weak.lock())) self->loadDataNeedHud(false);
     });
-    kt_addRefreshFooterView(*table, footer);
 }
 
 std::vector<std::shared_ptr<MCReportUnusedCouponGroup>> MCReturnCouponUnusedVC::groupsFrom(
