@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/core/UITableView+MCPlainList.h"
+#include "Classes/kits/KQTableGroupData+Lookup.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -56,12 +57,7 @@ void MCCheckCouponStatisticsVC::loadData() {
 }
 
 std::shared_ptr<MCCouponEffectStatisticsItem> MCCheckCouponStatisticsVC::itemAt(const NSIndexPath& indexPath) const {
-    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= dataSource_.size()) return nullptr;
-    const auto& items = dataSource_[static_cast<std::size_t>(indexPath.section)]->items;
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size()) return nullptr;
-    const auto* item = std::any_cast<std::shared_ptr<MCCouponEffectStatisticsItem>>(
-        &items[static_cast<std::size_t>(indexPath.row)]);
-    return item ? *item : nullptr;
+    return kq_groupItemAt<MCCouponEffectStatisticsItem>(dataSource_, indexPath.section, indexPath.row);
 }
 
 NSInteger MCCheckCouponStatisticsVC::numberOfSectionsInTableView(UITableView&) {
@@ -69,8 +65,7 @@ NSInteger MCCheckCouponStatisticsVC::numberOfSectionsInTableView(UITableView&) {
 }
 
 NSInteger MCCheckCouponStatisticsVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return 0;
-    return static_cast<NSInteger>(dataSource_[static_cast<std::size_t>(section)]->items.size());
+    return kq_groupRowCount(dataSource_, section);
 }
 
 std::shared_ptr<UITableViewCell> MCCheckCouponStatisticsVC::cellForRowAtIndexPath(UITableView& tableView,
@@ -87,10 +82,11 @@ std::optional<double> MCCheckCouponStatisticsVC::heightForRowAtIndexPath(UITable
 std::optional<double> MCCheckCouponStatisticsVC::heightForHeaderInSection(UITableView&, NSInteger) { return 30; }
 
 std::shared_ptr<UIView> MCCheckCouponStatisticsVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return nullptr;
+    const auto group = kq_groupAt(dataSource_, section);
+    if (!group) return nullptr;
     auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView(tableView);
     header->setTitleLabelPadding(10);
-    header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(section)]->header.value_or(""));
+    header->titleLabel()->setText(group->header.value_or(""));
     header->contentView()->setBackgroundColor(UIColor::colorWithRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1));
     return header;
 }

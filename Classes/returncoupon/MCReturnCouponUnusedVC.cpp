@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/core/UITableView+MCPlainList.h"
+#include "Classes/kits/KQTableGroupData+Lookup.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCReportManager.h"
@@ -135,11 +136,7 @@ void MCReturnCouponUnusedVC::prepareForSegue(UIStoryboardSegue& segue, const std
 }
 
 std::shared_ptr<MCUnusedReturnCoupon> MCReturnCouponUnusedVC::couponAt(const NSIndexPath& indexPath) const {
-    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= dataSource_.size()) return nullptr;
-    const auto& items = dataSource_[static_cast<std::size_t>(indexPath.section)]->items;
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size()) return nullptr;
-    const auto* c = std::any_cast<std::shared_ptr<MCUnusedReturnCoupon>>(&items[static_cast<std::size_t>(indexPath.row)]);
-    return c ? *c : nullptr;
+    return kq_groupItemAt<MCUnusedReturnCoupon>(dataSource_, indexPath.section, indexPath.row);
 }
 
 NSInteger MCReturnCouponUnusedVC::numberOfSectionsInTableView(UITableView&) {
@@ -147,8 +144,7 @@ NSInteger MCReturnCouponUnusedVC::numberOfSectionsInTableView(UITableView&) {
 }
 
 NSInteger MCReturnCouponUnusedVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return 0;
-    return static_cast<NSInteger>(dataSource_[static_cast<std::size_t>(section)]->items.size());
+    return kq_groupRowCount(dataSource_, section);
 }
 
 std::shared_ptr<UITableViewCell> MCReturnCouponUnusedVC::cellForRowAtIndexPath(UITableView& tableView,
@@ -165,8 +161,8 @@ std::optional<double> MCReturnCouponUnusedVC::heightForRowAtIndexPath(UITableVie
 std::optional<double> MCReturnCouponUnusedVC::heightForHeaderInSection(UITableView&, NSInteger) { return 30; }
 
 std::shared_ptr<UIView> MCReturnCouponUnusedVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return nullptr;
-    const auto& group = dataSource_[static_cast<std::size_t>(section)];
+    const auto group = kq_groupAt(dataSource_, section);
+    if (!group) return nullptr;
     auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView(tableView);
     header->setTitleLabelPadding(15);
     header->titleLabel()->setText(group->header.value_or(""));
