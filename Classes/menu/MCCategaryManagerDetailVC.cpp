@@ -11,6 +11,7 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishEditorHandOff.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuConfirmPopup.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
@@ -486,20 +487,10 @@ MCAlertView* MCCategaryManagerDetailVC::openAlert() const {
 void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     if (auto old = popup_.lock()) old->hideAnimation(false);
     setMealNotice_ = false;
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
-    alert->titleLabel()->setText(std::string("菜品下架"));
-    alert->subTitle()->setText(std::string("下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品"));
-    alert->leftBtn()->setTitle("取消", UIControlStateNormal);
-    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
-    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
-    alert->leftBtn()->layer()->setBorderWidth(0.5);
-    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
-    alert->rightBtn()->setTitle("确定下架", UIControlStateNormal);
-    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    const auto confirm = MCMenuConfirmPopup::make("菜品下架",
+                                                  "下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品", "确定下架");
+    auto& alert = confirm.alert;
+    auto& popup = confirm.popup;
     popup_ = popup;
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup;
@@ -518,12 +509,7 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
         }
         shelve(dish);
     });
-    UIView* target = view()->window();
-    if (!target) {
-        auto key = UIApplication::sharedApplication().keyWindow();
-        target = key ? static_cast<UIView*>(key.get()) : view().get();
-    }
-    popup->showInView(target, true);
+    confirm.showOver(*this);
 }
 
 void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>& dish) {

@@ -9,6 +9,7 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuConfirmPopup.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
@@ -436,20 +437,10 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
 
 void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
     if (auto old = popup_.lock()) old->hideAnimation(false);
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
-    alert->titleLabel()->setText(std::string("删除类别"));
-    alert->subTitle()->setText(std::string("需要将该类别下的菜品放入其他类别才能删除!"));
-    alert->leftBtn()->setTitle("取消", UIControlStateNormal);
-    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
-    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
-    alert->leftBtn()->layer()->setBorderWidth(0.5);
-    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
-    alert->rightBtn()->setTitle("放入其他类别", UIControlStateNormal);
-    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    const auto confirm = MCMenuConfirmPopup::make("删除类别",
+                                                  "需要将该类别下的菜品放入其他类别才能删除!", "放入其他类别");
+    auto& alert = confirm.alert;
+    auto& popup = confirm.popup;
     popup_ = popup;
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup;
@@ -473,12 +464,7 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
             if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
         });
     });
-    UIView* target = view()->window();
-    if (!target) {
-        auto key = UIApplication::sharedApplication().keyWindow();
-        target = key ? static_cast<UIView*>(key.get()) : view().get();
-    }
-    popup->showInView(target, true);
+    confirm.showOver(*this);
 }
 
 void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,
