@@ -72,6 +72,15 @@ void KQLoadingHud::addTarget(const void* target, std::function<void()> action) {
         }, UIControlEventTouchUpInside);
 }
 
+std::shared_ptr<KQLoadingHud> KQLoadingHud::listPlaceholder(const CGRect& frame, const std::string& emptyTitle,
+                                                           const UIImagePtr& emptyImage, const void* target,
+                                                           std::function<void()> reload) {
+    auto hud = std::make_shared<KQLoadingHud>(frame);
+    hud->setTextTile(emptyTitle, std::string(), nullptr, nullptr, emptyImage, 4);
+    hud->addTarget(target, std::move(reload));
+    return hud;
+}
+
 void KQLoadingHud::apply(const StatusLook& look) {
     if (auto l = textLabel_.lock()) l->setText(look.title);
     if (auto b = reloadBtn_.lock()) {

@@ -36,6 +36,11 @@ public:
                      const KQHudImage& image, std::int32_t forStatus);
     // The retry button's touch-up-inside.
     void addTarget(const void* target, std::function<void()> forReloadBtnAction);
+    // A placeholder in `frame` whose empty status (4) shows `emptyTitle` over
+    // `emptyImage` with an empty button title, and whose retry button runs `reload`.
+    static std::shared_ptr<KQLoadingHud> listPlaceholder(const CGRect& frame, const std::string& emptyTitle,
+                                                         const UIImagePtr& emptyImage, const void* target,
+                                                         std::function<void()> reload);
 
     struct StatusLook {
         std::optional<std::string> title;

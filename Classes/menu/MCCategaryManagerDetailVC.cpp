@@ -11,6 +11,8 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuConfirmPopup.h"
+#include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -36,9 +38,6 @@ UIColorPtr blue() { return rgb(21, 94, 181); }
 const std::optional<std::string> kOk("00");
 
 double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
-double textHeight(const std::string& text, double size) {
-    return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).height;
-}
 
 std::shared_ptr<UIButton> rowButton(const std::string& title, const UIColorPtr& colour) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
@@ -48,14 +47,6 @@ std::shared_ptr<UIButton> rowButton(const std::string& title, const UIColorPtr& 
     button->layer()->setBorderWidth(0.5);
     button->layer()->setBorderColor(colour);
     button->layer()->setCornerRadius(3);
-    return button;
-}
-
-std::shared_ptr<UIButton> headerButton(const std::string& title, double size, const UIColorPtr& colour) {
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->setTitle(title, UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(size));
-    button->setTitleColor(colour, UIControlStateNormal);
     return button;
 }
 
@@ -261,14 +252,12 @@ KQLoadingHud* MCCategaryManagerDetailVC::loadHud() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         double navHeight = 44;
         if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无菜品"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("empty_categary"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadData();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight), "暂无菜品",
+            UIImage::imageNamed("empty_categary"), this, [this, alive] {
+                if (alive.lock()) loadData();
+            });
         view()->addSubview(loadHud_);
     }
     return loadHud_.get();
@@ -359,70 +348,29 @@ std::shared_ptr<UIView> MCCategaryManagerDetailVC::viewForHeaderInSection(UITabl
         };
     };
     if (status_ == 0) {
-        auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
-        header->setBackgroundColor(rgb(246, 246, 246));
-        auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
-        line->setBackgroundColor(rgb(230, 230, 230));
-        header->addSubview(line);
+        auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         const std::size_t count = groupInfo && groupInfo->dishes() ? groupInfo->dishes()->size() : 0;
-        auto label = std::make_shared<UILabel>(CGRectMake(10, 0, 100, 50));
-        label->setText("菜品(" + std::to_string(count) + ")");
-        label->setFont(UIFont::systemFontOfSize(16));
-        label->setTextColor(rgb(149, 149, 149));
-        header->addSubview(label);
-        double right = w - 10;
-        const std::pair<const char*, NSInteger> buttons[] = {{"编辑", 3}, {"排序", 2}, {"更换类别", 1}};
-        for (const auto& [title, tag] : buttons) {
-            const double bw = textWidth(title, 15);
-            auto b = headerButton(title, 15, rgb(39, 105, 185));
-            b->setTag(tag);
-            b->setFrame(CGRectMake(right - bw, 0, bw, 50));
-            UIButton* raw = b.get();
-            b->addTarget(this, [this, alive, raw](UIControl&) {
-                if (alive.lock()) titleBtnClick(*raw);
-            }, UIControlEventTouchUpInside);
-            header->addSubview(b);
-            right -= bw + 15;
-        }
+        MCModeHeader::addTitle(*header, "菜品(" + std::to_string(count) + ")", CGRectMake(10, 0, 100, 50));
+        auto link = [this, alive](UIControl& sender) {
+            if (alive.lock()) titleBtnClick(static_cast<UIButton&>(sender));
+        };
+        MCModeHeader::addLinks(*header, this, w - 10, 15, 15, rgb(39, 105, 185),
+                               {{"编辑", link, 3}, {"排序", link, 2}, {"更换类别", link, 1}});
         return header;
     }
 
-    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 70));
-    header->setBackgroundColor(blue());
     const std::string text = status_ == 1 ? "请选择要更换类别的菜品" : status_ == 2 ? "按住类别后上下拖动可调整排序" : "编辑菜品";
     const double size = status_ == 1 ? 15 : status_ == 2 ? 13 : 16;
-    auto label = std::make_shared<UILabel>();
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(UIColor::whiteColor());
-    const double lh = textHeight(text, size);
-    label->setFrame(CGRectMake(10, (70 - lh) / 2 + 10, textWidth(text, size), lh));
-    header->addSubview(label);
-
-    const std::string rightTitle = status_ == 1 ? "更换类别" : "完成";
     const double rightSize = status_ == 3 ? 15 : 14;
-    const double bw = status_ == 1 ? textWidth("更换类别", 14) : textWidth("完成", rightSize) + 20;
-    auto rightBtn = headerButton(rightTitle, rightSize, blue());
-    rightBtn->setBackgroundColor(UIColor::whiteColor());
-    rightBtn->setFrame(CGRectMake(w - 10 - bw, 30, bw, 30));
-    rightBtn->addTarget(this,
-                        action(status_ == 1   ? &MCCategaryManagerDetailVC::changeCategary
-                               : status_ == 2 ? &MCCategaryManagerDetailVC::sureSort
-                                              : &MCCategaryManagerDetailVC::backToMain),
-                        UIControlEventTouchUpInside);
-    header->addSubview(rightBtn);
-    if (status_ == 1 || status_ == 2) {
-        auto cancel = headerButton("取消", 14, UIColor::whiteColor());
-        cancel->layer()->setBorderWidth(1);
-        cancel->layer()->setBorderColor(UIColor::whiteColor());
-        cancel->setFrame(CGRectMake(CGRectGetMinX(rightBtn->frame()) - 10 - bw, 30, bw, 30));
-        cancel->addTarget(this,
-                          action(status_ == 1 ? &MCCategaryManagerDetailVC::backToMain
-                                              : &MCCategaryManagerDetailVC::backToMainReloadData),
-                          UIControlEventTouchUpInside);
-        header->addSubview(cancel);
-    }
-    return header;
+    const MCModeHeader::Button done =
+        status_ == 1 ? MCModeHeader::Button{"更换类别", 14, textWidth("更换类别", 14), action(&MCCategaryManagerDetailVC::changeCategary)}
+                     : MCModeHeader::Button{"完成", rightSize, MCModeHeader::paddedWidth("完成", rightSize),
+                                            action(status_ == 2 ? &MCCategaryManagerDetailVC::sureSort
+                                                                : &MCCategaryManagerDetailVC::backToMain)};
+    UIControl::Action cancel;
+    if (status_ == 1 || status_ == 2)
+        cancel = action(status_ == 1 ? &MCCategaryManagerDetailVC::backToMain : &MCCategaryManagerDetailVC::backToMainReloadData);
+    return MCModeHeader::working(w, this, text, size, done, std::move(cancel));
 }
 
 void MCCategaryManagerDetailVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
@@ -539,20 +487,10 @@ MCAlertView* MCCategaryManagerDetailVC::openAlert() const {
 void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     if (auto old = popup_.lock()) old->hideAnimation(false);
     setMealNotice_ = false;
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
-    alert->titleLabel()->setText(std::string("菜品下架"));
-    alert->subTitle()->setText(std::string("下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品"));
-    alert->leftBtn()->setTitle("取消", UIControlStateNormal);
-    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
-    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
-    alert->leftBtn()->layer()->setBorderWidth(0.5);
-    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
-    alert->rightBtn()->setTitle("确定下架", UIControlStateNormal);
-    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    const auto confirm = MCMenuConfirmPopup::make("菜品下架",
+                                                  "下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品", "确定下架");
+    auto& alert = confirm.alert;
+    auto& popup = confirm.popup;
     popup_ = popup;
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup;
@@ -571,12 +509,7 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
         }
         shelve(dish);
     });
-    UIView* target = view()->window();
-    if (!target) {
-        auto key = UIApplication::sharedApplication().keyWindow();
-        target = key ? static_cast<UIView*>(key.get()) : view().get();
-    }
-    popup->showInView(target, true);
+    confirm.showOver(*this);
 }
 
 void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>& dish) {

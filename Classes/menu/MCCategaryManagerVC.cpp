@@ -9,6 +9,8 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuConfirmPopup.h"
+#include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -27,23 +29,9 @@
 namespace {
 
 UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
-UIColorPtr blue() { return rgb(21, 94, 181); }
 
 constexpr const char* kLoading = "正在加载，请稍候...";
 const std::optional<std::string> kOk("00");
-
-double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
-double textHeight(const std::string& text, double size) {
-    return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).height;
-}
-
-std::shared_ptr<UILabel> headerLabel(const std::string& text, double size, const UIColorPtr& colour) {
-    auto label = std::make_shared<UILabel>();
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(colour);
-    return label;
-}
 
 } // namespace
 
@@ -132,14 +120,12 @@ KQLoadingHud* MCCategaryManagerVC::loadHud() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         double navHeight = 44;
         if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无数据"), std::string(), nullptr, nullptr, UIImage::imageNamed("no_data_img"),
-                              4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadData();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight), "暂无数据",
+            UIImage::imageNamed("no_data_img"), this, [this, alive] {
+                if (alive.lock()) loadData();
+            });
         view()->addSubview(loadHud_);
     }
     return loadHud_.get();
@@ -265,65 +251,21 @@ std::shared_ptr<UIView> MCCategaryManagerVC::viewForHeaderInSection(UITableView&
         };
     };
     if (status_ == 0) {
-        auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
-        header->setBackgroundColor(rgb(246, 246, 246));
-        auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
-        line->setBackgroundColor(rgb(230, 230, 230));
-        header->addSubview(line);
-        auto label = headerLabel("全部类别", 16, rgb(149, 149, 149));
-        const double lw = textWidth("全部类别", 16), lh = textHeight("全部类别", 16);
-        label->setFrame(CGRectMake(10, (50 - lh) / 2, lw, lh));
-        header->addSubview(label);
-        const double bw = textWidth("编辑", 15);
-        auto editBtn = UIButton::buttonWithType(UIButtonType::Custom);
-        editBtn->setTitle("编辑", UIControlStateNormal);
-        editBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        editBtn->setTitleColor(rgb(39, 105, 185), UIControlStateNormal);
-        editBtn->setFrame(CGRectMake(w - 10 - bw, 0, bw, 50));
-        editBtn->addTarget(this, action(&MCCategaryManagerVC::edit), UIControlEventTouchUpInside);
-        header->addSubview(editBtn);
-        auto sortBtn = UIButton::buttonWithType(UIButtonType::Custom);
-        sortBtn->setTitle("排序", UIControlStateNormal);
-        sortBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        sortBtn->setTitleColor(rgb(39, 105, 185), UIControlStateNormal);
-        sortBtn->setFrame(CGRectMake(CGRectGetMinX(editBtn->frame()) - 15 - bw, 0, bw, 50));
-        sortBtn->addTarget(this, action(&MCCategaryManagerVC::sort), UIControlEventTouchUpInside);
-        header->addSubview(sortBtn);
+        auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
+        MCModeHeader::addTitle(*header, "全部类别");
+        MCModeHeader::addLinks(*header, this, w - 10, 15, 15, rgb(39, 105, 185),
+                               {{"编辑", action(&MCCategaryManagerVC::edit)}, {"排序", action(&MCCategaryManagerVC::sort)}});
         return header;
     }
 
-    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 70));
-    header->setBackgroundColor(blue());
-    const std::string text = status_ == 1 ? "按住类别后上下拖动可调整排序" : "编辑类别";
-    const double size = status_ == 1 ? 13 : 16;
-    auto label = headerLabel(text, size, UIColor::whiteColor());
-    const double lh = textHeight(text, size);
-    label->setFrame(CGRectMake(10, (70 - lh) / 2 + 10, textWidth(text, size), lh));
-    header->addSubview(label);
-
     const double doneSize = status_ == 1 ? 14 : 15;
-    const double doneWidth = textWidth("完成", doneSize) + 20;
-    auto done = UIButton::buttonWithType(UIButtonType::Custom);
-    done->setTitle("完成", UIControlStateNormal);
-    done->titleLabel()->setFont(UIFont::systemFontOfSize(doneSize));
-    done->setTitleColor(blue(), UIControlStateNormal);
-    done->setBackgroundColor(UIColor::whiteColor());
-    done->setFrame(CGRectMake(w - 10 - doneWidth, 30, doneWidth, 30));
-    done->addTarget(this, action(status_ == 1 ? &MCCategaryManagerVC::sureSort : &MCCategaryManagerVC::backToMain),
-                    UIControlEventTouchUpInside);
-    header->addSubview(done);
-    if (status_ == 1) {
-        auto cancel = UIButton::buttonWithType(UIButtonType::Custom);
-        cancel->setTitle("取消", UIControlStateNormal);
-        cancel->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-        cancel->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-        cancel->layer()->setBorderWidth(1);
-        cancel->layer()->setBorderColor(UIColor::whiteColor());
-        cancel->setFrame(CGRectMake(CGRectGetMinX(done->frame()) - 10 - doneWidth, 30, doneWidth, 30));
-        cancel->addTarget(this, action(&MCCategaryManagerVC::backToMainReloadData), UIControlEventTouchUpInside);
-        header->addSubview(cancel);
-    }
-    return header;
+    const MCModeHeader::Button done{
+        "完成", doneSize, MCModeHeader::paddedWidth("完成", doneSize),
+        action(status_ == 1 ? &MCCategaryManagerVC::sureSort : &MCCategaryManagerVC::backToMain)};
+    if (status_ == 1)
+        return MCModeHeader::working(w, this, "按住类别后上下拖动可调整排序", 13, done,
+                                     action(&MCCategaryManagerVC::backToMainReloadData));
+    return MCModeHeader::working(w, this, "编辑类别", 16, done);
 }
 
 void MCCategaryManagerVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) {
@@ -495,20 +437,10 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
 
 void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
     if (auto old = popup_.lock()) old->hideAnimation(false);
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
-    alert->titleLabel()->setText(std::string("删除类别"));
-    alert->subTitle()->setText(std::string("需要将该类别下的菜品放入其他类别才能删除!"));
-    alert->leftBtn()->setTitle("取消", UIControlStateNormal);
-    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
-    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
-    alert->leftBtn()->layer()->setBorderWidth(0.5);
-    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
-    alert->rightBtn()->setTitle("放入其他类别", UIControlStateNormal);
-    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    const auto confirm = MCMenuConfirmPopup::make("删除类别",
+                                                  "需要将该类别下的菜品放入其他类别才能删除!", "放入其他类别");
+    auto& alert = confirm.alert;
+    auto& popup = confirm.popup;
     popup_ = popup;
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup;
@@ -532,12 +464,7 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
             if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
         });
     });
-    UIView* target = view()->window();
-    if (!target) {
-        auto key = UIApplication::sharedApplication().keyWindow();
-        target = key ? static_cast<UIView*>(key.get()) : view().get();
-    }
-    popup->showInView(target, true);
+    confirm.showOver(*this);
 }
 
 void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,

@@ -3,6 +3,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -124,14 +125,12 @@ KQLoadingHud* MCShelveDishVC::loadHud() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         double navHeight = 44;
         if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (screen.height - kLoadHudHeight + 120) * 0.5 - navHeight, screen.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无已下架的菜品"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("shelveDish_noData"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadData();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, (screen.height - kLoadHudHeight + 120) * 0.5 - navHeight, screen.width, kLoadHudHeight), "暂无已下架的菜品",
+            UIImage::imageNamed("shelveDish_noData"), this, [this, alive] {
+                if (alive.lock()) loadData();
+            });
         view()->addSubview(loadHud_);
     }
     return loadHud_.get();
@@ -197,13 +196,8 @@ std::optional<double> MCShelveDishVC::heightForHeaderInSection(UITableView&, NSI
 std::shared_ptr<UIView> MCShelveDishVC::viewForHeaderInSection(UITableView& table, NSInteger) {
     if (dataSource_.empty()) return nullptr;
     const double w = table.bounds().size.width;
-    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
-    header->setBackgroundColor(rgb(246, 246, 246));
-    auto label = std::make_shared<UILabel>(CGRectMake(10, 0, 100, 50));
-    label->setText(std::string("已下架菜品"));
-    label->setFont(UIFont::systemFontOfSize(16));
-    label->setTextColor(rgb(149, 149, 149));
-    header->addSubview(label);
+    auto header = MCModeHeader::normal(w, rgb(216, 216, 216));
+    MCModeHeader::addTitle(*header, "已下架菜品", CGRectMake(10, 0, 100, 50));
     const double bw = kt_sizeWithFont("全部删除", UIFont::systemFontOfSize(16)).width;
     std::weak_ptr<bool> alive = alive_;
     auto make = [&](const std::string& title, double right, bool sale) {
@@ -223,9 +217,6 @@ std::shared_ptr<UIView> MCShelveDishVC::viewForHeaderInSection(UITableView& tabl
     };
     make("全部删除", w - 10, false);
     make("全部上架", w - 10 - bw - 10, true);
-    auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
-    line->setBackgroundColor(rgb(216, 216, 216));
-    header->addSubview(line);
     return header;
 }
 

@@ -135,14 +135,12 @@ void MCSoldOutDishVC::viewDidLayoutSubviews() {
 
 KQLoadingHud* MCSoldOutDishVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无已沽清的菜品"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("Items_out_of_stock_not_out_of_stock"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadDatas();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight), "暂无已沽清的菜品",
+            UIImage::imageNamed("Items_out_of_stock_not_out_of_stock"), this, [this, alive] {
+                if (alive.lock()) loadDatas();
+            });
         view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }

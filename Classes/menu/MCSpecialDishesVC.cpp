@@ -6,6 +6,7 @@
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortParam.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
@@ -23,13 +24,7 @@
 namespace {
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-UIColorPtr blue() { return rgb(21, 94, 181); }
 const std::optional<std::string> kOk("00");
-
-double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
-double textHeight(const std::string& text, double size) {
-    return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).height;
-}
 
 std::vector<std::string> splitIds(const std::string& text) {
     std::vector<std::string> out;
@@ -196,14 +191,12 @@ void MCSpecialDishesVC::setNavigationBarHidden(bool hidden) {
 
 KQLoadingHud* MCSpecialDishesVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("暂无特色菜"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("recommended_specialties_no_speciality"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (alive.lock()) loadDatas();
-        });
+        loadHud_ = KQLoadingHud::listPlaceholder(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight), "暂无特色菜",
+            UIImage::imageNamed("recommended_specialties_no_speciality"), this, [this, alive] {
+                if (alive.lock()) loadDatas();
+            });
         view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }
@@ -298,57 +291,14 @@ std::shared_ptr<UIView> MCSpecialDishesVC::viewForHeaderInSection(UITableView& t
         };
     };
     if (status_ == 0) {
-        auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 50));
-        header->setBackgroundColor(rgb(246, 246, 246));
-        auto label = std::make_shared<UILabel>();
-        label->setText(std::string("特色菜品"));
-        label->setFont(UIFont::systemFontOfSize(16));
-        label->setTextColor(rgb(149, 149, 149));
-        const double lh = textHeight("特色菜品", 16);
-        label->setFrame(CGRectMake(10, (50 - lh) / 2, textWidth("特色菜品", 16), lh));
-        header->addSubview(label);
-        const double bw = textWidth("排序", 15);
-        auto sortBtn = UIButton::buttonWithType(UIButtonType::Custom);
-        sortBtn->setTitle("排序", UIControlStateNormal);
-        sortBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        sortBtn->setTitleColor(rgb(0, 83, 175), UIControlStateNormal);
-        sortBtn->setFrame(CGRectMake(w - 15 - bw, 0, bw, 50));
-        sortBtn->addTarget(this, action(&MCSpecialDishesVC::sort), UIControlEventTouchUpInside);
-        header->addSubview(sortBtn);
-        auto line = std::make_shared<UIView>(CGRectMake(0, 50, w, 1));
-        line->setBackgroundColor(rgb(230, 230, 230));
-        header->addSubview(line);
+        auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
+        MCModeHeader::addTitle(*header, "特色菜品");
+        MCModeHeader::addLinks(*header, this, w - 15, 0, 15, rgb(0, 83, 175), {{"排序", action(&MCSpecialDishesVC::sort)}});
         return header;
     }
-    auto header = std::make_shared<UIView>(CGRectMake(0, 0, w, 70));
-    header->setBackgroundColor(blue());
-    const std::string text = "按住类别后上下拖动可调整排序";
-    auto label = std::make_shared<UILabel>();
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(13));
-    label->setTextColor(UIColor::whiteColor());
-    const double lh = textHeight(text, 13);
-    label->setFrame(CGRectMake(10, (70 - lh) / 2 + 10, textWidth(text, 13), lh));
-    header->addSubview(label);
-    const double bw = textWidth("完成", 14) + 20;
-    auto done = UIButton::buttonWithType(UIButtonType::Custom);
-    done->setTitle("完成", UIControlStateNormal);
-    done->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    done->setTitleColor(blue(), UIControlStateNormal);
-    done->setBackgroundColor(UIColor::whiteColor());
-    done->setFrame(CGRectMake(w - 10 - bw, 30, bw, 30));
-    done->addTarget(this, action(&MCSpecialDishesVC::sureSort), UIControlEventTouchUpInside);
-    header->addSubview(done);
-    auto cancel = UIButton::buttonWithType(UIButtonType::Custom);
-    cancel->setTitle("取消", UIControlStateNormal);
-    cancel->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    cancel->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    cancel->layer()->setBorderWidth(1);
-    cancel->layer()->setBorderColor(UIColor::whiteColor());
-    cancel->setFrame(CGRectMake(w - 10 - bw - 10 - bw, 30, bw, 30));
-    cancel->addTarget(this, action(&MCSpecialDishesVC::backToMainReloadData), UIControlEventTouchUpInside);
-    header->addSubview(cancel);
-    return header;
+    return MCModeHeader::working(w, this, "按住类别后上下拖动可调整排序", 13,
+                                 {"完成", 14, MCModeHeader::paddedWidth("完成", 14), action(&MCSpecialDishesVC::sureSort)},
+                                 action(&MCSpecialDishesVC::backToMainReloadData));
 }
 
 void MCSpecialDishesVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {

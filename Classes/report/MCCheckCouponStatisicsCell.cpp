@@ -1,20 +1,11 @@
 #include "Classes/report/MCCheckCouponStatisicsCell.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/UILabel+KQAdd.h"
 
 namespace {
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-
-std::shared_ptr<UILabel> addLabel(UIView& parent, double size, const UIColorPtr& color,
-                                  NSTextAlignment alignment = NSTextAlignment::Left) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    parent.addSubview(label);
-    return label;
-}
 
 } // namespace
 
@@ -32,12 +23,12 @@ std::string mc_couponTypeText(NSInteger couponType, const std::optional<std::str
 MCCheckCouponStatisicsCell::MCCheckCouponStatisicsCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
     UIView& parent = *contentView();
-    titleLabel_ = addLabel(parent, 16, UIColor::colorWithWhite(0, 0.95));
-    typeLabel_ = addLabel(parent, 13, rgb(50, 177, 108), NSTextAlignment::Right);
-    valideDateLabel_ = addLabel(parent, 13, UIColor::colorWithWhite(0, 0.56));
-    sendCouponLabel_ = addLabel(parent, 14, UIColor::colorWithWhite(0, 0.8));
-    checkCouponLabel_ = addLabel(parent, 14, UIColor::colorWithWhite(0, 0.8), NSTextAlignment::Center);
-    percentLabel_ = addLabel(parent, 14, rgb(207, 17, 45), NSTextAlignment::Right);
+    titleLabel_ = kq_addLabel(parent, 16, UIColor::colorWithWhite(0, 0.95));
+    typeLabel_ = kq_addLabel(parent, 13, rgb(50, 177, 108), NSTextAlignment::Right);
+    valideDateLabel_ = kq_addLabel(parent, 13, UIColor::colorWithWhite(0, 0.56));
+    sendCouponLabel_ = kq_addLabel(parent, 14, UIColor::colorWithWhite(0, 0.8));
+    checkCouponLabel_ = kq_addLabel(parent, 14, UIColor::colorWithWhite(0, 0.8), NSTextAlignment::Center);
+    percentLabel_ = kq_addLabel(parent, 14, rgb(207, 17, 45), NSTextAlignment::Right);
     auto line = std::make_shared<UIView>();
     line->setBackgroundColor(rgb(230, 230, 230));
     parent.addSubview(line);

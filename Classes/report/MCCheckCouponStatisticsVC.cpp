@@ -1,6 +1,8 @@
 #include "Classes/report/MCCheckCouponStatisticsVC.h"
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/core/UITableView+MCPlainList.h"
+#include "Classes/kits/KQTableGroupData+Lookup.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -12,16 +14,7 @@ void MCCheckCouponStatisticsVC::registerStoryboard() {
         sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponStatisticsVC>(); });
 }
 
-void MCCheckCouponStatisticsVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(UIColor::whiteColor());
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
-}
+void MCCheckCouponStatisticsVC::loadView() { setView(mc_plainListRoot(tableView_)); }
 
 void MCCheckCouponStatisticsVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
@@ -33,10 +26,7 @@ void MCCheckCouponStatisticsVC::viewDidLoad() {
 void MCCheckCouponStatisticsVC::setupTableView() {
     auto table = tableView_.lock();
     if (!table) return;
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    mc_setupPlainList(*table, this, this);
     table->setSectionHeaderHeight(30);
 }
 
@@ -67,12 +57,7 @@ void MCCheckCouponStatisticsVC::loadData() {
 }
 
 std::shared_ptr<MCCouponEffectStatisticsItem> MCCheckCouponStatisticsVC::itemAt(const NSIndexPath& indexPath) const {
-    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= dataSource_.size()) return nullptr;
-    const auto& items = dataSource_[static_cast<std::size_t>(indexPath.section)]->items;
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size()) return nullptr;
-    const auto* item = std::any_cast<std::shared_ptr<MCCouponEffectStatisticsItem>>(
-        &items[static_cast<std::size_t>(indexPath.row)]);
-    return item ? *item : nullptr;
+    return kq_groupItemAt<MCCouponEffectStatisticsItem>(dataSource_, indexPath.section, indexPath.row);
 }
 
 NSInteger MCCheckCouponStatisticsVC::numberOfSectionsInTableView(UITableView&) {
@@ -80,8 +65,7 @@ NSInteger MCCheckCouponStatisticsVC::numberOfSectionsInTableView(UITableView&) {
 }
 
 NSInteger MCCheckCouponStatisticsVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return 0;
-    return static_cast<NSInteger>(dataSource_[static_cast<std::size_t>(section)]->items.size());
+    return kq_groupRowCount(dataSource_, section);
 }
 
 std::shared_ptr<UITableViewCell> MCCheckCouponStatisticsVC::cellForRowAtIndexPath(UITableView& tableView,
@@ -98,10 +82,11 @@ std::optional<double> MCCheckCouponStatisticsVC::heightForRowAtIndexPath(UITable
 std::optional<double> MCCheckCouponStatisticsVC::heightForHeaderInSection(UITableView&, NSInteger) { return 30; }
 
 std::shared_ptr<UIView> MCCheckCouponStatisticsVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return nullptr;
+    const auto group = kq_groupAt(dataSource_, section);
+    if (!group) return nullptr;
     auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView(tableView);
     header->setTitleLabelPadding(10);
-    header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(section)]->header.value_or(""));
+    header->titleLabel()->setText(group->header.value_or(""));
     header->contentView()->setBackgroundColor(UIColor::colorWithRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1));
     return header;
 }

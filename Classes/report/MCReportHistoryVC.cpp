@@ -1,6 +1,6 @@
 #include "Classes/report/MCReportHistoryVC.h"
 
-#include "Classes/core/MCRefreshFooter.h"
+#include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -38,16 +38,7 @@ void MCReportHistoryVC::registerStoryboard() {
         sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCReportHistoryVC>(); });
 }
 
-void MCReportHistoryVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(UIColor::whiteColor());
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
-}
+void MCReportHistoryVC::loadView() { setView(mc_plainListRoot(tableView_)); }
 
 void MCReportHistoryVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
@@ -60,16 +51,11 @@ void MCReportHistoryVC::viewDidLoad() {
 void MCReportHistoryVC::setupTableView() {
     auto table = tableView_.lock();
     if (!table) return;
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    auto footer = MCRefreshFooter::refreshView();
+    mc_setupPlainList(*table, this, this);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    footer->setRefreshAction([weak] {
+    mc_addLoadMoreFooter(*table, [weak] {
         if (auto self = std::static_pointer_cast<MCReportHistoryVC>(weak.lock())) self->loadData(false);
     });
-    kt_addRefreshFooterView(*table, footer);
 }
 
 void MCReportHistoryVC::loadData(bool needHud) {

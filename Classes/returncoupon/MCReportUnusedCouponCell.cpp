@@ -1,30 +1,21 @@
 #include "Classes/returncoupon/MCReportUnusedCouponCell.h"
 
+#include "Classes/kits/UILabel+KQAdd.h"
 #include "Classes/report/MCCheckCouponStatisicsCell.h"
 
 namespace {
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
-std::shared_ptr<UILabel> addLabel(UIView& parent, double size, const UIColorPtr& color,
-                                  NSTextAlignment alignment = NSTextAlignment::Left) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    parent.addSubview(label);
-    return label;
-}
-
 } // namespace
 
 MCReportUnusedCouponCell::MCReportUnusedCouponCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
     UIView& parent = *contentView();
-    couponType_ = addLabel(parent, 16, UIColor::colorWithWhite(0, 0.95));
-    invalidDateTime_ = addLabel(parent, 13, rgb(207, 17, 45), NSTextAlignment::Right);
-    customerPhoneLabel_ = addLabel(parent, 13, UIColor::colorWithWhite(0, 0.56));
-    validDate_ = addLabel(parent, 13, UIColor::colorWithWhite(0, 0.56), NSTextAlignment::Right);
+    couponType_ = kq_addLabel(parent, 16, UIColor::colorWithWhite(0, 0.95));
+    invalidDateTime_ = kq_addLabel(parent, 13, rgb(207, 17, 45), NSTextAlignment::Right);
+    customerPhoneLabel_ = kq_addLabel(parent, 13, UIColor::colorWithWhite(0, 0.56));
+    validDate_ = kq_addLabel(parent, 13, UIColor::colorWithWhite(0, 0.56), NSTextAlignment::Right);
     auto line = std::make_shared<UIView>();
     line->setBackgroundColor(rgb(230, 230, 230));
     parent.addSubview(line);

@@ -1,7 +1,8 @@
 #include "Classes/returncoupon/MCReturnCouponUnusedVC.h"
 
-#include "Classes/core/MCRefreshFooter.h"
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/core/UITableView+MCPlainList.h"
+#include "Classes/kits/KQTableGroupData+Lookup.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCReportManager.h"
@@ -22,16 +23,7 @@ void MCReturnCouponUnusedVC::registerStoryboard() {
     sb->registerSegue(kStoryboardIdentifier, kNoticeSegue, MCUnusedCouponNoticeSettingVC::kStoryboardIdentifier);
 }
 
-void MCReturnCouponUnusedVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(UIColor::whiteColor());
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
-}
+void MCReturnCouponUnusedVC::loadView() { setView(mc_plainListRoot(tableView_)); }
 
 void MCReturnCouponUnusedVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
@@ -44,17 +36,12 @@ void MCReturnCouponUnusedVC::viewDidLoad() {
 void MCReturnCouponUnusedVC::setupTableView() {
     auto table = tableView_.lock();
     if (!table) return;
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    mc_setupPlainList(*table, this, this);
     table->setSectionHeaderHeight(30);
-    auto footer = MCRefreshFooter::refreshView();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    footer->setRefreshAction([weak] {
+    mc_addLoadMoreFooter(*table, [weak] {
         if (auto self = std::static_pointer_cast<MCReturnCouponUnusedVC>(weak.lock())) self->loadDataNeedHud(false);
     });
-    kt_addRefreshFooterView(*table, footer);
 }
 
 std::vector<std::shared_ptr<MCReportUnusedCouponGroup>> MCReturnCouponUnusedVC::groupsFrom(
@@ -149,11 +136,7 @@ void MCReturnCouponUnusedVC::prepareForSegue(UIStoryboardSegue& segue, const std
 }
 
 std::shared_ptr<MCUnusedReturnCoupon> MCReturnCouponUnusedVC::couponAt(const NSIndexPath& indexPath) const {
-    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= dataSource_.size()) return nullptr;
-    const auto& items = dataSource_[static_cast<std::size_t>(indexPath.section)]->items;
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= items.size()) return nullptr;
-    const auto* c = std::any_cast<std::shared_ptr<MCUnusedReturnCoupon>>(&items[static_cast<std::size_t>(indexPath.row)]);
-    return c ? *c : nullptr;
+    return kq_groupItemAt<MCUnusedReturnCoupon>(dataSource_, indexPath.section, indexPath.row);
 }
 
 NSInteger MCReturnCouponUnusedVC::numberOfSectionsInTableView(UITableView&) {
@@ -161,8 +144,7 @@ NSInteger MCReturnCouponUnusedVC::numberOfSectionsInTableView(UITableView&) {
 }
 
 NSInteger MCReturnCouponUnusedVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return 0;
-    return static_cast<NSInteger>(dataSource_[static_cast<std::size_t>(section)]->items.size());
+    return kq_groupRowCount(dataSource_, section);
 }
 
 std::shared_ptr<UITableViewCell> MCReturnCouponUnusedVC::cellForRowAtIndexPath(UITableView& tableView,
@@ -179,8 +161,8 @@ std::optional<double> MCReturnCouponUnusedVC::heightForRowAtIndexPath(UITableVie
 std::optional<double> MCReturnCouponUnusedVC::heightForHeaderInSection(UITableView&, NSInteger) { return 30; }
 
 std::shared_ptr<UIView> MCReturnCouponUnusedVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return nullptr;
-    const auto& group = dataSource_[static_cast<std::size_t>(section)];
+    const auto group = kq_groupAt(dataSource_, section);
+    if (!group) return nullptr;
     auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView(tableView);
     header->setTitleLabelPadding(15);
     header->titleLabel()->setText(group->header.value_or(""));

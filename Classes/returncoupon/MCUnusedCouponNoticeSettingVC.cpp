@@ -1,5 +1,6 @@
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingVC.h"
 
+#include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -19,16 +20,7 @@ std::shared_ptr<MCUnusedCouponNoticeSettingCellData> choice(const char* title, N
 
 } // namespace
 
-void MCUnusedCouponNoticeSettingVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(UIColor::whiteColor());
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
-}
+void MCUnusedCouponNoticeSettingVC::loadView() { setView(mc_plainListRoot(tableView_)); }
 
 void MCUnusedCouponNoticeSettingVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();

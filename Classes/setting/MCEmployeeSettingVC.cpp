@@ -276,7 +276,7 @@ void MCEmployeeSettingVC::setupData() {
             "MCReturnCouponSettingVC"));
     });
     if (rights & MCAccountRightReturnCoupon) rows.push_back(activity);
-    loadActivityLabel(activity);
+    loadActivityLabel(activity, false);
 
     if (rights & MCAccountRightOrder) {
         auto alert = KTSettingSwitchItem::itemWithIcon(std::string("new_order_alert_icon"), "有新订单时弹窗提示我");
@@ -310,72 +310,6 @@ void MCEmployeeSettingVC::setupData() {
 
 std::string MCEmployeeSettingVC::printerStateText() const {
     return MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
-}
-
-void MCEmployeeSettingVC::loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item) {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-        [weak, item](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
-            if (code != "00" || !activity || activity->status == std::optional<std::string>("0")) return;
-            // The rules stored by the last refresh: this screen stores none itself.
-            MCDBManager::sharedInstance()->getAllReturnRules([weak, item](std::vector<std::shared_ptr<MCCouponRuleInfo>> rules) {
-                auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock());
-                auto row = item.lock();
-                if (!self || !row) return;
-                if (rules.size() != 1) {
-                    row->labelText = std::string();
-                    return;
-                }
-                row->labelText = "满" + rules.front()->amount.value_or("") + "元返" +
-                                 rules.front()->couponContent.value_or("") + "元";
-                self->reloadTable();
-            });
-        });
-}
-
-void MCEmployeeSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item) {
-    const bool on = sender.isOn();
-    auto hud = showHud("提交数据中...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    std::weak_ptr<KTSettingItem> row;
-    if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;
-    MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(on, [weak, row, hud, on](const std::string& code) {
-        auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock());
-        if (code == "00") {
-            if (hud) hud->hide(true);
-            auto account = MCAccount::currentAccount();
-            account->isRemindMeNewOrderArrive = on;
-            account->save();
-            if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
-        } else {
-            hideWithError(hud, "保存信息失败，请稍后再试");
-        }
-        // After a failure the switch shows the stored state again.
-        if (self) self->reloadTable();
-    });
-}
-
-std::shared_ptr<UITableViewCell> MCEmployeeSettingVC::cellForRowAtIndexPath(UITableView& tableView,
-                                                                            const NSIndexPath& indexPath) {
-    auto cell = KTBaseSettingVC::cellForRowAtIndexPath(tableView, indexPath);
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    return cell;
-}
-
-std::shared_ptr<KTSettingItem> MCEmployeeSettingVC::itemWithTitle(const std::string& title) const {
-    for (const auto& group : const_cast<MCEmployeeSettingVC*>(this)->settingGroups())
-        for (const auto& item : group->settingItems)
-            if (item->title == title) return item;
-    return nullptr;
-}
-
-void MCEmployeeSettingVC::reloadTable() {
-    if (auto t = tableView()) t->reloadData();
-}
-
-void MCEmployeeSettingVC::push(const UIViewController::Ptr& vc) {
-    if (!vc) return;
-    if (auto* nav = navigationController()) nav->pushViewController(vc, true);
 }
 
 // ---- actions ----------------------------------------------------------------------------

@@ -14,10 +14,8 @@
 // Employees get no balance row, and the balance is not asked for. The
 // printer row tells whether a printer is connected, as on the boss's screen.
 
-#include "Classes/kits/KTBaseSettingVC.h"
-#include "Classes/kits/KTSettingLabelItem.h"
-#include "Classes/kits/KTSettingSwitchItem.h"
 #include "Classes/setting/MCQRCodeMagnifyView.h"
+#include "Classes/setting/MCStoreSettingVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
@@ -29,7 +27,7 @@
 
 inline constexpr const char* kMCEmployeeSettingStoryboard = "EmployeeSetting";
 
-class MCEmployeeSettingVC : public KTBaseSettingVC, public MCQRCodeMagnifyViewDeleate {
+class MCEmployeeSettingVC : public MCStoreSettingVC, public MCQRCodeMagnifyViewDeleate {
 public:
     ~MCEmployeeSettingVC() override;
 
@@ -62,13 +60,10 @@ public:
     // The store's micro-site address: the mobile-site base and the store id.
     static std::string microSiteAddress();
 
-    // The row of that title in the list, or nullptr.
-    std::shared_ptr<KTSettingItem> itemWithTitle(const std::string& title) const;
     // The magnified code last shown, while it lives.
     std::shared_ptr<MCQRCodeMagnifyView> magnifyView() const { return magnifyView_.lock(); }
 
     std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 45.0; }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
     std::string className() const override { return "MCEmployeeSettingVC"; }
 
@@ -76,10 +71,6 @@ public:
     static constexpr double kSaveMessageSeconds = 0.65;
 
 private:
-    void push(const UIViewController::Ptr& vc);
-    void reloadTable();
-    void loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item);
-    void newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
     void buildHeader();
     void buildFooter();
     std::string printerStateText() const;

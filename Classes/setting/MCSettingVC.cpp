@@ -241,7 +241,7 @@ void MCSettingVC::setupGroupData() {
     styleLabel(*activity, 13, rgb(17, 78, 169));
     activity->option = withSelf([](MCSettingVC& s) { s.push(screenOf(kMCSettingStoryboard, "MCReturnCouponSettingVC")); });
     rows.push_back(activity);
-    loadActivityLabel(activity);
+    loadActivityLabel(activity, true);
 
     if (hasOrder) {
         auto auth = KTSettingItem::itemWithIcon(std::string("setting_auth"), "授权管理");
@@ -307,51 +307,7 @@ void MCSettingVC::setupGroupData() {
     reloadTable();
 }
 
-std::shared_ptr<UITableViewCell> MCSettingVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = KTBaseSettingVC::cellForRowAtIndexPath(tableView, indexPath);
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    return cell;
-}
-
-std::shared_ptr<KTSettingItem> MCSettingVC::itemWithTitle(const std::string& title) const {
-    for (const auto& group : const_cast<MCSettingVC*>(this)->settingGroups())
-        for (const auto& item : group->settingItems)
-            if (item->title == title) return item;
-    return nullptr;
-}
-
-void MCSettingVC::reloadTable() {
-    if (auto t = tableView()) t->reloadData();
-}
-
-void MCSettingVC::push(const UIViewController::Ptr& vc) {
-    if (!vc) return;
-    if (auto* nav = navigationController()) nav->pushViewController(vc, true);
-}
-
 // ---- what the rows show -----------------------------------------------------------------
-
-void MCSettingVC::loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item) {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-        [weak, item](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
-            if (code != "00" || !activity || activity->status == std::optional<std::string>("0")) return;
-            auto db = MCDBManager::sharedInstance();
-            db->deleteAndInsertCouponRules(activity->rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
-            db->getAllReturnRules([weak, item](std::vector<std::shared_ptr<MCCouponRuleInfo>> rules) {
-                auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-                auto row = item.lock();
-                if (!self || !row) return;
-                if (rules.size() != 1) {
-                    row->labelText = std::string();
-                    return;
-                }
-                row->labelText = "满" + rules.front()->amount.value_or("") + "元返" +
-                                 rules.front()->couponContent.value_or("") + "元";
-                self->reloadTable();
-            });
-        });
-}
 
 void MCSettingVC::loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item) {
     MCAccountBalanceParam param;
@@ -425,28 +381,6 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
                 if (auto r = row.lock()) r->switchIsOn = on;
             } else {
                 failHud(hud, "保存信息失败");
-            }
-            if (self) self->reloadTable();
-        });
-}
-
-void MCSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item) {
-    const bool on = sender.isOn();
-    auto hud = showHud("提交数据中...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    std::weak_ptr<KTSettingItem> row;
-    if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;
-    MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
-        on, [weak, row, hud, on](const std::string& code) {
-            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-            if (code == "00") {
-                if (hud) hud->hide(true);
-                auto account = MCAccount::currentAccount();
-                account->isRemindMeNewOrderArrive = on;
-                account->save();
-                if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
-            } else {
-                hideWithError(hud, "保存信息失败，请稍后再试");
             }
             if (self) self->reloadTable();
         });

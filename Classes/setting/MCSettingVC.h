@@ -8,10 +8,8 @@
 //
 // The initial screen of the storyboard "Setting".
 
-#include "Classes/kits/KTBaseSettingVC.h"
-#include "Classes/kits/KTSettingLabelItem.h"
-#include "Classes/kits/KTSettingSwitchItem.h"
 #include "Classes/setting/MCDatePicker.h"
+#include "Classes/setting/MCStoreSettingVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIWebView.h"
@@ -21,7 +19,7 @@
 
 inline constexpr const char* kMCSettingStoryboard = "Setting";
 
-class MCSettingVC : public KTBaseSettingVC, public MCDatePickerDelegate {
+class MCSettingVC : public MCStoreSettingVC, public MCDatePickerDelegate {
 public:
     ~MCSettingVC() override;
 
@@ -60,25 +58,18 @@ public:
     UIButton* signOutButton() const { return signOutButton_.lock().get(); }
     UIButton* aboutButton() const { return aboutButton_.lock().get(); }
     UIButton* hotlineButton() const { return hotlineButton_.lock().get(); }
-    // The row of that title in the list, or nullptr.
-    std::shared_ptr<KTSettingItem> itemWithTitle(const std::string& title) const;
 
     std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 45.0; }
     std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override { return 11.0; }
     std::optional<double> heightForFooterInSection(UITableView&, NSInteger) override { return 11.0; }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
     std::string className() const override { return "MCSettingVC"; }
 
     static constexpr double kHeaderButtonHeight = 50;
 
 private:
-    void push(const UIViewController::Ptr& vc);
-    void reloadTable();
-    void loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item);
     void loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item);
     void deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
-    void newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
     void openBusinessTimePicker();
 
     std::shared_ptr<MCDatePicker> myDatePicker_;

@@ -1,0 +1,75 @@
+#include "Classes/setting/MCStoreSettingVC.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/UIKit/UINavigationController.h"
+
+std::shared_ptr<KTSettingItem> MCStoreSettingVC::itemWithTitle(const std::string& title) const {
+    for (const auto& group : const_cast<MCStoreSettingVC*>(this)->settingGroups())
+        for (const auto& item : group->settingItems)
+            if (item->title == title) return item;
+    return nullptr;
+}
+
+std::shared_ptr<UITableViewCell> MCStoreSettingVC::cellForRowAtIndexPath(UITableView& tableView,
+                                                                         const NSIndexPath& indexPath) {
+    auto cell = KTBaseSettingVC::cellForRowAtIndexPath(tableView, indexPath);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    return cell;
+}
+
+void MCStoreSettingVC::reloadTable() {
+    if (auto t = tableView()) t->reloadData();
+}
+
+void MCStoreSettingVC::push(const UIViewController::Ptr& vc) {
+    if (!vc) return;
+    if (auto* nav = navigationController()) nav->pushViewController(vc, true);
+}
+
+void MCStoreSettingVC::loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item, bool storeRules) {
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
+        [weak, item, storeRules](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+            if (code != "00" || !activity || activity->status == std::optional<std::string>("0")) return;
+            auto db = MCDBManager::sharedInstance();
+            if (storeRules)
+                db->deleteAndInsertCouponRules(activity->rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
+            db->getAllReturnRules([weak, item](std::vector<std::shared_ptr<MCCouponRuleInfo>> rules) {
+                auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock());
+                auto row = item.lock();
+                if (!self || !row) return;
+                if (rules.size() != 1) {
+                    row->labelText = std::string();
+                    return;
+                }
+                row->labelText = "满" + rules.front()->amount.value_or("") + "元返" +
+                                 rules.front()->couponContent.value_or("") + "元";
+                self->reloadTable();
+            });
+        });
+}
+
+void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item) {
+    const bool on = sender.isOn();
+    auto hud = showHud("提交数据中...", view());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    std::weak_ptr<KTSettingItem> row;
+    if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;
+    MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(on, [weak, row, hud, on](const std::string& code) {
+        auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock());
+        if (code == "00") {
+            if (hud) hud->hide(true);
+            auto account = MCAccount::currentAccount();
+            account->isRemindMeNewOrderArrive = on;
+            account->save();
+            if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
+        } else {
+            hideWithError(hud, "保存信息失败，请稍后再试");
+        }
+        if (self) self->reloadTable();
+    });
+}
