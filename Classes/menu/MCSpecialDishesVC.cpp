@@ -194,7 +194,7 @@ KQLoadingHud* MCSpecialDishesVC::loadHud() {
         std::weak_ptr<bool> alive = alive_;
         loadHud_ = KQLoadingHud::listPlaceholder(
             CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight), "暂无特色菜",
-            UIImage::imageNamed("recommended_specialties_no_speciality"), this, [this, alive] {
+            UIImage::imageNamed("no_featured_dish"), this, [this, alive] {
                 if (alive.lock()) loadDatas();
             });
         view()->addSubview(loadHud_);
