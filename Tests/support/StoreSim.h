@@ -57,7 +57,7 @@ public:
     // skip).
     void overridePath(const std::string& path, Json fields);
     void clearOverride(const std::string& path);
-    // Sends delayed replies now.
+    // Sends delayed replies now; requests arriving later are not held.
     void release();
 
     Json state() const;

@@ -402,6 +402,10 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         ++generation;
         released.notify_all();
     } else if (path == "/__sim/release") {
+        // Held replies go now, and a request still on its way when the test
+        // released (sent together with one that was answered) is not held
+        // after it: the delays are over until a test sets them again.
+        for (auto& [overridden, o] : overrides) o.erase("delayMs");
         ++generation;
         released.notify_all();
     } else if (path == "/__sim/expire") {
