@@ -508,10 +508,14 @@ TEST_F(MCOrderManagerTest, TransportFailuresGiveTheErrorCodeAndNoRecords) {
     sim->overridePath("/order/queryHistoryOrderList.action", {{"delayMs", 600000}});
     std::string timeoutCode;
     NSInteger totalPage = -1;
+    const auto asked = sim->requestsTo("/order/queryHistoryOrderList.action").size();
     manager().listHistoryOrderWithPage(1, [&](const std::string& c, const MCOrderInfoList&, NSInteger t) {
         timeoutCode = c, totalPage = t;
     });
-    testenv::runUntilIdle();
+    // Held by the server before the client gives up: a request still on its
+    // way would reach the server during a later test.
+    ASSERT_TRUE(testenv::runUntil(
+        [&] { return sim->requestsTo("/order/queryHistoryOrderList.action").size() == asked + 1; }, 10));
     testenv::advance(39);
     EXPECT_EQ(timeoutCode, "");
     testenv::advance(2);
