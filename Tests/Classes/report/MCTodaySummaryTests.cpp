@@ -26,7 +26,7 @@
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/report/ScreenWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -53,7 +53,7 @@ Json verification(const Json& fields) {
     return r;
 }
 
-class TodaySummaryTest : public CoreTest {
+class TodaySummaryTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
@@ -61,12 +61,6 @@ protected:
         UIStoryboard::resetForTesting();
         ProgressHud::resetLogForTesting();
         ASSERT_TRUE(signInOneStoreBoss());
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        testenv::runUntilIdle();
     }
     void settle() {
         testenv::advance(0.5);
@@ -81,11 +75,7 @@ protected:
                                                            : sb->instantiateInitialViewController());
         EXPECT_TRUE(vc);
         if (!vc) return nullptr;
-        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        nav->pushViewController(vc, false);
+        pushInNewWindow(vc);
         settle();
         return vc;
     }
@@ -96,9 +86,6 @@ protected:
     static double headerHeight(MCTodaySummaryListVC& vc) {
         return vc.heightForHeaderInSection(*vc.tableView.lock(), 0).value_or(-1);
     }
-
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };
 
 // ---- the index ---------------------------------------------------------------------------
