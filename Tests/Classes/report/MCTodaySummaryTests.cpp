@@ -351,6 +351,44 @@ TEST_F(TodaySummaryTest, SentCouponRowsNameTheirUsersAndConsumption) {
     EXPECT_EQ(returned->tableView.lock()->rowHeight(), MCTodayReturnSendCell::kRowHeight);
 }
 
+TEST(TodaySummaryRows, LabelsKeepTheirSizeColourAndSide) {
+    const auto dark = UIColor::colorWithWhite(0, 0.8)->argb(), dim = UIColor::colorWithWhite(0, 0.56)->argb();
+    const auto green = UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1)->argb();
+    struct Label {
+        const char* name;
+        std::weak_ptr<UILabel> label;
+        double size;
+        std::uint32_t argb;
+        NSTextAlignment alignment;
+    };
+    auto coupon = std::make_shared<MCTodayCouponSendCell>(UITableViewCellStyle::Default, "c");
+    auto order = std::make_shared<MCTodayOrderCell>(UITableViewCellStyle::Default, "o");
+    auto returned = std::make_shared<MCTodayReturnSendCell>(UITableViewCellStyle::Default, "r");
+    const std::vector<Label> labels = {
+        {"coupon", coupon->couponLabel, 15, dark, NSTextAlignment::Left},
+        {"coupon time", coupon->timeLabel, 13, dim, NSTextAlignment::Right},
+        {"coupon phone", coupon->phoneLabel, 13, dim, NSTextAlignment::Left},
+        {"desk", order->deskNoLabel, 15, dark, NSTextAlignment::Left},
+        {"order time", order->timeLabel, 13, dim, NSTextAlignment::Right},
+        {"order phone", order->phoneLabel, 13, dim, NSTextAlignment::Left},
+        {"fee", order->amountLabel, 15, green, NSTextAlignment::Right},
+        {"returned phone", returned->phoneLabel, 15, dark, NSTextAlignment::Left},
+        {"returned time", returned->timeLabel, 13, dim, NSTextAlignment::Right},
+        {"returned coupons", returned->couponLabel, 13, dim, NSTextAlignment::Left},
+        {"consumption", returned->amountLabel, 13, dim, NSTextAlignment::Right},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.name);
+        auto label = l.label.lock();
+        ASSERT_TRUE(label);
+        EXPECT_DOUBLE_EQ(label->font()->pointSize(), l.size);
+        EXPECT_EQ(label->textColor()->argb(), l.argb);
+        EXPECT_EQ(label->textAlignment(), l.alignment);
+    }
+    for (const auto& cell : std::vector<std::shared_ptr<UITableViewCell>>{coupon, order, returned})
+        EXPECT_EQ(cell->selectionStyle(), UITableViewCellSelectionStyle::None) << cell->className();
+}
+
 // ---- verification rows and detail -----------------------------------------------------------
 
 TEST(TodayReturnCheckCellFrame, LayoutByDeskPhonesAndCoupons) {
