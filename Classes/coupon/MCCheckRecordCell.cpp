@@ -1,37 +1,15 @@
 #include "Classes/coupon/MCCheckRecordCell.h"
 
-#include "Classes/coupon/MCCouponRecordLayout.h"
-
-namespace {
-std::shared_ptr<UILabel> addLabel(UIView& parent) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(MCCouponRecordLayout::textFont());
-    label->setTextColor(MCCouponRecordLayout::textColor());
-    parent.addSubview(label);
-    return label;
-}
-} // namespace
-
 MCCheckRecordCell::MCCheckRecordCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
-    : UITableViewCell(style, reuseIdentifier) {
-    UIView& parent = *contentView();
-    desk_ = addLabel(parent);
-    phone_ = addLabel(parent);
-    time_ = addLabel(parent);
-    auto content = addLabel(parent);
-    content->setNumberOfLines(5);
-    content_ = content;
-    auto line = std::make_shared<UIView>();
-    line->setBackgroundColor(MCCouponRecordLayout::lineColor());
-    parent.addSubview(line);
-    line_ = line;
+    : MCCouponRecordCell(style, reuseIdentifier) {
+    desk_ = addLabel();
+    phone_ = addLabel();
+    time_ = addLabel();
+    addContentAndLine();
 }
 
 std::shared_ptr<MCCheckRecordCell> MCCheckRecordCell::cellWithTabelView(UITableView& tableView) {
-    if (auto cell = std::dynamic_pointer_cast<MCCheckRecordCell>(
-            tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier)))
-        return cell;
-    return std::make_shared<MCCheckRecordCell>(UITableViewCellStyle::Default, kReuseIdentifier);
+    return dequeue<MCCheckRecordCell>(tableView);
 }
 
 void MCCheckRecordCell::setDataFrame(const std::shared_ptr<MCCheckRecordFrame>& dataFrame) {
@@ -50,9 +28,5 @@ void MCCheckRecordCell::setDataFrame(const std::shared_ptr<MCCheckRecordFrame>& 
         phone_.lock()->setFrame(CGRectZero);
     }
     desk()->setFrame(dataFrame->deskF());
-    time()->setText(dataFrame->time());
-    time()->setFrame(dataFrame->timeF());
-    content()->setText(dataFrame->content());
-    content()->setFrame(dataFrame->contentF());
-    line()->setFrame(dataFrame->lineF());
+    showFrame(*dataFrame);
 }

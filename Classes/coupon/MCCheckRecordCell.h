@@ -5,12 +5,11 @@
 // placed by the row's frame.
 
 #include "Classes/coupon/MCCheckRecordFrame.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableView.h"
+#include "Classes/coupon/MCCouponRecordCell.h"
 
 #include <memory>
 
-class MCCheckRecordCell : public UITableViewCell {
+class MCCheckRecordCell : public MCCouponRecordCell {
 public:
     static constexpr const char* kReuseIdentifier = "MCCheckRecordCell";
 
@@ -21,15 +20,10 @@ public:
     void setDataFrame(const std::shared_ptr<MCCheckRecordFrame>& dataFrame);
 
     UILabel* desk() const { return desk_.lock().get(); }
-    UILabel* phone() const { return phone_.lock().get(); }
-    UILabel* time() const { return time_.lock().get(); }
-    UILabel* content() const { return content_.lock().get(); }
-    UIView* line() const { return line_.lock().get(); }
 
     std::string className() const override { return "MCCheckRecordCell"; }
 
 private:
-    std::weak_ptr<UILabel> desk_, phone_, time_, content_;
-    std::weak_ptr<UIView> line_;
+    std::weak_ptr<UILabel> desk_;
     std::shared_ptr<MCCheckRecordFrame> dataFrame_;
 };

@@ -4,12 +4,11 @@
 // row's frame, with a line at the bottom.
 
 #include "Classes/coupon/MCReturnRecordFrame.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableView.h"
+#include "Classes/coupon/MCCouponRecordCell.h"
 
 #include <memory>
 
-class MCReturnRecordCell : public UITableViewCell {
+class MCReturnRecordCell : public MCCouponRecordCell {
 public:
     static constexpr const char* kReuseIdentifier = "MCReturnRecordCell";
 
@@ -20,16 +19,11 @@ public:
     const std::shared_ptr<MCReturnRecordFrame>& dataFrame() const { return dataFrame_; }
     void setDataFrame(const std::shared_ptr<MCReturnRecordFrame>& dataFrame);
 
-    UILabel* phone() const { return phone_.lock().get(); }
-    UILabel* time() const { return time_.lock().get(); }
     UILabel* cost() const { return cost_.lock().get(); }
-    UILabel* content() const { return content_.lock().get(); }
-    UIView* line() const { return line_.lock().get(); }
 
     std::string className() const override { return "MCReturnRecordCell"; }
 
 private:
-    std::weak_ptr<UILabel> phone_, time_, cost_, content_;
-    std::weak_ptr<UIView> line_;
+    std::weak_ptr<UILabel> cost_;
     std::shared_ptr<MCReturnRecordFrame> dataFrame_;
 };

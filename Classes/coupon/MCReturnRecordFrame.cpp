@@ -1,9 +1,6 @@
 #include "Classes/coupon/MCReturnRecordFrame.h"
 
-#include "Classes/coupon/MCCouponRecordLayout.h"
-#include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
-#include "Platform/UIKit/UIScreen.h"
 
 #include <cmath>
 #include <limits>
@@ -62,38 +59,21 @@ NSInteger MCReturnRecordConsumeCount(const MCSendCouponInfo& info) {
     return info.consumeCount ? kt::leadingInteger(*info.consumeCount) : 0;
 }
 
-std::shared_ptr<MCReturnRecordFrame> MCReturnRecordFrame::frameWithCellWidth(double cellWidth) {
-    auto frame = std::make_shared<MCReturnRecordFrame>();
-    frame->cellWidth_ = cellWidth;
-    return frame;
-}
-
 void MCReturnRecordFrame::setInfo(const std::shared_ptr<MCSendCouponInfo>& info) {
     info_ = info;
     setupFrames();
 }
 
 void MCReturnRecordFrame::setupFrames() {
-    const double W = UIScreen::mainScreen().bounds().size.width;
-    const auto font = MCCouponRecordLayout::textFont();
     phoneF_ = CGRectMake(10, 15, 100, 15);
-
-    time_ = MCCouponRecordLayout::timeText(info_ ? info_->creatTime.value_or("") : "",
-                                           MCDateUtil::sharedInstance()->currentDateWithLineFormat());
-    const double tw = kt_sizeWithFont(time_, font).width;
-    timeF_ = CGRectMake(W - tw - 10, 15, tw, 15);
+    placeTime(info_ ? info_->creatTime.value_or("") : "");
 
     content_.clear();
     if (info_) {
         for (const auto& line : MCReturnRecordCouponLines(*info_))
             content_ += textOf(line, "couponContent") + "元代金券 x" + textOf(line, "count") + "  ";
     }
-    const double available = W - tw - 20;
-    const double height =
-        MCCouponRecordLayout::contentHeight(kt_sizeWithFont(content_, font).width, available);
-
-    contentF_ = CGRectMake(10, 40, available, height);
+    placeContent(40);
     costF_ = CGRectMake(10, CGRectGetMaxY(contentF_) + 10, 200, 15);
-    lineF_ = CGRectMake(0, CGRectGetMaxY(costF_) + 10, W, 1);
-    cellHeight_ = CGRectGetMaxY(lineF_);
+    placeLine(costF_);
 }

@@ -5,41 +5,29 @@
 // in the width the time leaves, the amount spent under that and a line at
 // the bottom. Widths are those of the main screen.
 
+#include "Classes/coupon/MCCouponRecordFrame.h"
 #include "Classes/returncoupon/MCSendCouponInfo.h"
-#include "Platform/UIKit/CGGeometry.h"
 
 #include <memory>
-#include <string>
 
-class MCReturnRecordFrame {
+class MCReturnRecordFrame : public MCCouponRecordFrame {
 public:
     MCReturnRecordFrame() = default;
-    static std::shared_ptr<MCReturnRecordFrame> frameWithCellWidth(double cellWidth);
-    double cellWidth() const { return cellWidth_; }
+    static std::shared_ptr<MCReturnRecordFrame> frameWithCellWidth(double cellWidth) {
+        return makeWithCellWidth<MCReturnRecordFrame>(cellWidth);
+    }
 
     const std::shared_ptr<MCSendCouponInfo>& info() const { return info_; }
     // Keeps the record and computes the layout.
     void setInfo(const std::shared_ptr<MCSendCouponInfo>& info);
 
-    const std::string& time() const { return time_; }
-    const std::string& content() const { return content_; }
-    const CGRect& phoneF() const { return phoneF_; }
-    const CGRect& timeF() const { return timeF_; }
     const CGRect& costF() const { return costF_; }
-    const CGRect& contentF() const { return contentF_; }
-    const CGRect& lineF() const { return lineF_; }
-    double cellHeight() const { return cellHeight_; }
 
 private:
     void setupFrames();
 
-    double cellWidth_ = 0;
     std::shared_ptr<MCSendCouponInfo> info_;
-    std::string time_;
-    std::string content_;
-    CGRect phoneF_ = CGRectZero, timeF_ = CGRectZero, costF_ = CGRectZero, contentF_ = CGRectZero,
-           lineF_ = CGRectZero;
-    double cellHeight_ = 0;
+    CGRect costF_ = CGRectZero;
 };
 
 // The coupon lines of a returned-coupon record: its `coupons` as a list (the

@@ -1,67 +1,26 @@
 #include "Classes/report/MCBossReportCouponPage.h"
 
-#include "Classes/kits/NSString+KTExtention.h"
-#include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCBossReportCheckCouponVC.h"
 #include "Classes/report/MCBossReportReturnCouponVC.h"
 #include "Classes/report/MCReportManager.h"
-#include "Platform/UIKit/UIImage.h"
 
 #include <algorithm>
 
-void MCBossReportCouponPage::viewDidLoad() {
-    MCBossReportVC::viewDidLoad();
-    setupSummaryView();
-    setupCharTitleLabel();
-    setupTableData();
-}
-
 void MCBossReportCouponPage::setupSummaryView() {
-    auto* s = summaryView();
-    if (!s) return;
-    s->bgImageView()->setImage(UIImage::imageNamed(texts_.panelImage));
-    s->topLeftTitleLabel()->setText(std::string(texts_.leftTitle));
-    s->bottomLeftTitleLabel()->setText(std::string(texts_.leftTitle));
-    s->topRightTitleLabel()->setText(std::string(texts_.rightTitle));
-    s->bottomRightTitleLabel()->setText(std::string(texts_.rightTitle));
+    setPanelTitles(texts_.panelImage, texts_.leftTitle, texts_.rightTitle);
 }
 
-void MCBossReportCouponPage::setupCharTitleLabel() {
-    if (auto* c = chartLabel1()) c->setText(std::string(texts_.caption1));
-    if (auto* c = chartLabel2()) c->setText(std::string(texts_.caption2));
-}
-
-void MCBossReportCouponPage::refershData() {
-    if (!loading_) loadReportData();
-}
+void MCBossReportCouponPage::setupCharTitleLabel() { setChartCaptions(texts_.caption1, texts_.caption2); }
 
 void MCBossReportCouponPage::loadReportData() {
-    auto hud = showHud("正在获取数据，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto answered = std::make_shared<bool>(false);
-    loading_ = true;
-    auto op = MCReportManager::sharedInstance()->loadBossReport(
-        texts_.couponType,
-        [this, alive, hud, answered](const std::string& code, const std::shared_ptr<MCBossReportInfo>& info) {
-            *answered = true;
-            auto live = alive.lock();
-            if (!live || !*live) return;
-            if (isMCHttpSucces(code)) {
-                if (hud) hud->hide(true);
-                if (info) updateReportData(*info);
-            } else {
-                hideWithError(hud, "亲，您的网络不太顺畅哦~");
-            }
-            loadData_.reset();
-            loading_ = false;
-        });
-    if (*answered) return; // refused at once (no network): already answered
-    if (!op) {             // never sent (nobody signed in): nothing will answer
-        if (hud) hud->hide(false);
-        loading_ = false;
-        return;
-    }
-    loadData_ = op;
+    loadReport([this](ReportAnswer answer) {
+        return MCReportManager::sharedInstance()->loadBossReport(
+            texts_.couponType, [this, answer](const std::string& code, const std::shared_ptr<MCBossReportInfo>& info) {
+                answer(code, [this, info] {
+                    if (info) updateReportData(*info);
+                });
+            });
+    });
 }
 
 void MCBossReportCouponPage::updateReportData(const MCBossReportInfo& info) {

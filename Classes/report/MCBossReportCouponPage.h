@@ -5,7 +5,6 @@
 
 #include "Classes/report/MCBossReportInfo.h"
 #include "Classes/report/MCBossReportVC.h"
-#include "Platform/Foundation/HTTPClient.h"
 
 #include <memory>
 #include <string>
@@ -24,26 +23,14 @@ public:
 
     explicit MCBossReportCouponPage(Texts texts) : texts_(texts) {}
 
-    void viewDidLoad() override;
-    void refershData() override;
-
-    void setupSummaryView();
-    void setupCharTitleLabel();
-    virtual void setupTableData() = 0;
-    void loadReportData();
+    void setupSummaryView() override;
+    void setupCharTitleLabel() override;
+    void setupTableData() override = 0;
+    void loadReportData() override;
     void updateReportData(const MCBossReportInfo& info);
     // The days oldest first.
     void refershLineChart(const std::vector<std::shared_ptr<MCBossReportInfoItem>>& days);
 
-    const std::shared_ptr<HTTPRequestOperation>& loadData() const { return loadData_; }
-    bool isLoading() const { return loading_; }
-
 private:
     Texts texts_;
-    std::shared_ptr<HTTPRequestOperation> loadData_;
-    bool loading_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-
-public:
-    ~MCBossReportCouponPage() override { *alive_ = false; }
 };

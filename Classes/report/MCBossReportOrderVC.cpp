@@ -1,70 +1,32 @@
 #include "Classes/report/MCBossReportOrderVC.h"
 
-#include "Classes/kits/NSString+KTExtention.h"
-#include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
-#include "Platform/UIKit/UIImage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-void MCBossReportOrderVC::viewDidLoad() {
-    MCBossReportVC::viewDidLoad();
-    setupSummaryView();
-    setupCharTitleLabel();
-    setupTableData();
-}
-
 void MCBossReportOrderVC::setupSummaryView() {
-    auto* s = summaryView();
-    if (!s) return;
-    s->bgImageView()->setImage(UIImage::imageNamed("bg_boss_order_statistics"));
-    s->topLeftTitleLabel()->setText(std::string("订单"));
-    s->bottomLeftTitleLabel()->setText(std::string("订单"));
-    s->topRightTitleLabel()->setText(std::string("餐费（元）"));
-    s->bottomRightTitleLabel()->setText(std::string("餐费（元）"));
-    s->topRightAmountLabel()->setAttributedText(summaryAmountString("0"));
-    s->bottomRightAmountLabel()->setAttributedText(summaryAmountString("0"));
+    setPanelTitles("bg_boss_order_statistics", "订单", "餐费（元）");
+    if (auto* s = summaryView()) {
+        s->topRightAmountLabel()->setAttributedText(summaryAmountString("0"));
+        s->bottomRightAmountLabel()->setAttributedText(summaryAmountString("0"));
+    }
 }
 
-void MCBossReportOrderVC::setupCharTitleLabel() {
-    if (auto* c = chartLabel1()) c->setText(std::string("近14天订单数比较"));
-    if (auto* c = chartLabel2()) c->setText(std::string("近14天收到餐费比较"));
-}
+void MCBossReportOrderVC::setupCharTitleLabel() { setChartCaptions("近14天订单数比较", "近14天收到餐费比较"); }
 
 void MCBossReportOrderVC::setupTableData() { addLinkRow("查看历史", "MCReportHistoryVC", NSInteger(3)); }
 
-void MCBossReportOrderVC::refershData() {
-    if (!loading_) loadReportData();
-}
-
 void MCBossReportOrderVC::loadReportData() {
-    auto hud = showHud("正在获取数据，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto answered = std::make_shared<bool>(false);
-    loading_ = true;
-    auto op = MCReportManager::sharedInstance()->loadOrderReport(
-        [this, alive, hud, answered](const std::string& code, const std::shared_ptr<MCBossOrderReportInfo>& info) {
-            *answered = true;
-            auto live = alive.lock();
-            if (!live || !*live) return;
-            if (isMCHttpSucces(code)) {
-                if (hud) hud->hide(true);
-                if (info) updateReportData(*info);
-            } else {
-                hideWithError(hud, "亲，您的网络不太顺畅哦~");
-            }
-            loadData_.reset();
-            loading_ = false;
-        });
-    if (*answered) return; // refused at once (no network): already answered
-    if (!op) {             // never sent (nobody signed in): nothing will answer
-        if (hud) hud->hide(false);
-        loading_ = false;
-        return;
-    }
-    loadData_ = op;
+    loadReport([this](ReportAnswer answer) {
+        return MCReportManager::sharedInstance()->loadOrderReport(
+            [this, answer](const std::string& code, const std::shared_ptr<MCBossOrderReportInfo>& info) {
+                answer(code, [this, info] {
+                    if (info) updateReportData(*info);
+                });
+            });
+    });
 }
 
 std::string MCBossReportOrderVC::yuanText(const std::optional<std::string>& fen) {

@@ -6,7 +6,6 @@
 
 #include "Classes/report/MCBossOrderReportInfo.h"
 #include "Classes/report/MCBossReportVC.h"
-#include "Platform/Foundation/HTTPClient.h"
 #include "Platform/UIKit/NSAttributedString.h"
 
 #include <memory>
@@ -16,16 +15,13 @@
 class MCBossReportOrderVC : public MCBossReportVC {
 public:
     MCBossReportOrderVC() = default;
-    ~MCBossReportOrderVC() override { *alive_ = false; }
 
-    void viewDidLoad() override;
-    void refershData() override;
     std::string className() const override { return "MCBossReportOrderVC"; }
 
-    void setupSummaryView();
-    void setupCharTitleLabel();
-    void setupTableData();
-    void loadReportData();
+    void setupSummaryView() override;
+    void setupCharTitleLabel() override;
+    void setupTableData() override;
+    void loadReportData() override;
     void updateReportData(const MCBossOrderReportInfo& info);
     // Both lists oldest first.
     void refershLineChart(const std::vector<std::shared_ptr<MCOrderReportItemInfo>>& orders,
@@ -38,12 +34,4 @@ public:
     // A chart value in yuan as its point label: "%.2f", then ".00" dropped,
     // then one trailing "0" after the point dropped.
     static std::string amountLabel(CGFloat value);
-
-    const std::shared_ptr<HTTPRequestOperation>& loadData() const { return loadData_; }
-    bool isLoading() const { return loading_; }
-
-private:
-    std::shared_ptr<HTTPRequestOperation> loadData_;
-    bool loading_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -2,6 +2,9 @@
 
 #include "Classes/kits/KTSettingCell.h"
 #include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <algorithm>
@@ -34,6 +37,55 @@ void MCBossReportVC::loadView() { setView(std::make_shared<UIView>(UIScreen::mai
 void MCBossReportVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setupTableView();
+    setupSummaryView();
+    setupCharTitleLabel();
+    setupTableData();
+}
+
+void MCBossReportVC::refershData() {
+    if (!loading_) loadReportData();
+}
+
+void MCBossReportVC::setPanelTitles(const std::string& imageName, const std::string& left, const std::string& right) {
+    auto* s = summaryView();
+    if (!s) return;
+    s->bgImageView()->setImage(UIImage::imageNamed(imageName));
+    s->topLeftTitleLabel()->setText(left);
+    s->bottomLeftTitleLabel()->setText(left);
+    s->topRightTitleLabel()->setText(right);
+    s->bottomRightTitleLabel()->setText(right);
+}
+
+void MCBossReportVC::setChartCaptions(const std::string& first, const std::string& second) {
+    if (auto* c = chartLabel1()) c->setText(first);
+    if (auto* c = chartLabel2()) c->setText(second);
+}
+
+void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestOperation>(ReportAnswer)>& send) {
+    auto hud = showHud("正在获取数据，请稍候...", view());
+    std::weak_ptr<bool> alive = alive_;
+    auto answered = std::make_shared<bool>(false);
+    loading_ = true;
+    auto op = send([this, alive, hud, answered](const std::string& code, const std::function<void()>& show) {
+        *answered = true;
+        auto live = alive.lock();
+        if (!live || !*live) return;
+        if (isMCHttpSucces(code)) {
+            if (hud) hud->hide(true);
+            show();
+        } else {
+            hideWithError(hud, "亲，您的网络不太顺畅哦~");
+        }
+        loadData_.reset();
+        loading_ = false;
+    });
+    if (*answered) return; // refused at once (no network): already answered
+    if (!op) {             // never sent (nobody signed in): nothing will answer
+        if (hud) hud->hide(false);
+        loading_ = false;
+        return;
+    }
+    loadData_ = op;
 }
 
 void MCBossReportVC::viewWillLayoutSubviews() {

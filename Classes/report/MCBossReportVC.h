@@ -19,6 +19,7 @@
 #include "Classes/kits/KTSettingArrowItem.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/report/MCReportSummaryView.h"
+#include "Platform/Foundation/HTTPClient.h"
 #include "Platform/UIKit/LineChartView.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UILabel.h"
@@ -52,6 +53,7 @@ public:
     static constexpr double kChartHeight = 200;
 
     MCBossReportVC() = default;
+    ~MCBossReportVC() override { *alive_ = false; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -71,7 +73,18 @@ public:
     // The new legend takes the old one's frame and place.
     void refershLegendFrom(const std::shared_ptr<LineChartLegendView>& from,
                            const std::shared_ptr<LineChartLegendView>& to);
-    virtual void refershData() {}
+    // Loads the page's figures unless a load is on its way.
+    virtual void refershData();
+
+    // What each kind fills in, once its table is made: the panel's picture and
+    // titles, the chart captions, the link rows; and its request.
+    virtual void setupSummaryView() {}
+    virtual void setupCharTitleLabel() {}
+    virtual void setupTableData() {}
+    virtual void loadReportData() {}
+
+    const std::shared_ptr<HTTPRequestOperation>& loadData() const { return loadData_; }
+    bool isLoading() const { return loading_; }
 
     // The y maximum for a largest value v with step s: s when v < s, else
     // (v + v/10)/s rounded up, times s.
@@ -116,6 +129,18 @@ protected:
         std::function<std::string(CGFloat)> secondFormatter;
     };
     void refreshCharts(const ChartInput& input);
+    // The panel's picture, and the titles of its left and right figures (the
+    // same for today and the week).
+    void setPanelTitles(const std::string& imageName, const std::string& left, const std::string& right);
+    void setChartCaptions(const std::string& first, const std::string& second);
+
+    // A report request's answer: the reply's code, and what shows its figures
+    // (called only for a success, while the page lives).
+    using ReportAnswer = std::function<void(const std::string& code, const std::function<void()>& show)>;
+    // Shows the loading HUD and sends the page's request; one at a time. On an
+    // answer the HUD goes, or turns into the network error; a request never
+    // sent (nobody signed in) hides it at once.
+    void loadReport(const std::function<std::shared_ptr<HTTPRequestOperation>(ReportAnswer)>& send);
     void addLinkRow(const std::string& title, const std::string& destinationClass, std::optional<NSInteger> historyType);
 
 private:
@@ -132,4 +157,7 @@ private:
     std::weak_ptr<UIView> tableHeader_;
     std::vector<std::shared_ptr<MCBossReportLinkItem>> dataSource_;
     std::weak_ptr<MCSubTableVCDelegate> delegate_;
+    std::shared_ptr<HTTPRequestOperation> loadData_;
+    bool loading_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,25 +1,11 @@
 #include "Classes/report/MCTodayCouponSendCell.h"
 
-#include "Platform/UIKit/UIFont.h"
-
-namespace {
-std::shared_ptr<UILabel> rowLabel(UIView& content, double size, const UIColorPtr& colour, NSTextAlignment alignment) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(colour);
-    label->setTextAlignment(alignment);
-    content.addSubview(label);
-    return label;
-}
-} // namespace
-
 MCTodayCouponSendCell::MCTodayCouponSendCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
-    : UITableViewCell(style, reuseIdentifier) {
-    const auto dark = UIColor::colorWithWhite(0, 0.8), dim = UIColor::colorWithWhite(0, 0.56);
-    couponLabel = rowLabel(*contentView(), 15, dark, NSTextAlignment::Left);
-    timeLabel = rowLabel(*contentView(), 13, dim, NSTextAlignment::Right);
-    phoneLabel = rowLabel(*contentView(), 13, dim, NSTextAlignment::Left);
-    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    : MCTodaySummaryCell(style, reuseIdentifier) {
+    const auto dark = mainTextColor(), dim = detailTextColor();
+    couponLabel = addLabel(15, dark, NSTextAlignment::Left);
+    timeLabel = addLabel(13, dim, NSTextAlignment::Right);
+    phoneLabel = addLabel(13, dim, NSTextAlignment::Left);
 }
 
 void MCTodayCouponSendCell::setData(const std::shared_ptr<MCSendCouponRecordInfoSumaryDetail>& data) {

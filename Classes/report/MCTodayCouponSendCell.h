@@ -4,12 +4,11 @@
 // several users) on the second.
 
 #include "Classes/coupon/MCSendCouponRecordInfoSumaryDetail.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableViewCell.h"
+#include "Classes/report/MCTodaySummaryCell.h"
 
 #include <memory>
 
-class MCTodayCouponSendCell : public UITableViewCell {
+class MCTodayCouponSendCell : public MCTodaySummaryCell {
 public:
     static constexpr const char* kReuseIdentifier = "MCTodayCouponSendCell";
     static constexpr double kRowHeight = 64;

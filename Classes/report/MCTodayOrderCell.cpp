@@ -1,27 +1,12 @@
 #include "Classes/report/MCTodayOrderCell.h"
 
-#include "Platform/UIKit/UIFont.h"
-
-namespace {
-std::shared_ptr<UILabel> rowLabel(UIView& content, double size, const UIColorPtr& colour, NSTextAlignment alignment) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(colour);
-    label->setTextAlignment(alignment);
-    content.addSubview(label);
-    return label;
-}
-} // namespace
-
 MCTodayOrderCell::MCTodayOrderCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
-    : UITableViewCell(style, reuseIdentifier) {
-    const auto dark = UIColor::colorWithWhite(0, 0.8), dim = UIColor::colorWithWhite(0, 0.56);
-    deskNoLabel = rowLabel(*contentView(), 15, dark, NSTextAlignment::Left);
-    timeLabel = rowLabel(*contentView(), 13, dim, NSTextAlignment::Right);
-    phoneLabel = rowLabel(*contentView(), 13, dim, NSTextAlignment::Left);
-    amountLabel = rowLabel(*contentView(), 15, UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1),
-                           NSTextAlignment::Right);
-    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    : MCTodaySummaryCell(style, reuseIdentifier) {
+    const auto dark = mainTextColor(), dim = detailTextColor();
+    deskNoLabel = addLabel(15, dark, NSTextAlignment::Left);
+    timeLabel = addLabel(13, dim, NSTextAlignment::Right);
+    phoneLabel = addLabel(13, dim, NSTextAlignment::Left);
+    amountLabel = addLabel(15, UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1), NSTextAlignment::Right);
 }
 
 void MCTodayOrderCell::setData(const std::shared_ptr<MCSummaryDetailOrderRecordInfo>& data) {

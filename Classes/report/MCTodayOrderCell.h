@@ -3,12 +3,11 @@
 // phone and the order's fee ("+12.34") on the second.
 
 #include "Classes/report/MCSummaryDetailOrderRecordInfo.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableViewCell.h"
+#include "Classes/report/MCTodaySummaryCell.h"
 
 #include <memory>
 
-class MCTodayOrderCell : public UITableViewCell {
+class MCTodayOrderCell : public MCTodaySummaryCell {
 public:
     static constexpr const char* kReuseIdentifier = "MCTodayOrderCell";
     static constexpr double kRowHeight = 64;

@@ -1,26 +1,12 @@
 #include "Classes/report/MCTodayReturnSendCell.h"
 
-#include "Platform/UIKit/UIFont.h"
-
-namespace {
-std::shared_ptr<UILabel> rowLabel(UIView& content, double size, const UIColorPtr& colour, NSTextAlignment alignment) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(colour);
-    label->setTextAlignment(alignment);
-    content.addSubview(label);
-    return label;
-}
-} // namespace
-
 MCTodayReturnSendCell::MCTodayReturnSendCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
-    : UITableViewCell(style, reuseIdentifier) {
-    const auto dark = UIColor::colorWithWhite(0, 0.8), dim = UIColor::colorWithWhite(0, 0.56);
-    phoneLabel = rowLabel(*contentView(), 15, dark, NSTextAlignment::Left);
-    timeLabel = rowLabel(*contentView(), 13, dim, NSTextAlignment::Right);
-    couponLabel = rowLabel(*contentView(), 13, dim, NSTextAlignment::Left);
-    amountLabel = rowLabel(*contentView(), 13, dim, NSTextAlignment::Right);
-    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    : MCTodaySummaryCell(style, reuseIdentifier) {
+    const auto dark = mainTextColor(), dim = detailTextColor();
+    phoneLabel = addLabel(15, dark, NSTextAlignment::Left);
+    timeLabel = addLabel(13, dim, NSTextAlignment::Right);
+    couponLabel = addLabel(13, dim, NSTextAlignment::Left);
+    amountLabel = addLabel(13, dim, NSTextAlignment::Right);
 }
 
 void MCTodayReturnSendCell::setData(const std::shared_ptr<MCSendCouponRecordInfoSumaryDetail>& data) {

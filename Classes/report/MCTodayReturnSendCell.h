@@ -4,12 +4,11 @@
 // the second.
 
 #include "Classes/coupon/MCSendCouponRecordInfoSumaryDetail.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableViewCell.h"
+#include "Classes/report/MCTodaySummaryCell.h"
 
 #include <memory>
 
-class MCTodayReturnSendCell : public UITableViewCell {
+class MCTodayReturnSendCell : public MCTodaySummaryCell {
 public:
     static constexpr const char* kReuseIdentifier = "MCTodayReturnSendCell";
     static constexpr double kRowHeight = 70;

@@ -84,3 +84,17 @@ std::shared_ptr<UIView> MCTodaySummaryListVC::viewForHeaderInSection(UITableView
     header->titleLabel()->setText(groupTitle);
     return header;
 }
+
+MCTodaySummaryListVC::SendTotals MCTodaySummaryListVC::addSendRecords(const MCTodaySummaryDetailList& list) {
+    SendTotals totals;
+    bool first = true;
+    for (const auto& r : list.sendRecords.value_or(std::vector<std::shared_ptr<MCSendCouponRecordInfoSumaryDetail>>{})) {
+        if (!r) continue;
+        dataSource.emplace_back(r);
+        if (first) totals.date = r->fSendDate().value_or("");
+        first = false;
+        totals.coupons += r->couponCount;
+        if (r->consumeAmount) totals.consumed += r->consumeAmount->intValue();
+    }
+    return totals;
+}

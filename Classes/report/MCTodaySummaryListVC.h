@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UITableView.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,12 +46,30 @@ public:
 
     std::string className() const override { return "MCTodaySummaryListVC"; }
 
+    // The send records of a list (kinds 1 and 3) become the rows; what their
+    // titles give: the day of the first record (none for an empty list), the
+    // coupons handed out, and the consumption that earned them.
+    struct SendTotals {
+        std::string date;
+        NSInteger coupons = 0;
+        std::int64_t consumed = 0;
+    };
+    SendTotals addSendRecords(const MCTodaySummaryDetailList& list);
+
 protected:
     // The row height of the kind's prototype cells.
     virtual double prototypeRowHeight() const { return 44; }
     // Asks for the list of that type; on "00" `fill` replaces the rows and the
     // title, then the table reloads.
     void requestList(NSInteger type, std::function<void(MCTodaySummaryListVC&, const MCTodaySummaryDetailList&)> fill);
+    // The kind's cell (reused when the table has one) showing the row's record.
+    template <class Cell, class Record>
+    std::shared_ptr<UITableViewCell> recordCell(UITableView& table, const NSIndexPath& indexPath) const {
+        auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(Cell::kReuseIdentifier));
+        if (!cell) cell = std::make_shared<Cell>(UITableViewCellStyle::Default, Cell::kReuseIdentifier);
+        cell->setData(row<Record>(indexPath));
+        return cell;
+    }
     template <class T>
     std::shared_ptr<T> row(const NSIndexPath& indexPath) const {
         const auto i = static_cast<std::size_t>(indexPath.row);

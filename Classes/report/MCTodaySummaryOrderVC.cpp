@@ -32,10 +32,6 @@ void MCTodaySummaryOrderVC::loadData() {
 }
 
 std::shared_ptr<UITableViewCell> MCTodaySummaryOrderVC::cellForRowAtIndexPath(UITableView& table,
-                                                                            const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<MCTodayOrderCell>(
-        table.dequeueReusableCellWithIdentifier(MCTodayOrderCell::kReuseIdentifier));
-    if (!cell) cell = std::make_shared<MCTodayOrderCell>(UITableViewCellStyle::Default, MCTodayOrderCell::kReuseIdentifier);
-    cell->setData(row<MCSummaryDetailOrderRecordInfo>(indexPath));
-    return cell;
+                                                                              const NSIndexPath& indexPath) {
+    return recordCell<MCTodayOrderCell, MCSummaryDetailOrderRecordInfo>(table, indexPath);
 }

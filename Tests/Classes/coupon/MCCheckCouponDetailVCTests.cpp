@@ -13,7 +13,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/coupon/CouponScreenFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -33,39 +33,21 @@ std::string ids(const MCCouponChoice::Coupons& coupons) {
     return s;
 }
 
-class CheckCouponDetailTest : public CoreTest {
+class CheckCouponDetailTest : public CouponScreenTest<MCCheckCouponDetailVC> {
 protected:
     void SetUp() override {
-        CoreTest::SetUp();
-        MCCouponManager::resetForTesting();
-        UIStoryboard::removeAllRegistrationsForTesting();
+        CouponScreenTest::SetUp();
         MCCheckCouponDetailVC::registerStoryboard();
         auto sb = UIStoryboard::storyboardWithName("checkcoupon");
         for (const char* id : {"MCTableCouponVC", "MCCheckCouponTableVC"})
             sb->registerViewController(id, [id] { return std::make_shared<VerifyScreen>(id); });
         ASSERT_TRUE(signInOneStoreBoss());
     }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        vc.reset();
-        testenv::runUntilIdle();
-        MCCouponManager::resetForTesting();
-        UIStoryboard::removeAllRegistrationsForTesting();
-    }
-
     void open(const std::string& param) {
-        vc = std::dynamic_pointer_cast<MCCheckCouponDetailVC>(
-            UIStoryboard::storyboardWithName("checkcoupon")->instantiateViewControllerWithIdentifier(
-                "MCCheckCouponDetailVC"));
+        instantiate("checkcoupon", "MCCheckCouponDetailVC");
         ASSERT_TRUE(vc);
         vc->param = param;
-        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        nav->pushViewController(vc, false);
+        showInNewWindow();
         ASSERT_TRUE(vc->singleView()->isHidden() && vc->viewpagerView()->isHidden() &&
                     vc->noCouponsView()->isHidden())
             << "nothing shows while the query runs";
@@ -96,9 +78,6 @@ protected:
         ASSERT_TRUE(account->save());
     }
 
-    std::shared_ptr<MCCheckCouponDetailVC> vc;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(CheckCouponDetailTest, CodeShowsItsCouponInTheSingleView) {

@@ -14,7 +14,7 @@
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/coupon/CouponScreenFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -40,36 +40,23 @@ Json manyRecords(int n, const std::string& day) {
     return out;
 }
 
-class CheckRecordTest : public CoreTest {
+class CheckRecordTest : public CouponScreenTest<MCCheckRecordVC> {
 protected:
     void SetUp() override {
-        CoreTest::SetUp();
-        MCCouponManager::resetForTesting();
+        CouponScreenTest::SetUp();
         MCDateUtil::resetForTesting();
         NSDate::setNowForTesting(kNow);
-        UIStoryboard::removeAllRegistrationsForTesting();
         MCCheckRecordVC::registerStoryboard();
         ASSERT_TRUE(signInOneStoreBoss());
     }
     void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        vc.reset();
-        testenv::runUntilIdle();
-        MCCouponManager::resetForTesting();
-        UIStoryboard::removeAllRegistrationsForTesting();
+        CouponScreenTest::TearDown();
         NSDate::clearNowForTesting();
     }
     void open() {
-        vc = std::dynamic_pointer_cast<MCCheckRecordVC>(
-            UIStoryboard::storyboardWithName("checkcoupon")->instantiateViewControllerWithIdentifier("MCCheckRecordVC"));
+        instantiate("checkcoupon", "MCCheckRecordVC");
         ASSERT_TRUE(vc);
-        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        nav->pushViewController(vc, false);
+        showInNewWindow();
         settle();
     }
     void settle() {
@@ -94,9 +81,6 @@ protected:
     }
     KTRefreshFooter& footer() { return *std::dynamic_pointer_cast<KTRefreshFooter>(kt_refreshFooter(*vc->tableView())); }
 
-    std::shared_ptr<MCCheckRecordVC> vc;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(CheckRecordTest, DaysNewestFirstWithTheirFirstCountAndTimeTexts) {

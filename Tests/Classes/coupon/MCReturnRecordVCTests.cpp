@@ -15,7 +15,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/coupon/CouponScreenFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <filesystem>
@@ -50,39 +50,27 @@ std::vector<std::string> labelTexts(const UIView& view) {
     return out;
 }
 
-class ReturnRecordTest : public CoreTest {
+class ReturnRecordTest : public CouponScreenTest<MCReturnRecordVC> {
 protected:
     void SetUp() override {
-        CoreTest::SetUp();
-        MCCouponManager::resetForTesting();
+        CouponScreenTest::SetUp();
         MCDBManager::resetForTesting();
         std::error_code ec;
         std::filesystem::remove(MCDBManager::databasePath(), ec);
         MCDateUtil::resetForTesting();
         NSDate::setNowForTesting(kToday);
-        UIStoryboard::removeAllRegistrationsForTesting();
         MCReturnRecordVC::registerStoryboard();
     }
     void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        vc.reset();
-        testenv::runUntilIdle();
-        MCCouponManager::resetForTesting();
+        CouponScreenTest::TearDown();
         MCDBManager::resetForTesting();
-        UIStoryboard::removeAllRegistrationsForTesting();
         NSDate::clearNowForTesting();
     }
 
     void open() {
-        vc = std::dynamic_pointer_cast<MCReturnRecordVC>(
-            UIStoryboard::storyboardWithName("returncoupon")->instantiateViewControllerWithIdentifier("MCReturnRecordVC"));
+        instantiate("returncoupon", "MCReturnRecordVC");
         ASSERT_TRUE(vc);
-        nav = std::make_shared<KQNavigationController>(vc);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        showInNewWindow(true);
         settle();
     }
     // Lets every database read come back.
@@ -113,9 +101,6 @@ protected:
         return vc->emptyView() && vc->emptyLabel() && vc->emptyView()->superview() == vc->view().get();
     }
 
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UINavigationController> nav;
-    std::shared_ptr<MCReturnRecordVC> vc;
 };
 
 TEST_F(ReturnRecordTest, ShowsTheDownloadedRecordsByDayAndReloadsAsPagesArrive) {

@@ -13,13 +13,13 @@
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/report/ScreenWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <string>
 #include <vector>
 
-class AccountScreenTest : public CoreTest {
+class AccountScreenTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
@@ -29,10 +29,7 @@ protected:
         MCSettleHistoryVC::registerStoryboard();
     }
     void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        testenv::runUntilIdle();
+        ScreenWindowTest::TearDown();
         UIStoryboard::removeAllRegistrationsForTesting();
     }
 
@@ -43,11 +40,7 @@ protected:
             UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier(identifier));
         EXPECT_TRUE(vc) << identifier;
         if (!vc) return nullptr;
-        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        nav->pushViewController(vc, false);
+        pushInNewWindow(vc);
         settle();
         return vc;
     }
@@ -76,7 +69,4 @@ protected:
     }
     // The most recent HUD shown.
     static const ProgressHud::LogEntry& lastHud() { return *ProgressHud::log().back(); }
-
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };

@@ -26,7 +26,7 @@
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/report/ScreenWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -53,7 +53,7 @@ Json verification(const Json& fields) {
     return r;
 }
 
-class TodaySummaryTest : public CoreTest {
+class TodaySummaryTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
@@ -61,12 +61,6 @@ protected:
         UIStoryboard::resetForTesting();
         ProgressHud::resetLogForTesting();
         ASSERT_TRUE(signInOneStoreBoss());
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        testenv::runUntilIdle();
     }
     void settle() {
         testenv::advance(0.5);
@@ -81,11 +75,7 @@ protected:
                                                            : sb->instantiateInitialViewController());
         EXPECT_TRUE(vc);
         if (!vc) return nullptr;
-        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        nav->pushViewController(vc, false);
+        pushInNewWindow(vc);
         settle();
         return vc;
     }
@@ -96,9 +86,6 @@ protected:
     static double headerHeight(MCTodaySummaryListVC& vc) {
         return vc.heightForHeaderInSection(*vc.tableView.lock(), 0).value_or(-1);
     }
-
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };
 
 // ---- the index ---------------------------------------------------------------------------
@@ -362,6 +349,44 @@ TEST_F(TodaySummaryTest, SentCouponRowsNameTheirUsersAndConsumption) {
     cell = std::dynamic_pointer_cast<MCTodayReturnSendCell>(cellAt(*returned, 1));
     EXPECT_EQ(cell->amountLabel.lock()->text(), std::optional<std::string>("消费：￥60.5"));
     EXPECT_EQ(returned->tableView.lock()->rowHeight(), MCTodayReturnSendCell::kRowHeight);
+}
+
+TEST(TodaySummaryRows, LabelsKeepTheirSizeColourAndSide) {
+    const auto dark = UIColor::colorWithWhite(0, 0.8)->argb(), dim = UIColor::colorWithWhite(0, 0.56)->argb();
+    const auto green = UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1)->argb();
+    struct Label {
+        const char* name;
+        std::weak_ptr<UILabel> label;
+        double size;
+        std::uint32_t argb;
+        NSTextAlignment alignment;
+    };
+    auto coupon = std::make_shared<MCTodayCouponSendCell>(UITableViewCellStyle::Default, "c");
+    auto order = std::make_shared<MCTodayOrderCell>(UITableViewCellStyle::Default, "o");
+    auto returned = std::make_shared<MCTodayReturnSendCell>(UITableViewCellStyle::Default, "r");
+    const std::vector<Label> labels = {
+        {"coupon", coupon->couponLabel, 15, dark, NSTextAlignment::Left},
+        {"coupon time", coupon->timeLabel, 13, dim, NSTextAlignment::Right},
+        {"coupon phone", coupon->phoneLabel, 13, dim, NSTextAlignment::Left},
+        {"desk", order->deskNoLabel, 15, dark, NSTextAlignment::Left},
+        {"order time", order->timeLabel, 13, dim, NSTextAlignment::Right},
+        {"order phone", order->phoneLabel, 13, dim, NSTextAlignment::Left},
+        {"fee", order->amountLabel, 15, green, NSTextAlignment::Right},
+        {"returned phone", returned->phoneLabel, 15, dark, NSTextAlignment::Left},
+        {"returned time", returned->timeLabel, 13, dim, NSTextAlignment::Right},
+        {"returned coupons", returned->couponLabel, 13, dim, NSTextAlignment::Left},
+        {"consumption", returned->amountLabel, 13, dim, NSTextAlignment::Right},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.name);
+        auto label = l.label.lock();
+        ASSERT_TRUE(label);
+        EXPECT_DOUBLE_EQ(label->font()->pointSize(), l.size);
+        EXPECT_EQ(label->textColor()->argb(), l.argb);
+        EXPECT_EQ(label->textAlignment(), l.alignment);
+    }
+    for (const auto& cell : std::vector<std::shared_ptr<UITableViewCell>>{coupon, order, returned})
+        EXPECT_EQ(cell->selectionStyle(), UITableViewCellSelectionStyle::None) << cell->className();
 }
 
 // ---- verification rows and detail -----------------------------------------------------------

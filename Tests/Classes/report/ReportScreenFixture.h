@@ -17,14 +17,14 @@
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/report/ScreenWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class ReportScreenTest : public CoreTest {
+class ReportScreenTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
@@ -39,19 +39,13 @@ protected:
         sim->clearRequests();
     }
     void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        testenv::runUntilIdle();
+        ScreenWindowTest::TearDown();
         UIStoryboard::removeAllRegistrationsForTesting();
     }
 
-    // A window with a navigation controller over a home screen.
+    // A window with a navigation controller over a home screen, settled.
     void makeWindow() {
-        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        ScreenWindowTest::makeWindow();
         testenv::runUntilIdle();
     }
     // Instantiates the scene, lets `configure` set it up, pushes it and lets
@@ -89,7 +83,4 @@ protected:
         return out;
     }
     static const ProgressHud::LogEntry& lastHud() { return *ProgressHud::log().back(); }
-
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };
