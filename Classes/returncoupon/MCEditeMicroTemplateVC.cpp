@@ -36,7 +36,10 @@ constexpr const char* kDraftFailedText = "提交失败, 请重试!";
 constexpr const char* kSavedText = "保存成功!";
 constexpr const char* kSaveFailedText = "保存失败!";
 constexpr const char* kUnderAuditText = "保存失败，返券活动正在审核中，请稍候重试!";
+constexpr const char* kPageNotLoadedText = "广告页未加载，无法保存!";
+constexpr const char* kTemplateGoneText = "广告页的主题已不存在，请先更换主题!";
 constexpr double kUnderAuditTime = 0.75;
+constexpr double kRefusalTime = 1.5;
 constexpr double kRuleFontSize = 12;
 constexpr double kNoPictureHeight = 40;
 
@@ -118,6 +121,9 @@ void MCEditeMicroTemplateVC::initData() {
     tableView_->setBackgroundColor(colorWithString(currentTemplate ? textOf(currentTemplate->baseColor) : ""));
     dataSource.clear();
 
+    // The published page is sent whole: until it has been rebuilt here, a
+    // save would send an empty page over it.
+    saveRefusal_.reset();
     if (from != kFromPreview) {
         headImageUrl = currentTemplate ? currentTemplate->headImageUrl : std::nullopt;
         setTableViewHeader();
@@ -125,6 +131,7 @@ void MCEditeMicroTemplateVC::initData() {
         return;
     }
 
+    saveRefusal_ = kPageNotLoadedText;
     hud = showHud(kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(
@@ -145,12 +152,20 @@ void MCEditeMicroTemplateVC::initData() {
                         hideWithError(self->hud, kTemplatesFailedText);
                         return;
                     }
-                    if (self->hud) self->hud->hide(true);
                     self->currentTemplate = nullptr;
                     for (const auto& t : templates->data.value_or(std::vector<std::shared_ptr<MCReturnTemplateInfo>>{}))
                         if (t && t->id && t->id == self->currentTemplateId) self->currentTemplate = t;
                     self->activityRule = page->activityRule;
+                    // Without its template the page is not shown, and it may
+                    // not be saved either: it would lose its content.
+                    if (!self->currentTemplate) {
+                        self->saveRefusal_ = kTemplateGoneText;
+                        hideWithError(self->hud, kTemplateGoneText);
+                    } else if (self->hud) {
+                        self->hud->hide(true);
+                    }
                     if (self->currentTemplate) {
+                        self->saveRefusal_.reset();
                         self->tableView_->setBackgroundColor(colorWithString(textOf(self->currentTemplate->baseColor)));
                         self->setTableViewHeader();
                         for (const auto& block : page->news.value_or(std::vector<std::shared_ptr<MCNewAddContentInfo>>{})) {
@@ -475,6 +490,10 @@ void MCEditeMicroTemplateVC::uploadPicture(const UIImagePtr& image, bool header,
 
 void MCEditeMicroTemplateVC::nextClick() {
     if (saving_) return;
+    if (saveRefusal_) {
+        showTextHud(*saveRefusal_, view(), kRefusalTime);
+        return;
+    }
     saving_ = true;
     const int round = ++saveRound_;
     hud = showHud(kSubmittingText, view());
