@@ -33,6 +33,7 @@
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateVCDelegate.h"
 #include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
+#include "Classes/returncoupon/MCPromotionPage.h"
 #include "Classes/returncoupon/MCSavePreviewParam.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -59,12 +60,9 @@ class MCEditeMicroTemplateVC : public MCBaseVC,
                                public MCAddTextCellDelegate,
                                public MCAuditViewDelegate {
 public:
-    static constexpr const char* kStoryboardIdentifier = "MCEditeMicroTemplateVC";
-    static constexpr const char* kFromTemplateFirst = "template_first";
-    static constexpr const char* kFromPreview = "preview";
+    static constexpr const char* kStoryboardIdentifier = MCPromotionPage::kEditorIdentifier;
     static constexpr const char* kHeaderUploadedNotification = "upload_headerImage_success";
     static constexpr const char* kBlocksUploadedNotification = "upload_addImage_success";
-    static constexpr const char* kAuditSuccessNotification = "audit_success";
     static constexpr const char* kUploadPath = "web/catering/uploadFile.action";
 
     // Registers the screen in the storyboard "Setting" (once).
