@@ -158,11 +158,7 @@ protected:
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::runUntilIdle();
     }
-    UIButton* rightButton() const {
-        for (const auto& v : nav->navigationBar()->rightViews())
-            if (auto* b = dynamic_cast<UIButton*>(v.get())) return b;
-        return nullptr;
-    }
+    UIButton* rightButton() const { return uitest::barButton(*nav, false); }
     std::string pictureFile(const std::string& name, int w, int h) {
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(qRgb(200, 60, 60));
