@@ -8,6 +8,7 @@
 #include "Classes/kits/UIColor+KQExtension.h"
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/returncoupon/MCPromotionPage.h"
 #include "Classes/returncoupon/MCPromotionPictureUpload.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -23,10 +24,7 @@
 
 namespace {
 
-constexpr const char* kSettingStoryboard = "Setting";
 constexpr const char* kTextEditorIdentifier = "MCModifyRuleInTemplateVC";
-constexpr const char* kPreviewIdentifier = "MCPreviewReturnCouponVC";
-constexpr const char* kLoadingText = "正在获取数据，请稍候...";
 constexpr const char* kPageFailedText = "获取数据失败！";
 constexpr const char* kTemplatesFailedText = "获取返券模板失败!";
 constexpr const char* kSubmittingText = "提交中，请稍候...";
@@ -35,8 +33,9 @@ constexpr const char* kBlockUploadFailedText = "新增图片上传失败!";
 constexpr const char* kDraftFailedText = "提交失败, 请重试!";
 constexpr const char* kSavedText = "保存成功!";
 constexpr const char* kSaveFailedText = "保存失败!";
-constexpr const char* kUnderAuditText = "保存失败，返券活动正在审核中，请稍候重试!";
-constexpr double kUnderAuditTime = 0.75;
+constexpr const char* kPageNotLoadedText = "广告页未加载，无法保存!";
+constexpr const char* kTemplateGoneText = "广告页的主题已不存在，请先更换主题!";
+constexpr double kRefusalTime = 1.5;
 constexpr double kRuleFontSize = 12;
 constexpr double kNoPictureHeight = 40;
 
@@ -59,7 +58,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 } // namespace
 
 void MCEditeMicroTemplateVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    auto sb = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard);
     if (sb->hasViewController(kStoryboardIdentifier)) return;
     sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCEditeMicroTemplateVC>(); });
 }
@@ -88,7 +87,7 @@ void MCEditeMicroTemplateVC::viewDidLoad() {
     edgesForExtendedLayout = UIRectEdgeNone;
     setTitle(std::string("返券广告页"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    nextItem_ = UIBarButtonItem::itemWithTitle(from == kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
+    nextItem_ = UIBarButtonItem::itemWithTitle(from == MCPromotionPage::kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
                                                [weak](UIBarButtonItem&) {
                                                    if (auto s = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()))
                                                        s->nextClick();
@@ -104,7 +103,7 @@ void MCEditeMicroTemplateVC::viewDidLoad() {
     const void* me = static_cast<UIViewController*>(this);
     centre.addObserver(this, kBlocksUploadedNotification, me, handler);
     centre.addObserver(this, kHeaderUploadedNotification, me, handler);
-    centre.addObserver(this, kAuditSuccessNotification, nullptr, handler);
+    centre.addObserver(this, MCPromotionPage::kAuditSuccessNotification, nullptr, handler);
     observing_ = true;
 }
 
@@ -118,14 +117,18 @@ void MCEditeMicroTemplateVC::initData() {
     tableView_->setBackgroundColor(colorWithString(currentTemplate ? textOf(currentTemplate->baseColor) : ""));
     dataSource.clear();
 
-    if (from != kFromPreview) {
+    // The published page is sent whole: until it has been rebuilt here, a
+    // save would send an empty page over it.
+    saveRefusal_.reset();
+    if (from != MCPromotionPage::kFromPreview) {
         headImageUrl = currentTemplate ? currentTemplate->headImageUrl : std::nullopt;
         setTableViewHeader();
         setTableViewFooter();
         return;
     }
 
-    hud = showHud(kLoadingText, view());
+    saveRefusal_ = kPageNotLoadedText;
+    hud = showHud(MCPromotionPage::kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(
         [weak](const std::string& code, const std::shared_ptr<MCGetReturnCouponDataInfo>& page) {
@@ -145,12 +148,20 @@ void MCEditeMicroTemplateVC::initData() {
                         hideWithError(self->hud, kTemplatesFailedText);
                         return;
                     }
-                    if (self->hud) self->hud->hide(true);
                     self->currentTemplate = nullptr;
                     for (const auto& t : templates->data.value_or(std::vector<std::shared_ptr<MCReturnTemplateInfo>>{}))
                         if (t && t->id && t->id == self->currentTemplateId) self->currentTemplate = t;
                     self->activityRule = page->activityRule;
+                    // Without its template the page is not shown, and it may
+                    // not be saved either: it would lose its content.
+                    if (!self->currentTemplate) {
+                        self->saveRefusal_ = kTemplateGoneText;
+                        hideWithError(self->hud, kTemplateGoneText);
+                    } else if (self->hud) {
+                        self->hud->hide(true);
+                    }
                     if (self->currentTemplate) {
+                        self->saveRefusal_.reset();
                         self->tableView_->setBackgroundColor(colorWithString(textOf(self->currentTemplate->baseColor)));
                         self->setTableViewHeader();
                         for (const auto& block : page->news.value_or(std::vector<std::shared_ptr<MCNewAddContentInfo>>{})) {
@@ -354,7 +365,7 @@ void MCEditeMicroTemplateVC::imagePickerControllerDidFinishPickingMediaWithInfo(
 
 void MCEditeMicroTemplateVC::openTextEditor(const std::optional<std::string>& text, const std::string& type) {
     auto editor = std::dynamic_pointer_cast<MCModifyRuleInTemplateVC>(
-        UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(kTextEditorIdentifier));
+        UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(kTextEditorIdentifier));
     if (!editor) return;
     editor->rule = text;
     editor->type = type;
@@ -475,6 +486,10 @@ void MCEditeMicroTemplateVC::uploadPicture(const UIImagePtr& image, bool header,
 
 void MCEditeMicroTemplateVC::nextClick() {
     if (saving_) return;
+    if (saveRefusal_) {
+        showTextHud(*saveRefusal_, view(), kRefusalTime);
+        return;
+    }
     saving_ = true;
     const int round = ++saveRound_;
     hud = showHud(kSubmittingText, view());
@@ -541,7 +556,7 @@ MCSavePreviewParam MCEditeMicroTemplateVC::pageParam() const {
 void MCEditeMicroTemplateVC::sendPage() {
     const int round = saveRound_;
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    if (from == kFromTemplateFirst) {
+    if (from == MCPromotionPage::kFromTemplateFirst) {
         auto param = std::make_shared<MCSavePreviewParam>(pageParam());
         MCAccountManager::sharedInstance()->savePreviewWithParam(
             *param, [weak, round, param](const std::string& code, const std::optional<std::string>& previewUrl) {
@@ -551,24 +566,21 @@ void MCEditeMicroTemplateVC::sendPage() {
                 self->saving_ = false;
                 if (self->hud) self->hud->hide(true);
                 auto preview = std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(
-                    UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
-                        kPreviewIdentifier));
+                    UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(
+                        MCPromotionPage::kPreviewIdentifier));
                 if (!preview) return;
                 preview->params = param;
-                preview->from = MCPreviewReturnCouponVC::kFromNotExtent;
+                preview->from = MCPromotionPage::kFromNotExtent;
                 preview->previewUrl = previewUrl;
                 if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
             });
         return;
     }
-    if (!MCAuditView::shouldShowAgain()) return saveTemplate();
-    auto notice = MCAuditView::initView();
-    notice->delegate = shared(static_cast<MCAuditViewDelegate*>(this));
-    notice->show();
+    if (!MCPromotionPage::showAuditNotice(shared(static_cast<MCAuditViewDelegate*>(this)))) saveTemplate();
 }
 
 void MCEditeMicroTemplateVC::view(MCAuditView& popup, UIButton&) {
-    MCAuditView::rememberAnswer(popup.isAgain() && popup.isAgain()->isSelected());
+    MCPromotionPage::rememberAuditNotice(popup);
     saveTemplate();
 }
 
@@ -581,23 +593,19 @@ void MCEditeMicroTemplateVC::saveTemplate() {
             if (!self || self->saveRound_ != round) return;
             if (code == "-2") {
                 self->saving_ = false;
-                if (self->hud) {
-                    self->hud->setMode(ProgressHudMode::Text);
-                    self->hud->setDetailsLabelText(kUnderAuditText);
-                    self->hud->hide(true, kUnderAuditTime);
-                }
+                MCPromotionPage::showUnderReview(self->hud);
                 return;
             }
             if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
             self->saving_ = false;
             hideWithError(self->hud, kSavedText);
-            if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPreviewReturnCouponVC::kFromHasExtent);
+            if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
             if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
         });
 }
 
 void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notification) {
-    if (notification.name == kAuditSuccessNotification) {
+    if (notification.name == MCPromotionPage::kAuditSuccessNotification) {
         if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
         return;
     }

@@ -6,9 +6,14 @@
 // - "template_first": the first set-up, with the chosen template and rule
 //   text; "下一步" stores a draft and opens the preview ("not_extent").
 // - "preview": the published page, loaded from the server (the page, then the
-//   templates: with no template of the page's id only the footer is shown);
-//   "保存" sends the page after the audit notice (unless switched off), tells
-//   the preview to reload and goes back.
+//   templates); "保存" sends the page after the audit notice (unless switched
+//   off), tells the preview to reload and goes back. The page is sent whole,
+//   so "保存" sends nothing until the page has been loaded and rebuilt here:
+//   while it loads or after its load failed it says "广告页未加载，无法保存!".
+//   A page whose template is gone (no template of the page's id) is not
+//   shown, only the footer; "广告页的主题已不存在，请先更换主题!" says so when
+//   it arrives and on every "保存", and nothing is sent: the store chooses
+//   another theme first ("更换主题" on the preview).
 //
 // Saving uploads the pictures chosen here first: the header as "header.jpg",
 // then each new picture block as "AddImage<quality>.jpg" (the final JPEG
@@ -28,6 +33,7 @@
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateVCDelegate.h"
 #include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
+#include "Classes/returncoupon/MCPromotionPage.h"
 #include "Classes/returncoupon/MCSavePreviewParam.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -54,12 +60,9 @@ class MCEditeMicroTemplateVC : public MCBaseVC,
                                public MCAddTextCellDelegate,
                                public MCAuditViewDelegate {
 public:
-    static constexpr const char* kStoryboardIdentifier = "MCEditeMicroTemplateVC";
-    static constexpr const char* kFromTemplateFirst = "template_first";
-    static constexpr const char* kFromPreview = "preview";
+    static constexpr const char* kStoryboardIdentifier = MCPromotionPage::kEditorIdentifier;
     static constexpr const char* kHeaderUploadedNotification = "upload_headerImage_success";
     static constexpr const char* kBlocksUploadedNotification = "upload_addImage_success";
-    static constexpr const char* kAuditSuccessNotification = "audit_success";
     static constexpr const char* kUploadPath = "web/catering/uploadFile.action";
 
     // Registers the screen in the storyboard "Setting" (once).
@@ -166,5 +169,6 @@ private:
     bool saving_ = false;
     bool observing_ = false;
     int saveRound_ = 0; // answers of an earlier save are dropped
+    std::optional<std::string> saveRefusal_; // why "保存" sends nothing now
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -17,16 +17,11 @@
 
 namespace {
 
-constexpr const char* kSettingStoryboard = "Setting";
-constexpr const char* kEditorIdentifier = "MCEditeMicroTemplateVC";
-constexpr const char* kChooserIdentifier = "MCSelectMicroWebTemplateVC";
-constexpr const char* kLoadingText = "正在获取数据，请稍候...";
 constexpr const char* kActivityFailedText = "获取微官网状态失败!";
 constexpr const char* kPreviewFailedText = "获取预览失败!";
 constexpr const char* kSubmittingText = "正在提交，请稍候...";
 constexpr const char* kPublishedText = "发布成功!";
 constexpr const char* kPublishFailedText = "发布失败!";
-constexpr const char* kUnderAuditText = "保存失败，返券活动正在审核中，请稍候重试!";
 constexpr const char* kSwitchingText = "同步活动信息中，请稍候...";
 constexpr const char* kSwitchFailedText = "修改失败!";
 constexpr double kMessageTime = 1.5;
@@ -50,7 +45,7 @@ std::shared_ptr<UIButton> actionButton(const char* title) {
 } // namespace
 
 void MCPreviewReturnCouponVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    auto sb = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard);
     if (sb->hasViewController(kStoryboardIdentifier)) return;
     sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCPreviewReturnCouponVC>(); });
 }
@@ -160,7 +155,7 @@ void MCPreviewReturnCouponVC::initView() {
     openPushBtn_->setImage(UIImage::imageNamed("check_ok"), UIControlStateSelected);
     view()->setNeedsLayout();
 
-    hud_ = showHud(kLoadingText, view());
+    hud_ = showHud(MCPromotionPage::kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const int generation = generation_;
     const auto self = [weak, generation]() -> std::shared_ptr<MCPreviewReturnCouponVC> {
@@ -238,14 +233,12 @@ void MCPreviewReturnCouponVC::showMessage(const std::string& text, double second
 
 void MCPreviewReturnCouponVC::saveContent() {
     if (saving_) return;
-    if (!MCAuditView::shouldShowAgain()) return save();
-    auto notice = MCAuditView::initView();
-    notice->delegate = std::shared_ptr<MCAuditViewDelegate>(shared_from_this(), static_cast<MCAuditViewDelegate*>(this));
-    notice->show();
+    const auto me = std::shared_ptr<MCAuditViewDelegate>(shared_from_this(), static_cast<MCAuditViewDelegate*>(this));
+    if (!MCPromotionPage::showAuditNotice(me)) save();
 }
 
 void MCPreviewReturnCouponVC::view(MCAuditView& popup, UIButton&) {
-    MCAuditView::rememberAnswer(popup.isAgain() && popup.isAgain()->isSelected());
+    MCPromotionPage::rememberAuditNotice(popup);
     save();
 }
 
@@ -269,11 +262,7 @@ void MCPreviewReturnCouponVC::save() {
                 NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
                 if (nav) nav->popViewControllerAnimated(true);
             } else if (code == "-2") {
-                if (self->hud_) {
-                    self->hud_->setMode(ProgressHudMode::Text);
-                    self->hud_->setDetailsLabelText(kUnderAuditText);
-                    self->hud_->hide(true, kShortMessageTime);
-                }
+                MCPromotionPage::showUnderReview(self->hud_);
             } else {
                 hideWithError(self->hud_, kPublishFailedText);
             }
@@ -281,7 +270,7 @@ void MCPreviewReturnCouponVC::save() {
 }
 
 std::shared_ptr<UIViewController> MCPreviewReturnCouponVC::openFromSetting(const char* identifier, const char* mode) {
-    auto screen = UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(identifier);
+    auto screen = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(identifier);
     if (!screen) return nullptr;
     const std::weak_ptr<MCPreviewReturnCouponVCDelegate> me = std::shared_ptr<MCPreviewReturnCouponVCDelegate>(
         shared_from_this(), static_cast<MCPreviewReturnCouponVCDelegate*>(this));
@@ -296,10 +285,10 @@ std::shared_ptr<UIViewController> MCPreviewReturnCouponVC::openFromSetting(const
     return screen;
 }
 
-void MCPreviewReturnCouponVC::editeCoupon() { openFromSetting(kEditorIdentifier, "preview"); }
+void MCPreviewReturnCouponVC::editeCoupon() { openFromSetting(MCPromotionPage::kEditorIdentifier, MCPromotionPage::kFromPreview); }
 
 void MCPreviewReturnCouponVC::changeTemplate() {
-    openFromSetting(kChooserIdentifier, MCSelectMicroWebTemplateVC::kFromChangeTemplate);
+    openFromSetting(MCPromotionPage::kChooserIdentifier, MCPromotionPage::kFromChangeTemplate);
 }
 
 void MCPreviewReturnCouponVC::reloadviewFromChange(const std::string& mode) {

@@ -19,6 +19,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCAuditView.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVCDelegate.h"
+#include "Classes/returncoupon/MCPromotionPage.h"
 #include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/returncoupon/MCSavePreviewParam.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -36,10 +37,10 @@ class MCPreviewReturnCouponVC : public MCBaseVC,
                                 public MCAuditViewDelegate,
                                 public MCPreviewReturnCouponVCDelegate {
 public:
-    static constexpr const char* kStoryboardIdentifier = "MCPreviewReturnCouponVC";
-    static constexpr const char* kFromNotExtent = "not_extent";
-    static constexpr const char* kFromHasExtent = "has_extent";
-    static constexpr const char* kAuditSuccessNotification = "audit_success";
+    static constexpr const char* kStoryboardIdentifier = MCPromotionPage::kPreviewIdentifier;
+    static constexpr const char* kFromNotExtent = MCPromotionPage::kFromNotExtent;
+    static constexpr const char* kFromHasExtent = MCPromotionPage::kFromHasExtent;
+    static constexpr const char* kAuditSuccessNotification = MCPromotionPage::kAuditSuccessNotification;
     // The audit values of the activity record.
     static constexpr const char* kAuditWaiting = "100";
     static constexpr const char* kAuditPassed = "101";

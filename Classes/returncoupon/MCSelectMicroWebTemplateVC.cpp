@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kSettingStoryboard = "Setting";
 constexpr const char* kLoadingText = "正在获取返券活动模板,请稍候...";
 constexpr const char* kLoadFailedText = "获取返券活动模板失败!";
 constexpr const char* kSubmittingText = "正在提交，请稍候...";
@@ -25,7 +24,7 @@ constexpr double kPictureShare = 0.55;
 } // namespace
 
 void MCSelectMicroWebTemplateVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
+    auto sb = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard);
     if (sb->hasViewController(kStoryboardIdentifier)) return;
     sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSelectMicroWebTemplateVC>(); });
 }
@@ -165,7 +164,7 @@ std::optional<UIEdgeInsets> MCSelectMicroWebTemplateVC::insetForSectionAtIndex(U
 
 void MCSelectMicroWebTemplateVC::nextClick() {
     if (isChangeMode()) return changeTemplate();
-    auto editor = UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
+    auto editor = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(
         kEditorIdentifier);
     if (!editor) return;
     if (auto input = std::dynamic_pointer_cast<MCEditeMicroTemplateInput>(editor)) {
@@ -193,7 +192,7 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
             return;
         }
         hideWithError(self->hud, kChangedText);
-        if (auto d = self->delegate.lock()) d->reloadviewFromChange("has_extent");
+        if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
 }

@@ -22,6 +22,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVCDelegate.h"
+#include "Classes/returncoupon/MCPromotionPage.h"
 #include "Classes/returncoupon/MCReturnTemplateInfo.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -38,11 +39,11 @@ class MCSelectMicroWebTemplateVC : public MCBaseVC,
                                    public UICollectionViewDataSource,
                                    public UICollectionViewDelegateFlowLayout {
 public:
-    static constexpr const char* kStoryboardIdentifier = "MCSelectMicroWebTemplateVC";
-    static constexpr const char* kEditorIdentifier = "MCEditeMicroTemplateVC";
-    static constexpr const char* kFromTemplateFirst = "template_first";
-    static constexpr const char* kFromChangeTemplate = "change_template";
-    static constexpr const char* kAuditSuccessNotification = "audit_success";
+    static constexpr const char* kStoryboardIdentifier = MCPromotionPage::kChooserIdentifier;
+    static constexpr const char* kEditorIdentifier = MCPromotionPage::kEditorIdentifier;
+    static constexpr const char* kFromTemplateFirst = MCPromotionPage::kFromTemplateFirst;
+    static constexpr const char* kFromChangeTemplate = MCPromotionPage::kFromChangeTemplate;
+    static constexpr const char* kAuditSuccessNotification = MCPromotionPage::kAuditSuccessNotification;
 
     // Registers the screen in the storyboard "Setting" (once).
     static void registerStoryboard();

@@ -6,6 +6,8 @@
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
 
@@ -160,6 +162,14 @@ UIView* findViewWithText(const UIView& root, const std::string& text, bool visib
         auto t = textOf(v);
         if (t && *t == text) return v;
     }
+    return nullptr;
+}
+
+UIButton* barButton(const UINavigationController& nav, bool left) {
+    const auto bar = nav.navigationBar();
+    if (!bar) return nullptr;
+    for (const auto& v : left ? bar->leftViews() : bar->rightViews())
+        if (auto* b = dynamic_cast<UIButton*>(v.get())) return b;
     return nullptr;
 }
 

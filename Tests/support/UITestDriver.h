@@ -20,6 +20,7 @@ class UITextField;
 class UITextView;
 class UILabel;
 class UIButton;
+class UINavigationController;
 
 namespace uitest {
 
@@ -89,6 +90,9 @@ UIView* findViewWithIdentifier(const UIView& root, const std::string& identifier
 std::vector<std::string> visibleTexts(const UIView& root);
 // Whether the view and all its ancestors are shown (not hidden, alpha > 0).
 bool isShown(const UIView& view);
+// The first button among the navigation bar's left (or right) views, or
+// nullptr.
+UIButton* barButton(const UINavigationController& nav, bool left);
 
 // ---- HUDs and short messages shown (ProgressHud::log()) ----
 // The last text of every HUD shown since the test began, in order.

@@ -257,14 +257,17 @@ Json templates(Call& c, World& w) {
     return reply;
 }
 
-// Chooses one of the store's templates.
+// Chooses one of the store's templates; a published page takes it too and
+// keeps its content.
 Json changeTemplate(Call& c, World& w) {
-    Json& t = activityStore(w, c.session->entId)["templates"];
+    Json& store = activityStore(w, c.session->entId);
+    Json& t = store["templates"];
     const std::string id = c.param("templateId");
     if (id.empty()) return fail("01", "模板不存在");
     for (const auto& entry : t.value("data", Json::array()))
         if (templateIdOf(entry) == id) {
             t["templateId"] = id;
+            if (store.contains("page") && store["page"].is_object()) store["page"]["templateId"] = id;
             return ok();
         }
     return fail("01", "模板不存在");

@@ -116,7 +116,8 @@ protected:
         return t;
     }
     // "template_first": as the chooser opens it; "preview": over a preview.
-    MCEditeMicroTemplateVC& open(const std::string& from) {
+    // Without `settled` the page's requests may still be on their way.
+    MCEditeMicroTemplateVC& open(const std::string& from, bool settled = true) {
         preview = std::make_shared<PreviewStandIn>();
         nav = std::make_shared<UINavigationController>(preview);
         window = std::make_shared<UIWindow>();
@@ -134,7 +135,7 @@ protected:
             editor->setDelegate(preview);
         }
         nav->pushViewController(editor, false);
-        settle();
+        if (settled) settle();
         return *editor;
     }
     static void settle() {
@@ -157,11 +158,7 @@ protected:
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::runUntilIdle();
     }
-    UIButton* rightButton() const {
-        for (const auto& v : nav->navigationBar()->rightViews())
-            if (auto* b = dynamic_cast<UIButton*>(v.get())) return b;
-        return nullptr;
-    }
+    UIButton* rightButton() const { return uitest::barButton(*nav, false); }
     std::string pictureFile(const std::string& name, int w, int h) {
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(qRgb(200, 60, 60));
@@ -562,6 +559,103 @@ TEST_F(EditorTest, LoadingFailuresAndUnknownTemplate) {
         }
         sim->clearOverride(c.path);
     }
+}
+
+TEST_F(EditorTest, PublishedPageIsNotSentUntilItWasRebuilt) {
+    // The page is sent whole: a save before the page and its template were
+    // shown here would send an empty page over the published one.
+    const Json templateGone = {{"json",
+                                {{"returnCode", "00"},
+                                 {"templateId", "T1"},
+                                 {"activityRule", kRule},
+                                 {"data", Json::array({{{"id", "T2"}, {"baseColor", "#202A44"}}})}}}};
+    struct Case {
+        const char* name;
+        const char* path; // the request answered badly or held back
+        Json answer;
+        const char* message;
+        bool held; // "保存" is touched while the reply is held back
+    };
+    const Case cases[] = {
+        {"page failed", kPagePath, {{"returnCode", "05"}}, "广告页未加载，无法保存!", false},
+        {"page lost", kPagePath, {{"status", 502}, {"body", "down"}, {"contentType", "text/plain"}},
+         "广告页未加载，无法保存!", false},
+        {"templates failed", kTemplatesPath, {{"returnCode", "05"}}, "广告页未加载，无法保存!", false},
+        {"template gone", kTemplatesPath, templateGone, "广告页的主题已不存在，请先更换主题!", false},
+        {"page still loading", kPagePath, {{"delayMs", 60000}}, "广告页未加载，无法保存!", true},
+    };
+    const auto storedPage = [] {
+        const Json state = sim->state();
+        return state.value(Json::json_pointer("/activityStores/E1001/page"), Json());
+    };
+    // The simulator makes the store's page when it is first asked about it.
+    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback([](auto&&...) {});
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->overridePath(c.path, c.answer);
+        ProgressHud::resetLogForTesting();
+        open("preview", !c.held);
+        testenv::runUntilIdle();
+        const Json before = storedPage();
+        ASSERT_EQ(before["news"].size(), 2u) << "the page the simulator holds";
+        sim->clearRequests();
+        uitest::tap(*rightButton());
+        testenv::runUntilIdle();
+        EXPECT_EQ(uitest::lastHudText(), c.message);
+        if (c.held) {
+            sim->release();
+            testenv::runUntilIdle();
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        EXPECT_NEAR(uitest::lastHudDuration(), 1.5, 0.3);
+        EXPECT_FALSE(uitest::findFirst<MCAuditView>(*window));
+        EXPECT_TRUE(sim->requestsTo(kPublishPath).empty()) << "nothing sent";
+        EXPECT_TRUE(sim->requestsTo(kUploadPath).empty());
+        EXPECT_EQ(storedPage(), before);
+        EXPECT_EQ(nav->topViewController(), editor);
+        sim->clearOverride(c.path);
+        if (c.held) {
+            // Once it has arrived, the page is shown and can be saved.
+            EXPECT_EQ(blocks().size(), 2u);
+            save();
+            EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 1u);
+            EXPECT_EQ(sentBlocks(kPublishPath), blocks());
+        }
+    }
+}
+
+TEST_F(EditorTest, PageWithoutItsTemplateIsSavedAgainAfterTheThemeChanged) {
+    sim->overridePath(kTemplatesPath, {{"json",
+                                        {{"returnCode", "00"},
+                                         {"templateId", "T1"},
+                                         {"data", Json::array({{{"id", "T2"}}})}}}});
+    open("preview");
+    // Said when the page arrives, before anything is edited.
+    EXPECT_EQ(uitest::lastHudText(), "广告页的主题已不存在，请先更换主题!");
+    EXPECT_TRUE(editor->dataSource.empty());
+    sim->clearOverride(kTemplatesPath);
+
+    // Another theme: the published page takes it and keeps its content.
+    std::string code;
+    MCAccountManager::sharedInstance()->changeTemplateWithParam(std::string("T2"),
+                                                                [&](const std::string& c) { code = c; });
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::runUntilIdle();
+    ASSERT_EQ(code, "00");
+    window->setRootViewController(nullptr);
+    open("preview");
+    ASSERT_TRUE(editor->currentTemplate);
+    EXPECT_EQ(editor->currentTemplate->id, "T2");
+    const auto loaded = blocks();
+    ASSERT_EQ(loaded.size(), 2u);
+    sim->clearRequests();
+    save();
+    EXPECT_EQ(lastParams(kPublishPath)["templateId"], "T2");
+    EXPECT_EQ(sentBlocks(kPublishPath), loaded);
+    EXPECT_EQ(uitest::lastHudText(), "保存成功!");
 }
 
 } // namespace

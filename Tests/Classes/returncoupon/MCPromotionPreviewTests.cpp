@@ -137,11 +137,7 @@ protected:
         EXPECT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
         return url.value_or("");
     }
-    UIButton* rightButton() const {
-        for (const auto& v : nav->navigationBar()->rightViews())
-            if (auto* b = dynamic_cast<UIButton*>(v.get())) return b;
-        return nullptr;
-    }
+    UIButton* rightButton() const { return uitest::barButton(*nav, false); }
     MCAuditView* notice() const { return uitest::findFirst<MCAuditView>(*window); }
     void publish(bool expectNotice, bool tickNotAgain = false) {
         ASSERT_TRUE(rightButton());

@@ -125,11 +125,7 @@ protected:
         uitest::tap(*cell(item));
         testenv::runUntilIdle();
     }
-    UIButton* rightButton() const {
-        for (const auto& v : nav->navigationBar()->rightViews())
-            if (auto* b = dynamic_cast<UIButton*>(v.get())) return b;
-        return nullptr;
-    }
+    UIButton* rightButton() const { return uitest::barButton(*nav, false); }
     void tapRight() {
         ASSERT_TRUE(rightButton());
         uitest::tap(*rightButton());

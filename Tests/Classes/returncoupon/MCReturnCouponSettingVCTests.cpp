@@ -584,11 +584,7 @@ TEST_F(ReturnCouponSettingTest, ARefusedValidityChangesNothingAndAnEmptyValidity
 TEST_F(ReturnCouponSettingTest, TheUseLimitIsSentOnEveryLeaveAndShownAgain) {
     ASSERT_TRUE(signInOneStoreBoss());
     auto& s = open();
-    auto backButton = [&]() -> UIButton* {
-        for (const auto& v : nav->navigationBar()->leftViews())
-            if (auto* b = dynamic_cast<UIButton*>(v.get())) return b;
-        return nullptr;
-    };
+    auto backButton = [&]() -> UIButton* { return uitest::barButton(*nav, true); };
 
     tapAndSettle(*s.useLimitView());
     auto* screen = top<MCCouponUseLimitSettingVC>();

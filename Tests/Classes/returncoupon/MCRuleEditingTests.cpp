@@ -104,12 +104,7 @@ protected:
         return out;
     }
     // The navigation bar's buttons, tapped as a person would.
-    UIButton* barButton(bool left) const {
-        const auto& views = left ? nav->navigationBar()->leftViews() : nav->navigationBar()->rightViews();
-        for (const auto& v : views)
-            if (auto* b = dynamic_cast<UIButton*>(v.get())) return b;
-        return nullptr;
-    }
+    UIButton* barButton(bool left) const { return uitest::barButton(*nav, left); }
     void tapBar(bool left) {
         UIButton* b = barButton(left);
         ASSERT_TRUE(b);
