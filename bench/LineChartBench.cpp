@@ -9,11 +9,9 @@
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIRenderer.h"
 
+#include "bench/QtBenchMain.h"
+
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
-
-#include <cstdlib>
 
 namespace {
 
@@ -57,12 +55,4 @@ BENCHMARK(BM_Chart2x365)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    UIFont::ensureFontLoaded();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }

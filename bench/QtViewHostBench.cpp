@@ -14,13 +14,13 @@
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIView.h"
 
+#include "bench/QtBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,12 +115,4 @@ BENCHMARK(BM_WholeWindowPicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    UIFont::ensureFontLoaded();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }

@@ -10,11 +10,12 @@
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UITableView.h"
 
+#include "bench/QtBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -154,12 +155,4 @@ BENCHMARK(BM_TableScrollTopToBottom)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    UIFont::ensureFontLoaded();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks<QGuiApplication>(argc, argv); }

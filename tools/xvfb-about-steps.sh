@@ -1,8 +1,5 @@
 # Sourced by tools/xvfb-signin-check.sh --about, with the boss home open.
-click 352 42           # the store button at the right of the boss home's bar: 店铺管理
-wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load the store's settings"; exit 1; }
-sleep 1.5
-shot 6-store-management
+open_store_management
 # The about button lies under the rows: a slow finger drag brings the list's end up.
 xdotool mousemove --window "$WID" 187 600 mousedown 1
 for y in $(seq 600 -25 150); do xdotool mousemove --window "$WID" 187 "$y"; sleep 0.03; done
@@ -13,13 +10,11 @@ shot 7-store-management-end
 click 187 ${ABOUT_BUTTON_Y:-649}   # 关于鹭禾商家
 sleep 1.5
 shot 8-about
-curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+clear_requests
 click 187 ${UPDATE_BUTTON_Y:-359}  # 检查更新
+looked_up() { sim_requests | jq -e 'any(.[]; .path == "/lookup" and .method == "GET")' >/dev/null 2>&1; }
 looked=""
-for _ in $(seq 100); do
-  curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/lookup" and .method == "GET")' >/dev/null 2>&1 && { looked=1; break; }
-  sleep 0.1
-done
+wait_until looked_up && looked=1
 sleep 1
 shot 9-update-checked
 if [ -z "$looked" ]; then

@@ -1,9 +1,6 @@
 # Sourced by tools/xvfb-signin-check.sh --activity, with the boss home open.
-click 352 42           # the store button at the right of the boss home's bar: 店铺管理
-wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load the store's settings"; exit 1; }
-sleep 1.5
-shot 6-store-management
-curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+open_store_management
+clear_requests
 click 187 ${ACTIVITY_ROW_Y:-147}   # 返券活动
 wait_answered /web/catering/getReturnCouponActivityInfo.action || { echo "FAIL: the activity settings did not load the activity"; exit 1; }
 sleep 1.5
@@ -21,40 +18,32 @@ sleep 1
 shot 9-validity-turned
 click 337 445          # 确定
 ok=""
-for _ in $(seq 100); do
-  curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/web/catering/updateReturnCouponActivity.action"
-    and .params == {"deadlineDay": "45"} and .returnCode == "00")' >/dev/null 2>&1 && { ok=1; break; }
-  sleep 0.1
-done
+wait_answered /web/catering/updateReturnCouponActivity.action '.params == {"deadlineDay": "45"}' && ok=1
 sleep 1.5
 shot 10-validity-saved
 if [ -z "$ok" ] || ! alive; then
   echo "FAIL: the validity of 45 days was not sent from the wheel"
-  curl -s "$base/__sim/requests" | jq -c '.[] | select(.path == "/web/catering/updateReturnCouponActivity.action") | [.params, .returnCode]'
+  sim_requests | jq -c '.[] | select(.path == "/web/catering/updateReturnCouponActivity.action") | [.params, .returnCode]'
   exit 1
 fi
 # Back to the store management and in again: the screen reads 45 back.
 click 15 42
 sleep 1.2
-curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+clear_requests
 click 187 ${ACTIVITY_ROW_Y:-147}
 wait_answered /web/catering/getReturnCouponActivityInfo.action || { echo "FAIL: the activity settings did not load again"; exit 1; }
 sleep 1.5
 shot 11-activity-settings-again
-days=$(curl -s "$base/__sim/state" | jq -r '.activityStores["E1001"].activity.deadlineDay')
+days=$(sim_state | jq -r '.activityStores["E1001"].activity.deadlineDay')
 if [ "$days" != "45" ]; then
   echo "FAIL: the store simulator keeps a validity of $days days"
   exit 1
 fi
-# Whether the simulator answered a request to the path with these params "00".
-sent_ok() { # path params-json
-  curl -s "$base/__sim/requests" | jq -e --arg p "$1" --argjson want "$2" \
-    'any(.[]; .path == $p and .params == $want and .returnCode == "00")' >/dev/null 2>&1
-}
-wait_sent() { for _ in $(seq 100); do sent_ok "$1" "$2" && return 0; sleep 0.1; done; return 1; }
+# Waits for the simulator to answer a request to the path with these params "00".
+wait_sent() { wait_answered "$1" ".params == $2"; } # path params-json
 status_path=/web/catering/updateReturnCouponActivityStatus.action
 update_path=/web/catering/updateReturnCouponActivity.action
-stored() { curl -s "$base/__sim/state" | jq -r --arg k "$1" '.activityStores["E1001"].activity[$k]'; }
+stored() { sim_state | jq -r --arg k "$1" '.activityStores["E1001"].activity[$k]'; }
 
 # Stop, then start again: the start button takes the place below the rows
 # (the micro website row goes with the stop).
@@ -80,7 +69,7 @@ sleep 0.5
 shot 15-use-limit-typed
 click 15 42            # back, which sends
 wait_sent $update_path '{"useLimit":"0","useLimitDetail":"Dine in only"}' \
-  || { echo "FAIL: the use limit was not sent"; curl -s "$base/__sim/requests" | jq -c ".[] | select(.path == \"$update_path\") | .params"; exit 1; }
+  || { echo "FAIL: the use limit was not sent"; sim_requests | jq -c ".[] | select(.path == \"$update_path\") | .params"; exit 1; }
 sleep 1.5
 shot 16-use-limit-set
 click 187 245
@@ -91,7 +80,7 @@ xdotool key --window "$WID" ctrl+a BackSpace
 sleep 0.5
 click 15 42
 wait_sent $update_path '{"useLimit":"1","useLimitDetail":""}' \
-  || { echo "FAIL: the cleared use limit was not sent"; curl -s "$base/__sim/requests" | jq -c ".[] | select(.path == \"$update_path\") | .params"; exit 1; }
+  || { echo "FAIL: the cleared use limit was not sent"; sim_requests | jq -c ".[] | select(.path == \"$update_path\") | .params"; exit 1; }
 sleep 1.5
 shot 17-use-limit-cleared
 if [ "$(stored useLimit)|$(stored useLimitDetail)" != "1|" ] || ! alive; then

@@ -1,8 +1,5 @@
 # Sourced by tools/xvfb-signin-check.sh --hours, with the boss home open.
-click 352 42           # the store button at the right of the boss home's bar: 店铺管理
-wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load the store's settings"; exit 1; }
-sleep 1.5
-shot 6-store-management
+open_store_management
 click 187 417          # 营业时间
 sleep 1.2
 shot 7-business-hours-picker
@@ -29,27 +26,23 @@ sleep 1
 shot 8-business-hours-turned
 click 187 645          # 确定
 ok=""
-for _ in $(seq 100); do
-  curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/order/setBusinessTime.action"
-    and .params.openTime == "22:00" and .params.closeTime == "02:00" and .returnCode == "00")' >/dev/null 2>&1 && { ok=1; break; }
-  sleep 0.1
-done
+wait_answered /order/setBusinessTime.action '.params.openTime == "22:00" and .params.closeTime == "02:00"' && ok=1
 sleep 1.5
 shot 9-business-hours-saved
 if [ -z "$ok" ] || ! alive; then
   echo "FAIL: the business hours 22:00-02:00 were not saved from the wheels"
-  curl -s "$base/__sim/requests" | jq -c '.[] | select(.path == "/order/setBusinessTime.action") | [.params, .returnCode]'
+  sim_requests | jq -c '.[] | select(.path == "/order/setBusinessTime.action") | [.params, .returnCode]'
   exit 1
 fi
 # Back to the boss home and in again: the screen reads the hours back from the server.
 click 15 42
 sleep 1.2
-curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+clear_requests
 click 352 42
 wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load again"; exit 1; }
 sleep 1.5
 shot 10-store-management-again
-hours=$(curl -s "$base/__sim/state" | jq -r '.stores["E1001"].settings.businessTime | "\(.openTime)-\(.closeTime)"')
+hours=$(sim_state | jq -r '.stores["E1001"].settings.businessTime | "\(.openTime)-\(.closeTime)"')
 if [ "$hours" != "22:00-02:00" ]; then
   echo "FAIL: the store simulator keeps the business hours $hours"
   exit 1

@@ -1,9 +1,6 @@
 # Sourced by tools/xvfb-signin-check.sh --dishes, with the boss home open.
-click 352 42           # the store button at the right of the boss home's bar: 店铺管理
-wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load the store's settings"; exit 1; }
-sleep 1.5
-shot 6-store-management
-curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+open_store_management
+clear_requests
 click 187 ${DISH_ROW_Y:-241}   # 菜品管理
 sleep 1.2
 shot 7-dish-main

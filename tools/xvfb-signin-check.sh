@@ -64,162 +64,71 @@
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
 # xdotool, curl, jq; xwd (x11-apps) and python3 only for the screenshots.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD=${BUILD:-build}
-if [ "${1:-}" = "--orders" ]; then
-  export SIGNIN_CHECK_ORDERS=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --orders)    export SIGNIN_CHECK_ORDERS=1 ;;
+    --detail)    export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_DETAIL=1 ;;
+    --printers)  export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_PRINTERS=1 ;;
+    --price)     export SIGNIN_CHECK_PRICE=1 ;;
+    --ordering)  export SIGNIN_CHECK_ORDERING=1 ;;
+    --coupon)    export SIGNIN_CHECK_COUPON=1 ;;
+    --report)    export SIGNIN_CHECK_REPORT=1 ;;
+    --effect)    export SIGNIN_CHECK_EFFECT=1 ;;
+    --hours)     export SIGNIN_CHECK_HOURS=1 ;;
+    --about)     export SIGNIN_CHECK_ABOUT=1 ;;
+    --dishes)    export SIGNIN_CHECK_DISHES=1 ;;
+    --return)    export SIGNIN_CHECK_RETURN=1 ;;
+    --activity)  export SIGNIN_CHECK_ACTIVITY=1 ;;
+    --storeinfo) export SIGNIN_CHECK_STOREINFO=1 ;;
+    *) break ;;
+  esac
   shift
-fi
-if [ "${1:-}" = "--detail" ]; then
-  export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_DETAIL=1
-  shift
-fi
-if [ "${1:-}" = "--printers" ]; then
-  export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_PRINTERS=1
-  shift
-fi
-if [ "${1:-}" = "--price" ]; then
-  export SIGNIN_CHECK_PRICE=1
-  shift
-fi
-if [ "${1:-}" = "--ordering" ]; then
-  export SIGNIN_CHECK_ORDERING=1
-  shift
-fi
-if [ "${1:-}" = "--coupon" ]; then
-  export SIGNIN_CHECK_COUPON=1
-  shift
-fi
-if [ "${1:-}" = "--report" ]; then
-  export SIGNIN_CHECK_REPORT=1
-  shift
-fi
-if [ "${1:-}" = "--effect" ]; then
-  export SIGNIN_CHECK_EFFECT=1
-  shift
-fi
-if [ "${1:-}" = "--hours" ]; then
-  export SIGNIN_CHECK_HOURS=1
-  shift
-fi
-if [ "${1:-}" = "--about" ]; then
-  export SIGNIN_CHECK_ABOUT=1
-  shift
-fi
-if [ "${1:-}" = "--dishes" ]; then
-  export SIGNIN_CHECK_DISHES=1
-  shift
-fi
-if [ "${1:-}" = "--return" ]; then
-  export SIGNIN_CHECK_RETURN=1
-  shift
-fi
-if [ "${1:-}" = "--activity" ]; then
-  export SIGNIN_CHECK_ACTIVITY=1
-  shift
-fi
-if [ "${1:-}" = "--storeinfo" ]; then
-  export SIGNIN_CHECK_STOREINFO=1
-  shift
-fi
-SHOTS=${1:-}
-
-if [ -z "${SIGNIN_CHECK_IN_XVFB:-}" ]; then
-  SIGNIN_CHECK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 400x700x24" "$0" "$@"
-fi
-
-for exe in store-sim merchant qr-image; do
-  [ -x "$BUILD/$exe" ] || { echo "FAIL: $BUILD/$exe is not built (cmake --build $BUILD --target $exe)"; exit 1; }
 done
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+need store-sim merchant qr-image
+SHOT_SIZE=375x667
 
-work=$(mktemp -d)
-APP="" SIM=""
-cleanup() { kill $APP $SIM 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-export MERCHANT_DATA_DIR="$work/data" # fresh: the welcome pages show
+# The data directory is fresh: the welcome pages show.
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
-mkdir -p "$MERCHANT_DATA_DIR"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
-port=0
 
-# Starts the simulator with the state file (port 0 the first time, then the
-# same port again, as tools/run.sh does).
-start_sim() {
-  rm -f "$work/port"
-  "$BUILD/store-sim" --port "$port" --port-file "$work/port" --state "$state" >> "$work/sim.log" 2>&1 &
-  SIM=$!
-  for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-  [ -s "$work/port" ] || { echo "FAIL: the store simulator did not start"; cat "$work/sim.log"; exit 1; }
-  port=$(cat "$work/port")
-  base="http://127.0.0.1:$port"
-  export MERCHANT_WEB_HOST="$base" MERCHANT_SERVICE_ROOT="$base/" MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
-  export MERCHANT_APP_STORE_LOOKUP="$base/lookup?id=1000000000"
+# Starts the simulator with the state file (on any free port the first time,
+# then on the same port again, as tools/run.sh does).
+start_store() {
+  start_sim --state "$state"
+  SIM_PORT=$port
+  export MERCHANT_PUSH_SERVICE="127.0.0.1:$port" MERCHANT_APP_STORE_LOOKUP="$base/lookup?id=1000000000"
 }
-start_app() {
-  "$BUILD/merchant" >> "$work/app.log" 2>&1 &
-  APP=$!
-  WID=""
-  for _ in $(seq 100); do
-    WID=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -1 || true)
-    [ -n "$WID" ] && break
-    sleep 0.1
-  done
-  [ -n "$WID" ] || { echo "FAIL: the program's window did not show"; exit 1; }
+start_merchant() {
+  start_app merchant
   sleep 1
 }
-stop() { # pid: asks it to end, as closing the window does
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
+# A key of the coupon entry's keypad (375 x 667): its keys are 124.7 x 66.2
+# in four rows below the entry line; row centres 434, 500, 567, 634.
+key() {
+  case "$1" in
+    1) click 62 434 ;; 2) click 187 434 ;; 3) click 312 434 ;;
+    4) click 62 500 ;; 5) click 187 500 ;; 6) click 312 500 ;;
+    7) click 62 567 ;; 8) click 187 567 ;; 9) click 312 567 ;;
+    0) click 187 634 ;; next) click 312 634 ;;
+  esac
 }
-# Whether the simulator answered a request to that path with "00" (since the
-# log was last cleared).
-answered() {
-  curl -s "$base/__sim/requests" | jq -e --arg p "$1" 'any(.[]; .path == $p and .returnCode == "00")' >/dev/null 2>&1
+# From the boss home, the store button at the right of its bar: 店铺管理.
+open_store_management() {
+  click 352 42
+  wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load the store's settings"; exit 1; }
+  sleep 1.5
+  shot 6-store-management
 }
-wait_answered() { # path [tenths of a second]
-  for _ in $(seq "${2:-100}"); do answered "$1" && return 0; sleep 0.1; done
-  return 1
-}
-alive() { kill -0 "$APP" 2>/dev/null; }
 
 if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
   # The camera sees the sticker of desk D203 of the demo store.
   "$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
   export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
 fi
-start_sim
-start_app
-
-shot() {
-  [ -n "$SHOTS" ] || return 0
-  mkdir -p "$SHOTS"
-  xwd -root -silent > "$work/s.xwd"
-  python3 - "$work/s.xwd" "$SHOTS/$1.png" <<'PY'
-import struct, sys, zlib
-d = open(sys.argv[1], 'rb').read()
-f = struct.unpack('>25I', d[:100])
-hs, W, H, order, bpp, bpl, ncol = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
-w, h, step, off = min(375, W), min(667, H), bpp // 8, hs + ncol * 12
-rows = []
-for y in range(h):
-    line = d[off + y * bpl: off + y * bpl + w * step]
-    row = bytearray(b'\0')
-    for x in range(w):
-        p = line[x * step: x * step + step]
-        row += bytes((p[2], p[1], p[0])) if order == 0 else bytes(p[-3:])
-    rows.append(bytes(row))
-def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b) & 0xffffffff)
-open(sys.argv[2], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
-                              + chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b''))
-PY
-}
-click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; sleep 0.6; }
-swipe_left() {
-  xdotool mousemove --window "$WID" 330 300 mousedown 1
-  for x in $(seq 330 -20 40); do xdotool mousemove --window "$WID" "$x" 300; sleep 0.01; done
-  xdotool mouseup 1
-  sleep 1.2
-}
+start_store
+start_merchant
 
 shot 1-welcome
 swipe_left
@@ -256,11 +165,9 @@ echo "signed in as the demo boss (Ctrl+A in the phone field left the program run
 
 if [ -n "${SIGNIN_CHECK_PRICE:-}" ]; then
   # The program listens on the push channel once it has its token.
-  for _ in $(seq 100); do
-    [ "$(curl -s "$base/__sim/push/devices" | jq 'length')" -gt 0 ] 2>/dev/null && break
-    sleep 0.1
-  done
-  curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+  listening() { [ "$(curl -s "$base/__sim/push/devices" | jq 'length')" -gt 0 ] 2>/dev/null; }
+  wait_until listening || true
+  clear_requests
   tools/sim-push.sh "$base" price 201612140002 >/dev/null
   wait_answered /order/getEntMemberPrivilege.action || { echo "FAIL: the program did not ask for the price-change request"; exit 1; }
   sleep 1.5
@@ -268,17 +175,13 @@ if [ -n "${SIGNIN_CHECK_PRICE:-}" ]; then
   # The popup (300 x 420) is centred in the 375 x 667 window; its decline
   # button is at the bottom left.
   click 115 511
-  declined() {
-    curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/order/updateGrantStatus.action"
-      and .params.dealType == "3" and .params.orderId == "201612140002" and .returnCode == "00")' >/dev/null 2>&1
-  }
   ok=""
-  for _ in $(seq 100); do declined && { ok=1; break; }; sleep 0.1; done
+  wait_answered /order/updateGrantStatus.action '.params.dealType == "3" and .params.orderId == "201612140002"' && ok=1
   sleep 1
   shot 7-price-change-declined
   if [ -z "$ok" ]; then
     echo "FAIL: the price-change popup did not answer from its decline button"
-    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode]' | tail -n 10
+    sim_requests | jq -c '.[] | [.path, .returnCode]' | tail -n 10
     exit 1
   fi
   echo "PASS: tools/sim-push.sh sent a price-change request, the program showed the popup and declined it from there"
@@ -312,15 +215,15 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
   shot 12-placed
   # What was sent: 沙茶面 大份|微辣 with one 加卤蛋, and 白灼虾, 83.00 in all,
   # for desk 3 (D203).
-  sent=$(curl -s "$base/__sim/requests" | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params')
+  sent=$(sim_requests | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params')
   echo "$sent" | jq -e '(.orderData | fromjson | .deskId == "D203" and .totalPrice == 8300)
       and (.dishList | fromjson | map([.dishId, .num, .attrCombo, (.subDishList | map([.dishId, .num]))])
            == [["D001", 1, "大份|微辣", [["A01", 1]]], ["D007", 1, "", []]])' >/dev/null \
     || { echo "FAIL: the submitted order is not the one chosen: $sent"; exit 1; }
-  orderNo=$(curl -s "$base/__sim/state" | jq -r '.orderStores["E1001"].orders[-1].orderNo')
+  orderNo=$(sim_state | jq -r '.orderStores["E1001"].orders[-1].orderNo')
   click 15 42            # back to the boss home
   sleep 1.5
-  curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+  clear_requests
   click 310 395          # 订单
   wait_answered /order/queryOrderListByGroupStatus.action || { echo "FAIL: the order list did not load"; exit 1; }
   sleep 1.5
@@ -335,7 +238,7 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
   shot 14-order-search
   # The search the program sent, sent again with its session: the answer
   # lists the new order.
-  search=$(curl -s "$base/__sim/requests" | jq -c 'map(select(.path == "/order/queryOrderListByUserPhone.action"))[-1]')
+  search=$(sim_requests | jq -c 'map(select(.path == "/order/queryOrderListByUserPhone.action"))[-1]')
   found=$(curl -s -H "Cookie: $(echo "$search" | jq -r .cookie)" --data-urlencode "searchNum=$(echo "$search" | jq -r .params.searchNum)" \
       "$base$(echo "$search" | jq -r .target)")
   echo "$found" | jq -e --arg no "$orderNo" '[.. | objects | select(.orderNo? == $no)] | length > 0' >/dev/null \
@@ -373,16 +276,6 @@ if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then
   click 187 ${COUPON_TILE_Y:-510}   # 验券
   sleep 1
   shot 6-check-coupon-entry
-  # The keypad of the entry screen (375 x 667): its keys are 124.7 x 66.2 in
-  # four rows below the entry line; row centres 434, 500, 567, 634.
-  key() {
-    case "$1" in
-      1) click 62 434 ;; 2) click 187 434 ;; 3) click 312 434 ;;
-      4) click 62 500 ;; 5) click 187 500 ;; 6) click 312 500 ;;
-      7) click 62 567 ;; 8) click 187 567 ;; 9) click 312 567 ;;
-      0) click 187 634 ;; next) click 312 634 ;;
-    esac
-  }
   for d in 8 8 0 1 0 0 0 1 0 3; do key "$d"; done
   shot 7-check-coupon-typed
   key next
@@ -402,7 +295,7 @@ if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then
   shot 10-receipt
   if [ -z "$ok" ]; then
     echo "FAIL: the verification was not accepted by the store simulator"
-    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode, .params]' | tail -n 5
+    show_requests
     exit 1
   fi
   echo "PASS: the demo boss checked the demo coupon code 8801000103 from the boss home at desk 3"
@@ -412,13 +305,13 @@ fi
 if [ -n "${SIGNIN_CHECK_REPORT:-}" ]; then
   # How many statistics requests of a kind the simulator answered with "00".
   answered_count() { # path [couponType]
-    curl -s "$base/__sim/requests" | jq --arg p "$1" --arg t "${2:-}" \
+    sim_requests | jq --arg p "$1" --arg t "${2:-}" \
       '[.[] | select(.path == $p and .returnCode == "00" and ($t == "" or .params.couponType == $t))] | length'
   }
-  wait_count() { # count path [couponType]
-    for _ in $(seq 100); do [ "$(answered_count "$2" "${3:-}")" -ge "$1" ] 2>/dev/null && return 0; sleep 0.1; done
-    return 1
+  at_least() { # count path [couponType]
+    [ "$(answered_count "$2" "${3:-}")" -ge "$1" ] 2>/dev/null
   }
+  wait_count() { wait_until at_least "$@"; }
   stats=/web/catering/getBossStatistics.action
   click 187 395          # 统计
   wait_count 1 "$stats" 2 || { echo "FAIL: the statistics did not load the return-coupon page"; exit 1; }
@@ -471,7 +364,7 @@ if [ -n "${SIGNIN_CHECK_EFFECT:-}" ]; then
   shot 11-back-to-the-list
   if [ -z "$ok" ]; then
     echo "FAIL: the simulator took no reminder"
-    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode, .params]' | tail -n 5
+    show_requests
     exit 1
   fi
   alive || { echo "FAIL: the program ended"; exit 1; }
@@ -480,21 +373,13 @@ if [ -n "${SIGNIN_CHECK_EFFECT:-}" ]; then
 fi
 
 if [ -n "${SIGNIN_CHECK_RETURN:-}" ]; then
-  curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
+  clear_requests
   click 303 ${COUPON_TILE_Y:-510}   # 返券
   wait_answered /web/catering/getReturnCouponActivityInfo.action || { echo "FAIL: the entry did not fetch the activity"; exit 1; }
   sleep 1.5
   shot 6-return-coupon-entry
   # The amount keypad and the mobile-number keypad lie where the coupon
-  # entry's does: keys 124.7 x 66.2, row centres 434, 500, 567, 634.
-  key() {
-    case "$1" in
-      1) click 62 434 ;; 2) click 187 434 ;; 3) click 312 434 ;;
-      4) click 62 500 ;; 5) click 187 500 ;; 6) click 312 500 ;;
-      7) click 62 567 ;; 8) click 187 567 ;; 9) click 312 567 ;;
-      0) click 187 634 ;; next) click 312 634 ;;
-    esac
-  }
+  # entry's does.
   for d in 4 8 0; do key "$d"; done
   shot 7-return-amount-typed
   key next
@@ -503,19 +388,15 @@ if [ -n "${SIGNIN_CHECK_RETURN:-}" ]; then
   for d in 1 3 9 0 0 0 0 1 2 3 4; do key "$d"; done
   shot 9-returning-phone-typed
   key next
-  sent() {
-    curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/web/catering/uploadCouponRuleRecord.action"
-      and .params.consumeAmount == "480" and .returnCode == "00"
-      and ((.params.params | fromjson).data | length) == 1
-      and ((.params.params | fromjson).data[0].linkman_tel == "13900001234"))' >/dev/null 2>&1
-  }
   ok=""
-  for _ in $(seq 100); do sent && { ok=1; break; }; sleep 0.1; done
+  wait_answered /web/catering/uploadCouponRuleRecord.action '.params.consumeAmount == "480"
+      and ((.params.params | fromjson).data | length) == 1
+      and ((.params.params | fromjson).data[0].linkman_tel == "13900001234")' && ok=1
   sleep 1.5
   shot 10-return-receipt
   if [ -z "$ok" ]; then
     echo "FAIL: the returned coupons were not accepted by the store simulator"
-    curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode, .params]' | tail -n 5
+    show_requests
     exit 1
   fi
   echo "PASS: the demo boss returned the coupons for 480 to 13900001234 from the boss home"
@@ -524,12 +405,9 @@ fi
 
 if [ -n "${SIGNIN_CHECK_ORDERS:-}" ]; then
   click 310 395          # 订单
+  asked() { sim_requests | jq -e --arg p "$1" 'any(.[]; .path == $p)' >/dev/null 2>&1; }
   ok=""
-  for _ in $(seq 100); do
-    reqs=$(curl -s "$base/__sim/requests" || true)
-    if grep -q '"/order/queryOrderListByGroupStatus.action"' <<<"$reqs"; then ok=1; break; fi
-    sleep 0.1
-  done
+  wait_until asked /order/queryOrderListByGroupStatus.action && ok=1
   sleep 1.5
   shot 6-order-list
   if [ -z "$ok" ]; then
@@ -546,20 +424,15 @@ if [ -n "${SIGNIN_CHECK_ORDERS:-}" ]; then
   fi
   # The number of detail requests that carried the order id.
   details_of() {
-    curl -s "$base/__sim/requests" | python3 -c '
+    sim_requests | python3 -c '
 import json, sys
 log = json.load(sys.stdin)
 log = log.get("requests", log) if isinstance(log, dict) else log
 print(sum(1 for r in log if r.get("path") == "/order/queryOrderInfoToEnt.action"
           and r.get("params", {}).get("orderId") == sys.argv[1]))' "$1"
   }
-  wait_detail() {
-    for _ in $(seq 100); do
-      [ "$(details_of "$1")" -gt 0 ] && return 0
-      sleep 0.1
-    done
-    return 1
-  }
+  detail_asked() { [ "$(details_of "$1")" -gt 0 ]; }
+  wait_detail() { wait_until detail_asked "$1"; }
 
   # The second order of the list (大厅 - 3) has side dishes; its detail reply
   # gets the set meal of order 201612140004 as well, through the simulator's
@@ -594,22 +467,22 @@ fi
 # ---- the window closed and tools/run.sh run again on the same data directory
 stop "$APP"
 stop "$SIM"
-start_sim
+start_store
 # A staff device waits for authorisation: its QR code is the camera's picture.
 qr_url=$(curl -fsS -X POST --data "deviceId=0123456789ABCDEF0123456789ABCDEF&regId=abcdef0123&deviceModel=iPhone" \
   "$base/sdm/web/wx/authUrl.action" | jq -r '.qrUrl // empty')
 [ -n "$qr_url" ] || { echo "FAIL: the simulator gave no authorisation URL"; exit 1; }
 "$BUILD/qr-image" "$qr_url" "$work/staff-qr.png"
 export MERCHANT_CAMERA_IMAGE="$work/staff-qr.png"
-curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null
-start_app
+clear_requests
+start_merchant
 ok=""
 wait_answered /web/catering/getTodayCouponStatistics.action && ok=1
 sleep 1.5
 shot 7-boss-home-after-restart
 if [ -z "$ok" ]; then
   echo "FAIL: after the restart the boss home did not get its figures from the store simulator"
-  curl -s "$base/__sim/requests" | jq -c '.[] | [.path, .returnCode]' | head -n 20
+  sim_requests | jq -c '.[] | [.path, .returnCode]' | head -n 20
   exit 1
 fi
 echo "after a restart on the same data directory the boss home got its figures again"

@@ -14,20 +14,14 @@ xdotool type --delay 80 "2"
 sleep 0.5
 shot 7-typed
 click 352 42           # 保存
-saved() {
-  curl -s "$base/__sim/requests" | jq -e 'any(.[]; .path == "/web/companyInfo/update.action" and .returnCode == "00"
-    and .params["info.short_name"] == "鹭禾小馆2" and .params.areaID == "0592")' >/dev/null 2>&1
-}
-ok=""
-for _ in $(seq 100); do saved && { ok=1; break; }; sleep 0.1; done
-[ -n "$ok" ] || {
+wait_answered /web/companyInfo/update.action '.params["info.short_name"] == "鹭禾小馆2" and .params.areaID == "0592"' || {
   echo "FAIL: the simulator took no new store name"
-  curl -s "$base/__sim/requests" | jq -c '.[] | select(.path == "/web/companyInfo/update.action") | .params'
+  sim_requests | jq -c '.[] | select(.path == "/web/companyInfo/update.action") | .params'
   exit 1
 }
 sleep 2
 shot 8-back-on-store-management
 alive || { echo "FAIL: the program ended"; exit 1; }
-[ "$(curl -s "$base/__sim/state" | jq -r '.stores["E1001"].companyInfo.short_name')" = "鹭禾小馆2" ] ||
+[ "$(sim_state | jq -r '.stores["E1001"].companyInfo.short_name')" = "鹭禾小馆2" ] ||
   { echo "FAIL: the store's profile keeps its old name"; exit 1; }
 echo "PASS: the store information saved the new name 鹭禾小馆2"

@@ -26,6 +26,7 @@
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tools/common/ToolSupport.h"
 
 #include <cstdio>
 
@@ -154,9 +155,7 @@ private:
 class Delegate : public UIApplicationDelegate {
 public:
     bool didFinishLaunchingWithOptions(UIApplication&, const Json&) override {
-        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
-        window->setRootViewController(std::make_shared<KQNavigationController>(std::make_shared<HomeScreen>()));
-        window->makeKeyAndVisible();
+        showFirstScreen(*this, std::make_shared<HomeScreen>());
         return true;
     }
 };

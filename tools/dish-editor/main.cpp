@@ -11,11 +11,7 @@
 // Prints "signed in", then after every saved dish "saved NAME" and the
 // groups as loaded again: "group NAME: DISH, DISH, ...".
 
-#include "Classes/core/MCAccount.h"
-#include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAppDelegate.h"
-#include "Classes/core/MCBossSiginParam.h"
-#include "Classes/core/MCSigninValidParma.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDishManager.h"
@@ -31,16 +27,13 @@
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITableViewCell.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tools/common/ToolSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-struct Boss {
-    std::string phone = "13800000001", smsCode = "123456", entId = "E1001";
-};
 
 // The groups and their dishes, one row per group; "新菜上架" at the top.
 class HomeScreen : public MCBaseVC, public UITableViewDataSource, public UITableViewDelegate {
@@ -135,15 +128,12 @@ private:
 
 class Delegate : public UIApplicationDelegate {
 public:
-    explicit Delegate(Boss boss) : boss_(std::move(boss)) {}
+    explicit Delegate(DemoBoss boss) : boss_(std::move(boss)) {}
 
     bool didFinishLaunchingWithOptions(UIApplication&, const Json&) override {
         MCAppDelegate::registerStoryboards();
-        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
         home_ = std::make_shared<HomeScreen>();
-        nav_ = std::make_shared<KQNavigationController>(home_);
-        window->setRootViewController(nav_);
-        window->makeKeyAndVisible();
+        nav_ = showFirstScreen(*this, home_);
         token_ = NSNotificationCenter::defaultCenter().addObserverForName(
             kMCEditDishChangeNotification, nullptr, [this](const NSNotification& n) {
                 const auto& dish = n.userInfo.is_object() ? n.userInfo.value(kMCEditDishChangedDishKey, Json()) : Json();
@@ -158,41 +148,11 @@ public:
     }
 
 private:
-    static void fail(const char* step, const std::string& code) {
-        std::printf("%s answered %s\n", step, code.c_str());
-        std::fflush(stdout);
-        std::exit(1);
-    }
-
     void verify() {
-        MCSigninValidParma valid;
-        valid.phone = boss_.phone;
-        valid.code = boss_.smsCode;
-        valid.action = "1";
-        MCAccountManager::sharedInstance()->signinValid(valid, [this](const std::string& code, const auto&) {
-            if (code != "00") fail("the SMS code verification", code);
-            login();
-        });
+        signInBoss(boss_, [this] { home_->load(false); }, exitOnSignInFailure);
     }
 
-    void login() {
-        MCBossSiginParam param;
-        param.phone = boss_.phone;
-        param.entId = boss_.entId;
-        param.tokenId = MCAccount::currentAccount()->token;
-        MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [this](const std::string& code) {
-            if (code != "00") fail("the boss login", code);
-            auto account = MCAccount::currentAccount();
-            account->adminNo = boss_.phone;
-            account->entId = boss_.entId;
-            account->save();
-            std::printf("signed in\n");
-            std::fflush(stdout);
-            home_->load(false);
-        });
-    }
-
-    Boss boss_;
+    DemoBoss boss_;
     std::shared_ptr<HomeScreen> home_;
     std::shared_ptr<KQNavigationController> nav_;
     NSNotificationCenter::Token token_;
@@ -201,12 +161,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    Boss boss;
-    if (argc == 4) {
-        boss = {argv[1], argv[2], argv[3]};
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: dish-editor [PHONE SMS_CODE ENT_ID]\n");
-        return 2;
-    }
-    return UIApplicationMain(argc, argv, [boss] { return std::make_shared<Delegate>(boss); });
+    const auto boss = bossFromArguments(argc, argv, "dish-editor");
+    if (!boss) return 2;
+    return UIApplicationMain(argc, argv, [boss] { return std::make_shared<Delegate>(*boss); });
 }

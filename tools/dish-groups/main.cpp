@@ -10,8 +10,6 @@
 //   "at TEXT X Y"                 window points of the header's buttons and of
 //                                 the first rows' centres (TEXT "row:N")
 
-#include "Classes/core/MCAccount.h"
-#include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
@@ -22,16 +20,11 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tools/common/ToolSupport.h"
 
-#include <cstdio>
 #include <functional>
 
 namespace {
-
-void report(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 std::string point(const UIView& view, const CGPoint& inView) {
     const CGPoint p = view.convertPointToView(inView, nullptr);
@@ -47,50 +40,12 @@ void collectButtons(const UIView& view, std::vector<std::string>& out) {
     }
 }
 
-class SignInScreen : public MCBaseVC {
+class GroupsScreen : public SignInScreen {
 public:
-    void viewDidLoad() override {
-        MCBaseVC::viewDidLoad();
-        setTitle(std::string("菜品管理"));
-        status_ = std::make_shared<UILabel>(CGRectMake(20, 40, 335, 30));
-        status_->setText(std::string("正在登录…"));
-        view()->addSubview(status_);
-        signIn();
-    }
+    GroupsScreen() : SignInScreen("菜品管理") {}
 
 private:
-    void signIn() {
-        std::weak_ptr<UIViewController> weak = weak_from_this();
-        MCSigninValidParma valid;
-        valid.phone = "13800000001";
-        valid.code = "123456";
-        valid.action = "1";
-        MCAccountManager::sharedInstance()->signinValid(valid, [weak](const std::string& code, const auto&) {
-            auto self = std::static_pointer_cast<SignInScreen>(weak.lock());
-            if (!self) return;
-            if (code != "00") return self->failed("SMS verification answered " + code);
-            MCBossSiginParam login;
-            login.phone = "13800000001";
-            login.entId = "E1001";
-            login.tokenId = MCAccount::currentAccount()->token;
-            MCAccountManager::sharedInstance()->bossDoSiginWithParam(login, [weak](const std::string& code2) {
-                auto me = std::static_pointer_cast<SignInScreen>(weak.lock());
-                if (!me) return;
-                if (code2 != "00") return me->failed("login answered " + code2);
-                auto account = MCAccount::currentAccount();
-                account->adminNo = "13800000001";
-                account->entId = "E1001";
-                account->save();
-                report("signed in");
-                me->status_->setText(std::string("已登录"));
-                me->openList();
-            });
-        });
-    }
-    void failed(const std::string& why) {
-        status_->setText("登录失败: " + why);
-        report("failed " + why);
-    }
+    void signedIn() override { openList(); }
     void openList() {
         auto list = std::dynamic_pointer_cast<MCCategaryManagerVC>(
             UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCCategaryManagerVC"));
@@ -118,7 +73,6 @@ private:
         navigationController()->pushViewController(list, true);
     }
 
-    std::shared_ptr<UILabel> status_;
     std::shared_ptr<NSTimer> watch_;
     std::string last_;
 };
@@ -127,9 +81,7 @@ class Delegate : public UIApplicationDelegate {
 public:
     bool didFinishLaunchingWithOptions(UIApplication&, const Json&) override {
         MCCategaryManagerVC::registerStoryboard();
-        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
-        window->setRootViewController(std::make_shared<KQNavigationController>(std::make_shared<SignInScreen>()));
-        window->makeKeyAndVisible();
+        showFirstScreen(*this, std::make_shared<GroupsScreen>());
         return true;
     }
 };

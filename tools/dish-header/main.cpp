@@ -15,9 +15,9 @@
 #include "Platform/UIKit/UIApplicationMain.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tools/common/ToolSupport.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -60,9 +60,7 @@ class Delegate : public UIApplicationDelegate {
 public:
     explicit Delegate(bool setMeal) : setMeal_(setMeal) {}
     bool didFinishLaunchingWithOptions(UIApplication&, const Json&) override {
-        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
-        window->setRootViewController(std::make_shared<KQNavigationController>(std::make_shared<HeaderScreen>(setMeal_)));
-        window->makeKeyAndVisible();
+        showFirstScreen(*this, std::make_shared<HeaderScreen>(setMeal_));
         return true;
     }
 
@@ -73,14 +71,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    bool setMeal = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--set-meal") == 0) {
-            setMeal = true;
-        } else {
-            std::fprintf(stderr, "usage: dish-header [--set-meal]\n");
-            return 2;
-        }
-    }
-    return UIApplicationMain(argc, argv, [setMeal] { return std::make_shared<Delegate>(setMeal); });
+    const auto setMeal = flagFromArguments(argc, argv, "dish-header", "--set-meal");
+    if (!setMeal) return 2;
+    return UIApplicationMain(argc, argv, [setMeal] { return std::make_shared<Delegate>(*setMeal); });
 }

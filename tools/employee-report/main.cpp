@@ -25,6 +25,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tools/common/ToolSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,10 +44,7 @@ public:
 
     bool didFinishLaunchingWithOptions(UIApplication&, const Json&) override {
         MCEmployeeReportIndexVC::registerStoryboard();
-        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
-        nav_ = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
-        window->setRootViewController(nav_);
-        window->makeKeyAndVisible();
+        nav_ = showFirstScreen(*this, std::make_shared<MCBaseVC>());
         // What the authorisation push leaves in the session record.
         auto account = MCAccount::currentAccount();
         account->entId = store_.entId;

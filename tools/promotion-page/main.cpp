@@ -13,8 +13,6 @@
 // "editor" when the editor shows; "page URL" each time a preview has loaded
 // its page; "published" when the flow came back to the first screen.
 
-#include "Classes/core/MCAccount.h"
-#include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
@@ -29,64 +27,19 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tools/common/ToolSupport.h"
 
-#include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace {
 
-void report(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 // The activity settings screen the flow starts from.
-class StartScreen : public MCBaseVC {
+class StartScreen : public SignInScreen {
 public:
-    explicit StartScreen(bool first) : first_(first) {}
-    void viewDidLoad() override {
-        MCBaseVC::viewDidLoad();
-        setTitle(std::string("返券活动设置"));
-        status_ = std::make_shared<UILabel>(CGRectMake(20, 40, 335, 30));
-        status_->setText(std::string("正在登录…"));
-        view()->addSubview(status_);
-        signIn();
-    }
+    explicit StartScreen(bool first) : SignInScreen("返券活动设置"), first_(first) {}
 
 private:
-    void signIn() {
-        std::weak_ptr<UIViewController> weak = weak_from_this();
-        MCSigninValidParma valid;
-        valid.phone = "13800000001";
-        valid.code = "123456";
-        valid.action = "1";
-        MCAccountManager::sharedInstance()->signinValid(valid, [weak](const std::string& code, const auto&) {
-            auto self = std::static_pointer_cast<StartScreen>(weak.lock());
-            if (!self) return;
-            if (code != "00") return self->failed("SMS verification answered " + code);
-            MCBossSiginParam login;
-            login.phone = "13800000001";
-            login.entId = "E1001";
-            login.tokenId = MCAccount::currentAccount()->token;
-            MCAccountManager::sharedInstance()->bossDoSiginWithParam(login, [weak](const std::string& code2) {
-                auto me = std::static_pointer_cast<StartScreen>(weak.lock());
-                if (!me) return;
-                if (code2 != "00") return me->failed("login answered " + code2);
-                auto account = MCAccount::currentAccount();
-                account->adminNo = "13800000001";
-                account->entId = "E1001";
-                account->save();
-                report("signed in");
-                me->status_->setText(std::string("已登录"));
-                me->open();
-            });
-        });
-    }
-    void failed(const std::string& why) {
-        status_->setText("登录失败: " + why);
-        report("failed " + why);
-    }
+    void signedIn() override { open(); }
     void open() {
         auto sb = UIStoryboard::storyboardWithName("Setting");
         if (first_) {
@@ -124,7 +77,6 @@ private:
     }
 
     bool first_;
-    std::shared_ptr<UILabel> status_;
     std::shared_ptr<NSTimer> watch_;
     std::map<std::string, std::string> said_;
 };
@@ -137,9 +89,7 @@ public:
         MCEditeMicroTemplateVC::registerStoryboard();
         MCModifyRuleInTemplateVC::registerStoryboard();
         MCPreviewReturnCouponVC::registerStoryboard();
-        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
-        window->setRootViewController(std::make_shared<KQNavigationController>(std::make_shared<StartScreen>(first_)));
-        window->makeKeyAndVisible();
+        showFirstScreen(*this, std::make_shared<StartScreen>(first_));
         return true;
     }
 
@@ -150,14 +100,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    bool first = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--first") == 0) {
-            first = true;
-        } else {
-            std::fprintf(stderr, "usage: promotion-page [--first]\n");
-            return 2;
-        }
-    }
-    return UIApplicationMain(argc, argv, [first] { return std::make_shared<Delegate>(first); });
+    const auto first = flagFromArguments(argc, argv, "promotion-page", "--first");
+    if (!first) return 2;
+    return UIApplicationMain(argc, argv, [first] { return std::make_shared<Delegate>(*first); });
 }

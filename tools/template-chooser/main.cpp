@@ -12,8 +12,6 @@
 // chooser told the screen below that the template changed, and
 // "editor ID" when "下一步" opened the page editor with that template.
 
-#include "Classes/core/MCAccount.h"
-#include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
@@ -26,16 +24,10 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tools/common/ToolSupport.h"
 
-#include <cstdio>
-#include <cstring>
 
 namespace {
-
-void report(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // The page editor the first set-up opens: shows what it was handed.
 class EditorStandIn : public MCBaseVC, public MCEditeMicroTemplateInput {
@@ -55,55 +47,16 @@ private:
 };
 
 // The screen below the chooser (the preview), told when the template changed.
-class PreviewScreen : public MCBaseVC, public MCPreviewReturnCouponVCDelegate {
+class PreviewScreen : public SignInScreen, public MCPreviewReturnCouponVCDelegate {
 public:
-    explicit PreviewScreen(bool first) : first_(first) {}
-    void viewDidLoad() override {
-        MCBaseVC::viewDidLoad();
-        setTitle(std::string("推广到微官网"));
-        status_ = std::make_shared<UILabel>(CGRectMake(20, 40, 335, 30));
-        status_->setText(std::string("正在登录…"));
-        view()->addSubview(status_);
-        signIn();
-    }
+    explicit PreviewScreen(bool first) : SignInScreen("推广到微官网"), first_(first) {}
     void reloadviewFromChange(const std::string& from) override {
-        status_->setText("模板已更换 (" + from + ")");
+        status().setText("模板已更换 (" + from + ")");
         report("changed " + from);
     }
 
 private:
-    void signIn() {
-        std::weak_ptr<UIViewController> weak = weak_from_this();
-        MCSigninValidParma valid;
-        valid.phone = "13800000001";
-        valid.code = "123456";
-        valid.action = "1";
-        MCAccountManager::sharedInstance()->signinValid(valid, [weak](const std::string& code, const auto&) {
-            auto self = std::static_pointer_cast<PreviewScreen>(weak.lock());
-            if (!self) return;
-            if (code != "00") return self->failed("SMS verification answered " + code);
-            MCBossSiginParam login;
-            login.phone = "13800000001";
-            login.entId = "E1001";
-            login.tokenId = MCAccount::currentAccount()->token;
-            MCAccountManager::sharedInstance()->bossDoSiginWithParam(login, [weak](const std::string& code2) {
-                auto me = std::static_pointer_cast<PreviewScreen>(weak.lock());
-                if (!me) return;
-                if (code2 != "00") return me->failed("login answered " + code2);
-                auto account = MCAccount::currentAccount();
-                account->adminNo = "13800000001";
-                account->entId = "E1001";
-                account->save();
-                report("signed in");
-                me->status_->setText(std::string("已登录"));
-                me->openChooser();
-            });
-        });
-    }
-    void failed(const std::string& why) {
-        status_->setText("登录失败: " + why);
-        report("failed " + why);
-    }
+    void signedIn() override { openChooser(); }
     void openChooser() {
         auto chooser = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(
             UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier(
@@ -125,7 +78,6 @@ private:
     }
 
     bool first_;
-    std::shared_ptr<UILabel> status_;
     std::shared_ptr<NSTimer> watch_;
 };
 
@@ -136,9 +88,7 @@ public:
         MCSelectMicroWebTemplateVC::registerStoryboard();
         UIStoryboard::storyboardWithName("Setting")->registerViewController(
             MCSelectMicroWebTemplateVC::kEditorIdentifier, [] { return std::make_shared<EditorStandIn>(); });
-        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
-        window->setRootViewController(std::make_shared<KQNavigationController>(std::make_shared<PreviewScreen>(first_)));
-        window->makeKeyAndVisible();
+        showFirstScreen(*this, std::make_shared<PreviewScreen>(first_));
         return true;
     }
 
@@ -149,14 +99,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    bool first = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--first") == 0) {
-            first = true;
-        } else {
-            std::fprintf(stderr, "usage: template-chooser [--first]\n");
-            return 2;
-        }
-    }
-    return UIApplicationMain(argc, argv, [first] { return std::make_shared<Delegate>(first); });
+    const auto first = flagFromArguments(argc, argv, "template-chooser", "--first");
+    if (!first) return 2;
+    return UIApplicationMain(argc, argv, [first] { return std::make_shared<Delegate>(*first); });
 }

@@ -1,0 +1,189 @@
+# The harness of the tools/xvfb-*-check.sh walks: a virtual screen, the store
+# simulator on a free port, the program in its window, clicks, screenshots and
+# clean-up. A check sources it after taking its own options, then begins:
+#
+#   . "$(dirname "$0")/xvfb-lib.sh"
+#   xvfb_begin 400x700 "$@"       # screen size, [screenshot-dir]
+#   need store-sim merchant
+#
+# xvfb_begin runs the check again under xvfb-run (once), goes to the source
+# tree and makes a fresh work folder ($work, removed on exit, with the
+# program's data directory $MERCHANT_DATA_DIR in it). A screenshot folder
+# given relative is taken from where the check was called.
+#
+# Set before the helpers are used, if needed:
+#   SHOT_SIZE   WIDTHxHEIGHT: screenshots keep only that top-left part of
+#               the screen (default: the whole screen)
+#   KEEP_LOGS   when set, the program's logs are printed on exit
+#
+# Needs: xvfb-run, xdotool, curl; jq for most walks; xwd (x11-apps) and
+# python3 for the screenshots.
+
+xvfb_begin() { # SCREEN [screenshot-dir]
+  local screen=$1 script
+  script=$(realpath "$0")
+  SHOTS=${2:-}
+  if [ -n "$SHOTS" ]; then
+    mkdir -p "$SHOTS"
+    SHOTS=$(cd "$SHOTS" && pwd)
+  fi
+  if [ -z "${XVFB_CHECK_SCREEN:-}" ]; then
+    XVFB_CHECK_SCREEN=$screen exec xvfb-run -a -s "-screen 0 ${screen}x24" "$script" ${SHOTS:+"$SHOTS"}
+  fi
+  cd "$(dirname "$script")/.."
+  BUILD=${BUILD:-build}
+  work=$(mktemp -d)
+  APP="" SIM="" WID=""
+  trap xvfb_cleanup EXIT
+  export MERCHANT_DATA_DIR="$work/data"
+  mkdir -p "$MERCHANT_DATA_DIR"
+}
+
+xvfb_cleanup() {
+  if [ -n "${KEEP_LOGS:-}" ]; then
+    tail -n 30 "$work/app.log" 2>/dev/null || true
+    cat "$work/out.log" 2>/dev/null || true
+  fi
+  kill $APP $SIM 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
+need() { # program...: each must be built in $BUILD
+  local exe
+  for exe in "$@"; do
+    [ -x "$BUILD/$exe" ] || { echo "FAIL: $BUILD/$exe is not built (cmake --build $BUILD --target $exe)"; exit 1; }
+  done
+}
+
+# Runs a command every tenth of a second until it succeeds, 100 times at
+# most (-n: another number of tries); fails when it never did.
+wait_until() { # [-n TRIES] command...
+  local tries=100
+  if [ "$1" = "-n" ]; then tries=$2; shift 2; fi
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# ---- the store simulator
+
+# Starts the store simulator (its log in $work/sim.log) on SIM_PORT (default
+# 0: any free port), with the store-sim options given, and points the
+# program's web host and service root at it. Sets $port and $base.
+start_sim() { # [store-sim option...]
+  rm -f "$work/port"
+  "$BUILD/store-sim" --port "${SIM_PORT:-0}" --port-file "$work/port" "$@" >> "$work/sim.log" 2>&1 &
+  SIM=$!
+  wait_until -n 100 test -s "$work/port" 2>/dev/null || true
+  [ -s "$work/port" ] || { echo "FAIL: the store simulator did not start"; cat "$work/sim.log"; exit 1; }
+  port=$(cat "$work/port")
+  base="http://127.0.0.1:$port"
+  export MERCHANT_WEB_HOST="$base" MERCHANT_SERVICE_ROOT="$base/"
+}
+sim_requests() { curl -s "$base/__sim/requests"; }
+sim_state() { curl -s "$base/__sim/state"; }
+clear_requests() { curl -fsS -X POST --data "{}" "$base/__sim/requests/clear" >/dev/null; }
+# Whether the simulator answered a request to the path with "00" (since the
+# log was last cleared), and the request met the jq condition, if one is given.
+answered() { # path [jq condition on the request]
+  sim_requests | jq -e --arg p "$1" "any(.[]; .path == \$p and .returnCode == \"00\" ${2:+and ($2)})" >/dev/null 2>&1
+}
+wait_answered() { wait_until answered "$@"; }
+# The last requests the simulator took: path, answer and parameters.
+show_requests() { # [count]
+  sim_requests | jq -c '.[] | [.path, .returnCode, .params]' | tail -n "${1:-5}"
+}
+
+# ---- the program
+
+# Starts a program of $BUILD (standard output in $work/out.log, emptied
+# first; errors in $work/app.log), waits for its window ($WID) and moves it
+# to the screen's corner.
+start_app() { # program [argument...]
+  local exe=$1
+  shift
+  : > "$work/out.log"
+  "$BUILD/$exe" "$@" >> "$work/out.log" 2>> "$work/app.log" &
+  APP=$!
+  WID=""
+  for _ in $(seq 100); do
+    WID=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -1 || true)
+    [ -n "$WID" ] && break
+    sleep 0.1
+  done
+  [ -n "$WID" ] || { echo "FAIL: the window of $exe did not show"; cat "$work/app.log"; exit 1; }
+  xdotool windowmove "$WID" 0 0
+}
+stop() { # pid: asks it to end, as closing the window does
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+alive() { kill -0 "$APP" 2>/dev/null; }
+# Ends the check when the program is gone.
+still_alive() {
+  alive || { echo "FAIL: the program ended"; tail -n 5 "$work/app.log"; exit 1; }
+}
+fail() { # message: ends the check with the program's output and log
+  echo "FAIL: $1"
+  echo "--- output"
+  cat "$work/out.log"
+  echo "--- log"
+  cat "$work/app.log"
+  exit 1
+}
+# Waits for a line of the program's output (an extended regular expression).
+wait_for() { # pattern [tenths of a second]
+  wait_until -n "${2:-100}" grep -qE "$1" "$work/out.log"
+}
+
+# ---- the mouse and the screen
+
+click() { # x y [seconds to wait after, default 0.6]
+  xdotool mousemove --window "$WID" "$1" "$2" click 1
+  sleep "${3:-0.6}"
+}
+swipe_left() {
+  xdotool mousemove --window "$WID" 330 300 mousedown 1
+  for x in $(seq 330 -20 40); do xdotool mousemove --window "$WID" "$x" 300; sleep 0.01; done
+  xdotool mouseup 1
+  sleep 1.2
+}
+# The screen dumped at once (xwd) and turned into $SHOTS/NAME.png later, so a
+# short message is caught while it shows.
+dump() { xwd -root -silent > "$work/$1.xwd"; }
+topng() { # name
+  [ -n "$SHOTS" ] || return 0
+  python3 - "$work/$1.xwd" "$SHOTS/$1.png" ${SHOT_SIZE:+${SHOT_SIZE%x*} ${SHOT_SIZE#*x}} <<'PY'
+import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', d[:100])
+hs, W, H, order, bpp, bpl, ncol = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
+w, h = (min(int(sys.argv[3]), W), min(int(sys.argv[4]), H)) if len(sys.argv) > 4 else (W, H)
+step, off = bpp // 8, hs + ncol * 12
+rows = []
+for y in range(h):
+    line = d[off + y * bpl: off + y * bpl + w * step]
+    row = bytearray(b'\0')
+    for x in range(w):
+        p = line[x * step: x * step + step]
+        row += bytes((p[2], p[1], p[0])) if order == 0 else bytes(p[-3:])
+    rows.append(bytes(row))
+def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b) & 0xffffffff)
+open(sys.argv[2], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+                              + chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b''))
+PY
+}
+shot() { # name: a screenshot, when there is a screenshot folder
+  [ -n "$SHOTS" ] || return 0
+  dump "$1"
+  topng "$1"
+}
+typeinto() { # x y text: a click into the field, its text replaced
+  click "$1" "$2" 0.4
+  xdotool key --delay 40 ctrl+a BackSpace
+  xdotool type --delay 40 "$3"
+  sleep 0.3
+}
