@@ -10,6 +10,7 @@
 #include "Classes/menu/MCEditDishVC.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
+#include "Classes/ordering/MCMenuLoadHud.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -29,14 +30,8 @@ constexpr double kMessageSeconds = 1.5;
 constexpr double kHeaderHeight = 65;
 constexpr double kFooterHeight = 44;
 constexpr double kChooseFooterHeight = 60;
-constexpr double kLoadHudHeight = 200;
 
 UIColorPtr rgb(double r, double g, double b) { return UIColor::colorWithRed(r / 255, g / 255, b / 255, 1); }
-
-std::shared_ptr<UINavigationController> navigationOf(const UIViewController& screen) {
-    auto* nav = screen.navigationController();
-    return nav ? std::static_pointer_cast<UINavigationController>(nav->shared_from_this()) : nullptr;
-}
 } // namespace
 
 void MCAddSetMealVC::registerStoryboard() {
@@ -111,15 +106,10 @@ void MCAddSetMealVC::updateTableFooter() {
 
 KQLoadingHud* MCAddSetMealVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
-        loadHud_->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("merchant_menu_empty"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
+        loadHud_ = MCAddMenuLoadHud(*view(), this, [this, alive] {
             if (alive.lock() && *alive.lock()) loadDatas();
         });
-        view()->addSubview(loadHud_);
     }
     return loadHud_.get();
 }
@@ -232,65 +222,19 @@ void MCAddSetMealVC::Save() {
         showTextHud("套餐包含菜品不能为空！", view(), kMessageSeconds);
         return;
     }
-    auto nav = navigationOf(*this);
-    auto hud = showHud("保存中，请稍后..", nav ? nav->view() : view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    const auto done = [weak, meal, hud](bool success, const std::string& path) {
-        if (!success) {
-            hideWithError(hud, "上传图片失败，请稍候再试...");
-            return;
-        }
-        meal->dishPic = path;
-        saveSetMeal(weak, meal, hud);
-    };
-    if (!h->choosedImage())
-        done(true, "");
-    else
-        MCDishPictureUpload::upload(h->choosedImage(), done);
-}
-
-void MCAddSetMealVC::saveSetMeal(const std::weak_ptr<UIViewController>& weak, const std::shared_ptr<MCMerchantMenuDish>& meal,
-                                 const std::shared_ptr<ProgressHud>& hud) {
-    const auto screen = weak.lock();
-    std::weak_ptr<UINavigationController> weakNav;
-    if (screen) weakNav = navigationOf(*screen);
-    if (meal->dishId && !meal->dishId->empty()) {
-        MCDishManager::sharedInstance()->updateDish(meal, [weak, weakNav, hud](const MCDishManager::Code& code) {
-            if (code == "00") {
-                NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification);
-                hideWithError(hud, "更新套餐成功");
-                auto self = std::static_pointer_cast<MCAddSetMealVC>(weak.lock());
-                auto nav = weakNav.lock();
-                if (!self || !nav) return;
-                const auto target = self->popToViewController();
-                const auto stack = nav->viewControllers();
-                if (target && std::find(stack.begin(), stack.end(), target) != stack.end())
-                    nav->popToViewController(target, true);
-                else
-                    nav->popViewControllerAnimated(true);
-            } else if (code == "10") {
-                hideWithError(hud, "更新套餐失败，菜品编号已存在");
-            } else if (code == "20") {
-                hideWithError(hud, "更新套餐失败，菜品名称已存在");
-            } else {
-                hideWithError(hud, "更新套餐失败，请稍后再试");
-            }
+    const auto image = h->choosedImage();
+    MCSaveEditedDish(
+        *this, meal, "套餐",
+        [image](auto done) {
+            if (!image)
+                done(true, "");
+            else
+                MCDishPictureUpload::upload(image, std::move(done));
+        },
+        popToViewController(),
+        [](bool updated) {
+            if (updated) NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification);
         });
-        return;
-    }
-    MCDishManager::sharedInstance()->addNewDish(meal, [weak, weakNav, hud](const MCDishManager::Code& code) {
-        if (code == "00") {
-            hideWithError(hud, "添加套餐成功");
-            auto nav = weakNav.lock();
-            if (weak.lock() && nav) nav->popViewControllerAnimated(true);
-        } else if (code == "10") {
-            hideWithError(hud, "添加套餐失败，菜品编号已存在");
-        } else if (code == "20") {
-            hideWithError(hud, "添加套餐失败，菜品名称已存在");
-        } else {
-            hideWithError(hud, "添加套餐失败，请稍后再试");
-        }
-    });
 }
 
 // ---- table -------------------------------------------------------------------------

@@ -84,8 +84,6 @@ private:
     void setup();
     void updateTableFooter();
     void openMenu(bool modify);
-    static void saveSetMeal(const std::weak_ptr<UIViewController>& screen, const std::shared_ptr<MCMerchantMenuDish>& meal,
-                            const std::shared_ptr<ProgressHud>& hud);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     MCMerchantMenuDishArray addMenuDish_;

@@ -1,6 +1,7 @@
 #include "Classes/menu/MCCategaryCell.h"
 
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/menu/MCMenuRowButton.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -10,17 +11,6 @@
 namespace {
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-
-std::shared_ptr<UIButton> textButton(const std::string& title, const UIColorPtr& colour) {
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(colour, UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    button->layer()->setBorderWidth(0.5);
-    button->layer()->setBorderColor(colour);
-    button->layer()->setCornerRadius(3);
-    return button;
-}
 
 } // namespace
 
@@ -88,7 +78,7 @@ MCSortCategaryCell::MCSortCategaryCell() : UITableViewCell(UITableViewCellStyle:
     groupName_->setFont(UIFont::systemFontOfSize(16));
     groupName_->setTextColor(rgb(42, 42, 42));
     contentView()->addSubview(groupName_);
-    toTop_ = textButton("置顶", rgb(21, 94, 181));
+    toTop_ = MCMenuRowButton("置顶", rgb(21, 94, 181));
     toTop_->addTarget(this, [this](UIControl&) { toTopAction(*toTop_); }, UIControlEventTouchUpInside);
     contentView()->addSubview(toTop_);
     line_ = std::make_shared<UIView>();
@@ -116,8 +106,8 @@ MCEditeCategaryCell::MCEditeCategaryCell() : UITableViewCell(UITableViewCellStyl
     groupName_->setFont(UIFont::systemFontOfSize(16));
     groupName_->setTextColor(rgb(42, 42, 42));
     contentView()->addSubview(groupName_);
-    editeBtn_ = textButton("重命名", rgb(21, 94, 181));
-    deleteBtn_ = textButton("删除", rgb(230, 67, 64));
+    editeBtn_ = MCMenuRowButton("重命名", rgb(21, 94, 181));
+    deleteBtn_ = MCMenuRowButton("删除", rgb(230, 67, 64));
     for (auto* b : {editeBtn_.get(), deleteBtn_.get()}) {
         b->addTarget(this, [this, b](UIControl&) { editeCategaryCellClick(*b); }, UIControlEventTouchUpInside);
         contentView()->addSubview(b == editeBtn_.get() ? editeBtn_ : deleteBtn_);

@@ -15,6 +15,7 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
+#include "Classes/menu/MCMenuRowButton.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
@@ -39,17 +40,6 @@ const std::optional<std::string> kOk("00");
 
 double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
 
-std::shared_ptr<UIButton> rowButton(const std::string& title, const UIColorPtr& colour) {
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(colour, UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    button->layer()->setBorderWidth(0.5);
-    button->layer()->setBorderColor(colour);
-    button->layer()->setCornerRadius(3);
-    return button;
-}
-
 } // namespace
 
 // ---- row ----
@@ -72,10 +62,10 @@ MCCategaryDetailCell::MCCategaryDetailCell() : UITableViewCell(UITableViewCellSt
     unit_->setTextColor(rgb(155, 155, 155));
     contentView()->addSubview(unit_);
 
-    editeBtn_ = rowButton("编辑", blue());
+    editeBtn_ = MCMenuRowButton("编辑", blue(), 13);
     editeBtn_->setTag(0);
-    shelveBtn_ = rowButton("下架", rgb(230, 67, 64));
-    topBtn_ = rowButton("置顶", blue());
+    shelveBtn_ = MCMenuRowButton("下架", rgb(230, 67, 64), 13);
+    topBtn_ = MCMenuRowButton("置顶", blue(), 13);
     selectBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     selectBtn_->setImage(UIImage::imageNamed("categary_unselect"), UIControlStateNormal);
     selectBtn_->setImage(UIImage::imageNamed("categary_select"), UIControlStateSelected);

@@ -53,15 +53,15 @@ void MCCategaryManagerVC::viewDidLoad() {
     setTitle(std::string("菜品类别"));
     view()->setBackgroundColor(rgb(244, 244, 244));
 
-    tableView_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
-    tableView_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
-    tableView_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
-    tableView_->registerCellFactory(MCSortCategaryCell::kReuseIdentifier,
+    list_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
+    list_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
+    list_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
+    list_->registerCellFactory(MCSortCategaryCell::kReuseIdentifier,
                                     [](const std::string&) { return std::make_shared<MCSortCategaryCell>(); });
-    tableView_->registerCellFactory(MCEditeCategaryCell::kReuseIdentifier,
+    list_->registerCellFactory(MCEditeCategaryCell::kReuseIdentifier,
                                     [](const std::string&) { return std::make_shared<MCEditeCategaryCell>(); });
-    tableView_->setBackgroundColor(rgb(244, 244, 244));
-    view()->addSubview(tableView_);
+    list_->setBackgroundColor(rgb(244, 244, 244));
+    view()->addSubview(list_);
 
     addNewView_ = std::make_shared<UIView>();
     addNewView_->setBackgroundColor(UIColor::whiteColor());
@@ -88,10 +88,10 @@ void MCCategaryManagerVC::viewDidLoad() {
 }
 
 void MCCategaryManagerVC::setTableView() {
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setBounces(false);
-    tableView_->setAllowsSelection(true);
+    list_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    list_->setShowsVerticalScrollIndicator(false);
+    list_->setBounces(false);
+    list_->setAllowsSelection(true);
 }
 
 void MCCategaryManagerVC::viewWillAppear(bool animated) {
@@ -103,16 +103,12 @@ void MCCategaryManagerVC::viewWillAppear(bool animated) {
 void MCCategaryManagerVC::viewDidLayoutSubviews() {
     const CGRect b = view()->bounds();
     const double w = b.size.width, h = b.size.height;
-    if (tableView_) tableView_->setFrame(CGRectMake(0, 0, w, std::max(0.0, h - tableViewBottom_)));
+    if (list_) list_->setFrame(CGRectMake(0, 0, w, std::max(0.0, h - tableViewBottom_)));
     if (addNewView_) {
         addNewView_->setFrame(CGRectMake(0, h - kAddBarHeight, w, kAddBarHeight));
         if (UIView* line = addNewView_->viewWithTag(1)) line->setFrame(CGRectMake(0, 0, w, 1));
         addNewButton_->setFrame(CGRectMake(15, 10, std::max(0.0, w - 30), kAddBarHeight - 20));
     }
-}
-
-void MCCategaryManagerVC::setNavigationBarHidden(bool hidden) {
-    if (UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(hidden);
 }
 
 KQLoadingHud* MCCategaryManagerVC::loadHud() {
@@ -142,14 +138,14 @@ void MCCategaryManagerVC::fillGroups(const std::vector<std::shared_ptr<MCDishCat
         frame->setDishGroup(group);
         dataSource_.push_back(frame);
     }
-    tableView_->setHidden(false);
-    tableView_->reloadData();
+    list_->setHidden(false);
+    list_->reloadData();
 }
 
 void MCCategaryManagerVC::loadData() {
     addNewView_->setHidden(true);
     dataSource_.clear();
-    tableView_->reloadData();
+    list_->reloadData();
     auto hud = showHud(kLoading, view());
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
@@ -187,7 +183,7 @@ void MCCategaryManagerVC::reloadData() {
                 loadHud()->setStatus(1);
                 fillGroups(*groups);
             } else {
-                tableView_->setHidden(true);
+                list_->setHidden(true);
                 loadHud()->setStatus(4);
             }
         });
@@ -279,107 +275,24 @@ void MCCategaryManagerVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPat
 
 // ---- modes ----
 
-void MCCategaryManagerVC::scrollToTop() {
-    if (tableView_->numberOfSections() > 0 && tableView_->numberOfRowsInSection(0) > 0)
-        tableView_->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
-}
-
 void MCCategaryManagerVC::edit() {
     scrollToTop();
     editeDataSource_.clear();
     for (const auto& frame : dataSource_)
         if (frame->dishGroup() && !MCCategaryFrame::isSystemGroup(*frame->dishGroup()))
             editeDataSource_.push_back(frame->dishGroup());
-    status_ = 2;
-    addNewView_->setHidden(true);
-    tableViewBottom_ = 0;
-    viewDidLayoutSubviews();
-    tableView_->reloadData();
-    setNavigationBarHidden(true);
-}
-
-void MCCategaryManagerVC::sort() {
-    status_ = 1;
-    addNewView_->setHidden(true);
-    tableViewBottom_ = 0;
-    viewDidLayoutSubviews();
-    setNavigationBarHidden(true);
-    tableView_->setTableViewSort(true);
-    tableView_->reloadData();
-    scrollToTop();
-}
-
-void MCCategaryManagerVC::leaveWorkingMode() {
-    status_ = 0;
-    addNewView_->setHidden(false);
-    tableViewBottom_ = kAddBarHeight;
-    viewDidLayoutSubviews();
-    setNavigationBarHidden(false);
-    tableView_->setTableViewSort(false);
-    tableView_->reloadData();
-}
-
-void MCCategaryManagerVC::backToMainReloadData() {
-    leaveWorkingMode();
-    if (!dataSource_.empty()) scrollToTop();
-    std::weak_ptr<bool> alive = alive_;
-    MainQueue::async([this, alive] {
-        if (alive.lock()) reloadData();
-    });
-}
-
-void MCCategaryManagerVC::backToMain() {
-    leaveWorkingMode();
-    if (!dataSource_.empty()) {
-        scrollToTop();
-    } else {
-        tableView_->setHidden(true);
-        loadHud()->setStatus(4);
-    }
+    enterWorkingMode(2);
+    list_->reloadData();
 }
 
 // ---- sorting ----
 
-ReorderArray MCCategaryManagerVC::originalArrayDataForTableView(ReorderTableView&) {
-    ReorderArray out;
-    for (const auto& frame : dataSource_) out.push_back(frame);
-    return out;
-}
-
-void MCCategaryManagerVC::newArrayDataForDataSource(ReorderTableView&, const ReorderArray& array) {
-    std::vector<std::shared_ptr<MCCategaryFrame>> rows;
-    for (const auto& element : array)
-        if (const auto* frame = std::any_cast<std::shared_ptr<MCCategaryFrame>>(&element)) rows.push_back(*frame);
-    dataSource_ = std::move(rows);
-}
-
-void MCCategaryManagerVC::clickTopBtn(UIButton& button) {
-    const NSInteger i = button.tag();
-    if (i <= 0 || static_cast<std::size_t>(i) >= dataSource_.size()) return;
-    auto frame = dataSource_[static_cast<std::size_t>(i)];
-    dataSource_.erase(dataSource_.begin() + i);
-    dataSource_.insert(dataSource_.begin(), frame);
-    tableView_->moveRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0), NSIndexPath::indexPathForRow(0, 0));
-    tableView_->reloadData();
-}
-
 void MCCategaryManagerVC::sureSort() {
     std::vector<std::string> ids;
     for (const auto& frame : dataSource_) ids.push_back(frame->dishGroup() ? frame->dishGroup()->idStr.value_or("") : "");
-    const std::string order = MCSortGroupParam::groupOrderText(ids);
-    auto hud = showHud("正在排序，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->sortDishGroup(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
-        *replied = true;
-        if (code != kOk) {
-            hideWithError(hud, "排序失败");
-            return;
-        }
-        hideWithError(hud, "排序成功！");
-        if (alive.lock()) backToMain();
-    });
-    if (!op && !*replied && hud) hud->hide(false);
+    postOrder([](const std::string& order, MCDishManager::CodeCallback done) {
+        return MCDishManager::sharedInstance()->sortDishGroup(order, std::move(done));
+    }, MCSortGroupParam::groupOrderText(ids), "排序成功！");
 }
 
 // ---- renaming and deleting ----
@@ -404,7 +317,7 @@ void MCCategaryManagerVC::renameGroup(const std::shared_ptr<MCDishCategoryGroupI
     if (!groupInfo) return;
     for (const auto& group : editeDataSource_)
         if (group && group->idStr == groupInfo->idStr) group->dishGroupName = newName;
-    tableView_->reloadData();
+    list_->reloadData();
 }
 
 void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
@@ -424,7 +337,7 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
                                                      return frame->dishGroup() && frame->dishGroup()->idStr == group->idStr;
                                                  }),
                                   dataSource_.end());
-                tableView_->reloadData();
+                list_->reloadData();
             } else if (code == std::optional<std::string>("10")) {
                 if (hud) hud->hide(true);
                 if (alive.lock()) popView(group);

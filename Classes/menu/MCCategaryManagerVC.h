@@ -19,12 +19,10 @@
 // one target group: nothing is sent without one, so no dish is left without
 // a group.
 
-#include "Classes/kits/KQLoadingHud.h"
-#include "Classes/kits/MCBaseVC.h"
-#include "Classes/kits/ReorderTableView.h"
 #include "Classes/menu/MCCategaryCell.h"
 #include "Classes/menu/MCCategaryFrame.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
+#include "Classes/menu/MCSortableListVC.h"
 #include "Platform/UIKit/UIView.h"
 
 #include <cstdint>
@@ -33,32 +31,22 @@
 
 class KQPopupView;
 
-class MCCategaryManagerVC : public MCBaseVC,
-                            public ReorderTableViewDataSource,
-                            public ReorderTableViewDelegate,
-                            public MCSortCategaryCellDelegate,
+class MCCategaryManagerVC : public MCSortableListVC<MCCategaryFrame>,
                             public MCEditeCategaryCellDelegate,
                             public MCEditDishCategaryVCDelegate {
 public:
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCCategaryManagerVC";
     static constexpr double kAddBarHeight = 60;
-    static constexpr double kLoadHudHeight = 200;
 
     static void registerStoryboard();
+    MCCategaryManagerVC() : MCSortableListVC(kAddBarHeight) {}
     ~MCCategaryManagerVC() override;
 
     // ---- outlets and state ----
-    ReorderTableView* tableView() const { return tableView_.get(); }
-    UIView* addNewView() const { return addNewView_.get(); }
-    UIButton* addNewButton() const { return addNewButton_.get(); }
-    double tableViewBottom() const { return tableViewBottom_; }
-    // Made on first use.
-    KQLoadingHud* loadHud();
-    KQLoadingHud* existingLoadHud() const { return loadHud_.get(); }
-    const std::vector<std::shared_ptr<MCCategaryFrame>>& dataSource() const { return dataSource_; }
+    ReorderTableView* tableView() const { return list_.get(); }
+    KQLoadingHud* loadHud() override;
     const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& editeDataSource() const { return editeDataSource_; }
-    std::int64_t status() const { return status_; }
 
     // ---- operations ----
     void setTableView();
@@ -66,18 +54,12 @@ public:
     void reloadData();
     void addCategary();
     void edit();
-    void sort();
-    void sureSort();
-    void backToMainReloadData();
-    void backToMain();
+    void sureSort() override;
     void popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group);
 
     // ---- delegates ----
-    void clickTopBtn(UIButton& button) override;
     void clickBtn(UIButton& button, std::int64_t type) override;
     void renameGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& groupInfo, const std::string& newName) override;
-    ReorderArray originalArrayDataForTableView(ReorderTableView& tableView) override;
-    void newArrayDataForDataSource(ReorderTableView& tableView, const ReorderArray& array) override;
 
     // ---- the table ----
     NSInteger numberOfRowsInSection(UITableView&, NSInteger) override;
@@ -94,22 +76,12 @@ public:
 
 private:
     void fillGroups(const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& groups);
-    void leaveWorkingMode();
-    void scrollToTop();
+    void reloadRows() override { reloadData(); }
     void transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,
                   const std::shared_ptr<class MCDishCategoryGroupInfoChooseVC>& chooser,
                   const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen);
     void deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group);
-    void setNavigationBarHidden(bool hidden);
 
-    std::shared_ptr<ReorderTableView> tableView_;
-    std::shared_ptr<UIView> addNewView_;
-    std::shared_ptr<UIButton> addNewButton_;
-    double tableViewBottom_ = kAddBarHeight;
-    std::shared_ptr<KQLoadingHud> loadHud_;
-    std::vector<std::shared_ptr<MCCategaryFrame>> dataSource_;
     std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> editeDataSource_;
-    std::int64_t status_ = 0;
     std::weak_ptr<KQPopupView> popup_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

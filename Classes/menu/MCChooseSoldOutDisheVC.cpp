@@ -5,6 +5,7 @@
 #include "Classes/menu/MCSoldOutDisheCategoryCell.h"
 #include "Classes/menu/MCSureChooseDishe.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/ordering/MCMenuLoadHud.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -125,14 +126,10 @@ void MCChooseSoldOutDisheVC::viewDidLayoutSubviews() {
 
 KQLoadingHud* MCChooseSoldOutDisheVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = std::make_shared<KQLoadingHud>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 200));
-        loadHud_->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("merchant_menu_empty"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
+        loadHud_ = MCAddMenuLoadHud(*view(), this, [this, alive] {
             if (alive.lock()) loadDatas();
         });
-        view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }
     return loadHud_.get();

@@ -10,6 +10,7 @@
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIViewController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,3 +36,18 @@ UIViewController::Ptr MCDishEditorForDish(const std::shared_ptr<MCMerchantMenuDi
 // Makes the editor and pushes it animated on the screen's navigation controller.
 void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMenuDish>& dish,
                       const std::shared_ptr<UIViewController>& popTo);
+
+// The editors' save, once the dish holds what was typed: under a
+// "保存中，请稍后.." HUD (over the navigation controller's view), the picture
+// is stored first (storePicture answers with its path, "" for no new
+// picture; a failure ends there), then the dish is updated when it has a dish
+// id and added otherwise. The HUD ends with "更新<noun>成功" / "添加<noun>成功",
+// or the failure: "10" the number is taken, "20" the name, else "请稍后再试".
+// After an update `saved(true)` runs and the editor returns to popTo when that
+// is still on its navigation stack, else one level back; after an add the
+// editor goes one level back, then `saved(false)` runs. An editor that is
+// gone by then moves nothing.
+using MCDishPictureStore = std::function<void(std::function<void(bool success, const std::string& path)> done)>;
+void MCSaveEditedDish(UIViewController& editor, const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
+                      const MCDishPictureStore& storePicture, const std::shared_ptr<UIViewController>& popTo,
+                      std::function<void(bool updated)> saved);

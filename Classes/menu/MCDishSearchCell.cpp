@@ -1,7 +1,5 @@
 #include "Classes/menu/MCDishSearchCell.h"
 
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
 
 MCDishSearchCell::MCDishSearchCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
@@ -10,26 +8,13 @@ MCDishSearchCell::MCDishSearchCell(UITableViewCellStyle style, const std::string
 }
 
 void MCDishSearchCell::setup() {
-    setSelectionStyle(UITableViewCellSelectionStyle::None);
-    auto name = std::make_shared<UILabel>();
-    name->setFont(UIFont::systemFontOfSize(15));
-    name->setNumberOfLines(0);
-    name->setTextColor(UIColor::colorWithWhite(0, 0.95));
-    name->setMinimumScaleFactor(0.5);
-    contentView()->addSubview(name);
-    dishNameLabel_ = name;
-
+    row_ = MCDishSearchRow::addToCell(*this);
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setImage(UIImage::imageNamed("categary_unselect"), UIControlStateNormal);
     button->setImage(UIImage::imageNamed("categary_select"), UIControlStateSelected);
     button->setUserInteractionEnabled(false); // the row takes the tap
     contentView()->addSubview(button);
     dishSelectBtn_ = button;
-
-    auto line = std::make_shared<UIImageView>();
-    line->setBackgroundColor(UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 1));
-    contentView()->addSubview(line);
-    underLine_ = line;
 }
 
 std::shared_ptr<MCDishSearchCell> MCDishSearchCell::cellWithTableView(UITableView& tableView) {
@@ -40,7 +25,7 @@ std::shared_ptr<MCDishSearchCell> MCDishSearchCell::cellWithTableView(UITableVie
 
 void MCDishSearchCell::setDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     dish_ = dish;
-    if (auto name = dishNameLabel_.lock())
+    if (auto name = row_.dishNameLabel.lock())
         name->setText(dish_ ? std::optional<std::string>(dish_->formatDishName()) : std::nullopt);
     if (auto button = dishSelectBtn_.lock()) button->setSelected(dish_ && dish_->isSelect);
 }
@@ -51,7 +36,5 @@ void MCDishSearchCell::layoutSubviews() {
     const double buttonX = b.size.width - kSideInset - kButtonSide;
     if (auto button = dishSelectBtn_.lock())
         button->setFrame(CGRectMake(buttonX, (b.size.height - kButtonSide) / 2, kButtonSide, kButtonSide));
-    if (auto name = dishNameLabel_.lock())
-        name->setFrame(CGRectMake(kSideInset, 0, std::max(0.0, buttonX - 10 - kSideInset), b.size.height));
-    if (auto line = underLine_.lock()) line->setFrame(CGRectMake(0, b.size.height - 0.5, b.size.width, 0.5));
+    row_.layout(b, buttonX);
 }

@@ -3,6 +3,7 @@
 // and, on the right, a tick mark filled exactly when the dish is ticked
 // (isSelect). The mark only shows the state; the row itself is tapped.
 
+#include "Classes/ordering/MCDishSearchRow.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -14,7 +15,7 @@
 class MCDishSearchCell : public UITableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MCDishSearchCell";
-    static constexpr double kSideInset = 25;
+    static constexpr double kSideInset = MCDishSearchRow::kNameInset;
     static constexpr double kButtonSide = 17;
 
     MCDishSearchCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
@@ -25,9 +26,9 @@ public:
     void setDish(const std::shared_ptr<MCMerchantMenuDish>& dish);
     const std::shared_ptr<MCMerchantMenuDish>& dish() const { return dish_; }
 
-    UILabel* dishNameLabel() const { return dishNameLabel_.lock().get(); }
+    UILabel* dishNameLabel() const { return row_.dishNameLabel.lock().get(); }
     UIButton* dishSelectBtn() const { return dishSelectBtn_.lock().get(); }
-    UIImageView* underLine() const { return underLine_.lock().get(); }
+    UIImageView* underLine() const { return row_.underLine.lock().get(); }
 
     void layoutSubviews() override;
     std::string className() const override { return "MCDishSearchCell"; }
@@ -36,7 +37,6 @@ private:
     void setup();
 
     std::shared_ptr<MCMerchantMenuDish> dish_;
-    std::weak_ptr<UILabel> dishNameLabel_;
+    MCDishSearchRow row_;
     std::weak_ptr<UIButton> dishSelectBtn_;
-    std::weak_ptr<UIImageView> underLine_;
 };

@@ -3,11 +3,8 @@
 #include "Classes/menu/MCDishChooseSearchCell.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishSingleChooseVC.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImageView.h"
+#include "Classes/ordering/MCDishSearchField.h"
 #include "Platform/UIKit/UINavigationController.h"
-#include "Platform/UIKit/UIScreen.h"
 
 // ---- the adapter ----
 
@@ -42,21 +39,7 @@ void MCDishSearchChooseVC::viewDidLoad() {
 }
 
 void MCDishSearchChooseVC::setup() {
-    const double screenWidth = UIScreen::mainScreen().bounds().size.width;
-    searchField_ = std::make_shared<UITextField>(CGRectMake(0, 0, screenWidth, 30));
-    searchField_->setClearButtonMode(UITextFieldViewMode::WhileEditing);
-    searchField_->layer()->setBorderColor(UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 1));
-    searchField_->layer()->setBorderWidth(0.4);
-    searchField_->setBackgroundColor(UIColor::whiteColor());
-    searchField_->setTextColor(UIColor::colorWithWhite(0, 0.56));
-    auto icon = std::make_shared<UIImageView>(UIImage::imageNamed("search_textfield"));
-    icon->setFrame(CGRectMake(0, 0, 30, 30));
-    icon->setContentMode(UIViewContentMode::Center);
-    searchField_->setLeftView(icon);
-    searchField_->setLeftViewMode(UITextFieldViewMode::Always);
-    searchField_->setPlaceholder(std::string("输入菜名"));
-    searchField_->addTarget(this, [this](UIControl&) { doSearch(searchField_.get()); }, UIControlEventEditingChanged);
-    navigationItem()->setTitleView(searchField_);
+    searchField_ = MCSetupDishSearchField(*this, [this](UITextField& field) { doSearch(&field); });
 
     tableView_ = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
     tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);

@@ -1,7 +1,6 @@
 #include "Classes/menu/MCDishSingleChooseVC.h"
 
 #include "Classes/kits/ProgressHud+LHHud.h"
-#include "Classes/kits/UIView+KTAniamtion.h"
 #include "Classes/menu/MCDishChooseCollectionCell.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
@@ -12,8 +11,6 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationController.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UITouch.h"
 
 // ---- the adapter ----
 
@@ -56,24 +53,17 @@ void MCDishSingleChooseAdapter::setupDishData(const GroupArray& groups) {
     groups_ = groups;
     auto vc = std::dynamic_pointer_cast<MCDishSingleChooseVC>(actionVC());
     if (!vc) return;
-    auto* bar = vc->topScrollBar();
-    bar->dataSource.assign(groups.begin(), groups.end());
-    bar->reloadData();
-    bar->setSelectedIndex(0);
-    if (auto* grid = vc->groupChooseVC()) {
-        // The drop-down lists the same groups by name, index for index.
-        MCMerchantMenuGroupChooseVC::GroupArray names;
-        for (const auto& group : groups) {
-            auto entry = std::make_shared<MCMerchantMenuDishGroup>();
-            if (group) {
-                entry->idStr = group->idStr;
-                entry->dishGroupName = group->dishGroupName;
-            }
-            names.push_back(entry);
+    // The drop-down lists the same groups by name, index for index.
+    MCMerchantMenuGroupChooseVC::GroupArray names;
+    for (const auto& group : groups) {
+        auto entry = std::make_shared<MCMerchantMenuDishGroup>();
+        if (group) {
+            entry->idStr = group->idStr;
+            entry->dishGroupName = group->dishGroupName;
         }
-        grid->setDataSource(std::move(names));
-        grid->collectionView()->reloadData();
+        names.push_back(entry);
     }
+    vc->groupSwitcher()->setGroups({groups.begin(), groups.end()}, std::move(names));
 }
 
 void MCDishSingleChooseAdapter::setSelectedDishGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
@@ -115,45 +105,12 @@ void MCDishSingleChooseVC::setup() {
     topScrollBar_ = std::make_shared<KQScrollBarView>(CGRectMake(0, 0, view()->bounds().size.width, kGroupBarHeight));
     topScrollBar_->delegate = std::shared_ptr<KQScrollBarViewDelegate>(self, static_cast<KQScrollBarViewDelegate*>(this));
     view()->addSubview(topScrollBar_);
-    groupChooseVC_ = std::make_shared<MCMerchantMenuGroupChooseVC>();
-    groupChooseVC_->setDelegate(std::shared_ptr<MCMerchantMenuGroupChooseVCDelegate>(
-        self, static_cast<MCMerchantMenuGroupChooseVCDelegate*>(this)));
-    std::weak_ptr<UIViewController> weakSelf = self;
-    groupChooseVC_->didSelectedAction = [weakSelf](MCMerchantMenuGroupChooseVC&, NSUInteger index,
-                                                   const std::shared_ptr<MCMerchantMenuDishGroup>&) {
-        auto strong = std::static_pointer_cast<MCDishSingleChooseVC>(weakSelf.lock());
-        if (!strong) return;
-        strong->hideWrapper();
-        strong->topScrollBar_->setSelectedIndex(index);
-    };
-    topScrollBar_->extendVC = groupChooseVC_;
-    KQScrollBarView* bar = topScrollBar_.get();
-    topScrollBar_->extendAction = [bar](const std::shared_ptr<UIViewController>& extendVC,
-                                        const std::shared_ptr<UIButton>& button) {
-        auto grid = std::dynamic_pointer_cast<MCMerchantMenuGroupChooseVC>(extendVC);
-        if (!grid || !button) return;
-        if (button->isSelected()) {
-            grid->selectedItem = static_cast<NSUInteger>(bar->selectedIndex());
-            grid->showAsPopup(nullptr);
-        } else {
-            grid->hideAsPop(true, nullptr);
-        }
-    };
-
     collectionView_ = std::make_shared<UICollectionView>(CGRectZero, std::make_shared<MCMerchantMenuLayout>());
     collectionView_->registerCellFactory(MCDishChooseCollectionCell::kReuseIdentifier,
                                          [] { return std::make_shared<MCDishChooseCollectionCell>(); });
     collectionView_->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
     view()->addSubview(collectionView_);
-    rightSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
-    rightSwipe_->direction = UISwipeGestureRecognizerDirectionRight;
-    leftSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
-    leftSwipe_->direction = UISwipeGestureRecognizerDirectionLeft;
-    for (const auto& swipe : {rightSwipe_, leftSwipe_}) {
-        auto* s = swipe.get();
-        swipe->addTarget(this, [this, s](UIGestureRecognizer&) { doSwipe(*s); });
-        collectionView_->addGestureRecognizer(swipe);
-    }
+    groupSwitcher_ = MCMerchantMenuGroupSwitcher::switcherFor(*this, topScrollBar_, collectionView_);
 
     emptyView_ = std::make_shared<MCEmptyView>();
     emptyView_->imageView()->setImage(UIImage::imageNamed("merchant_menu_empty"));
@@ -162,6 +119,7 @@ void MCDishSingleChooseVC::setup() {
     view()->addSubview(emptyView_);
     viewDidLayoutSubviews();
 
+    std::weak_ptr<UIViewController> weakSelf = self;
     adapter_ = KQBaseCollectionViewAdapter::adapter<MCDishSingleChooseAdapter>(
         self, [](UICollectionView& cv, const NSIndexPath& path, const std::any& item) -> std::shared_ptr<UICollectionViewCell> {
             auto cell = std::dynamic_pointer_cast<MCDishChooseCollectionCell>(
@@ -210,21 +168,7 @@ void MCDishSingleChooseVC::scrollBar(KQScrollBarView&, std::uint64_t, const std:
     adapter_->setSelectedDishGroup(std::dynamic_pointer_cast<MCDishCategoryGroupInfo>(data));
 }
 
-void MCDishSingleChooseVC::doSwipe(UISwipeGestureRecognizer& swipe) {
-    const auto count = static_cast<std::uint64_t>(topScrollBar_->totalCount());
-    const auto current = topScrollBar_->selectedIndex();
-    if (count == 0 || current == KQScrollBarView::kNoSelection) return;
-    if (swipe.direction == UISwipeGestureRecognizerDirectionLeft) {
-        if (current + 1 >= count) return;
-        topScrollBar_->setSelectedIndex(current + 1);
-    } else if (swipe.direction == UISwipeGestureRecognizerDirectionRight) {
-        if (current == 0) return;
-        topScrollBar_->setSelectedIndex(current - 1);
-    } else {
-        return;
-    }
-    kt_fadeWithDuration(*collectionView_, kFadeDuration);
-}
+void MCDishSingleChooseVC::doSwipe(UISwipeGestureRecognizer& swipe) { groupSwitcher_->doSwipe(swipe); }
 
 void MCDishSingleChooseVC::toUpdateDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     MCPushDishEditor(*this, dish, nullptr);
@@ -247,43 +191,4 @@ void MCDishSingleChooseVC::notificationHandler(const NSNotification& note) {
         self->emptyView_->setHidden(hasGroups);
         if (hasGroups && index != KQScrollBarView::kNoSelection) self->topScrollBar_->setSelectedIndex(index);
     });
-}
-
-// ---- the drop-down's dimmed area ----
-
-const std::shared_ptr<UIView>& MCDishSingleChooseVC::wrapperView() {
-    if (!wrapperView_) {
-        wrapperView_ = std::make_shared<UIView>();
-        wrapperView_->setHidden(true);
-        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
-        wrapperView_->setClipsToBounds(true);
-        tapGesture_ = std::make_shared<UITapGestureRecognizer>();
-        tapGesture_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
-        tapGesture_->setDelegate(static_cast<UIGestureRecognizerDelegate*>(this));
-        wrapperView_->addGestureRecognizer(tapGesture_);
-    }
-    return wrapperView_;
-}
-
-bool MCDishSingleChooseVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
-    if (&recognizer != tapGesture_.get() || !wrapperView_) return true;
-    return touch.view() == wrapperView_.get();
-}
-
-void MCDishSingleChooseVC::prepareWrapperView() {
-    const auto& wrapper = wrapperView();
-    if (!wrapper->superview()) view()->addSubview(wrapper);
-    const double y = CGRectGetMaxY(topScrollBar_->frame());
-    wrapper->setFrame(CGRectMake(0, y, UIScreen::mainScreen().bounds().size.width, view()->bounds().size.height - y));
-}
-
-UIView::Ptr MCDishSingleChooseVC::wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC&) {
-    prepareWrapperView();
-    return wrapperView_;
-}
-
-void MCDishSingleChooseVC::hideWrapper() {
-    if (!wrapperView_ || wrapperView_->subviews().empty()) return;
-    if (groupChooseVC_ && groupChooseVC_->isViewLoaded() && groupChooseVC_->view()->superview() == wrapperView_.get())
-        topScrollBar_->extendBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
 }

@@ -16,7 +16,7 @@
 #include "Classes/kits/KQScrollBarView.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
-#include "Classes/ordering/MCMerchantMenuGroupChooseVC.h"
+#include "Classes/ordering/MCMerchantMenuGroupSwitcher.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
@@ -56,14 +56,10 @@ private:
     int gridReloads_ = 0;
 };
 
-class MCDishSingleChooseVC : public MCBaseVC,
-                             public KQScrollBarViewDelegate,
-                             public MCMerchantMenuGroupChooseVCDelegate,
-                             public UIGestureRecognizerDelegate,
-                             public MCDishSingleChooseAdapterSupport {
+class MCDishSingleChooseVC : public MCBaseVC, public KQScrollBarViewDelegate, public MCDishSingleChooseAdapterSupport {
 public:
     static constexpr double kGroupBarHeight = 44;
-    static constexpr double kFadeDuration = 0.25;
+    static constexpr double kFadeDuration = MCMerchantMenuGroupSwitcher::kSwipeFadeDuration;
     static constexpr const char* kEmptyText = "商家好像忘记上菜了呢";
 
     ~MCDishSingleChooseVC() override;
@@ -77,36 +73,30 @@ public:
     void toDishSearch();
     void doSwipe(UISwipeGestureRecognizer& swipe);
     void showContent(bool shown);
-    const std::shared_ptr<UIView>& wrapperView();
-    void prepareWrapperView();
-    void hideWrapper();
+    const std::shared_ptr<UIView>& wrapperView() { return groupSwitcher_->wrapperView(); }
+    void hideWrapper() { groupSwitcher_->hideWrapper(); }
     void notificationHandler(const NSNotification& note);
 
     // ---- delegates ----
     void scrollBar(KQScrollBarView& bar, std::uint64_t didSelectedAtIndex, const std::shared_ptr<NSObject>& data) override;
-    UIView::Ptr wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC& grid) override;
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
     std::shared_ptr<UICollectionView> collectionView() override { return collectionView_; }
     KQScrollBarView* topScrollBar() const override { return topScrollBar_.get(); }
 
     // ---- parts ----
     const std::shared_ptr<MCDishSingleChooseAdapter>& adapter() const { return adapter_; }
     MCEmptyView* emptyView() const { return emptyView_.get(); }
-    MCMerchantMenuGroupChooseVC* groupChooseVC() const { return groupChooseVC_.get(); }
-    UISwipeGestureRecognizer* rightSwipe() const { return rightSwipe_.get(); }
-    UISwipeGestureRecognizer* leftSwipe() const { return leftSwipe_.get(); }
-    UITapGestureRecognizer* tapGesture() const { return tapGesture_.get(); }
+    const std::shared_ptr<MCMerchantMenuGroupSwitcher>& groupSwitcher() const { return groupSwitcher_; }
+    MCMerchantMenuGroupChooseVC* groupChooseVC() const { return groupSwitcher_->groupChooseVC().get(); }
+    UISwipeGestureRecognizer* rightSwipe() const { return groupSwitcher_->rightSwipe(); }
+    UISwipeGestureRecognizer* leftSwipe() const { return groupSwitcher_->leftSwipe(); }
+    UITapGestureRecognizer* tapGesture() const { return groupSwitcher_->tapGesture(); }
 
 private:
     void setup();
 
-    std::shared_ptr<UISwipeGestureRecognizer> rightSwipe_;
-    std::shared_ptr<UISwipeGestureRecognizer> leftSwipe_;
     std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<KQScrollBarView> topScrollBar_;
-    std::shared_ptr<UIView> wrapperView_;
-    std::shared_ptr<UITapGestureRecognizer> tapGesture_;
+    std::shared_ptr<MCMerchantMenuGroupSwitcher> groupSwitcher_;
     std::shared_ptr<MCDishSingleChooseAdapter> adapter_;
     std::shared_ptr<MCEmptyView> emptyView_;
-    std::shared_ptr<MCMerchantMenuGroupChooseVC> groupChooseVC_;
 };

@@ -24,11 +24,6 @@ namespace {
 constexpr double kMessageSeconds = 1.5;
 constexpr const char* kSpecialGroupName = "特色菜推荐";
 
-std::shared_ptr<UINavigationController> navigationOf(const UIViewController& screen) {
-    auto* nav = screen.navigationController();
-    return nav ? std::static_pointer_cast<UINavigationController>(nav->shared_from_this()) : nullptr;
-}
-
 template <class T>
 std::shared_ptr<T> copyRecord(const std::shared_ptr<T>& record) {
     return record ? std::make_shared<T>(*record) : nullptr;
@@ -302,62 +297,14 @@ void MCEditDishVC::doSave() {
     dish->auxiliary = adapter_->currentSubDishes();
     savedDish_ = dish;
 
-    auto nav = navigationOf(*this);
-    auto hud = showHud("保存中，请稍后..", nav ? nav->view() : view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saveImage([weak, dish, hud](bool success, const std::string& path) {
-        if (!success) {
-            hideWithError(hud, "上传图片失败，请稍候再试...");
-            return;
-        }
-        dish->dishPic = path;
-        saveDish(weak, dish, hud);
-    });
-}
-
-void MCEditDishVC::saveDish(const std::weak_ptr<UIViewController>& weak, const std::shared_ptr<MCMerchantMenuDish>& dish,
-                            const std::shared_ptr<ProgressHud>& hud) {
-    const auto screen = weak.lock();
-    std::weak_ptr<UINavigationController> weakNav;
-    if (screen) weakNav = navigationOf(*screen);
-    if (dish->dishId && !dish->dishId->empty()) {
-        MCDishManager::sharedInstance()->updateDish(dish, [weak, weakNav, dish, hud](const MCDishManager::Code& code) {
-            if (code == "00") {
-                hideWithError(hud, "更新菜品成功");
-                sendChangeDishNotification(dish);
-                auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock());
-                auto nav = weakNav.lock();
-                if (!self || !nav) return;
-                const auto target = self->popToViewController();
-                const auto stack = nav->viewControllers();
-                if (target && std::find(stack.begin(), stack.end(), target) != stack.end())
-                    nav->popToViewController(target, true);
-                else
-                    nav->popViewControllerAnimated(true);
-            } else if (code == "10") {
-                hideWithError(hud, "更新菜品失败，菜品编号已存在");
-            } else if (code == "20") {
-                hideWithError(hud, "更新菜品失败，菜品名称已存在");
-            } else {
-                hideWithError(hud, "更新菜品失败，请稍后再试");
-            }
-        });
-        return;
-    }
-    MCDishManager::sharedInstance()->addNewDish(dish, [weak, weakNav, dish, hud](const MCDishManager::Code& code) {
-        if (code == "00") {
-            hideWithError(hud, "添加菜品成功");
-            auto nav = weakNav.lock();
-            if (weak.lock() && nav) nav->popViewControllerAnimated(true);
-            sendChangeDishNotification(dish);
-        } else if (code == "10") {
-            hideWithError(hud, "添加菜品失败，菜品编号已存在");
-        } else if (code == "20") {
-            hideWithError(hud, "添加菜品失败，菜品名称已存在");
-        } else {
-            hideWithError(hud, "添加菜品失败，请稍后再试");
-        }
-    });
+    MCSaveEditedDish(
+        *this, dish, "菜品",
+        [weak](auto done) {
+            if (auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock()))
+                self->saveImage(std::move(done));
+        },
+        popToViewController(), [dish](bool) { sendChangeDishNotification(dish); });
 }
 
 void MCEditDishVC::saveImage(SaveImageCompletion completion) {

@@ -74,9 +74,6 @@ private:
     void setup();
     void rowClicked(const NSIndexPath& indexPath, const std::any& item);
     bool hasOfferedOptions();
-    // Adds or updates the dish once its picture is stored; the screen may be gone.
-    static void saveDish(const std::weak_ptr<UIViewController>& screen, const std::shared_ptr<MCMerchantMenuDish>& dish,
-                         const std::shared_ptr<ProgressHud>& hud);
     bool isPriceField(const UITextField& field) const;
 
     std::shared_ptr<MCMerchantMenuDish> editDish_;

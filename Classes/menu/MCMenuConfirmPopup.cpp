@@ -11,12 +11,12 @@ UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g 
 } // namespace
 
 MCMenuConfirmPopup MCMenuConfirmPopup::make(const std::string& title, const std::string& subTitle,
-                                            const std::string& confirmTitle) {
+                                            const std::string& confirmTitle, const std::string& leftTitle) {
     auto alert = MCAlertView::alertView();
     alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
     alert->titleLabel()->setText(title);
     alert->subTitle()->setText(subTitle);
-    alert->leftBtn()->setTitle("取消", UIControlStateNormal);
+    alert->leftBtn()->setTitle(leftTitle, UIControlStateNormal);
     alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
     alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
     alert->leftBtn()->layer()->setBorderWidth(0.5);
@@ -36,4 +36,9 @@ void MCMenuConfirmPopup::showOver(UIViewController& screen) const {
         target = key ? static_cast<UIView*>(key.get()) : screen.view().get();
     }
     popup->showInView(target, true);
+}
+
+void MCMenuConfirmPopup::showOverKeyWindow(UIView& view) const {
+    auto key = UIApplication::sharedApplication().keyWindow();
+    popup->showInView(key ? static_cast<UIView*>(key.get()) : &view, true);
 }

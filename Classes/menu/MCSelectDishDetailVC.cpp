@@ -5,6 +5,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSetMealSellOut.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -291,43 +292,22 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
 // ---- "9": sold out ----
 
 void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
-    auto hud = showHud("正在保存，请稍候...", view());
-    const std::string ids = joinedIds(dishes);
     std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::postSoldOutListParam(
-        Json{{"type", "1"}, {"dishId", ids}},
-        [this, alive, hud, ids, replied](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
-                                         const std::shared_ptr<MCInitDishesSoldOut>& answer) {
-            *replied = true;
-            if (code == std::optional<std::string>("00")) {
-                if (hud) hud->hide(true);
-                if (alive.lock()) popToSoldOutVC();
-                return;
-            }
-            if (code != std::optional<std::string>("10")) {
-                endWithText(hud, "沽清失败");
-                return;
-            }
-            if (hud) hud->hide(true);
+    MCSetMealSellOut::sellOut(
+        joinedIds(dishes), view(),
+        [this, alive] {
+            if (alive.lock()) popToSoldOutVC();
+        },
+        [this, alive](const MCSetMealSellOut& held) {
             if (!alive.lock()) return;
-            soldOutDishIds_ = heldDishIds.value_or(ids);
-            std::vector<std::string> names, mealIds;
-            if (answer && answer->dishes)
-                for (const auto& meal : *answer->dishes) {
-                    if (!meal) continue;
-                    names.push_back(meal->dishName.value_or(""));
-                    mealIds.push_back(meal->dishId.value_or(""));
-                }
-            const std::string meals = joined(mealIds, ",");
-            disheIds_ = meals.empty() ? soldOutDishIds_ : meals + "," + soldOutDishIds_;
-            askSellOutSetMeals(joined(names, "、"));
+            soldOutDishIds_ = held.soldOutDishIds;
+            disheIds_ = held.dishIds;
+            askSellOutSetMeals(held.mealNames);
         });
-    if (!op && !*replied && hud) hud->hide(false);
 }
 
 void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
-    auto alert = showAlert("套餐沽清", mealNames + "中包含已沽清菜品，您要将套餐也沽清吗？", "沽清套餐", "不沽清套餐");
+    auto alert = showPopup(MCSetMealSellOut::question(mealNames));
     std::weak_ptr<bool> alive = alive_;
     alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
         if (!alive.lock()) return;
@@ -337,22 +317,10 @@ void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
 }
 
 void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
-    auto hud = showHud("加载中，请稍候...", view());
     std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::postSoldOutListParam(
-        Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
-        [this, alive, hud, replied](const MCDishManager::Code& code, const std::optional<std::string>&,
-                                    const std::shared_ptr<MCInitDishesSoldOut>&) {
-            *replied = true;
-            if (code != std::optional<std::string>("00")) {
-                endWithText(hud, "沽清失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            if (alive.lock()) popToSoldOutVC();
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+    MCSetMealSellOut::forceSellOut(dishIds, view(), [this, alive] {
+        if (alive.lock()) popToSoldOutVC();
+    });
 }
 
 void MCSelectDishDetailVC::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }
@@ -396,25 +364,14 @@ void MCSelectDishDetailVC::popToOpener() {
 
 std::shared_ptr<MCAlertView> MCSelectDishDetailVC::showAlert(const std::string& title, const std::string& subtitle,
                                                              const std::string& left, const std::string& right) {
+    return showPopup(MCMenuConfirmPopup::make(title, subtitle, right, left));
+}
+
+std::shared_ptr<MCAlertView> MCSelectDishDetailVC::showPopup(const MCMenuConfirmPopup& confirm) {
     closeAlert();
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
-    alert->titleLabel()->setText(title);
-    alert->subTitle()->setText(subtitle);
-    alert->leftBtn()->setTitle(left, UIControlStateNormal);
-    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
-    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
-    alert->leftBtn()->layer()->setBorderWidth(0.5);
-    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
-    alert->rightBtn()->setTitle(right, UIControlStateNormal);
-    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    popup_ = popup;
-    auto window = UIApplication::sharedApplication().keyWindow();
-    popup->showInView(window ? static_cast<UIView*>(window.get()) : view().get(), true);
-    return alert;
+    popup_ = confirm.popup;
+    confirm.showOverKeyWindow(*view());
+    return confirm.alert;
 }
 
 MCAlertView* MCSelectDishDetailVC::openAlert() const {

@@ -32,6 +32,7 @@
 
 class KQPopupView;
 class MCAlertView;
+struct MCMenuConfirmPopup;
 
 inline constexpr const char* kMCDishChangeNotification = "dish_change";
 // One moved dish in the "dishes" of "dish_change": the record's dictionary
@@ -113,6 +114,7 @@ private:
     void askSellOutSetMeals(const std::string& mealNames);
     std::shared_ptr<MCAlertView> showAlert(const std::string& title, const std::string& subtitle,
                                            const std::string& left, const std::string& right);
+    std::shared_ptr<MCAlertView> showPopup(const MCMenuConfirmPopup& confirm);
     void closeAlert();
     // Pops to the first screen of that class on the stack; else to the screen
     // that opened the batch selection.

@@ -1,11 +1,11 @@
 #include "Classes/menu/MCSelectDishVC.h"
 
 #include "Classes/kits/ProgressHud+LHHud.h"
-#include "Classes/kits/UIView+KTAniamtion.h"
 #include "Classes/menu/MCSelectDishCell.h"
 #include "Classes/menu/MCSelectDishDetailVC.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
+#include "Classes/ordering/MCMenuLoadHud.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
@@ -13,7 +13,6 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
-#include "Platform/UIKit/UITouch.h"
 
 #include <algorithm>
 #include <set>
@@ -64,6 +63,7 @@ void MCSelectDishVC::viewDidLoad() {
         std::shared_ptr<UICollectionViewDelegate>(self, static_cast<UICollectionViewDelegateFlowLayout*>(this)));
     topScrollBar_->delegate = std::shared_ptr<KQScrollBarViewDelegate>(self, static_cast<KQScrollBarViewDelegate*>(this));
     shoppingCarBar_->setDelegate(self);
+    groupSwitcher_ = MCMerchantMenuGroupSwitcher::switcherFor(*this, topScrollBar_, menuCollectionView_);
 
     shoppingCarBar_->fromType = fromType_;
     showContent(false);
@@ -75,15 +75,6 @@ void MCSelectDishVC::viewDidLoad() {
     shoppingCarBar_->groupId = groupId;
 
     setTitle(std::string("请选择菜品"));
-    rightSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
-    rightSwipe_->direction = UISwipeGestureRecognizerDirectionRight;
-    leftSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
-    leftSwipe_->direction = UISwipeGestureRecognizerDirectionLeft;
-    for (const auto& swipe : {rightSwipe_, leftSwipe_}) {
-        UISwipeGestureRecognizer* s = swipe.get();
-        swipe->addTarget(this, [this, s](UIGestureRecognizer&) { doSwipe(*s); });
-        menuCollectionView_->addGestureRecognizer(swipe);
-    }
 }
 
 void MCSelectDishVC::setupContent() {
@@ -95,42 +86,17 @@ void MCSelectDishVC::setupContent() {
         UIBarButtonItemStyle::Plain, [this](UIBarButtonItem&) { toDishSearch(); });
     navigationItem()->setRightBarButtonItem(search);
 
-    topScrollBar_->itemTitleKeyPath = "dishGroupName";
     topScrollBar_->itemCountKeyPath = "addedCount";
     menuCollectionView_->setBackgroundColor(UIColor::whiteColor());
-
-    groupChooser_ = std::make_shared<MCMerchantMenuGroupChooseVC>();
-    groupChooser_->setDelegate(std::shared_ptr<MCMerchantMenuGroupChooseVCDelegate>(
-        shared_from_this(), static_cast<MCMerchantMenuGroupChooseVCDelegate*>(this)));
-    std::weak_ptr<bool> alive = alive_;
-    groupChooser_->didSelectedAction = [this, alive](MCMerchantMenuGroupChooseVC&, NSUInteger index, const auto&) {
-        if (!alive.lock()) return;
-        hideWrapper();
-        topScrollBar_->setSelectedIndex(index);
-    };
-    topScrollBar_->extendVC = groupChooser_;
-    topScrollBar_->extendAction = [this, alive](const std::shared_ptr<UIViewController>&, const std::shared_ptr<UIButton>& button) {
-        if (!alive.lock()) return;
-        if (button->isSelected()) {
-            const auto index = topScrollBar_->selectedIndex();
-            groupChooser_->selectedItem = index == KQScrollBarView::kNoSelection ? 0 : index;
-            groupChooser_->showAsPopup(nullptr);
-        } else {
-            groupChooser_->hideAsPop(true, nullptr);
-        }
-    };
+    groupSwitcher_->setAttrPopHandler(actionHandler_);
 }
 
 KQLoadingHud* MCSelectDishVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = std::make_shared<KQLoadingHud>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 200));
-        loadHud_->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("merchant_menu_empty"), 4);
         std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
+        loadHud_ = MCAddMenuLoadHud(*view(), this, [this, alive] {
             if (alive.lock()) loadDatas();
         });
-        view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }
     return loadHud_.get();
@@ -207,12 +173,8 @@ void MCSelectDishVC::loadDatas() {
 void MCSelectDishVC::updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups) {
     groups_ = groups;
     selectedDishGroup_.reset();
-    topScrollBar_->dataSource.assign(groups.begin(), groups.end());
-    topScrollBar_->reloadData();
-    topScrollBar_->setSelectedIndex(0);
+    groupSwitcher_->setGroups({groups.begin(), groups.end()}, groups);
     showContent(true);
-    groupChooser_->setDataSource(groups);
-    groupChooser_->collectionView()->reloadData();
 }
 
 void MCSelectDishVC::scrollBar(KQScrollBarView&, std::uint64_t, const std::shared_ptr<NSObject>& data) {
@@ -225,18 +187,7 @@ void MCSelectDishVC::setSelectedDishGroup(const std::shared_ptr<MCMerchantMenuDi
     menuCollectionView_->reloadData();
 }
 
-void MCSelectDishVC::doSwipe(UISwipeGestureRecognizer& swipe) {
-    const auto n = topScrollBar_->totalCount();
-    const auto i = topScrollBar_->selectedIndex();
-    if (i == KQScrollBarView::kNoSelection) return;
-    if (swipe.direction == UISwipeGestureRecognizerDirectionLeft && i + 1 < n)
-        topScrollBar_->setSelectedIndex(i + 1);
-    else if (swipe.direction == UISwipeGestureRecognizerDirectionRight && i >= 1)
-        topScrollBar_->setSelectedIndex(i - 1);
-    else
-        return;
-    kt_fadeWithDuration(*menuCollectionView_, kSwipeFadeDuration);
-}
+void MCSelectDishVC::doSwipe(UISwipeGestureRecognizer& swipe) { groupSwitcher_->doSwipe(swipe); }
 
 // ---- the grid ----
 
@@ -298,56 +249,9 @@ void MCSelectDishVC::toDishSearch() {
 
 // ---- the dimmed area ----
 
-const UIView::Ptr& MCSelectDishVC::wrapperView() {
-    if (!wrapperView_) {
-        wrapperView_ = std::make_shared<UIView>();
-        wrapperView_->setHidden(true);
-        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
-        wrapperView_->setClipsToBounds(true);
-        auto tap = std::make_shared<UITapGestureRecognizer>();
-        tap->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
-        tap->setDelegate(std::shared_ptr<UIGestureRecognizerDelegate>(shared_from_this(), static_cast<UIGestureRecognizerDelegate*>(this)));
-        wrapperView_->addGestureRecognizer(tap);
-    }
-    return wrapperView_;
-}
-
-bool MCSelectDishVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
-    return wrapperView_ && touch.view() == wrapperView_.get();
-}
-
-void MCSelectDishVC::prepareWrapperView() {
-    const auto& backdrop = wrapperView();
-    if (!backdrop->superview()) view()->addSubview(backdrop);
-}
-
-UIView::Ptr MCSelectDishVC::wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC&) {
-    prepareWrapperView();
-    const double top = CGRectGetMaxY(topScrollBar_->frame());
-    wrapperView_->setFrame(CGRectMake(0, top, UIScreen::mainScreen().bounds().size.width,
-                                      std::max(0.0, view()->bounds().size.height - top)));
-    return wrapperView_;
-}
-
-UIView::Ptr MCSelectDishVC::wrapperViewForAttrPop() {
-    prepareWrapperView();
-    wrapperView_->setFrame(view()->bounds());
-    return wrapperView_;
-}
+UIView::Ptr MCSelectDishVC::wrapperViewForAttrPop() { return groupSwitcher_->wrapperViewInFrame(view()->bounds()); }
 
 UIView::Ptr MCSelectDishVC::merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) {
     if (type != 0) return nullptr;
-    prepareWrapperView();
-    wrapperView_->setFrame(CGRectMake(0, 0, view()->bounds().size.width, bar.frame().origin.y));
-    return wrapperView_;
-}
-
-void MCSelectDishVC::hideWrapper() {
-    if (!wrapperView_ || wrapperView_->subviews().empty()) return;
-    auto chooserView = groupChooser_->view();
-    if (chooserView && chooserView->superview() == wrapperView_.get()) {
-        if (auto extend = topScrollBar_->extendBtn()) extend->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    } else if (actionHandler_->attrComboViewIsShow()) {
-        actionHandler_->hideAttrPop(nullptr);
-    }
+    return groupSwitcher_->wrapperViewInFrame(CGRectMake(0, 0, view()->bounds().size.width, bar.frame().origin.y));
 }

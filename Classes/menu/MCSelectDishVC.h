@@ -16,7 +16,7 @@
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
-#include "Classes/ordering/MCMerchantMenuGroupChooseVC.h"
+#include "Classes/ordering/MCMerchantMenuGroupSwitcher.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
 #include "Platform/UIKit/UICollectionView.h"
@@ -32,9 +32,7 @@ class MCSelectDishVC : public MCBaseVC,
                        public UICollectionViewDelegateFlowLayout,
                        public KQScrollBarViewDelegate,
                        public MCMerchantShoppingCarBarDelegate,
-                       public MCMerchantMenuGroupChooseVCDelegate,
-                       public MCMerchantMenuHandlerActionSupport,
-                       public UIGestureRecognizerDelegate {
+                       public MCMerchantMenuHandlerActionSupport {
 public:
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCSelectDishVC";
@@ -42,7 +40,7 @@ public:
     static constexpr double kBarHeight = 40;
     static constexpr double kCarBarHeight = 55;
     static constexpr double kItemHeight = 60;
-    static constexpr double kSwipeFadeDuration = 0.25;
+    static constexpr double kSwipeFadeDuration = MCMerchantMenuGroupSwitcher::kSwipeFadeDuration;
 
     static void registerStoryboard();
 
@@ -58,7 +56,7 @@ public:
     void setSelectedDishGroup(const std::shared_ptr<MCMerchantMenuDishGroup>& group);
     void doSwipe(UISwipeGestureRecognizer& swipe);
     void toDishSearch();
-    void hideWrapper();
+    void hideWrapper() { groupSwitcher_->hideWrapper(); }
 
     const std::shared_ptr<MCMerchantMenuDishArray>& addedDishesList() const { return addedDishes_; }
     const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups() const { return groups_; }
@@ -67,24 +65,22 @@ public:
     UICollectionView* menuCollectionView() const { return menuCollectionView_.get(); }
     MCMerchantShoppingCarBar* shoppingCarBar() const { return shoppingCarBar_.get(); }
     KQLoadingHud* loadHud();
-    UISwipeGestureRecognizer* leftSwipe() const { return leftSwipe_.get(); }
-    UISwipeGestureRecognizer* rightSwipe() const { return rightSwipe_.get(); }
-    const std::shared_ptr<MCMerchantMenuGroupChooseVC>& groupChooser() const { return groupChooser_; }
+    UISwipeGestureRecognizer* leftSwipe() const { return groupSwitcher_->leftSwipe(); }
+    UISwipeGestureRecognizer* rightSwipe() const { return groupSwitcher_->rightSwipe(); }
+    const std::shared_ptr<MCMerchantMenuGroupSwitcher>& groupSwitcher() const { return groupSwitcher_; }
+    const std::shared_ptr<MCMerchantMenuGroupChooseVC>& groupChooser() const { return groupSwitcher_->groupChooseVC(); }
     const std::shared_ptr<MCMerchantMenuHandler>& actionHandler() const { return actionHandler_; }
     // The dimmed area behind the drop-downs (made on first use).
-    const UIView::Ptr& wrapperView();
+    const UIView::Ptr& wrapperView() { return groupSwitcher_->wrapperView(); }
 
-    // ---- for the handler, the cart bar and the group drop-down ----
+    // ---- for the handler, the cart bar and the group bar ----
     MCMerchantMenuDishArray* addedDishes() override { return addedDishes_.get(); }
     std::optional<MCMerchantMenuDishArray> allDishes() override { return allDishes_; }
     UIView::Ptr wrapperViewForAttrPop() override;
     bool hasShoppingCarBar() const override { return true; }
     std::optional<std::string> fromType() const override { return fromType_; }
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
-    UIView::Ptr wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC& grid) override;
     void scrollBar(KQScrollBarView& bar, std::uint64_t index, const std::shared_ptr<NSObject>& data) override;
-    // The dimmed area's tap takes only touches on the area itself.
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& g, UITouch& touch) override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -99,7 +95,6 @@ public:
 
 private:
     void setupContent();
-    void prepareWrapperView();
 
     std::optional<std::string> fromType_;
     std::shared_ptr<KQScrollBarView> topScrollBar_;
@@ -110,10 +105,7 @@ private:
     std::vector<std::shared_ptr<MCMerchantMenuDishGroup>> groups_;
     std::weak_ptr<MCMerchantMenuDishGroup> selectedDishGroup_;
     std::shared_ptr<MCMerchantMenuHandler> actionHandler_;
-    std::shared_ptr<MCMerchantMenuGroupChooseVC> groupChooser_;
+    std::shared_ptr<MCMerchantMenuGroupSwitcher> groupSwitcher_;
     std::shared_ptr<KQLoadingHud> loadHud_;
-    UIView::Ptr wrapperView_;
-    std::shared_ptr<UISwipeGestureRecognizer> leftSwipe_;
-    std::shared_ptr<UISwipeGestureRecognizer> rightSwipe_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

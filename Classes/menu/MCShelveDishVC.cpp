@@ -5,6 +5,7 @@
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
+#include "Classes/menu/MCMenuRowButton.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -20,17 +21,6 @@ namespace {
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 const std::optional<std::string> kOk("00");
 
-std::shared_ptr<UIButton> rowButton(const std::string& title, const UIColorPtr& colour) {
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(colour, UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    button->layer()->setBorderWidth(0.5);
-    button->layer()->setBorderColor(colour);
-    button->layer()->setCornerRadius(3);
-    return button;
-}
-
 } // namespace
 
 // ---- row ----
@@ -41,8 +31,8 @@ MCShelveDishCell::MCShelveDishCell() : UITableViewCell(UITableViewCellStyle::Def
     dishName_->setFont(UIFont::systemFontOfSize(16));
     dishName_->setTextColor(rgb(42, 42, 42));
     contentView()->addSubview(dishName_);
-    saleBtn_ = rowButton("上架", rgb(50, 177, 108));
-    deleteBtn_ = rowButton("删除", rgb(230, 67, 64));
+    saleBtn_ = MCMenuRowButton("上架", rgb(50, 177, 108));
+    deleteBtn_ = MCMenuRowButton("删除", rgb(230, 67, 64));
     for (const auto& b : {saleBtn_, deleteBtn_}) {
         UIButton* raw = b.get();
         b->addTarget(this, [this, raw](UIControl&) { editeCategaryCellClick(*raw); }, UIControlEventTouchUpInside);

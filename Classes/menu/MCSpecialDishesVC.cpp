@@ -132,8 +132,6 @@ void MCSpecialDishesVC::registerStoryboard() {
     MCSelectDishVC::registerStoryboard();
 }
 
-MCSpecialDishesVC::~MCSpecialDishesVC() { *alive_ = false; }
-
 void MCSpecialDishesVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("推荐特色菜"));
@@ -183,10 +181,6 @@ void MCSpecialDishesVC::viewDidLayoutSubviews() {
         addNewButton_->setFrame(CGRectMake(0, 0, w, kAddBarHeight));
     }
     if (loadHud_) loadHud_->setCenter(CGPoint{w / 2, h / 2});
-}
-
-void MCSpecialDishesVC::setNavigationBarHidden(bool hidden) {
-    if (UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(hidden);
 }
 
 KQLoadingHud* MCSpecialDishesVC::loadHud() {
@@ -418,90 +412,10 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
 
 // ---- sorting ----
 
-void MCSpecialDishesVC::scrollToTop() {
-    if (!dataSource_.empty())
-        list_->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
-}
-
-void MCSpecialDishesVC::sort() {
-    status_ = 1;
-    addNewView_->setHidden(true);
-    tableViewBottom_ = 0;
-    viewDidLayoutSubviews();
-    setNavigationBarHidden(true);
-    list_->setTableViewSort(true);
-    list_->reloadData();
-    scrollToTop();
-}
-
-void MCSpecialDishesVC::clickTopBtn(UIButton& button) {
-    const NSInteger i = button.tag();
-    if (i <= 0 || static_cast<std::size_t>(i) >= dataSource_.size()) return;
-    auto dish = dataSource_[static_cast<std::size_t>(i)];
-    dataSource_.erase(dataSource_.begin() + i);
-    dataSource_.insert(dataSource_.begin(), dish);
-    list_->moveRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0), NSIndexPath::indexPathForRow(0, 0));
-    list_->reloadData();
-}
-
-ReorderArray MCSpecialDishesVC::originalArrayDataForTableView(ReorderTableView&) {
-    ReorderArray out;
-    for (const auto& dish : dataSource_) out.push_back(dish);
-    return out;
-}
-
-void MCSpecialDishesVC::newArrayDataForDataSource(ReorderTableView&, const ReorderArray& array) {
-    std::vector<std::shared_ptr<MCSpecialDishesModelAllDishJa>> rows;
-    for (const auto& element : array)
-        if (const auto* dish = std::any_cast<std::shared_ptr<MCSpecialDishesModelAllDishJa>>(&element)) rows.push_back(*dish);
-    dataSource_ = std::move(rows);
-}
-
 void MCSpecialDishesVC::sureSort() {
     std::vector<std::string> ids;
     for (const auto& dish : dataSource_) ids.push_back(dish->dishId.value_or(""));
-    const std::string order = MCSortParam::specialOrderText(groupId_.value_or(""), ids);
-    auto hud = showHud("正在排序，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->sortDish(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
-        *replied = true;
-        if (code != kOk) {
-            hideWithError(hud, "排序失败");
-            return;
-        }
-        hideWithError(hud, "排序成功");
-        if (alive.lock()) backToMain();
-    });
-    if (!op && !*replied && hud) hud->hide(false);
-}
-
-void MCSpecialDishesVC::leaveSortMode() {
-    status_ = 0;
-    addNewView_->setHidden(false);
-    tableViewBottom_ = kAddBarHeight;
-    viewDidLayoutSubviews();
-    setNavigationBarHidden(false);
-    list_->setTableViewSort(false);
-}
-
-void MCSpecialDishesVC::backToMain() {
-    leaveSortMode();
-    list_->reloadData();
-    if (!dataSource_.empty()) {
-        scrollToTop();
-    } else {
-        list_->setHidden(true);
-        loadHud()->setStatus(4);
-    }
-}
-
-void MCSpecialDishesVC::backToMainReloadData() {
-    leaveSortMode();
-    list_->reloadData();
-    scrollToTop();
-    std::weak_ptr<bool> alive = alive_;
-    MainQueue::async([this, alive] {
-        if (alive.lock()) loadDatas();
-    });
+    postOrder([](const std::string& order, MCDishManager::CodeCallback done) {
+        return MCDishManager::sharedInstance()->sortDish(order, std::move(done));
+    }, MCSortParam::specialOrderText(groupId_.value_or(""), ids), "排序成功");
 }

@@ -12,10 +12,8 @@
 // dishes and groups. The list is read again each time the screen comes on
 // screen; a failed load shows the no-network placeholder.
 
-#include "Classes/kits/KQLoadingHud.h"
-#include "Classes/kits/MCBaseVC.h"
-#include "Classes/kits/ReorderTableView.h"
 #include "Classes/menu/MCCategaryCell.h"
+#include "Classes/menu/MCSortableListVC.h"
 #include "Classes/menu/MCSpecialDishesModel.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIButton.h"
@@ -69,41 +67,24 @@ private:
     std::shared_ptr<UIView> line_;
 };
 
-class MCSpecialDishesVC : public MCBaseVC,
-                          public ReorderTableViewDataSource,
-                          public ReorderTableViewDelegate,
-                          public MCSpecialDishesCellDelegate,
-                          public MCSortCategaryCellDelegate {
+class MCSpecialDishesVC : public MCSortableListVC<MCSpecialDishesModelAllDishJa>, public MCSpecialDishesCellDelegate {
 public:
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCSpecialDishesVC";
     static constexpr double kAddBarHeight = 50;
-    static constexpr double kLoadHudHeight = 200;
 
     static void registerStoryboard();
-    ~MCSpecialDishesVC() override;
+    MCSpecialDishesVC() : MCSortableListVC(kAddBarHeight) {}
 
     ReorderTableView* specialDishesList() const { return list_.get(); }
-    UIView* addNewView() const { return addNewView_.get(); }
-    UIButton* addNewButton() const { return addNewButton_.get(); }
-    double tableViewBottom() const { return tableViewBottom_; }
-    KQLoadingHud* loadHud();
-    KQLoadingHud* existingLoadHud() const { return loadHud_.get(); }
-    const std::vector<std::shared_ptr<MCSpecialDishesModelAllDishJa>>& dataSource() const { return dataSource_; }
-    std::int64_t status() const { return status_; }
+    KQLoadingHud* loadHud() override;
     const std::optional<std::string>& groupId() const { return groupId_; }
 
     void loadDatas();
     void addSpecialDishes();
-    void sort();
-    void sureSort();
-    void backToMain();
-    void backToMainReloadData();
+    void sureSort() override;
 
     void neverRecommandByClickCellSub(MCSpecialDishesCell& cell) override;
-    void clickTopBtn(UIButton& button) override;
-    ReorderArray originalArrayDataForTableView(ReorderTableView& tableView) override;
-    void newArrayDataForDataSource(ReorderTableView& tableView, const ReorderArray& array) override;
 
     NSInteger numberOfRowsInSection(UITableView&, NSInteger) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
@@ -118,19 +99,9 @@ public:
     std::string className() const override { return "MCSpecialDishesVC"; }
 
 private:
-    void setNavigationBarHidden(bool hidden);
-    void leaveSortMode();
-    void scrollToTop();
+    void reloadRows() override { loadDatas(); }
     void openEditor(const std::shared_ptr<MCSpecialDishesModelAllDishJa>& entry);
 
     std::optional<std::string> groupId_;
     std::optional<std::string> dishGroupName_;
-    std::shared_ptr<ReorderTableView> list_;
-    std::shared_ptr<UIView> addNewView_;
-    std::shared_ptr<UIButton> addNewButton_;
-    double tableViewBottom_ = kAddBarHeight;
-    std::int64_t status_ = 0;
-    std::shared_ptr<KQLoadingHud> loadHud_;
-    std::vector<std::shared_ptr<MCSpecialDishesModelAllDishJa>> dataSource_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

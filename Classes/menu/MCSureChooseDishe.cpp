@@ -5,6 +5,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSetMealSellOut.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -132,65 +133,30 @@ void MCSureChooseDishe::clickSure(UIButton&) {
         showTextHud(kNothingTicked, view(), 1.5);
         return;
     }
-    auto hud = showHud("正在保存，请稍候...", view());
     std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::postSoldOutListParam(
-        Json{{"type", "1"}, {"dishId", ids}},
-        [this, alive, hud, ids, replied](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
-                                         const std::shared_ptr<MCInitDishesSoldOut>& answer) {
-            *replied = true;
-            if (code == std::optional<std::string>("00")) {
-                if (hud) hud->hide(true);
-                if (alive.lock()) succeeded();
-                return;
-            }
-            if (code != std::optional<std::string>("10")) {
-                hideWithError(hud, "沽清失败");
-                return;
-            }
-            if (hud) hud->hide(true);
+    MCSetMealSellOut::sellOut(
+        ids, view(),
+        [this, alive] {
+            if (alive.lock()) succeeded();
+        },
+        [this, alive](const MCSetMealSellOut& held) {
             if (!alive.lock()) return;
-            std::vector<std::string> names, mealIds;
-            if (answer && answer->dishes)
-                for (const auto& meal : *answer->dishes) {
-                    if (!meal) continue;
-                    names.push_back(meal->dishName.value_or(""));
-                    mealIds.push_back(meal->dishId.value_or(""));
-                }
-            const std::string sent = heldDishIds.value_or(ids);
-            const std::string meals = joined(mealIds, ",");
-            disheIds_ = meals.empty() ? sent : meals + "," + sent;
-            askSellOutSetMeals(joined(names, "、"));
+            disheIds_ = held.dishIds;
+            askSellOutSetMeals(held.mealNames);
         });
-    if (!op && !*replied && hud) hud->hide(false);
 }
 
 void MCSureChooseDishe::askSellOutSetMeals(const std::string& mealNames) {
     closeAlert();
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, MCAlertView::kWidth, 160));
-    alert->titleLabel()->setText(std::string("套餐沽清"));
-    alert->subTitle()->setText(mealNames + "中包含已沽清菜品，您要将套餐也沽清吗？");
-    alert->leftBtn()->setTitle("沽清套餐", UIControlStateNormal);
-    alert->leftBtn()->setTitleColor(rgb(88, 88, 88), UIControlStateNormal);
-    alert->leftBtn()->setBackgroundColor(UIColor::whiteColor());
-    alert->leftBtn()->layer()->setBorderWidth(0.5);
-    alert->leftBtn()->layer()->setBorderColor(rgb(214, 214, 214));
-    alert->rightBtn()->setTitle("不沽清套餐", UIControlStateNormal);
-    alert->rightBtn()->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
+    const auto question = MCSetMealSellOut::question(mealNames);
     std::weak_ptr<bool> alive = alive_;
-    alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
+    question.alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
         if (!alive.lock()) return;
         closeAlert();
         if (index == 1) soldOutDishes(disheIds_);
     });
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    popup_ = popup;
-    auto window = UIApplication::sharedApplication().keyWindow();
-    popup->showInView(window ? static_cast<UIView*>(window.get()) : view().get(), true);
+    popup_ = question.popup;
+    question.showOverKeyWindow(*view());
 }
 
 MCAlertView* MCSureChooseDishe::openAlert() const {
@@ -204,22 +170,10 @@ void MCSureChooseDishe::closeAlert() {
 }
 
 void MCSureChooseDishe::soldOutDishes(const std::string& dishIds) {
-    auto hud = showHud("加载中，请稍候...", view());
     std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::postSoldOutListParam(
-        Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
-        [this, alive, hud, replied](const MCDishManager::Code& code, const std::optional<std::string>&,
-                                    const std::shared_ptr<MCInitDishesSoldOut>&) {
-            *replied = true;
-            if (code != std::optional<std::string>("00")) {
-                hideWithError(hud, "沽清失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            if (alive.lock()) succeeded();
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+    MCSetMealSellOut::forceSellOut(dishIds, view(), [this, alive] {
+        if (alive.lock()) succeeded();
+    });
 }
 
 void MCSureChooseDishe::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

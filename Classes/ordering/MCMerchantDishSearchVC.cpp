@@ -2,17 +2,10 @@
 
 #include "Classes/menu/MCDishSearchCell.h"
 
+#include "Classes/ordering/MCDishSearchField.h"
 #include "Classes/ordering/MCMerchantMenuSeachCell.h"
-#include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImageView.h"
-#include "Platform/UIKit/UIScreen.h"
-
-namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-} // namespace
 
 void MCMerchantDishSearchVC::setAllDishes(MCMerchantMenuDishArray dishes) {
     allDishes_ = std::move(dishes);
@@ -50,21 +43,7 @@ void MCMerchantDishSearchVC::viewDidLoad() {
     shoppingCarBar_ = bar;
     view()->addSubview(bar);
 
-    const double screenWidth = UIScreen::mainScreen().bounds().size.width;
-    searchField_ = std::make_shared<UITextField>(CGRectMake(0, 0, screenWidth, 30));
-    searchField_->setClearButtonMode(UITextFieldViewMode::WhileEditing);
-    searchField_->layer()->setBorderColor(rgb(214, 214, 214));
-    searchField_->layer()->setBorderWidth(0.4);
-    searchField_->setBackgroundColor(UIColor::whiteColor());
-    searchField_->setTextColor(UIColor::colorWithWhite(0, 0.56));
-    auto icon = std::make_shared<UIImageView>(UIImage::imageNamed("search_textfield"));
-    icon->setFrame(CGRectMake(0, 0, 30, 30));
-    icon->setContentMode(UIViewContentMode::Center);
-    searchField_->setLeftView(icon);
-    searchField_->setLeftViewMode(UITextFieldViewMode::Always);
-    searchField_->setPlaceholder(std::string("输入菜名"));
-    searchField_->addTarget(this, [this](UIControl&) { doSearch(searchField_.get()); }, UIControlEventEditingChanged);
-    navigationItem()->setTitleView(searchField_);
+    searchField_ = MCSetupDishSearchField(*this, [this](UITextField& field) { doSearch(&field); });
     viewDidLayoutSubviews();
 }
 

@@ -10,15 +10,7 @@ constexpr double kBadgeSide = 20;
 } // namespace
 
 MCMerchantMenuSeachCell::MCMerchantMenuSeachCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
-    setSelectionStyle(UITableViewCellSelectionStyle::None);
-    auto name = std::make_shared<UILabel>();
-    name->setFont(UIFont::systemFontOfSize(15));
-    name->setNumberOfLines(0);
-    name->setTextColor(UIColor::colorWithWhite(0, 0.95));
-    name->setMinimumScaleFactor(0.5);
-    contentView()->addSubview(name);
-    dishNameLabel_ = name;
-
+    row_ = MCDishSearchRow::addToCell(*this);
     auto count = std::make_shared<UILabel>();
     count->setFont(UIFont::systemFontOfSize(14));
     count->setTextColor(UIColor::whiteColor());
@@ -38,11 +30,6 @@ MCMerchantMenuSeachCell::MCMerchantMenuSeachCell() : UITableViewCell(UITableView
     soldOut->setHidden(true);
     contentView()->addSubview(soldOut);
     dishSoldOutLabel_ = soldOut;
-
-    auto line = std::make_shared<UIImageView>();
-    line->setBackgroundColor(rgb(214, 214, 214));
-    contentView()->addSubview(line);
-    underLine_ = line;
 }
 
 MCMerchantMenuSeachCell::~MCMerchantMenuSeachCell() { observation_.reset(); }
@@ -63,7 +50,7 @@ void MCMerchantMenuSeachCell::setDish(const std::shared_ptr<MCMerchantMenuDish>&
             if (auto count = dishCountLabel_.lock()) kt_bubbleAnimation(*count);
         });
     }
-    auto name = dishNameLabel_.lock();
+    auto name = row_.dishNameLabel.lock();
     auto soldOut = dishSoldOutLabel_.lock();
     if (name) name->setText(dish_ ? std::optional<std::string>(dish_->formatDishName()) : std::nullopt);
     if (!notShowSoldOutLabel && name && soldOut) {
@@ -90,6 +77,5 @@ void MCMerchantMenuSeachCell::layoutSubviews() {
     if (auto soldOut = dishSoldOutLabel_.lock()) soldOut->setFrame(CGRectMake(soldOutX, (h - 20) / 2, 40, 20));
     if (auto count = dishCountLabel_.lock())
         count->setFrame(CGRectMake(w - 25 - kBadgeSide, (h - kBadgeSide) / 2, kBadgeSide, kBadgeSide));
-    if (auto name = dishNameLabel_.lock()) name->setFrame(CGRectMake(25, 0, std::max(0.0, soldOutX - 10 - 25), h));
-    if (auto line = underLine_.lock()) line->setFrame(CGRectMake(0, h - 0.5, w, 0.5));
+    row_.layout(b, soldOutX);
 }

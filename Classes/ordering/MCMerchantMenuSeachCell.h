@@ -4,6 +4,7 @@
 // dish's count that follows every change of the count at once.
 
 #include "Classes/kits/NSObject+KTKeyValueObserving.h"
+#include "Classes/ordering/MCDishSearchRow.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UILabel.h"
@@ -24,7 +25,7 @@ public:
     bool notShowSoldOutLabel = false;
     void setNotShowSoldOutLabel(bool v) { notShowSoldOutLabel = v; }
 
-    UILabel* dishNameLabel() const { return dishNameLabel_.lock().get(); }
+    UILabel* dishNameLabel() const { return row_.dishNameLabel.lock().get(); }
     UILabel* dishCountLabel() const { return dishCountLabel_.lock().get(); }
     UILabel* dishSoldOutLabel() const { return dishSoldOutLabel_.lock().get(); }
 
@@ -35,8 +36,7 @@ private:
 
     std::shared_ptr<MCMerchantMenuDish> dish_;
     std::unique_ptr<KTKeyValueObservation> observation_;
-    std::weak_ptr<UILabel> dishNameLabel_;
+    MCDishSearchRow row_;
     std::weak_ptr<UILabel> dishCountLabel_;
     std::weak_ptr<UILabel> dishSoldOutLabel_;
-    std::weak_ptr<UIView> underLine_;
 };

@@ -1,7 +1,6 @@
 #include "Classes/ordering/MCMerchantMenuVC.h"
 
 #include "Classes/kits/ProgressHud+LHHud.h"
-#include "Classes/kits/UIView+KTAniamtion.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Classes/ordering/MCMerchantMenuCell.h"
@@ -13,7 +12,6 @@
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
-#include "Platform/UIKit/UITouch.h"
 
 #include <set>
 
@@ -60,6 +58,7 @@ void MCMerchantMenuVC::viewDidLoad() {
     auto self = shared_from_this();
     topScrollBar_->delegate = std::shared_ptr<KQScrollBarViewDelegate>(self, static_cast<KQScrollBarViewDelegate*>(this));
     shoppingCarBar_->setDelegate(self);
+    groupSwitcher_ = MCMerchantMenuGroupSwitcher::switcherFor(*this, topScrollBar_, menuCollectionView_);
     viewDidLayoutSubviews();
 
     shoppingCarBar_->type = type_;
@@ -77,16 +76,6 @@ void MCMerchantMenuVC::viewDidLoad() {
         if (merhantInfo_ && merhantInfo_->deskNumber && !merhantInfo_->deskNumber->empty())
             setTitle(*merhantInfo_->deskNumber + " 点菜");
         if (!title() || title()->empty()) setTitle(std::string("加菜"));
-    }
-
-    rightSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
-    rightSwipe_->direction = UISwipeGestureRecognizerDirectionRight;
-    leftSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
-    leftSwipe_->direction = UISwipeGestureRecognizerDirectionLeft;
-    for (const auto& swipe : {rightSwipe_, leftSwipe_}) {
-        auto* s = swipe.get();
-        swipe->addTarget(this, [this, s](UIGestureRecognizer&) { doSwipe(*s); });
-        menuCollectionView_->addGestureRecognizer(swipe);
     }
 }
 
@@ -123,43 +112,14 @@ void MCMerchantMenuVC::setupContent() {
     search->addTarget(this, [this](UIControl&) { toDishSearch(); }, UIControlEventTouchUpInside);
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(search));
 
-    topScrollBar_->itemTitleKeyPath = "dishGroupName";
     topScrollBar_->itemCountKeyPath = "addedCount";
     menuCollectionView_->setBackgroundColor(UIColor::whiteColor());
-
-    groupChooseVC_ = std::make_shared<MCMerchantMenuGroupChooseVC>();
-    groupChooseVC_->setDelegate(
-        std::shared_ptr<MCMerchantMenuGroupChooseVCDelegate>(shared_from_this(), static_cast<MCMerchantMenuGroupChooseVCDelegate*>(this)));
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    groupChooseVC_->didSelectedAction = [weakSelf](MCMerchantMenuGroupChooseVC&, NSUInteger index,
-                                                   const std::shared_ptr<MCMerchantMenuDishGroup>&) {
-        auto strong = std::static_pointer_cast<MCMerchantMenuVC>(weakSelf.lock());
-        if (!strong) return;
-        strong->hideWrapper();
-        strong->topScrollBar_->setSelectedIndex(index);
-    };
-    topScrollBar_->extendVC = groupChooseVC_;
-    KQScrollBarView* bar = topScrollBar_.get();
-    topScrollBar_->extendAction = [bar](const std::shared_ptr<UIViewController>& extendVC,
-                                        const std::shared_ptr<UIButton>& button) {
-        auto grid = std::dynamic_pointer_cast<MCMerchantMenuGroupChooseVC>(extendVC);
-        if (!grid || !button) return;
-        if (button->isSelected()) {
-            grid->selectedItem = static_cast<NSUInteger>(bar->selectedIndex());
-            grid->showAsPopup(nullptr);
-        } else {
-            grid->hideAsPop(true, nullptr);
-        }
-    };
+    groupSwitcher_->setAttrPopHandler(actionHandler_);
 }
 
 KQLoadingHud* MCMerchantMenuVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = std::make_shared<KQLoadingHud>(CGRectMake(0, 0, view()->bounds().size.width, 200));
-        view()->addSubview(loadHud_);
-        loadHud_->setTextTile(std::string(kEmptyMenuText), std::string(), nullptr, nullptr,
-                              UIImage::imageNamed("merchant_menu_empty"), 4);
-        loadHud_->addTarget(this, [this] { loadDatas(); });
+        loadHud_ = MCAddMenuLoadHud(*view(), this, [this] { loadDatas(); });
         viewDidLayoutSubviews();
     }
     return loadHud_.get();
@@ -227,12 +187,8 @@ void MCMerchantMenuVC::loadDatas() {
 
 void MCMerchantMenuVC::updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups) {
     groups_ = groups;
-    topScrollBar_->dataSource.assign(groups.begin(), groups.end());
-    topScrollBar_->reloadData();
-    topScrollBar_->setSelectedIndex(0);
+    groupSwitcher_->setGroups({groups.begin(), groups.end()}, groups);
     showContent(true);
-    groupChooseVC_->setDataSource(groups);
-    groupChooseVC_->collectionView()->reloadData();
 }
 
 void MCMerchantMenuVC::setSelectedDishGroup(const std::shared_ptr<MCMerchantMenuDishGroup>& group) {
@@ -245,21 +201,7 @@ void MCMerchantMenuVC::scrollBar(KQScrollBarView&, std::uint64_t, const std::sha
     setSelectedDishGroup(std::dynamic_pointer_cast<MCMerchantMenuDishGroup>(data));
 }
 
-void MCMerchantMenuVC::doSwipe(UISwipeGestureRecognizer& swipe) {
-    const auto count = static_cast<std::uint64_t>(groups_.size());
-    const auto current = topScrollBar_->selectedIndex();
-    if (count == 0 || current == KQScrollBarView::kNoSelection) return;
-    if (swipe.direction == UISwipeGestureRecognizerDirectionLeft) {
-        if (current + 1 >= count) return;
-        topScrollBar_->setSelectedIndex(current + 1);
-    } else if (swipe.direction == UISwipeGestureRecognizerDirectionRight) {
-        if (current == 0) return;
-        topScrollBar_->setSelectedIndex(current - 1);
-    } else {
-        return;
-    }
-    kt_fadeWithDuration(*menuCollectionView_, kSwipeFadeDuration);
-}
+void MCMerchantMenuVC::doSwipe(UISwipeGestureRecognizer& swipe) { groupSwitcher_->doSwipe(swipe); }
 
 NSInteger MCMerchantMenuVC::numberOfItemsInSection(UICollectionView&, NSInteger) {
     auto group = selectedDishGroup_.lock();
@@ -286,55 +228,11 @@ void MCMerchantMenuVC::didSelectItemAtIndexPath(UICollectionView&, const NSIndex
 
 // ---- the wrapper and its popups ----
 
-const std::shared_ptr<UIView>& MCMerchantMenuVC::wrapperView() {
-    if (!wrapperView_) {
-        wrapperView_ = std::make_shared<UIView>();
-        wrapperView_->setHidden(true);
-        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
-        wrapperView_->setClipsToBounds(true);
-        tapGesture_ = std::make_shared<UITapGestureRecognizer>();
-        tapGesture_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
-        tapGesture_->setDelegate(static_cast<UIGestureRecognizerDelegate*>(this));
-        wrapperView_->addGestureRecognizer(tapGesture_);
-    }
-    return wrapperView_;
-}
-
-bool MCMerchantMenuVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
-    if (&recognizer != tapGesture_.get() || !wrapperView_) return true;
-    return touch.view() == wrapperView_.get();
-}
-
-void MCMerchantMenuVC::prepareWrapperView() {
-    const auto& wrapper = wrapperView();
-    if (!wrapper->superview()) view()->addSubview(wrapper);
-}
-
-UIView::Ptr MCMerchantMenuVC::wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC&) {
-    prepareWrapperView();
-    const double y = CGRectGetMaxY(topScrollBar_->frame());
-    wrapperView_->setFrame(CGRectMake(0, y, view()->bounds().size.width, view()->bounds().size.height - y));
-    return wrapperView_;
-}
-
-UIView::Ptr MCMerchantMenuVC::wrapperViewForAttrPop() {
-    prepareWrapperView();
-    wrapperView_->setFrame(view()->bounds());
-    return wrapperView_;
-}
+UIView::Ptr MCMerchantMenuVC::wrapperViewForAttrPop() { return groupSwitcher_->wrapperViewInFrame(view()->bounds()); }
 
 UIView::Ptr MCMerchantMenuVC::merchantShoppingCar(MCMerchantShoppingCarBar&, NSInteger type) {
     if (type != 0) return nullptr;
     return wrapperView();
-}
-
-void MCMerchantMenuVC::hideWrapper() {
-    if (!wrapperView_ || wrapperView_->subviews().empty()) return;
-    if (groupChooseVC_ && groupChooseVC_->isViewLoaded() && groupChooseVC_->view()->superview() == wrapperView_.get()) {
-        topScrollBar_->extendBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    } else if (actionHandler_->attrComboViewIsShow()) {
-        actionHandler_->hideAttrPop(nullptr);
-    }
 }
 
 // ---- search ----

@@ -16,9 +16,10 @@
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
-#include "Classes/ordering/MCMerchantMenuGroupChooseVC.h"
+#include "Classes/ordering/MCMerchantMenuGroupSwitcher.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
+#include "Classes/ordering/MCMenuLoadHud.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 
@@ -30,10 +31,8 @@
 class MCMerchantMenuVC : public MCBaseVC,
                          public UICollectionViewDataSource,
                          public UICollectionViewDelegateFlowLayout,
-                         public UIGestureRecognizerDelegate,
                          public KQScrollBarViewDelegate,
                          public MCMerchantShoppingCarBarDelegate,
-                         public MCMerchantMenuGroupChooseVCDelegate,
                          public MCMerchantMenuHandlerActionSupport,
                          public MCMerchantMenuScreen,
                          public MCOrderScreenInput {
@@ -41,11 +40,11 @@ public:
     static constexpr const char* kStoryboardIdentifier = "MCMerchantMenuVC";
     static constexpr const char* kSetMealType = "setmeal";
     static constexpr const char* kSetMealGroupName = "精选套餐";
-    static constexpr const char* kEmptyMenuText = "商家好像忘记上菜了呢";
+    static constexpr const char* kEmptyMenuText = kMCEmptyMenuText;
     static constexpr const char* kLoadingText = "加载中，请稍候...";
     static constexpr double kGroupBarHeight = 44;
     static constexpr double kCartBarHeight = 55;
-    static constexpr double kSwipeFadeDuration = 0.25;
+    static constexpr double kSwipeFadeDuration = MCMerchantMenuGroupSwitcher::kSwipeFadeDuration;
 
     static void registerStoryboard();
 
@@ -62,7 +61,7 @@ public:
     // Loads the menu; also the placeholder's retry.
     void loadDatas();
     // Closes whichever popup shows.
-    void hideWrapper();
+    void hideWrapper() { groupSwitcher_->hideWrapper(); }
     void toDishSearch();
     // A swipe on the grid: leftward the next group, rightward the previous.
     void doSwipe(UISwipeGestureRecognizer& swipe);
@@ -72,16 +71,17 @@ public:
     UICollectionView* menuCollectionView() const { return menuCollectionView_.get(); }
     MCMerchantShoppingCarBar* shoppingCarBar() const { return shoppingCarBar_.get(); }
     KQLoadingHud* loadHud();
-    const std::shared_ptr<UIView>& wrapperView();
-    const std::shared_ptr<MCMerchantMenuGroupChooseVC>& groupChooseVC() const { return groupChooseVC_; }
+    const std::shared_ptr<UIView>& wrapperView() { return groupSwitcher_->wrapperView(); }
+    const std::shared_ptr<MCMerchantMenuGroupSwitcher>& groupSwitcher() const { return groupSwitcher_; }
+    const std::shared_ptr<MCMerchantMenuGroupChooseVC>& groupChooseVC() const { return groupSwitcher_->groupChooseVC(); }
     const std::shared_ptr<MCMerchantMenuHandler>& actionHandler() const { return actionHandler_; }
     const std::shared_ptr<MCMerchantMenuDishArray>& addedDishesArray();
     MCMerchantMenuDishGroup* selectedDishGroup() const { return selectedDishGroup_.lock().get(); }
     void setSelectedDishGroup(const std::shared_ptr<MCMerchantMenuDishGroup>& group);
     const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& dishGroups() const { return groups_; }
-    UISwipeGestureRecognizer* rightSwipe() const { return rightSwipe_.get(); }
-    UISwipeGestureRecognizer* leftSwipe() const { return leftSwipe_.get(); }
-    UITapGestureRecognizer* tapGesture() const { return tapGesture_.get(); }
+    UISwipeGestureRecognizer* rightSwipe() const { return groupSwitcher_->rightSwipe(); }
+    UISwipeGestureRecognizer* leftSwipe() const { return groupSwitcher_->leftSwipe(); }
+    UITapGestureRecognizer* tapGesture() const { return groupSwitcher_->tapGesture(); }
 
     // ---- for the handler and the cart bar ----
     MCMerchantMenuDishArray* addedDishes() override { return addedDishesArray().get(); }
@@ -90,11 +90,8 @@ public:
     bool hasShoppingCarBar() const override { return true; }
     std::optional<std::string> fromType() const override { return type_; }
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
-    // ---- for the jump grid and the group bar ----
-    UIView::Ptr wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC& grid) override;
+    // ---- for the group bar ----
     void scrollBar(KQScrollBarView& bar, std::uint64_t didSelectedAtIndex, const std::shared_ptr<NSObject>& data) override;
-    // Only touches on the wrapper itself, not on the popup inside it.
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -111,7 +108,6 @@ private:
     void showContent(bool shown);
     void setupContent();
     void updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups);
-    void prepareWrapperView();
     void pushSearch();
 
     std::shared_ptr<MCOrderInfo> orderInfo_;
@@ -124,14 +120,10 @@ private:
     std::vector<std::shared_ptr<MCMerchantMenuDishGroup>> groups_;
     std::weak_ptr<MCMerchantMenuDishGroup> selectedDishGroup_;
     std::shared_ptr<MCMerchantMenuHandler> actionHandler_;
-    std::shared_ptr<UIView> wrapperView_;
-    std::shared_ptr<UITapGestureRecognizer> tapGesture_;
-    std::shared_ptr<UISwipeGestureRecognizer> rightSwipe_;
-    std::shared_ptr<UISwipeGestureRecognizer> leftSwipe_;
     std::shared_ptr<KQLoadingHud> loadHud_;
     std::shared_ptr<KQScrollBarView> topScrollBar_;
     std::shared_ptr<UICollectionView> menuCollectionView_;
     std::shared_ptr<MCMerchantShoppingCarBar> shoppingCarBar_;
-    std::shared_ptr<MCMerchantMenuGroupChooseVC> groupChooseVC_;
+    std::shared_ptr<MCMerchantMenuGroupSwitcher> groupSwitcher_;
     std::shared_ptr<ProgressHud> progressHud_;
 };

@@ -3,13 +3,10 @@
 // navigation controller on a plain home screen, and attribute groups made
 // from short descriptions. These screens talk to no server.
 
-#include "Classes/kits/KQNavigationController.h"
-#include "Classes/kits/MCBaseVC.h"
 #include "Classes/ordering/MCMerchantMenuDishSubProperty.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UINavigationBar.h"
-#include "Platform/UIKit/UIWindow.h"
-#include "Tests/support/TestEnvironment.h"
+#include "Tests/Classes/ordering/NavigationWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +15,8 @@
 #include <string>
 #include <vector>
 
-class AttrScreenTest : public ::testing::Test {
+class AttrScreenTest : public WithNavigationWindow<> {
 protected:
-    void SetUp() override {
-        home = std::make_shared<MCBaseVC>();
-        nav = std::make_shared<KQNavigationController>(home);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        testenv::runUntilIdle();
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        testenv::runUntilIdle();
-    }
-
     void push(const std::shared_ptr<UIViewController>& vc) {
         nav->pushViewController(vc, true);
         settle();
@@ -81,8 +63,4 @@ protected:
             for (const auto& o : *g.list) out.push_back(o->optionName.value_or("<nil>") + (o->isAvailable ? "" : "*"));
         return out;
     }
-
-    std::shared_ptr<MCBaseVC> home;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };

@@ -2,37 +2,22 @@
 // The dish group screens' tests: the dish manager's fixture (simulator with
 // the demo menu, E1001 signed in) with a navigation stack in the key window.
 
-#include "Classes/kits/KQNavigationController.h"
-#include "Classes/kits/MCBaseVC.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UINavigationBar.h"
-#include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/menu/MenuTestFixture.h"
+#include "Tests/Classes/ordering/NavigationWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
-class DishGroupScreenTest : public MenuTest {
+class DishGroupScreenTest : public WithNavigationWindow<MenuTest> {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        home = std::make_shared<MCBaseVC>();
-        nav = std::make_shared<KQNavigationController>(home);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        testenv::runUntilIdle();
+        WithNavigationWindow<MenuTest>::SetUp();
         ProgressHud::resetLogForTesting();
         sim->clearRequests();
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        home.reset();
-        testenv::runUntilIdle();
     }
 
     // Pushes a screen, lets the slide end and the network answer.
@@ -63,8 +48,4 @@ protected:
             if (std::find((*it)->texts.begin(), (*it)->texts.end(), text) != (*it)->texts.end()) return *it;
         return nullptr;
     }
-
-    std::shared_ptr<MCBaseVC> home;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };

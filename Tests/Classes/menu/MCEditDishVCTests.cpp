@@ -19,7 +19,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIImagePickerController.h"
-#include "Tests/Classes/menu/MenuScreenTestFixture.h"
+#include "Tests/Classes/menu/DishEditorScreenFixture.h"
 
 #include <cmath>
 #include <map>
@@ -85,35 +85,19 @@ Bytes jpegOfSize(std::size_t n) {
     return b;
 }
 
-class EditDishTest : public MenuScreenTest {
+class EditDishTest : public DishEditorScreenTest {
 protected:
     static void SetUpTestSuite() {
-        MenuScreenTest::SetUpTestSuite();
-        setenv("MERCHANT_PICTURE_ROOT", (sim->baseUrl() + "/pictures").c_str(), 1);
-        BuildSettings::resetForTesting();
-    }
-    static void TearDownTestSuite() {
-        unsetenv("MERCHANT_PICTURE_ROOT");
-        MenuScreenTest::TearDownTestSuite();
+        DishEditorScreenTest::SetUpTestSuite();
+        setPictureRoot("/pictures");
     }
     void SetUp() override {
-        MenuScreenTest::SetUp();
-        sim->reset();
-        ASSERT_TRUE(signInOneStoreBoss());
-        sim->clearRequests();
+        DishEditorScreenTest::SetUp();
         MCDishPictureUpload::setEncoder(nullptr);
-        token = NSNotificationCenter::defaultCenter().addObserverForName(
-            kMCEditDishChangeNotification, nullptr, [this](const NSNotification& n) {
-                posts.push_back(n.userInfo);
-                topAtPost.push_back(nav->topViewController());
-                // The stack's pop slide locks the navigation view while it runs.
-                poppingAtPost.push_back(!nav->view()->isUserInteractionEnabled());
-            });
     }
     void TearDown() override {
-        NSNotificationCenter::defaultCenter().removeObserver(token);
         MCDishPictureUpload::setEncoder(nullptr);
-        MenuScreenTest::TearDown();
+        DishEditorScreenTest::TearDown();
     }
 
     std::shared_ptr<MCEditDishVC> open(const std::shared_ptr<MCMerchantMenuDish>& dish) {
@@ -175,10 +159,6 @@ protected:
         vc.adapter()->refershDishAttrGroup();
     }
 
-    NSNotificationCenter::Token token;
-    std::vector<Json> posts;
-    std::vector<std::shared_ptr<UIViewController>> topAtPost;
-    std::vector<bool> poppingAtPost;
 };
 
 // ---- the table -------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIStoryboard.h"
-#include "Tests/Classes/menu/MenuScreenTestFixture.h"
+#include "Tests/Classes/menu/DishEditorScreenFixture.h"
 
 namespace {
 
@@ -26,33 +26,16 @@ std::shared_ptr<MCMerchantMenuDish> member(const std::string& id, const std::str
     return d;
 }
 
-class SetMealTest : public MenuScreenTest {
+class SetMealTest : public DishEditorScreenTest {
 protected:
     static void SetUpTestSuite() {
-        MenuScreenTest::SetUpTestSuite();
-        setenv("MERCHANT_PICTURE_ROOT", (sim->baseUrl() + "/pictures/").c_str(), 1);
-        BuildSettings::resetForTesting();
-    }
-    static void TearDownTestSuite() {
-        unsetenv("MERCHANT_PICTURE_ROOT");
-        MenuScreenTest::TearDownTestSuite();
+        DishEditorScreenTest::SetUpTestSuite();
+        setPictureRoot("/pictures/");
     }
     void SetUp() override {
-        MenuScreenTest::SetUp();
-        sim->reset();
-        ASSERT_TRUE(signInOneStoreBoss());
-        sim->clearRequests();
+        DishEditorScreenTest::SetUp();
         MCSetMealVC::registerStoryboard();
         MCMerchantMenuVC::registerStoryboard();
-        token = NSNotificationCenter::defaultCenter().addObserverForName(
-            kMCEditDishChangeNotification, nullptr, [this](const NSNotification& n) {
-                posts.push_back(n.userInfo);
-                topAtPost.push_back(nav->topViewController());
-            });
-    }
-    void TearDown() override {
-        NSNotificationCenter::defaultCenter().removeObserver(token);
-        MenuScreenTest::TearDown();
     }
 
     std::shared_ptr<MCAddSetMealVC> openEditor(const std::optional<std::string>& dishId = std::nullopt) {
@@ -102,9 +85,6 @@ protected:
         return out;
     }
 
-    NSNotificationCenter::Token token;
-    std::vector<Json> posts;
-    std::vector<std::shared_ptr<UIViewController>> topAtPost;
 };
 
 // ---- the editor --------------------------------------------------------------------

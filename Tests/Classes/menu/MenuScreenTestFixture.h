@@ -3,32 +3,13 @@
 // signed-in boss of E1001) plus a window with a navigation controller on a
 // plain home screen.
 
-#include "Classes/kits/KQNavigationController.h"
-#include "Classes/kits/MCBaseVC.h"
 #include "Platform/UIKit/UINavigationBar.h"
-#include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/menu/MenuTestFixture.h"
+#include "Tests/Classes/ordering/NavigationWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
-class MenuScreenTest : public MenuTest {
+class MenuScreenTest : public WithNavigationWindow<MenuTest> {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        home = std::make_shared<MCBaseVC>();
-        nav = std::make_shared<KQNavigationController>(home);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        testenv::runUntilIdle();
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        testenv::runUntilIdle();
-        MenuTest::TearDown();
-    }
-
     void push(const std::shared_ptr<UIViewController>& vc) {
         nav->pushViewController(vc, true);
         settle();
@@ -46,8 +27,4 @@ protected:
         uitest::tap(*views.front());
         testenv::runUntilIdle();
     }
-
-    std::shared_ptr<MCBaseVC> home;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };

@@ -3,24 +3,15 @@
 // root and web host pointed at it, and the one-store boss of E1001 signed in.
 
 #include "Classes/menu/MCDishManager.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/ordering/ServiceRootTestFixture.h"
 
 #include <optional>
 #include <string>
 
-class MenuTest : public CoreTest {
+class MenuTest : public ServiceRootTest {
 protected:
-    static void SetUpTestSuite() {
-        CoreTest::SetUpTestSuite();
-        setenv("MERCHANT_SERVICE_ROOT", (sim->baseUrl() + "/").c_str(), 1);
-        BuildSettings::resetForTesting();
-    }
-    static void TearDownTestSuite() {
-        unsetenv("MERCHANT_SERVICE_ROOT");
-        CoreTest::TearDownTestSuite();
-    }
     void SetUp() override {
-        CoreTest::SetUp();
+        ServiceRootTest::SetUp();
         MCDishManager::resetForTesting();
         ASSERT_TRUE(signInOneStoreBoss());
         sim->clearRequests();

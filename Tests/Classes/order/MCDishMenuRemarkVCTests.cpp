@@ -1,37 +1,20 @@
 // The remark editor of added dishes (its round trip through the block,
 // focus, a fresh field on every opening) and the remark button's layout.
 
-#include "Classes/kits/KQNavigationController.h"
 #include "Classes/order/MCDishMenuRemarkVC.h"
 #include "Classes/order/MCOrderConfirmRemarkBtn.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UINavigationBar.h"
-#include "Platform/UIKit/UIWindow.h"
-#include "Tests/support/TestEnvironment.h"
+#include "Tests/Classes/ordering/NavigationWindowFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DishMenuRemarkTest : public ::testing::Test {
+class DishMenuRemarkTest : public WithNavigationWindow<> {
 protected:
-    void SetUp() override {
-        home = std::make_shared<MCBaseVC>();
-        nav = std::make_shared<KQNavigationController>(home);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        testenv::runUntilIdle();
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
-        testenv::runUntilIdle();
-    }
-
     // Opens an editor as the order confirmation does: the block keeps the
     // text and closes the editor.
     std::shared_ptr<MCDishMenuRemarkVC> open(bool withBlock = true) {
@@ -55,9 +38,6 @@ protected:
         testenv::runUntilIdle();
     }
 
-    std::shared_ptr<MCBaseVC> home;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
     int calls = 0;
     std::string returned = "<none>";
 };

@@ -15,7 +15,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/ordering/ServiceRootTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
@@ -36,20 +36,10 @@ private:
     std::string name_;
 };
 
-class OrderingScreensTest : public CoreTest {
+// Added dishes go to the service root: the simulator, with "helpdesk".
+class OrderingScreensTest : public ServiceRootTest {
 protected:
     static constexpr const char* kMenuPath = "/order/queryEntDishMenus.action";
-
-    // Added dishes go to the service root: the simulator, with "helpdesk".
-    static void SetUpTestSuite() {
-        CoreTest::SetUpTestSuite();
-        setenv("MERCHANT_SERVICE_ROOT", (sim->baseUrl() + "/").c_str(), 1);
-        BuildSettings::resetForTesting();
-    }
-    static void TearDownTestSuite() {
-        unsetenv("MERCHANT_SERVICE_ROOT");
-        CoreTest::TearDownTestSuite();
-    }
 
     void SetUp() override {
         CoreTest::SetUp();

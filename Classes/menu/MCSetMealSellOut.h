@@ -1,0 +1,37 @@
+#pragma once
+// Selling out dishes that set meals hold: the server refuses the plain
+// sell-out with "10" and names those set meals; the screen then asks
+// "套餐沽清" whether the set meals go as well and, on "沽清套餐", sells out the
+// set meals with the dishes (forceUpdate).
+
+#include "Classes/menu/MCInitDishesSoldOut.h"
+#include "Classes/menu/MCMenuConfirmPopup.h"
+#include "Platform/UIKit/UIView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct MCSetMealSellOut {
+    // The set meals' names joined by "、", for the question.
+    std::string mealNames;
+    // The set meals' ids, then the dishes' ids, joined by ",".
+    std::string dishIds;
+    // The dishes' ids alone.
+    std::string soldOutDishIds;
+
+    // From the refusal of the sell-out of the dishes.
+    static MCSetMealSellOut fromAnswer(const std::shared_ptr<MCInitDishesSoldOut>& answer, const std::string& soldOutDishIds);
+    // Sells out the dishes under a "正在保存，请稍候..." HUD over the view:
+    // success calls succeeded; a refusal because set meals hold some of them
+    // ("10") hands heldBySetMeals what the question needs (the ids the reply
+    // gives back, else the ones sent); another refusal says "沽清失败".
+    static void sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
+                        std::function<void(const MCSetMealSellOut&)> heldBySetMeals);
+    // The question about the set meals of the names: "沽清套餐" on the left,
+    // "不沽清套餐" on the right.
+    static MCMenuConfirmPopup question(const std::string& mealNames);
+    // Sells out the ids with forceUpdate under a "加载中，请稍候..." HUD over
+    // the view; a refusal says "沽清失败", success calls succeeded.
+    static void forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded);
+};

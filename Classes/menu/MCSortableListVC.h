@@ -1,0 +1,152 @@
+#pragma once
+// What the menu lists with a sort mode share (the dish groups, the special
+// dishes): the rows in a reorderable table above an add bar. The working
+// modes (status 1 sort, and the screen's own others) hide the navigation bar
+// and the add bar and give the table the whole height; in the sort mode rows
+// are dragged to a new place or moved to the top by their button. Leaving a
+// working mode shows the bars again: backToMain() after a saved order keeps
+// the rows (none: the empty placeholder, status 4), backToMainReloadData()
+// (a cancelled sort) loads the stored rows again on the next turn of the
+// main queue.
+
+#include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/ReorderTableView.h"
+#include "Classes/menu/MCCategaryCell.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UINavigationController.h"
+
+#include <algorithm>
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+template <class Row>
+class MCSortableListVC : public MCBaseVC,
+                         public ReorderTableViewDataSource,
+                         public ReorderTableViewDelegate,
+                         public MCSortCategaryCellDelegate {
+public:
+    static constexpr double kLoadHudHeight = 200;
+
+    explicit MCSortableListVC(double addBarHeight) : addBarHeight_(addBarHeight), tableViewBottom_(addBarHeight) {}
+    ~MCSortableListVC() override { *alive_ = false; }
+
+    UIView* addNewView() const { return addNewView_.get(); }
+    UIButton* addNewButton() const { return addNewButton_.get(); }
+    double tableViewBottom() const { return tableViewBottom_; }
+    // Made on first use.
+    virtual KQLoadingHud* loadHud() = 0;
+    KQLoadingHud* existingLoadHud() const { return loadHud_.get(); }
+    const std::vector<std::shared_ptr<Row>>& dataSource() const { return dataSource_; }
+    std::int64_t status() const { return status_; }
+
+    void sort() {
+        enterWorkingMode(1);
+        list_->setTableViewSort(true);
+        list_->reloadData();
+        scrollToTop();
+    }
+    // Sends the order of the rows.
+    virtual void sureSort() = 0;
+    void backToMain() {
+        leaveWorkingMode();
+        if (!dataSource_.empty()) {
+            scrollToTop();
+        } else {
+            list_->setHidden(true);
+            loadHud()->setStatus(4);
+        }
+    }
+    void backToMainReloadData() {
+        leaveWorkingMode();
+        if (!dataSource_.empty()) scrollToTop();
+        std::weak_ptr<bool> alive = alive_;
+        MainQueue::async([this, alive] {
+            if (alive.lock()) reloadRows();
+        });
+    }
+
+    void clickTopBtn(UIButton& button) override {
+        const NSInteger i = button.tag();
+        if (i <= 0 || static_cast<std::size_t>(i) >= dataSource_.size()) return;
+        auto row = dataSource_[static_cast<std::size_t>(i)];
+        dataSource_.erase(dataSource_.begin() + i);
+        dataSource_.insert(dataSource_.begin(), row);
+        list_->moveRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0), NSIndexPath::indexPathForRow(0, 0));
+        list_->reloadData();
+    }
+    ReorderArray originalArrayDataForTableView(ReorderTableView&) override {
+        ReorderArray out;
+        for (const auto& row : dataSource_) out.push_back(row);
+        return out;
+    }
+    void newArrayDataForDataSource(ReorderTableView&, const ReorderArray& array) override {
+        std::vector<std::shared_ptr<Row>> rows;
+        for (const auto& element : array)
+            if (const auto* row = std::any_cast<std::shared_ptr<Row>>(&element)) rows.push_back(*row);
+        dataSource_ = std::move(rows);
+    }
+
+protected:
+    // Loads the stored rows again.
+    virtual void reloadRows() = 0;
+
+    void enterWorkingMode(std::int64_t status) {
+        status_ = status;
+        addNewView_->setHidden(true);
+        tableViewBottom_ = 0;
+        viewDidLayoutSubviews();
+        setNavigationBarHidden(true);
+    }
+    void leaveWorkingMode() {
+        status_ = 0;
+        addNewView_->setHidden(false);
+        tableViewBottom_ = addBarHeight_;
+        viewDidLayoutSubviews();
+        setNavigationBarHidden(false);
+        list_->setTableViewSort(false);
+        list_->reloadData();
+    }
+    void scrollToTop() {
+        if (list_->numberOfSections() > 0 && list_->numberOfRowsInSection(0) > 0)
+            list_->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+    }
+    void setNavigationBarHidden(bool hidden) {
+        if (UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(hidden);
+    }
+    // Sends the order through the request under "正在排序，请稍候..."; a
+    // refusal says "排序失败", success says the text and goes back to the
+    // normal mode.
+    using OrderRequest = std::function<MCDishManager::Operation(const std::string& order, MCDishManager::CodeCallback done)>;
+    void postOrder(const OrderRequest& request, const std::string& order, const std::string& successText) {
+        auto hud = showHud("正在排序，请稍候...", view());
+        std::weak_ptr<bool> alive = alive_;
+        auto replied = std::make_shared<bool>(false);
+        auto op = request(order, [this, alive, hud, replied, successText](const MCDishManager::Code& code) {
+            *replied = true;
+            if (code != std::optional<std::string>("00")) {
+                hideWithError(hud, "排序失败");
+                return;
+            }
+            hideWithError(hud, successText);
+            if (alive.lock()) backToMain();
+        });
+        if (!op && !*replied && hud) hud->hide(false);
+    }
+
+    const double addBarHeight_;
+    std::shared_ptr<ReorderTableView> list_;
+    std::shared_ptr<UIView> addNewView_;
+    std::shared_ptr<UIButton> addNewButton_;
+    double tableViewBottom_;
+    std::shared_ptr<KQLoadingHud> loadHud_;
+    std::vector<std::shared_ptr<Row>> dataSource_;
+    std::int64_t status_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

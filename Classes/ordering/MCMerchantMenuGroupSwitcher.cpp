@@ -1,0 +1,124 @@
+#include "Classes/ordering/MCMerchantMenuGroupSwitcher.h"
+
+#include "Classes/kits/UIView+KTAniamtion.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITouch.h"
+
+#include <algorithm>
+
+std::shared_ptr<MCMerchantMenuGroupSwitcher> MCMerchantMenuGroupSwitcher::switcherFor(
+    UIViewController& host, const std::shared_ptr<KQScrollBarView>& bar, const std::shared_ptr<UICollectionView>& grid) {
+    auto switcher = std::make_shared<MCMerchantMenuGroupSwitcher>();
+    switcher->host_ = host.weak_from_this();
+    switcher->bar_ = bar;
+    switcher->setup(grid);
+    return switcher;
+}
+
+void MCMerchantMenuGroupSwitcher::setup(const std::shared_ptr<UICollectionView>& grid) {
+    bar_->itemTitleKeyPath = "dishGroupName";
+    groupChooseVC_ = std::make_shared<MCMerchantMenuGroupChooseVC>();
+    groupChooseVC_->setDelegate(shared_from_this());
+    std::weak_ptr<MCMerchantMenuGroupSwitcher> weakSelf = weak_from_this();
+    groupChooseVC_->didSelectedAction = [weakSelf](MCMerchantMenuGroupChooseVC&, NSUInteger index,
+                                                   const std::shared_ptr<MCMerchantMenuDishGroup>&) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->hideWrapper();
+        self->bar_->setSelectedIndex(index);
+    };
+    bar_->extendVC = groupChooseVC_;
+    KQScrollBarView* bar = bar_.get();
+    bar_->extendAction = [bar](const std::shared_ptr<UIViewController>& extendVC, const std::shared_ptr<UIButton>& button) {
+        auto chooser = std::dynamic_pointer_cast<MCMerchantMenuGroupChooseVC>(extendVC);
+        if (!chooser || !button) return;
+        if (button->isSelected()) {
+            const auto index = bar->selectedIndex();
+            chooser->selectedItem = index == KQScrollBarView::kNoSelection ? 0 : static_cast<NSUInteger>(index);
+            chooser->showAsPopup(nullptr);
+        } else {
+            chooser->hideAsPop(true, nullptr);
+        }
+    };
+
+    grid_ = grid;
+    rightSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
+    rightSwipe_->direction = UISwipeGestureRecognizerDirectionRight;
+    leftSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
+    leftSwipe_->direction = UISwipeGestureRecognizerDirectionLeft;
+    for (const auto& swipe : {rightSwipe_, leftSwipe_}) {
+        UISwipeGestureRecognizer* s = swipe.get();
+        swipe->addTarget(this, [this, s](UIGestureRecognizer&) { doSwipe(*s); });
+        grid->addGestureRecognizer(swipe);
+    }
+}
+
+void MCMerchantMenuGroupSwitcher::setGroups(const std::vector<std::shared_ptr<NSObject>>& barItems,
+                                            MCMerchantMenuGroupChooseVC::GroupArray chooserGroups) {
+    bar_->dataSource = barItems;
+    bar_->reloadData();
+    bar_->setSelectedIndex(0);
+    groupChooseVC_->setDataSource(std::move(chooserGroups));
+    groupChooseVC_->collectionView()->reloadData();
+}
+
+void MCMerchantMenuGroupSwitcher::doSwipe(UISwipeGestureRecognizer& swipe) {
+    const auto count = static_cast<std::uint64_t>(bar_->totalCount());
+    const auto current = bar_->selectedIndex();
+    if (count == 0 || current == KQScrollBarView::kNoSelection) return;
+    if (swipe.direction == UISwipeGestureRecognizerDirectionLeft) {
+        if (current + 1 >= count) return;
+        bar_->setSelectedIndex(current + 1);
+    } else if (swipe.direction == UISwipeGestureRecognizerDirectionRight) {
+        if (current == 0) return;
+        bar_->setSelectedIndex(current - 1);
+    } else {
+        return;
+    }
+    if (auto grid = grid_.lock()) kt_fadeWithDuration(*grid, kSwipeFadeDuration);
+}
+
+const UIView::Ptr& MCMerchantMenuGroupSwitcher::wrapperView() {
+    if (!wrapperView_) {
+        wrapperView_ = std::make_shared<UIView>();
+        wrapperView_->setHidden(true);
+        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+        wrapperView_->setClipsToBounds(true);
+        tapGesture_ = std::make_shared<UITapGestureRecognizer>();
+        tapGesture_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
+        tapGesture_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(shared_from_this()));
+        wrapperView_->addGestureRecognizer(tapGesture_);
+    }
+    return wrapperView_;
+}
+
+UIView::Ptr MCMerchantMenuGroupSwitcher::wrapperViewInFrame(const CGRect& frame) {
+    const auto& wrapper = wrapperView();
+    auto host = host_.lock();
+    if (host && !wrapper->superview()) host->view()->addSubview(wrapper);
+    wrapper->setFrame(frame);
+    return wrapper;
+}
+
+bool MCMerchantMenuGroupSwitcher::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
+    if (&recognizer != tapGesture_.get() || !wrapperView_) return true;
+    return touch.view() == wrapperView_.get();
+}
+
+UIView::Ptr MCMerchantMenuGroupSwitcher::wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC&) {
+    auto host = host_.lock();
+    const double y = CGRectGetMaxY(bar_->frame());
+    const double height = host ? host->view()->bounds().size.height : y;
+    return wrapperViewInFrame(CGRectMake(0, y, UIScreen::mainScreen().bounds().size.width, std::max(0.0, height - y)));
+}
+
+void MCMerchantMenuGroupSwitcher::hideWrapper() {
+    if (!wrapperView_ || wrapperView_->subviews().empty()) return;
+    if (groupChooseVC_->isViewLoaded() && groupChooseVC_->view()->superview() == wrapperView_.get()) {
+        if (auto extend = bar_->extendBtn()) extend->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    } else if (auto handler = attrPopHandler_.lock(); handler && handler->attrComboViewIsShow()) {
+        handler->hideAttrPop(nullptr);
+    }
+}
