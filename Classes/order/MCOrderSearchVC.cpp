@@ -243,7 +243,7 @@ void MCOrderSearchVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickB
             if (kitchenTicketPrinter)
                 kitchenTicketPrinter(*this, order);
             else
-                openPrintSettings();
+                printCookingTicket(order);
         } else if (title == kMCOrderBtnNotMember) {
             MCOrderCellActions::declineMemberPrice(*this, order);
         } else if (title == kMCOrderBtnAddDish) {
@@ -272,10 +272,19 @@ void MCOrderSearchVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickB
     }
 }
 
-void MCOrderSearchVC::openPrintSettings() {
-    auto settings = UIStoryboard::storyboardWithName("print")->instantiateInitialViewController();
-    if (!settings) return;
-    if (UINavigationController* nav = navigationController()) nav->pushViewController(settings, true);
+void MCOrderSearchVC::printCookingTicket(const std::shared_ptr<MCOrderInfo>& order) {
+    MCOrderPrintActions::KitchenTicketRules rules;
+    rules.cloudTerminal = false;
+    kitchenTicketFlow().printKitchenTicket(order, rules);
+}
+
+MCOrderPrintActions::KitchenTicketFlow& MCOrderSearchVC::kitchenTicketFlow() {
+    if (!kitchenTicketFlow_) {
+        kitchenTicketFlow_ = std::make_shared<MCOrderPrintActions::KitchenTicketFlow>(weak_from_this());
+        // No alert here: the print settings open at once.
+        kitchenTicketFlow_->noPrinter = [this] { MCOrderPrintActions::pushPrintSettings(*this); };
+    }
+    return *kitchenTicketFlow_;
 }
 
 UIWebView& MCOrderSearchVC::callPhone() {
