@@ -4,6 +4,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
+#include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderDetailInfoGroup.h"
 #include "Classes/order/MCOrderDetailRemarkGroup.h"
 #include "Classes/order/MCOrderDetailTimeCell.h"
@@ -557,11 +558,9 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
     const std::string status = text(order->status);
     const auto account = MCAccount::currentAccount();
     switch (withType) {
-    case 1: {
-        const std::string phone = text(order->userPhone);
-        if (!phone.empty() && MCOrderIndexVC::isDialablePhone(phone)) callPhone().loadRequest("tel:" + phone);
+    case 1:
+        MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
-    }
     case 2:
         if (status == "00" || status == "01") {
             if (account->isDistinguishTable) performSegueWithIdentifier("toChooseDesk", order);
@@ -579,16 +578,6 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
     }
 }
 
-UIWebView& MCOrderDetailVC::callPhone() {
-    auto web = callPhone_.lock();
-    if (!web) {
-        web = std::make_shared<UIWebView>();
-        web->setHidden(true);
-        view()->addSubview(web);
-        callPhone_ = web;
-    }
-    return *web;
-}
 
 std::shared_ptr<ProgressHud> MCOrderDetailVC::actionHud(const std::string& label) {
     auto hud = std::make_shared<ProgressHud>(view()->bounds());

@@ -153,7 +153,6 @@ private:
     void cancelOrder();
     void seatWithoutDesk();
     void leaveShop();
-    UIWebView& callPhone();
     std::shared_ptr<ProgressHud> actionHud(const std::string& text);
 
     std::shared_ptr<MCOrderInfo> orderInfo_;

@@ -89,18 +89,11 @@ bool MCOrderIndexVC::isDialablePhone(const std::string& phone) {
 // ---- screen ----------------------------------------------------------------------
 
 void MCOrderIndexVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(rgb(245, 245, 245));
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    auto table = MCOrderCellActions::loadOrderTableView(*this, static_cast<UITableViewDataSource*>(this),
+                                                        static_cast<UITableViewDelegate*>(this));
     table->setBackgroundColor(rgb(245, 245, 245));
     table->setTableFooterView(std::make_shared<UIView>());
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    root->addSubview(table);
     tableView_ = table;
-    setView(root);
 }
 
 void MCOrderIndexVC::viewDidLoad() {
@@ -213,10 +206,7 @@ void MCOrderIndexVC::onClick(UIButton& button) {
 }
 
 void MCOrderIndexVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
-    const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
-    if (!order || !*order) return;
-    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
-        target->setOrderInfo(*order);
+    MCOrderCellActions::handOrderToSegue(segue, sender);
 }
 
 // ---- loading -------------------------------------------------------------------------
@@ -433,8 +423,7 @@ void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBt
     const std::string title = didClickBtn.titleForState(UIControlStateNormal).value_or("");
     switch (withType) {
     case 1: {
-        const std::string phone = text(order->userPhone);
-        if (!phone.empty() && isDialablePhone(phone)) callPhone().loadRequest("tel:" + phone);
+        MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
     }
     case 2:
@@ -473,16 +462,6 @@ void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBt
     }
 }
 
-UIWebView& MCOrderIndexVC::callPhone() {
-    auto web = callPhone_.lock();
-    if (!web) {
-        web = std::make_shared<UIWebView>();
-        web->setHidden(true);
-        view()->addSubview(web);
-        callPhone_ = web;
-    }
-    return *web;
-}
 
 // ---- kitchen ticket ------------------------------------------------------------------
 

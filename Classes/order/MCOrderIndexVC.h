@@ -119,7 +119,6 @@ private:
     void listReply(NSInteger page, const std::string& code, const MCOrderInfoList& orders);
     void endLoading();
     KQLoadingHud& noticeHud();
-    UIWebView& callPhone();
     void markRows(const std::string& orderId, bool remind);
     std::optional<NSIndexPath> rowOfCell(const MCOrderIndexCell& cell) const;
     // Pushes a screen of the storyboard "Order" made by identifier, handing

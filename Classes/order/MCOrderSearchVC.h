@@ -93,7 +93,6 @@ private:
                      const MCOrderInfoList& orders);
     void dropRows();
     KQLoadingHud& noticeHud();
-    UIWebView& callPhone();
 
     std::weak_ptr<UITableView> tableView_;
     std::weak_ptr<KQSearchTextField> searchField_;
