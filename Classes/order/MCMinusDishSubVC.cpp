@@ -175,11 +175,15 @@ std::optional<double> MCMinusDishSubVC::heightForRowAtIndexPath(UITableView&, co
 std::shared_ptr<UIView> MCMinusDishSubVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
     const auto group = groupAt(section);
     if (!group) return nullptr;
+    return sectionHeader(tableView, group->header);
+}
+
+std::shared_ptr<UIView> MCMinusDishSubVC::sectionHeader(UITableView& tableView, const std::optional<std::string>& title) {
     auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView<MCSimpleTableViewHeaderFooterView>(
         tableView, [](MCSimpleTableViewHeaderFooterView& v) {
             v.setTitleLabelPadding(10);
             v.titleLabel()->setFont(UIFont::systemFontOfSize(12));
         });
-    header->titleLabel()->setText(group->header.value_or(""));
+    header->titleLabel()->setText(title.value_or(""));
     return header;
 }

@@ -43,6 +43,9 @@ public:
     std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override { return 0.0; }
     std::optional<double> heightForFooterInSection(UITableView&, NSInteger) override { return 0.0; }
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView& tableView, NSInteger section) override;
+    // A group's section header, as the reduce-dishes screens show it: the
+    // title in system 12, 10 in from the left.
+    static std::shared_ptr<UIView> sectionHeader(UITableView& tableView, const std::optional<std::string>& title);
 
     std::string className() const override { return "MCMinusDishSubVC"; }
 

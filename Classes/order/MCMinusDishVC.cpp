@@ -1,7 +1,6 @@
 #include "Classes/order/MCMinusDishVC.h"
 
 #include "Classes/core/MCAccount.h"
-#include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSubVC.h"
 #include "Classes/order/MCMinusDishSuccessVC.h"
@@ -201,13 +200,7 @@ std::optional<double> MCMinusDishVC::heightForRowAtIndexPath(UITableView&, const
 std::shared_ptr<UIView> MCMinusDishVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
     const auto group = groupAt(section);
     if (!group) return nullptr;
-    auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView<MCSimpleTableViewHeaderFooterView>(
-        tableView, [](MCSimpleTableViewHeaderFooterView& v) {
-            v.setTitleLabelPadding(10);
-            v.titleLabel()->setFont(UIFont::systemFontOfSize(12));
-        });
-    header->titleLabel()->setText(group->header.value_or(""));
-    return header;
+    return MCMinusDishSubVC::sectionHeader(tableView, group->header);
 }
 
 // ---- a minus press ---------------------------------------------------------------------------

@@ -2,12 +2,16 @@
 
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UIWebView.h"
 
 namespace {
 
@@ -95,6 +99,46 @@ void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& ord
         endActionHud(hud, code, "离店操作失败，请稍候再试");
     });
     if (!op && !*replied) hud->hide(false);
+}
+
+void callPhone(UIViewController& screen, std::weak_ptr<UIWebView>& dialer, const std::string& phone) {
+    if (phone.empty() || !MCOrderIndexVC::isDialablePhone(phone)) return;
+    auto web = dialer.lock();
+    if (!web) {
+        web = std::make_shared<UIWebView>();
+        web->setHidden(true);
+        screen.view()->addSubview(web);
+        dialer = web;
+    }
+    web->loadRequest("tel:" + phone);
+}
+
+void handOrderToSegue(UIStoryboardSegue& segue, const std::any& sender) {
+    const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
+    if (!order || !*order) return;
+    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
+        target->setOrderInfo(*order);
+}
+
+std::shared_ptr<UITableView> loadOrderTableView(UIViewController& screen, UITableViewDataSource* dataSource,
+                                                UITableViewDelegate* delegate) {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
+    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    root->addSubview(table);
+    screen.setView(root);
+    return table;
+}
+
+void setupOrderTableView(UITableView* table) {
+    if (!table) return;
+    table->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
+    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
 }
 
 } // namespace MCOrderCellActions

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
+#include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderDetailInfoGroup.h"
 #include "Classes/order/MCOrderDetailRemarkGroup.h"
 #include "Classes/order/MCOrderDetailTimeCell.h"
@@ -61,12 +62,6 @@ UIView* keyWindowOr(UIView* fallback) {
 
 MCOrderDetailVC::~MCOrderDetailVC() {
     *alive_ = false;
-    if (wrapperView_) {
-        for (const auto& g : wrapperView_->gestureRecognizers())
-            g->setDelegate(static_cast<UIGestureRecognizerDelegate*>(nullptr));
-        wrapperView_->removeFromSuperview();
-    }
-    if (printChooseVC_) printChooseVC_->chooseHandler = nullptr;
     for (const auto& token : observers_) NSNotificationCenter::defaultCenter().removeObserver(token);
 }
 
@@ -563,11 +558,9 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
     const std::string status = text(order->status);
     const auto account = MCAccount::currentAccount();
     switch (withType) {
-    case 1: {
-        const std::string phone = text(order->userPhone);
-        if (!phone.empty() && MCOrderIndexVC::isDialablePhone(phone)) callPhone().loadRequest("tel:" + phone);
+    case 1:
+        MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
-    }
     case 2:
         if (status == "00" || status == "01") {
             if (account->isDistinguishTable) performSegueWithIdentifier("toChooseDesk", order);
@@ -585,16 +578,6 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
     }
 }
 
-UIWebView& MCOrderDetailVC::callPhone() {
-    auto web = callPhone_.lock();
-    if (!web) {
-        web = std::make_shared<UIWebView>();
-        web->setHidden(true);
-        view()->addSubview(web);
-        callPhone_ = web;
-    }
-    return *web;
-}
 
 std::shared_ptr<ProgressHud> MCOrderDetailVC::actionHud(const std::string& label) {
     auto hud = std::make_shared<ProgressHud>(view()->bounds());
@@ -692,19 +675,13 @@ void MCOrderDetailVC::leaveShop() {
 // ---- printing ------------------------------------------------------------------------------
 
 void MCOrderDetailVC::printCookingTicket() {
-    const std::shared_ptr<MCOrderInfo> order = orderInfo_;
-    if (!order) return;
-    const bool cloud = MCOrderPrintActions::usesCloudTerminal();
-    if (!MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleKitchen) && !cloud) {
-        toPrinterSetting();
-        return;
+    MCOrderPrintActions::KitchenTicketRules rules;
+    if (isForPrinterTest_) {
+        // The sample order of a printer test is never marked.
+        rules.cloudOrderId = MCOrderPrintActions::kCloudTestOrderId;
+        rules.markPrinted = false;
     }
-    if (text(order->print) == "1") {
-        if (cloud) validOrderData(order);
-        else adjustPrintModel(order);
-        return;
-    }
-    doPrintCookingTicket(order, MCOrderPrintActions::kPrintAll);
+    kitchenTicketFlow().printKitchenTicket(orderInfo_, rules);
 }
 
 void MCOrderDetailVC::printReceipt() {
@@ -725,61 +702,6 @@ void MCOrderDetailVC::printReceipt() {
     toPrinterSetting();
 }
 
-void MCOrderDetailVC::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order) {
-    if (!order) return;
-    if (text(order->print) != "1" || order->isAllPrintd()) {
-        doPrintCookingTicket(order, MCOrderPrintActions::kPrintAll);
-        return;
-    }
-    const auto& chooser = printChooseVC();
-    std::weak_ptr<bool> alive = alive_;
-    chooser->chooseHandler = [this, alive, order](MCOrderPrinterChooseVC& list, const std::string& result) {
-        if (!alive.lock()) {
-            list.hideUsePopMode();
-            return;
-        }
-        if (result != MCOrderPrintActions::kPrintCancel) doPrintCookingTicket(order, result);
-        MCOrderPrintActions::hideChoice(list, choiceState_);
-    };
-    MCOrderPrintActions::showChoice(*chooser, choiceState_);
-}
-
-void MCOrderDetailVC::validOrderData(const std::shared_ptr<MCOrderInfo>& order) {
-    if (!order) return;
-    auto hud = showHud("正在获取数据，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
-        order->orderId,
-        [this, alive, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            *replied = true;
-            if (code != "00" || !result || !result->orderInfo) {
-                hideWithError(hud, "获取数据失败，请稍候再试...");
-                return;
-            }
-            if (hud) hud->hide(true);
-            if (!alive.lock()) return;
-            detailResult_ = result;
-            setContentForOrderDetail(result);
-            setTitle(changeVCTitle());
-            adjustPrintModel(result->orderInfo);
-        });
-    if (!op && !*replied && hud) hud->hide(false);
-}
-
-void MCOrderDetailVC::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType) {
-    if (!order) return;
-    if (MCOrderPrintActions::usesCloudTerminal()) {
-        const std::optional<std::string> orderId =
-            isForPrinterTest_ ? std::optional<std::string>(MCOrderPrintActions::kCloudTestOrderId) : order->orderId;
-        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleKitchen,
-                                                  subType == MCOrderPrintActions::kPrintAll, view());
-        return;
-    }
-    // The sample order of a printer test is never marked.
-    MCOrderPrintActions::printKitchenOnBluetooth(order, subType, !isForPrinterTest_);
-}
-
 void MCOrderDetailVC::toPrinterSetting() {
     if (UINavigationController* nav = navigationController()) {
         for (const auto& vc : nav->viewControllers()) {
@@ -789,60 +711,19 @@ void MCOrderDetailVC::toPrinterSetting() {
             }
         }
     }
-    toPrintorSettingAlert()->showInView(keyWindowOr(view().get()), true);
+    kitchenTicketFlow().showPrinterAlert(keyWindowOr(view().get()));
 }
 
-const std::shared_ptr<MCOrderPrinterChooseVC>& MCOrderDetailVC::printChooseVC() {
-    if (!printChooseVC_) {
-        printChooseVC_ = std::dynamic_pointer_cast<MCOrderPrinterChooseVC>(
-            UIStoryboard::storyboardWithName(kOrderStoryboard)
-                ->instantiateViewControllerWithIdentifier(MCOrderPrinterChooseVC::kStoryboardIdentifier));
-        if (!printChooseVC_) printChooseVC_ = std::make_shared<MCOrderPrinterChooseVC>();
-        auto me = std::dynamic_pointer_cast<MCOrderDetailVC>(shared_from_this());
-        printChooseVC_->setDelegate(std::weak_ptr<MCListPopVCDeleagte>(me));
+MCOrderPrintActions::KitchenTicketFlow& MCOrderDetailVC::kitchenTicketFlow() {
+    if (!kitchenTicketFlow_) {
+        kitchenTicketFlow_ = std::make_shared<MCOrderPrintActions::KitchenTicketFlow>(weak_from_this());
+        kitchenTicketFlow_->noPrinter = [this] { toPrinterSetting(); };
+        // A reprint on the cloud terminal shows the fetched order first.
+        kitchenTicketFlow_->orderFetched = [this](const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            detailResult_ = result;
+            setContentForOrderDetail(result);
+            setTitle(changeVCTitle());
+        };
     }
-    return printChooseVC_;
-}
-
-const std::shared_ptr<UIView>& MCOrderDetailVC::wrapperView() {
-    if (!wrapperView_) {
-        std::weak_ptr<bool> alive = alive_;
-        wrapperView_ = MCOrderPrintActions::makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this),
-                                                            [this, alive] {
-                                                                if (alive.lock()) gestureRecognizerHandler();
-                                                            });
-    }
-    return wrapperView_;
-}
-
-const std::shared_ptr<KQPopupView>& MCOrderDetailVC::toPrintorSettingAlert() {
-    if (!toPrintorSettingAlert_) {
-        std::weak_ptr<bool> alive = alive_;
-        toPrintorSettingAlert_ = MCOrderPrintActions::makePrinterAlert([this, alive] {
-            if (alive.lock()) MCOrderPrintActions::pushPrintSettings(*this);
-        });
-    }
-    return toPrintorSettingAlert_;
-}
-
-std::shared_ptr<UIView> MCOrderDetailVC::listPopVCPopWrapperView(MCListPopVC&) {
-    UIView* window = view()->window();
-    if (!window) window = UIApplication::sharedApplication().keyWindow().get();
-    return MCOrderPrintActions::placeWrapperView(wrapperView(), window);
-}
-
-bool MCOrderDetailVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
-    return wrapperView_ && touch.view() == wrapperView_.get();
-}
-
-void MCOrderDetailVC::gestureRecognizerHandler() {
-    if (printChooseVC_ && printChooseVC_->isPoped()) MCOrderPrintActions::hideChoice(*printChooseVC_, choiceState_);
-}
-
-void MCOrderDetailVC::listPopVCPopDidFinishPopShow(MCListPopVC& popup) {
-    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidShow(*printChooseVC_, choiceState_);
-}
-
-void MCOrderDetailVC::listPopVCPopDidFinishPopHide(MCListPopVC& popup) {
-    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidHide(choiceState_);
+    return *kitchenTicketFlow_;
 }

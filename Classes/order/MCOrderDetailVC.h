@@ -56,9 +56,7 @@ class MCOrderDetailVC : public MCBaseVC,
                         public MCMCOrderDetailInfoCellDelegate,
                         public MCOrderScreenInput,
                         public MCPushOrderScreen,
-                        public KQBackHandling,
-                        public MCListPopVCDeleagte,
-                        public UIGestureRecognizerDelegate {
+                        public KQBackHandling {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCOrderDetailVC";
 
@@ -108,26 +106,12 @@ public:
     // The kitchen ticket button (tag 0) and the receipt button (tag 1).
     void printCookingTicket();
     void printReceipt();
-    // Asks which ticket to print when the order was printed before and has
-    // dishes added since; otherwise prints the whole order.
-    void adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order);
-    // Fetches the order afresh before a cloud reprint and shows it.
-    void validOrderData(const std::shared_ptr<MCOrderInfo>& order);
-    // Prints the kitchen ticket of the kind ("all" or "add").
-    void doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType);
     // Back to the print settings of a printer test, else the missing-printer
     // alert.
     void toPrinterSetting();
-    // The reprint choice, its dim layer and the missing-printer alert, made
-    // on first use.
-    const std::shared_ptr<MCOrderPrinterChooseVC>& printChooseVC();
-    const std::shared_ptr<UIView>& wrapperView();
-    const std::shared_ptr<KQPopupView>& toPrintorSettingAlert();
-    std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC& popup) override;
-    void listPopVCPopDidFinishPopShow(MCListPopVC& popup) override;
-    void listPopVCPopDidFinishPopHide(MCListPopVC& popup) override;
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
-    void gestureRecognizerHandler();
+    // The kitchen ticket's reprint choice, its dim layer and the
+    // missing-printer alert, made on first use.
+    MCOrderPrintActions::KitchenTicketFlow& kitchenTicketFlow();
 
     // ---- table ----
     NSInteger numberOfSectionsInTableView(UITableView&) override;
@@ -152,8 +136,12 @@ public:
     const std::shared_ptr<KQPopupView>& popupMenu() const { return popupMenu_; }
     UIWebView* callPhoneIfMade() const { return callPhone_.lock().get(); }
     bool isLoading() const { return pendingLoads_ > 0; }
-    MCOrderPrinterChooseVC* printChooseVCIfMade() const { return printChooseVC_.get(); }
-    KQPopupView* toPrintorSettingAlertIfMade() const { return toPrintorSettingAlert_.get(); }
+    MCOrderPrinterChooseVC* printChooseVCIfMade() const {
+        return kitchenTicketFlow_ ? kitchenTicketFlow_->printChooseVCIfMade() : nullptr;
+    }
+    KQPopupView* toPrintorSettingAlertIfMade() const {
+        return kitchenTicketFlow_ ? kitchenTicketFlow_->toPrintorSettingAlertIfMade() : nullptr;
+    }
 
 private:
     void setBottomWrapperHeight(double h);
@@ -165,7 +153,6 @@ private:
     void cancelOrder();
     void seatWithoutDesk();
     void leaveShop();
-    UIWebView& callPhone();
     std::shared_ptr<ProgressHud> actionHud(const std::string& text);
 
     std::shared_ptr<MCOrderInfo> orderInfo_;
@@ -184,9 +171,6 @@ private:
     unsigned long loadTicket_ = 0; // number of the latest load
     int pendingLoads_ = 0;
     std::vector<NSNotificationCenter::Token> observers_;
-    std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
-    MCOrderPrintActions::ChoiceState choiceState_;
-    std::shared_ptr<UIView> wrapperView_;
-    std::shared_ptr<KQPopupView> toPrintorSettingAlert_;
+    std::shared_ptr<MCOrderPrintActions::KitchenTicketFlow> kitchenTicketFlow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

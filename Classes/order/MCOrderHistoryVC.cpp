@@ -4,14 +4,9 @@
 #include "Classes/core/MCRefreshHeader.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Platform/UIKit/UIScreen.h"
-
-namespace {
-
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-
-} // namespace
 
 MCOrderHistoryVC::~MCOrderHistoryVC() { *alive_ = false; }
 
@@ -23,16 +18,8 @@ void MCOrderHistoryVC::registerStoryboard() {
 }
 
 void MCOrderHistoryVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(rgb(245, 245, 245));
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
+    tableView_ = MCOrderCellActions::loadOrderTableView(*this, static_cast<UITableViewDataSource*>(this),
+                                                        static_cast<UITableViewDelegate*>(this));
 }
 
 void MCOrderHistoryVC::viewDidLoad() {
@@ -45,11 +32,7 @@ void MCOrderHistoryVC::viewDidLoad() {
 }
 
 void MCOrderHistoryVC::setupTableView() {
-    UITableView* table = tableView();
-    if (!table) return;
-    table->setBackgroundColor(rgb(245, 245, 245));
-    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    MCOrderCellActions::setupOrderTableView(tableView());
 }
 
 void MCOrderHistoryVC::setupRefreshView() {
@@ -71,10 +54,7 @@ void MCOrderHistoryVC::setupRefreshView() {
 }
 
 void MCOrderHistoryVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
-    const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
-    if (!order || !*order) return;
-    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
-        target->setOrderInfo(*order);
+    MCOrderCellActions::handOrderToSegue(segue, sender);
 }
 
 void MCOrderHistoryVC::loadHistoryOrderListWithPage(NSInteger page) {

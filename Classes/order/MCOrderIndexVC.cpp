@@ -59,12 +59,6 @@ std::string orderIdOf(const Json& userInfo) {
 
 MCOrderIndexVC::~MCOrderIndexVC() {
     *alive_ = false;
-    if (wrapperView_) {
-        for (const auto& g : wrapperView_->gestureRecognizers())
-            g->setDelegate(static_cast<UIGestureRecognizerDelegate*>(nullptr));
-        wrapperView_->removeFromSuperview();
-    }
-    if (printChooseVC_) printChooseVC_->chooseHandler = nullptr;
     for (const auto& token : observers_) NSNotificationCenter::defaultCenter().removeObserver(token);
 }
 
@@ -95,18 +89,11 @@ bool MCOrderIndexVC::isDialablePhone(const std::string& phone) {
 // ---- screen ----------------------------------------------------------------------
 
 void MCOrderIndexVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(rgb(245, 245, 245));
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    auto table = MCOrderCellActions::loadOrderTableView(*this, static_cast<UITableViewDataSource*>(this),
+                                                        static_cast<UITableViewDelegate*>(this));
     table->setBackgroundColor(rgb(245, 245, 245));
     table->setTableFooterView(std::make_shared<UIView>());
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    root->addSubview(table);
     tableView_ = table;
-    setView(root);
 }
 
 void MCOrderIndexVC::viewDidLoad() {
@@ -219,10 +206,7 @@ void MCOrderIndexVC::onClick(UIButton& button) {
 }
 
 void MCOrderIndexVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
-    const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
-    if (!order || !*order) return;
-    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
-        target->setOrderInfo(*order);
+    MCOrderCellActions::handOrderToSegue(segue, sender);
 }
 
 // ---- loading -------------------------------------------------------------------------
@@ -439,8 +423,7 @@ void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBt
     const std::string title = didClickBtn.titleForState(UIControlStateNormal).value_or("");
     switch (withType) {
     case 1: {
-        const std::string phone = text(order->userPhone);
-        if (!phone.empty() && isDialablePhone(phone)) callPhone().loadRequest("tel:" + phone);
+        MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
     }
     case 2:
@@ -479,50 +462,22 @@ void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBt
     }
 }
 
-UIWebView& MCOrderIndexVC::callPhone() {
-    auto web = callPhone_.lock();
-    if (!web) {
-        web = std::make_shared<UIWebView>();
-        web->setHidden(true);
-        view()->addSubview(web);
-        callPhone_ = web;
-    }
-    return *web;
-}
 
 // ---- kitchen ticket ------------------------------------------------------------------
 
 void MCOrderIndexVC::printCookingTicket(const std::shared_ptr<MCOrderInfo>& order) {
-    if (!order) return;
-    const bool cloud = MCOrderPrintActions::usesCloudTerminal();
-    if (!MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleKitchen) && !cloud) {
-        UIView* window = view()->window();
-        if (!window) window = UIApplication::sharedApplication().keyWindow().get();
-        toPrintorSettingAlert()->showInView(window ? window : view().get(), true);
-        return;
-    }
-    // The cloud terminal wins even over a connected Bluetooth printer.
-    if (cloud) validOrderCellData(order);
-    else adjustPrintModel(order);
+    MCOrderPrintActions::KitchenTicketRules rules;
+    rules.fetchBeforeEveryCloudTicket = true;
+    kitchenTicketFlow().printKitchenTicket(order, rules);
 }
 
-void MCOrderIndexVC::validOrderCellData(const std::shared_ptr<MCOrderInfo>& order) {
-    auto hud = showHud("正在获取数据，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
-        order->orderId,
-        [this, alive, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            *replied = true;
-            if (code != "00" || !result || !result->orderInfo) {
-                hideWithError(hud, "获取数据失败，请稍候再试...");
-                return;
-            }
-            if (hud) hud->hide(true);
-            if (!alive.lock()) return;
+MCOrderPrintActions::KitchenTicketFlow& MCOrderIndexVC::kitchenTicketFlow() {
+    if (!kitchenTicketFlow_) {
+        kitchenTicketFlow_ = std::make_shared<MCOrderPrintActions::KitchenTicketFlow>(weak_from_this());
+        // The row of the fetched order takes it, wherever the list has moved
+        // it meanwhile; a list without it keeps its rows.
+        kitchenTicketFlow_->orderFetched = [this](const std::shared_ptr<MCGetOrderDetailResult>& result) {
             const std::shared_ptr<MCOrderInfo> fetched = result->orderInfo;
-            // The row of this order takes the fetched order, wherever the
-            // list has moved it meanwhile; a list without it keeps its rows.
             UITableView* table = tableView();
             const double width = table ? table->bounds().size.width : UIScreen::mainScreen().bounds().size.width;
             for (auto& frame : dataSource_) {
@@ -534,91 +489,7 @@ void MCOrderIndexVC::validOrderCellData(const std::shared_ptr<MCOrderInfo>& orde
                 break;
             }
             if (table) table->reloadData();
-            adjustPrintModel(fetched);
-        });
-    if (!op && !*replied && hud) hud->hide(false);
-}
-
-void MCOrderIndexVC::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order) {
-    if (!order) return;
-    if (order->print.value_or("") != "1" || order->isAllPrintd()) {
-        doPrintCookingTicket(order, MCOrderPrintActions::kPrintAll);
-        return;
+        };
     }
-    const auto& chooser = printChooseVC();
-    std::weak_ptr<bool> alive = alive_;
-    chooser->chooseHandler = [this, alive, order](MCOrderPrinterChooseVC& list, const std::string& result) {
-        if (!alive.lock()) {
-            list.hideUsePopMode();
-            return;
-        }
-        if (result != MCOrderPrintActions::kPrintCancel) doPrintCookingTicket(order, result);
-        MCOrderPrintActions::hideChoice(list, choiceState_);
-    };
-    MCOrderPrintActions::showChoice(*chooser, choiceState_);
-}
-
-void MCOrderIndexVC::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType) {
-    if (!order) return;
-    if (MCOrderPrintActions::usesCloudTerminal()) {
-        MCOrderPrintActions::printOnCloudTerminal(order->orderId, kMCPrinterRoleKitchen,
-                                                  subType == MCOrderPrintActions::kPrintAll, view());
-        return;
-    }
-    MCOrderPrintActions::printKitchenOnBluetooth(order, subType, true);
-}
-
-const std::shared_ptr<MCOrderPrinterChooseVC>& MCOrderIndexVC::printChooseVC() {
-    if (!printChooseVC_) {
-        printChooseVC_ = std::dynamic_pointer_cast<MCOrderPrinterChooseVC>(
-            UIStoryboard::storyboardWithName(kOrderStoryboard)
-                ->instantiateViewControllerWithIdentifier(MCOrderPrinterChooseVC::kStoryboardIdentifier));
-        if (!printChooseVC_) printChooseVC_ = std::make_shared<MCOrderPrinterChooseVC>();
-        auto me = std::dynamic_pointer_cast<MCOrderIndexVC>(shared_from_this());
-        printChooseVC_->setDelegate(std::weak_ptr<MCListPopVCDeleagte>(me));
-    }
-    return printChooseVC_;
-}
-
-const std::shared_ptr<UIView>& MCOrderIndexVC::wrapperView() {
-    if (!wrapperView_) {
-        std::weak_ptr<bool> alive = alive_;
-        wrapperView_ = MCOrderPrintActions::makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this),
-                                                            [this, alive] {
-                                                                if (alive.lock()) gestureRecognizerHandler();
-                                                            });
-    }
-    return wrapperView_;
-}
-
-const std::shared_ptr<KQPopupView>& MCOrderIndexVC::toPrintorSettingAlert() {
-    if (!toPrintorSettingAlert_) {
-        std::weak_ptr<bool> alive = alive_;
-        toPrintorSettingAlert_ = MCOrderPrintActions::makePrinterAlert([this, alive] {
-            if (alive.lock()) MCOrderPrintActions::pushPrintSettings(*this);
-        });
-    }
-    return toPrintorSettingAlert_;
-}
-
-std::shared_ptr<UIView> MCOrderIndexVC::listPopVCPopWrapperView(MCListPopVC&) {
-    UIView* window = view()->window();
-    if (!window) window = UIApplication::sharedApplication().keyWindow().get();
-    return MCOrderPrintActions::placeWrapperView(wrapperView(), window);
-}
-
-bool MCOrderIndexVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
-    return wrapperView_ && touch.view() == wrapperView_.get();
-}
-
-void MCOrderIndexVC::gestureRecognizerHandler() {
-    if (printChooseVC_ && printChooseVC_->isPoped()) MCOrderPrintActions::hideChoice(*printChooseVC_, choiceState_);
-}
-
-void MCOrderIndexVC::listPopVCPopDidFinishPopShow(MCListPopVC& popup) {
-    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidShow(*printChooseVC_, choiceState_);
-}
-
-void MCOrderIndexVC::listPopVCPopDidFinishPopHide(MCListPopVC& popup) {
-    if (&popup == printChooseVC_.get()) MCOrderPrintActions::choiceDidHide(choiceState_);
+    return *kitchenTicketFlow_;
 }

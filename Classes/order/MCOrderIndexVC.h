@@ -21,7 +21,6 @@
 // asks whether to print the added dishes or the whole order. Without either
 // printer the "打印机未连接" alert leads to the print settings.
 
-#include "Classes/core/MCListPopVC.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -33,7 +32,6 @@
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
-#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIWebView.h"
@@ -47,9 +45,7 @@
 class MCOrderIndexVC : public MCBaseVC,
                        public UITableViewDataSource,
                        public UITableViewDelegate,
-                       public MCOrderIndexCellDelegate,
-                       public MCListPopVCDeleagte,
-                       public UIGestureRecognizerDelegate {
+                       public MCOrderIndexCellDelegate {
 public:
     MCOrderIndexVC() = default;
     ~MCOrderIndexVC() override;
@@ -88,25 +84,10 @@ public:
     // ---- kitchen ticket ----
     // "打印厨房单" of a row's order (after its mark is cleared).
     void printCookingTicket(const std::shared_ptr<MCOrderInfo>& order);
-    // Asks which ticket to print when the order was printed before and has
-    // dishes added since; otherwise prints the whole order.
-    void adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order);
-    // Fetches the order afresh before a cloud print; its row takes the
-    // fetched order.
-    void validOrderCellData(const std::shared_ptr<MCOrderInfo>& order);
-    // Prints the kitchen ticket of the kind ("all" or "add").
-    void doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType);
-    // The reprint choice, its dim layer and the missing-printer alert, made
+    // The kitchen ticket's reprint choice, its dim layer and the alert, made
     // on first use.
-    const std::shared_ptr<MCOrderPrinterChooseVC>& printChooseVC();
-    const std::shared_ptr<UIView>& wrapperView();
-    const std::shared_ptr<KQPopupView>& toPrintorSettingAlert();
-    // ---- reprint choice ----
-    std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC& popup) override;
-    void listPopVCPopDidFinishPopShow(MCListPopVC& popup) override;
-    void listPopVCPopDidFinishPopHide(MCListPopVC& popup) override;
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
-    void gestureRecognizerHandler();
+    MCOrderPrintActions::KitchenTicketFlow& kitchenTicketFlow();
+    const std::shared_ptr<UIView>& wrapperView() { return kitchenTicketFlow().wrapperView(); }
 
     // ---- state, for the screen's parts and tests ----
     UITableView* tableView() const { return tableView_.lock().get(); }
@@ -120,8 +101,12 @@ public:
     UIButton* toHistoryBtn() const { return toHistoryBtn_.lock().get(); }
     UIButton* toGatheringBtn() const { return toGatheringBtn_.lock().get(); }
     UIWebView* callPhoneIfMade() const { return callPhone_.lock().get(); }
-    MCOrderPrinterChooseVC* printChooseVCIfMade() const { return printChooseVC_.get(); }
-    KQPopupView* toPrintorSettingAlertIfMade() const { return toPrintorSettingAlert_.get(); }
+    MCOrderPrinterChooseVC* printChooseVCIfMade() const {
+        return kitchenTicketFlow_ ? kitchenTicketFlow_->printChooseVCIfMade() : nullptr;
+    }
+    KQPopupView* toPrintorSettingAlertIfMade() const {
+        return kitchenTicketFlow_ ? kitchenTicketFlow_->toPrintorSettingAlertIfMade() : nullptr;
+    }
 
     // Whether a phone number from the server may be dialled: digits with an
     // optional leading "+" and the separators "-", "(" and ")".
@@ -134,7 +119,6 @@ private:
     void listReply(NSInteger page, const std::string& code, const MCOrderInfoList& orders);
     void endLoading();
     KQLoadingHud& noticeHud();
-    UIWebView& callPhone();
     void markRows(const std::string& orderId, bool remind);
     std::optional<NSIndexPath> rowOfCell(const MCOrderIndexCell& cell) const;
     // Pushes a screen of the storyboard "Order" made by identifier, handing
@@ -153,9 +137,6 @@ private:
     std::shared_ptr<MCOrderNotOpenView> notOpenView_;
     std::weak_ptr<UIButton> toSearchBtn_, toHistoryBtn_, toGatheringBtn_;
     std::vector<NSNotificationCenter::Token> observers_;
-    std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
-    MCOrderPrintActions::ChoiceState choiceState_;
-    std::shared_ptr<UIView> wrapperView_;
-    std::shared_ptr<KQPopupView> toPrintorSettingAlert_;
+    std::shared_ptr<MCOrderPrintActions::KitchenTicketFlow> kitchenTicketFlow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -9,14 +9,23 @@
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace {
 
 UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
+
+// The screen's window, else the key window.
+UIView* windowOf(UIViewController& screen) {
+    if (UIView* window = screen.view()->window()) return window;
+    return UIApplication::sharedApplication().keyWindow().get();
+}
 
 } // namespace
 
@@ -138,6 +147,152 @@ void pushPrintSettings(UIViewController& screen) {
     auto settings = UIStoryboard::storyboardWithName("print")->instantiateInitialViewController();
     if (!settings) return;
     if (UINavigationController* nav = screen.navigationController()) nav->pushViewController(settings, true);
+}
+
+// ---- the kitchen ticket of a screen --------------------------------------------------
+
+KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen) : screen_(std::move(screen)) {}
+
+KitchenTicketFlow::~KitchenTicketFlow() {
+    if (wrapperView_) {
+        for (const auto& g : wrapperView_->gestureRecognizers())
+            g->setDelegate(static_cast<UIGestureRecognizerDelegate*>(nullptr));
+        wrapperView_->removeFromSuperview();
+    }
+    if (printChooseVC_) printChooseVC_->chooseHandler = nullptr;
+}
+
+void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
+    auto screen = screen_.lock();
+    if (!order || !screen) return;
+    const bool cloud = rules.cloudTerminal && usesCloudTerminal();
+    if (!isPrinterConnected(kMCPrinterRoleKitchen) && !cloud) {
+        if (noPrinter) {
+            noPrinter();
+        } else {
+            UIView* window = windowOf(*screen);
+            showPrinterAlert(window ? window : screen->view().get());
+        }
+        return;
+    }
+    // The cloud terminal wins even over a connected Bluetooth printer.
+    if (cloud && (rules.fetchBeforeEveryCloudTicket || order->print.value_or("") == "1"))
+        validOrderData(order, rules);
+    else
+        adjustPrintModel(order, rules);
+}
+
+void KitchenTicketFlow::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
+    if (!order) return;
+    if (order->print.value_or("") != "1" || order->isAllPrintd()) {
+        doPrintCookingTicket(order, kPrintAll, rules);
+        return;
+    }
+    const auto& chooser = printChooseVC();
+    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
+    chooser->chooseHandler = [weak, order, rules](MCOrderPrinterChooseVC& list, const std::string& result) {
+        auto self = weak.lock();
+        if (!self || !self->screen_.lock()) {
+            list.hideUsePopMode();
+            return;
+        }
+        if (result != kPrintCancel) self->doPrintCookingTicket(order, result, rules);
+        hideChoice(list, self->choiceState_);
+    };
+    showChoice(*chooser, choiceState_);
+}
+
+void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
+    auto screen = screen_.lock();
+    if (!order || !screen) return;
+    auto hud = showHud("正在获取数据，请稍候...", screen->view());
+    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        order->orderId,
+        [weak, rules, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            *replied = true;
+            if (code != "00" || !result || !result->orderInfo) {
+                hideWithError(hud, "获取数据失败，请稍候再试...");
+                return;
+            }
+            if (hud) hud->hide(true);
+            auto self = weak.lock();
+            auto screen = self ? self->screen_.lock() : nullptr;
+            if (!screen) return;
+            if (self->orderFetched) self->orderFetched(result);
+            self->adjustPrintModel(result->orderInfo, rules);
+        });
+    if (!op && !*replied && hud) hud->hide(false);
+}
+
+void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
+                                             const KitchenTicketRules& rules) {
+    if (!order) return;
+    if (rules.cloudTerminal && usesCloudTerminal()) {
+        std::weak_ptr<UIView> hudView;
+        if (auto screen = screen_.lock()) hudView = screen->view();
+        printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
+                             subType == kPrintAll, hudView);
+        return;
+    }
+    printKitchenOnBluetooth(order, subType, rules.markPrinted);
+}
+
+void KitchenTicketFlow::showPrinterAlert(UIView* in) {
+    if (in) toPrintorSettingAlert()->showInView(in, true);
+}
+
+const std::shared_ptr<MCOrderPrinterChooseVC>& KitchenTicketFlow::printChooseVC() {
+    if (!printChooseVC_) {
+        printChooseVC_ = std::dynamic_pointer_cast<MCOrderPrinterChooseVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier(
+                MCOrderPrinterChooseVC::kStoryboardIdentifier));
+        if (!printChooseVC_) printChooseVC_ = std::make_shared<MCOrderPrinterChooseVC>();
+        printChooseVC_->setDelegate(std::weak_ptr<MCListPopVCDeleagte>(shared_from_this()));
+    }
+    return printChooseVC_;
+}
+
+const std::shared_ptr<UIView>& KitchenTicketFlow::wrapperView() {
+    if (!wrapperView_) {
+        std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
+        wrapperView_ = makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this), [weak] {
+            if (auto self = weak.lock()) self->gestureRecognizerHandler();
+        });
+    }
+    return wrapperView_;
+}
+
+const std::shared_ptr<KQPopupView>& KitchenTicketFlow::toPrintorSettingAlert() {
+    if (!toPrintorSettingAlert_) {
+        std::weak_ptr<UIViewController> screen = screen_;
+        toPrintorSettingAlert_ = makePrinterAlert([screen] {
+            if (auto s = screen.lock()) pushPrintSettings(*s);
+        });
+    }
+    return toPrintorSettingAlert_;
+}
+
+std::shared_ptr<UIView> KitchenTicketFlow::listPopVCPopWrapperView(MCListPopVC&) {
+    auto screen = screen_.lock();
+    return placeWrapperView(wrapperView(), screen ? windowOf(*screen) : nullptr);
+}
+
+bool KitchenTicketFlow::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
+    return wrapperView_ && touch.view() == wrapperView_.get();
+}
+
+void KitchenTicketFlow::gestureRecognizerHandler() {
+    if (printChooseVC_ && printChooseVC_->isPoped()) hideChoice(*printChooseVC_, choiceState_);
+}
+
+void KitchenTicketFlow::listPopVCPopDidFinishPopShow(MCListPopVC& popup) {
+    if (&popup == printChooseVC_.get()) choiceDidShow(*printChooseVC_, choiceState_);
+}
+
+void KitchenTicketFlow::listPopVCPopDidFinishPopHide(MCListPopVC& popup) {
+    if (&popup == printChooseVC_.get()) choiceDidHide(choiceState_);
 }
 
 } // namespace MCOrderPrintActions

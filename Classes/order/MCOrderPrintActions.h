@@ -1,11 +1,15 @@
 #pragma once
 // The printing steps shared by the order screens that print kitchen tickets
-// and receipts (the order list and the order detail): whether the kitchen
-// printer can print now, the store's cloud terminal, a Bluetooth kitchen
-// ticket followed by the print mark, the dim layer that carries the reprint
-// choice, and the "打印机未连接" alert that leads to the print settings.
+// and receipts (the order list, the order search and the order detail):
+// whether the kitchen printer can print now, the store's cloud terminal, a
+// Bluetooth kitchen ticket followed by the print mark, the dim layer that
+// carries the reprint choice, and the "打印机未连接" alert that leads to the
+// print settings. `KitchenTicketFlow` joins them into the whole kitchen ticket
+// of one screen.
 
+#include "Classes/core/MCListPopVC.h"
 #include "Classes/order/MCOrderInfo.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +17,7 @@
 #include <string>
 
 class KQPopupView;
+class MCGetOrderDetailResult;
 class MCOrderPrinterChooseVC;
 class UIView;
 class UIViewController;
@@ -74,5 +79,79 @@ std::shared_ptr<KQPopupView> makePrinterAlert(std::function<void()> toSettings);
 // Pushes the first screen of the storyboard "print" (the print settings) on
 // the screen's navigation controller.
 void pushPrintSettings(UIViewController& screen);
+
+// How a screen prints a kitchen ticket.
+struct KitchenTicketRules {
+    // The store's cloud terminal, when the session names one, prints the
+    // ticket, also when a Bluetooth kitchen printer is connected. Without it
+    // only the Bluetooth kitchen printer prints.
+    bool cloudTerminal = true;
+    // With the cloud terminal the order is fetched afresh before every ticket;
+    // without this only before a reprint (an order printed before).
+    bool fetchBeforeEveryCloudTicket = false;
+    // The order id the cloud terminal is asked for in place of the order's own.
+    std::optional<std::string> cloudOrderId;
+    // A Bluetooth ticket that printed marks the order printed on the server.
+    bool markPrinted = true;
+};
+
+// The kitchen ticket of a screen: the printer check, the order fetched before
+// a cloud ticket, the reprint choice over a dim layer, and the ticket on the
+// cloud terminal or the Bluetooth kitchen printer. It answers the reprint
+// choice and the dim layer's tap in the screen's place, makes the choice, the
+// layer and the "打印机未连接" alert on first use, and lives as long as the
+// screen holds it; it keeps the screen itself only weakly.
+class KitchenTicketFlow final : public MCListPopVCDeleagte,
+                                public UIGestureRecognizerDelegate,
+                                public std::enable_shared_from_this<KitchenTicketFlow> {
+public:
+    explicit KitchenTicketFlow(std::weak_ptr<UIViewController> screen);
+    ~KitchenTicketFlow() override;
+    KitchenTicketFlow(const KitchenTicketFlow&) = delete;
+    KitchenTicketFlow& operator=(const KitchenTicketFlow&) = delete;
+
+    // Called when no kitchen printer can print: the Bluetooth one is not
+    // connected and the rules leave no cloud terminal. Without it the alert
+    // shows on the screen's window.
+    std::function<void()> noPrinter;
+    // Called with the reply of the fetch before a cloud ticket, while the
+    // screen is there, before the ticket is chosen.
+    std::function<void(const std::shared_ptr<MCGetOrderDetailResult>&)> orderFetched;
+
+    // "打印厨房单" of the order.
+    void printKitchenTicket(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules);
+    // Asks which ticket to print when the order was printed before and has
+    // dishes added since; otherwise prints the whole order.
+    void adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules);
+    // Fetches the order under a busy HUD; the fetched order goes on to
+    // `adjustPrintModel`. A failed fetch prints nothing.
+    void validOrderData(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules);
+    // Prints the kitchen ticket of the kind ("all" or "add").
+    void doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
+                              const KitchenTicketRules& rules);
+    // Shows the "打印机未连接" alert in the view.
+    void showPrinterAlert(UIView* in);
+
+    // Made on first use.
+    const std::shared_ptr<MCOrderPrinterChooseVC>& printChooseVC();
+    const std::shared_ptr<UIView>& wrapperView();
+    const std::shared_ptr<KQPopupView>& toPrintorSettingAlert();
+    MCOrderPrinterChooseVC* printChooseVCIfMade() const { return printChooseVC_.get(); }
+    KQPopupView* toPrintorSettingAlertIfMade() const { return toPrintorSettingAlert_.get(); }
+
+    std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopShow(MCListPopVC& popup) override;
+    void listPopVCPopDidFinishPopHide(MCListPopVC& popup) override;
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
+    // A tap on the dim layer itself closes the reprint choice.
+    void gestureRecognizerHandler();
+
+private:
+    std::weak_ptr<UIViewController> screen_;
+    std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
+    ChoiceState choiceState_;
+    std::shared_ptr<UIView> wrapperView_;
+    std::shared_ptr<KQPopupView> toPrintorSettingAlert_;
+};
 
 } // namespace MCOrderPrintActions

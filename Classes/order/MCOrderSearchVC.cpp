@@ -18,8 +18,6 @@ constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
 // Order and desk numbers the field takes: typing stops at this many characters.
 constexpr std::size_t kMaxTypedLength = 4;
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-
 std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
 
 } // namespace
@@ -39,16 +37,8 @@ void MCOrderSearchVC::registerStoryboard() {
 }
 
 void MCOrderSearchVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(rgb(245, 245, 245));
-    auto table = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    table->setDataSource(static_cast<UITableViewDataSource*>(this));
-    table->setDelegate(static_cast<UITableViewDelegate*>(this));
-    root->addSubview(table);
-    tableView_ = table;
-    setView(root);
+    tableView_ = MCOrderCellActions::loadOrderTableView(*this, static_cast<UITableViewDataSource*>(this),
+                                                        static_cast<UITableViewDelegate*>(this));
 }
 
 void MCOrderSearchVC::viewDidLoad() {
@@ -80,18 +70,11 @@ void MCOrderSearchVC::setupNavigationBar() {
 }
 
 void MCOrderSearchVC::setupTableView() {
-    UITableView* table = tableView();
-    if (!table) return;
-    table->setBackgroundColor(rgb(245, 245, 245));
-    table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
-    table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+    MCOrderCellActions::setupOrderTableView(tableView());
 }
 
 void MCOrderSearchVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
-    const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
-    if (!order || !*order) return;
-    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
-        target->setOrderInfo(*order);
+    MCOrderCellActions::handOrderToSegue(segue, sender);
 }
 
 // ---- searching ---------------------------------------------------------------------
@@ -234,8 +217,7 @@ void MCOrderSearchVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickB
     const std::string title = didClickBtn.titleForState(UIControlStateNormal).value_or("");
     switch (withType) {
     case 1: {
-        const std::string phone = text(order->userPhone);
-        if (!phone.empty() && MCOrderIndexVC::isDialablePhone(phone)) callPhone().loadRequest("tel:" + phone);
+        MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
     }
     case 2:
@@ -243,7 +225,7 @@ void MCOrderSearchVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickB
             if (kitchenTicketPrinter)
                 kitchenTicketPrinter(*this, order);
             else
-                openPrintSettings();
+                printCookingTicket(order);
         } else if (title == kMCOrderBtnNotMember) {
             MCOrderCellActions::declineMemberPrice(*this, order);
         } else if (title == kMCOrderBtnAddDish) {
@@ -272,19 +254,18 @@ void MCOrderSearchVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickB
     }
 }
 
-void MCOrderSearchVC::openPrintSettings() {
-    auto settings = UIStoryboard::storyboardWithName("print")->instantiateInitialViewController();
-    if (!settings) return;
-    if (UINavigationController* nav = navigationController()) nav->pushViewController(settings, true);
+void MCOrderSearchVC::printCookingTicket(const std::shared_ptr<MCOrderInfo>& order) {
+    MCOrderPrintActions::KitchenTicketRules rules;
+    rules.cloudTerminal = false;
+    kitchenTicketFlow().printKitchenTicket(order, rules);
 }
 
-UIWebView& MCOrderSearchVC::callPhone() {
-    auto web = callPhone_.lock();
-    if (!web) {
-        web = std::make_shared<UIWebView>();
-        web->setHidden(true);
-        view()->addSubview(web);
-        callPhone_ = web;
+MCOrderPrintActions::KitchenTicketFlow& MCOrderSearchVC::kitchenTicketFlow() {
+    if (!kitchenTicketFlow_) {
+        kitchenTicketFlow_ = std::make_shared<MCOrderPrintActions::KitchenTicketFlow>(weak_from_this());
+        // No alert here: the print settings open at once.
+        kitchenTicketFlow_->noPrinter = [this] { MCOrderPrintActions::pushPrintSettings(*this); };
     }
-    return *web;
+    return *kitchenTicketFlow_;
 }
+

@@ -7,6 +7,11 @@
 // changes an order ("MCOrderStatusChange") searches again with the field's
 // text, also when it is empty.
 //
+// Kitchen tickets ("打印厨房单") print on the Bluetooth kitchen printer only,
+// as on the order list (the reprint choice, the print mark after a printed
+// ticket) but never on the store's cloud terminal; without a connected
+// kitchen printer the print settings open at once.
+//
 // Only the reply to the latest search is shown: a reply to an older search
 // that arrives later is dropped, so two quick searches never both append
 // their rows.
@@ -17,6 +22,7 @@
 #include "Classes/order/MCOrderIndexCell.h"
 #include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -63,12 +69,13 @@ public:
     // ---- cells ----
     void orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBtn, NSInteger withType) override;
 
-    // The kitchen ticket of a found order. The printing part installs it: it
-    // prints on the Bluetooth kitchen printer only and opens the print
-    // settings when that printer is not connected. Without it no printer can
-    // be connected, so the print settings (initial screen of the storyboard
-    // "print") open.
+    // When set, takes the kitchen ticket of a found order in place of the
+    // screen's own printing.
     std::function<void(MCOrderSearchVC&, const std::shared_ptr<MCOrderInfo>&)> kitchenTicketPrinter;
+    // "打印厨房单" of a found order.
+    void printCookingTicket(const std::shared_ptr<MCOrderInfo>& order);
+    // The kitchen ticket's reprint choice and its dim layer, made on first use.
+    MCOrderPrintActions::KitchenTicketFlow& kitchenTicketFlow();
 
     // ---- state, for tests ----
     UITableView* tableView() const { return tableView_.lock().get(); }
@@ -76,6 +83,9 @@ public:
     const std::vector<std::shared_ptr<MCOrderIndexCellFrame>>& dataSource() const { return dataSource_; }
     KQLoadingHud* noticeHudIfMade() const { return noticeHud_.lock().get(); }
     bool isSearching() const { return searching_; }
+    MCOrderPrinterChooseVC* printChooseVCIfMade() const {
+        return kitchenTicketFlow_ ? kitchenTicketFlow_->printChooseVCIfMade() : nullptr;
+    }
 
 private:
     void notificationHandler(const NSNotification& note);
@@ -83,8 +93,6 @@ private:
                      const MCOrderInfoList& orders);
     void dropRows();
     KQLoadingHud& noticeHud();
-    UIWebView& callPhone();
-    void openPrintSettings();
 
     std::weak_ptr<UITableView> tableView_;
     std::weak_ptr<KQSearchTextField> searchField_;
@@ -94,5 +102,6 @@ private:
     unsigned searchSerial_ = 0; // the latest search; replies to earlier ones are dropped
     bool searching_ = false;
     std::vector<NSNotificationCenter::Token> observers_;
+    std::shared_ptr<MCOrderPrintActions::KitchenTicketFlow> kitchenTicketFlow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

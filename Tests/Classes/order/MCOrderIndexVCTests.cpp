@@ -23,6 +23,7 @@
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/OrderScreensTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <QCoreApplication>
@@ -34,21 +35,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Stands in for the order screens that later work builds: records what the
-// list hands over.
-class FakeOrderScreen : public MCBaseVC, public MCOrderScreenInput {
-public:
-    explicit FakeOrderScreen(std::string name) : name_(std::move(name)) {}
-    void setOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { orderInfo = info; }
-    void setOrderId(const std::string& id) override { orderId = id; }
-    std::string className() const override { return name_; }
-    std::shared_ptr<MCOrderInfo> orderInfo;
-    std::optional<std::string> orderId;
-
-private:
-    std::string name_;
-};
 
 std::set<std::string> storedReminders() {
     auto data = NSUserDefaults::standardUserDefaults()->dataForKey("new_order_remind");

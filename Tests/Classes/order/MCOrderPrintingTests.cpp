@@ -1,9 +1,11 @@
-// Printing from the order list and the order detail, end to end: the store
+// Printing from the order list, the order search and the order detail, end
+// to end: the store
 // simulator holds the orders and takes the print marks and cloud prints, the
 // simulated Bluetooth printers receive the tickets. Covers the choice between
 // the cloud terminal and the Bluetooth printer, the reprint choice, the print
 // mark (only after a Bluetooth kitchen ticket that was printed), the missing
-// printer alert with its way to the print settings, and the printer test.
+// printer alert with its way to the print settings, the search's printing on
+// the Bluetooth kitchen printer alone, and the printer test.
 
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
@@ -443,6 +445,138 @@ TEST_F(PrintingTest, ListWithoutAnyPrinterShowsTheAlertLeadingToThePrintSettings
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
     EXPECT_TRUE(sim->requestsTo(kDetail).empty());
+}
+
+// ---- the order search --------------------------------------------------------------------
+
+class SearchPrintingTest : public PrintingTest {
+protected:
+    // Opens the search from the list and searches the order number.
+    void searchFor(const std::string& orderNo) {
+        ASSERT_TRUE(list->toSearchBtn());
+        list->toSearchBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        testenv::runUntilIdle();
+        search = std::dynamic_pointer_cast<MCOrderSearchVC>(nav->topViewController());
+        ASSERT_TRUE(search);
+        uitest::typeText(*search->searchField(), orderNo);
+        uitest::pressReturn(*search->searchField());
+        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_EQ(search->dataSource().size(), 1u) << orderNo;
+    }
+    void settle() {
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(testenv::runUntil([&] { return !search->isSearching(); }));
+        testenv::advance(1);
+    }
+    // Touches the left button of the one order found.
+    void touchLeftButton(const std::string& title) {
+        ASSERT_EQ(search->dataSource().size(), 1u);
+        MCOrderIndexCell* cell = cellAt(*search->tableView(), 0);
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->leftBtn()->titleForState(UIControlStateNormal), title);
+        UIView* hit = uitest::tap(*cell->leftBtn());
+        EXPECT_TRUE(hit == cell->leftBtn() || (hit && hit->isDescendantOfView(cell->leftBtn())))
+            << "the touch went to " << (hit ? typeid(*hit).name() : "nothing");
+        testenv::advance(1);
+    }
+    std::size_t searchesSent() const { return sim->requestsTo("/order/queryOrderListByUserPhone.action").size(); }
+
+    std::shared_ptr<MCOrderSearchVC> search;
+};
+
+TEST_F(SearchPrintingTest, ReprintGoesToTheBluetoothKitchenPrinterEvenWithACloudTerminalAndMarksTheOrder) {
+    sim->putOrder(newest(reprintOrder("S100")));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    setCloudTerminal(std::string("R7-前台"));
+    ASSERT_NO_FATAL_FAILURE(searchFor("S100"));
+    sim->clearRequests();
+
+    // Cancelled, and the dim layer touched: nothing printed.
+    ASSERT_NO_FATAL_FAILURE(touchLeftButton("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(choose(search->printChooseVCIfMade(), "取消"));
+    EXPECT_FALSE(search->printChooseVCIfMade()->isPoped());
+    ASSERT_NO_FATAL_FAILURE(touchLeftButton("打印厨房单"));
+    ASSERT_TRUE(search->printChooseVCIfMade()->isPoped());
+    UIView* wrapper = search->printChooseVCIfMade()->popWrapperView();
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->superview(), window.get());
+    uitest::tapAt(*wrapper, CGPoint{wrapper->bounds().size.width / 2, 40});
+    testenv::advance(1);
+    EXPECT_FALSE(search->printChooseVCIfMade()->isPoped());
+    EXPECT_EQ(wrapper->superview(), nullptr);
+    EXPECT_TRUE(jobsOf(kitchen).empty());
+
+    pinTicketTime();
+    ASSERT_NO_FATAL_FAILURE(touchLeftButton("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(choose(search->printChooseVCIfMade(), "只打印加菜单"));
+    const auto& jobs = jobsOf(kitchen);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(bytesText(jobs[0].bytes), ticketToolBytes(Json{{"orderInfo", reprintOrder("S100")}}, {"kitchen", "--sub", "add"}));
+    EXPECT_TRUE(receipt->printerDevice().jobs().empty());
+
+    // Only the Bluetooth ticket's mark went to the server: no fetch, no
+    // cloud print. The mark's success searches again and the found order
+    // shows its new state.
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(sim->requestsTo(kDetail).empty());
+    EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+    const auto marks = sim->requestsTo(kSetPrint);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]["params"].value("orderId", ""), "S100,S100-1,S100-2,S100-3");
+    EXPECT_EQ(searchesSent(), 1u);
+    ASSERT_EQ(search->dataSource().size(), 1u);
+    EXPECT_EQ(search->dataSource()[0]->fLeftBtnTitleText(), "加菜");
+    EXPECT_FALSE(search->dataSource()[0]->fNoticeTitleText().has_value());
+}
+
+TEST_F(SearchPrintingTest, FirstTicketPrintsTheWholeOrderAndAFailedOneMarksNothing) {
+    Json first = minusdish::order("S200", {line("F1", "沙茶面", 1800, 2), line("F2", "米饭", 200, 2, 1)});
+    first["print"] = "0";
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(searchFor("S200"));
+    sim->clearRequests();
+
+    // The printer drops the connection in the middle of the ticket.
+    kitchen->dropAfterWrites(3);
+    ASSERT_NO_FATAL_FAILURE(touchLeftButton("打印厨房单"));
+    EXPECT_FALSE(search->printChooseVCIfMade() && search->printChooseVCIfMade()->isPoped());
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+    EXPECT_EQ(searchesSent(), 0u);
+
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    pinTicketTime();
+    ASSERT_NO_FATAL_FAILURE(touchLeftButton("打印厨房单"));
+    EXPECT_FALSE(search->printChooseVCIfMade() && search->printChooseVCIfMade()->isPoped());
+    const auto& jobs = jobsOf(kitchen);
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(bytesText(jobs.back().bytes), ticketToolBytes(Json{{"orderInfo", first}}, {"kitchen"}));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto marks = sim->requestsTo(kSetPrint);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]["params"].value("orderId", ""), "S200");
+}
+
+TEST_F(SearchPrintingTest, WithoutAKitchenPrinterThePrintSettingsOpenEvenWithACloudTerminal) {
+    sim->putOrder(newest(reprintOrder("S300")));
+    for (const bool cloud : {false, true}) {
+        SCOPED_TRACE(cloud ? "with a cloud terminal" : "without a cloud terminal");
+        setCloudTerminal(cloud ? std::optional<std::string>("R7-前台") : std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(searchFor("S300"));
+        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(touchLeftButton("打印厨房单"));
+        ASSERT_TRUE(topFake());
+        EXPECT_EQ(topFake()->className(), "MCPrintSettingVC");
+        EXPECT_FALSE(shownAlert());
+        EXPECT_FALSE(search->printChooseVCIfMade() && search->printChooseVCIfMade()->isPoped());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_TRUE(sim->requestsTo(kDetail).empty());
+        EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+        EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+        nav->popToRootViewControllerAnimated(false);
+        testenv::advance(1);
+    }
 }
 
 // ---- the order detail --------------------------------------------------------------------
