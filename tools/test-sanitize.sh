@@ -8,7 +8,10 @@
 # targets (tools/test-fuzz.sh) come from the same build. `CXX=g++
 # tools/test-sanitize.sh` builds and runs the same with GCC in build-asan-gcc/
 # (-fsanitize=float-cast-overflow is named there, as GCC's "undefined" lacks it).
+# --build-only: build, run nothing (tools/build-cost.sh times the two apart).
 set -euo pipefail
+build_only=0
+[ "${1:-}" = "--build-only" ] && build_only=1
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cxx=${CXX:-clang++}
@@ -26,6 +29,7 @@ if ! { CXX="$cxx" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SA
   tail -n 40 "$log"
   exit 1
 fi
+[ "$build_only" = 1 ] && exit 0
 cd "$dir"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/../tools/sanitizers/lsan.supp:print_suppressions=0"

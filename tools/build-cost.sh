@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Measures what CI costs: clones the repository (HEAD, or the commit given)
+# into a fresh folder, turns the compiler cache off, and runs the steps of
+# `tools/test.sh --all` one by one, printing for each its wall time and the
+# CPU time (user + sys) of everything it ran, then the whole, then the ten
+# most expensive build steps of each build (from ninja's log).
+#
+#   tools/build-cost.sh [COMMIT]
+#   BUILD_COST_DIR=/tmp/x   where the clone goes (default: a new temporary folder)
+#   BUILD_COST_CACHE=1      keep the compiler cache on (to measure a warm run)
+#   taskset -c 0,1 tools/build-cost.sh   as on a two-core CI machine
+#
+# Dependencies are installed before the clock starts (tools/install-deps.sh).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+commit=${1:-HEAD}
+dir=${BUILD_COST_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/build-cost.XXXXXX")}
+git -C "$here" rev-parse --verify -q "$commit^{commit}" >/dev/null || { echo "no such commit: $commit" >&2; exit 2; }
+rm -rf "$dir/src"
+git clone -q --no-checkout "$here" "$dir/src"
+git -C "$dir/src" checkout -q --detach "$(git -C "$here" rev-parse "$commit")"
+cd "$dir/src"
+bash tools/install-deps.sh
+[ "${BUILD_COST_CACHE:-0}" = 1 ] || export CCACHE_DISABLE=1
+
+total_wall=0 total_cpu=0
+# step NAME COMMAND...: runs the command, its output to $dir/NAME.log.
+step() {
+  local name=$1; shift
+  local t0 c0 c1 t1
+  t0=$(date +%s.%N)
+  c0=$(cpu_of_children)
+  if ! "$@" >"$dir/$name.log" 2>&1; then
+    echo "step $name failed; its output: $dir/$name.log" >&2
+    tail -n 30 "$dir/$name.log" >&2
+    exit 1
+  fi
+  c1=$(cpu_of_children)
+  t1=$(date +%s.%N)
+  local wall cpu
+  wall=$(awk "BEGIN { print $t1 - $t0 }")
+  cpu=$(awk "BEGIN { print $c1 - $c0 }")
+  printf '%-18s %9.1f %9.1f\n' "$name" "$(awk "BEGIN { print $wall / 60 }")" "$(awk "BEGIN { print $cpu / 60 }")"
+  total_wall=$(awk "BEGIN { print $total_wall + $wall }")
+  total_cpu=$(awk "BEGIN { print $total_cpu + $cpu }")
+}
+# user + sys seconds of every child this shell has waited for so far
+cpu_of_children() {
+  local t
+  t=$(times | tail -n 1)   # "XmY.YYYs XmY.YYYs" of the children
+  echo "$t" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); sub("s", "", a[2]); s += a[1] * 60 + a[2] } printf "%.3f", s }'
+}
+
+echo "clone of $(git rev-parse --short HEAD) in $dir/src; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-18s %9s %9s\n' step "wall min" "CPU min"
+step build        bash tools/build.sh
+step suite        bash tools/test.sh
+step asan-build   bash tools/test-sanitize.sh --build-only
+step asan-suite   bash tools/test-sanitize.sh
+step fuzz         bash tools/test-fuzz.sh
+printf '%-18s %9.1f %9.1f\n' "all" "$(awk "BEGIN { print $total_wall / 60 }")" "$(awk "BEGIN { print $total_cpu / 60 }")"
+echo "load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+for b in build build-asan; do
+  [ -f "$b/.ninja_log" ] || continue
+  echo "ten most expensive steps of $b/ (seconds):"
+  # .ninja_log: start end mtime output hash (ms); one line per output
+  awk -F'\t' 'NR > 1 { d[$4] = ($2 - $1) / 1000 } END { for (o in d) printf "%8.1f  %s\n", d[o], o }' "$b/.ninja_log" |
+    sort -rn | head -n 10
+done
