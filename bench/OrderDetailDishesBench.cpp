@@ -13,6 +13,7 @@
 // BM_OrderDetailReloadToDishFrames is the same reply again (a reload after an
 // action), with the sizes remembered.
 
+#include "Platform/Foundation/BuildPaths.h"
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCCompanyFunction.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -38,7 +39,7 @@ constexpr double kTableWidth = 375;
 
 const std::string& replyBytes() {
     static const std::string bytes = [] {
-        std::ifstream in(std::filesystem::path(MC_BENCH_DATA_DIR) / "order_detail_reply.json");
+        std::ifstream in(std::filesystem::path(buildpaths::sourceDir()) / "bench" / "data" / "order_detail_reply.json");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();

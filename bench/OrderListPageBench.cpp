@@ -14,6 +14,7 @@
 // app's parse (parseJson); BM_ParseOrderPageJsonLibrary is the JSON library's
 // own reader, for reference.
 
+#include "Platform/Foundation/BuildPaths.h"
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCCompanyFunction.h"
 #include "Classes/order/MCOrderIndexCellFrame.h"
@@ -44,7 +45,7 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 // The bytes of a reply of 20 orders, as the store server sends them.
 const std::string& pageBytes() {
     static const std::string bytes = [] {
-        const auto file = std::filesystem::path(MC_BENCH_DATA_DIR).parent_path().parent_path() / "tools" / "store-sim" /
+        const auto file = std::filesystem::path(buildpaths::sourceDir()) / "tools" / "store-sim" /
                           "fixtures" / "orders" / "E1001.json";
         std::ifstream in(file);
         const Json fixture = Json::parse(in);

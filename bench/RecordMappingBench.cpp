@@ -2,6 +2,7 @@
 // beside the bare JSON parse of the same bytes. The mapping should cost at
 // most as much again as the parse: BM_ParseAndMap / BM_ParseOnly <= 2.
 
+#include "Platform/Foundation/BuildPaths.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Platform/Foundation/JsonValue.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 const std::string& replyText() {
     static const std::string text = [] {
-        std::ifstream in(std::string(MC_BENCH_DATA_DIR) + "/order_list_reply.json", std::ios::binary);
+        std::ifstream in(std::string(buildpaths::sourceDir()) + "/bench/data/order_list_reply.json", std::ios::binary);
         std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (s.empty()) throw std::runtime_error("bench/data/order_list_reply.json is missing");
         return s;

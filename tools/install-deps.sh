@@ -2,7 +2,7 @@
 # Installs what the project needs on Debian 12, only what is missing.
 set -euo pipefail
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-connectivity-dev qt6-multimedia-dev qt6-webengine-dev
   libicu-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libzxing-dev libqrencode-dev

@@ -11,11 +11,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+source tools/build-env.sh
 seconds=${FUZZ_SECONDS:-20}
 log=$(mktemp)
-if ! { CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_FUZZ=ON \
-         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" &&
-       cmake --build build-asan -j"$(nproc)" --target fuzzers; } >"$log" 2>&1; then
+if ! { mc_configure_asan && cmake --build build-asan -j"$(nproc)" --target fuzzers; } >"$log" 2>&1; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
   exit 1

@@ -14,17 +14,20 @@ build_only=0
 [ "${1:-}" = "--build-only" ] && build_only=1
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+source tools/build-env.sh
 cxx=${CXX:-clang++}
+log=$(mktemp)
 if [[ "$cxx" == *clang* ]]; then
   dir=build-asan
-  flags=(-DMC_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only")
+  configure() { mc_configure_asan; }
 else
   dir=build-asan-gcc
-  flags=(-DMC_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
+  configure() {
+    CXX="$cxx" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON \
+      -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+  }
 fi
-log=$(mktemp)
-if ! { CXX="$cxx" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON "${flags[@]}" &&
-       cmake --build "$dir" -j"$(nproc)"; } >"$log" 2>&1; then
+if ! { configure && cmake --build "$dir" -j"$(nproc)"; } 2>&1 | tee "$log" | mc_build_progress "sanitizer build"; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
   exit 1

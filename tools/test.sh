@@ -12,12 +12,15 @@ if [ "${1:-}" = "--all" ]; then
   exec bash tools/test-fuzz.sh
 fi
 tools/install-deps.sh
+source tools/build-env.sh
 log=$(mktemp)
-if ! tools/build.sh >"$log" 2>&1; then
+[ -f build/build.ninja ] || echo "building into build/: a first build takes about 25 minutes on two cores (less with more); later ones only what changed"
+if ! tools/build.sh 2>&1 | tee "$log" | mc_build_progress build; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
   exit 1
 fi
+echo "running the tests"
 cd build
 QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 300 >"$log" 2>&1 && rc=0 || rc=$?
 if [ "$rc" -ne 0 ]; then cat "$log"; else tail -n 3 "$log"; fi

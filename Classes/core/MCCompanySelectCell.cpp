@@ -3,7 +3,6 @@
 #include "Platform/UIKit/UIBezierPath.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 } // namespace
 
 MCCompanySelectCell::MCCompanySelectCell(const std::string& reuseIdentifier)

@@ -14,7 +14,6 @@
 #include "Platform/UIKit/UIScreen.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 } // namespace
 
 MCCompanySelectVC::MCCompanySelectVC(std::optional<std::string> phone) : phoneNo_(std::move(phone)) {}

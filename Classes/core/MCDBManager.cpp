@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Classes/core/MCDBManager.h"
 
 #include "Platform/Foundation/DataDirectory.h"
@@ -79,7 +80,7 @@ std::optional<std::filesystem::path> MCDBManager::bundledDatabasePath() {
     }
     if (auto found = NSBundle::mainBundle()->pathForResource("dorvane_coupon", "sqlite")) return *found;
     std::error_code ec;
-    const std::filesystem::path built = std::filesystem::path(MC_GENERATED_RESOURCES_DIR) / kDatabaseFileName;
+    const std::filesystem::path built = std::filesystem::path(buildpaths::binaryDir()) / "Resources-generated" / kDatabaseFileName;
     if (std::filesystem::is_regular_file(built, ec)) return built;
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
@@ -120,7 +121,6 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
     return op;
 }
 
-std::string text(const std::optional<std::string>& s) { return s.value_or(""); }
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -16,11 +16,10 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 UIColorPtr tabSelectedColor() { return rgb(18, 105, 211); }
 UIColorPtr greyTextColor() { return rgb(156, 156, 156); }
 
-std::size_t sizeOf(const MCAllCouponsFromQuery::Coupons& list) { return list ? list->size() : 0; }
+std::size_t couponCount(const MCAllCouponsFromQuery::Coupons& list) { return list ? list->size() : 0; }
 
 std::shared_ptr<MCCouponQueryResultBean> entryOf(const MCAllCouponsFromQuery::Coupons& list, NSInteger row) {
     if (!list || row < 0 || static_cast<std::size_t>(row) >= list->size()) return nullptr;
@@ -227,9 +226,9 @@ void MCCheckCouponDetailVC::queryAnswered(const std::shared_ptr<MCAllCouponsFrom
         showUsableTable(false);
     }
     auto tabTitle = [](const char* name, std::size_t n) { return std::string(name) + " (" + std::to_string(n) + ")"; };
-    usableBtn_->setTitle(tabTitle("可用", sizeOf(q->usableCoupons)), UIControlStateNormal);
-    usedBtn_->setTitle(tabTitle("已用", sizeOf(q->usedCoupons)), UIControlStateNormal);
-    unusableBtn_->setTitle(tabTitle("不可用", sizeOf(q->unusableCoupons)), UIControlStateNormal);
+    usableBtn_->setTitle(tabTitle("可用", couponCount(q->usableCoupons)), UIControlStateNormal);
+    usedBtn_->setTitle(tabTitle("已用", couponCount(q->usedCoupons)), UIControlStateNormal);
+    unusableBtn_->setTitle(tabTitle("不可用", couponCount(q->unusableCoupons)), UIControlStateNormal);
 }
 
 void MCCheckCouponDetailVC::refreshListview() {

@@ -14,7 +14,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> footerLabel(const CGRect& frame, const std::string& text, NSTextAlignment alignment) {
     auto label = std::make_shared<UILabel>(frame);

@@ -12,7 +12,6 @@
 namespace MCCouponRecordLayout {
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 // Units [location, location + length) of the text; nullopt when the text is
 // too short for them.

@@ -1,4 +1,5 @@
 #include "Classes/coupon/MCReturnRecordFrame.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSString+KTExtention.h"
 
@@ -28,12 +29,6 @@ NSInteger wholeNumber(const Json& value) {
     return 0;
 }
 
-NSInteger saturatingAdd(NSInteger a, NSInteger b) {
-    NSInteger sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<NSInteger>::max() : std::numeric_limits<NSInteger>::min();
-    return sum;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Classes/coupon/MCReturnRecordVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCDBManager.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
@@ -9,12 +10,6 @@
 #include <limits>
 
 namespace {
-NSInteger saturatingAdd(NSInteger a, NSInteger b) {
-    NSInteger sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<NSInteger>::max() : std::numeric_limits<NSInteger>::min();
-    return sum;
-}
 } // namespace
 
 MCReturnRecordVC::~MCReturnRecordVC() {

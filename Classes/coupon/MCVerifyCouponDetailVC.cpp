@@ -10,7 +10,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> label(UIView& parent, double size, const UIColorPtr& color) {
     auto l = std::make_shared<UILabel>();

@@ -286,3 +286,8 @@ void KQNavigationController::edgePanHandler(UIScreenEdgePanGestureRecognizer& g)
 bool KQNavigationController::gestureRecognizerShouldBegin(UIGestureRecognizer&) {
     return viewControllers().size() > 1;
 }
+
+void setEdgeSwipeEnabled(const std::weak_ptr<UIViewController>& navigation, bool enabled) {
+    if (auto nav = std::dynamic_pointer_cast<KQNavigationController>(navigation.lock()))
+        if (const auto& pan = nav->panGestireRecognizer()) pan->setEnabled(enabled);
+}

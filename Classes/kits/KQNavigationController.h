@@ -80,3 +80,7 @@ private:
     std::shared_ptr<UIScreenEdgePanGestureRecognizer> pan_;
     std::vector<std::shared_ptr<UIView>> snapshots_;
 };
+
+// Turns the edge swipe back of the navigation controller (when it is a
+// KQNavigationController) on or off.
+void setEdgeSwipeEnabled(const std::weak_ptr<UIViewController>& navigation, bool enabled);

@@ -5,7 +5,6 @@
 #include <cmath>
 
 namespace {
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 } // namespace
 
 KQScrollBarView::KQScrollBarView(const CGRect& frame) : UIView(frame) { setup(); }

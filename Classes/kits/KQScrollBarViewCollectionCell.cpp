@@ -5,7 +5,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 // The value under the key as display text: a text unchanged, a number by its
 // description, anything else (nil included) the empty text. nullopt when the

@@ -31,7 +31,6 @@ constexpr double kHeaderHeight = 65;
 constexpr double kFooterHeight = 44;
 constexpr double kChooseFooterHeight = 60;
 
-UIColorPtr rgb(double r, double g, double b) { return UIColor::colorWithRed(r / 255, g / 255, b / 255, 1); }
 } // namespace
 
 void MCAddSetMealVC::registerStoryboard() {

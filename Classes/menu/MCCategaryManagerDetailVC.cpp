@@ -1,4 +1,5 @@
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCHttpUtil.h"
@@ -33,10 +34,8 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 UIColorPtr blue() { return rgb(21, 94, 181); }
 
-const std::optional<std::string> kOk("00");
 
 double textWidth(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)).width; }
 
@@ -284,7 +283,7 @@ void MCCategaryManagerDetailVC::reloadData() {
         [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
             *replied = true;
             if (hud) hud->hide(true);
-            if (!alive.lock() || code != kOk) return;
+            if (!alive.lock() || code != kReplyOk) return;
             dataSource_.clear();
             if (!groups || groups->empty()) {
                 showEmpty();
@@ -511,7 +510,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
         dish->dishId, [this, alive, hud, dish, weakPopup, replied](const MCDishManager::Code& code, const auto& setMeals) {
             *replied = true;
             auto popup = weakPopup.lock();
-            if (code == kOk) {
+            if (code == kReplyOk) {
                 if (popup) popup->hideAnimation(true);
                 hideWithError(hud, "下架成功!");
                 if (!alive.lock()) return;
@@ -572,7 +571,7 @@ void MCCategaryManagerDetailVC::sureSort() {
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::sharedInstance()->sortDish(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
         *replied = true;
-        if (code != kOk) {
+        if (code != kReplyOk) {
             hideWithError(hud, "排序失败");
             return;
         }
@@ -635,7 +634,7 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
         MCChangeDishGroupParam::dishGroupInfoText(changes),
         [this, alive, hud, moved, weakChooser, replied](const MCDishManager::Code& code) {
             *replied = true;
-            if (code != kOk) {
+            if (code != kReplyOk) {
                 hideWithError(hud, "保存失败");
                 return;
             }

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCCategaryManagerVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
@@ -28,10 +29,8 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 constexpr const char* kLoading = "正在加载，请稍候...";
-const std::optional<std::string> kOk("00");
 
 } // namespace
 
@@ -154,11 +153,11 @@ void MCCategaryManagerVC::loadData() {
             *replied = true;
             if (hud) hud->hide(true);
             if (!alive.lock()) return;
-            if (code == kOk && groups && !groups->empty()) {
+            if (code == kReplyOk && groups && !groups->empty()) {
                 if (status_ == 0) addNewView_->setHidden(false);
                 loadHud()->setStatus(1);
                 fillGroups(*groups);
-            } else if (code == kOk) {
+            } else if (code == kReplyOk) {
                 loadHud()->setStatus(4);
             } else if (code == std::optional<std::string>("-501")) {
                 loadHud()->setStatus(5);
@@ -177,7 +176,7 @@ void MCCategaryManagerVC::reloadData() {
         [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
             *replied = true;
             if (hud) hud->hide(true);
-            if (!alive.lock() || code != kOk) return;
+            if (!alive.lock() || code != kReplyOk) return;
             dataSource_.clear();
             if (groups && !groups->empty()) {
                 loadHud()->setStatus(1);
@@ -327,7 +326,7 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
     auto op = MCDishManager::sharedInstance()->deleteDishGroup(
         group->idStr, [this, alive, hud, group, replied](const MCDishManager::Code& code) {
             *replied = true;
-            if (code == kOk) {
+            if (code == kReplyOk) {
                 hideWithError(hud, "删除成功!");
                 if (!alive.lock()) return;
                 editeDataSource_.erase(std::remove(editeDataSource_.begin(), editeDataSource_.end(), group),
@@ -401,7 +400,7 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
     auto op = MCDishManager::sharedInstance()->transferDishGroup(
         param, [hud, weakChooser, replied](const MCDishManager::Code& code) {
             *replied = true;
-            if (code != kOk) {
+            if (code != kReplyOk) {
                 hideWithError(hud, "保存失败!");
                 return;
             }

@@ -4,10 +4,6 @@
 #include "Platform/UIKit/UIScreen.h"
 
 namespace {
-void setEdgeSwipeEnabled(const std::weak_ptr<UIViewController>& navigation, bool enabled) {
-    if (auto nav = std::dynamic_pointer_cast<KQNavigationController>(navigation.lock()))
-        if (const auto& pan = nav->panGestireRecognizer()) pan->setEnabled(enabled);
-}
 } // namespace
 
 void MCDishAttrPricingVC::viewDidLoad() {

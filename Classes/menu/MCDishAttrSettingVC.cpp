@@ -5,10 +5,6 @@
 #include "Platform/UIKit/UINavigationController.h"
 
 namespace {
-void setEdgeSwipeEnabled(const std::weak_ptr<UIViewController>& navigation, bool enabled) {
-    if (auto nav = std::dynamic_pointer_cast<KQNavigationController>(navigation.lock()))
-        if (const auto& pan = nav->panGestireRecognizer()) pan->setEnabled(enabled);
-}
 
 bool isBuiltInGroupName(const std::optional<std::string>& name) { return name == "规格" || name == "口味"; }
 } // namespace

@@ -7,7 +7,6 @@
 #include "Platform/UIKit/UIKeyboard.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 UIColorPtr textBlack() { return UIColor::colorWithRed(0, 0, 0, 0.95); }
 } // namespace
 

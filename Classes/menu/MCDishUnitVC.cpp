@@ -7,7 +7,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 
 namespace {
-constexpr double kBottomBarHeight = 60;
+constexpr double kUnitBarHeight = 60;
 } // namespace
 
 void MCDishUnitAdapter::loadData() {
@@ -54,7 +54,7 @@ void MCDishUnitVC::setup() {
     const CGRect b = view()->bounds();
 
     auto table = std::make_shared<UITableView>(
-        CGRectMake(0, 0, b.size.width, b.size.height - kBottomBarHeight), UITableViewStyle::Plain);
+        CGRectMake(0, 0, b.size.width, b.size.height - kUnitBarHeight), UITableViewStyle::Plain);
     table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, b.size.width, 0.1)));
@@ -65,7 +65,7 @@ void MCDishUnitVC::setup() {
     tableView_ = table;
 
     auto bar = std::make_shared<MCBottomButtonWrapper>(
-        CGRectMake(0, b.size.height - kBottomBarHeight, b.size.width, kBottomBarHeight));
+        CGRectMake(0, b.size.height - kUnitBarHeight, b.size.width, kUnitBarHeight));
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->button()->setTitle("添加其他单位", UIControlStateNormal);
     std::weak_ptr<UIViewController> weak = weak_from_this();

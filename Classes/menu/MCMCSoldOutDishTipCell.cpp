@@ -6,9 +6,8 @@
 #include <algorithm>
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 constexpr double kButtonWidth = 64;
-constexpr double kButtonHeight = 28;
+constexpr double kTipButtonHeight = 28;
 } // namespace
 
 MCMCSoldOutDishTipCell::MCMCSoldOutDishTipCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
@@ -41,8 +40,8 @@ void MCMCSoldOutDishTipCell::setSelected(bool selected, bool animated) {
 void MCMCSoldOutDishTipCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     const CGRect b = contentView()->bounds();
-    recoverBtn_->setFrame(CGRectMake(b.size.width - 15 - kButtonWidth, (b.size.height - kButtonHeight) / 2, kButtonWidth,
-                                     kButtonHeight));
+    recoverBtn_->setFrame(CGRectMake(b.size.width - 15 - kButtonWidth, (b.size.height - kTipButtonHeight) / 2, kButtonWidth,
+                                     kTipButtonHeight));
     disheName_->setFrame(CGRectMake(15, 0, std::max(0.0, b.size.width - 45 - kButtonWidth), b.size.height));
     line_->setFrame(CGRectMake(0, b.size.height - 1, b.size.width, 1));
 }

@@ -7,7 +7,6 @@ namespace MCModeHeader {
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 UIColorPtr blue() { return rgb(21, 94, 181); }
 
 CGSize textSize(const std::string& text, double size) { return kt_sizeWithFont(text, UIFont::systemFontOfSize(size)); }

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSelectDishDetailVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
@@ -19,15 +20,9 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 std::string sureTitle(NSInteger count) { return count > 0 ? "确定(" + std::to_string(count) + ")" : "确定"; }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
-    return out;
-}
 
 // The busy HUD turns into a short message.
 void endWithText(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSetMealSellOut.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
@@ -7,11 +8,6 @@
 
 namespace {
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
-    return out;
-}
 
 } // namespace
 

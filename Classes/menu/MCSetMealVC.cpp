@@ -25,7 +25,6 @@ constexpr double kLoadHudHeight = 200;
 constexpr double kAddButtonHeight = 50;
 constexpr double kMessageSeconds = 1.5;
 
-UIColorPtr rgb(double r, double g, double b) { return UIColor::colorWithRed(r / 255, g / 255, b / 255, 1); }
 
 // The text's whole-number value as a C reader takes it: leading blanks, a
 // sign, digits; 0 when there are none.

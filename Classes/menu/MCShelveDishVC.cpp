@@ -1,4 +1,5 @@
 #include "Classes/menu/MCShelveDishVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-const std::optional<std::string> kOk("00");
 
 } // namespace
 
@@ -144,14 +143,14 @@ void MCShelveDishVC::loadData() {
             *replied = true;
             if (hud) hud->hide(true);
             if (!alive.lock()) return;
-            if (code == kOk && dishes && !dishes->empty()) {
+            if (code == kReplyOk && dishes && !dishes->empty()) {
                 loadHud()->setStatus(1);
                 tableView_->setHidden(false);
                 dataSource_.clear();
                 for (const auto& d : *dishes)
                     if (d) dataSource_.push_back(d);
                 tableView_->reloadData();
-            } else if (code == kOk) {
+            } else if (code == kReplyOk) {
                 loadHud()->setStatus(4);
             } else {
                 loadHud()->setStatus(code == std::optional<std::string>("-501") ? 5 : 3);
@@ -221,7 +220,7 @@ void MCShelveDishVC::clickBtn(UIButton& button, std::int64_t type) {
     auto replied = std::make_shared<bool>(false);
     MCDishManager::CodeCallback done = [this, alive, hud, dish, sale, replied](const MCDishManager::Code& code) {
         *replied = true;
-        if (code != kOk) {
+        if (code != kReplyOk) {
             hideWithError(hud, sale ? "上架失败!" : "删除失败!");
             return;
         }
@@ -250,7 +249,7 @@ void MCShelveDishVC::actOnAll(bool sale) {
     auto replied = std::make_shared<bool>(false);
     MCDishManager::CodeCallback done = [this, alive, hud, sale, replied](const MCDishManager::Code& code) {
         *replied = true;
-        if (code != kOk) {
+        if (code != kReplyOk) {
             hideWithError(hud, sale ? "上架失败!" : "删除失败!");
             return;
         }

@@ -17,7 +17,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 UIColorPtr grey(int white) { return UIColor::colorWithWhite(white / 255.0, 1); }
 
 constexpr const char* kRecoverFailed = "恢复失败";
@@ -30,7 +29,7 @@ bool isSmallScreen() {
 
 // The text's integer value as the phone reads it: leading blanks, a sign,
 // then digits; anything else ends it (no digits: 0).
-long long integerValue(const std::string& text) {
+long long wholeValue(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
@@ -220,7 +219,7 @@ void MCSoldOutDishVC::loadDatas() {
             answered();
             if (!alive.lock() || generation != loadGeneration_) return;
             state_ = status;
-            if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(integerValue(*status) == 1);
+            if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(wholeValue(*status) == 1);
         });
     if (!statusOp && !*statusReplied) answered();
 }

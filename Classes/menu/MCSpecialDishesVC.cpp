@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSpecialDishesVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-const std::optional<std::string> kOk("00");
 
 std::vector<std::string> splitIds(const std::string& text) {
     std::vector<std::string> out;
@@ -211,7 +210,7 @@ void MCSpecialDishesVC::loadDatas() {
             *replied = true;
             if (hud) hud->hide(true);
             if (!alive.lock()) return;
-            if (code != kOk) {
+            if (code != kReplyOk) {
                 list_->setHidden(true);
                 loadHud()->setStatus(5);
                 return;
@@ -323,7 +322,7 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
     auto op = MCDishManager::querSetMealDetail(
         dishId, [dishId, push, failed, replied](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish) {
             *replied = true;
-            if (code != kOk || !dish || dish->dishId != std::optional<std::string>(dishId)) {
+            if (code != kReplyOk || !dish || dish->dishId != std::optional<std::string>(dishId)) {
                 failed();
                 return;
             }
@@ -337,7 +336,7 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
             auto op2 = MCDishManager::sharedInstance()->queryDishGroups(
                 [dish, dishId, push, failed, groupsReplied](const MCDishManager::Code& code2, const auto& all, const auto&) {
                     *groupsReplied = true;
-                    if (code2 != kOk || !all) {
+                    if (code2 != kReplyOk || !all) {
                         failed();
                         return;
                     }
@@ -363,7 +362,7 @@ void MCSpecialDishesVC::addSpecialDishes() {
             *replied = true;
             if (hud) hud->hide(true);
             if (!alive.lock()) return;
-            if (code == kOk && groups && !groups->empty()) {
+            if (code == kReplyOk && groups && !groups->empty()) {
                 list_->setHidden(false);
                 loadHud()->setStatus(1);
                 auto select = std::dynamic_pointer_cast<MCSelectDishVC>(
@@ -372,7 +371,7 @@ void MCSpecialDishesVC::addSpecialDishes() {
                 select->groupId = groupId_;
                 select->setFromType(std::string("1"));
                 if (UINavigationController* nav = navigationController()) nav->pushViewController(select, true);
-            } else if (code == kOk) {
+            } else if (code == kReplyOk) {
                 loadHud()->setStatus(4);
             } else if (code == std::optional<std::string>("-501")) {
                 loadHud()->setStatus(5);
@@ -396,7 +395,7 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
         Json{{"dishId", dish->dishId.value_or("")}, {"groupId", groupId_.value_or("")}},
         [this, alive, hud, dish, replied](const MCDishManager::Code& code) {
             *replied = true;
-            if (code == kOk && alive.lock()) {
+            if (code == kReplyOk && alive.lock()) {
                 // The row that shows the dish now.
                 const auto it = std::find(dataSource_.begin(), dataSource_.end(), dish);
                 if (it != dataSource_.end()) {

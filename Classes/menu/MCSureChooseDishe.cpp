@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSureChooseDishe.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
@@ -16,13 +17,7 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
-    return out;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -17,11 +18,9 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 constexpr double kTitleHeight = 50;
 constexpr double kButtonAreaHeight = 45;
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 std::shared_ptr<UIView> band(const CGRect& frame, const UIColorPtr& colour) {
     auto v = std::make_shared<UIView>(frame);

@@ -9,7 +9,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 constexpr double kHeaderHeight = 44;
 constexpr double kButtonHeight = 40;

@@ -1,4 +1,5 @@
 #include "Classes/order/MCChooseTableVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCCollectionReusableSimpleView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -14,13 +15,10 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
-constexpr double kHeaderHeight = 35;
+constexpr double kTableHeaderHeight = 35;
 
 } // namespace
 
@@ -89,7 +87,7 @@ void MCChooseTableVC::viewDidLoad() {
     layout_->itemSize = CGSizeMake((width - 10) / 3, 30);
     layout_->minimumInteritemSpacing = 5;
     layout_->minimumLineSpacing = 5;
-    layout_->headerReferenceSize = CGSizeMake(width, kHeaderHeight);
+    layout_->headerReferenceSize = CGSizeMake(width, kTableHeaderHeight);
     layout_->notShowTopWrapper = isNotShowTopInfoWrapper;
     layout_->invalidateLayout();
 

@@ -1,4 +1,5 @@
 #include "Classes/order/MCGatheringVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -15,11 +16,9 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 constexpr const char* kEnterAmount = "请输入收款金额！";
 constexpr const char* kCodeFailed = "生成二维码失败，请稍候重试!";
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
 bool isSmallScreen() {

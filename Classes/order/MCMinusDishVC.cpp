@@ -1,4 +1,5 @@
 #include "Classes/order/MCMinusDishVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -20,10 +21,8 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 constexpr double kHeaderHeight = 44;
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 bool hasLine(const MCOrderDetailDishListArray& list, const MCOrderDetailDishList* line) {
     return std::any_of(list.begin(), list.end(), [line](const auto& l) { return l.get() == line; });

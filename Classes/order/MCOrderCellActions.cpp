@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderCellActions.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
@@ -15,10 +16,8 @@
 
 namespace {
 
-constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
 constexpr const char* kIsPopChangePriceView = "is_pop_change_price_view";
 
-std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
 
 std::shared_ptr<ProgressHud> actionHud(UIViewController& screen, const std::string& label) {
     const auto& view = screen.view();

@@ -83,3 +83,6 @@ public:
 private:
     mutable std::optional<std::string> groupTypeFormatStr_;
 };
+
+// Whether the line carries side dishes (its price is then mainAndCurrentSubPrice).
+inline bool hasSideDishes(const MCOrderDetailDishList& line) { return line.subDishList && !line.subDishList->empty(); }

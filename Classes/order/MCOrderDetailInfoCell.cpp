@@ -1,16 +1,11 @@
 #include "Classes/order/MCOrderDetailInfoCell.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Platform/UIKit/UIColor.h"
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
-template <class T>
-std::shared_ptr<T> addTo(UIView& parent, std::shared_ptr<T> view) {
-    parent.addSubview(view);
-    return view;
-}
 
 std::shared_ptr<UILabel> label(UIView& parent, const UIFontPtr& font, const UIColorPtr& colour) {
     auto l = addTo(parent, std::make_shared<UILabel>());

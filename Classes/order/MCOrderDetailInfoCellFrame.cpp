@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderDetailInfoCellFrame.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSMutableString+KTExtention.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
 
 double widthOf(const std::optional<std::string>& t, const UIFontPtr& font) {
     return t ? kt_sizeWithFont(*t, font).width : 0;

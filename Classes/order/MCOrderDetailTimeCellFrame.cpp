@@ -1,11 +1,11 @@
 #include "Classes/order/MCOrderDetailTimeCellFrame.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
 
 namespace {
 
-std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
 
 } // namespace
 

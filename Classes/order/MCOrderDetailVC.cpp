@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
@@ -34,17 +35,12 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
-constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
 constexpr double kBarHeight = 49;
 // The sample store of the printer test.
 constexpr const char* kSampleStoreName = "可穹饭店";
 constexpr const char* kSampleStoreAddress = "测试地址-云泽市临溪区枫桥路";
 constexpr const char* kSampleStorePhone = "0591-87654321";
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
-std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
 template <class T>
 std::shared_ptr<T> itemAs(const KQTableGroupData& group, NSInteger row) {

@@ -1,15 +1,11 @@
 #include "Classes/order/MCOrderDishCell.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> addTo(UIView& parent, std::shared_ptr<T> view) {
-    parent.addSubview(view);
-    return view;
-}
 
 } // namespace
 

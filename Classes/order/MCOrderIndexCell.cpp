@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderIndexCell.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Platform/UIKit/CALayer.h"
@@ -6,13 +7,7 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
-template <class T>
-std::shared_ptr<T> addTo(UIView& parent, std::shared_ptr<T> view) {
-    parent.addSubview(view);
-    return view;
-}
 
 } // namespace
 

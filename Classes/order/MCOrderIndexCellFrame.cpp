@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderIndexCellFrame.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/MCDateUtil.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
 std::string currency(const std::optional<NSNumber>& fen) { return fen ? mc_toCurrencyStringByPowerMH(*fen) : ""; }
 

@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRefreshFooter.h"
@@ -23,13 +24,10 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 constexpr const char* kRemindKey = "new_order_remind";
-constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
 constexpr const char* kNewOrderRemind = "new_order_remind";
 constexpr const char* kUseNewOrder = "use_new_order";
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 // The order ids a push announced and nobody has touched yet.
 std::set<std::string> storedReminders() {
@@ -44,7 +42,6 @@ void storeReminders(const std::set<std::string>& ids) {
     defaults->synchronize();
 }
 
-std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
 
 std::string orderIdOf(const Json& userInfo) {
     if (!userInfo.is_object()) return "";

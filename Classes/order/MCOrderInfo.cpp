@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderInfo.h"
+#include "Classes/kits/MCCommon.h"
 
 #include <limits>
 
@@ -22,11 +23,6 @@ std::vector<long> utf16Boundaries(const std::string& s) {
     return out;
 }
 
-NSInteger saturatingAdd(NSInteger a, NSInteger b) {
-    NSInteger r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<NSInteger>::max() : std::numeric_limits<NSInteger>::min();
-    return r;
-}
 
 NSInteger saturatingMul(NSInteger a, NSInteger b) {
     NSInteger r;

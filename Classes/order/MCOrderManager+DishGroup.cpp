@@ -14,7 +14,6 @@ NSDecimalNumber fenOf(const std::optional<NSNumber>& price) {
     return price ? price->decimalValue() : NSDecimalNumber::zero();
 }
 
-bool hasSideDishes(const MCOrderDetailDishList& line) { return line.subDishList && !line.subDishList->empty(); }
 
 NSInteger countOf(const MCOrderDetailDishList& line, bool isCancel) { return isCancel ? line.cancellNum : line.num; }
 

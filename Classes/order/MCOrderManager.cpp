@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
@@ -42,7 +43,6 @@ NSInteger integerOf(const Json& reply, const char* key) {
     return 0;
 }
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
 std::string addressOf(const std::string& path) {
     return MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), path);

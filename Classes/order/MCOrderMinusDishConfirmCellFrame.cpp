@@ -7,7 +7,6 @@
 
 namespace {
 
-bool hasSideDishes(const MCOrderDetailDishList& line) { return line.subDishList && !line.subDishList->empty(); }
 
 } // namespace
 

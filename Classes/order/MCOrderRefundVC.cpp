@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderRefundVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -14,10 +15,8 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 constexpr const char* kRefundFailed = "退款失败，请重试";
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 NSDecimalNumber fenOf(const std::optional<NSNumber>& n) { return n ? n->decimalValue() : NSDecimalNumber::zero(); }
 

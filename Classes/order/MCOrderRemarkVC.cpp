@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderRemarkVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCCollectionReusableSimpleView.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -17,11 +18,8 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
 } // namespace
 

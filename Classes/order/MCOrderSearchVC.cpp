@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderSearchVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -13,12 +14,9 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
-constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
 // Order and desk numbers the field takes: typing stops at this many characters.
 constexpr std::size_t kMaxTypedLength = 4;
 
-std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 
 // "桌位桌位：12" reads as "桌  位：12": the repeated characters are drawn in
 // white so the two-character label spans the width of four.

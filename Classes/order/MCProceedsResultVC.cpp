@@ -1,4 +1,5 @@
 #include "Classes/order/MCProceedsResultVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -14,9 +15,7 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> label(UIView& parent, double fontSize, const UIColorPtr& color) {
     auto l = std::make_shared<UILabel>();

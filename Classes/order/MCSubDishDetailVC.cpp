@@ -1,4 +1,5 @@
 #include "Classes/order/MCSubDishDetailVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Order";
 
 UIColorPtr black(double alpha) { return UIColor::colorWithRed(0, 0, 0, alpha); }
 UIColorPtr hairline() { return UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 0.6); }

@@ -7,7 +7,6 @@
 #include "Platform/UIKit/UIImage.h"
 
 namespace {
-bool isSideDish(const MCMerchantMenuDish& dish) { return dish.parentDishId && !dish.parentDishId->empty(); }
 } // namespace
 
 MCDishAddedCell::MCDishAddedCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {

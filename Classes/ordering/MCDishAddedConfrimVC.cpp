@@ -26,7 +26,6 @@ namespace {
 
 std::string textOrEmpty(const std::optional<std::string>& t) { return t.value_or(std::string()); }
 
-bool isSideDish(const MCMerchantMenuDish& dish) { return dish.parentDishId && !dish.parentDishId->empty(); }
 
 std::shared_ptr<MCOrderDishFormatGroupData> groupAt(std::vector<std::any>& data, NSInteger section) {
     if (section < 0 || section >= static_cast<NSInteger>(data.size())) return nullptr;

@@ -130,3 +130,6 @@ private:
     mutable std::optional<std::string> formatDishName_;
     mutable NSAttributedStringPtr formatAttributeDishName_;
 };
+
+// Whether the dish is a side dish (it names the dish it goes with).
+inline bool isSideDish(const MCMerchantMenuDish& dish) { return dish.parentDishId && !dish.parentDishId->empty(); }

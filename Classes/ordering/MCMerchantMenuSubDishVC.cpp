@@ -1,4 +1,5 @@
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCCollectionReusableSimpleView.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -14,14 +15,12 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 constexpr NSInteger kAttributeSection = 0;
 constexpr NSInteger kSideDishSection = 1;
 constexpr double kMargin = 15;
 constexpr double kHudSeconds = 2.0;
 
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;

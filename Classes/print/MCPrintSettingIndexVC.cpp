@@ -1,4 +1,5 @@
 #include "Classes/print/MCPrintSettingIndexVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr const char* kPrintStoryboard = "print";
 constexpr const char* kCellId = "printIndexCell";
 
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
 std::shared_ptr<UIView> keyWindow() {
     return UIApplication::sharedApplication().keyWindow();

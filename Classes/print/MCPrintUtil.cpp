@@ -1,4 +1,5 @@
 #include "Classes/print/MCPrintUtil.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/print/MCPrintCommand.h"
@@ -60,11 +61,6 @@ std::size_t plainLength(std::string_view s) {
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
 
-NSInteger saturatingAdd(NSInteger a, NSInteger b) {
-    NSInteger r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<NSInteger>::max() : std::numeric_limits<NSInteger>::min();
-    return r;
-}
 
 // The decimal value as text with exactly two decimals; the value must have
 // at most two.

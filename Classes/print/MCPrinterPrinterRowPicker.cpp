@@ -6,7 +6,6 @@
 namespace {
 constexpr double kTopHeight = 44;
 constexpr double kButtonHeight = 44;
-UIColorPtr green() { return UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1); }
 } // namespace
 
 MCPrinterPrinterRowPicker::MCPrinterPrinterRowPicker(const CGRect& frame) : UIView(frame) {}
@@ -62,7 +61,7 @@ void MCPrinterPrinterRowPicker::build() {
     auto topLine = std::make_shared<UIImageView>(CGRectMake(width / 2 - 60, wheelTop + rowHeight, 120, 2));
     auto underLine = std::make_shared<UIImageView>(CGRectMake(width / 2 - 60, wheelTop + 2 * rowHeight - 2, 120, 2));
     for (const auto& l : {topLine, underLine}) {
-        l->setBackgroundColor(green());
+        l->setBackgroundColor(rgb(50, 177, 108));
         addSubview(l);
     }
     topLine_ = topLine;
@@ -70,7 +69,7 @@ void MCPrinterPrinterRowPicker::build() {
 
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(CGRectMake(0, kHeight - kButtonHeight, width, kButtonHeight));
-    button->setBackgroundColor(green());
+    button->setBackgroundColor(rgb(50, 177, 108));
     button->setTitle(std::string("确定"), UIControlStateNormal);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     button->addAction([this](UIControl&) { confirm(); }, UIControlEventTouchUpInside);

@@ -8,7 +8,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
-UIColorPtr green() { return UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1); }
 constexpr double kPanelButtonTop = 80;
 } // namespace
 
@@ -36,7 +35,7 @@ void MCPrinterSettingDetailVC::loadView() {
     button->setFrame(CGRectMake(50, kPanelButtonTop, w - 100, 44));
     button->setTitle(std::string("连接打印机"), UIControlStateNormal);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    button->setBackgroundColor(green());
+    button->setBackgroundColor(rgb(50, 177, 108));
     button->layer()->setCornerRadius(4);
     button->addAction([this](UIControl&) { toPrinterScan(); }, UIControlEventTouchUpInside);
     panel->addSubview(button);
@@ -58,7 +57,7 @@ void MCPrinterSettingDetailVC::viewDidLoad() {
     button->setFrame(CGRectMake(50, 44, w - 100, 44));
     button->setTitle(std::string("连接其他打印机"), UIControlStateNormal);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    button->setBackgroundColor(green());
+    button->setBackgroundColor(rgb(50, 177, 108));
     button->addAction([this](UIControl&) { toPrinterScan(); }, UIControlEventTouchUpInside);
     footer->addSubview(button);
     tableView()->setTableFooterView(footer);

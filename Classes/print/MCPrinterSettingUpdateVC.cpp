@@ -8,8 +8,6 @@
 #include "Platform/UIKit/UIWindow.h"
 
 namespace {
-UIColorPtr grey214() { return UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 1); }
-UIColorPtr green() { return UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1); }
 } // namespace
 
 MCPrinterSettingUpdateVC::~MCPrinterSettingUpdateVC() {
@@ -74,11 +72,11 @@ void MCPrinterSettingUpdateVC::adjustAlertView(const std::string& title, const s
     left->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
     left->setBackgroundColor(UIColor::whiteColor());
     left->layer()->setBorderWidth(0.3);
-    left->layer()->setBorderColor(grey214());
+    left->layer()->setBorderColor(rgb(214, 214, 214));
     auto* right = alert->rightBtn();
     right->setTitle(std::string("确定"), UIControlStateNormal);
     right->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    right->setBackgroundColor(green());
+    right->setBackgroundColor(rgb(50, 177, 108));
     right->layer()->setBorderWidth(0);
     alert->textField()->setText(name);
     alert->setAlertBtnAction(std::move(action));

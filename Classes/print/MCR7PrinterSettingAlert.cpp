@@ -9,10 +9,9 @@
 #include "Platform/UIKit/UITableViewCell.h"
 
 namespace {
-constexpr const char* kCellId = "deviceCheckCellId";
+constexpr const char* kDeviceCellId = "deviceCheckCellId";
 constexpr double kTitleHeight = 44;
-constexpr double kButtonHeight = 44;
-UIColorPtr grey214() { return UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 1); }
+constexpr double kAlertButtonHeight = 44;
 } // namespace
 
 MCR7PrinterSettingAlert::MCR7PrinterSettingAlert(const CGRect& frame) : UIView(frame) {}
@@ -40,19 +39,19 @@ void MCR7PrinterSettingAlert::build() {
     addSubview(title);
 
     auto table = std::make_shared<UITableView>(
-        CGRectMake(0, kTitleHeight, kWidth, kHeight - kTitleHeight - kButtonHeight - 10), UITableViewStyle::Plain);
+        CGRectMake(0, kTitleHeight, kWidth, kHeight - kTitleHeight - kAlertButtonHeight - 10), UITableViewStyle::Plain);
     table->setDataSource(static_cast<UITableViewDataSource*>(this));
     table->setDelegate(static_cast<UITableViewDelegate*>(this));
     addSubview(table);
     tableView_ = table;
 
-    const double y = kHeight - kButtonHeight - 5;
+    const double y = kHeight - kAlertButtonHeight - 5;
     auto cancel = UIButton::buttonWithType(UIButtonType::Custom);
-    cancel->setFrame(CGRectMake(10, y, kWidth / 2 - 15, kButtonHeight - 5));
+    cancel->setFrame(CGRectMake(10, y, kWidth / 2 - 15, kAlertButtonHeight - 5));
     cancel->setTitle(std::string("取消"), UIControlStateNormal);
     cancel->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
     auto confirm = UIButton::buttonWithType(UIButtonType::Custom);
-    confirm->setFrame(CGRectMake(kWidth / 2 + 5, y, kWidth / 2 - 15, kButtonHeight - 5));
+    confirm->setFrame(CGRectMake(kWidth / 2 + 5, y, kWidth / 2 - 15, kAlertButtonHeight - 5));
     confirm->setTitle(std::string("确定"), UIControlStateNormal);
     confirm->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     confirm->setBackgroundColor(UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1));
@@ -70,7 +69,7 @@ void MCR7PrinterSettingAlert::setup() {
     cancelBtn()->setTag(0);
     confirmBtn()->setTag(1);
     cancelBtn()->layer()->setBorderWidth(0.4);
-    cancelBtn()->layer()->setBorderColor(grey214());
+    cancelBtn()->layer()->setBorderColor(rgb(214, 214, 214));
     tableView()->reloadData();
 }
 
@@ -85,8 +84,8 @@ void MCR7PrinterSettingAlert::btnClick(UIButton& sender) {
 
 std::shared_ptr<UITableViewCell> MCR7PrinterSettingAlert::cellForRowAtIndexPath(UITableView& tableView,
                                                                                const NSIndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellId);
-    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, kCellId);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kDeviceCellId);
+    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, kDeviceCellId);
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     const auto row = static_cast<std::size_t>(indexPath.row);
     const std::string name = row < dataSource_.size() ? dataSource_[row] : std::string();

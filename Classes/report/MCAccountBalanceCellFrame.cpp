@@ -11,7 +11,6 @@ constexpr double kMargin = 10;
 constexpr double kLineHeight = 20;
 constexpr double kSecondLineY = 35;
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 } // namespace
 

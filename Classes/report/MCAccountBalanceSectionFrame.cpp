@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kMargin = 10;
+constexpr double kSectionMargin = 10;
 constexpr double kGap = 5;
 constexpr double kLabelY = 10;
 constexpr double kLabelHeight = 20;
@@ -29,8 +29,8 @@ std::shared_ptr<MCAccountBalanceSectionFrame> MCAccountBalanceSectionFrame::fram
                              "结算:" + mc_yuanTextFromFenText(d.settlement)};
     const auto font = headerFont();
     auto widthOf = [&](std::size_t i) { return kt_sizeWithFont(section->headerTexts_[i], font).width; };
-    section->headerFrames_[0] = CGRectMake(kMargin, kLabelY, widthOf(0), kLabelHeight);
-    double right = width - kMargin;
+    section->headerFrames_[0] = CGRectMake(kSectionMargin, kLabelY, widthOf(0), kLabelHeight);
+    double right = width - kSectionMargin;
     for (std::size_t i = 3; i >= 1; --i) {
         const double w = widthOf(i);
         section->headerFrames_[i] = CGRectMake(right - w, kLabelY, w, kLabelHeight);

@@ -17,7 +17,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> sizedLabel(const std::string& text, const UIFontPtr& font, const UIColorPtr& color, double x,
                                     double y) {

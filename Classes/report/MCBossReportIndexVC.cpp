@@ -9,7 +9,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 } // namespace
 
 void MCBossReportIndexVC::registerStoryboard() {

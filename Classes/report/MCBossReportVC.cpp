@@ -1,4 +1,5 @@
 #include "Classes/report/MCBossReportVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KTSettingCell.h"
 #include "Classes/kits/MCDateUtil.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 UIColorPtr pageBackground() { return rgb(242, 242, 242); }
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
 std::shared_ptr<UILabel> makeCaption(UIView& parent) {
     auto label = std::make_shared<UILabel>();
@@ -25,7 +24,6 @@ std::shared_ptr<UILabel> makeCaption(UIView& parent) {
     return label;
 }
 
-double maxY(const CGRect& r) { return r.origin.y + r.size.height; }
 
 } // namespace
 
@@ -186,16 +184,16 @@ void MCBossReportVC::adjustContentFrames() {
     summary->setFrame(CGRectMake(0, 0, w, MCReportSummaryView::kHeight));
 
     c1->setFrame(CGRectMake(10, 15, w - 20, std::ceil(c1->font()->lineHeight())));
-    l1->setFrame(CGRectMake(0, maxY(c1->frame()) + 15, w, kChartHeight));
-    g1->setFrame(CGRectMake(30, maxY(l1->frame()) + 5, g1->frame().size.width, g1->frame().size.height));
+    l1->setFrame(CGRectMake(0, CGRectGetMaxY(c1->frame()) + 15, w, kChartHeight));
+    g1->setFrame(CGRectMake(30, CGRectGetMaxY(l1->frame()) + 5, g1->frame().size.width, g1->frame().size.height));
     c2->sizeToFit();
-    c2->setFrame(CGRectMake(10, maxY(g1->frame()) + 15, w - 20, c2->frame().size.height));
-    l2->setFrame(CGRectMake(0, maxY(c2->frame()) + 15, w, kChartHeight));
-    g2->setFrame(CGRectMake(30, maxY(l2->frame()) + 5, g2->frame().size.width, g2->frame().size.height));
-    wrapper->setFrame(CGRectMake(0, maxY(summary->frame()) + 15, w, maxY(g2->frame()) + 10));
+    c2->setFrame(CGRectMake(10, CGRectGetMaxY(g1->frame()) + 15, w - 20, c2->frame().size.height));
+    l2->setFrame(CGRectMake(0, CGRectGetMaxY(c2->frame()) + 15, w, kChartHeight));
+    g2->setFrame(CGRectMake(30, CGRectGetMaxY(l2->frame()) + 5, g2->frame().size.width, g2->frame().size.height));
+    wrapper->setFrame(CGRectMake(0, CGRectGetMaxY(summary->frame()) + 15, w, CGRectGetMaxY(g2->frame()) + 10));
 
     double bottom = 0;
-    for (const auto& sub : header->subviews()) bottom = std::max(bottom, maxY(sub->frame()));
+    for (const auto& sub : header->subviews()) bottom = std::max(bottom, CGRectGetMaxY(sub->frame()));
     CGRect hf = header->frame();
     hf.size.width = w;
     hf.size.height = bottom;

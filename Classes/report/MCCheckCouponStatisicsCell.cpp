@@ -5,7 +5,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 } // namespace
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
-double maxY(const CGRect& r) { return r.origin.y + r.size.height; }
 
 std::string monthText(const std::optional<std::string>& yyyyMM, const char* format) {
     if (!yyyyMM) return "";
@@ -149,19 +147,19 @@ void MCCouponEffectStatisticsVC::layoutContent() {
     if (!scroll || !top || !percent || !summary || !notice || !line || !chart || !legendWrapper || !surplus) return;
     const double w = scroll->bounds().size.width;
     percent->setFrame(CGRectMake(15, 10, w - 30, 44));
-    summary->setFrame(CGRectMake(15, maxY(percent->frame()), w - 30, summaryHeight_));
-    notice->setFrame(CGRectMake(15, maxY(summary->frame()), w - 30, 30));
-    top->setFrame(CGRectMake(0, 0, w, maxY(notice->frame()) + 10));
+    summary->setFrame(CGRectMake(15, CGRectGetMaxY(percent->frame()), w - 30, summaryHeight_));
+    notice->setFrame(CGRectMake(15, CGRectGetMaxY(summary->frame()), w - 30, 30));
+    top->setFrame(CGRectMake(0, 0, w, CGRectGetMaxY(notice->frame()) + 10));
     line->setFrame(CGRectMake(0, top->bounds().size.height - 0.5, w, 0.5));
-    chart->setFrame(CGRectMake(0, maxY(top->frame()) + 10, w, kChartHeight));
+    chart->setFrame(CGRectMake(0, CGRectGetMaxY(top->frame()) + 10, w, kChartHeight));
     double legendHeight = 10;
     if (auto legend = legend_.lock()) {
         legend->setFrame(CGRectMake(30, 0, legend->frame().size.width, legend->frame().size.height));
         legendHeight = legend->frame().size.height + 10;
     }
-    legendWrapper->setFrame(CGRectMake(0, maxY(chart->frame()), w, legendHeight));
-    surplus->setFrame(CGRectMake(0, maxY(legendWrapper->frame()) + 10, w, 44));
-    scroll->setContentSize(CGSizeMake(w, maxY(surplus->frame()) + 20));
+    legendWrapper->setFrame(CGRectMake(0, CGRectGetMaxY(chart->frame()), w, legendHeight));
+    surplus->setFrame(CGRectMake(0, CGRectGetMaxY(legendWrapper->frame()) + 10, w, 44));
+    scroll->setContentSize(CGSizeMake(w, CGRectGetMaxY(surplus->frame()) + 20));
 }
 
 void MCCouponEffectStatisticsVC::loadReturnCouponStatistics() {

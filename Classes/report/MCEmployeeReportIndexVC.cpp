@@ -16,7 +16,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> label(UIView& parent, const CGRect& frame, const std::string& text, const UIFontPtr& font,
                                const UIColorPtr& colour) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> addLabel(UIView& parent, double size, const UIColorPtr& color) {
     auto label = std::make_shared<UILabel>();

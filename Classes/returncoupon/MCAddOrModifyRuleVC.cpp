@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCDBManager.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kSettingStoryboard = "Setting";
 } // namespace
 
 void MCAddOrModifyRuleVC::registerStoryboard() {

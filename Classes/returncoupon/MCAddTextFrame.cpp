@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCAddTextFrame.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIFont.h"
@@ -6,7 +7,6 @@
 
 namespace {
 
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
 // The picture's rectangle scaled to the block's width (empty without a
 // picture, or for one with no area).

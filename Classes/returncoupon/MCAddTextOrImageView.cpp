@@ -11,7 +11,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 // One choice of the sheet: an icon over its title.
 std::shared_ptr<UIView> choice(const std::string& image, const std::string& title) {

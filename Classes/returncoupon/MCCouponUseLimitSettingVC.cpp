@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kSettingStoryboard = "Setting";
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 } // namespace
 
 void MCCouponUseLimitSettingVC::registerStoryboard() {

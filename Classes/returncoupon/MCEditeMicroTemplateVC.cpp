@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
@@ -39,7 +40,6 @@ constexpr double kRefusalTime = 1.5;
 constexpr double kRuleFontSize = 12;
 constexpr double kNoPictureHeight = 40;
 
-double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 
 std::string textOf(const std::optional<std::string>& s) { return s.value_or(""); }
 

@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCEditeRuleVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -17,13 +18,11 @@
 
 namespace {
 
-constexpr const char* kSettingStoryboard = "Setting";
 constexpr double kStatusBarHeight = 20;
 constexpr double kNavigationBarHeight = 44;
 constexpr double kRowHeight = 60;
 constexpr double kMessageTime = 0.75;
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
 bool isSmallScreen() {

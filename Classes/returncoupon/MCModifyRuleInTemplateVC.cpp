@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/UTF16.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kSettingStoryboard = "Setting";
 constexpr double kMargin = 10;
 } // namespace
 

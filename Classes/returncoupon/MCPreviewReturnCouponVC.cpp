@@ -19,18 +19,17 @@ namespace {
 
 constexpr const char* kActivityFailedText = "获取微官网状态失败!";
 constexpr const char* kPreviewFailedText = "获取预览失败!";
-constexpr const char* kSubmittingText = "正在提交，请稍候...";
+constexpr const char* kPreviewSubmittingText = "正在提交，请稍候...";
 constexpr const char* kPublishedText = "发布成功!";
 constexpr const char* kPublishFailedText = "发布失败!";
 constexpr const char* kSwitchingText = "同步活动信息中，请稍候...";
 constexpr const char* kSwitchFailedText = "修改失败!";
-constexpr double kMessageTime = 1.5;
+constexpr double kPreviewMessageTime = 1.5;
 constexpr double kShortMessageTime = 0.75;
 
 constexpr double kPushRowHeight = 50;
 constexpr double kButtonRowHeight = 54;
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UIButton> actionButton(const char* title) {
     auto b = UIButton::buttonWithType(UIButtonType::Custom);
@@ -182,7 +181,7 @@ void MCPreviewReturnCouponVC::activityArrived(const std::shared_ptr<MCReturnCoup
         if (hud_ && hud_->isShown() && hud_->mode() != ProgressHudMode::Text)
             hideWithError(hud_, kActivityFailedText);
         else
-            showMessage(kActivityFailedText, kMessageTime);
+            showMessage(kActivityFailedText, kPreviewMessageTime);
         return;
     }
     const bool shown = activity->showMicroweb == "1";
@@ -246,7 +245,7 @@ void MCPreviewReturnCouponVC::save() {
     // One publication at a time: a second answer would go back twice.
     if (saving_) return;
     saving_ = true;
-    hud_ = showHud(kSubmittingText, view());
+    hud_ = showHud(kPreviewSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
         params ? *params : MCSavePreviewParam{}, [weak](const std::string& code) {

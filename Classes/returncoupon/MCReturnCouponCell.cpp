@@ -4,7 +4,6 @@
 #include "Platform/UIKit/UIFont.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 } // namespace
 
 MCReturnCouponCell::MCReturnCouponCell(UITableViewCellStyle style, const std::string& reuseIdentifier)

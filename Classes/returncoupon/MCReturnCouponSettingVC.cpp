@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCReturnCouponSettingVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAlertView.h"
@@ -28,7 +29,6 @@
 #include <cmath>
 
 namespace {
-constexpr const char* kSettingStoryboard = "Setting";
 constexpr const char* kNetworkMessage = "亲，您的网络不太顺畅哦~";
 constexpr const char* kNoCombineNote = "*使用本券不再同时享受本店其他优惠";
 constexpr double kSide = 15;
@@ -36,7 +36,6 @@ constexpr double kRuleLine = 18;
 constexpr double kUseLimitLine = 20;
 constexpr double kUseLimitFontSize = 14;
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> label(const std::string& text, double size, const UIColorPtr& colour) {
     auto l = std::make_shared<UILabel>();

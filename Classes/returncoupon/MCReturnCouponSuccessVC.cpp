@@ -12,7 +12,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UIView> hairline(double y, double width) {
     auto line = std::make_shared<UIView>(CGRectMake(0, y, width, 0.5));

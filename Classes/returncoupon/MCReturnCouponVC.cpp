@@ -23,7 +23,6 @@
 #include <limits>
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 MCReturnCouponVC::Rules orEmpty(const std::shared_ptr<MCReturnCouponInfo>& activity) {
     return activity && activity->rules ? *activity->rules : MCReturnCouponVC::Rules{};

@@ -5,7 +5,6 @@
 #include "Platform/UIKit/UIFont.h"
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> label(double size, const UIColorPtr& colour) {
     auto l = std::make_shared<UILabel>();

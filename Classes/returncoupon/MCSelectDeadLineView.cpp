@@ -12,7 +12,6 @@
 
 namespace {
 constexpr double kBarHeight = 44;
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 } // namespace
 
 std::vector<std::string> MCSelectDeadLineView::dayCounts() {

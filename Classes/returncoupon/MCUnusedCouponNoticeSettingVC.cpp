@@ -8,7 +8,6 @@
 
 namespace {
 
-double maxY(const CGRect& r) { return r.origin.y + r.size.height; }
 
 std::shared_ptr<MCUnusedCouponNoticeSettingCellData> choice(const char* title, NSInteger scope) {
     auto data = std::make_shared<MCUnusedCouponNoticeSettingCellData>();
@@ -46,12 +45,12 @@ void MCUnusedCouponNoticeSettingVC::setupTableView() {
     lead->setTextAlignment(NSTextAlignment::Center);
     lead->setTextColor(UIColor::colorWithWhite(0, 0.8));
     header->addSubview(lead);
-    auto ask = std::make_shared<UILabel>(CGRectMake(30, maxY(lead->frame()) + 5, w - 60, 30));
+    auto ask = std::make_shared<UILabel>(CGRectMake(30, CGRectGetMaxY(lead->frame()) + 5, w - 60, 30));
     ask->setText(std::string("请选择要提醒的客户"));
     ask->setFont(UIFont::systemFontOfSize(14));
     ask->setTextColor(UIColor::colorWithWhite(0, 0.95));
     header->addSubview(ask);
-    header->setFrame(CGRectMake(0, 0, w, maxY(ask->frame())));
+    header->setFrame(CGRectMake(0, 0, w, CGRectGetMaxY(ask->frame())));
     table->setTableHeaderView(header);
 
     auto footer = std::make_shared<UIView>(CGRectMake(0, 0, w, 0));
@@ -61,7 +60,7 @@ void MCUnusedCouponNoticeSettingVC::setupTableView() {
     note->setTextAlignment(NSTextAlignment::Center);
     note->setTextColor(UIColor::colorWithWhite(0, 0.56));
     footer->addSubview(note);
-    auto send = std::make_shared<UIButton>(CGRectMake(30, maxY(note->frame()), w - 60, 44));
+    auto send = std::make_shared<UIButton>(CGRectMake(30, CGRectGetMaxY(note->frame()), w - 60, 44));
     send->setBackgroundColor(UIColor::colorWithRed(50 / 255.0, 177 / 255.0, 108 / 255.0, 1));
     send->setTitle(std::string("发送"), UIControlStateNormal);
     send->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
@@ -73,7 +72,7 @@ void MCUnusedCouponNoticeSettingVC::setupTableView() {
     }, UIControlEventTouchUpInside);
     footer->addSubview(send);
     sendButton_ = send;
-    footer->setFrame(CGRectMake(0, 0, w, maxY(send->frame()) + 10));
+    footer->setFrame(CGRectMake(0, 0, w, CGRectGetMaxY(send->frame()) + 10));
     table->setTableFooterView(footer);
 }
 

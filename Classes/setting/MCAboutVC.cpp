@@ -1,4 +1,5 @@
 #include "Classes/setting/MCAboutVC.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCAppInfo.h"
@@ -30,10 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSettingStoryboard = "Setting";
 constexpr double kLookupTimeout = 40.0;
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 // Every path below the folder, at any depth, parents before their contents.
 // Symbolic links are listed but never entered.

@@ -14,7 +14,6 @@
 #include <cmath>
 
 namespace {
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 constexpr double kCountHeight = 20;
 constexpr double kCountWidth = 150;
 constexpr double kCountRight = 10;

@@ -13,7 +13,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 // The three phone screens the header is made for: 640 x 960 and 640 x 1136
 // pixels (320 x 480 and 320 x 568 points), and every other.

@@ -1,4 +1,5 @@
 #include "Classes/setting/MCBossAuthManager.h"
+#include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCHttpUtil.h"
@@ -35,7 +36,6 @@ const Json& dataOf(const Json& reply) {
     return it == reply.end() ? none : *it;
 }
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(std::string()); }
 
 Json deviceParams(const MCAuthorizedDevice& device) {
     return {{"authId", text(device.idStr)},

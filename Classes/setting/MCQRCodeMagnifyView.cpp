@@ -12,7 +12,6 @@ constexpr double kCardWidth = 290;
 constexpr double kCardHeight = 350;
 constexpr double kButtonHeight = 44;
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 } // namespace
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-UIColorPtr rgb(int r, int g, int b, double a = 1.0) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
 bool isSmallScreen() {

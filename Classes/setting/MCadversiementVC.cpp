@@ -18,7 +18,6 @@ constexpr double kButtonTop = 95;
 constexpr double kButtonHeight = 32;
 constexpr double kTextTop = 142;
 
-UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<UILabel> caption(const std::string& text, const CGRect& frame) {
     auto label = std::make_shared<UILabel>(frame);

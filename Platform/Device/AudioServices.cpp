@@ -5,14 +5,14 @@
 #include <unistd.h>
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_audioMutex;
 std::vector<SystemSoundID> g_played;
 constexpr std::size_t kKeep = 1000;
 } // namespace
 
 void AudioServicesPlaySystemSound(SystemSoundID soundID) {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_audioMutex);
         if (g_played.size() >= kKeep) g_played.erase(g_played.begin());
         g_played.push_back(soundID);
     }
@@ -24,11 +24,11 @@ void AudioServicesPlaySystemSound(SystemSoundID soundID) {
 }
 
 std::vector<SystemSoundID> AudioServicesPlayedSystemSounds() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_audioMutex);
     return g_played;
 }
 
 void AudioServicesResetForTesting() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_audioMutex);
     g_played.clear();
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_identityMutex;
 std::optional<std::string> g_identifier;
 
 bool isUuidText(const std::string& s) {
@@ -41,7 +41,7 @@ std::string newUuid() {
 namespace DeviceIdentity {
 
 std::string identifierForVendor() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_identityMutex);
     if (g_identifier) return *g_identifier;
     const auto path = DataDirectory::file("device_identifier");
     {
@@ -79,7 +79,7 @@ std::string machineIdentifier() {
 }
 
 void resetForTesting() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_identityMutex);
     g_identifier.reset();
 }
 

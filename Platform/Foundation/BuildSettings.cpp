@@ -149,11 +149,11 @@ void applyFile(Values& values, const std::filesystem::path& file) {
     }
 }
 
-std::mutex g_mutex;
+std::mutex g_settingsMutex;
 std::shared_ptr<const Values> g_current;
 
 std::shared_ptr<const Values> currentValues() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_settingsMutex);
     if (!g_current)
         g_current = std::make_shared<const Values>(
             BuildSettings::load(DataDirectory::file(BuildSettings::kSettingsFileName)));
@@ -209,6 +209,6 @@ std::string BuildSettings::simulatedPrinters() { return currentValues()->simulat
 std::int64_t BuildSettings::maxReplyBytes() { return std::stoll(currentValues()->maxReplyBytes); }
 
 void BuildSettings::resetForTesting() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_settingsMutex);
     g_current.reset();
 }

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Platform/Foundation/NSBundle.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ fs::path NSBundle::locateResources(const fs::path& programDir) {
         fs::path beside = programDir / "Resources";
         if (isDirectory(beside)) return beside;
     }
-    return fs::path(MC_SOURCE_RESOURCES_DIR);
+    return fs::path(buildpaths::sourceDir()) / "Resources";
 }
 
 std::shared_ptr<NSBundle> NSBundle::mainBundle() {

@@ -7,7 +7,7 @@
 #include <mutex>
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_dateMutex;
 bool g_pinned = false;
 double g_pinnedSeconds = 0;
 double g_loopAnchor = 0;
@@ -15,7 +15,7 @@ double g_loopAnchor = 0;
 
 NSDate NSDate::now() {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_dateMutex);
         if (g_pinned) {
             const double loopNow = RunLoop::main().now();
             if (loopNow < g_loopAnchor) g_loopAnchor = loopNow; // the loop was reset: keep the pinned day
@@ -27,13 +27,13 @@ NSDate NSDate::now() {
 }
 
 void NSDate::setNowForTesting(NSDate date) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dateMutex);
     g_pinned = true;
     g_pinnedSeconds = date.seconds_;
     g_loopAnchor = RunLoop::main().now();
 }
 
 void NSDate::clearNowForTesting() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dateMutex);
     g_pinned = false;
 }

@@ -9,7 +9,7 @@
 #include <mutex>
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_reachabilityMutex;
 std::optional<NetworkStatus> g_override;
 
 std::optional<NetworkStatus> fromEnvironment() {
@@ -22,7 +22,7 @@ std::optional<NetworkStatus> fromEnvironment() {
 }
 
 std::optional<NetworkStatus> pinned() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_reachabilityMutex);
     if (g_override) return g_override;
     return fromEnvironment();
 }
@@ -60,6 +60,6 @@ NetworkStatus Reachability::localWiFiStatus() {
 }
 
 void Reachability::setOverrideForTesting(std::optional<NetworkStatus> status) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_reachabilityMutex);
     g_override = status;
 }

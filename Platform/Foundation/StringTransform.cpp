@@ -20,7 +20,7 @@ std::string utf8(const icu::UnicodeString& s) { return icutext::toUtf8(s); }
 
 // Transliterators are costly to build: one per id, kept (guarded, as they are
 // not safe for concurrent use).
-std::mutex g_mutex;
+std::mutex g_transformMutex;
 std::map<std::string, std::unique_ptr<icu::Transliterator>, std::less<>>& cache() {
     static std::map<std::string, std::unique_ptr<icu::Transliterator>, std::less<>> c;
     return c;
@@ -208,7 +208,7 @@ bool hanToLatinIsFast() {
 }
 
 std::optional<std::string> transliterate(std::string_view text, std::string_view transformId) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_transformMutex);
     auto it = cache().find(transformId);
     if (it == cache().end()) {
         UErrorCode status = U_ZERO_ERROR;

@@ -58,3 +58,5 @@ UIColorPtr UIColorInterpolate(const UIColorPtr& a, const UIColorPtr& b, double t
     return UIColor::colorWithRed(mix(ca->red(), cb->red()), mix(ca->green(), cb->green()), mix(ca->blue(), cb->blue()),
                                  mix(ca->alpha(), cb->alpha()));
 }
+
+UIColorPtr rgb(int r, int g, int b, double a) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }

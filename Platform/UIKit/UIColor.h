@@ -51,4 +51,7 @@ private:
 // nil-aware equality: two nils are equal; nil differs from any colour.
 bool UIColorEqual(const UIColorPtr& a, const UIColorPtr& b);
 // Linear blend in RGBA space (t = 0 gives a, 1 gives b); nil counts as clear.
+// A colour of 0-255 channels, the way the screens write their colours.
+UIColorPtr rgb(int r, int g, int b, double a = 1.0);
+
 UIColorPtr UIColorInterpolate(const UIColorPtr& a, const UIColorPtr& b, double t);

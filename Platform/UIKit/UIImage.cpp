@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Platform/UIKit/UIImage.h"
 
 #include "Platform/UIKit/CGContext.h"
@@ -63,11 +64,7 @@ std::string UIImage::imagesDirectory() {
         const QString beside = QCoreApplication::applicationDirPath() + "/Resources/images";
         if (QFileInfo(beside).isDir()) return beside.toStdString();
     }
-#ifdef MC_SOURCE_RESOURCES_DIR
-    return std::string(MC_SOURCE_RESOURCES_DIR) + "/images";
-#else
-    return "Resources/images";
-#endif
+    return std::string(buildpaths::sourceDir()) + "/Resources/images";
 }
 
 UIImagePtr UIImageNamedImpl(const std::string& name) {

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Tests/support/StoreSim.h"
 
 #include "Platform/Foundation/Reachability.h"
@@ -38,7 +39,7 @@ int readPort(const std::string& file) {
 StoreSim::StoreSim() : StoreSim(Options{}) {}
 
 StoreSim::StoreSim(const Options& options) {
-    const std::string exe = MC_STORE_SIM_PATH;
+    const std::string exe = std::string(buildpaths::binaryDir()) + "/store-sim";
     if (exe.empty()) throw std::runtime_error("store-sim was not built");
     // A folder of its own under $TMPDIR, watched for the port file.
     std::string tmpl = (std::filesystem::temp_directory_path() / "store-sim-XXXXXX").string();

@@ -1,6 +1,7 @@
 // The store simulator as the demo runs it: one address across runs, its world
 // kept in a state file, and the control call that authorises a device.
 
+#include "Platform/Foundation/BuildPaths.h"
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"
 
@@ -216,7 +217,7 @@ TEST_F(StoreSimStateTest, ADamagedStateFileIsSetAsideWithAMessage) {
 
 TEST_F(StoreSimStateTest, ATakenPortIsRefusedWithAClearMessage) {
     StoreSim first;
-    const std::string cmd = std::string("timeout 10 ") + MC_STORE_SIM_PATH + " --port " + std::to_string(first.port()) + " 2>&1";
+    const std::string cmd = std::string("timeout 10 ") + std::string(buildpaths::binaryDir()) + "/store-sim" + " --port " + std::to_string(first.port()) + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string out;

@@ -1,5 +1,6 @@
 // build/ticket: the bytes of one ticket as the print manager writes them.
 
+#include "Platform/Foundation/BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -17,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ticketsDir() { return fs::path(MC_SOURCE_RESOURCES_DIR).parent_path() / "Tests/Classes/print/tickets"; }
+fs::path ticketsDir() { return fs::path(buildpaths::sourceDir()) / "Tests/Classes/print/tickets"; }
 
-std::string readFile(const fs::path& path) {
+std::string ticketToolReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
@@ -35,7 +36,7 @@ ToolRun runTicket(const std::vector<std::string>& args) {
     QProcess process;
     QStringList list;
     for (const auto& a : args) list << QString::fromStdString(a);
-    process.start(QString::fromUtf8(MC_TICKET_TOOL_PATH), list);
+    process.start(QString::fromStdString(std::string(buildpaths::binaryDir()) + "/ticket"), list);
     ToolRun run;
     if (!process.waitForFinished(30000)) return run;   // a bound, not a wait on the clock
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -67,7 +68,7 @@ TEST(TicketTool, WritesTheBytesOfTheProgramsTicketBuilders) {
     for (const auto& c : cases) {
         const ToolRun run = runTicket(c.args);
         EXPECT_EQ(run.exitCode, 0) << c.golden << ": " << run.err;
-        EXPECT_EQ(run.out, readFile(ticketsDir() / c.golden)) << c.golden;
+        EXPECT_EQ(run.out, ticketToolReadFile(ticketsDir() / c.golden)) << c.golden;
     }
 
     const ToolRun text = runTicket({"kitchen", sample, "--time", kTime, "--text", "--employee", ""});

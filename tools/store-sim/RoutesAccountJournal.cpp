@@ -26,11 +26,6 @@
 namespace sim {
 namespace {
 
-bool plainId(const std::string& id) {
-    return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-';
-    });
-}
 
 Json accountData(World& w, const std::string& entId) {
     const auto file = std::filesystem::path(w.fixturesDir()) / "account" / (entId + ".json");
@@ -39,16 +34,6 @@ Json accountData(World& w, const std::string& entId) {
     return Json::parse(in); // a broken fixture is the simulator's error (500)
 }
 
-// A whole number of 1 to 18 digits, else nothing.
-std::optional<std::int64_t> wholeNumber(const std::string& s) {
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
 
 std::int64_t fen(const Json& entry, const char* key) {
     return wholeNumber(entry.value(key, "0")).value_or(0);

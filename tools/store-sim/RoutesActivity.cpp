@@ -65,12 +65,6 @@ std::string templateIdOf(const Json& entry) {
     return entry.value("templateId", "");
 }
 
-bool plainId(const std::string& id) {
-    if (id.empty()) return false;
-    for (unsigned char ch : id)
-        if (!std::isalnum(ch) && ch != '_' && ch != '-') return false;
-    return true;
-}
 
 // The activity state of one store.
 Json& activityStore(World& w, const std::string& entId) {
@@ -109,16 +103,6 @@ Json& activityStore(World& w, const std::string& entId) {
     return all[entId];
 }
 
-// A whole number of at most 9 digits (leading zeros allowed), else nothing.
-std::optional<std::int64_t> wholeNumber(const std::string& s) {
-    if (s.empty() || s.size() > 9) return std::nullopt;
-    std::int64_t n = 0;
-    for (char ch : s) {
-        if (ch < '0' || ch > '9') return std::nullopt;
-        n = n * 10 + (ch - '0');
-    }
-    return n;
-}
 
 std::optional<std::string> textField(const Json& o, const char* key) {
     if (!o.contains(key) || !o[key].is_string()) return std::nullopt;
@@ -127,7 +111,7 @@ std::optional<std::string> textField(const Json& o, const char* key) {
 
 bool inRange(const std::optional<std::string>& s, std::int64_t low, std::int64_t high) {
     if (!s) return false;
-    const auto n = wholeNumber(*s);
+    const auto n = wholeNumber(*s, 9);
     return n && *n >= low && *n <= high;
 }
 
@@ -186,7 +170,7 @@ std::optional<Json> checkedRules(const std::string& text, const Json& oldRules, 
             refusal = fail("01", "返券规则不正确");
             return std::nullopt;
         }
-        if (!thresholds.insert(*wholeNumber(*textField(r, "amount"))).second) {
+        if (!thresholds.insert(*wholeNumber(*textField(r, "amount"), 9)).second) {
             refusal = fail("02", "不能设置相同消费额的返券规则");
             return std::nullopt;
         }

@@ -15,6 +15,7 @@
 // window.
 
 #include "Sim.h"
+#include "OrderStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,11 +30,6 @@
 namespace sim {
 namespace {
 
-bool plainId(const std::string& id) {
-    return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-';
-    });
-}
 
 // The coupon data of one store, read from its fixture file on first use.
 Json& couponStore(World& w, const std::string& entId) {
@@ -56,16 +52,6 @@ Json& couponStore(World& w, const std::string& entId) {
     return all[entId];
 }
 
-// A whole number of at most 18 digits, else nothing.
-std::optional<std::int64_t> wholeNumber(const std::string& s) {
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
 
 // An amount typed by the staff: digits with at most two decimals.
 bool wholeOrDecimal(const std::string& s) {
@@ -100,14 +86,6 @@ Json recordPage(Call& c, World& w) {
     return ok({{"data", data}});
 }
 
-std::string chinaNow() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + 8 * 3600;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 // Sends coupons to a diner: "params" is {"data": [lines]}, each line with
 // "coupon_content" (or "couponContent") and "count" (and the diner's phone as

@@ -28,7 +28,6 @@
 namespace sim {
 namespace {
 
-Json badField() { return fail("01", "参数错误"); }
 
 // The menu of the session's store, read from its fixture on first use.
 Json& menuOf(World& w, const std::string& entId) {
@@ -95,13 +94,6 @@ bool isSystemGroup(const Json& group) {
     return (type >= 1 && type <= 4) || group.value("dishGroupName", "") == "精选套餐";
 }
 
-// Whole fen: digits only, at most 12.
-std::optional<long long> wholeFen(const std::string& text) {
-    if (text.empty() || text.size() > 12) return std::nullopt;
-    for (unsigned char ch : text)
-        if (!std::isdigit(ch)) return std::nullopt;
-    return std::stoll(text);
-}
 
 // Yuan as a JSON number (12.5, 12, 0.05) to whole fen; nullopt for anything
 // else, a negative amount or more than two decimals.

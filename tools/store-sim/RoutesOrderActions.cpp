@@ -27,7 +27,6 @@
 namespace sim {
 namespace {
 
-Json badField() { return fail("01", "参数错误"); }
 
 bool hasAll(const Call& c, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
@@ -38,13 +37,6 @@ bool hasAll(const Call& c, std::initializer_list<const char*> keys) {
 bool isStatus(const std::string& s) { return s == "00" || s == "01" || s == "05" || s == "06" || s == "10"; }
 bool isCurrentStatus(const std::string& s) { return s == "00" || s == "01" || s == "05"; }
 
-// Whole fen as the form carries them: digits only, at most 12.
-std::optional<long long> wholeFen(const std::string& text) {
-    if (text.empty() || text.size() > 12) return std::nullopt;
-    for (unsigned char ch : text)
-        if (!std::isdigit(ch)) return std::nullopt;
-    return std::stoll(text);
-}
 
 long long fenOf(const Json& order, const char* key) {
     const auto it = order.find(key);

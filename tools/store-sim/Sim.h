@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -66,6 +68,14 @@ struct Call {
 // What a route answers: a JSON envelope. Helpers fill returnCode / returnMsg.
 Json ok(Json extra = Json::object());
 Json fail(const std::string& code, const std::string& msg);
+// The reply to a missing or malformed field.
+Json badField();
+// An id that may name a fixture file: letters, digits, "_" and "-".
+bool plainId(const std::string& id);
+// A whole number of 1 to maxDigits digits (leading zeros allowed), else nothing.
+std::optional<std::int64_t> wholeNumber(const std::string& s, std::size_t maxDigits = 18);
+// Whole fen: digits only, at most 12.
+std::optional<long long> wholeFen(const std::string& text);
 
 using Handler = std::function<Json(Call&, World&)>;
 

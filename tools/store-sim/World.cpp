@@ -1,5 +1,7 @@
 #include "Sim.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,6 +37,31 @@ Json ok(Json extra) {
 
 Json fail(const std::string& code, const std::string& msg) {
     return {{"returnCode", code}, {"returnMsg", msg}};
+}
+
+Json badField() { return fail("01", "参数错误"); }
+
+bool plainId(const std::string& id) {
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-';
+    });
+}
+
+std::optional<std::int64_t> wholeNumber(const std::string& s, std::size_t maxDigits) {
+    if (s.empty() || s.size() > maxDigits) return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::optional<long long> wholeFen(const std::string& text) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    for (unsigned char ch : text)
+        if (!std::isdigit(ch)) return std::nullopt;
+    return std::stoll(text);
 }
 
 std::vector<Route>& routeTable() {

@@ -10,6 +10,7 @@
 // or SIGTERM, and when the process that started it ends (a test runner killed
 // for running too long must not leave a simulator behind).
 
+#include "Platform/Foundation/BuildPaths.h"
 #include "Server.h"
 
 #include <csignal>
@@ -24,9 +25,6 @@
 #include <string>
 #include <thread>
 
-#ifndef STORE_SIM_FIXTURES_DIR
-#define STORE_SIM_FIXTURES_DIR "fixtures"
-#endif
 
 namespace {
 constexpr int kDefaultPort = 8090;
@@ -41,7 +39,7 @@ int main(int argc, char** argv) {
     int port = kDefaultPort;
     std::string portFile;
     std::string stateFile;
-    std::string fixtures = STORE_SIM_FIXTURES_DIR;
+    std::string fixtures = std::string(buildpaths::sourceDir()) + "/tools/store-sim/fixtures";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();

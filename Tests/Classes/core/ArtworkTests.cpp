@@ -1,5 +1,6 @@
 // Every picture the screens ask for by a fixed name is in Resources/images
 // and loads: a missing file would leave a button or a badge blank.
+#include "Platform/Foundation/BuildPaths.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Tests/support/TestEnvironment.h"
 
@@ -30,7 +31,7 @@ std::set<std::string> namedImagesInSources(const std::filesystem::path& root) {
 }
 
 TEST(Artwork, EveryImageNamedInTheAppLoads) {
-    const std::filesystem::path classes = std::filesystem::path(MC_SOURCE_RESOURCES_DIR).parent_path() / "Classes";
+    const std::filesystem::path classes = std::filesystem::path(buildpaths::sourceDir()) / "Classes";
     const auto names = namedImagesInSources(classes);
     ASSERT_GT(names.size(), 50u) << "the scan of " << classes << " found too few names";
     for (const auto& name : names) EXPECT_TRUE(UIImage::imageNamed(name)) << "no picture \"" << name << "\"";

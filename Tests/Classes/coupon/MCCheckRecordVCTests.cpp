@@ -20,7 +20,7 @@
 namespace {
 
 // 2026-05-02 12:00:00 in the store's time zone.
-const NSDate kNow = NSDate::dateWithTimeIntervalSince1970(1777694400.0);
+const NSDate kCheckRecordVCNow = NSDate::dateWithTimeIntervalSince1970(1777694400.0);
 constexpr const char* kPagePath = "/web/catering/queryVerifyCouponRecord.action";
 
 Json record(const std::string& useTime, const std::string& deskNo, const std::string& sameDay = "9",
@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         CouponScreenTest::SetUp();
         MCDateUtil::resetForTesting();
-        NSDate::setNowForTesting(kNow);
+        NSDate::setNowForTesting(kCheckRecordVCNow);
         MCCheckRecordVC::registerStoryboard();
         ASSERT_TRUE(signInOneStoreBoss());
     }

@@ -79,7 +79,7 @@ std::string rows(const MCCouponChoice::Frames& frames) {
     return s;
 }
 
-std::string ids(const Coupons& coupons) {
+std::string couponChoiceIds(const Coupons& coupons) {
     std::string s;
     for (const auto& c : coupons) s += (s.empty() ? "" : " ") + c->id.value_or("?");
     return s;
@@ -292,8 +292,8 @@ TEST(MCCouponChoice, ExpansionHandsOnAsManyInstancesAsEachRowCounts) {
     choice.tapRow(0, 0);
     auto x = choice.expand();
     ASSERT_TRUE(x);
-    EXPECT_EQ(ids(x->showBeans), "a1 n1");
-    EXPECT_EQ(ids(x->verifyBeans), "a1 n1 a2 a3 n2");
+    EXPECT_EQ(couponChoiceIds(x->showBeans), "a1 n1");
+    EXPECT_EQ(couponChoiceIds(x->verifyBeans), "a1 n1 a2 a3 n2");
     EXPECT_EQ(x->couponCount, 5);
     EXPECT_EQ(x->verifyBeans.size(), static_cast<std::size_t>(x->couponCount));
 
@@ -303,7 +303,7 @@ TEST(MCCouponChoice, ExpansionHandsOnAsManyInstancesAsEachRowCounts) {
     choice.stepped(0, -1);
     x = choice.expand();
     ASSERT_TRUE(x);
-    EXPECT_EQ(ids(x->verifyBeans), "a1 n1 a2 n2");
+    EXPECT_EQ(couponChoiceIds(x->verifyBeans), "a1 n1 a2 n2");
     EXPECT_EQ(x->couponCount, 4);
     EXPECT_EQ(coupons[0]->count, "2");
 }
@@ -318,7 +318,7 @@ TEST(MCCouponChoice, ExpansionOfTheSingleRowAndOfNothing) {
     choice.tapSingle();
     auto x = choice.expand();
     ASSERT_TRUE(x);
-    EXPECT_EQ(ids(x->verifyBeans), "c");
+    EXPECT_EQ(couponChoiceIds(x->verifyBeans), "c");
     EXPECT_EQ(x->couponCount, 1);
 }
 

@@ -27,7 +27,7 @@ using Records = std::vector<std::shared_ptr<MCSendCouponInfo>>;
 // 2026-11-12 20:00:00 in Asia/Shanghai: the last day of E1001's returned coupons.
 const NSDate kToday = NSDate::dateWithTimeIntervalSince1970(1794484800.0);
 
-std::shared_ptr<MCSendCouponInfo> record(const std::string& creatTime, const std::string& phone,
+std::shared_ptr<MCSendCouponInfo> sentRecord(const std::string& creatTime, const std::string& phone,
                                          const std::string& consume, const Json& coupons,
                                          const std::string& version = "1") {
     return MCSendCouponInfo::kt_instanceWithDictionary({{"id", "T" + version},
@@ -157,10 +157,10 @@ TEST_F(ReturnRecordTest, ShowsTheDownloadedRecordsByDayAndReloadsAsPagesArrive) 
 
 TEST_F(ReturnRecordTest, DaySumsCountWholeNumbersAndShowTheStoredAmount) {
     open();
-    save({record("2026-11-10 12:00:00", "13900000100", "120", lines({{"10", "2"}}), "1"),
-          record("2026-11-10 18:30:00", "13900000101", "35.5", lines({{"5", "1"}}), "2"),
-          record("2025-12-30 10:00:00", "13900000102", "60", lines({{"10", "1"}, {"20", "1"}}), "3"),
-          record("2026-11-09 09:00:00", "13900000103", "abc", Json("not json"), "4")});
+    save({sentRecord("2026-11-10 12:00:00", "13900000100", "120", lines({{"10", "2"}}), "1"),
+          sentRecord("2026-11-10 18:30:00", "13900000101", "35.5", lines({{"5", "1"}}), "2"),
+          sentRecord("2025-12-30 10:00:00", "13900000102", "60", lines({{"10", "1"}, {"20", "1"}}), "3"),
+          sentRecord("2026-11-09 09:00:00", "13900000103", "abc", Json("not json"), "4")});
     ASSERT_EQ(vc->tableView()->numberOfSections(), 3);
     EXPECT_EQ(vc->days(), (std::vector<std::string>{"2026-11-10", "2026-11-09", "2025-12-30"}));
     EXPECT_EQ(header(0), (std::vector<std::string>{"11-10", "返券:3", "消费:￥155"}));
@@ -187,9 +187,9 @@ TEST_F(ReturnRecordTest, DaySumsCountWholeNumbersAndShowTheStoredAmount) {
 
 TEST_F(ReturnRecordTest, ShortTimesAreShownWholeWithoutCrashing) {
     open();
-    save({record("2026-11", "1", "1", lines({{"10", "1"}}), "1"), record("", "2", "2", Json::array(), "2"),
-          record("2026-11-12 09", "3", "3", lines({{"10", "1"}}), "3"),
-          record("2026-11-12 07:05:00", "4", "4", Json::array(), "4")});
+    save({sentRecord("2026-11", "1", "1", lines({{"10", "1"}}), "1"), sentRecord("", "2", "2", Json::array(), "2"),
+          sentRecord("2026-11-12 09", "3", "3", lines({{"10", "1"}}), "3"),
+          sentRecord("2026-11-12 07:05:00", "4", "4", Json::array(), "4")});
     ASSERT_EQ(vc->days(), (std::vector<std::string>{"2026-11-12", "2026-11", ""}));
     EXPECT_EQ(header(1)[0], "2026-11");
     EXPECT_EQ(header(2)[0], "");
@@ -212,7 +212,7 @@ TEST_F(ReturnRecordTest, TheEmptyStateLeavesOnceRecordsCome) {
     settle();
     EXPECT_EQ(uitest::findAll<UIImageView>(*vc->view()).size(), 1u);
 
-    save({record("2026-11-12 10:00:00", "13900000100", "50", lines({{"10", "1"}}))});
+    save({sentRecord("2026-11-12 10:00:00", "13900000100", "50", lines({{"10", "1"}}))});
     EXPECT_FALSE(vc->emptyView());
     EXPECT_FALSE(uitest::findViewWithText(*vc->view(), "没有此类记录", false));
     EXPECT_EQ(rowCount(), 1u);
@@ -231,7 +231,7 @@ TEST_F(ReturnRecordTest, ARowsLayoutFollowsItsTimeAndCouponText) {
     Json manyLines = Json::array();
     for (int i = 0; i < 12; ++i) manyLines.push_back({{"couponContent", "10"}, {"count", "1"}});
     auto frame = std::make_shared<MCReturnRecordFrame>();
-    frame->setInfo(record("2026-11-11 09:15:00", "13900000100", "99", manyLines));
+    frame->setInfo(sentRecord("2026-11-11 09:15:00", "13900000100", "99", manyLines));
     EXPECT_EQ(frame->time(), "11-11 09:15");
     const double tw = kt_sizeWithFont(frame->time(), font).width;
     const double available = W - tw - 20;
@@ -425,7 +425,7 @@ TEST_F(RecordSwitcherTest, ThePushedDetailHidesTheTitleButtonUntilItIsPopped) {
 
 TEST_F(RecordSwitcherTest, TheReturnedCouponPageShowsTheStoredRecords) {
     ASSERT_TRUE(MCDBManager::sharedInstance()->saveReturnCouponRecordToDB(
-        {record("2026-11-12 10:00:00", "13900000100", "50", lines({{"10", "2"}}))}));
+        {sentRecord("2026-11-12 10:00:00", "13900000100", "50", lines({{"10", "2"}}))}));
     openSwitcher(std::nullopt);
     ASSERT_EQ(returnPage->days(), (std::vector<std::string>{"2026-11-12"}));
     EXPECT_TRUE(uitest::findViewWithText(*switcher->view(), "10元代金券 x2  "));

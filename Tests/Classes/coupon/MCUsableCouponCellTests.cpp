@@ -28,7 +28,7 @@ std::shared_ptr<MCCouponQueryResultBean> coupon(const std::string& couponType, c
     return c;
 }
 
-struct Recorder : MCUsableCouponCellDelegate {
+struct UsableCouponCellRecorder : MCUsableCouponCellDelegate {
     std::vector<std::pair<char, std::int32_t>> calls;
     void plus(MCUsableCouponCell&, UIButton&, std::int32_t type) override { calls.push_back({'+', type}); }
     void reduce(MCUsableCouponCell&, UIButton&, std::int32_t type) override { calls.push_back({'-', type}); }
@@ -123,7 +123,7 @@ TEST(MCUsableCouponCell, StepperStaysBetweenOneAndTheCountAndTellsTheDelegate) {
     cell->reduceClick();
     EXPECT_EQ(frame->selectCount, 3);
 
-    Recorder recorder;
+    UsableCouponCellRecorder recorder;
     cell->setDelegate(&recorder);
     uitest::tap(*cell->plusButton());
     EXPECT_EQ(frame->selectCount, 3) << "at the count already";

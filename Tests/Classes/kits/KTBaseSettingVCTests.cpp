@@ -21,11 +21,11 @@ public:
     }
 };
 
-struct Shown {
+struct BaseSettingVCShown {
     std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>();
     std::shared_ptr<Settings> screen = std::make_shared<Settings>();
     std::shared_ptr<KQNavigationController> nav;
-    explicit Shown(std::function<void(Settings&)> fill) {
+    explicit BaseSettingVCShown(std::function<void(Settings&)> fill) {
         screen->fill = std::move(fill);
         nav = std::make_shared<KQNavigationController>(screen);
         window->setRootViewController(nav);
@@ -41,7 +41,7 @@ TEST(KTBaseSettingVC, TapsRunTheOptionElsePushTheDestinationTitledAfterTheRow) {
     int options = 0;
     int made = 0;
     std::shared_ptr<KTSettingSwitchItem> sw;
-    Shown s([&](Settings& vc) {
+    BaseSettingVCShown s([&](Settings& vc) {
         auto g = std::make_shared<KTSettingGroup>();
         auto both = KTSettingArrowItem::itemWithIcon(std::nullopt, "两者都有", [&made] {
             ++made;
@@ -95,7 +95,7 @@ TEST(KTBaseSettingVC, HairlinesFollowTheLineType) {
         bool lines;
     };
     for (const Case c : {Case{2, true, true}, Case{1, true, true}, Case{0, false, false}}) {
-        Shown s([&](Settings& vc) {
+        BaseSettingVCShown s([&](Settings& vc) {
             auto g = std::make_shared<KTSettingGroup>();
             for (const char* t : {"一", "二", "三"}) g->settingItems.push_back(KTSettingArrowItem::itemWithTitle(t));
             vc.settingGroups().push_back(g);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kQueryPath = "/groupManage/queryDishGroup.action";
-constexpr const char* kSortPath = "/groupManage/sortDishGroup.action";
+constexpr const char* kCategaryManagerVCQueryPath = "/groupManage/queryDishGroup.action";
+constexpr const char* kCategaryManagerVCSortPath = "/groupManage/sortDishGroup.action";
 constexpr const char* kDeletePath = "/groupManage/deleteDishGroup.action";
 constexpr const char* kTransferPath = "/groupManage/transferDishGroup.action";
 
@@ -150,10 +150,10 @@ TEST_F(MCCategaryManagerVCTest, SortModeDragsAndMovesToTopThenSavesTheOrderTheSe
     const Names dragged = {"汤品饮品", "特色菜推荐", "凉菜", "精选套餐", "热菜", "主食", "餐位", "餐具"};
     EXPECT_EQ(shownGroups(), dragged);
     EXPECT_EQ(rowTexts(), dragged);
-    EXPECT_TRUE(sim->requestsTo(kSortPath).empty()) << "nothing is sent before 完成";
+    EXPECT_TRUE(sim->requestsTo(kCategaryManagerVCSortPath).empty()) << "nothing is sent before 完成";
 
     // A refusal keeps the sort mode and the dragged order.
-    sim->overridePath(kSortPath, {{"returnCode", "02"}, {"times", 1}});
+    sim->overridePath(kCategaryManagerVCSortPath, {{"returnCode", "02"}, {"times", 1}});
     tapHeaderButton(*screen->tableView(), "完成");
     settle();
     EXPECT_EQ(uitest::lastHudText(), "排序失败");
@@ -163,7 +163,7 @@ TEST_F(MCCategaryManagerVCTest, SortModeDragsAndMovesToTopThenSavesTheOrderTheSe
     sim->clearRequests();
     tapHeaderButton(*screen->tableView(), "完成");
     settle();
-    const auto sent = sim->requestsTo(kSortPath);
+    const auto sent = sim->requestsTo(kCategaryManagerVCSortPath);
     ASSERT_EQ(sent.size(), 1u);
     const Json order = Json::parse(sent[0]["params"]["sortDishGroup"].get<std::string>());
     ASSERT_TRUE(order.is_array());
@@ -194,15 +194,15 @@ TEST_F(MCCategaryManagerVCTest, CancellingASortBringsBackTheServersOrder) {
     EXPECT_FALSE(navigationBarHidden());
     settle();
     EXPECT_EQ(shownGroups(), kServerOrder);
-    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 2u);
-    EXPECT_TRUE(sim->requestsTo(kSortPath).empty());
+    EXPECT_EQ(sim->requestsTo(kCategaryManagerVCQueryPath).size(), 2u);
+    EXPECT_TRUE(sim->requestsTo(kCategaryManagerVCSortPath).empty());
     EXPECT_EQ(serverGroupNames(), kServerOrder);
 
     // A failing reload after a cancel leaves the rows as they were.
     tapHeaderButton(*screen->tableView(), "排序");
     dragRow(*screen->tableView(), 0, 2);
     const Names dragged = shownGroups();
-    sim->overridePath(kQueryPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kCategaryManagerVCQueryPath, {{"returnCode", "99"}, {"times", 1}});
     tapHeaderButton(*screen->tableView(), "取消");
     settle();
     EXPECT_EQ(shownGroups(), dragged);
@@ -359,7 +359,7 @@ TEST_F(MCCategaryManagerVCTest, PlaceholdersTellEmptyFailureAndNoNetworkApartAnd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->overridePath(kQueryPath, c.override);
+        sim->overridePath(kCategaryManagerVCQueryPath, c.override);
         open();
         ASSERT_TRUE(screen->existingLoadHud());
         EXPECT_EQ(screen->existingLoadHud()->status(), c.status);
@@ -370,13 +370,13 @@ TEST_F(MCCategaryManagerVCTest, PlaceholdersTellEmptyFailureAndNoNetworkApartAnd
             EXPECT_FALSE(uitest::isShown(*screen->existingLoadHud()->reloadBtn())) << "no reload button";
         } else {
             ASSERT_TRUE(uitest::isShown(*screen->existingLoadHud()->reloadBtn()));
-            sim->clearOverride(kQueryPath);
+            sim->clearOverride(kCategaryManagerVCQueryPath);
             uitest::tap(*screen->existingLoadHud()->reloadBtn());
             settle();
             EXPECT_EQ(shownGroups(), kServerOrder) << "the reload button loads again";
             EXPECT_FALSE(screen->addNewView()->isHidden());
         }
-        sim->clearOverride(kQueryPath);
+        sim->clearOverride(kCategaryManagerVCQueryPath);
         nav->popToRootViewControllerAnimated(false);
         testenv::advance(1);
         screen.reset();

@@ -12,11 +12,11 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr const char* kListPath = "/helpdesk/dishManage/querySoldOutDishes.action";
+constexpr const char* kSoldOutDishVCListPath = "/helpdesk/dishManage/querySoldOutDishes.action";
 constexpr const char* kStatusPath = "/helpdesk/dishManage/queryAutoSetStatus.action";
 constexpr const char* kRecoverPath = "/helpdesk/dishManage/recoverSoldOutDishes.action";
 constexpr const char* kAutoSetPath = "/helpdesk/dishManage/updateAutoSet.action";
-constexpr const char* kSoldOutPath = "/helpdesk/dishManage/initDishesSoldOut.action";
+constexpr const char* kSoldOutDishVCSoldOutPath = "/helpdesk/dishManage/initDishesSoldOut.action";
 
 class MCSoldOutDishVCTest : public SelectDishTest {
 protected:
@@ -137,7 +137,7 @@ TEST_F(MCSoldOutDishVCTest, ListsTheSoldOutDishesUnderOneHudAndTheSwitchFollowsT
 
 TEST_F(MCSoldOutDishVCTest, TheHudWaitsForBothAnswersAndAFailedStatusSaysSo) {
     // The list is late: the status's answer does not close the HUD.
-    sim->overridePath(kListPath, {{"delayMs", 600000}, {"times", 1}});
+    sim->overridePath(kSoldOutDishVCListPath, {{"delayMs", 600000}, {"times", 1}});
     sim->overridePath(kStatusPath, {{"json", {{"returnCode", "00"}, {"status", "1"}}}, {"times", 1}});
     auto vc = std::make_shared<MCSoldOutDishVC>();
     nav->pushViewController(vc, false);
@@ -206,7 +206,7 @@ TEST_F(MCSoldOutDishVCTest, RecoveringOneByOneSendsTheRowShownAndEndsEmpty) {
     settle();
     EXPECT_EQ(vc->deleteNum(), 0);
     EXPECT_EQ(vc->loadHud()->status(), 4);
-    EXPECT_EQ(sim->requestsTo(kListPath).size(), 2u);
+    EXPECT_EQ(sim->requestsTo(kSoldOutDishVCListPath).size(), 2u);
 }
 
 TEST_F(MCSoldOutDishVCTest, RecoveringFailsAloudAndRecoveringAllEmptiesTheList) {
@@ -280,7 +280,7 @@ TEST_F(MCSoldOutDishVCTest, TheSwitchIsSavedOnlyWhenTheServerTakesItAndTurnsBack
 }
 
 TEST_F(MCSoldOutDishVCTest, AFailedListOffersAReloadAndTheSmallScreenSitsLower) {
-    sim->overridePath(kListPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kSoldOutDishVCListPath, {{"returnCode", "99"}, {"times", 1}});
     auto vc = openList();
     ASSERT_TRUE(vc);
     KQLoadingHud* placeholder = vc->loadHud();
@@ -324,7 +324,7 @@ TEST_F(MCSoldOutDishVCTest, TheTipPanelMarksMoreDishesSoldOutThroughTheBatchSele
     settle(); // the list loads as it comes back into view
 
     EXPECT_EQ(nav->topViewController(), vc);
-    EXPECT_EQ(sim->requestsTo(kSoldOutPath).back()["params"], (Json{{"type", "1"}, {"dishId", "M014"}}));
+    EXPECT_EQ(sim->requestsTo(kSoldOutDishVCSoldOutPath).back()["params"], (Json{{"type", "1"}, {"dishId", "M014"}}));
     EXPECT_EQ(rows(*vc), (Names{"清蒸石斑", "拍黄瓜", "紫菜蛋汤"}));
     EXPECT_EQ(vc->deleteNum(), 0);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kListPath = "/helpdesk/dishManage/querySpecialDishes.action";
+constexpr const char* kSpecialDishesVCListPath = "/helpdesk/dishManage/querySpecialDishes.action";
 constexpr const char* kNeverPath = "/helpdesk/dishManage/neverRecommand.action";
 constexpr const char* kSortPath = "/dishManage/dishSort.action";
 constexpr const char* kGroupsPath = "/groupManage/queryDishGroup.action";
@@ -71,7 +71,7 @@ TEST_F(MCSpecialDishesVCTest, RowsFollowTheGroupsOrderNotTheDishList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->overridePath(kListPath, {{"json", {{"returnCode", "00"}, {"allDishJa", dishes}, {"groupInfo", c.groupInfo}}}});
+        sim->overridePath(kSpecialDishesVCListPath, {{"json", {{"returnCode", "00"}, {"allDishJa", dishes}, {"groupInfo", c.groupInfo}}}});
         open();
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(screen->groupId(), c.groupId);
@@ -139,7 +139,7 @@ TEST_F(MCSpecialDishesVCTest, NeverRecommendRemovesTheRowWithoutAQuestion) {
     EXPECT_EQ(screen->specialDishesList()->numberOfRowsInSection(0), 3);
     testenv::advance(1);
     EXPECT_EQ(specialGroup(), (Names{"M001", "M003", "M013"}));
-    EXPECT_TRUE(sim->requestsTo(kListPath).empty()) << "nothing else is loaded";
+    EXPECT_TRUE(sim->requestsTo(kSpecialDishesVCListPath).empty()) << "nothing else is loaded";
 }
 
 TEST_F(MCSpecialDishesVCTest, SortingSendsPositionsAsTextsAndTheServerKeepsTheOrder) {
@@ -230,11 +230,11 @@ TEST_F(MCSpecialDishesVCTest, AddingGoesThroughTheBatchSelectionWithTheGroupsId)
     sim->clearRequests();
     nav->popViewControllerAnimated(false);
     settle();
-    EXPECT_EQ(sim->requestsTo(kListPath).size(), 1u) << "coming back loads again";
+    EXPECT_EQ(sim->requestsTo(kSpecialDishesVCListPath).size(), 1u) << "coming back loads again";
 }
 
 TEST_F(MCSpecialDishesVCTest, PlaceholdersEmptyAndAnyFailureAsNoNetwork) {
-    sim->overridePath(kListPath, {{"json", {{"returnCode", "00"}, {"allDishJa", Json::array()}, {"groupInfo", Json::array()}}}});
+    sim->overridePath(kSpecialDishesVCListPath, {{"json", {{"returnCode", "00"}, {"allDishJa", Json::array()}, {"groupInfo", Json::array()}}}});
     open();
     ASSERT_TRUE(screen->existingLoadHud());
     EXPECT_EQ(screen->existingLoadHud()->status(), 4);
@@ -245,12 +245,12 @@ TEST_F(MCSpecialDishesVCTest, PlaceholdersEmptyAndAnyFailureAsNoNetwork) {
     nav->popToRootViewControllerAnimated(false);
     testenv::advance(1);
 
-    sim->overridePath(kListPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kSpecialDishesVCListPath, {{"returnCode", "99"}, {"times", 1}});
     open();
     EXPECT_EQ(screen->existingLoadHud()->status(), 5);
     EXPECT_TRUE(screen->addNewView()->isHidden());
     ASSERT_TRUE(uitest::isShown(*screen->existingLoadHud()->reloadBtn()));
-    sim->clearOverride(kListPath);
+    sim->clearOverride(kSpecialDishesVCListPath);
     uitest::tap(*screen->existingLoadHud()->reloadBtn());
     settle();
     EXPECT_EQ(rows(), (Names{"M001", "M002", "M003", "M013"}));

@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr const char* kFlag = "is_pop_change_price_view";
-constexpr const char* kGrantPath = "/order/updateGrantStatus.action";
-constexpr const char* kOrder = "201612140002"; // 大厅 8, ¥110.00, privileges P01 9900 and P02 10200
+constexpr const char* kChangePricePopupFlag = "is_pop_change_price_view";
+constexpr const char* kChangePricePopupGrantPath = "/order/updateGrantStatus.action";
+constexpr const char* kChangePricePopupOrder = "201612140002"; // 大厅 8, ¥110.00, privileges P01 9900 and P02 10200
 
-bool flag() { return NSUserDefaults::standardUserDefaults()->boolForKey(kFlag); }
+bool changePricePopupFlag() { return NSUserDefaults::standardUserDefaults()->boolForKey(kChangePricePopupFlag); }
 
 class PushDelegate : public UIApplicationDelegate {
 public:
@@ -108,7 +108,7 @@ protected:
     MCChangePriceView& view() const { return *manager()->priceView(); }
 
     // The simulator's member asks; the popup comes up (in full).
-    void askAndWaitForPopup(const std::string& orderId = kOrder) {
+    void askAndWaitForPopup(const std::string& orderId = kChangePricePopupOrder) {
         EXPECT_EQ(sim->askPriceChange({{"orderId", orderId}})["devices"], 1);
         ASSERT_TRUE(testenv::runUntil([&] { return popupShown(); }));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(2);
     }
-    std::vector<Json> grantsSent() const { return sim->requestsTo(kGrantPath); }
+    std::vector<Json> grantsSent() const { return sim->requestsTo(kChangePricePopupGrantPath); }
     static bool hudShown(const std::string& text) {
         const auto texts = uitest::hudTexts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -151,8 +151,8 @@ TEST_F(PricePopupTest, APushLaysThePopupOverTheScreenShowingAndDetailsOpensTheSc
     auto pop = manager()->pricePopup();
     EXPECT_EQ(pop->frame(), window().bounds()); // over the whole window, whatever screen shows
     EXPECT_EQ(ordersNav->topViewController()->className(), "order screen");
-    EXPECT_TRUE(flag());
-    EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{kOrder});
+    EXPECT_TRUE(changePricePopupFlag());
+    EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{kChangePricePopupOrder});
     EXPECT_EQ(view().title()->text(), "会员 138****1234 申请享受会员价");
     EXPECT_EQ(view().amount()->text(), "优惠前，合计¥110.00");
     ASSERT_EQ(view().dataSource().size(), 3u);
@@ -181,7 +181,7 @@ TEST_F(PricePopupTest, APushLaysThePopupOverTheScreenShowingAndDetailsOpensTheSc
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo("/order/getEntMemberPrivilege.action").empty());
     // The flag stays until that screen answers or goes back.
-    EXPECT_TRUE(flag());
+    EXPECT_TRUE(changePricePopupFlag());
     sim->askPriceChange({{"orderId", "201612140005"}});
     ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo("/order/getEntMemberPrivilege.action").size() == 1; }));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -189,7 +189,7 @@ TEST_F(PricePopupTest, APushLaysThePopupOverTheScreenShowingAndDetailsOpensTheSc
     EXPECT_FALSE(popupShown());
     detail->back();
     testenv::advance(1);
-    EXPECT_FALSE(flag());
+    EXPECT_FALSE(changePricePopupFlag());
     EXPECT_EQ(ordersNav->topViewController()->className(), "order screen");
 }
 
@@ -197,7 +197,7 @@ TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
     // The request as the push handling loads it.
     std::shared_ptr<MCGetEntMemberPrivilegeResult> request;
     MCOrderManager::sharedInstance()->privilegeDetailWithId(
-        std::string(kOrder), [&](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& r) { request = r; });
+        std::string(kChangePricePopupOrder), [&](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& r) { request = r; });
     ASSERT_TRUE(testenv::runUntil([&] { return request != nullptr; }));
 
     struct Case {
@@ -207,7 +207,7 @@ TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
     };
     const std::vector<Case> cases = {
         {"boss", [](MCAccount&) {}, true},
-        {"a popup is up already", [](MCAccount&) { NSUserDefaults::standardUserDefaults()->setBool(true, kFlag); },
+        {"a popup is up already", [](MCAccount&) { NSUserDefaults::standardUserDefaults()->setBool(true, kChangePricePopupFlag); },
          false},
         {"new-order alerts off", [](MCAccount& a) { a.isRemindMeNewOrderArrive = false; }, false},
         {"staff without the order right",
@@ -235,23 +235,23 @@ TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
         a->loginType = MCLoginTypeBoss;
         a->accountRights = 0;
         a->isRemindMeNewOrderArrive = true;
-        NSUserDefaults::standardUserDefaults()->setBool(false, kFlag);
+        NSUserDefaults::standardUserDefaults()->setBool(false, kChangePricePopupFlag);
         c.arrange(*a);
         a->save();
         int posts = 0;
         auto token = NSNotificationCenter::defaultCenter().addObserverForName(
             kMCOrderStatusChangeNotification, nullptr, [&](const NSNotification&) { ++posts; });
-        manager()->newPirceAlertIfNeed(kOrder, request, "", "");
+        manager()->newPirceAlertIfNeed(kChangePricePopupOrder, request, "", "");
         NSNotificationCenter::defaultCenter().removeObserver(token);
         testenv::advance(1);
         EXPECT_EQ(popupShown(), c.shows) << c.name;
-        EXPECT_EQ(flag(), c.shows || std::string(c.name) == "a popup is up already") << c.name;
+        EXPECT_EQ(changePricePopupFlag(), c.shows || std::string(c.name) == "a popup is up already") << c.name;
         EXPECT_EQ(posts, 1) << c.name;
         // A new root screen closes every popup; the price popup takes its flag with it.
         NSNotificationCenter::defaultCenter().postNotificationName(kMCHideAllAlertNotification);
         testenv::advance(1);
         EXPECT_FALSE(popupShown()) << c.name;
-        if (c.shows) EXPECT_FALSE(flag()) << c.name;
+        if (c.shows) EXPECT_FALSE(changePricePopupFlag()) << c.name;
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(PricePopupTest, DeclineClearsThatOrdersReminderAndTheFlag) {
     // An order alert for another order came meanwhile (not shown over the popup).
     manager()->receiveRemotoNotification({{"data", {{"bizType", 1108}, {"orderId", "201612140001"}}}}, nullptr);
     EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(),
-              (std::set<std::string>{kOrder, "201612140001"}));
+              (std::set<std::string>{kChangePricePopupOrder, "201612140001"}));
     EXPECT_FALSE(manager()->orderNoticePop()->isShow());
     int posts = 0;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName(
@@ -273,7 +273,7 @@ TEST_F(PricePopupTest, DeclineClearsThatOrdersReminderAndTheFlag) {
     const auto sent = grantsSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["params"],
-              (Json{{"orderId", kOrder}, {"dealType", "3"}, {"userPhone", "13805921234"}, {"twoWeeksFlag", "0"}}));
+              (Json{{"orderId", kChangePricePopupOrder}, {"dealType", "3"}, {"userPhone", "13805921234"}, {"twoWeeksFlag", "0"}}));
     const auto* hud = hudWith("提交成功!");
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->texts, (std::vector<std::string>{"正在提交，请稍候!", "提交成功!"}));
@@ -281,7 +281,7 @@ TEST_F(PricePopupTest, DeclineClearsThatOrdersReminderAndTheFlag) {
     EXPECT_EQ(posts, 1);
     EXPECT_FALSE(popupShown());
     EXPECT_FALSE(manager()->priceView());
-    EXPECT_FALSE(flag());
+    EXPECT_FALSE(changePricePopupFlag());
     EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{"201612140001"});
 
     // The next request raises a fresh popup.
@@ -312,7 +312,7 @@ TEST_F(PricePopupTest, GrantNeedsAChoiceAndAReadableAmount) {
     }
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(grantsSent().empty());
-    EXPECT_TRUE(flag());
+    EXPECT_TRUE(changePricePopupFlag());
 }
 
 TEST_F(PricePopupTest, GrantSendsTheChosenPrivilegeOrTheTypedAmountInFen) {
@@ -324,10 +324,10 @@ TEST_F(PricePopupTest, GrantSendsTheChosenPrivilegeOrTheTypedAmountInFen) {
     };
     const std::vector<Case> cases = {
         {"privilege", 0, nullptr,
-         {{"orderId", kOrder}, {"dealType", "2"}, {"grantPrice", "9900"}, {"privilegeId", "P01"},
+         {{"orderId", kChangePricePopupOrder}, {"dealType", "2"}, {"grantPrice", "9900"}, {"privilegeId", "P01"},
           {"totalPrice", "11000"}, {"userPhone", "13805921234"}, {"twoWeeksFlag", "0"}}},
         {"custom amount", 2, "12.5",
-         {{"orderId", kOrder}, {"dealType", "2"}, {"grantPrice", "1250"}, {"totalPrice", "11000"},
+         {{"orderId", kChangePricePopupOrder}, {"dealType", "2"}, {"grantPrice", "1250"}, {"totalPrice", "11000"},
           {"userPhone", "13805921234"}, {"twoWeeksFlag", "0"}}},
     };
     for (const auto& c : cases) {
@@ -350,7 +350,7 @@ TEST_F(PricePopupTest, GrantSendsTheChosenPrivilegeOrTheTypedAmountInFen) {
         EXPECT_EQ(sent[0]["params"], c.params) << c.name;
         EXPECT_TRUE(hudShown("改价成功!")) << c.name;
         EXPECT_FALSE(popupShown()) << c.name;
-        EXPECT_FALSE(flag()) << c.name;
+        EXPECT_FALSE(changePricePopupFlag()) << c.name;
     }
 }
 
@@ -369,7 +369,7 @@ TEST_F(PricePopupTest, CloseWithdrawsTheRequestAndKeepsTheReminders) {
         sim->reset();
         ASSERT_TRUE(signInOneStoreBoss());
         listenForPushes();
-        if (!c.override.is_null()) sim->overridePath(kGrantPath, c.override);
+        if (!c.override.is_null()) sim->overridePath(kChangePricePopupGrantPath, c.override);
         askAndWaitForPopup();
         ProgressHud::resetLogForTesting();
         tapAndSettle(*view().closeBtn());
@@ -379,8 +379,8 @@ TEST_F(PricePopupTest, CloseWithdrawsTheRequestAndKeepsTheReminders) {
         ASSERT_FALSE(ProgressHud::log().empty()) << c.name;
         EXPECT_EQ(ProgressHud::log().front()->texts, c.texts) << c.name;
         EXPECT_FALSE(popupShown()) << c.name;
-        EXPECT_FALSE(flag()) << c.name;
-        EXPECT_TRUE(MCRemotePushNotificationManager::storedOrderReminders().count(kOrder)) << c.name;
+        EXPECT_FALSE(changePricePopupFlag()) << c.name;
+        EXPECT_TRUE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder)) << c.name;
     }
 }
 

@@ -24,7 +24,7 @@
 namespace {
 
 // Forwards pushes to the push manager, as the app delegate does.
-class PushDelegate : public UIApplicationDelegate {
+class GatheringVCPushDelegate : public UIApplicationDelegate {
 public:
     void didReceiveRemoteNotification(UIApplication&, const Json& userInfo) override {
         MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(userInfo, nullptr);
@@ -35,7 +35,7 @@ bool sameColour(const UIColorPtr& c, int r, int g, int b) {
     return c && c->isEqual(*UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1));
 }
 
-std::string labelText(const UILabel* label) {
+std::string gatheringVCLabelText(const UILabel* label) {
     if (!label) return "<none>";
     if (label->attributedText()) return label->attributedText()->string();
     return label->text().value_or("");
@@ -51,7 +51,7 @@ protected:
         UIStoryboard::removeAllRegistrationsForTesting();
         MCGatheringVC::registerStoryboard();
         MCProceedsResultVC::registerStoryboard();
-        delegate = std::make_shared<PushDelegate>();
+        delegate = std::make_shared<GatheringVCPushDelegate>();
         delegate->window = std::make_shared<UIWindow>();
         UIApplication::sharedApplication().setDelegate(delegate);
         home = std::make_shared<MCBaseVC>();
@@ -148,7 +148,7 @@ protected:
         return result;
     }
 
-    std::shared_ptr<PushDelegate> delegate;
+    std::shared_ptr<GatheringVCPushDelegate> delegate;
     std::shared_ptr<MCBaseVC> home;
     std::shared_ptr<UINavigationController> nav;
     std::shared_ptr<MCGatheringVC> vc;
@@ -233,7 +233,7 @@ TEST_F(GatheringTest, HalfAYuanTravelsAsFiftyFenAndThePageShowsTheSimulatorsLink
     auto* code = topAs<MCGatheringCodeVC>();
     ASSERT_TRUE(code);
     EXPECT_EQ(code->title(), "在线付款");
-    EXPECT_EQ(labelText(code->amount()), "￥ 0.5");
+    EXPECT_EQ(gatheringVCLabelText(code->amount()), "￥ 0.5");
     EXPECT_EQ(code->codeImage()->frame().size.width, 200);
     EXPECT_EQ(code->codeImage()->frame().size.height, 200);
 
@@ -257,7 +257,7 @@ TEST_F(GatheringTest, APaymentWithoutOrderSendsAnEmptyOrderId) {
     ASSERT_TRUE(sent[0]["params"].contains("orderId"));
     EXPECT_EQ(sent[0]["params"].value("orderId", "x"), "");
     ASSERT_TRUE(topAs<MCGatheringCodeVC>());
-    EXPECT_EQ(labelText(topAs<MCGatheringCodeVC>()->amount()), "￥ 12.5");
+    EXPECT_EQ(gatheringVCLabelText(topAs<MCGatheringCodeVC>()->amount()), "￥ 12.5");
 }
 
 TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
@@ -304,16 +304,16 @@ TEST_F(GatheringTest, ThePaymentPushOpensTheResultAndBackReturnsToTheCollectionS
     EXPECT_EQ(result->orderId, "201612140003");
     EXPECT_EQ(result->title(), "收到餐费");
     EXPECT_TRUE(result->navigationItem()->hidesBackButton());
-    EXPECT_EQ(labelText(result->payedAmount()), "¥202.00"); // 156.00 paid before + 46.00
-    EXPECT_EQ(labelText(result->totalAmount()), "¥202.00");
-    EXPECT_EQ(labelText(result->privilegeAmount()), "");
-    EXPECT_EQ(labelText(result->privilegeAmountTitle()), ""); // no discount: the line takes no room
+    EXPECT_EQ(gatheringVCLabelText(result->payedAmount()), "¥202.00"); // 156.00 paid before + 46.00
+    EXPECT_EQ(gatheringVCLabelText(result->totalAmount()), "¥202.00");
+    EXPECT_EQ(gatheringVCLabelText(result->privilegeAmount()), "");
+    EXPECT_EQ(gatheringVCLabelText(result->privilegeAmountTitle()), ""); // no discount: the line takes no room
     EXPECT_EQ(result->payTimeTopMargin(), 0);
-    EXPECT_FALSE(labelText(result->payTime()).empty());
-    EXPECT_EQ(labelText(result->deskNoLabel()), "桌位：牡丹厅");
-    EXPECT_EQ(labelText(result->orderNoLabel()), "订单号：201612140003");
-    EXPECT_EQ(labelText(result->customerPhoneLabel()).rfind("顾客手机号：", 0), 0u);
-    EXPECT_EQ(labelText(result->createTime()).rfind("下单时间：", 0), 0u);
+    EXPECT_FALSE(gatheringVCLabelText(result->payTime()).empty());
+    EXPECT_EQ(gatheringVCLabelText(result->deskNoLabel()), "桌位：牡丹厅");
+    EXPECT_EQ(gatheringVCLabelText(result->orderNoLabel()), "订单号：201612140003");
+    EXPECT_EQ(gatheringVCLabelText(result->customerPhoneLabel()).rfind("顾客手机号：", 0), 0u);
+    EXPECT_EQ(gatheringVCLabelText(result->createTime()).rfind("下单时间：", 0), 0u);
     EXPECT_EQ(result->toDetailBtn()->titleForState(UIControlStateNormal), "查看详情");
 
     // Back skips the code page and returns to the collection screen.
@@ -344,13 +344,13 @@ TEST_F(GatheringTest, AResultOfAnotherCategoryShowsOnlyTheAmountsAndBackGoesToTh
         {{"data", {{"bizType", 1109}, {"orderId", "201612140001"}}}}, nullptr);
     auto* result = openResultFromAlert();
     ASSERT_TRUE(result);
-    EXPECT_EQ(labelText(result->payedAmount()), "¥84.00");
-    EXPECT_EQ(labelText(result->privilegeAmount()), "¥10.00");
-    EXPECT_EQ(labelText(result->privilegeAmountTitle()), "优惠金额");
+    EXPECT_EQ(gatheringVCLabelText(result->payedAmount()), "¥84.00");
+    EXPECT_EQ(gatheringVCLabelText(result->privilegeAmount()), "¥10.00");
+    EXPECT_EQ(gatheringVCLabelText(result->privilegeAmountTitle()), "优惠金额");
     EXPECT_GT(result->payTimeTopMargin(), 0);
-    EXPECT_EQ(labelText(result->payTime()), "2016-12-14 12:00:00");
+    EXPECT_EQ(gatheringVCLabelText(result->payTime()), "2016-12-14 12:00:00");
     for (UILabel* l : {result->deskNoLabel(), result->orderNoLabel(), result->customerPhoneLabel(), result->createTime()})
-        EXPECT_EQ(labelText(l), "");
+        EXPECT_EQ(gatheringVCLabelText(l), "");
     EXPECT_EQ(result->toDetailBtn()->titleForState(UIControlStateNormal).value_or(""), "");
 
     uitest::tap(*result->backBtn());
@@ -368,8 +368,8 @@ TEST_F(GatheringTest, AFailedDetailLeavesTheLabelsEmptyAndTheScreenUsable) {
     nav->pushViewController(result, true);
     ASSERT_TRUE(testenv::runUntil([&] { return uitest::lastHudText() == "获取订单详情失败，请稍候再试"; }));
     testenv::advance(2);
-    EXPECT_EQ(labelText(result->payedAmount()), "");
-    EXPECT_EQ(labelText(result->orderNoLabel()), "");
+    EXPECT_EQ(gatheringVCLabelText(result->payedAmount()), "");
+    EXPECT_EQ(gatheringVCLabelText(result->orderNoLabel()), "");
     // No order known: back goes to the root.
     uitest::tap(*result->backBtn());
     testenv::advance(1);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kWidth = 375;
+constexpr double kOrderIndexCellFrameWidth = 375;
 
 std::shared_ptr<MCCompanyFunction> function(const std::string& type) {
     auto f = std::make_shared<MCCompanyFunction>();
@@ -47,7 +47,7 @@ std::shared_ptr<MCOrderDetailDishList> dish(const std::string& name, NSInteger n
     return d;
 }
 
-std::shared_ptr<MCOrderInfo> order(const std::string& status, const std::string& op = "1",
+std::shared_ptr<MCOrderInfo> orderWithStatus(const std::string& status, const std::string& op = "1",
                                    const std::string& payFlag = "03") {
     auto o = std::make_shared<MCOrderInfo>();
     o->orderId = "O1";
@@ -74,7 +74,7 @@ std::shared_ptr<MCOrderInfo> order(const std::string& status, const std::string&
 
 std::shared_ptr<MCOrderIndexCellFrame> frameFor(const std::shared_ptr<MCOrderInfo>& o,
                                                 const std::optional<std::string>& keyWord = std::nullopt) {
-    auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderIndexCellFrame>(kWidth);
+    auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderIndexCellFrame>(kOrderIndexCellFrameWidth);
     f->setPhoneKeyWord(keyWord);
     f->setOrderInfo(o);
     return f;
@@ -137,7 +137,7 @@ TEST_F(MCOrderIndexCellFrameTest, StatusPayAndPrintMatrix) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setStore(c.kitchenPrinting, true);
-        auto o = order(c.status, c.op, c.payFlag);
+        auto o = orderWithStatus(c.status, c.op, c.payFlag);
         o->grantStatus = c.grant;
         o->print = c.ownPrint;
         if (!c.subPrints.empty()) {
@@ -172,7 +172,7 @@ TEST_F(MCOrderIndexCellFrameTest, StatusPayAndPrintMatrix) {
 }
 
 TEST_F(MCOrderIndexCellFrameTest, PriceChangeLookTextsAndColours) {
-    auto o = order("05", "1", "01");
+    auto o = orderWithStatus("05", "1", "01");
     o->grantStatus = "4";
     auto f = frameFor(o);
     EXPECT_EQ(f->fIconImage(), UIImage::imageNamed("changPrice_orderList"));
@@ -190,7 +190,7 @@ TEST_F(MCOrderIndexCellFrameTest, PriceChangeLookTextsAndColours) {
     const double L = f->statusLabelFrame().origin.x - 10;
     EXPECT_LE(maxX(f->mainLabelFrame()), L);
 
-    auto normal = frameFor(order("05", "1", "01"));
+    auto normal = frameFor(orderWithStatus("05", "1", "01"));
     EXPECT_EQ(normal->fIconImage(), UIImage::imageNamed("dish_icon"));
     EXPECT_TRUE(normal->fLeftBtnBgColor()->isEqual(*MCOrderIndexCellFrame::actionGreenColor()));
     EXPECT_TRUE(normal->fLeftBtnTextColor()->isEqual(*UIColor::whiteColor()));
@@ -206,12 +206,12 @@ TEST_F(MCOrderIndexCellFrameTest, TimeTextByStatus) {
     for (const auto& c : std::vector<Case>{{"00", "12-10 11:32"}, {"01", "12-10 11:40"}, {"05", "12-10 11:45"},
                                            {"06", "12-10 12:45"}, {"10", "12-10 12:50"}, {"42", "<nil>"}}) {
         SCOPED_TRACE(c.status);
-        EXPECT_EQ(str(frameFor(order(c.status))->fTimeTitleText()), c.expected);
+        EXPECT_EQ(str(frameFor(orderWithStatus(c.status))->fTimeTitleText()), c.expected);
     }
-    auto missing = order("01");
+    auto missing = orderWithStatus("01");
     missing->userClickSeatedTime = std::nullopt;
     EXPECT_EQ(frameFor(missing)->fTimeTitleText(), std::nullopt);
-    auto shortText = order("00");
+    auto shortText = orderWithStatus("00");
     shortText->createTime = "2016-12";
     EXPECT_EQ(str(frameFor(shortText)->fTimeTitleText()), "");
 }
@@ -219,23 +219,23 @@ TEST_F(MCOrderIndexCellFrameTest, TimeTextByStatus) {
 // ---- buttons, notice and bottom group ----
 
 TEST_F(MCOrderIndexCellFrameTest, KitchenTicketButtonsAndTheirPlaces) {
-    auto o = order("05", "1", "01");
+    auto o = orderWithStatus("05", "1", "01");
     auto sub = std::make_shared<MCOrderInfo>();
     sub->print = "0";
     o->subOrderList = std::vector<std::shared_ptr<MCOrderInfo>>{sub};
     auto f = frameFor(o);
     const double mid = maxY(f->midSeparatorLineFrame());
-    EXPECT_EQ(f->rightBtnFrame(), CGRectMake(kWidth - 70, mid + 7.5, 60, 30));
-    EXPECT_EQ(f->leftBtnFrame(), CGRectMake(kWidth - 80 - 80, mid + 7.5, 80, 30));
+    EXPECT_EQ(f->rightBtnFrame(), CGRectMake(kOrderIndexCellFrameWidth - 70, mid + 7.5, 60, 30));
+    EXPECT_EQ(f->leftBtnFrame(), CGRectMake(kOrderIndexCellFrameWidth - 80 - 80, mid + 7.5, 80, 30));
     EXPECT_DOUBLE_EQ(f->rightBtnFrame().origin.x - maxX(f->leftBtnFrame()), 10);
     const CGSize notice = kt_sizeWithFont("未打印厨房单", UIFont::systemFontOfSize(13));
     EXPECT_EQ(f->noticeLabelFrame(), CGRectMake(10, mid, notice.width, 45));
-    EXPECT_EQ(f->bottomSeparatorLineFrame(), CGRectMake(0, mid + 45, kWidth, 0.5));
+    EXPECT_EQ(f->bottomSeparatorLineFrame(), CGRectMake(0, mid + 45, kOrderIndexCellFrameWidth, 0.5));
     EXPECT_DOUBLE_EQ(f->height(), mid + 45 + 0.5 + 10);
 
     // Placed by the staff: "加菜" and "收款" whatever the print marks.
     auto staff = frameFor([&] {
-        auto s = order("05", "0", "01");
+        auto s = orderWithStatus("05", "0", "01");
         s->print = "0";
         return s;
     }());
@@ -245,7 +245,7 @@ TEST_F(MCOrderIndexCellFrameTest, KitchenTicketButtonsAndTheirPlaces) {
     EXPECT_DOUBLE_EQ(staff->leftBtnFrame().size.width, 60);
 
     // Waiting order: only a right button; the left one has no width.
-    auto waiting = frameFor(order("00"));
+    auto waiting = frameFor(orderWithStatus("00"));
     EXPECT_DOUBLE_EQ(waiting->leftBtnFrame().size.width, 0);
     EXPECT_DOUBLE_EQ(maxX(waiting->leftBtnFrame()), waiting->rightBtnFrame().origin.x - 10);
 }
@@ -253,7 +253,7 @@ TEST_F(MCOrderIndexCellFrameTest, KitchenTicketButtonsAndTheirPlaces) {
 // ---- head lines ----
 
 TEST_F(MCOrderIndexCellFrameTest, NoDeskNoPhoneShowsOrderNumber) {
-    auto o = order("00");
+    auto o = orderWithStatus("00");
     o->deskType = "";
     o->deskNo = "";
     o->userPhone = "";
@@ -275,7 +275,7 @@ TEST_F(MCOrderIndexCellFrameTest, NoDeskNoPhoneShowsOrderNumber) {
 }
 
 TEST_F(MCOrderIndexCellFrameTest, PhoneWithBlanksIsShownAsWrittenAndStoredClean) {
-    auto o = order("00");
+    auto o = orderWithStatus("00");
     o->userPhone = "139 1234 5678";
     auto f = frameFor(o);
     EXPECT_EQ(str(f->fMainTitleText()), "08");
@@ -288,7 +288,7 @@ TEST_F(MCOrderIndexCellFrameTest, PhoneWithBlanksIsShownAsWrittenAndStoredClean)
 }
 
 TEST_F(MCOrderIndexCellFrameTest, KeywordTurnsOnlyItsFirstOccurrenceRed) {
-    auto o = order("00");
+    auto o = orderWithStatus("00");
     o->deskType = "1";
     o->deskNo = "8";
     auto f = frameFor(o, std::string("8"));
@@ -307,7 +307,7 @@ TEST_F(MCOrderIndexCellFrameTest, KeywordTurnsOnlyItsFirstOccurrenceRed) {
     const size_t at = utf16Length(s.substr(0, s.find('8')));
     EXPECT_TRUE(sub->attributesAtIndex(at).foregroundColor->isEqual(*MCOrderIndexCellFrame::alertRedColor()));
 
-    auto noMatch = frameFor(order("00"), std::string("包间"));
+    auto noMatch = frameFor(orderWithStatus("00"), std::string("包间"));
     for (size_t i = 0; i < noMatch->fSubTitleText()->length(); ++i)
         EXPECT_TRUE(noMatch->fSubTitleText()->attributesAtIndex(i).foregroundColor->isEqual(
             *MCOrderIndexCellFrame::textBlackColor()));
@@ -335,14 +335,14 @@ TEST_F(MCOrderIndexCellFrameTest, CountsTextFromBlocks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto o = order("00");
+        auto o = orderWithStatus("00");
         if (!c.blocks.empty()) o->block = c.blocks;
         EXPECT_EQ(str(frameFor(o)->fBlockTitleText()), c.expected);
     }
 }
 
 TEST_F(MCOrderIndexCellFrameTest, PaymentLineByPayFlagAndStoreFunction) {
-    auto partly = frameFor(order("05", "1", "02"));
+    auto partly = frameFor(orderWithStatus("05", "1", "02"));
     ASSERT_NE(partly->fPayLabelTitleText(), nullptr);
     EXPECT_EQ(partly->fPayLabelTitleText()->string(), "顾客实付：¥50.00  仍需支付：¥44.00");
     EXPECT_TRUE(partly->fPayLabelTitleText()->attributesAtIndex(0).foregroundColor->isEqual(
@@ -351,21 +351,21 @@ TEST_F(MCOrderIndexCellFrameTest, PaymentLineByPayFlagAndStoreFunction) {
                     ->attributesAtIndex(utf16Length("顾客实付：¥50.00  "))
                     .foregroundColor->isEqual(*MCOrderIndexCellFrame::alertRedColor()));
     const CGSize measured = kt_sizeWithFont(partly->fPayLabelTitleText()->string(), UIFont::systemFontOfSize(14));
-    EXPECT_DOUBLE_EQ(partly->payLabelFrame().size.width, std::min(measured.width, kWidth - 10 - 45));
-    EXPECT_DOUBLE_EQ(maxX(partly->payLabelFrame()), kWidth - 10);
+    EXPECT_DOUBLE_EQ(partly->payLabelFrame().size.width, std::min(measured.width, kOrderIndexCellFrameWidth - 10 - 45));
+    EXPECT_DOUBLE_EQ(maxX(partly->payLabelFrame()), kOrderIndexCellFrameWidth - 10);
 
-    auto unpaidFinished = frameFor(order("10", "1", "03"));
+    auto unpaidFinished = frameFor(orderWithStatus("10", "1", "03"));
     EXPECT_EQ(unpaidFinished->fPayLabelTitleText()->string(), "顾客未支付");
     EXPECT_TRUE(unpaidFinished->fPayLabelTitleText()->attributesAtIndex(0).foregroundColor->isEqual(
         *MCOrderIndexCellFrame::textBlackColor()));
-    auto unpaid = frameFor(order("00", "1", "03"));
+    auto unpaid = frameFor(orderWithStatus("00", "1", "03"));
     EXPECT_TRUE(unpaid->fPayLabelTitleText()->attributesAtIndex(0).foregroundColor->isEqual(
         *MCOrderIndexCellFrame::alertRedColor()));
-    EXPECT_EQ(frameFor(order("06", "1", "02"))->fPayLabelTitleText()->string(), "");
+    EXPECT_EQ(frameFor(orderWithStatus("06", "1", "02"))->fPayLabelTitleText()->string(), "");
 
     // Without the "pay" function: no line and no gap for it.
     setStore(true, false);
-    auto none = frameFor(order("05", "1", "02"));
+    auto none = frameFor(orderWithStatus("05", "1", "02"));
     EXPECT_EQ(none->fPayLabelTitleText(), nullptr);
     EXPECT_EQ(none->payLabelFrame().size, CGSizeZero);
     EXPECT_DOUBLE_EQ(none->midSeparatorLineFrame().origin.y, maxY(none->remarkBtnFrame()) + 5);
@@ -374,7 +374,7 @@ TEST_F(MCOrderIndexCellFrameTest, PaymentLineByPayFlagAndStoreFunction) {
 
 TEST_F(MCOrderIndexCellFrameTest, DishSummaryWithoutKitchenPrinting) {
     setStore(false, true);
-    auto o = order("00");
+    auto o = orderWithStatus("00");
     auto noodles = dish("沙茶面", 2, "大份|微辣");
     noodles->dishListId = "L1";
     noodles->subDishList = MCOrderDetailDishListArray{dish("加卤蛋", 1), dish("加大肠", 2)};
@@ -391,7 +391,7 @@ TEST_F(MCOrderIndexCellFrameTest, DishSummaryWithoutKitchenPrinting) {
     EXPECT_EQ(str(f->fDishsTitleText()),
               "沙茶面(大份|微辣 配菜:加卤蛋 加大肠x2 加青菜) 双人套餐(可乐x2 炒饭(少油))x2 海蛎煎x4 米饭(大碗)");
     // Wrapped within the body's width: the grey panel grows with it.
-    const double A = kWidth - 10 - 45;
+    const double A = kOrderIndexCellFrameWidth - 10 - 45;
     EXPECT_LE(f->dishsLabelFrame().size.width, A);
     EXPECT_GT(f->dishsLabelFrame().size.height, kt_sizeWithFont("菜", UIFont::systemFontOfSize(12)).height * 1.5);
     EXPECT_DOUBLE_EQ(maxY(f->blockAndDishFrame()), maxY(f->dishsLabelFrame()) + 10);
@@ -400,7 +400,7 @@ TEST_F(MCOrderIndexCellFrameTest, DishSummaryWithoutKitchenPrinting) {
 
 TEST_F(MCOrderIndexCellFrameTest, DishSummaryWithKitchenPrintingShowsTheBatchDue) {
     auto withSubs = [](const std::string& own, const std::vector<std::string>& subPrints) {
-        auto o = order("05");
+        auto o = orderWithStatus("05");
         o->print = own;
         o->dishList = MCOrderDetailDishListArray{dish("沙茶面", 1, "大份"), dish("沙茶面", 1, "大份"), dish("可乐", 2)};
         std::vector<std::shared_ptr<MCOrderInfo>> subs;
@@ -425,30 +425,30 @@ TEST_F(MCOrderIndexCellFrameTest, DishSummaryWithKitchenPrintingShowsTheBatchDue
 }
 
 TEST_F(MCOrderIndexCellFrameTest, BodyRectangles) {
-    auto f = frameFor(order("00"));
-    EXPECT_EQ(f->topSeparatorLineFrame(), CGRectMake(0, 0, kWidth, 0.5));
+    auto f = frameFor(orderWithStatus("00"));
+    EXPECT_EQ(f->topSeparatorLineFrame(), CGRectMake(0, 0, kOrderIndexCellFrameWidth, 0.5));
     const double sw = kt_sizeWithFont("未入座", UIFont::systemFontOfSize(13)).width;
-    EXPECT_EQ(f->statusLabelFrame(), CGRectMake(kWidth - 10 - sw, 10, sw, 25));
+    EXPECT_EQ(f->statusLabelFrame(), CGRectMake(kOrderIndexCellFrameWidth - 10 - sw, 10, sw, 25));
     EXPECT_DOUBLE_EQ(f->timeLabelFrame().origin.y, 40);
     EXPECT_DOUBLE_EQ(f->timeLabelFrame().size.height, 15.5);
-    EXPECT_DOUBLE_EQ(maxX(f->timeLabelFrame()), kWidth - 10);
+    EXPECT_DOUBLE_EQ(maxX(f->timeLabelFrame()), kOrderIndexCellFrameWidth - 10);
     EXPECT_DOUBLE_EQ(f->priceLabelFrame().origin.y, 75.5);
     EXPECT_DOUBLE_EQ(f->blockLabelFrame().origin.x, 45);
     EXPECT_DOUBLE_EQ(f->blockAndDishFrame().origin.y, 65.5);
     EXPECT_DOUBLE_EQ(f->dishsLabelFrame().origin.y, maxY(f->blockLabelFrame()) + 2);
-    const CGSize remark = kt_sizeWithMaxSize(frameFor(order("00"))->fRemarkTitleText().value(), CGSize{kWidth - 106, 1e7},
+    const CGSize remark = kt_sizeWithMaxSize(frameFor(orderWithStatus("00"))->fRemarkTitleText().value(), CGSize{kOrderIndexCellFrameWidth - 106, 1e7},
                                              [] {
                                                  NSTextAttributes a;
                                                  a.font = UIFont::systemFontOfSize(14);
                                                  return a;
                                              }());
-    EXPECT_EQ(f->remarkBtnFrame(), CGRectMake(0, maxY(f->blockAndDishFrame()) + 3, kWidth, remark.height + 25));
+    EXPECT_EQ(f->remarkBtnFrame(), CGRectMake(0, maxY(f->blockAndDishFrame()) + 3, kOrderIndexCellFrameWidth, remark.height + 25));
 
     // Without dishes, no summary: the panel ends 10 below the counts.
-    auto empty = order("42");
+    auto empty = orderWithStatus("42");
     auto g = frameFor(empty);
     EXPECT_EQ(g->dishsLabelFrame(), CGRectMake(45, maxY(g->blockLabelFrame()), 0, 0));
-    EXPECT_EQ(g->remarkBtnFrame(), CGRectMake(0, maxY(g->blockAndDishFrame()), kWidth, 0));
+    EXPECT_EQ(g->remarkBtnFrame(), CGRectMake(0, maxY(g->blockAndDishFrame()), kOrderIndexCellFrameWidth, 0));
 }
 
 // ---- the cell ----
@@ -457,12 +457,12 @@ class MCOrderIndexCellTest : public MCOrderIndexCellFrameTest {};
 
 TEST_F(MCOrderIndexCellTest, CopiesTheFrameAndForgetsTheLastOrderOnReuse) {
     auto cell = std::make_shared<MCOrderIndexCell>(UITableViewCellStyle::Default, MCOrderIndexCell::kReuseIdentifier);
-    auto eating = order("05", "1", "01");
+    auto eating = orderWithStatus("05", "1", "01");
     eating->print = "0";
     auto f = frameFor(eating);
     f->setIsRemind(true);
     cell->setFrameData(f);
-    EXPECT_EQ(cell->wrapperView()->frame(), CGRectMake(0, 0, kWidth, f->height() - 10));
+    EXPECT_EQ(cell->wrapperView()->frame(), CGRectMake(0, 0, kOrderIndexCellFrameWidth, f->height() - 10));
     EXPECT_EQ(cell->leftBtn()->currentTitleText(), "打印厨房单");
     EXPECT_EQ(cell->rightBtn()->currentTitleText(), "离店");
     EXPECT_EQ(cell->noticeLabel()->text().value_or(""), "未打印厨房单");
@@ -474,7 +474,7 @@ TEST_F(MCOrderIndexCellTest, CopiesTheFrameAndForgetsTheLastOrderOnReuse) {
     EXPECT_FALSE(cell->leftBtn()->isHidden());
 
     // Reused for a finished order without the mark.
-    cell->setFrameData(frameFor(order("06", "1", "01")));
+    cell->setFrameData(frameFor(orderWithStatus("06", "1", "01")));
     EXPECT_EQ(cell->remindImage()->image(), nullptr);
     EXPECT_TRUE(cell->leftBtn()->isHidden());
     EXPECT_TRUE(cell->rightBtn()->isHidden());
@@ -486,7 +486,7 @@ TEST_F(MCOrderIndexCellTest, CopiesTheFrameAndForgetsTheLastOrderOnReuse) {
     EXPECT_DOUBLE_EQ(maxY(cell->wrapperView()->frame()), maxY(cell->midSepartorLine()->frame()));
 
     // The price-change look.
-    auto grant = order("00");
+    auto grant = orderWithStatus("00");
     grant->grantStatus = "1";
     cell->setFrameData(frameFor(grant));
     EXPECT_TRUE(cell->leftBtn()->backgroundColor()->isEqual(*UIColor::whiteColor()));
@@ -504,7 +504,7 @@ struct RecordingDelegate : MCOrderIndexCellDelegate {
 
 TEST_F(MCOrderIndexCellTest, ButtonsReportTheirTypeAndHighlightTintsTheCard) {
     auto cell = std::make_shared<MCOrderIndexCell>(UITableViewCellStyle::Default, MCOrderIndexCell::kReuseIdentifier);
-    cell->setFrameData(frameFor(order("05", "0", "01")));
+    cell->setFrameData(frameFor(orderWithStatus("05", "0", "01")));
     // No delegate: taps do nothing.
     cell->leftBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     RecordingDelegate delegate;

@@ -72,7 +72,7 @@ protected:
 };
 
 // Counts the calls of one block and where they ran.
-struct Calls {
+struct OrderManagerCalls {
     int count = 0;
     bool allOnMain = true;
     bool done = false;
@@ -94,30 +94,30 @@ struct QueryCase {
     const char* path;     // as the simulator records it
     Json params;          // as the simulator decoded them
     bool session;         // sent with ";jsessionid="
-    std::function<MCOrderManager::Operation(Calls&)> call;
+    std::function<MCOrderManager::Operation(OrderManagerCalls&)> call;
 };
 
 std::vector<QueryCase> queryCases() {
     auto& m = *MCOrderManager::sharedInstance();
     return {
         {"/order/queryOrderListByGroupStatus.action", {{"groupStatus", "0"}, {"page", "2"}}, true,
-         [&m](Calls& c) { return m.listOrderWithStatus(0, 2, [&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.listOrderWithStatus(0, 2, [&c](auto&&...) { c.hit(); }); }},
         {"/order/queryOrderListByUserPhone.action", {{"searchNum", "牡丹厅"}}, true,
-         [&m](Calls& c) { return m.listORderWIthUserPhone("牡丹厅", [&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.listORderWIthUserPhone("牡丹厅", [&c](auto&&...) { c.hit(); }); }},
         {"/order/queryHistoryOrderList.action", {{"page", "3"}}, true,
-         [&m](Calls& c) { return m.listHistoryOrderWithPage(3, [&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.listHistoryOrderWithPage(3, [&c](auto&&...) { c.hit(); }); }},
         {"/order/queryOrderInfoToEnt.action", {{"orderId", ""}}, true,
-         [&m](Calls& c) { return m.orderDetailWithId(std::nullopt, [&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.orderDetailWithId(std::nullopt, [&c](auto&&...) { c.hit(); }); }},
         {"/web/catering/getRecommendWords.action", Json::object(), true,
-         [&m](Calls& c) { return m.loadRecommendDeskInfo([&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.loadRecommendDeskInfo([&c](auto&&...) { c.hit(); }); }},
         {"/order/queryEntIsOpenServing.action", Json::object(), true,
-         [&m](Calls& c) { return m.isOpenServing([&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.isOpenServing([&c](auto&&...) { c.hit(); }); }},
         {"/order/getEntMemberPrivilege.action", {{"orderId", "201612140002"}}, true,
-         [&m](Calls& c) { return m.privilegeDetailWithId("201612140002", [&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.privilegeDetailWithId("201612140002", [&c](auto&&...) { c.hit(); }); }},
         {"/order/queryEntDishMenus.action", {{"entId", "E1001"}}, true,
-         [&m](Calls& c) { return m.loadMerchantDishMenuWithCallback([&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.loadMerchantDishMenuWithCallback([&c](auto&&...) { c.hit(); }); }},
         {"/order/getDeskInfoById.action", {{"entId", "E1001"}, {"resourceId", ""}}, false,
-         [&m](Calls& c) { return m.loadSimpleMerchantInfo("E1001", std::nullopt, [&c](auto&&...) { c.hit(); }); }},
+         [&m](OrderManagerCalls& c) { return m.loadSimpleMerchantInfo("E1001", std::nullopt, [&c](auto&&...) { c.hit(); }); }},
     };
 }
 
@@ -127,7 +127,7 @@ TEST_F(MCOrderManagerTest, EachQueryPostsItsPathAndFormAndAnswersOnceOnTheMainTh
     for (const auto& q : queryCases()) {
         SCOPED_TRACE(q.path);
         sim->clearRequests();
-        Calls calls;
+        OrderManagerCalls calls;
         auto op = q.call(calls);
         EXPECT_TRUE(op);
         ASSERT_TRUE(waitFor(calls.done));
@@ -151,7 +151,7 @@ TEST_F(MCOrderManagerTest, PathsJoinTheStoreServerWithOneSlash) {
     for (const std::string& base : {sim->baseUrl() + "/s1", sim->baseUrl() + "/s1/"}) {
         SCOPED_TRACE(base);
         signIn(base);
-        Calls history, desk;
+        OrderManagerCalls history, desk;
         manager().listHistoryOrderWithPage(1, [&](auto&&...) { history.hit(); });
         manager().loadSimpleMerchantInfo("E1001", "D101", [&](auto&&...) { desk.hit(); });
         ASSERT_TRUE(waitFor(history.done));
@@ -468,7 +468,7 @@ TEST_F(MCOrderManagerTest, NothingIsSentWithoutASession) {
     for (const auto& q : queryCases()) {
         if (!q.session) continue;
         SCOPED_TRACE(q.path);
-        Calls calls;
+        OrderManagerCalls calls;
         EXPECT_FALSE(q.call(calls)); // nullptr: the caller ends its busy state now
         settle();
         EXPECT_EQ(calls.count, 0);
@@ -593,7 +593,7 @@ TEST_F(MCOrderManagerTest, StrangeEntriesAndDeepNestingInAnOrderList) {
 TEST_F(MCOrderManagerTest, ACancelledQueryCallsNoBlock) {
     signInToStoreOne();
     sim->overridePath("/order/queryOrderInfoToEnt.action", {{"delayMs", 600000}});
-    Calls calls;
+    OrderManagerCalls calls;
     auto op = manager().orderDetailWithId("201612140001", [&](auto&&...) { calls.hit(); });
     ASSERT_TRUE(op);
     ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo("/order/queryOrderInfoToEnt.action").empty(); }, 10));
@@ -634,7 +634,7 @@ TEST_F(MCOrderManagerTest, ARefusedReloginEndsTheSessionWithoutABlock) {
     bool signedOut = false;
     auto observer = NSNotificationCenter::defaultCenter().addObserverForName(
         kMCSignOutNotification, nullptr, [&](const NSNotification&) { signedOut = true; });
-    Calls calls;
+    OrderManagerCalls calls;
     auto op = manager().listOrderWithStatus(0, 1, [&](auto&&...) { calls.hit(); });
     EXPECT_TRUE(op);
     ASSERT_TRUE(waitFor(signedOut));

@@ -7,6 +7,7 @@
 // printer alert with its way to the print settings, the search's printing on
 // the Bluetooth kitchen printer alone, and the printer test.
 
+#include "Platform/Foundation/BuildPaths.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 
@@ -72,7 +73,7 @@ std::string ticketToolBytes(const Json& reply, const std::vector<std::string>& a
     list << QString::fromStdString(args.at(0)) << QString::fromStdString(file.string());
     for (std::size_t i = 1; i < args.size(); ++i) list << QString::fromStdString(args[i]);
     list << "--time" << kTicketTime;
-    process.start(QString::fromUtf8(MC_TICKET_TOOL_PATH), list);
+    process.start(QString::fromStdString(std::string(buildpaths::binaryDir()) + "/ticket"), list);
     if (!process.waitForFinished(30000) || process.exitCode() != 0) {
         ADD_FAILURE() << "ticket failed: " << process.readAllStandardError().toStdString();
         return {};

@@ -19,7 +19,7 @@ namespace {
 
 using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 
-DishPtr dishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
+DishPtr comboDishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
 
 // Two groups of two offered options; a third group offers none. Entries:
 // one priced, one without price.
@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(MCDishAttrComboVCTest, SectionsOfOfferedOptionsAndTheSheetsParts) {
-    auto noodles = dishFrom(kNoodles);
+    auto noodles = comboDishFrom(kNoodles);
     showDish(noodles);
     EXPECT_EQ(chooser->dish(), noodles) << "the menu's own record, not a copy";
     EXPECT_EQ(chooser->dishNameLabel()->text(), "沙茶面");
@@ -140,7 +140,7 @@ TEST_F(MCDishAttrComboVCTest, TapsHandBackOnlyCombinationsWithAnEntry) {
         {"a second tap removes the pick", {{0, 0}, {1, 1}, {1, 1}}, {}, {"小份"}, "小份"},
         {"changing a pick completes another", {{0, 0}, {1, 1}, {0, 1}}, {"大份|特辣"}, {"大份", "特辣"}, "大份|特辣"},
     };
-    auto noodles = dishFrom(kNoodles);
+    auto noodles = comboDishFrom(kNoodles);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         handed.clear();
@@ -164,7 +164,7 @@ TEST_F(MCDishAttrComboVCTest, TapsHandBackOnlyCombinationsWithAnEntry) {
 
 TEST_F(MCDishAttrComboVCTest, OneSectionExactNamesAndMissingBlocks) {
     // One shown section: one tap on an option whose name alone is an entry.
-    auto tea = dishFrom(R"({"dishName": "奶茶", "dishPrice": 800,
+    auto tea = comboDishFrom(R"({"dishName": "奶茶", "dishPrice": 800,
         "propsList": [{"name": "温度", "list": [{"optionName": "冰", "isAvailable": false},
                                                 {"optionName": "热", "isAvailable": false}]},
                       {"name": "甜度", "list": [{"optionName": "全糖", "isAvailable": true}]}],
@@ -196,7 +196,7 @@ TEST_F(MCDishAttrComboVCTest, OneSectionExactNamesAndMissingBlocks) {
     EXPECT_EQ(closed, 1);
 
     // The next showing of another dish starts afresh.
-    showDish(dishFrom(kNoodles));
+    showDish(comboDishFrom(kNoodles));
     EXPECT_FALSE(chooser->tempAttrCombo().has_value());
     EXPECT_TRUE(picked().empty());
     EXPECT_EQ(chooser->dishNameLabel()->text(), "沙茶面");

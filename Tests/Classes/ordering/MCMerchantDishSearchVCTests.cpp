@@ -22,16 +22,16 @@ namespace {
 
 using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 
-DishPtr dishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
+DishPtr merchantDishSearchVCDishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
 
 class MCMerchantDishSearchVCTest : public ::testing::Test {
 protected:
     void SetUp() override {
         menuDishes = {
-            dishFrom(R"({"dishId": "D1", "dishName": "宫保鸡丁", "dishPrice": 2800})"),
-            dishFrom(R"({"dishId": "D2", "dishName": "A*B套餐", "dishPrice": 3800})"),
-            dishFrom(R"({"dishId": "D3", "dishName": "沙茶面", "dishPrice": 1500, "isSoldOut": "1"})"),
-            dishFrom(R"({"dishId": "D4", "dishName": "鸡丁炒饭", "dishPrice": 1800})"),
+            merchantDishSearchVCDishFrom(R"({"dishId": "D1", "dishName": "宫保鸡丁", "dishPrice": 2800})"),
+            merchantDishSearchVCDishFrom(R"({"dishId": "D2", "dishName": "A*B套餐", "dishPrice": 3800})"),
+            merchantDishSearchVCDishFrom(R"({"dishId": "D3", "dishName": "沙茶面", "dishPrice": 1500, "isSoldOut": "1"})"),
+            merchantDishSearchVCDishFrom(R"({"dishId": "D4", "dishName": "鸡丁炒饭", "dishPrice": 1800})"),
         };
         cart = std::make_shared<MCMerchantMenuDishArray>();
         menu = std::make_shared<MCBaseVC>();

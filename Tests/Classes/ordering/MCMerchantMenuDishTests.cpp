@@ -15,7 +15,7 @@ namespace {
 using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 using GroupPtr = std::shared_ptr<MCMerchantMenuDishGroup>;
 
-DishPtr dishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
+DishPtr merchantMenuDishDishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
 
 // A menu reply as the store sends it: groups and all dishes.
 const char* kMenu = R"({
@@ -87,10 +87,10 @@ TEST_F(MenuFixture, TheReplyFillsPricesPinyinAndUnits) {
     // Side dishes in the reply get their pinyin as they are made.
     EXPECT_EQ(dish("D001")->auxiliary->at(0)->pinyinHead(), "JLD");
     // A null "dishPrice" leaves "price" to set it; a text price is read as a number.
-    EXPECT_EQ(dishFrom(R"({"price": 700, "dishPrice": null})")->dishPrice->longLongValue(), 700);
-    EXPECT_EQ(dishFrom(R"({"price": "12.5"})")->dishPrice->decimalValue(), *NSDecimalNumber::fromString("12.5"));
-    EXPECT_FALSE(dishFrom(R"({"price": "none"})")->dishPrice.has_value());
-    EXPECT_FALSE(dishFrom(R"({"dishId": "X"})")->dishPrice.has_value());
+    EXPECT_EQ(merchantMenuDishDishFrom(R"({"price": 700, "dishPrice": null})")->dishPrice->longLongValue(), 700);
+    EXPECT_EQ(merchantMenuDishDishFrom(R"({"price": "12.5"})")->dishPrice->decimalValue(), *NSDecimalNumber::fromString("12.5"));
+    EXPECT_FALSE(merchantMenuDishDishFrom(R"({"price": "none"})")->dishPrice.has_value());
+    EXPECT_FALSE(merchantMenuDishDishFrom(R"({"dishId": "X"})")->dishPrice.has_value());
 }
 
 TEST(MCMerchantMenuDish, NameSetterPinyinAndDictionary) {
@@ -114,7 +114,7 @@ TEST(MCMerchantMenuDish, NameSetterPinyinAndDictionary) {
 
     // Turned into a dictionary, the names the server does not take are left
     // out; the unit read once stays "份".
-    auto full = dishFrom(R"({"dishId": "D1", "dishNo": "001", "dishName": "沙茶面", "dishPrice": 1200,
+    auto full = merchantMenuDishDishFrom(R"({"dishId": "D1", "dishNo": "001", "dishName": "沙茶面", "dishPrice": 1200,
         "dishPic": "a.jpg", "dishInfo": "汤底", "isSale": "1", "sort": 3, "num": 2, "isSoldOut": "0"})");
     EXPECT_EQ(full->dishUnit(), "份");
     const Json out = kt_dictionary(*full);
@@ -225,13 +225,13 @@ TEST_F(MenuFixture, OnePortionWithSideDishesAndTheCartTotal) {
     EXPECT_EQ(totals->totalCount, 5u);
 
     // Set-meal members are summed the same way over subDishList.
-    auto set = dishFrom(R"({"dishName": "双人餐", "dishPrice": 8800,
+    auto set = merchantMenuDishDishFrom(R"({"dishName": "双人餐", "dishPrice": 8800,
         "subDishList": [{"dishName": "米饭", "dishPrice": 200, "num": 2}, {"dishName": "汤", "num": 1}]})");
     EXPECT_EQ(set->currentSetmeatDetailTotalPrice(), NSDecimalNumber(9200));
     EXPECT_EQ(set->currentTotalPrice(), NSDecimalNumber(8800));
     // A fractional fen price stays exact.
     set->dishPrice = NSNumber(*NSDecimalNumber::fromString("0.1"));
-    set->subDishList = MCMerchantMenuDishArray{dishFrom(R"({"dishPrice": 0.2, "num": 1})")};
+    set->subDishList = MCMerchantMenuDishArray{merchantMenuDishDishFrom(R"({"dishPrice": 0.2, "num": 1})")};
     EXPECT_EQ(set->currentSetmeatDetailTotalPrice(), *NSDecimalNumber::fromString("0.3"));
 }
 
@@ -249,11 +249,11 @@ TEST(MCMerchantMenuDish, OfferedOptions) {
              {"name": "辣度", "list": [{"optionName": "微辣", "isAvailable": false}]}])", true},
     };
     for (const auto& c : cases) {
-        auto d = dishFrom(std::string(R"({"propsList": )") + c.propsList + "}");
+        auto d = merchantMenuDishDishFrom(std::string(R"({"propsList": )") + c.propsList + "}");
         EXPECT_EQ(d->propsListAvaliable(), c.avaliable) << c.propsList;
     }
     EXPECT_FALSE(MCMerchantMenuDish().propsListAvaliable());
-    auto d = dishFrom(R"({"propsList": [{"list": [{"optionName": "A", "isAvailable": false},
+    auto d = merchantMenuDishDishFrom(R"({"propsList": [{"list": [{"optionName": "A", "isAvailable": false},
         {"optionName": "B", "isAvailable": true}, {"optionName": "C", "isAvailable": false}]}]})");
     const auto offered = d->propsList->front()->availableList();
     ASSERT_EQ(offered.size(), 2u);
@@ -271,8 +271,8 @@ TEST_F(MenuFixture, CopiesStartWithoutCountsAndShareOnlyWhatTheyShould) {
     menu->sort = 7;
     menu->dishInfo = "汤底";
     menu->saveDishPic = "saved.jpg";
-    menu->subDishList = MCMerchantMenuDishArray{dishFrom(R"({"dishName": "米饭", "num": 1})")};
-    auto owner = dishFrom(R"({"dishName": "主菜"})");
+    menu->subDishList = MCMerchantMenuDishArray{merchantMenuDishDishFrom(R"({"dishName": "米饭", "num": 1})")};
+    auto owner = merchantMenuDishDishFrom(R"({"dishName": "主菜"})");
     menu->parentDish = owner;
     menu->setDishUnit(std::nullopt);
     (void)menu->formatDishName();

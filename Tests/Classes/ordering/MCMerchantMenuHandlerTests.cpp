@@ -22,7 +22,7 @@ namespace {
 
 using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 
-DishPtr dishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
+DishPtr merchantMenuHandlerDishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
 
 const char* kPlain = R"({"dishId": "D1", "dishName": "卤肉饭", "dishPrice": 1200})";
 const char* kSoldOut = R"({"dishId": "D2", "dishName": "沙茶面", "dishPrice": 1500, "isSoldOut": "1"})";
@@ -81,7 +81,7 @@ protected:
         testenv::runUntilIdle();
     }
     DishPtr menuDish(const char* json) {
-        auto dish = dishFrom(json);
+        auto dish = merchantMenuHandlerDishFrom(json);
         host->menu.push_back(dish);
         return dish;
     }
@@ -317,7 +317,7 @@ TEST_F(MCMerchantMenuHandlerTest, HandlerDoesNotKeepItsHostAlive) {
     host.reset();
     testenv::runUntilIdle();
     EXPECT_TRUE(weakHost.expired());
-    auto dish = dishFrom(kPlain);
+    auto dish = merchantMenuHandlerDishFrom(kPlain);
     handler->dishDidChoose(dish); // no host: no cart to add to, nothing crashes
     EXPECT_EQ(dish->num(), 1u);
     window = std::make_shared<UIWindow>();

@@ -22,15 +22,15 @@ namespace {
 
 using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 
-DishPtr dishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
+DishPtr merchantMenuSubDishVCDishFrom(const std::string& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(Json::parse(json)); }
 
-const char* kSides = R"("auxiliary": [{"dishId": "A01", "dishName": "加卤蛋", "dishPrice": 300},
+const char* kMerchantMenuSubDishVCSides = R"("auxiliary": [{"dishId": "A01", "dishName": "加卤蛋", "dishPrice": 300},
                                       {"dishId": "A02", "dishName": "加大肠", "dishPrice": 800, "isSoldOut": "1"},
                                       {"dishId": "A03", "dishName": "加豆干", "dishPrice": 300}])";
 
 // Sizes 4 offered of 5, spice 2 offered; entries with and without price.
 DishPtr noodles() {
-    return dishFrom(std::string(R"({"dishId": "D001", "dishName": "沙茶面", "dishPrice": 1200, "dishUnit": "碗",
+    return merchantMenuSubDishVCDishFrom(std::string(R"({"dishId": "D001", "dishName": "沙茶面", "dishPrice": 1200, "dishUnit": "碗",
         "propsList": [{"name": "规格", "list": [{"optionName": "小份", "isAvailable": false},
                                                 {"optionName": "中份", "isAvailable": false},
                                                 {"optionName": "加大", "isAvailable": true},
@@ -40,7 +40,7 @@ DishPtr noodles() {
                                                 {"optionName": "特辣", "isAvailable": false}]}],
         "priceProps": [{"options": "大份|微辣", "price": 1600}, {"options": "小份|微辣", "price": 1000},
                        {"options": "小份|特辣"}],)") +
-                    kSides + "}");
+                    kMerchantMenuSubDishVCSides + "}");
 }
 
 class MCMerchantMenuSubDishVCTest : public ::testing::Test {
@@ -150,7 +150,7 @@ TEST_F(MCMerchantMenuSubDishVCTest, SectionsAndTheirPlaces) {
 }
 
 TEST_F(MCMerchantMenuSubDishVCTest, WithoutAttributeGroupsThePriceShowsAtOnce) {
-    auto menuDish = dishFrom(std::string(R"({"dishId": "D005", "dishName": "卤肉饭", "dishPrice": 1200, )") + kSides + "}");
+    auto menuDish = merchantMenuSubDishVCDishFrom(std::string(R"({"dishId": "D005", "dishName": "卤肉饭", "dishPrice": 1200, )") + kMerchantMenuSubDishVCSides + "}");
     menuDish->setNum(2);
     open(menuDish);
     EXPECT_EQ(title(), "确定（¥12.00）") << "the dish's own count plays no part";
@@ -217,9 +217,9 @@ TEST_F(MCMerchantMenuSubDishVCTest, IncompleteOrUnpricedPicksAreRefused) {
     EXPECT_EQ(handed[0]->currentTotalPrice(), NSDecimalNumber(1900));
 
     // Groups that exist but offer nothing: no section, yet never complete.
-    auto closed = dishFrom(std::string(R"({"dishName": "鱼丸汤", "dishPrice": 900,
+    auto closed = merchantMenuSubDishVCDishFrom(std::string(R"({"dishName": "鱼丸汤", "dishPrice": 900,
         "propsList": [{"name": "规格", "list": [{"optionName": "大份", "isAvailable": true}]}],
-        "priceProps": [{"options": "", "price": 900}, {"options": "大份", "price": 900}],)") + kSides + "}");
+        "priceProps": [{"options": "", "price": 900}, {"options": "大份", "price": 900}],)") + kMerchantMenuSubDishVCSides + "}");
     handed.clear();
     open(closed);
     ASSERT_EQ(screen->dataSource().size(), 1u);
@@ -249,7 +249,7 @@ TEST_F(MCMerchantMenuSubDishVCTest, AChangedLineIsPrefilled) {
         SCOPED_TRACE(c.name);
         auto line = noodles()->createInstanceWithAttrCombo(std::string(c.combo));
         line->setNum(1);
-        MCMerchantMenuDishArray old = *dishFrom(R"({"auxiliary": [{"dishId": "A01", "num": 4},
+        MCMerchantMenuDishArray old = *merchantMenuSubDishVCDishFrom(R"({"auxiliary": [{"dishId": "A01", "num": 4},
             {"dishId": "A03", "num": 1}, {"dishId": "A01", "num": 2}, {"dishId": "Z9", "num": 7}]})")->auxiliary;
         open(line, old);
         std::vector<std::string> picked;

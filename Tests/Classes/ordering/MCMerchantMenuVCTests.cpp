@@ -16,7 +16,7 @@ namespace {
 
 using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 
-DishPtr dishFrom(const Json& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(json); }
+DishPtr merchantMenuVCDishFrom(const Json& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(json); }
 
 Json menuReply(Json groups, Json dishes) {
     return {{"returnCode", "00"}, {"returnMsg", "成功"}, {"groupInfo", std::move(groups)}, {"allDishJa", std::move(dishes)},
@@ -165,11 +165,11 @@ TEST_F(MCMerchantMenuVCTest, SetMealModeLeavesOutTheFeaturedSetMealsAndShowsSold
 
 TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsCountsSideDishesAndCombinationOnce) {
     auto member = [](const char* id, int num, const char* combo, std::optional<std::pair<const char*, int>> side) {
-        auto d = dishFrom({{"dishId", id}, {"dishName", "x"}});
+        auto d = merchantMenuVCDishFrom({{"dishId", id}, {"dishName", "x"}});
         d->setNum(static_cast<NSUInteger>(num));
         d->attrCombo = combo;
         if (side) {
-            auto s = dishFrom({{"dishId", side->first}, {"parentDishId", id}});
+            auto s = merchantMenuVCDishFrom({{"dishId", side->first}, {"parentDishId", id}});
             s->setNum(static_cast<NSUInteger>(side->second));
             d->subDishList = MCMerchantMenuDishArray{s};
         }

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCCompanyFunction.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -21,7 +22,7 @@ constexpr int kKitchen = kMCPrinterRoleKitchen;
 
 std::shared_ptr<MCGetOrderDetailResult> sampleOrder() {
     const auto path =
-        std::filesystem::path(MC_SOURCE_RESOURCES_DIR).parent_path() / "Tests/Classes/print/tickets/sample-order.json";
+        std::filesystem::path(buildpaths::sourceDir()) / "Tests/Classes/print/tickets/sample-order.json";
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();

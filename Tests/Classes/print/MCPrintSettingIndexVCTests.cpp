@@ -9,16 +9,16 @@
 
 namespace {
 
-constexpr int kReceipt = kMCPrinterRoleReceipt;
-constexpr int kKitchen = kMCPrinterRoleKitchen;
+constexpr int kPrintSettingIndexVCReceipt = kMCPrinterRoleReceipt;
+constexpr int kPrintSettingIndexVCKitchen = kMCPrinterRoleKitchen;
 
 class PrintSettingHomeTest : public PrintScreensTest {
 protected:
     // Remembers the receipt printer for role 1 and the kitchen printer for
     // role 2, then starts the program again (nothing connected).
     void rememberBoth() {
-        connect(kitchen, kKitchen);
-        connect(receipt, kReceipt);
+        connect(kitchen, kPrintSettingIndexVCKitchen);
+        connect(receipt, kPrintSettingIndexVCReceipt);
         restart();
     }
     std::string statusText(MCPrintSettingIndexVC& home, int role) { return home.printerStatusLabel(role)->text().value_or(""); }
@@ -51,8 +51,8 @@ TEST_F(PrintSettingHomeTest, AutoLinkOnEntryTellsWhichRoleFailed) {
         SCOPED_TRACE(c.name);
         rememberBoth();
         // A role that needs no linking has its printer connected already.
-        if (!c.link1) ASSERT_TRUE(connect(receipt, kReceipt)->isConnected());
-        if (!c.link2) ASSERT_TRUE(connect(kitchen, kKitchen)->isConnected());
+        if (!c.link1) ASSERT_TRUE(connect(receipt, kPrintSettingIndexVCReceipt)->isConnected());
+        if (!c.link2) ASSERT_TRUE(connect(kitchen, kPrintSettingIndexVCKitchen)->isConnected());
         receipt->setInRange(c.reach1);
         kitchen->setInRange(c.reach2);
         ProgressHud::resetLogForTesting();
@@ -65,8 +65,8 @@ TEST_F(PrintSettingHomeTest, AutoLinkOnEntryTellsWhichRoleFailed) {
         ASSERT_FALSE(ProgressHud::log().empty());
         EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(1.5));
         testenv::advance(2);
-        EXPECT_EQ(statusText(*home, kReceipt), c.status1);
-        EXPECT_EQ(statusText(*home, kKitchen), c.status2);
+        EXPECT_EQ(statusText(*home, kPrintSettingIndexVCReceipt), c.status1);
+        EXPECT_EQ(statusText(*home, kPrintSettingIndexVCKitchen), c.status2);
 
         window->setRootViewController(nullptr);
         nav.reset();
@@ -88,34 +88,34 @@ TEST_F(PrintSettingHomeTest, NothingToLinkOrBluetoothOffStartsNoAutoLink) {
     EXPECT_EQ(manager->autoLinkRunCount(), 0);
     EXPECT_EQ(alerts, std::vector<std::string>{"蓝牙未开启"});
     // The remembered printers are shown as not connected.
-    EXPECT_EQ(nameText(*home, kReceipt), "58mm-Printer-1");
-    EXPECT_EQ(statusText(*home, kReceipt), "未连接");
-    EXPECT_EQ(imageName(home->printerIcon(kReceipt)), "blue_print_unconn");
+    EXPECT_EQ(nameText(*home, kPrintSettingIndexVCReceipt), "58mm-Printer-1");
+    EXPECT_EQ(statusText(*home, kPrintSettingIndexVCReceipt), "未连接");
+    EXPECT_EQ(imageName(home->printerIcon(kPrintSettingIndexVCReceipt)), "blue_print_unconn");
 }
 
 TEST_F(PrintSettingHomeTest, PrinterRowsFollowConnectionsAndAliases) {
     auto home = openHome();
-    for (int role : {kReceipt, kKitchen}) {
+    for (int role : {kPrintSettingIndexVCReceipt, kPrintSettingIndexVCKitchen}) {
         EXPECT_EQ(imageName(home->printerIcon(role)), "printer_disconnect_little");
         EXPECT_EQ(nameText(*home, role), "");
         EXPECT_EQ(statusText(*home, role), "未连接");
     }
     // One printer serves both roles: both rows show it connected, kept
     // current by the connection notices while the screen is open.
-    auto c = connect(kitchen, kKitchen);
+    auto c = connect(kitchen, kPrintSettingIndexVCKitchen);
     ASSERT_TRUE(c && c->isConnected());
-    for (int role : {kReceipt, kKitchen}) {
+    for (int role : {kPrintSettingIndexVCReceipt, kPrintSettingIndexVCKitchen}) {
         EXPECT_EQ(imageName(home->printerIcon(role)), "blue_print_conn");
         EXPECT_EQ(nameText(*home, role), "58mm-Printer-2");
         EXPECT_EQ(statusText(*home, role), "已连接");
     }
     manager->savePrinterAlias("后厨", kitchen->identifier());
     home->updatePrinterShow();
-    EXPECT_EQ(nameText(*home, kKitchen), "后厨");
+    EXPECT_EQ(nameText(*home, kPrintSettingIndexVCKitchen), "后厨");
 
     kitchen->setInRange(false);
     testenv::advance(1);
-    for (int role : {kReceipt, kKitchen}) {
+    for (int role : {kPrintSettingIndexVCReceipt, kPrintSettingIndexVCKitchen}) {
         EXPECT_EQ(statusText(*home, role), "未连接") << role;
         EXPECT_EQ(imageName(home->printerIcon(role)), "blue_print_unconn");
         EXPECT_EQ(nameText(*home, role), "后厨");
@@ -315,16 +315,16 @@ TEST_F(PrintSettingHomeTest, TestPrintOpensTheOrderDetailWithTheSampleOrder) {
 
 TEST_F(PrintSettingHomeTest, APrinterRowOpensItsRoleUnlessBluetoothLEIsMissing) {
     auto home = openHome();
-    uitest::tap(*home->printerRow(kKitchen));
+    uitest::tap(*home->printerRow(kPrintSettingIndexVCKitchen));
     testenv::advance(1);
     auto* detail = dynamic_cast<MCPrinterSettingDetailVC*>(top());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->detailType, kKitchen);
+    EXPECT_EQ(detail->detailType, kPrintSettingIndexVCKitchen);
     EXPECT_EQ(detail->title(), std::optional<std::string>("厨房单打印机设置"));
     nav->popViewControllerAnimated(false);
 
     manager->setBleStateForTesting(MCBLEState::Unsupported);
-    uitest::tap(*home->printerRow(kReceipt));
+    uitest::tap(*home->printerRow(kPrintSettingIndexVCReceipt));
     testenv::advance(1);
     EXPECT_EQ(top(), home.get());
     EXPECT_EQ(alerts, std::vector<std::string>{"抱歉，该设备不支持蓝牙4.0"});

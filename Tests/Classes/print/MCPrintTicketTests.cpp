@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Classes/core/MCAccount.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/print/KQBLEManager.h"
@@ -19,7 +20,7 @@
 namespace {
 
 std::filesystem::path ticketsDir() {
-    return std::filesystem::path(MC_SOURCE_RESOURCES_DIR).parent_path() / "Tests/Classes/print/tickets";
+    return std::filesystem::path(buildpaths::sourceDir()) / "Tests/Classes/print/tickets";
 }
 
 std::string readFile(const std::filesystem::path& path) {

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Classes/print/MCPrintUtil.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -32,12 +33,12 @@ std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-std::filesystem::path ticketsDir() {
-    return std::filesystem::path(MC_SOURCE_RESOURCES_DIR).parent_path() / "Tests/Classes/print/tickets";
+std::filesystem::path printUtilTicketsDir() {
+    return std::filesystem::path(buildpaths::sourceDir()) / "Tests/Classes/print/tickets";
 }
 
-std::shared_ptr<MCGetOrderDetailResult> fixture(const std::string& name) {
-    std::ifstream in(ticketsDir() / name, std::ios::binary);
+std::shared_ptr<MCGetOrderDetailResult> printUtilFixture(const std::string& name) {
+    std::ifstream in(printUtilTicketsDir() / name, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
     auto parsed = parseJson(buffer.str());
@@ -273,7 +274,7 @@ TEST(TicketLines, PartsAreChosenByTypePaymentAndPrintMarks) {
         {"1", "add", false, {"凉拌黄瓜x1", "米饭x1"}},
     };
     for (const auto& c : cases) {
-        auto order = fixture("paid-sub-orders.json")->orderInfo;
+        auto order = printUtilFixture("paid-sub-orders.json")->orderInfo;
         order->print = c.mainPrint;
         EXPECT_EQ(namesAndCounts(MCPrintUtil::getAllPrintInfo(order, c.type, c.isPay)), c.lines)
             << "main print " << c.mainPrint << ", " << c.type << ", paid " << c.isPay;
@@ -282,7 +283,7 @@ TEST(TicketLines, PartsAreChosenByTypePaymentAndPrintMarks) {
 }
 
 TEST(TicketLines, OnlyPlainLinesOfEqualPriceAndKindMerge) {
-    auto order = fixture("merged-lines.json")->orderInfo;
+    auto order = printUtilFixture("merged-lines.json")->orderInfo;
     const auto lines = MCPrintUtil::getAllPrintInfo(order, "all", false);
     EXPECT_EQ(namesAndCounts(lines), (std::vector<std::string>{"宫保鸡丁x3", "鱼香茄子x1", "冻柠茶（少冰 少糖）x3",
                                                                "宫保鸡丁x1", "鱼香茄子x1", "冻柠茶（去冰）x1"}));
@@ -364,7 +365,7 @@ TEST(TicketText, KitchenLinesWithSideDishesAndSetMeals) {
     EXPECT_EQ(MCPrintUtil::getDishTicket(*dish("锅包肉", 1, 0)),
               "锅包肉" + std::string(23, ' ') + "\r\n" + MCPrintUtil::cookingDishNumStrWithBlankPadding(1));
 
-    const auto meal = fixture("set-meal.json")->orderInfo;
+    const auto meal = printUtilFixture("set-meal.json")->orderInfo;
     const std::string text = MCPrintUtil::getDishTicket(*(*meal->dishList)[0]);
     EXPECT_EQ(text.rfind("包含菜品：\r\n　香辣鸡腿堡（微辣 去冰）\r\n", 0), std::string::npos);   // not at the start
     EXPECT_NE(text.find("包含菜品：\r\n　香辣鸡腿堡（微辣 去冰）\r\n"), std::string::npos);

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kReceipt = kMCPrinterRoleReceipt;
-constexpr int kKitchen = kMCPrinterRoleKitchen;
+constexpr int kPrinterScreensReceipt = kMCPrinterRoleReceipt;
+constexpr int kPrinterScreensKitchen = kMCPrinterRoleKitchen;
 
 class PrinterScreensTest : public PrintScreensTest {
 protected:
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(PrinterScreensTest, RoleScreenShowsThePanelOrTheConnectedPrinters) {
     // Nothing remembered: the panel without a message.
-    auto* detail = openRole(kReceipt);
+    auto* detail = openRole(kPrinterScreensReceipt);
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->title(), std::optional<std::string>("小票打印机设置"));
     EXPECT_FALSE(detail->unConnectView()->isHidden());
@@ -56,7 +56,7 @@ TEST_F(PrinterScreensTest, RoleScreenShowsThePanelOrTheConnectedPrinters) {
     EXPECT_DOUBLE_EQ(detail->unconnectHeight(), 0);
 
     // One printer serving both roles: one row, no tick column.
-    ASSERT_TRUE(connect(kitchen, kKitchen)->isConnected());
+    ASSERT_TRUE(connect(kitchen, kPrinterScreensKitchen)->isConnected());
     manager->savePrinterAlias("后厨", kitchen->identifier());
     detail->viewWillAppear(false);
     EXPECT_TRUE(detail->unConnectView()->isHidden());
@@ -66,7 +66,7 @@ TEST_F(PrinterScreensTest, RoleScreenShowsThePanelOrTheConnectedPrinters) {
     EXPECT_EQ(printerCell(*detail, 0)->deviceNameLabel()->text(), std::optional<std::string>("后厨"));
 
     // Two printers: two rows with the tick column, the role's own ticked.
-    ASSERT_TRUE(connect(receipt, kReceipt)->isConnected());
+    ASSERT_TRUE(connect(receipt, kPrinterScreensReceipt)->isConnected());
     detail->viewWillAppear(false);
     ASSERT_EQ(detail->dataSource().size(), 2u);
     for (NSInteger row : {0, 1}) {
@@ -87,8 +87,8 @@ TEST_F(PrinterScreensTest, RoleScreenShowsThePanelOrTheConnectedPrinters) {
 // ---- printer actions ----------------------------------------------------------------------
 
 TEST_F(PrinterScreensTest, RenameRefusesAnEmptyNameAndKeepsSpaces) {
-    ASSERT_TRUE(connect(kitchen, kKitchen)->isConnected());
-    auto* detail = openRole(kKitchen);
+    ASSERT_TRUE(connect(kitchen, kPrinterScreensKitchen)->isConnected());
+    auto* detail = openRole(kPrinterScreensKitchen);
     ASSERT_TRUE(detail);
     tapRow(*detail->tableView(), 0);
     testenv::advance(1);
@@ -129,8 +129,8 @@ TEST_F(PrinterScreensTest, RenameRefusesAnEmptyNameAndKeepsSpaces) {
 }
 
 TEST_F(PrinterScreensTest, DisconnectAndUnpairAskFirstAndAreOfferedOnlyWhileConnected) {
-    ASSERT_TRUE(connect(kitchen, kKitchen)->isConnected());
-    auto* detail = openRole(kKitchen);
+    ASSERT_TRUE(connect(kitchen, kPrinterScreensKitchen)->isConnected());
+    auto* detail = openRole(kPrinterScreensKitchen);
     ASSERT_TRUE(detail);
     tapRow(*detail->tableView(), 0);
     testenv::advance(1);
@@ -151,7 +151,7 @@ TEST_F(PrinterScreensTest, DisconnectAndUnpairAskFirstAndAreOfferedOnlyWhileConn
     EXPECT_EQ(kitchen->state(), CBPeripheralState::Disconnected);
     EXPECT_EQ(update->disConnectItem()->title, "已断开连接");
     // Still remembered, so the reconnection finds it again.
-    EXPECT_TRUE(manager->savedPrinterConnection(kKitchen));
+    EXPECT_TRUE(manager->savedPrinterConnection(kPrinterScreensKitchen));
 
     // Not connected: neither action opens a dialog.
     for (NSInteger row : {0, 1}) {
@@ -161,15 +161,15 @@ TEST_F(PrinterScreensTest, DisconnectAndUnpairAskFirstAndAreOfferedOnlyWhileConn
     }
 
     // Connected again: unpairing forgets it for both roles.
-    update->conn = connect(kitchen, kKitchen);
+    update->conn = connect(kitchen, kPrinterScreensKitchen);
     ASSERT_TRUE(update->conn->isConnected());
     tapRow(*update->tableView(), 1);
     testenv::advance(1);
     EXPECT_EQ(update->alertView()->subTitle()->text(), std::optional<std::string>("确定要与打印机 58mm-Printer-2 取消配对吗?"));
     uitest::tap(*update->alertView()->rightBtn());
     testenv::advance(1);
-    EXPECT_FALSE(manager->savedPrinterConnection(kKitchen));
-    EXPECT_FALSE(manager->savedPrinterConnection(kReceipt));
+    EXPECT_FALSE(manager->savedPrinterConnection(kPrinterScreensKitchen));
+    EXPECT_FALSE(manager->savedPrinterConnection(kPrinterScreensReceipt));
     EXPECT_EQ(update->disPairItem()->title, "已取消配对");
     nav->popViewControllerAnimated(false);
     testenv::advance(1);
@@ -178,8 +178,8 @@ TEST_F(PrinterScreensTest, DisconnectAndUnpairAskFirstAndAreOfferedOnlyWhileConn
 }
 
 TEST_F(PrinterScreensTest, TheDialogMovesAboveTheKeyboard) {
-    ASSERT_TRUE(connect(kitchen, kKitchen)->isConnected());
-    auto* detail = openRole(kKitchen);
+    ASSERT_TRUE(connect(kitchen, kPrinterScreensKitchen)->isConnected());
+    auto* detail = openRole(kPrinterScreensKitchen);
     ASSERT_TRUE(detail);
     tapRow(*detail->tableView(), 0);
     testenv::advance(1);
@@ -208,7 +208,7 @@ TEST_F(PrinterScreensTest, ScanListsEachPrinterOnceByAliasNameOrUnnamed) {
     unnamed->setName(std::nullopt);
     CBSimulatedWorld::shared().addPeripheral(unnamed);
     manager->savePrinterAlias("收银台", receipt->identifier());
-    auto* scan = openScan(kReceipt);
+    auto* scan = openScan(kPrinterScreensReceipt);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->title(), std::optional<std::string>("连接打印机"));
     EXPECT_FALSE(scan->scanBtn()->isEnabled());
@@ -234,7 +234,7 @@ TEST_F(PrinterScreensTest, ScanListsEachPrinterOnceByAliasNameOrUnnamed) {
 }
 
 TEST_F(PrinterScreensTest, ConnectingAFoundPrinterGivesItTheRoleAndCloses) {
-    auto* scan = openScan(kKitchen);
+    auto* scan = openScan(kPrinterScreensKitchen);
     ASSERT_TRUE(scan);
     testenv::advance(1);
     const auto items = scan->settingGroup(1)->settingItems;
@@ -246,8 +246,8 @@ TEST_F(PrinterScreensTest, ConnectingAFoundPrinterGivesItTheRoleAndCloses) {
     EXPECT_EQ(uitest::lastHudText(), "正在连接打印机，请稍候...");
     testenv::advance(1);
     EXPECT_TRUE(hudShown("连接成功!"));
-    ASSERT_TRUE(manager->printerConnection(kKitchen));
-    EXPECT_EQ(manager->printerConnection(kKitchen)->identifier(), kitchen->identifier());
+    ASSERT_TRUE(manager->printerConnection(kPrinterScreensKitchen));
+    EXPECT_EQ(manager->printerConnection(kPrinterScreensKitchen)->identifier(), kitchen->identifier());
     EXPECT_TRUE(dynamic_cast<MCPrinterSettingDetailVC*>(top()));
     // Leaving stops the scan.
     EXPECT_FALSE(manager->isScaning());
@@ -267,7 +267,7 @@ TEST_F(PrinterScreensTest, AConnectThatFailsOrNeverEndsEndsTheHud) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* scan = openScan(kReceipt);
+        auto* scan = openScan(kPrinterScreensReceipt);
         ASSERT_TRUE(scan);
         testenv::advance(1);
         c.prepare(*receipt);
@@ -282,7 +282,7 @@ TEST_F(PrinterScreensTest, AConnectThatFailsOrNeverEndsEndsTheHud) {
         EXPECT_EQ(uitest::lastHudText(), c.text);
         testenv::advance(2);
         EXPECT_EQ(top(), scan);
-        EXPECT_FALSE(manager->printerConnection(kReceipt));
+        EXPECT_FALSE(manager->printerConnection(kPrinterScreensReceipt));
         CBSimulatedWorld::shared().delays().connect = 0.1;
         receipt->setRefusesConnections(false);
         window->setRootViewController(nullptr);
@@ -292,11 +292,11 @@ TEST_F(PrinterScreensTest, AConnectThatFailsOrNeverEndsEndsTheHud) {
 }
 
 TEST_F(PrinterScreensTest, PairedPrintersAreListedWithTheirStateAtOpening) {
-    ASSERT_TRUE(connect(kitchen, kKitchen)->isConnected());
-    ASSERT_TRUE(connect(receipt, kReceipt)->isConnected());
+    ASSERT_TRUE(connect(kitchen, kPrinterScreensKitchen)->isConnected());
+    ASSERT_TRUE(connect(receipt, kPrinterScreensReceipt)->isConnected());
     receipt->setInRange(false);
     testenv::advance(1);
-    auto* scan = openScan(kReceipt);
+    auto* scan = openScan(kPrinterScreensReceipt);
     ASSERT_TRUE(scan);
     const auto& paired = scan->settingGroup(0)->settingItems;
     ASSERT_EQ(paired.size(), 2u);
@@ -320,7 +320,7 @@ TEST_F(PrinterScreensTest, PairedPrintersAreListedWithTheirStateAtOpening) {
     ASSERT_TRUE(kitchenRow);
     kitchenRow->option();
     EXPECT_EQ(uitest::lastHudText(), "连接成功");
-    EXPECT_EQ(manager->printerConnection(kReceipt)->identifier(), kitchen->identifier());
+    EXPECT_EQ(manager->printerConnection(kPrinterScreensReceipt)->identifier(), kitchen->identifier());
     EXPECT_TRUE(dynamic_cast<MCPrinterSettingDetailVC*>(top()));
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kReturnPath = "/web/catering/returnCouponEffectStatistics.action";
-constexpr const char* kCouponPath = "/web/catering/couponEffectStatistics.action";
+constexpr const char* kCouponEffectCouponPath = "/web/catering/couponEffectStatistics.action";
 
 // Twelve months of 2016 newest first, month m with the rate m/20.
 Json yearOf2016() {
@@ -250,7 +250,7 @@ TEST_F(CouponEffectTest, TheMarketingListHasItsOngoingAndExpiredSections) {
     auto vc = openList(); // the simulator's two ongoing and one expired activity
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->title(), "效果统计");
-    EXPECT_TRUE(sim->requestsTo(kCouponPath)[0]["params"].empty());
+    EXPECT_TRUE(sim->requestsTo(kCouponEffectCouponPath)[0]["params"].empty());
     auto* table = vc->tableView();
     ASSERT_EQ(table->numberOfSections(), 2);
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
@@ -287,7 +287,7 @@ TEST_F(CouponEffectTest, TheMarketingListHasItsOngoingAndExpiredSections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.dump());
-        sim->overridePath(kCouponPath, {{"json", c.reply}, {"times", 1}});
+        sim->overridePath(kCouponEffectCouponPath, {{"json", c.reply}, {"times", 1}});
         vc = openList();
         ASSERT_TRUE(vc);
         std::vector<std::string> headers;
@@ -297,7 +297,7 @@ TEST_F(CouponEffectTest, TheMarketingListHasItsOngoingAndExpiredSections) {
         window->setRootViewController(nullptr);
     }
 
-    sim->overridePath(kCouponPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kCouponEffectCouponPath, {{"returnCode", "99"}, {"times", 1}});
     vc = openList();
     ASSERT_TRUE(vc);
     EXPECT_EQ(lastHud().texts, (std::vector<std::string>{"正在获取数据，请稍候...", "获取优惠券效果统计数据失败！"}));

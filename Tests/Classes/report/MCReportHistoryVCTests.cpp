@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kCouponPath = "/web/catering/couponStatistics.action";
-constexpr const char* kOrderPath = "/web/catering/getOrderHistory.action";
+constexpr const char* kReportHistoryVCCouponPath = "/web/catering/couponStatistics.action";
+constexpr const char* kReportHistoryVCOrderPath = "/web/catering/getOrderHistory.action";
 
 class ReportHistoryTest : public ReportScreenTest {
 protected:
@@ -47,13 +47,13 @@ TEST_F(ReportHistoryTest, EachTypeAsksItsHistoryAndWordsItsRows) {
         std::vector<std::vector<std::string>> rows;
     };
     const std::vector<Case> cases = {
-        {1, kCouponPath, couponDays,
+        {1, kReportHistoryVCCouponPath, couponDays,
          {{"couponType", "1"}, {"startIndex", "1"}, {"pageSize", "20"}, {"cycle", "1"}},
          {{"2016-12-14", "发券：12", "验券：5"}, {"", "发券：0", "验券：0"}}},
-        {2, kCouponPath, couponDays,
+        {2, kReportHistoryVCCouponPath, couponDays,
          {{"couponType", "2"}, {"startIndex", "1"}, {"pageSize", "20"}, {"cycle", "1"}},
          {{"2016-12-14", "返券：12", "验券：5"}, {"", "返券：0", "验券：0"}}},
-        {3, kOrderPath, orderDays,
+        {3, kReportHistoryVCOrderPath, orderDays,
          {{"startIndex", "1"}, {"pageSize", "20"}},
          {{"2016-12-14", "订单：3", "餐费：10.50"},
           {"2016-12-13", "订单：1", "餐费：0.07"},
@@ -81,8 +81,8 @@ TEST_F(ReportHistoryTest, EachTypeAsksItsHistoryAndWordsItsRows) {
     sim->clearRequests();
     auto none = openHistory(0);
     ASSERT_TRUE(none);
-    EXPECT_TRUE(sim->requestsTo(kCouponPath).empty());
-    EXPECT_TRUE(sim->requestsTo(kOrderPath).empty());
+    EXPECT_TRUE(sim->requestsTo(kReportHistoryVCCouponPath).empty());
+    EXPECT_TRUE(sim->requestsTo(kReportHistoryVCOrderPath).empty());
     EXPECT_TRUE(lastHud().hiddenAt);
     EXPECT_EQ(none->tableView()->numberOfRowsInSection(0), 0);
 }
@@ -98,14 +98,14 @@ TEST_F(ReportHistoryTest, PagesGrowByTheRecordsReceivedToTheEndOfTheYear) {
     EXPECT_EQ(first[1].rfind("返券：", 0), 0u);
 
     // 20, then a short page of 3: the next pull asks from 24.
-    sim->overridePath(kCouponPath, page(Json::array({{{"dateTime", "20160101"}, {"sendNum", 1}},
+    sim->overridePath(kReportHistoryVCCouponPath, page(Json::array({{{"dateTime", "20160101"}, {"sendNum", 1}},
                                                      {{"dateTime", "20160102"}, {"sendNum", 2}},
                                                      {{"dateTime", "20160103"}, {"sendNum", 3}}})));
     pullUp(*table);
     EXPECT_EQ(table->numberOfRowsInSection(0), 23);
     EXPECT_EQ(rows(*vc)[22], (std::vector<std::string>{"2016-01-03", "返券：3", "验券：0"}));
     pullUp(*table);
-    EXPECT_EQ(paramsOf(kCouponPath, "startIndex"), (std::vector<std::string>{"1", "21", "24"}));
+    EXPECT_EQ(paramsOf(kReportHistoryVCCouponPath, "startIndex"), (std::vector<std::string>{"1", "21", "24"}));
     EXPECT_EQ(footerOf(*table).state(), KTRefreshStateNormal);
 
     // On to the end of the simulator's 365 days; the page past it is empty.
@@ -128,7 +128,7 @@ TEST_F(ReportHistoryTest, PagesGrowByTheRecordsReceivedToTheEndOfTheYear) {
 
 TEST_F(ReportHistoryTest, EmptyAndFailedPagesAreAskedAgain) {
     // A first page without days: the busy HUD says so for 1.5 s.
-    sim->overridePath(kOrderPath, page(Json::array()));
+    sim->overridePath(kReportHistoryVCOrderPath, page(Json::array()));
     auto vc = openHistory(3);
     ASSERT_TRUE(vc);
     EXPECT_EQ(lastHud().texts, (std::vector<std::string>{"正在获取数据，请稍候...", "暂无更多数据"}));
@@ -138,7 +138,7 @@ TEST_F(ReportHistoryTest, EmptyAndFailedPagesAreAskedAgain) {
     window->setRootViewController(nullptr);
 
     // A failed first load: the network message in the busy HUD.
-    sim->overridePath(kOrderPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kReportHistoryVCOrderPath, {{"returnCode", "99"}, {"times", 1}});
     vc = openHistory(3);
     ASSERT_TRUE(vc);
     EXPECT_EQ(lastHud().texts, (std::vector<std::string>{"正在获取数据，请稍候...", "亲，您的网络不太顺畅哦~"}));
@@ -150,7 +150,7 @@ TEST_F(ReportHistoryTest, EmptyAndFailedPagesAreAskedAgain) {
     auto* table = vc->tableView();
     pullUp(*table);
     ASSERT_EQ(table->numberOfRowsInSection(0), 20);
-    sim->overridePath(kOrderPath, {{"status", 500}, {"body", "down"}, {"times", 1}});
+    sim->overridePath(kReportHistoryVCOrderPath, {{"status", 500}, {"body", "down"}, {"times", 1}});
     pullUp(*table);
     EXPECT_EQ(lastHud().text, "亲，您的网络不太顺畅哦~");
     EXPECT_EQ(lastHud().mode, ProgressHudMode::Text);
@@ -159,19 +159,19 @@ TEST_F(ReportHistoryTest, EmptyAndFailedPagesAreAskedAgain) {
     EXPECT_EQ(footerOf(*table).state(), KTRefreshStateNormal);
     pullUp(*table);
     // The empty first screen asked once; this one: 1, 1 again, 21, 21 again.
-    EXPECT_EQ(paramsOf(kOrderPath, "startIndex"), (std::vector<std::string>{"1", "1", "1", "21", "21"}));
+    EXPECT_EQ(paramsOf(kReportHistoryVCOrderPath, "startIndex"), (std::vector<std::string>{"1", "1", "1", "21", "21"}));
     EXPECT_EQ(table->numberOfRowsInSection(0), 40);
 }
 
 TEST_F(ReportHistoryTest, AReplyAfterTheScreenClosedChangesNothing) {
-    sim->overridePath(kOrderPath, {{"delayMs", 60000}});
+    sim->overridePath(kReportHistoryVCOrderPath, {{"delayMs", 60000}});
     makeWindow();
     auto vc = std::dynamic_pointer_cast<MCReportHistoryVC>(
         UIStoryboard::storyboardWithName("BossReport")->instantiateViewControllerWithIdentifier("MCReportHistoryVC"));
     ASSERT_TRUE(vc);
     vc->setHistoryType(3);
     nav->pushViewController(vc, false);
-    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kOrderPath).size() == 1; }));
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kReportHistoryVCOrderPath).size() == 1; }));
     std::weak_ptr<MCReportHistoryVC> weak = vc;
     nav->popViewControllerAnimated(false);
     vc.reset();
@@ -200,7 +200,7 @@ TEST_F(ReportHistoryTest, TheStatisticsOpenTheOrderHistory) {
     auto history = std::dynamic_pointer_cast<MCReportHistoryVC>(nav->topViewController());
     ASSERT_TRUE(history);
     EXPECT_EQ(history->historyType(), 3);
-    EXPECT_EQ(sim->requestsTo(kOrderPath).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kReportHistoryVCOrderPath).size(), 1u);
     EXPECT_EQ(history->tableView()->numberOfRowsInSection(0), 20);
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kPath = "/order/querySettleHistoryForEnt.action";
+constexpr const char* kSettleHistoryVCPath = "/order/querySettleHistoryForEnt.action";
 
 class SettleHistoryTest : public AccountScreenTest {
 protected:
@@ -31,8 +31,8 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     vc = open<MCSettleHistoryVC>("MCSettleHistoryVC");
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->title(), "提现历史");
-    ASSERT_EQ(sim->requestsTo(kPath).size(), 1u);
-    EXPECT_EQ(sim->requestsTo(kPath)[0]["params"], (Json{{"entId", "E1001"}, {"page", "1"}}));
+    ASSERT_EQ(sim->requestsTo(kSettleHistoryVCPath).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kSettleHistoryVCPath)[0]["params"], (Json{{"entId", "E1001"}, {"page", "1"}}));
     ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 10);
     auto first = cell(0);
     ASSERT_TRUE(first);
@@ -48,7 +48,7 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 20);
     EXPECT_NE(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
-    sim->overridePath(kPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kSettleHistoryVCPath, {{"returnCode", "99"}, {"times", 1}});
     pullUp(*vc->tableView());
     settle();
     EXPECT_EQ(vc->param().page, "2");
@@ -58,14 +58,14 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
 
     pullUp(*vc->tableView());
     settle();
-    EXPECT_EQ(pagesAskedOf(kPath), (std::vector<std::string>{"1", "2", "3", "3"}));
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3", "3"}));
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 23);
     EXPECT_EQ(cell(22)->amount()->text(), "提现金额: 15.00");
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     // The notice also ends a last page without entries.
     testenv::advance(5);
-    sim->overridePath(kPath, page(4, 4, Json::array()));
+    sim->overridePath(kSettleHistoryVCPath, page(4, 4, Json::array()));
     pullUp(*vc->tableView());
     settle();
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 23);
@@ -78,7 +78,7 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
 }
 
 TEST_F(SettleHistoryTest, EmptyListAndFailures) {
-    sim->overridePath(kPath, page(1, 0, Json::array()));
+    sim->overridePath(kSettleHistoryVCPath, page(1, 0, Json::array()));
     vc = open<MCSettleHistoryVC>("MCSettleHistoryVC");
     ASSERT_TRUE(vc);
     EXPECT_FALSE(vc->noDataView()->isHidden());
@@ -86,7 +86,7 @@ TEST_F(SettleHistoryTest, EmptyListAndFailures) {
     EXPECT_TRUE(footer().isHidden());
 
     // A failed pull-down: its own HUD; the empty view goes, the table shows.
-    sim->overridePath(kPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kSettleHistoryVCPath, {{"returnCode", "99"}, {"times", 1}});
     pullDown(*vc->tableView());
     settle();
     EXPECT_EQ(lastHud().text, "查询失败！");
@@ -94,7 +94,7 @@ TEST_F(SettleHistoryTest, EmptyListAndFailures) {
     EXPECT_FALSE(vc->tableView()->isHidden());
     window->setRootViewController(nullptr);
 
-    sim->overridePath(kPath, {{"status", 500}, {"body", "down"}, {"times", 1}});
+    sim->overridePath(kSettleHistoryVCPath, {{"status", 500}, {"body", "down"}, {"times", 1}});
     vc = open<MCSettleHistoryVC>("MCSettleHistoryVC");
     ASSERT_TRUE(vc);
     EXPECT_EQ(lastHud().texts, (std::vector<std::string>{"正在加载数据，请稍候...", "查询失败！"}));

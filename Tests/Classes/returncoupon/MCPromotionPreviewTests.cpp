@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr const char* kPublishPath = "/web/catering/saveReturnCouponWebTemplate.action";
-constexpr const char* kDraftPath = "/web/catering/savePreview.action";
+constexpr const char* kPromotionPreviewPublishPath = "/web/catering/saveReturnCouponWebTemplate.action";
+constexpr const char* kPromotionPreviewDraftPath = "/web/catering/savePreview.action";
 constexpr const char* kPreviewUrlPath = "/web/catering/getPreviewUrl.action";
 constexpr const char* kSwitchPath = "/web/catering/updateReturnCouponActivity.action";
 constexpr const char* kActivityInfoPath = "/web/catering/getReturnCouponActivityInfo.action";
@@ -207,8 +207,8 @@ TEST_F(PreviewTest, DraftIsShownAndPublishedThroughTheNoticeUnwindingTheSetUpFlo
     sim->clearRequests();
     publish(true, true);
     EXPECT_EQ(NSUserDefaults::standardUserDefaults()->stringForKey(kMCShowAuditRemindAgainKey), "0");
-    ASSERT_EQ(sim->requestsTo(kPublishPath).size(), 1u);
-    const Json sent = lastParams(kPublishPath);
+    ASSERT_EQ(sim->requestsTo(kPromotionPreviewPublishPath).size(), 1u);
+    const Json sent = lastParams(kPromotionPreviewPublishPath);
     EXPECT_EQ(sent["templateId"], "T2");
     EXPECT_EQ(sent["imageUrl"], "pictures/templates/T2-head.png");
     EXPECT_EQ(sent["activityRule"], "1.每桌限用一张\n2.周末可用");
@@ -245,16 +245,16 @@ TEST_F(PreviewTest, RefusedPublicationKeepsThePreviewOpen) {
         open("not_extent");
         if (c.code) {
             if (std::string(c.code) == "500")
-                sim->overridePath(kPublishPath, {{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}});
+                sim->overridePath(kPromotionPreviewPublishPath, {{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}});
             else
-                sim->overridePath(kPublishPath, {{"returnCode", c.code}});
+                sim->overridePath(kPromotionPreviewPublishPath, {{"returnCode", c.code}});
         } else {
             publish(false); // the first one puts the page under review
             open("not_extent");
         }
         sim->clearRequests();
         publish(false);
-        EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 1u);
+        EXPECT_EQ(sim->requestsTo(kPromotionPreviewPublishPath).size(), 1u);
         ASSERT_TRUE(preview->hud());
         EXPECT_EQ(preview->hud()->labelText(), c.text);
         EXPECT_EQ(preview->hud()->detailsLabelText(), c.detail);
@@ -263,19 +263,19 @@ TEST_F(PreviewTest, RefusedPublicationKeepsThePreviewOpen) {
         EXPECT_EQ(nav->topViewController(), preview) << "the preview stays";
         ASSERT_TRUE(rightButton());
         EXPECT_EQ(rightButton()->currentTitle(), "发布");
-        sim->clearOverride(kPublishPath);
+        sim->clearOverride(kPromotionPreviewPublishPath);
     }
 }
 
 TEST_F(PreviewTest, NoticeWithoutItsBoxComesAgain) {
     NSUserDefaults::standardUserDefaults()->setString("1", kMCShowAuditRemindAgainKey);
     open("not_extent");
-    sim->overridePath(kPublishPath, {{"returnCode", "05"}});
+    sim->overridePath(kPromotionPreviewPublishPath, {{"returnCode", "05"}});
     publish(true, false);
     EXPECT_EQ(NSUserDefaults::standardUserDefaults()->stringForKey(kMCShowAuditRemindAgainKey), "1");
     testenv::advance(2);
     publish(true, false);
-    EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 2u);
+    EXPECT_EQ(sim->requestsTo(kPromotionPreviewPublishPath).size(), 2u);
 }
 
 TEST_F(PreviewTest, OnlyWebAddressesAreLoaded) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kTemplatesPath = "/web/catering/getReturnCouponTemplate.action";
+constexpr const char* kPromotionTemplateTemplatesPath = "/web/catering/getReturnCouponTemplate.action";
 constexpr const char* kChangePath = "/web/catering/updateActivityTemplate.action";
 
 // Pictures asked for, answered with nothing (the grid's logic needs no
@@ -35,15 +35,15 @@ public:
 };
 
 // The screen below the chooser: the preview, told when the template changed.
-class PreviewStandIn : public MCBaseVC, public MCPreviewReturnCouponVCDelegate {
+class PromotionTemplatePreviewStandIn : public MCBaseVC, public MCPreviewReturnCouponVCDelegate {
 public:
     void reloadviewFromChange(const std::string& from) override { changes.push_back(from); }
     std::vector<std::string> changes;
-    std::string className() const override { return "PreviewStandIn"; }
+    std::string className() const override { return "PromotionTemplatePreviewStandIn"; }
 };
 
 // The page editor as the chooser opens it.
-class EditorStandIn : public MCBaseVC, public MCEditeMicroTemplateInput {
+class PromotionTemplateEditorStandIn : public MCBaseVC, public MCEditeMicroTemplateInput {
 public:
     void setActivityRule(const std::optional<std::string>& r) override { activityRule = r; }
     void setCurrentTemplateId(const std::optional<std::string>& id) override { templateId = id; }
@@ -52,7 +52,7 @@ public:
     std::optional<std::string> activityRule, templateId;
     std::shared_ptr<MCReturnTemplateInfo> chosen;
     std::string from;
-    std::string className() const override { return "EditorStandIn"; }
+    std::string className() const override { return "PromotionTemplateEditorStandIn"; }
 };
 
 Json templateEntry(const char* id, const char* name) {
@@ -84,7 +84,7 @@ protected:
 
     // Opens the chooser over a preview stand-in and waits for the templates.
     MCSelectMicroWebTemplateVC& open(const std::string& from) {
-        preview = std::make_shared<PreviewStandIn>();
+        preview = std::make_shared<PromotionTemplatePreviewStandIn>();
         nav = std::make_shared<UINavigationController>(preview);
         window = std::make_shared<UIWindow>();
         window->setRootViewController(nav);
@@ -148,7 +148,7 @@ protected:
     }
 
     std::shared_ptr<RecordingSource> pictures;
-    std::shared_ptr<PreviewStandIn> preview;
+    std::shared_ptr<PromotionTemplatePreviewStandIn> preview;
     std::shared_ptr<UINavigationController> nav;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<MCSelectMicroWebTemplateVC> chooser;
@@ -156,8 +156,8 @@ protected:
 
 TEST_F(TemplateChooserTest, FirstSetUpShowsTheCurrentTemplateAndHandsTheChoiceToTheEditor) {
     auto sb = UIStoryboard::storyboardWithName("Setting");
-    std::shared_ptr<EditorStandIn> editor;
-    sb->registerViewController("MCEditeMicroTemplateVC", [&editor] { return editor = std::make_shared<EditorStandIn>(); });
+    std::shared_ptr<PromotionTemplateEditorStandIn> editor;
+    sb->registerViewController("MCEditeMicroTemplateVC", [&editor] { return editor = std::make_shared<PromotionTemplateEditorStandIn>(); });
 
     auto& c = open("template_first");
     EXPECT_EQ(c.title(), "选择主题");
@@ -166,7 +166,7 @@ TEST_F(TemplateChooserTest, FirstSetUpShowsTheCurrentTemplateAndHandsTheChoiceTo
     const auto huds = uitest::hudTexts();
     ASSERT_FALSE(huds.empty());
     EXPECT_EQ(huds.back(), "正在获取返券活动模板,请稍候...");
-    ASSERT_EQ(sim->requestsTo(kTemplatesPath).size(), 1u);
+    ASSERT_EQ(sim->requestsTo(kPromotionTemplateTemplatesPath).size(), 1u);
 
     // T1 is the activity's template: marked and shown large before any tap.
     EXPECT_EQ(grid(), (std::vector<std::string>{"春意 ✓", "夜宴"}));
@@ -272,7 +272,7 @@ TEST_F(TemplateChooserTest, TemplateListsTheServerMaySend) {
     };
     for (const auto& c : cases) {
         pictures->urls.clear();
-        sim->overridePath(kTemplatesPath, {{"json", c.reply}, {"times", 1}});
+        sim->overridePath(kPromotionTemplateTemplatesPath, {{"json", c.reply}, {"times", 1}});
         auto& screen = open("template_first");
         EXPECT_EQ(grid(), c.grid) << c.name;
         if (c.currentName) {
@@ -293,16 +293,16 @@ TEST_F(TemplateChooserTest, WithoutACurrentTemplateTheCurrentIdIsWhatGoesOn) {
                         {"activityRule", "规则"},
                         {"data", Json::array({templateEntry("T1", "春意")})}};
     auto sb = UIStoryboard::storyboardWithName("Setting");
-    std::shared_ptr<EditorStandIn> editor;
-    sb->registerViewController("MCEditeMicroTemplateVC", [&editor] { return editor = std::make_shared<EditorStandIn>(); });
-    sim->overridePath(kTemplatesPath, {{"json", reply}, {"times", 1}});
+    std::shared_ptr<PromotionTemplateEditorStandIn> editor;
+    sb->registerViewController("MCEditeMicroTemplateVC", [&editor] { return editor = std::make_shared<PromotionTemplateEditorStandIn>(); });
+    sim->overridePath(kPromotionTemplateTemplatesPath, {{"json", reply}, {"times", 1}});
     open("template_first");
     tapRight();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->templateId, "T9");
     EXPECT_EQ(editor->chosen, nullptr);
 
-    sim->overridePath(kTemplatesPath, {{"json", reply}, {"times", 1}});
+    sim->overridePath(kPromotionTemplateTemplatesPath, {{"json", reply}, {"times", 1}});
     open("change_template");
     sim->clearRequests();
     tapRight();
@@ -324,10 +324,10 @@ TEST_F(TemplateChooserTest, AFailedTemplateRequestLeavesAnEmptyGridAndTheButtonW
         {"server error", {{"status", 500}, {"body", "oops"}, {"times", 1}}},
     };
     auto sb = UIStoryboard::storyboardWithName("Setting");
-    std::shared_ptr<EditorStandIn> editor;
-    sb->registerViewController("MCEditeMicroTemplateVC", [&editor] { return editor = std::make_shared<EditorStandIn>(); });
+    std::shared_ptr<PromotionTemplateEditorStandIn> editor;
+    sb->registerViewController("MCEditeMicroTemplateVC", [&editor] { return editor = std::make_shared<PromotionTemplateEditorStandIn>(); });
     for (const auto& c : cases) {
-        sim->overridePath(kTemplatesPath, c.fields);
+        sim->overridePath(kPromotionTemplateTemplatesPath, c.fields);
         editor.reset();
         open("template_first");
         EXPECT_EQ(uitest::lastHudText(), "获取返券活动模板失败!") << c.name;

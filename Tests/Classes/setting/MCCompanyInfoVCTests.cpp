@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kQueryPath = "/web/companyInfo/query.action";
-constexpr const char* kUpdatePath = "/web/companyInfo/update.action";
+constexpr const char* kCompanyInfoVCUpdatePath = "/web/companyInfo/update.action";
 
 class CompanyInfoTest : public CoreTest {
 protected:
@@ -188,7 +188,7 @@ TEST_F(CompanyInfoTest, EmptyFieldsStopTheSaveInOrder) {
         EXPECT_EQ(ProgressHud::log().back()->text, c.message);
         EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(0.75));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        EXPECT_TRUE(sim->requestsTo(kUpdatePath).empty());
+        EXPECT_TRUE(sim->requestsTo(kCompanyInfoVCUpdatePath).empty());
         EXPECT_EQ(nav->topViewController(), vc);
         testenv::advance(1.0);
     }
@@ -219,8 +219,8 @@ TEST_F(CompanyInfoTest, SaveSendsTheKeysAndRenamesTheMatchingCompanyOnly) {
         uitest::tap(*saveButton(*vc));
         EXPECT_TRUE(hudWithText("正在保存企业信息，请稍候..."));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        ASSERT_EQ(sim->requestsTo(kUpdatePath).size(), 1u);
-        const Json sent = sim->requestsTo(kUpdatePath)[0];
+        ASSERT_EQ(sim->requestsTo(kCompanyInfoVCUpdatePath).size(), 1u);
+        const Json sent = sim->requestsTo(kCompanyInfoVCUpdatePath)[0];
         EXPECT_EQ(sent["params"], Json({{"info.short_name", "鹭禾新馆"}, {"areaID", "0592"}, {"info.tel", "5550000"},
                                         {"info.address", "厦门市思明区鹭江道1号"}}));
         EXPECT_TRUE(sent["sessionId"].is_null()) << "the plain road";
@@ -247,7 +247,7 @@ TEST_F(CompanyInfoTest, RefusedSaveKeepsTheTypedValuesAndChangesNothing) {
     companies({{"E1001", "鹭禾小馆"}});
     auto vc = open();
     retype(*vc, 3, "厦门市思明区中山路2号");
-    sim->overridePath(kUpdatePath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kCompanyInfoVCUpdatePath, {{"returnCode", "99"}, {"times", 1}});
     uitest::tap(*saveButton(*vc));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(0.5);

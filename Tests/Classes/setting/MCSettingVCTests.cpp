@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr const char* kActivityPath = "/web/catering/getReturnCouponActivityInfo.action";
-constexpr const char* kBalancePath = "/order/queryAccountJournal.action";
+constexpr const char* kSettingVCActivityPath = "/web/catering/getReturnCouponActivityInfo.action";
+constexpr const char* kSettingVCBalancePath = "/order/queryAccountJournal.action";
 constexpr const char* kBaseInfoPath = "/web/catering/getStoreBaseInfo.action";
 constexpr const char* kDeskPath = "/order/setDeskSwitchStatus.action";
 constexpr const char* kHoursPath = "/order/setBusinessTime.action";
@@ -129,8 +129,8 @@ TEST_F(SettingTest, RowsFollowTheStoresFunctions) {
         EXPECT_EQ(titles(*vc), c.rows);
         EXPECT_EQ(vc->printSettingItem.expired(), std::find(c.rows.begin(), c.rows.end(), "打印机设置") == c.rows.end());
         // The balance is asked for whether or not its row shows.
-        ASSERT_EQ(sim->requestsTo(kBalancePath).size(), 1u);
-        EXPECT_EQ(sim->requestsTo(kBalancePath)[0]["params"], Json({{"entId", "E1001"}, {"page", "1"}}));
+        ASSERT_EQ(sim->requestsTo(kSettingVCBalancePath).size(), 1u);
+        EXPECT_EQ(sim->requestsTo(kSettingVCBalancePath)[0]["params"], Json({{"entId", "E1001"}, {"page", "1"}}));
         // Printer news without a printer row changes nothing and breaks nothing.
         NSNotificationCenter::defaultCenter().postNotificationName(KQBLEConnectionDidConnectedNotification, nullptr);
         EXPECT_EQ(titles(*vc), c.rows);
@@ -188,8 +188,8 @@ TEST_F(SettingTest, BalanceAndActivityLabelsByReply) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim->overridePath(kBalancePath, {{"json", c.balance}});
-        sim->overridePath(kActivityPath, {{"json", c.activity}});
+        sim->overridePath(kSettingVCBalancePath, {{"json", c.balance}});
+        sim->overridePath(kSettingVCActivityPath, {{"json", c.activity}});
         auto vc = open();
         ASSERT_TRUE(vc);
         // The rules are read back on the database's queue.

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kQueryPath = "/helpdesk/order/queryRollingAds.action";
-constexpr const char* kUpdatePath = "/helpdesk/order/updateRollingAds.action";
+constexpr const char* kMCadversiementVCQueryPath = "/helpdesk/order/queryRollingAds.action";
+constexpr const char* kMCadversiementVCUpdatePath = "/helpdesk/order/updateRollingAds.action";
 const std::string kFixtureText = "本店新推双人闽南套餐，欢迎品尝";
 // The fixture's templates, in the service's order.
 const std::vector<std::string> kTemplates = {"欢迎光临鹭禾小馆！", "双人闽南套餐仅需88元", "节日期间全场九折",
@@ -87,8 +87,8 @@ TEST_F(AdTest, LoadsTheAdOntoThePage) {
     auto vc = open();
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->title(), "走字广告");
-    ASSERT_EQ(sim->requestsTo(kQueryPath).size(), 1u);
-    EXPECT_EQ(sim->requestsTo(kQueryPath)[0]["node"], "");
+    ASSERT_EQ(sim->requestsTo(kMCadversiementVCQueryPath).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kMCadversiementVCQueryPath)[0]["node"], "");
     EXPECT_EQ(ProgressHud::log().front()->text, "加载中，请稍候...");
     EXPECT_FALSE(vc->backview.lock()->isHidden());
     EXPECT_EQ(vc->loadHud()->status(), 1);
@@ -105,7 +105,7 @@ TEST_F(AdTest, LoadsTheAdOntoThePage) {
 }
 
 TEST_F(AdTest, AFailedLoadShowsTheOfflinePlaceholderAndRetries) {
-    sim->overridePath(kQueryPath, {{"returnCode", "01"}, {"times", 1}});
+    sim->overridePath(kMCadversiementVCQueryPath, {{"returnCode", "01"}, {"times", 1}});
     auto vc = open();
     ASSERT_TRUE(vc);
     ASSERT_TRUE(vc->hasLoadHud());
@@ -120,7 +120,7 @@ TEST_F(AdTest, AFailedLoadShowsTheOfflinePlaceholderAndRetries) {
     ASSERT_TRUE(hud->reloadBtn());
     uitest::tap(*hud->reloadBtn());
     settle();
-    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 2u);
+    EXPECT_EQ(sim->requestsTo(kMCadversiementVCQueryPath).size(), 2u);
     EXPECT_EQ(hud->status(), 1);
     EXPECT_FALSE(vc->backview.lock()->isHidden());
     EXPECT_EQ(vc->detailstTextView.lock()->text(), kFixtureText);
@@ -168,11 +168,11 @@ TEST_F(AdTest, TemplateButtonsInsertAtTheCursor) {
         }
     }
     // Nothing reaches the server before saving.
-    EXPECT_TRUE(sim->requestsTo(kUpdatePath).empty());
+    EXPECT_TRUE(sim->requestsTo(kMCadversiementVCUpdatePath).empty());
 }
 
 TEST_F(AdTest, MissingTemplatesLeaveTheirButtonsIdle) {
-    sim->overridePath(kQueryPath, {{"json", ads(Json::object())}});
+    sim->overridePath(kMCadversiementVCQueryPath, {{"json", ads(Json::object())}});
     auto vc = open();
     ASSERT_TRUE(vc);
     auto tv = vc->detailstTextView.lock();
@@ -198,7 +198,7 @@ TEST_F(AdTest, SavedTextAndStateAreReadBack) {
     EXPECT_FALSE(sw->isOn());
     EXPECT_EQ(vc->switchstartN, "0");
     save();
-    auto sent = sim->requestsTo(kUpdatePath);
+    auto sent = sim->requestsTo(kMCadversiementVCUpdatePath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["params"],
               Json({{"adsContent", kTemplates[0] + kFixtureText}, {"adsStatus", "0"}, {"adsId", "AD1"}}));
@@ -228,14 +228,14 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim->overridePath(kQueryPath, {{"json", c.reply}});
+        sim->overridePath(kMCadversiementVCQueryPath, {{"json", c.reply}});
         sim->clearRequests();
         auto vc = open();
         ASSERT_TRUE(vc);
         EXPECT_TRUE(vc->SwitchBtn.lock()->isOn());
         vc->detailstTextView.lock()->setText(c.typed);
         save();
-        auto sent = sim->requestsTo(kUpdatePath);
+        auto sent = sim->requestsTo(kMCadversiementVCUpdatePath);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0]["params"]["adsStatus"], c.sentStatus);
         EXPECT_EQ(sent[0]["params"]["adsContent"], c.typed);

@@ -17,7 +17,7 @@
 
 namespace {
 
-class RecordingDelegate : public UIApplicationDelegate {
+class RemoteNotificationServiceRecordingDelegate : public UIApplicationDelegate {
 public:
     std::vector<Bytes> tokens;
     std::vector<Json> notifications;
@@ -45,7 +45,7 @@ class RemoteNotificationServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::remove(DataDirectory::file(RemoteNotificationService::kTokenFileName));
-        delegate = std::make_shared<RecordingDelegate>();
+        delegate = std::make_shared<RemoteNotificationServiceRecordingDelegate>();
         UIApplication::sharedApplication().setDelegate(delegate);
         // Nothing listens on port 1: a channel that cannot be reached.
         pointPushChannelAt("127.0.0.1:1");
@@ -56,7 +56,7 @@ protected:
         BuildSettings::resetForTesting();
     }
     RemoteNotificationService& service = RemoteNotificationService::shared();
-    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<RemoteNotificationServiceRecordingDelegate> delegate;
 };
 
 TEST_F(RemoteNotificationServiceTest, TokenIsMadeOnceAndKeptOwnerOnly) {

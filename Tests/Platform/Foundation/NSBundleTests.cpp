@@ -1,3 +1,4 @@
+#include "Platform/Foundation/BuildPaths.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Tests/support/TestEnvironment.h"
 
@@ -8,6 +9,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+fs::path resourcesDir() { return fs::path(buildpaths::sourceDir()) / "Resources"; }
 
 class NSBundleTest : public ::testing::Test {
 protected:
@@ -73,16 +76,16 @@ TEST_F(NSBundleTest, FindsResourcesByNameInTheFolderAndTheFoldersInside) {
 TEST_F(NSBundleTest, ResourcesBesideTheProgramComeFirst) {
     const fs::path program = root_ / "bin";
     fs::create_directories(program);
-    EXPECT_EQ(NSBundle::locateResources(program), fs::path(MC_SOURCE_RESOURCES_DIR));
-    EXPECT_EQ(NSBundle::locateResources(fs::path()), fs::path(MC_SOURCE_RESOURCES_DIR));
+    EXPECT_EQ(NSBundle::locateResources(program), resourcesDir());
+    EXPECT_EQ(NSBundle::locateResources(fs::path()), resourcesDir());
     // A link, as the build makes it, counts as the folder.
-    fs::create_directory_symlink(MC_SOURCE_RESOURCES_DIR, program / "Resources");
+    fs::create_directory_symlink(resourcesDir(), program / "Resources");
     EXPECT_EQ(NSBundle::locateResources(program), program / "Resources");
 }
 
 TEST(NSBundle, MainBundleIsTheProjectsResourcesFolder) {
     const fs::path path = NSBundle::mainBundle()->resourcePath();
     ASSERT_TRUE(fs::is_directory(path)) << path;
-    EXPECT_EQ(fs::canonical(path), fs::canonical(MC_SOURCE_RESOURCES_DIR));
+    EXPECT_EQ(fs::canonical(path), fs::canonical(resourcesDir()));
     EXPECT_TRUE(fs::is_directory(NSBundle::mainBundle()->imagesDirectory()));
 }

@@ -1,6 +1,7 @@
 // The line chart drawn: compared with reference pictures, and a picture that
 // must change when the data does.
 
+#include "Platform/Foundation/BuildPaths.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/LineChartView.h"
 #include "Platform/UIKit/UIImage.h"
@@ -20,7 +21,7 @@ namespace {
 // ---- drawing -------------------------------------------------------------------------
 
 std::filesystem::path referencePath(const std::string& name) {
-    return std::filesystem::path(MC_SOURCE_RESOURCES_DIR).parent_path() / "Tests/Platform/UIKit/images" / name;
+    return std::filesystem::path(buildpaths::sourceDir()) / "Tests/Platform/UIKit/images" / name;
 }
 
 // Compares with the reference picture: a pixel differs when a channel is off

@@ -28,14 +28,14 @@ public:
     std::vector<std::string> log;
 };
 
-struct Screen {
+struct GestureRecognizerScreen {
     std::shared_ptr<UIView> root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
     std::shared_ptr<TouchLog> target = std::make_shared<TouchLog>(CGRectMake(0, 100, 320, 200));
-    Screen() { root->addSubview(target); }
+    GestureRecognizerScreen() { root->addSubview(target); }
 };
 
 TEST(UITapGesture, RecognisesOnLiftAndCancelsTheViewsTouch) {
-    Screen s;
+    GestureRecognizerScreen s;
     Recorder r;
     auto tap = std::make_shared<UITapGestureRecognizer>(r.action());
     s.target->addGestureRecognizer(tap);
@@ -60,7 +60,7 @@ public:
 };
 
 TEST(UITapGesture, DelegateChoosesWhichTouchesItGets) {
-    Screen s;
+    GestureRecognizerScreen s;
     auto inner = std::make_shared<UIView>(CGRectMake(100, 50, 50, 50));
     s.target->addSubview(inner);
     Recorder r;
@@ -76,7 +76,7 @@ TEST(UITapGesture, DelegateChoosesWhichTouchesItGets) {
 }
 
 TEST(UITapGesture, ButtonsWinOverAnAncestorsTap) {
-    Screen s;
+    GestureRecognizerScreen s;
     Recorder r;
     s.root->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(r.action()));
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
@@ -94,7 +94,7 @@ TEST(UITapGesture, ButtonsWinOverAnAncestorsTap) {
 }
 
 TEST(UIPanGesture, StatesTranslationVelocityAndReset) {
-    Screen s;
+    GestureRecognizerScreen s;
     std::vector<S> states;
     std::vector<CGPoint> translations;
     CGPoint velocity{};
@@ -132,7 +132,7 @@ TEST(UIPanGesture, StatesTranslationVelocityAndReset) {
 }
 
 TEST(UIScreenEdgePanGesture, StartsOnlyAtTheEdgeAndAsksShouldBegin) {
-    Screen s;
+    GestureRecognizerScreen s;
     Recorder r;
     auto edge = std::make_shared<UIScreenEdgePanGestureRecognizer>(r.action());
     edge->edges = UIRectEdgeLeft;
@@ -154,7 +154,7 @@ TEST(UIScreenEdgePanGesture, StartsOnlyAtTheEdgeAndAsksShouldBegin) {
 }
 
 TEST(UILongPressGesture, BeganAfterTheHoldChangedOnMoveEndedOnLift) {
-    Screen s;
+    GestureRecognizerScreen s;
     Recorder r;
     auto lp = std::make_shared<UILongPressGestureRecognizer>(r.action());
     s.target->addGestureRecognizer(lp);
@@ -178,7 +178,7 @@ TEST(UILongPressGesture, BeganAfterTheHoldChangedOnMoveEndedOnLift) {
 }
 
 TEST(UIGesture, DisablingDuringAPanCancelsIt) {
-    Screen s;
+    GestureRecognizerScreen s;
     Recorder r;
     auto pan = std::make_shared<UIPanGestureRecognizer>(r.action());
     s.target->addGestureRecognizer(pan);

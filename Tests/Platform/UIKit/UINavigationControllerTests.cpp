@@ -11,9 +11,9 @@
 
 namespace {
 
-class Screen : public UIViewController {
+class NavigationControllerScreen : public UIViewController {
 public:
-    explicit Screen(std::string name, std::vector<std::string>* log = nullptr) : name_(std::move(name)), log_(log) {
+    explicit NavigationControllerScreen(std::string name, std::vector<std::string>* log = nullptr) : name_(std::move(name)), log_(log) {
         setTitle(name_);
     }
     void viewWillAppear(bool) override { note("willAppear"); }
@@ -23,7 +23,7 @@ public:
     void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override {
         prepared = segue.identifier();
         if (auto* s = std::any_cast<std::string>(&sender)) preparedSender = *s;
-        if (auto* dest = dynamic_cast<Screen*>(segue.destinationViewController().get())) dest->handedOver = preparedSender;
+        if (auto* dest = dynamic_cast<NavigationControllerScreen*>(segue.destinationViewController().get())) dest->handedOver = preparedSender;
     }
     std::string prepared, preparedSender, handedOver;
 
@@ -45,7 +45,7 @@ struct Window {
 
 TEST(UINavigationController, AnimatedPushSlidesInAndEndsTheAppearanceWithTheSlide) {
     std::vector<std::string> log;
-    auto a = std::make_shared<Screen>("A", &log);
+    auto a = std::make_shared<NavigationControllerScreen>("A", &log);
     auto nav = std::make_shared<UINavigationController>(a);
     nav->navigationBar()->setTranslucent(false);  // screens start under an opaque bar
     Window w;
@@ -54,7 +54,7 @@ TEST(UINavigationController, AnimatedPushSlidesInAndEndsTheAppearanceWithTheSlid
     EXPECT_EQ(a->view()->frame(), CGRectMake(0, 64, 375, 667 - 64));
     log.clear();
 
-    auto b = std::make_shared<Screen>("B", &log);
+    auto b = std::make_shared<NavigationControllerScreen>("B", &log);
     nav->pushViewController(b, true);
     EXPECT_EQ(nav->topViewController(), b);  // the stack changes at once
     EXPECT_EQ(b->navigationController(), nav.get());
@@ -83,11 +83,11 @@ TEST(UINavigationController, AnimatedPushSlidesInAndEndsTheAppearanceWithTheSlid
 }
 
 TEST(UINavigationController, PopsReturnWhatLeftAndIgnoreWhatCannotBeDone) {
-    auto a = std::make_shared<Screen>("A");
+    auto a = std::make_shared<NavigationControllerScreen>("A");
     auto nav = std::make_shared<UINavigationController>(a);
     nav->view();
     EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);  // the root stays
-    auto b = std::make_shared<Screen>("B"), c = std::make_shared<Screen>("C"), d = std::make_shared<Screen>("D");
+    auto b = std::make_shared<NavigationControllerScreen>("B"), c = std::make_shared<NavigationControllerScreen>("C"), d = std::make_shared<NavigationControllerScreen>("D");
     nav->pushViewController(b, false);
     nav->pushViewController(nullptr, false);
     nav->pushViewController(b, false);  // already in the stack
@@ -96,7 +96,7 @@ TEST(UINavigationController, PopsReturnWhatLeftAndIgnoreWhatCannotBeDone) {
     EXPECT_EQ(nav->viewControllers().size(), 4u);
     EXPECT_EQ(d->view()->superview(), nav->view().get());
     EXPECT_EQ(nav->popToViewController(b, false), (std::vector<UIViewController::Ptr>{c, d}));
-    EXPECT_EQ(nav->popToViewController(std::make_shared<Screen>("X"), false).size(), 0u);
+    EXPECT_EQ(nav->popToViewController(std::make_shared<NavigationControllerScreen>("X"), false).size(), 0u);
     EXPECT_EQ(nav->popToRootViewControllerAnimated(false), (std::vector<UIViewController::Ptr>{b}));
     EXPECT_EQ(nav->topViewController(), a);
     EXPECT_EQ(a->view()->superview(), nav->view().get());
@@ -104,7 +104,7 @@ TEST(UINavigationController, PopsReturnWhatLeftAndIgnoreWhatCannotBeDone) {
 }
 
 TEST(UINavigationController, ReplacingTheStackWhileAScreenIsShownKeepsEveryScreenInItsPlace) {
-    auto a = std::make_shared<Screen>("A"), b = std::make_shared<Screen>("B"), c = std::make_shared<Screen>("C");
+    auto a = std::make_shared<NavigationControllerScreen>("A"), b = std::make_shared<NavigationControllerScreen>("B"), c = std::make_shared<NavigationControllerScreen>("C");
     auto nav = std::make_shared<UINavigationController>(a);
     Window w;
     w.show(nav);
@@ -112,7 +112,7 @@ TEST(UINavigationController, ReplacingTheStackWhileAScreenIsShownKeepsEveryScree
     nav->pushViewController(c, false);
 
     // One screen left out, one kept, one new, in a new order.
-    auto d = std::make_shared<Screen>("D");
+    auto d = std::make_shared<NavigationControllerScreen>("D");
     nav->setViewControllers({c, a, d}, false);
     EXPECT_EQ(nav->viewControllers(), (std::vector<UIViewController::Ptr>{c, a, d}));
     EXPECT_EQ(nav->topViewController(), d);
@@ -121,7 +121,7 @@ TEST(UINavigationController, ReplacingTheStackWhileAScreenIsShownKeepsEveryScree
     EXPECT_EQ(d->view()->superview(), nav->view().get());
 
     // Every screen replaced at once.
-    auto e = std::make_shared<Screen>("E");
+    auto e = std::make_shared<NavigationControllerScreen>("E");
     nav->setViewControllers({e}, false);
     EXPECT_EQ(nav->viewControllers(), (std::vector<UIViewController::Ptr>{e}));
     for (const auto& s : {a, c, d}) EXPECT_EQ(s->parentViewController(), nullptr);
@@ -131,7 +131,7 @@ TEST(UINavigationController, ReplacingTheStackWhileAScreenIsShownKeepsEveryScree
 
 TEST(UINavigationController, ABarButtonFollowsItsItemsEnabledState) {
     Window w;
-    auto root = std::make_shared<Screen>("root");
+    auto root = std::make_shared<NavigationControllerScreen>("root");
     auto nav = std::make_shared<UINavigationController>(root);
     w.show(nav);
     int taps = 0;
@@ -171,7 +171,7 @@ TEST(UINavigationController, ScreensUnderATranslucentBarHaveTheirScrollViewInset
     EXPECT_DOUBLE_EQ(scroll->contentInset().top, 64);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -64);
     // A screen that keeps out from under the bar starts below it.
-    auto plain = std::make_shared<Screen>("plain");
+    auto plain = std::make_shared<NavigationControllerScreen>("plain");
     plain->edgesForExtendedLayout = UIRectEdgeNone;
     nav->pushViewController(plain, false);
     EXPECT_EQ(plain->view()->frame(), CGRectMake(0, 64, 375, 603));
@@ -214,9 +214,9 @@ TEST(UINavigationController, TheBarsInsetGoesWhenTheScreenNoLongerLiesUnderTheBa
 }
 
 TEST(UITabBarController, PushedScreenHidingTheBottomBarHidesTheTabBarUntilPopped) {
-    auto root = std::make_shared<Screen>("root");
+    auto root = std::make_shared<NavigationControllerScreen>("root");
     auto nav = std::make_shared<UINavigationController>(root);
-    auto other = std::make_shared<UINavigationController>(std::make_shared<Screen>("other"));
+    auto other = std::make_shared<UINavigationController>(std::make_shared<NavigationControllerScreen>("other"));
     auto tabs = std::make_shared<UITabBarController>();
     tabs->setViewControllers({nav, other});
     Window w;
@@ -227,7 +227,7 @@ TEST(UITabBarController, PushedScreenHidingTheBottomBarHidesTheTabBarUntilPopped
     tabs->layoutContainer();
     EXPECT_DOUBLE_EQ(nav->view()->frame().size.height, 667 - 49);
 
-    auto pushed = std::make_shared<Screen>("pushed");
+    auto pushed = std::make_shared<NavigationControllerScreen>("pushed");
     pushed->hidesBottomBarWhenPushed = true;
     nav->pushViewController(pushed, false);
     EXPECT_TRUE(tabs->tabBar()->isHidden());
@@ -249,8 +249,8 @@ public:
 
 TEST(UITabBarController, ATapAsksTheDelegateButCodeDoesNot) {
     auto tabs = std::make_shared<UITabBarController>();
-    auto a = std::make_shared<UINavigationController>(std::make_shared<Screen>("A"));
-    auto b = std::make_shared<UINavigationController>(std::make_shared<Screen>("B"));
+    auto a = std::make_shared<UINavigationController>(std::make_shared<NavigationControllerScreen>("A"));
+    auto b = std::make_shared<UINavigationController>(std::make_shared<NavigationControllerScreen>("B"));
     tabs->setViewControllers({a, b});
     auto gate = std::make_shared<Refusing>();
     tabs->setDelegate(gate);
@@ -275,7 +275,7 @@ TEST(UITabBarController, ATapAsksTheDelegateButCodeDoesNot) {
 }
 
 TEST(UITabBarController, TheStacksTabItemIsItsRootScreensSoABadgeSetOnEitherShows) {
-    auto root = std::make_shared<Screen>("订单");
+    auto root = std::make_shared<NavigationControllerScreen>("订单");
     auto nav = std::make_shared<UINavigationController>(root);
     EXPECT_EQ(nav->tabBarItem(), root->tabBarItem());
     auto tabs = std::make_shared<UITabBarController>();
@@ -293,13 +293,13 @@ TEST(UITabBarController, TheStacksTabItemIsItsRootScreensSoABadgeSetOnEitherShow
 TEST(UIStoryboard, MakesRegisteredScreensAndRecordsEveryRequest) {
     UIStoryboard::removeAllRegistrationsForTesting();
     auto sb = UIStoryboard::storyboardWithName("Order");
-    sb->registerViewController("List", [] { return std::make_shared<Screen>("List"); });
-    sb->registerViewController("Detail", [] { return std::make_shared<Screen>("Detail"); });
+    sb->registerViewController("List", [] { return std::make_shared<NavigationControllerScreen>("List"); });
+    sb->registerViewController("Detail", [] { return std::make_shared<NavigationControllerScreen>("Detail"); });
     sb->setInitialViewControllerIdentifier("List");
     sb->registerSegue("List", "toDetail", "Detail");
     sb->registerSegue("List", "toMissing", "NotBuilt");
 
-    auto list = std::dynamic_pointer_cast<Screen>(UIStoryboard::storyboardWithName("Order")->instantiateInitialViewController());
+    auto list = std::dynamic_pointer_cast<NavigationControllerScreen>(UIStoryboard::storyboardWithName("Order")->instantiateInitialViewController());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->storyboardIdentifier, "List");
     EXPECT_EQ(list->storyboard(), sb);
@@ -309,7 +309,7 @@ TEST(UIStoryboard, MakesRegisteredScreensAndRecordsEveryRequest) {
     nav->view();
     list->performSegueWithIdentifier("toDetail", std::string("order 7"));
     EXPECT_EQ(list->prepared, "toDetail");
-    auto detail = std::dynamic_pointer_cast<Screen>(nav->topViewController());
+    auto detail = std::dynamic_pointer_cast<NavigationControllerScreen>(nav->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->storyboardIdentifier, "Detail");
     EXPECT_EQ(detail->handedOver, "order 7");

@@ -58,11 +58,11 @@ public:
     void didDeselectRowAtIndexPath(UITableView&, const NSIndexPath& p) override { deselected.push_back(p); }
 };
 
-struct Screen {
+struct TableViewScreen {
     std::shared_ptr<UIView> root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
     std::shared_ptr<UITableView> table;
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
-    explicit Screen(UITableViewStyle style = UITableViewStyle::Plain) {
+    explicit TableViewScreen(UITableViewStyle style = UITableViewStyle::Plain) {
         table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 440), style);
         root->addSubview(table);
         table->setDataSource(rows);
@@ -71,7 +71,7 @@ struct Screen {
 };
 
 TEST(UITableView, OnlyVisibleRowsHaveCellsAndScrollingReusesThem) {
-    Screen s;
+    TableViewScreen s;
     s.rows->heights = {std::vector<double>(1000, 44)};
     s.table->reloadData();
     EXPECT_EQ(s.table->heightQueries(), 1000u);
@@ -95,7 +95,7 @@ TEST(UITableView, OnlyVisibleRowsHaveCellsAndScrollingReusesThem) {
 }
 
 TEST(UITableView, IndexPathForPointSkipsHeadersAndFollowsVariableHeights) {
-    Screen s;
+    TableViewScreen s;
     s.rows->heights = {{30, 60}, {44}};
     s.rows->headers = {"A", "B"};
     s.table->reloadData();
@@ -117,7 +117,7 @@ TEST(UITableView, IndexPathForPointSkipsHeadersAndFollowsVariableHeights) {
 }
 
 TEST(UITableView, TappingARowSelectsItAndTellsTheDelegate) {
-    Screen s;
+    TableViewScreen s;
     s.rows->heights = {std::vector<double>(5, 44)};
     s.table->reloadData();
     uitest::tap(*s.table->cellForRowAtIndexPath(NSIndexPath{0, 2}));
@@ -150,7 +150,7 @@ TEST(UITableView, TappingARowSelectsItAndTellsTheDelegate) {
 }
 
 TEST(UITableView, ADragThatScrollsSelectsNothingAndAnimatedDeselectionFades) {
-    Screen s;
+    TableViewScreen s;
     s.rows->heights = {std::vector<double>(30, 44)};
     s.table->reloadData();
     uitest::pan(*s.table, CGPoint{160, 300}, CGPoint{160, 100});
@@ -175,7 +175,7 @@ TEST(UITableView, ADragThatScrollsSelectsNothingAndAnimatedDeselectionFades) {
 }
 
 TEST(UITableView, MovedRowSlidesToItsNewPlaceWhileOthersMakeWay) {
-    Screen s;
+    TableViewScreen s;
     s.rows->heights = {std::vector<double>(5, 44)};
     s.table->reloadData();
     auto moving = s.table->cellForRowAtIndexPath(NSIndexPath{0, 0});
@@ -194,7 +194,7 @@ TEST(UITableView, MovedRowSlidesToItsNewPlaceWhileOthersMakeWay) {
 }
 
 TEST(UITableView, HeaderViewsAreReusedAndPlainHeadersStayAtTheTop) {
-    Screen s;
+    TableViewScreen s;
     s.rows->heights = std::vector<std::vector<double>>(20, std::vector<double>(4, 44));
     s.rows->headerViews = true;
     s.table->setSectionHeaderHeight(30);
@@ -213,7 +213,7 @@ TEST(UITableView, HeaderViewsAreReusedAndPlainHeadersStayAtTheTop) {
 }
 
 TEST(UITableView, ShrinkingReloadBringsTheOffsetBackAndSeparatorsFollowTheStyle) {
-    Screen s;
+    TableViewScreen s;
     s.rows->heights = {std::vector<double>(100, 44)};
     s.table->reloadData();
     s.table->setContentOffset(CGPoint{0, 3000});

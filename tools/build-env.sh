@@ -1,0 +1,30 @@
+# Sourced by the build scripts from the checkout's root: the compiler cache
+# serves every checkout on this machine. Paths under the checkout are hashed
+# relative to it (no compile command names another folder: see BuildPaths in
+# CMakeLists.txt), the build folder is left out of the keys even with debug
+# information (which then names the folder of the first checkout that built
+# the object), and the cache may grow to hold a plain and a sanitizer build.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+
+# mc_build_progress: reads ninja's output and prints a line at every tenth of
+# the way, so a long first build shows that it moves.
+mc_build_progress() {
+  awk -v label="${1:-build}" '
+    /^\[[0-9]+\/[0-9]+\]/ {
+      split(substr($1, 2, length($1) - 2), a, "/")
+      step = int(a[1] * 10 / a[2])
+      if (step != last) { printf "%s: %d%% (%d of %d steps)\n", label, step * 10, a[1], a[2]; last = step; fflush() }
+    }'
+}
+
+# mc_configure_asan: configures build-asan/, clang's build of
+# tools/test-sanitize.sh and tools/test-fuzz.sh (AddressSanitizer and
+# UndefinedBehaviorSanitizer, the fuzz targets, no benchmarks or tool programs:
+# nothing there runs them).
+mc_configure_asan() {
+  CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_FUZZ=ON \
+    -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
+}
