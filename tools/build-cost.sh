@@ -44,11 +44,10 @@ step() {
   total_wall=$(awk "BEGIN { print $total_wall + $wall }")
   total_cpu=$(awk "BEGIN { print $total_cpu + $cpu }")
 }
-# user + sys seconds of every child this shell has waited for so far
+# user + sys seconds of every child this shell has waited for so far (from
+# /proc: $$ is this shell even inside a command substitution)
 cpu_of_children() {
-  local t
-  t=$(times | tail -n 1)   # "XmY.YYYs XmY.YYYs" of the children
-  echo "$t" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); sub("s", "", a[2]); s += a[1] * 60 + a[2] } printf "%.3f", s }'
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($16 + $17) / hz }' "/proc/$$/stat"
 }
 
 echo "clone of $(git rev-parse --short HEAD) in $dir/src; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"

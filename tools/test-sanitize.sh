@@ -33,10 +33,8 @@ if ! { configure && cmake --build "$dir" -j"$(nproc)"; } 2>&1 | tee "$log" | mc_
   exit 1
 fi
 [ "$build_only" = 1 ] && exit 0
-cd "$dir"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
-export LSAN_OPTIONS="suppressions=$PWD/../tools/sanitizers/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 600 >"$log" 2>&1 && rc=0 || rc=$?
-if [ "$rc" -ne 0 ]; then cat "$log"; else tail -n 3 "$log"; fi
-exit "$rc"
+echo "running the tests under the sanitizers"
+exec bash tools/run-tests.sh "$dir" 2400

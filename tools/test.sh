@@ -21,7 +21,4 @@ if ! tools/build.sh 2>&1 | tee "$log" | mc_build_progress build; then
   exit 1
 fi
 echo "running the tests"
-cd build
-QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure --timeout 300 >"$log" 2>&1 && rc=0 || rc=$?
-if [ "$rc" -ne 0 ]; then cat "$log"; else tail -n 3 "$log"; fi
-exit "$rc"
+exec bash tools/run-tests.sh build 900
