@@ -36,12 +36,12 @@
 
 namespace {
 
-std::shared_ptr<MCRemotePushNotificationManager>& instance() {
+std::shared_ptr<MCRemotePushNotificationManager>& remotePushNotificationManagerInstance() {
     static std::shared_ptr<MCRemotePushNotificationManager> shared;
     return shared;
 }
 
-std::string codeText(const Json& code) {
+std::string remotePushNotificationManagerCodeText(const Json& code) {
     if (code.is_string()) return code.get<std::string>();
     if (code.is_null()) return "";
     return code.dump();
@@ -133,12 +133,12 @@ bool mayHandleOrders(const MCAccount& account) {
 } // namespace
 
 std::shared_ptr<MCRemotePushNotificationManager> MCRemotePushNotificationManager::sharedInstance() {
-    auto& shared = instance();
+    auto& shared = remotePushNotificationManagerInstance();
     if (!shared) shared = std::make_shared<MCRemotePushNotificationManager>();
     return shared;
 }
 
-void MCRemotePushNotificationManager::resetForTesting() { instance().reset(); }
+void MCRemotePushNotificationManager::resetForTesting() { remotePushNotificationManagerInstance().reset(); }
 
 std::string MCRemotePushNotificationManager::tokenText(const Bytes& token) {
     return RemoteNotificationService::hexText(token);
@@ -233,7 +233,7 @@ std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::updateSen
          {"product", kMCProduct},
          {"sendMsgSwitch", on ? "0" : "1"}},
         [callback](const Json& reply) {
-            if (callback) callback(codeText(kt_returnCode(reply)));
+            if (callback) callback(remotePushNotificationManagerCodeText(kt_returnCode(reply)));
         },
         [callback](const std::shared_ptr<NSError>& error) {
             if (callback) callback(kq_codeStr(error));

@@ -4,7 +4,7 @@
 #include "Platform/UIKit/UIFont.h"
 
 namespace {
-constexpr double kButtonHeight = 44;
+constexpr double kDisheBelongToPackageButtonHeight = 44;
 } // namespace
 
 std::shared_ptr<MCDisheBelongToPackage> MCDisheBelongToPackage::loadFromNib() {
@@ -38,9 +38,9 @@ MCDisheBelongToPackage::MCDisheBelongToPackage(const CGRect& frame) : UIView(fra
 
 void MCDisheBelongToPackage::layoutSubviews() {
     const double w = bounds().size.width, h = bounds().size.height;
-    tipContent_->setFrame(CGRectMake(15, 10, std::max(0.0, w - 30), std::max(0.0, h - kButtonHeight - 20)));
-    soldOutCancelBtn_->setFrame(CGRectMake(0, h - kButtonHeight, w / 2, kButtonHeight));
-    soldOutPackageBtn_->setFrame(CGRectMake(w / 2, h - kButtonHeight, w / 2, kButtonHeight));
+    tipContent_->setFrame(CGRectMake(15, 10, std::max(0.0, w - 30), std::max(0.0, h - kDisheBelongToPackageButtonHeight - 20)));
+    soldOutCancelBtn_->setFrame(CGRectMake(0, h - kDisheBelongToPackageButtonHeight, w / 2, kDisheBelongToPackageButtonHeight));
+    soldOutPackageBtn_->setFrame(CGRectMake(w / 2, h - kDisheBelongToPackageButtonHeight, w / 2, kDisheBelongToPackageButtonHeight));
 }
 
 void MCDisheBelongToPackage::soldOutPackage(UIButton&) { setHidden(true); }

@@ -23,7 +23,7 @@
 namespace {
 constexpr double kLoadHudHeight = 200;
 constexpr double kAddButtonHeight = 50;
-constexpr double kMessageSeconds = 1.5;
+constexpr double kSetMealVCMessageSeconds = 1.5;
 
 
 // The text's whole-number value as a C reader takes it: leading blanks, a

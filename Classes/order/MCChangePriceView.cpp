@@ -11,7 +11,7 @@ namespace {
 
 
 constexpr double kHeaderHeight = 44;
-constexpr double kButtonHeight = 40;
+constexpr double kChangePriceViewButtonHeight = 40;
 
 } // namespace
 
@@ -93,12 +93,12 @@ void MCChangePriceView::layoutSubviews() {
     closeBtn_->setFrame(CGRectMake(w - 40, 7, 30, 30));
     amount_->setFrame(CGRectMake(10, kHeaderHeight + 8, w - 100, 28));
     detailBtn_->setFrame(CGRectMake(w - 85, kHeaderHeight + 8, 75, 28));
-    const double buttonsTop = h - kButtonHeight - 12;
+    const double buttonsTop = h - kChangePriceViewButtonHeight - 12;
     const double tableTop = kHeaderHeight + 44;
     tableView_->setFrame(CGRectMake((w - kTableWidth) / 2, tableTop, kTableWidth, buttonsTop - 10 - tableTop));
     const double bw = (w - 30) / 2;
-    noBtn_->setFrame(CGRectMake(10, buttonsTop, bw, kButtonHeight));
-    sureBtn_->setFrame(CGRectMake(20 + bw, buttonsTop, bw, kButtonHeight));
+    noBtn_->setFrame(CGRectMake(10, buttonsTop, bw, kChangePriceViewButtonHeight));
+    sureBtn_->setFrame(CGRectMake(20 + bw, buttonsTop, bw, kChangePriceViewButtonHeight));
 }
 
 void MCChangePriceView::setResultInfo(const std::shared_ptr<MCGetEntMemberPrivilegeResult>& resultInfo) {

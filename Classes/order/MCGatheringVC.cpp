@@ -21,7 +21,7 @@ constexpr const char* kCodeFailed = "生成二维码失败，请稍候重试!";
 
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
-bool isSmallScreen() {
+bool gatheringVCIsSmallScreen() {
     const CGSize s = UIScreen::mainScreen().bounds().size;
     return s.width * 2 == 640 && s.height * 2 == 960;
 }
@@ -103,7 +103,7 @@ void MCGatheringVC::viewDidLoad() {
     titleView_->layer()->setBorderColor(rgb(214, 214, 214, 0.6));
 
     const CGRect screen = UIScreen::mainScreen().bounds();
-    const double height = isSmallScreen() ? 180 : 232;
+    const double height = gatheringVCIsSmallScreen() ? 180 : 232;
     const double top = screen.size.height - height - statusBarHeight() - navigationBarHeight(*this);
     keyBoard_ = MCCouponKeyBoard::initWithFrameType(CGRectMake(0, top, view()->bounds().size.width, height), "4");
     keyBoard_->setDelegate(this);
@@ -193,8 +193,8 @@ void MCGatheringCodeVC::loadView() {
 void MCGatheringCodeVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("在线付款"));
-    viewHeight_ = isSmallScreen() ? 420 : 440;
-    codeImageTop_ = isSmallScreen() ? 20 : 40;
+    viewHeight_ = gatheringVCIsSmallScreen() ? 420 : 440;
+    codeImageTop_ = gatheringVCIsSmallScreen() ? 20 : 40;
 
     auto text = std::make_shared<NSAttributedString>();
     NSTextAttributes sign;

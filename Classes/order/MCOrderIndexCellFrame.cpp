@@ -42,7 +42,7 @@ CGSize wrapped(const std::optional<std::string>& s, double width, const UIFontPt
     return kt_sizeWithMaxSize(*s, CGSize{width, 1e7}, attrs);
 }
 
-std::string withCount(const std::string& format, NSInteger count) {
+std::string orderIndexCellFrameWithCount(const std::string& format, NSInteger count) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format.c_str(), static_cast<int>(count));
     return buf;
@@ -201,16 +201,16 @@ std::string MCOrderIndexCellFrame::blockText() const {
     const MCOrderInfo& order = *orderInfo_;
     std::string s;
     if (!order.block || order.block->empty()) {
-        s = withCount("%i道菜", order.orderPriceAndCount().count);
+        s = orderIndexCellFrameWithCount("%i道菜", order.orderPriceAndCount().count);
     } else {
         std::string dishes, staple, seats;
         for (const auto& b : *order.block) {
             if (!b) continue;
             const std::string name = text(b->blockName);
             const auto count = static_cast<NSInteger>(b->blockCount);
-            if (name == "菜品") dishes = withCount("%i道菜", count);
-            else if (name == "主食") staple = withCount("%i份主食", count);
-            else if (name == "餐位") seats = withCount("%i份餐位", count);
+            if (name == "菜品") dishes = orderIndexCellFrameWithCount("%i道菜", count);
+            else if (name == "主食") staple = orderIndexCellFrameWithCount("%i份主食", count);
+            else if (name == "餐位") seats = orderIndexCellFrameWithCount("%i份餐位", count);
         }
         s = dishes;
         appendSpaceIfHasLength(s);

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kRefundFailed = "退款失败，请重试";
 
 
-NSDecimalNumber fenOf(const std::optional<NSNumber>& n) { return n ? n->decimalValue() : NSDecimalNumber::zero(); }
+NSDecimalNumber orderRefundVCFenOf(const std::optional<NSNumber>& n) { return n ? n->decimalValue() : NSDecimalNumber::zero(); }
 
 std::string yuanText(const NSDecimalNumber& fen) { return kq_toDecimalString(NSNumber(fen.multiplyingByPowerOf10(-2))); }
 
@@ -155,12 +155,12 @@ void MCOrderRefundVC::adjustContent() {
 
     const NSDecimalNumber total = grouped->totalPrice;
     amountLabel_->setText("合计：" + mc_toCurrencyStringByPowerMH(NSNumber(total)));
-    const NSDecimalNumber paid = orderInfo ? fenOf(orderInfo->payAmount) : NSDecimalNumber::zero();
-    const NSDecimalNumber refunded = orderInfo ? fenOf(orderInfo->refundAmount) : NSDecimalNumber::zero();
+    const NSDecimalNumber paid = orderInfo ? orderRefundVCFenOf(orderInfo->payAmount) : NSDecimalNumber::zero();
+    const NSDecimalNumber refunded = orderInfo ? orderRefundVCFenOf(orderInfo->refundAmount) : NSDecimalNumber::zero();
     payedNumber_->setText("顾客已支付：" +
                           kq_toCurrencyString(NSNumber(paid.subtracting(refunded).multiplyingByPowerOf10(-2))));
-    const NSDecimalNumber summary = orderInfo ? fenOf(orderInfo->summaryPriceByFen) : NSDecimalNumber::zero();
-    const NSDecimalNumber discount = orderInfo ? fenOf(orderInfo->payDiscount) : NSDecimalNumber::zero();
+    const NSDecimalNumber summary = orderInfo ? orderRefundVCFenOf(orderInfo->summaryPriceByFen) : NSDecimalNumber::zero();
+    const NSDecimalNumber discount = orderInfo ? orderRefundVCFenOf(orderInfo->payDiscount) : NSDecimalNumber::zero();
     subTitleLabel_->setText("订单合计金额" + mc_toCurrencyStringByPowerMH(NSNumber(summary)) + " 优惠抵扣￥-" +
                             yuanText(discount));
 
@@ -226,7 +226,7 @@ void MCOrderRefundVC::btnClick() {
     }
     // The cap is the whole paid amount; the server refuses what it cannot
     // refund ("20").
-    const NSDecimalNumber paid = orderInfo ? fenOf(orderInfo->payAmount) : NSDecimalNumber::zero();
+    const NSDecimalNumber paid = orderInfo ? orderRefundVCFenOf(orderInfo->payAmount) : NSDecimalNumber::zero();
     if (*fen > paid) {
         showTextHud("退款金额不能超过顾客实付金额", view(), 1.5);
         return;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr NSInteger kAttributeSection = 0;
 constexpr NSInteger kSideDishSection = 1;
-constexpr double kMargin = 15;
+constexpr double kMerchantMenuSubDishVCMargin = 15;
 constexpr double kHudSeconds = 2.0;
 
 
@@ -98,7 +98,7 @@ void MCMerchantMenuSubDishVC::viewDidLayoutSubviews() {
     const CGRect b = view()->bounds();
     const double W = b.size.width, H = b.size.height;
     if (auto top = topWrapper_.lock()) top->setFrame(CGRectMake(0, 0, W, kTopBarHeight));
-    if (auto name = dishNameLabel_.lock()) name->setFrame(CGRectMake(kMargin, 0, std::max(0.0, W - 2 * kMargin), kTopBarHeight));
+    if (auto name = dishNameLabel_.lock()) name->setFrame(CGRectMake(kMerchantMenuSubDishVCMargin, 0, std::max(0.0, W - 2 * kMerchantMenuSubDishVCMargin), kTopBarHeight));
     if (auto bottom = bottomWrapper_.lock()) bottom->setFrame(CGRectMake(0, H - kBottomBarHeight, W, kBottomBarHeight));
     if (auto line = bottomWrapperSeparatorLine_.lock()) line->setFrame(CGRectMake(0, 0, W, 0.5));
     if (auto confirm = confirmBtn_.lock()) confirm->setFrame(CGRectMake(25, 10, std::max(0.0, W - 50), kBottomBarHeight - 20));

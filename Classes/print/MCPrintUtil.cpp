@@ -11,9 +11,9 @@
 
 namespace {
 
-const std::string kCRLF = "\r\n";
+const std::string kPrintUtilCRLF = "\r\n";
 
-bool endsWithCRLF(const std::string& s) { return s.size() >= 2 && s.compare(s.size() - 2, 2, kCRLF) == 0; }
+bool endsWithCRLF(const std::string& s) { return s.size() >= 2 && s.compare(s.size() - 2, 2, kPrintUtilCRLF) == 0; }
 
 // The next character of a UTF-8 text: its byte length and half-width columns
 // (1 below U+007F, 4 beyond the basic plane, 2 otherwise). A byte that starts
@@ -118,7 +118,7 @@ void appendPaddedPiece(std::string& out, const std::string& piece) {
     if (endsWithCRLF(piece)) return;
     const std::size_t length = plainLength(piece);
     if (length >= 1 && length <= 14) out.append(29 - 2 * length, ' ');
-    out += kCRLF;
+    out += kPrintUtilCRLF;
 }
 
 // Each non-empty piece of the text wrapped at `max`, padded to the count column.
@@ -132,13 +132,13 @@ void appendPieces(std::string& out, const std::string& text, std::size_t max, bo
     if (fitsWithin(text, 2 * max)) {
         if (skipEmpty && text.empty()) return;
         out += text;
-        out += kCRLF;
+        out += kPrintUtilCRLF;
         return;
     }
     for (const auto& piece : MCPrintUtil::clipsDishNameForCookingTick(text, max)) {
         if (skipEmpty && piece.empty()) continue;
         out += piece;
-        out += kCRLF;
+        out += kPrintUtilCRLF;
     }
 }
 
@@ -148,13 +148,13 @@ void appendNameLines(std::string& out, const std::string& text, std::size_t max)
     if (fitsWithin(text, 2 * max)) {
         if (text.empty()) return;
         out += text;
-        if (!endsWithCRLF(text)) out += kCRLF;
+        if (!endsWithCRLF(text)) out += kPrintUtilCRLF;
         return;
     }
     for (const auto& piece : MCPrintUtil::clipsDishNameForCookingTick(text, max)) {
         if (piece.empty()) continue;
         out += piece;
-        if (!endsWithCRLF(piece)) out += kCRLF;
+        if (!endsWithCRLF(piece)) out += kPrintUtilCRLF;
     }
 }
 
@@ -180,7 +180,7 @@ void appendNumberRow(std::string& out, const MCOrderDetailDishList& line) {
         appendField(out, yuanOf(price));
         appendField(out, yuanOf(price.multiplying(NSDecimalNumber(static_cast<std::int64_t>(line.num)))));
     }
-    out += kCRLF;
+    out += kPrintUtilCRLF;
 }
 
 // Plain: no side dishes, no set-meal members, not a side line.
@@ -294,7 +294,7 @@ std::string MCPrintUtil::lineString(const std::optional<std::string>& text, long
 
 std::string MCPrintUtil::cookingDishNumStrWithBlankPadding(NSInteger count) {
     const std::string digits = countText(count);
-    return fillBlank(static_cast<std::int32_t>(digits.size())) + digits + kCRLF;
+    return fillBlank(static_cast<std::int32_t>(digits.size())) + digits + kPrintUtilCRLF;
 }
 
 // ---- amounts and cleaning ----------------------------------------------------------------
@@ -389,7 +389,7 @@ std::string MCPrintUtil::getMenuTicket(const MCOrderDetailDishListArray& lines, 
         if (!line) continue;
         if (!any) {
             out += isPay ? "以下菜品已支付\r\n" : "以下菜品未支付\r\n";
-            out += kMCPrintThinRule + kCRLF;
+            out += kMCPrintThinRule + kPrintUtilCRLF;
             any = true;
         }
         out += getDishTicket(*line);
@@ -419,7 +419,7 @@ std::string MCPrintUtil::getDishTicket(const MCOrderDetailDishList& line) {
             appendPaddedPieces(out, "  " + plainName(*side), 14);
             out += count;   // the main line's count
         }
-        out += kMCPrintThinRule + kCRLF;
+        out += kMCPrintThinRule + kPrintUtilCRLF;
     }
     return out;
 }
@@ -443,7 +443,7 @@ std::string MCPrintUtil::metDishForCookingPrint(const MCOrderDetailDishList& lin
             }
         }
     }
-    out += kMCPrintThinRule + kCRLF;
+    out += kMCPrintThinRule + kPrintUtilCRLF;
     return out;
 }
 
@@ -465,14 +465,14 @@ std::string MCPrintUtil::getTicketMenu(const std::shared_ptr<MCOrderInfo>& order
     section(false);
     const MCOrderInfo empty;
     const MCOrderInfo& o = order ? *order : empty;
-    out += "合计金额：￥" + yuanText(o.summaryPriceByFen) + kCRLF;
+    out += "合计金额：￥" + yuanText(o.summaryPriceByFen) + kPrintUtilCRLF;
     if (hasPayFunction) {
         const NSDecimalNumber oneFen(1);
         if (o.payDiscount && o.payDiscount->decimalValue() >= oneFen)
-            out += "优惠金额：￥-" + yuanText(o.payDiscount) + kCRLF;
-        out += "在线支付：￥" + yuanText(o.payAmount) + kCRLF;
+            out += "优惠金额：￥-" + yuanText(o.payDiscount) + kPrintUtilCRLF;
+        out += "在线支付：￥" + yuanText(o.payAmount) + kPrintUtilCRLF;
         if (o.refundAmount && o.refundAmount->decimalValue() >= oneFen)
-            out += "退款金额：￥-" + yuanText(o.refundAmount) + kCRLF;
+            out += "退款金额：￥-" + yuanText(o.refundAmount) + kPrintUtilCRLF;
     }
     out += kMCPrintThinRule;
     return out;
@@ -505,7 +505,7 @@ std::string MCPrintUtil::getMenu(const MCOrderDetailDishList& line) {
                 if (i + 1 < sides.size()) text += " ";
             }
             for (const auto& piece : clipsDishNameForCookingTick(text, 15, std::string("　　　　　"), 0))
-                out += piece + kCRLF;
+                out += piece + kPrintUtilCRLF;
         }
     }
     appendNumberRow(out, line);

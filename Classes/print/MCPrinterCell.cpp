@@ -4,18 +4,18 @@
 #include "Platform/UIKit/UIImage.h"
 
 namespace {
-constexpr const char* kCellId = "MCPrinterCell";
+constexpr const char* kPrinterCellId = "MCPrinterCell";
 }
 
 std::shared_ptr<MCPrinterCell> MCPrinterCell::cellWithTable(UITableView& table, bool hasCheckBox) {
-    auto cell = std::dynamic_pointer_cast<MCPrinterCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+    auto cell = std::dynamic_pointer_cast<MCPrinterCell>(table.dequeueReusableCellWithIdentifier(kPrinterCellId));
     if (!cell) cell = std::make_shared<MCPrinterCell>();
     cell->checkBoxWidth_ = hasCheckBox ? 43.5 : 0;
     cell->setNeedsLayout();
     return cell;
 }
 
-MCPrinterCell::MCPrinterCell() : UITableViewCell(UITableViewCellStyle::Default, kCellId) {
+MCPrinterCell::MCPrinterCell() : UITableViewCell(UITableViewCellStyle::Default, kPrinterCellId) {
     auto box = UIButton::buttonWithType(UIButtonType::Custom);
     box->setImage(UIImage::imageNamed("green_normal"), UIControlStateNormal);
     box->setImage(UIImage::imageNamed("green_selected"), UIControlStateSelected);

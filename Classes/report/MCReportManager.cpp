@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string codeText(const Json& code) {
+std::string reportManagerCodeText(const Json& code) {
     if (code.is_string()) return code.get<std::string>();
     if (code.is_number()) return code.dump();
     return "";
@@ -48,7 +48,7 @@ MCReportManager::Operation MCReportManager::post(const std::string& path, const 
                                                  std::function<void(const std::string&, const Json*)> done) {
     const std::string url = MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), path);
     return MCHttpUtil::postRequestJsonNeedLogin(
-        url, param, [done](const Json& reply) { done(codeText(kt_returnCode(reply)), &reply); },
+        url, param, [done](const Json& reply) { done(reportManagerCodeText(kt_returnCode(reply)), &reply); },
         [done](const std::shared_ptr<NSError>& error) { done(kq_codeStr(error), nullptr); });
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
-bool isSmallScreen() {
+bool scanSuccessVCIsSmallScreen() {
     const CGSize s = UIScreen::mainScreen().bounds().size;
     return s.width * 2 == 640 && s.height * 2 == 960;
 }
@@ -55,7 +55,7 @@ void MCScanSuccessVC::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(rgb(244, 244, 244));
     const double width = root->bounds().size.width;
-    const bool small = isSmallScreen();
+    const bool small = scanSuccessVCIsSmallScreen();
 
     auto phone = std::make_shared<UIImageView>(UIImage::imageNamed("phone"));
     phone->setContentMode(UIViewContentMode::ScaleAspectFit);

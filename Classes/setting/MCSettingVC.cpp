@@ -52,7 +52,7 @@ void failHud(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {
 }
 
 template <class Item>
-void styleTitle(Item& item) {
+void settingVCStyleTitle(Item& item) {
     item.titleFont = UIFont::systemFontOfSize(16);
     item.titleColor = rgb(50, 50, 50);
 }
@@ -236,7 +236,7 @@ void MCSettingVC::setupGroupData() {
     const UIColorPtr dimText = UIColor::colorWithWhite(0, 0.56);
 
     auto activity = KTSettingLabelItem::itemWithIcon(std::string("return_coupon_activity_icon"), "返券活动");
-    styleTitle(*activity);
+    settingVCStyleTitle(*activity);
     styleLabel(*activity, 13, rgb(17, 78, 169));
     activity->option = withSelf([](MCSettingVC& s) { s.push(screenOf(kMCSettingStoryboard, "MCReturnCouponSettingVC")); });
     rows.push_back(activity);
@@ -253,7 +253,7 @@ void MCSettingVC::setupGroupData() {
     }
 
     auto desk = KTSettingSwitchItem::itemWithIcon(std::string("use_seat_num_icon"), "区分桌位");
-    styleTitle(*desk);
+    settingVCStyleTitle(*desk);
     desk->switchIsOn = account->isDistinguishTable;
     desk->onSwithChangeAction = [weak](UISwitch& sender, KTSettingSwitchItem& item) {
         if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->deskSwitchChanged(sender, item);
@@ -263,7 +263,7 @@ void MCSettingVC::setupGroupData() {
 
     if (account->hasFuncType("electronicMenu") && hasOrder) {
         auto alert = KTSettingSwitchItem::itemWithIcon(std::string("new_order_alert_icon"), "有新订单时弹窗提示我");
-        styleTitle(*alert);
+        settingVCStyleTitle(*alert);
         alert->switchIsOn = account->isRemindMeNewOrderArrive;
         alert->onSwithChangeAction = [weak](UISwitch& sender, KTSettingSwitchItem& item) {
             if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->newOrderSwitchChanged(sender, item);
@@ -273,7 +273,7 @@ void MCSettingVC::setupGroupData() {
 
     if (account->hasPrintFunc()) {
         auto printer = KTSettingLabelItem::itemWithIcon(std::string("printing_setting_icon"), "打印机设置");
-        styleTitle(*printer);
+        settingVCStyleTitle(*printer);
         styleLabel(*printer, 12, dimText);
         printer->labelText = MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
         printer->option = withSelf([](MCSettingVC& s) {
@@ -284,7 +284,7 @@ void MCSettingVC::setupGroupData() {
     }
 
     auto hours = KTSettingLabelItem::itemWithIcon(std::string("business_time_icon"), "营业时间");
-    styleTitle(*hours);
+    settingVCStyleTitle(*hours);
     styleLabel(*hours, 12, dimText);
     hours->labelText = getBussinessTime();
     hours->option = withSelf([](MCSettingVC& s) { s.openBusinessTimePicker(); });
@@ -295,7 +295,7 @@ void MCSettingVC::setupGroupData() {
     std::shared_ptr<KTSettingLabelItem> balance;
     if (account->hasFuncType("pay")) {
         balance = KTSettingLabelItem::itemWithIcon(std::string("account_balance_small_icon"), "账户余额");
-        styleTitle(*balance);
+        settingVCStyleTitle(*balance);
         styleLabel(*balance, 13, dimText);
         balance->option = withSelf([](MCSettingVC& s) { s.push(screenOf(kMCSettingStoryboard, "MCAccountBalanceVC")); });
         rows.push_back(balance);

@@ -6,17 +6,17 @@
 #include <string_view>
 
 namespace {
-std::string lower(std::string s) {
+std::string cookieLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
 
 bool sameSlot(const NSHTTPCookie& a, const NSHTTPCookie& b) {
-    return a.name == b.name && lower(a.domain) == lower(b.domain) && a.path == b.path;
+    return a.name == b.name && cookieLower(a.domain) == cookieLower(b.domain) && a.path == b.path;
 }
 
 bool domainMatches(std::string_view host, const std::string& cookieDomain) {
-    const std::string domain = lower(cookieDomain);
+    const std::string domain = cookieLower(cookieDomain);
     if (domain.empty()) return false;
     if (domain[0] != '.') return host == domain;
     const std::string_view dotted(domain);
@@ -44,7 +44,7 @@ std::vector<NSHTTPCookie> NSHTTPCookieStorage::cookies() const {
 
 std::vector<NSHTTPCookie> NSHTTPCookieStorage::cookiesForURL(const std::string& url) const {
     const QUrl u(QString::fromStdString(url));
-    const std::string host = lower(u.host().toStdString());
+    const std::string host = cookieLower(u.host().toStdString());
     const QString qpath = u.path(QUrl::FullyEncoded);
     const std::string path = qpath.isEmpty() ? std::string(1, '/') : qpath.toStdString();
     const bool https = u.scheme() == QLatin1String("https");

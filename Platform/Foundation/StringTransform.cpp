@@ -15,8 +15,8 @@
 
 namespace {
 
-icu::UnicodeString u(std::string_view s) { return icutext::fromUtf8(s); }
-std::string utf8(const icu::UnicodeString& s) { return icutext::toUtf8(s); }
+icu::UnicodeString icuText(std::string_view s) { return icutext::fromUtf8(s); }
+std::string utf8Of(const icu::UnicodeString& s) { return icutext::toUtf8(s); }
 
 // Transliterators are costly to build: one per id, kept (guarded, as they are
 // not safe for concurrent use).
@@ -39,7 +39,7 @@ class HanLatin {
 public:
     HanLatin() {
         UErrorCode status = U_ZERO_ERROR;
-        whole_.reset(icu::Transliterator::createInstance(u("Han-Latin"), UTRANS_FORWARD, status));
+        whole_.reset(icu::Transliterator::createInstance(icuText("Han-Latin"), UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !whole_) {
             whole_.reset();
             return;
@@ -48,11 +48,11 @@ public:
     }
 
     std::string apply(std::string_view text) {
-        icu::UnicodeString s = u(text);
+        icu::UnicodeString s = icuText(text);
         if (!whole_) return std::string(text);
         if (!fast_) {
             whole_->transliterate(s);
-            return utf8(s);
+            return utf8Of(s);
         }
         spacing_->transliterate(s);
         icu::UnicodeString out;
@@ -74,7 +74,7 @@ public:
             else out.append(readingOf(c));
             i = next;
         }
-        return utf8(out);
+        return utf8Of(out);
     }
 
     bool isFast() const { return fast_; }
@@ -92,7 +92,7 @@ private:
         const icu::Transliterator& first = whole_->getElement(0, status);
         const icu::Transliterator& second = whole_->getElement(1, status);
         if (U_FAILURE(status) || second.getFilter() || second.countElements() != 0) return false;
-        if (first.getID().indexOf(u("Han-Spacedhan")) != 0) return false;
+        if (first.getID().indexOf(icuText("Han-Spacedhan")) != 0) return false;
         spacing_ = &first;
         pass_ = &second;
         icu::UnicodeString rules;
@@ -120,7 +120,7 @@ private:
     // "[...] > reading;": one character of the set becomes the reading.
     static bool isSetRule(const icu::UnicodeString& line) {
         if (line.isEmpty() || line.charAt(0) != u'[' || line.charAt(line.length() - 1) != u';') return false;
-        const int32_t arrow = line.lastIndexOf(u("] > "));
+        const int32_t arrow = line.lastIndexOf(icuText("] > "));
         if (arrow < 0) return false;
         const icu::UnicodeString set = line.tempSubStringBetween(1, arrow);
         const icu::UnicodeString reading = line.tempSubStringBetween(arrow + 4, line.length() - 1);
@@ -143,13 +143,13 @@ private:
         int32_t i = 1;
         const UChar32 key = line.char32At(i);
         i += U16_LENGTH(key);
-        const icu::UnicodeString middle = u("}' '?");
+        const icu::UnicodeString middle = icuText("}' '?");
         if (line.compare(i, middle.length(), middle) != 0) return false;
         i += middle.length();
         if (i >= line.length()) return false;
         const UChar32 follower = line.char32At(i);
         i += U16_LENGTH(follower);
-        const icu::UnicodeString arrow = u(" > ");
+        const icu::UnicodeString arrow = icuText(" > ");
         if (line.compare(i, arrow.length(), arrow) != 0 || line.charAt(line.length() - 1) != u';') return false;
         i += arrow.length();
         icu::UnicodeString reading = line.tempSubStringBetween(i, line.length() - 1);
@@ -213,13 +213,13 @@ std::optional<std::string> transliterate(std::string_view text, std::string_view
     if (it == cache().end()) {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Transliterator> t(
-            icu::Transliterator::createInstance(u(transformId), UTRANS_FORWARD, status));
+            icu::Transliterator::createInstance(icuText(transformId), UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !t) return std::nullopt;
         it = cache().emplace(std::string(transformId), std::move(t)).first;
     }
-    icu::UnicodeString s = u(text);
+    icu::UnicodeString s = icuText(text);
     it->second->transliterate(s);
-    return utf8(s);
+    return utf8Of(s);
 }
 
 std::string toLatin(std::string_view text) { return transliterate(text, "Any-Latin").value_or(std::string(text)); }
@@ -229,7 +229,7 @@ std::string foldDiacritics(std::string_view text) {
 }
 
 std::string foldCaseAndDiacritics(std::string_view text) {
-    const icu::UnicodeString s = u(text);
+    const icu::UnicodeString s = icuText(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     icu::UnicodeString decomposed;
@@ -242,11 +242,11 @@ std::string foldCaseAndDiacritics(std::string_view text) {
         if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
     }
     out.foldCase(U_FOLD_CASE_DEFAULT);
-    return utf8(out);
+    return utf8Of(out);
 }
 
 std::string capitalized(std::string_view text) {
-    const icu::UnicodeString s = u(text);
+    const icu::UnicodeString s = icuText(text);
     icu::UnicodeString out;
     bool wordStart = true;
     for (int32_t i = 0; i < s.length();) {
@@ -260,7 +260,7 @@ std::string capitalized(std::string_view text) {
         out.append(wordStart ? u_toupper(c) : u_tolower(c));
         wordStart = false;
     }
-    return utf8(out);
+    return utf8Of(out);
 }
 
 } // namespace StringTransform

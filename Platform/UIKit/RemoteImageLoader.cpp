@@ -20,7 +20,7 @@ std::unique_ptr<RemoteImageLoader>& instance() {
     return loader;
 }
 
-std::optional<Bytes> readFile(const std::filesystem::path& path) {
+std::optional<Bytes> remoteImageLoaderReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -122,7 +122,7 @@ RemoteImageLoader::LoadId RemoteImageLoader::loadImage(const std::string& url, C
         return 0;
     }
     const std::filesystem::path file = cacheDirectory() / cacheFileName(url);
-    if (auto data = readFile(file)) {
+    if (auto data = remoteImageLoaderReadFile(file)) {
         if (auto image = UIImage::imageWithData(*data)) {
             remember(url, image);
             if (completion) completion(image);

@@ -15,7 +15,7 @@ using Names = std::vector<std::string>;
 
 constexpr const char* kChangeGroupPath = "/dishManage/changeDishGroup.action";
 constexpr const char* kOffSalePath = "/dishManage/dishOffSell.action";
-constexpr const char* kSoldOutPath = "/helpdesk/dishManage/initDishesSoldOut.action";
+constexpr const char* kSelectDishDetailVCSoldOutPath = "/helpdesk/dishManage/initDishesSoldOut.action";
 
 class MCSelectDishDetailVCTest : public SelectDishTest {
 protected:
@@ -237,7 +237,7 @@ TEST_F(MCSelectDishDetailVCTest, SellingOutSetMealMembersAsksWhetherTheSetMealsG
 
     uitest::tap(*review->sureBtn());
     settle();
-    auto sent = sim->requestsTo(kSoldOutPath);
+    auto sent = sim->requestsTo(kSelectDishDetailVCSoldOutPath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["params"], (Json{{"dishId", "M001,M024,M014"}, {"type", "1"}}));
     MCAlertView* alert = review->openAlert();
@@ -251,7 +251,7 @@ TEST_F(MCSelectDishDetailVCTest, SellingOutSetMealMembersAsksWhetherTheSetMealsG
     tapAlertButton(*review, 2);
     settle();
     EXPECT_FALSE(review->openAlert());
-    EXPECT_EQ(sim->requestsTo(kSoldOutPath).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kSelectDishDetailVCSoldOutPath).size(), 1u);
     EXPECT_EQ(nav->topViewController(), review);
     for (const char* id : {"M001", "M024", "M014", "M036", "M037"}) EXPECT_EQ(sale(id), "1/0") << id;
 
@@ -260,7 +260,7 @@ TEST_F(MCSelectDishDetailVCTest, SellingOutSetMealMembersAsksWhetherTheSetMealsG
     settle();
     tapAlertButton(*review, 1);
     settle();
-    sent = sim->requestsTo(kSoldOutPath);
+    sent = sim->requestsTo(kSelectDishDetailVCSoldOutPath);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[2]["params"], (Json{{"dishId", "M036,M037,M001,M024,M014"}, {"type", "1"}, {"forceUpdate", "1"}}));
     EXPECT_EQ(nav->topViewController(), soldOutList);
@@ -289,7 +289,7 @@ TEST_F(MCSelectDishDetailVCTest, SellingOutReturnsToTheFirstSoldOutListAndTellsF
     };
     for (const auto& c : failures) {
         SCOPED_TRACE(c.override.dump());
-        sim->overridePath(kSoldOutPath, c.override);
+        sim->overridePath(kSelectDishDetailVCSoldOutPath, c.override);
         uitest::tap(*review->sureBtn());
         settle();
         EXPECT_EQ(uitest::lastHudText(), c.hud);
@@ -321,7 +321,7 @@ TEST_F(MCSelectDishDetailVCTest, TheTipViewSellsOutTheSetMealsOfTheLastAnswer) {
     uitest::tap(*tip->soldOutCancelBtn());
     settle();
     EXPECT_TRUE(tip->isHidden());
-    const auto sent = sim->requestsTo(kSoldOutPath);
+    const auto sent = sim->requestsTo(kSelectDishDetailVCSoldOutPath);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]["params"], (Json{{"dishId", "M037,M021"}, {"type", "1"}, {"forceUpdate", "1"}}));
     EXPECT_EQ(nav->topViewController(), soldOutList);

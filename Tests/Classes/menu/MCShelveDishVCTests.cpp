@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kListPath = "/dishManage/queryOffSellDishes.action";
 constexpr const char* kSalePath = "/dishManage/dishOnSell.action";
-constexpr const char* kDeletePath = "/order/deleteDish.action";
+constexpr const char* kShelveDishVCDeletePath = "/order/deleteDish.action";
 
 using Names = std::vector<std::string>;
 
@@ -89,7 +89,7 @@ TEST_F(MCShelveDishVCTest, OneDishBackOnSaleAndOneDeletedFailuresKeepTheList) {
     EXPECT_EQ(rows(), (Names{"M011", "M023"}));
     EXPECT_EQ(dish("M016")["isSale"], "1");
 
-    sim->overridePath(kDeletePath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kShelveDishVCDeletePath, {{"returnCode", "99"}, {"times", 1}});
     tapRowButton(0, false);
     EXPECT_EQ(uitest::lastHudText(), "删除失败!");
     EXPECT_EQ(rows(), (Names{"M011", "M023"}));
@@ -112,7 +112,7 @@ TEST_F(MCShelveDishVCTest, AllDishesGoTogetherWithTheirIdsJoined) {
         const char* success;
     };
     for (const Case& c : {Case{"全部上架", kSalePath, "上架失败!", "上架成功!"},
-                          Case{"全部删除", kDeletePath, "删除失败!", "删除成功!"}}) {
+                          Case{"全部删除", kShelveDishVCDeletePath, "删除失败!", "删除成功!"}}) {
         SCOPED_TRACE(c.button);
         sim->reset();
         ASSERT_TRUE(signInOneStoreBoss());

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kSpecialDishesVCListPath = "/helpdesk/dishManage/querySpecialDishes.action";
 constexpr const char* kNeverPath = "/helpdesk/dishManage/neverRecommand.action";
-constexpr const char* kSortPath = "/dishManage/dishSort.action";
+constexpr const char* kSpecialDishesVCSortPath = "/dishManage/dishSort.action";
 constexpr const char* kGroupsPath = "/groupManage/queryDishGroup.action";
 constexpr const char* kDishPath = "/order/queryDishInfoById.action";
 constexpr const char* kUpdatePath = "/order/updateDish.action";
@@ -161,7 +161,7 @@ TEST_F(MCSpecialDishesVCTest, SortingSendsPositionsAsTextsAndTheServerKeepsTheOr
     const Names dragged = {"M003", "M002", "M013", "M001"};
     EXPECT_EQ(rows(), dragged);
 
-    sim->overridePath(kSortPath, {{"returnCode", "99"}, {"times", 1}});
+    sim->overridePath(kSpecialDishesVCSortPath, {{"returnCode", "99"}, {"times", 1}});
     tapHeaderButton(*screen->specialDishesList(), "完成");
     settle();
     EXPECT_EQ(uitest::lastHudText(), "排序失败");
@@ -171,7 +171,7 @@ TEST_F(MCSpecialDishesVCTest, SortingSendsPositionsAsTextsAndTheServerKeepsTheOr
     sim->clearRequests();
     tapHeaderButton(*screen->specialDishesList(), "完成");
     settle();
-    const auto sent = sim->requestsTo(kSortPath);
+    const auto sent = sim->requestsTo(kSpecialDishesVCSortPath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Json::parse(sent[0]["params"]["dishInfo"].get<std::string>()),
               Json::parse(R"({"groupId": "G01", "dishes": [{"dishId": "M003", "sort": "0"}, {"dishId": "M002", "sort": "1"},

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double W = 375;
 
-std::shared_ptr<MCOrderInfo> order(const std::string& status, const std::string& payFlag = "03") {
+std::shared_ptr<MCOrderInfo> orderWithPayState(const std::string& status, const std::string& payFlag = "03") {
     auto o = std::make_shared<MCOrderInfo>();
     o->orderId = "201612140001";
     o->orderNo = "20161214110001";
@@ -71,7 +71,7 @@ TEST(MCOrderDetailInfoCellFrameTest, TextsByStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        auto f = info(order(c.status));
+        auto f = info(orderWithPayState(c.status));
         EXPECT_EQ(f->fTimeTitleText(), c.time);
         EXPECT_EQ(f->fRightBtnTitleText(), c.right);
         EXPECT_EQ(f->showBottomGroup(), c.bottom);
@@ -80,7 +80,7 @@ TEST(MCOrderDetailInfoCellFrameTest, TextsByStatus) {
         EXPECT_DOUBLE_EQ(f->height(), maxY(f->bottomSeparatorLineFrame()));
     }
     // An empty stage time gives no time text at all.
-    auto o = order("05");
+    auto o = orderWithPayState("05");
     o->arrivedTime = "";
     EXPECT_FALSE(info(o)->fTimeTitleText());
 }
@@ -93,7 +93,7 @@ TEST(MCOrderDetailInfoCellFrameTest, PayStateAndLeftButton) {
     for (const Case& c : {Case{"01", "已付清", std::nullopt}, Case{"02", "加菜未支付", "收款"},
                           Case{"03", "未支付", "收款"}, Case{"09", std::nullopt, "收款"}}) {
         SCOPED_TRACE(c.flag);
-        auto f = info(order("05", c.flag));
+        auto f = info(orderWithPayState("05", c.flag));
         EXPECT_EQ(f->fPayStatusTitleText(), c.pay);
         EXPECT_EQ(f->fLeftBtnTitleText(), c.left);
         EXPECT_EQ(f->leftBtnFrame().size.width, c.left ? 70 : 0);
@@ -105,7 +105,7 @@ TEST(MCOrderDetailInfoCellFrameTest, PayStateAndLeftButton) {
 TEST(MCOrderDetailInfoCellFrameTest, DeskDinerAndPhoneArrangements) {
     // A desk: the desk is the title, the diner a band of 50 between the lines
     // with the phone right of it; blanks are removed from the stored phone.
-    auto withDesk = order("05");
+    auto withDesk = orderWithPayState("05");
     withDesk->deskNo = "8";
     withDesk->deskType = "2";
     withDesk->userPhone = "139 1234 5678";
@@ -120,7 +120,7 @@ TEST(MCOrderDetailInfoCellFrameTest, DeskDinerAndPhoneArrangements) {
     EXPECT_DOUBLE_EQ(f->rightBtnFrame().origin.y, maxY(f->midSeparatorLine2Frame()) + 7.5);
 
     // No desk: the diner is the title with the phone beside it, no band.
-    auto noDesk = order("00");
+    auto noDesk = orderWithPayState("00");
     f = info(noDesk);
     EXPECT_EQ(f->fMainTitleText(), "顾客 139-1234-5678");
     EXPECT_EQ(f->fSubTitleText(), "");
@@ -129,7 +129,7 @@ TEST(MCOrderDetailInfoCellFrameTest, DeskDinerAndPhoneArrangements) {
     EXPECT_EQ(f->midSeparatorLine2Frame().origin.y, f->subLabelFrame().origin.y);
 
     // No phone: the order number stands for the diner; no phone button.
-    auto noPhone = order("05");
+    auto noPhone = orderWithPayState("05");
     noPhone->deskNo = "8";
     noPhone->deskType = "2";
     noPhone->userPhone = "  ";
@@ -152,12 +152,12 @@ TEST(MCOrderDetailInfoCellFrameTest, CountsFromBlocksAndAmount) {
         {{block("菜品", 3), block("饮料", 9), block("菜品", 5)}, "5道菜  "},
     };
     for (const Case& c : cases) {
-        auto o = order("05");
+        auto o = orderWithPayState("05");
         o->block = c.blocks;
         EXPECT_EQ(info(o)->fCountTitleText(), c.text);
     }
     // Without blocks: the portions of the order's lines; the amount in yuan.
-    auto o = order("05");
+    auto o = orderWithPayState("05");
     auto line = [](NSInteger num, long long fen) {
         auto d = std::make_shared<MCOrderDetailDishList>();
         d->num = num;
@@ -173,7 +173,7 @@ TEST(MCOrderDetailInfoCellFrameTest, CountsFromBlocksAndAmount) {
 }
 
 TEST(MCOrderDetailInfoCellFrameTest, PrinterSampleHasNoBottomRow) {
-    auto f = info(order("05", "02"), true);
+    auto f = info(orderWithPayState("05", "02"), true);
     EXPECT_FALSE(f->showBottomGroup());
     EXPECT_EQ(f->payStatusFrame(), CGRectZero);
     EXPECT_EQ(f->timeLabelFrame().origin.y, 15);
@@ -187,14 +187,14 @@ TEST(MCOrderDetailInfoCellTest, AppliesTheFrameAndReportsButtons) {
     } delegate;
     auto cell = std::make_shared<MCOrderDetailInfoCell>(UITableViewCellStyle::Default, "");
     cell->setDelegate(&delegate);
-    auto history = info(order("06", "01"));
+    auto history = info(orderWithPayState("06", "01"));
     cell->setFrameData(history);
     EXPECT_TRUE(cell->rightBtn()->isHidden());
     EXPECT_TRUE(cell->midSepartorLine2()->isHidden());
     EXPECT_TRUE(cell->midSepartorLine()->isHidden()); // no diner band and no bottom row
     EXPECT_EQ(cell->wrapperView()->frame().size.height, history->height());
 
-    auto running = order("05");
+    auto running = orderWithPayState("05");
     running->deskNo = "8";
     running->deskType = "2";
     auto f = info(running);
@@ -225,14 +225,14 @@ TEST(MCOrderDetailTimeCellFrameTest, LinesByStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        auto f = times(order(c.status));
+        auto f = times(orderWithPayState(c.status));
         EXPECT_EQ(f->fOrderNoStr(), "订单号码：201612140001");
         EXPECT_EQ(f->fOrderingTimeStr(), "下单时间：2016-12-13 11:32");
         EXPECT_EQ(f->finMerchantStr(), c.seated);
         EXPECT_EQ(f->fFinishTimeStr(), c.ended);
         EXPECT_EQ(f->fOrderTypeStr(), "下单方式：顾客下单");
     }
-    auto o = order("06");
+    auto o = orderWithPayState("06");
     o->leaveShopTime = std::nullopt;
     o->operator_ = "0";
     o->receiveOrderTime = "2016-12-13 11:3"; // too short: the label shows nothing after its title
@@ -245,7 +245,7 @@ TEST(MCOrderDetailTimeCellFrameTest, LinesByStatus) {
 TEST(MCOrderDetailTimeCellFrameTest, LayoutKeepsTheGapsOfTheOrderTypeLine) {
     const double h = kt_sizeWithFont("订单号码：1", MCOrderDetailTimeCellFrame::font()).height;
     // Only the number and the ordered-at lines.
-    auto o = order("00");
+    auto o = orderWithPayState("00");
     auto f = times(o);
     EXPECT_EQ(f->orderNoLabelFrame(), CGRectMake(15, 15, W - 30, h));
     EXPECT_DOUBLE_EQ(f->orderingTimeLabelFrame().origin.y, 15 + h + 15);
@@ -265,14 +265,14 @@ TEST(MCOrderDetailTimeCellFrameTest, LayoutKeepsTheGapsOfTheOrderTypeLine) {
 // ---- remark row ----
 
 TEST(MCOrderRemarkCellFrameTest, TextAndHeightFromTheWrapWidth) {
-    auto o = order("05");
+    auto o = orderWithPayState("05");
     auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderRemarkCellFrame>(W);
     f->setOrderInfo(o);
     EXPECT_EQ(f->fRemarkStr(), "无");
     const double one = kt_sizeWithFont("无", MCOrderRemarkCellFrame::font()).height;
     EXPECT_GE(f->height(), 26);
 
-    auto longer = order("05");
+    auto longer = orderWithPayState("05");
     longer->remark = "少放辣，海蛎煎要脆一点，沙茶面多加一份豆芽和鱿鱼，汤底单独装，打包两份给老人带走";
     longer->servingInfo = "不要香菜";
     longer->note = "客人自带酒水";

@@ -24,7 +24,7 @@ constexpr double kWidth = 375;
 
 using LinePtr = std::shared_ptr<MCOrderDetailDishList>;
 
-LinePtr line(const std::string& name, NSInteger num, std::optional<NSNumber> msp = NSNumber(1000),
+LinePtr dishLine(const std::string& name, NSInteger num, std::optional<NSNumber> msp = NSNumber(1000),
              const std::string& attr = "", NSInteger groupType = 0) {
     auto d = std::make_shared<MCOrderDetailDishList>();
     d->dishName = name;
@@ -90,29 +90,29 @@ struct RowCase {
 TEST(MCOrderDishCellFrameTest, RowsOfEveryKind) {
     const std::vector<RowCase> cases = {
         {"dish with two attribute values, no tag",
-         [] { return line("沙茶面", 2, NSNumber(2900), "大份|微辣"); }, false,
+         [] { return dishLine("沙茶面", 2, NSNumber(2900), "大份|微辣"); }, false,
          {{"沙茶面", 15, 0.95}, {"（大份|微辣）", 13, 0.95}}, "x2", "¥29.00", std::nullopt},
-        {"staple with attributes and its tag", [] { return line("米饭", 1, NSNumber(200), "小碗|香米", 1); }, false,
+        {"staple with attributes and its tag", [] { return dishLine("米饭", 1, NSNumber(200), "小碗|香米", 1); }, false,
          {{"米饭", 15, 0.95}, {"（小碗|香米）", 13, 0.95}, {"[主食]", 12, 0.56}}, "x1", "¥2.00", std::nullopt},
-        {"seat fee", [] { return line("餐位费", 4, NSNumber(200), "", 2); }, false,
+        {"seat fee", [] { return dishLine("餐位费", 4, NSNumber(200), "", 2); }, false,
          {{"餐位费", 15, 0.95}, {"[餐位]", 12, 0.56}}, "x4", "¥2.00", std::nullopt},
-        {"tableware", [] { return line("餐具", 3, NSNumber(100), "", 4); }, false,
+        {"tableware", [] { return dishLine("餐具", 3, NSNumber(100), "", 4); }, false,
          {{"餐具", 15, 0.95}, {"[餐具]", 12, 0.56}}, "x3", "¥1.00", std::nullopt},
-        {"featured dish has no tag", [] { return line("招牌鸭", 1, NSNumber(6800), "", 3); }, false,
+        {"featured dish has no tag", [] { return dishLine("招牌鸭", 1, NSNumber(6800), "", 3); }, false,
          {{"招牌鸭", 15, 0.95}}, "x1", "¥68.00", std::nullopt},
-        {"cancelled: grey name, counts unchanged", [] { return line("海蛎煎", 3, NSNumber(2800), "脆"); }, true,
+        {"cancelled: grey name, counts unchanged", [] { return dishLine("海蛎煎", 3, NSNumber(2800), "脆"); }, true,
          {{"海蛎煎", 15, 0.56}, {"（脆）", 13, 0.56}}, "x3", "¥28.00", std::nullopt},
         {"side dishes sorted by name under the dish; the unit price with them, not times the count",
          [] {
-             auto d = line("沙茶面", 2, NSNumber(3700));
-             d->subDishList = MCOrderDetailDishListArray{line("加大肠", 2, NSNumber(800)), line("加卤蛋", 1, NSNumber(300))};
+             auto d = dishLine("沙茶面", 2, NSNumber(3700));
+             d->subDishList = MCOrderDetailDishListArray{dishLine("加大肠", 2, NSNumber(800)), dishLine("加卤蛋", 1, NSNumber(300))};
              return d;
          },
          false, {{"沙茶面", 15, 0.95}}, "x2", "¥37.00", std::string("加卤蛋 加大肠x2")},
         {"cancelled section still shows the ordered side counts",
          [] {
-             auto d = line("沙茶面", 1, NSNumber(2100));
-             auto egg = line("加卤蛋", 2, NSNumber(300));
+             auto d = dishLine("沙茶面", 1, NSNumber(2100));
+             auto egg = dishLine("加卤蛋", 2, NSNumber(300));
              egg->cancellNum = 0;
              d->subDishList = MCOrderDetailDishListArray{egg};
              return d;
@@ -120,24 +120,24 @@ TEST(MCOrderDishCellFrameTest, RowsOfEveryKind) {
          true, {{"沙茶面", 15, 0.56}}, "x1", "¥21.00", std::string("加卤蛋x2")},
         {"set meal lists its members",
          [] {
-             auto d = line("双人套餐", 1, NSNumber(12800));
+             auto d = dishLine("双人套餐", 1, NSNumber(12800));
              d->dishType = 1;
-             d->setMealDishList = MCOrderDetailDishListArray{line("海蛎煎", 1, NSNumber(0)), line("米饭", 2, NSNumber(0))};
+             d->setMealDishList = MCOrderDetailDishListArray{dishLine("海蛎煎", 1, NSNumber(0)), dishLine("米饭", 2, NSNumber(0))};
              return d;
          },
          false, {{"双人套餐", 15, 0.95}}, "x1", "¥128.00", std::string("海蛎煎 米饭x2")},
         {"set meal without members: no side text (its side dishes are not shown)",
          [] {
-             auto d = line("空套餐", 1, NSNumber(100));
+             auto d = dishLine("空套餐", 1, NSNumber(100));
              d->dishType = 1;
-             d->subDishList = MCOrderDetailDishListArray{line("配", 1)};
+             d->subDishList = MCOrderDetailDishListArray{dishLine("配", 1)};
              return d;
          },
          false, {{"空套餐", 15, 0.95}}, "x1", "¥1.00", std::nullopt},
-        {"the price is the whole fen of mainAndCurrentSubPrice", [] { return line("面", 1, NSNumber(*NSDecimalNumber::fromString("2900.7"))); },
+        {"the price is the whole fen of mainAndCurrentSubPrice", [] { return dishLine("面", 1, NSNumber(*NSDecimalNumber::fromString("2900.7"))); },
          false, {{"面", 15, 0.95}}, "x1", "¥29.00", std::nullopt},
         {"no price, no name: still one line high for the count and price", [] {
-             auto d = line("", 0, std::nullopt);
+             auto d = dishLine("", 0, std::nullopt);
              d->dishName.reset();
              return d;
          },
@@ -145,8 +145,8 @@ TEST(MCOrderDishCellFrameTest, RowsOfEveryKind) {
         {"side dish added later: its name over its main dish's name and attributes",
          [] {
              static LinePtr parent;
-             parent = line("沙茶面", 1, NSNumber(2100), "大份|微辣");
-             auto side = line("加大肠", 2, NSNumber(800));
+             parent = dishLine("沙茶面", 1, NSNumber(2100), "大份|微辣");
+             auto side = dishLine("加大肠", 2, NSNumber(800));
              side->orderDishListId = "L1";
              side->parentDishList = parent;
              return side;
@@ -206,9 +206,9 @@ TEST(MCOrderDishCellFrameTest, RowsOfEveryKind) {
 }
 
 TEST(MCOrderDishCellFrameTest, LongNamesAreCutAndLongSideTextsWrap) {
-    auto d = line(std::string(40, 'W') + "特别长的菜名特别长的菜名", 1);
+    auto d = dishLine(std::string(40, 'W') + "特别长的菜名特别长的菜名", 1);
     MCOrderDetailDishListArray sides;
-    for (int i = 0; i < 12; ++i) sides.push_back(line("配菜名字" + std::to_string(i), 2));
+    for (int i = 0; i < 12; ++i) sides.push_back(dishLine("配菜名字" + std::to_string(i), 2));
     d->subDishList = sides;
     const auto f = frameFor(d);
     EXPECT_DOUBLE_EQ(f->dishNameFrame().size.width, kWidth - 170);
@@ -221,9 +221,9 @@ TEST(MCOrderDishCellFrameTest, LongNamesAreCutAndLongSideTextsWrap) {
     // one whose name and attributes are longer than the name column.
     for (const std::string& parentName : {std::string(), std::string("招牌沙茶面加料特别版本") + std::string(30, 'M')}) {
         SCOPED_TRACE(parentName);
-        auto parent = line(parentName, 1, NSNumber(100), parentName.empty() ? "" : "大份|微辣|加辣|加葱|加香菜");
+        auto parent = dishLine(parentName, 1, NSNumber(100), parentName.empty() ? "" : "大份|微辣|加辣|加葱|加香菜");
         if (parentName.empty()) parent->dishName.reset();
-        auto side = line("加大肠", 1, NSNumber(800));
+        auto side = dishLine("加大肠", 1, NSNumber(800));
         side->parentDishList = parent;
         const auto sf = frameFor(side);
         const CGSize laidOut = wrappedByLayout(sf->fDishName()->string(), 15, kWidth - 170);
@@ -245,8 +245,8 @@ TEST(MCOrderDishCellTest, CopiesTheFrameAndIsReusable) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->reuseIdentifier(), "MCOrderDishCell");
 
-    auto withSides = line("沙茶面", 2, NSNumber(3700), "大份");
-    withSides->subDishList = MCOrderDetailDishListArray{line("加卤蛋", 1, NSNumber(300))};
+    auto withSides = dishLine("沙茶面", 2, NSNumber(3700), "大份");
+    withSides->subDishList = MCOrderDetailDishListArray{dishLine("加卤蛋", 1, NSNumber(300))};
     const auto cancelled = frameFor(withSides, true);
     cancelled->setShowSeparatorLine(true);
     cell->setFrameData(cancelled);
@@ -272,7 +272,7 @@ TEST(MCOrderDishCellTest, CopiesTheFrameAndIsReusable) {
     EXPECT_TRUE(sameColor(cell->wrapperView()->backgroundColor(), UIColor::whiteColor()));
 
     // Reused for a plain running line: no strike, no separator, no side text.
-    const auto plain = frameFor(line("米饭", 1, NSNumber(200), "", 1));
+    const auto plain = frameFor(dishLine("米饭", 1, NSNumber(200), "", 1));
     cell->setFrameData(plain);
     EXPECT_EQ(cell->dishNameLabel()->attributedText()->string(), "米饭[主食]");
     EXPECT_TRUE(cell->cancelLine()->isHidden());

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kWidth = 375;
+constexpr double kOrderDishFooterFrameWidth = 375;
 
 void signIn(bool pay) {
     auto account = std::make_shared<MCAccount>();
@@ -54,7 +54,7 @@ struct FooterCase {
     bool red;
 };
 
-bool sameColor(const UIColorPtr& a, const UIColorPtr& b) { return a && b && a->isEqual(*b); }
+bool orderDishFooterFrameSameColor(const UIColorPtr& a, const UIColorPtr& b) { return a && b && a->isEqual(*b); }
 
 double lineHeight() { return kt_sizeWithFont("合计金额 ¥94.00", UIFont::systemFontOfSize(14)).height; }
 
@@ -97,7 +97,7 @@ TEST(MCOrderDishFooterFrameTest, RowsTextsColoursAndHeights) {
         reply->orderInfo->refundAmount = c.refund;
         reply->orderInfo->status = c.status;
         if (!c.coupons.empty()) reply->orderCoupon = c.coupons;
-        auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kWidth);
+        auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kOrderDishFooterFrameWidth);
         f->setOrderDetailResult(reply, c.printTest);
 
         EXPECT_EQ(f->fTotalAmountText(), "合计金额 ¥94.00");
@@ -108,8 +108,8 @@ TEST(MCOrderDishFooterFrameTest, RowsTextsColoursAndHeights) {
                   c.couponText);
         const UIColorPtr expected =
             c.red ? UIColor::colorWithRed(229 / 255.0, 6 / 255.0, 7 / 255.0, 1) : UIColor::colorWithRed(0, 0, 0, 0.95);
-        EXPECT_TRUE(sameColor(f->fPayAmountColor(), expected));
-        EXPECT_TRUE(sameColor(f->fRefundAmountColor(), expected));
+        EXPECT_TRUE(orderDishFooterFrameSameColor(f->fPayAmountColor(), expected));
+        EXPECT_TRUE(orderDishFooterFrameSameColor(f->fRefundAmountColor(), expected));
 
         // Rows from the top, each 10 below the last shown one; hidden rows
         // take no room.
@@ -117,7 +117,7 @@ TEST(MCOrderDishFooterFrameTest, RowsTextsColoursAndHeights) {
         auto expectRow = [&](const CGRect& r, bool isShown, double height, const char* what) {
             SCOPED_TRACE(what);
             EXPECT_DOUBLE_EQ(r.origin.x, 10);
-            EXPECT_DOUBLE_EQ(r.size.width, kWidth - 25);
+            EXPECT_DOUBLE_EQ(r.size.width, kOrderDishFooterFrameWidth - 25);
             if (isShown) {
                 EXPECT_DOUBLE_EQ(r.origin.y, y);
                 EXPECT_DOUBLE_EQ(r.size.height, height);
@@ -133,7 +133,7 @@ TEST(MCOrderDishFooterFrameTest, RowsTextsColoursAndHeights) {
         expectRow(f->fRefundAmountRect(), c.refundText.has_value(), h, "refund");
         expectRow(f->fCouponLineRect(), c.couponText.has_value(), 0.5, "coupon line");
         expectRow(f->fCouponRect(), c.couponText.has_value(), h, "coupon");
-        EXPECT_EQ(f->fBottomLineRect(), CGRectMake(0, y, kWidth, 0.5));
+        EXPECT_EQ(f->fBottomLineRect(), CGRectMake(0, y, kOrderDishFooterFrameWidth, 0.5));
         EXPECT_DOUBLE_EQ(f->height(), y + 0.5);
         if (!c.discountText && !c.payText && !c.refundText && !c.couponText) {
             EXPECT_DOUBLE_EQ(f->height(), 20.5 + h);
@@ -146,7 +146,7 @@ TEST(MCOrderDishFooterFrameTest, CouponTextStyles) {
     auto reply = std::make_shared<MCGetOrderDetailResult>();
     reply->orderInfo = std::make_shared<MCOrderInfo>();
     reply->orderCoupon = std::vector<std::shared_ptr<MCOrderCouponItem>>{coupon("2", "在线点菜9折", 3)};
-    auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kWidth);
+    auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kOrderDishFooterFrameWidth);
     f->setOrderDetailResult(reply);
     EXPECT_EQ(f->fTotalAmountText(), "合计金额 ¥0.00"); // absent amounts count 0
     ASSERT_TRUE(f->fCouponText());
@@ -162,7 +162,7 @@ TEST(MCOrderDishFooterFrameTest, CouponTextStyles) {
     EXPECT_EQ(runs[2].attributes.font->pointSize(), 11);
 
     // A reply without an order still gives the total row.
-    auto empty = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kWidth);
+    auto empty = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kOrderDishFooterFrameWidth);
     empty->setOrderDetailResult(std::make_shared<MCGetOrderDetailResult>());
     EXPECT_EQ(empty->fTotalAmountText(), "合计金额 ¥0.00");
     EXPECT_DOUBLE_EQ(empty->height(), 20.5 + lineHeight());
@@ -178,10 +178,10 @@ TEST(MCOrderDishFooterTest, CopiesTheFrame) {
     reply->orderInfo->refundAmount = NSNumber(100);
     reply->orderInfo->status = "06";
     reply->orderCoupon = std::vector<std::shared_ptr<MCOrderCouponItem>>{coupon("1", std::string(60, 'C'), 1)};
-    auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kWidth);
+    auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishFooterFrame>(kOrderDishFooterFrameWidth);
     f->setOrderDetailResult(reply);
 
-    UITableView table(CGRectMake(0, 0, kWidth, 600));
+    UITableView table(CGRectMake(0, 0, kOrderDishFooterFrameWidth, 600));
     auto footer = MCOrderDishFooter::viewWithTableView(table);
     EXPECT_NE(footer, MCOrderDishFooter::viewWithTableView(table));
     EXPECT_EQ(footer->reuseIdentifier(), "MCOrderDishFooter");
@@ -194,10 +194,10 @@ TEST(MCOrderDishFooterTest, CopiesTheFrame) {
     EXPECT_EQ(footer->discountLabel()->frame(), f->fDiscountAmountRect());
     EXPECT_EQ(footer->payLabel()->text(), "顾客实付 ¥89.00");
     EXPECT_EQ(footer->payLabel()->frame(), f->fPayAmountRect());
-    EXPECT_TRUE(sameColor(footer->payLabel()->textColor(), UIColor::colorWithRed(0, 0, 0, 0.95)));
+    EXPECT_TRUE(orderDishFooterFrameSameColor(footer->payLabel()->textColor(), UIColor::colorWithRed(0, 0, 0, 0.95)));
     EXPECT_EQ(footer->refundLabel()->text(), "退款金额 ￥-1.00");
     EXPECT_EQ(footer->refundLabel()->frame(), f->fRefundAmountRect());
-    EXPECT_TRUE(sameColor(footer->refundLabel()->textColor(), UIColor::colorWithRed(0, 0, 0, 0.95)));
+    EXPECT_TRUE(orderDishFooterFrameSameColor(footer->refundLabel()->textColor(), UIColor::colorWithRed(0, 0, 0, 0.95)));
     EXPECT_EQ(footer->couponLabel()->attributedText()->string(), "优惠券：" + std::string(60, 'C') + "x1 ");
     EXPECT_EQ(footer->couponLabel()->frame(), f->fCouponRect());
     EXPECT_EQ(footer->couponLabel()->textAlignment(), NSTextAlignment::Left);
@@ -206,7 +206,7 @@ TEST(MCOrderDishFooterTest, CopiesTheFrame) {
     EXPECT_DOUBLE_EQ(f->fCouponRect().size.height, lineHeight());
     EXPECT_EQ(footer->couponLine()->frame(), f->fCouponLineRect());
     EXPECT_EQ(footer->bottomLine()->frame(), f->fBottomLineRect());
-    EXPECT_TRUE(sameColor(footer->bottomLine()->backgroundColor(),
+    EXPECT_TRUE(orderDishFooterFrameSameColor(footer->bottomLine()->backgroundColor(),
                           UIColor::colorWithRed(216 / 255.0, 216 / 255.0, 216 / 255.0, 1)));
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using Lines = MCOrderDetailDishListArray;
 
-std::shared_ptr<MCOrderDetailDishList> line(const std::string& name, NSInteger groupType, NSInteger num,
+std::shared_ptr<MCOrderDetailDishList> groupLine(const std::string& name, NSInteger groupType, NSInteger num,
                                             std::optional<NSNumber> price, NSInteger cancellNum = 0) {
     auto d = std::make_shared<MCOrderDetailDishList>();
     d->dishName = name;
@@ -84,8 +84,8 @@ using Calls = std::vector<std::pair<int, NSInteger>>;
 MCOrderManager& manager() { return *MCOrderManager::sharedInstance(); }
 
 TEST(MCOrderDishGroupTest, WorkedExample) {
-    const Lines items{line("dish", 0, 2, NSNumber(250)), line("seat", 2, 3, NSNumber(100)),
-                      withSides(line("featured", 3, 1, NSNumber(150)), NSNumber(180), {line("side", 0, 1, NSNumber(30))})};
+    const Lines items{groupLine("dish", 0, 2, NSNumber(250)), groupLine("seat", 2, 3, NSNumber(100)),
+                      withSides(groupLine("featured", 3, 1, NSNumber(150)), NSNumber(180), {groupLine("side", 0, 1, NSNumber(30))})};
     const auto g = manager().formatedDishGroup(items, false);
     EXPECT_EQ(g->totalPrice, NSDecimalNumber(980));
     EXPECT_EQ(g->totalDishCount, 7u);
@@ -119,47 +119,47 @@ TEST(MCOrderDishGroupTest, EdgeCases) {
     const std::vector<GroupCase> cases = {
         {"empty input", [] { return MCDishItemArray{}; }, false, NSDecimalNumber(0), 0, "", "", {}},
         {"featured dish listed and counted with the dishes",
-         [] { return MCDishItemsFromLines({line("a", 3, 2, NSNumber(100)), line("b", 0, 1, NSNumber(50))}); }, false,
+         [] { return MCDishItemsFromLines({groupLine("a", 3, 2, NSNumber(100)), groupLine("b", 0, 1, NSNumber(50))}); }, false,
          NSDecimalNumber(250), 3, "0:a,b", "菜品#0[a,b]", {{3, 0}}},
         {"cancelled counts: a line with none cancelled stays, adding nothing",
          [] {
-             return MCDishItemsFromLines({line("a", 0, 5, NSNumber(100), 2), line("b", 0, 3, NSNumber(70), 0),
-                                          line("c", 1, 2, NSNumber(20), 1)});
+             return MCDishItemsFromLines({groupLine("a", 0, 5, NSNumber(100), 2), groupLine("b", 0, 3, NSNumber(70), 0),
+                                          groupLine("c", 1, 2, NSNumber(20), 1)});
          },
          true, NSDecimalNumber(220), 3, "0:a,b 1:c", "主食#1[c] 菜品#0[a,b]", {{2, 0}, {1, 1}}},
         {"side dishes join the portion count, not the group's count; price with the current side dishes",
          [] {
-             return MCDishItemsFromLines({withSides(line("noodles", 0, 2, NSNumber(1800)), NSNumber(2900),
-                                                    {line("egg", 0, 1, NSNumber(300)), line("gut", 0, 1, NSNumber(800))}),
-                                          line("rice", 1, 2, NSNumber(200))});
+             return MCDishItemsFromLines({withSides(groupLine("noodles", 0, 2, NSNumber(1800)), NSNumber(2900),
+                                                    {groupLine("egg", 0, 1, NSNumber(300)), groupLine("gut", 0, 1, NSNumber(800))}),
+                                          groupLine("rice", 1, 2, NSNumber(200))});
          },
          false, NSDecimalNumber(6200), 6, "0:noodles 1:rice", "主食#1[rice] 菜品#0[noodles]", {{2, 0}, {2, 1}}},
         {"cancelled side dishes count their cancelled portions",
          [] {
-             return MCDishItemsFromLines({withSides(line("noodles", 0, 2, NSNumber(1800), 1), NSNumber(2900),
-                                                    {line("egg", 0, 1, NSNumber(300), 1), line("gut", 0, 2, NSNumber(800), 0)})});
+             return MCDishItemsFromLines({withSides(groupLine("noodles", 0, 2, NSNumber(1800), 1), NSNumber(2900),
+                                                    {groupLine("egg", 0, 1, NSNumber(300), 1), groupLine("gut", 0, 2, NSNumber(800), 0)})});
          },
          true, NSDecimalNumber(2900), 2, "0:noodles", "菜品#0[noodles]", {{1, 0}}},
         {"a set meal is priced by its own price; its members are not counted",
          [] {
-             auto meal = line("set", 0, 2, NSNumber(12800));
+             auto meal = groupLine("set", 0, 2, NSNumber(12800));
              meal->dishType = 1;
              meal->mainAndCurrentSubPrice = NSNumber(13700);
-             meal->setMealDishList = Lines{line("m1", 0, 1, NSNumber(0)), line("m2", 0, 2, NSNumber(0))};
+             meal->setMealDishList = Lines{groupLine("m1", 0, 1, NSNumber(0)), groupLine("m2", 0, 2, NSNumber(0))};
              return MCDishItemsFromLines({meal});
          },
          false, NSDecimalNumber(25600), 2, "0:set", "菜品#0[set]", {{2, 0}}},
         {"every kind in its section order; tableware; an unknown kind has no section",
          [] {
-             return MCDishItemsFromLines({line("ware", 4, 3, NSNumber(100)), line("odd", 7, 1, NSNumber(5)),
-                                          line("dish", 0, 1, NSNumber(1000)), line("seat", 2, 2, NSNumber(200)),
-                                          line("rice", 1, 1, NSNumber(200))});
+             return MCDishItemsFromLines({groupLine("ware", 4, 3, NSNumber(100)), groupLine("odd", 7, 1, NSNumber(5)),
+                                          groupLine("dish", 0, 1, NSNumber(1000)), groupLine("seat", 2, 2, NSNumber(200)),
+                                          groupLine("rice", 1, 1, NSNumber(200))});
          },
          false, NSDecimalNumber(1905), 8, "0:dish 1:rice 2:seat 4:ware 7:odd",
          "餐位#2[seat] 主食#1[rice] 菜品#0[dish] 餐具#4[ware]", {{1, 0}, {1, 1}, {2, 2}, {3, 4}}},
         {"absent prices count 0; other objects are skipped",
          [] {
-             MCDishItemArray items = MCDishItemsFromLines({line("free", 0, 2, std::nullopt)});
+             MCDishItemArray items = MCDishItemsFromLines({groupLine("free", 0, 2, std::nullopt)});
              items.push_back(std::make_shared<MCOrderInfo>());
              items.push_back(nullptr);
              return items;
@@ -175,8 +175,8 @@ TEST(MCOrderDishGroupTest, EdgeCases) {
          "0:tea", "菜品#0[tea]", {{0, 0}}},
         {"no binary floating point: fractions of fen and amounts past 2^53 stay exact",
          [] {
-             return MCDishItemsFromLines({line("a", 0, 3, decimal("33.3")),
-                                          line("b", 0, 1, NSNumber(std::int64_t{9007199254740993}))});
+             return MCDishItemsFromLines({groupLine("a", 0, 3, decimal("33.3")),
+                                          groupLine("b", 0, 1, NSNumber(std::int64_t{9007199254740993}))});
          },
          false, *NSDecimalNumber::fromString("9007199254741092.9"), 4, "0:a,b", "菜品#0[a,b]", {{4, 0}}},
     };
@@ -200,7 +200,7 @@ TEST(MCOrderDishGroupTest, EdgeCases) {
 }
 
 TEST(MCOrderDishGroupTest, SectionOfAGroupNumber) {
-    const auto g = manager().formatedDishGroup(Lines{line("rice", 1, 1, NSNumber(200))}, false);
+    const auto g = manager().formatedDishGroup(Lines{groupLine("rice", 1, 1, NSNumber(200))}, false);
     const auto staple = manager().groupDataFromFormatedDishGroup(*g, "主食", 1);
     EXPECT_EQ(staple->header, "主食");
     EXPECT_EQ(staple->groupType, 1);

@@ -83,8 +83,8 @@ std::shared_ptr<MCOrderIndexCellFrame> frameFor(const std::shared_ptr<MCOrderInf
 std::string str(const std::optional<std::string>& s) { return s.value_or("<nil>"); }
 std::string str(const NSAttributedStringPtr& s) { return s ? s->string() : "<nil>"; }
 
-double maxY(const CGRect& r) { return r.origin.y + r.size.height; }
-double maxX(const CGRect& r) { return r.origin.x + r.size.width; }
+double orderIndexCellFrameMaxY(const CGRect& r) { return r.origin.y + r.size.height; }
+double orderIndexCellFrameMaxX(const CGRect& r) { return r.origin.x + r.size.width; }
 
 class MCOrderIndexCellFrameTest : public ::testing::Test {
 protected:
@@ -164,9 +164,9 @@ TEST_F(MCOrderIndexCellFrameTest, StatusPayAndPrintMatrix) {
             EXPECT_EQ(f->leftBtnFrame(), CGRectZero);
             EXPECT_EQ(f->noticeLabelFrame(), CGRectZero);
             EXPECT_EQ(f->bottomSeparatorLineFrame(), CGRectZero);
-            EXPECT_DOUBLE_EQ(f->height(), maxY(f->midSeparatorLineFrame()) + 10);
+            EXPECT_DOUBLE_EQ(f->height(), orderIndexCellFrameMaxY(f->midSeparatorLineFrame()) + 10);
         } else {
-            EXPECT_DOUBLE_EQ(f->height(), maxY(f->bottomSeparatorLineFrame()) + 10);
+            EXPECT_DOUBLE_EQ(f->height(), orderIndexCellFrameMaxY(f->bottomSeparatorLineFrame()) + 10);
         }
     }
 }
@@ -188,7 +188,7 @@ TEST_F(MCOrderIndexCellFrameTest, PriceChangeLookTextsAndColours) {
     EXPECT_DOUBLE_EQ(f->leftBtnFrame().size.width, 140);
     // No badge room in the head line for a price change.
     const double L = f->statusLabelFrame().origin.x - 10;
-    EXPECT_LE(maxX(f->mainLabelFrame()), L);
+    EXPECT_LE(orderIndexCellFrameMaxX(f->mainLabelFrame()), L);
 
     auto normal = frameFor(orderWithStatus("05", "1", "01"));
     EXPECT_EQ(normal->fIconImage(), UIImage::imageNamed("dish_icon"));
@@ -224,10 +224,10 @@ TEST_F(MCOrderIndexCellFrameTest, KitchenTicketButtonsAndTheirPlaces) {
     sub->print = "0";
     o->subOrderList = std::vector<std::shared_ptr<MCOrderInfo>>{sub};
     auto f = frameFor(o);
-    const double mid = maxY(f->midSeparatorLineFrame());
+    const double mid = orderIndexCellFrameMaxY(f->midSeparatorLineFrame());
     EXPECT_EQ(f->rightBtnFrame(), CGRectMake(kOrderIndexCellFrameWidth - 70, mid + 7.5, 60, 30));
     EXPECT_EQ(f->leftBtnFrame(), CGRectMake(kOrderIndexCellFrameWidth - 80 - 80, mid + 7.5, 80, 30));
-    EXPECT_DOUBLE_EQ(f->rightBtnFrame().origin.x - maxX(f->leftBtnFrame()), 10);
+    EXPECT_DOUBLE_EQ(f->rightBtnFrame().origin.x - orderIndexCellFrameMaxX(f->leftBtnFrame()), 10);
     const CGSize notice = kt_sizeWithFont("未打印厨房单", UIFont::systemFontOfSize(13));
     EXPECT_EQ(f->noticeLabelFrame(), CGRectMake(10, mid, notice.width, 45));
     EXPECT_EQ(f->bottomSeparatorLineFrame(), CGRectMake(0, mid + 45, kOrderIndexCellFrameWidth, 0.5));
@@ -247,7 +247,7 @@ TEST_F(MCOrderIndexCellFrameTest, KitchenTicketButtonsAndTheirPlaces) {
     // Waiting order: only a right button; the left one has no width.
     auto waiting = frameFor(orderWithStatus("00"));
     EXPECT_DOUBLE_EQ(waiting->leftBtnFrame().size.width, 0);
-    EXPECT_DOUBLE_EQ(maxX(waiting->leftBtnFrame()), waiting->rightBtnFrame().origin.x - 10);
+    EXPECT_DOUBLE_EQ(orderIndexCellFrameMaxX(waiting->leftBtnFrame()), waiting->rightBtnFrame().origin.x - 10);
 }
 
 // ---- head lines ----
@@ -267,11 +267,11 @@ TEST_F(MCOrderIndexCellFrameTest, NoDeskNoPhoneShowsOrderNumber) {
     const double limit = f->statusLabelFrame().origin.x - 45 - 60 - 45;
     EXPECT_DOUBLE_EQ(f->mainLabelFrame().size.width, std::min(measured, limit) + 20);
     EXPECT_EQ(f->phoneBtnFrame().size, CGSizeZero);
-    EXPECT_DOUBLE_EQ(f->phoneBtnFrame().origin.x, maxX(f->mainLabelFrame()) + 10);
+    EXPECT_DOUBLE_EQ(f->phoneBtnFrame().origin.x, orderIndexCellFrameMaxX(f->mainLabelFrame()) + 10);
     EXPECT_EQ(f->subLabelFrame().size, CGSizeZero);
     EXPECT_TRUE(CGAffineTransformIsIdentity(f->phoneTransiform()));
     // The badge follows the (empty) phone button.
-    EXPECT_EQ(f->payImageFrame(), CGRectMake(maxX(f->phoneBtnFrame()) + 10, 23.5, 50, 18));
+    EXPECT_EQ(f->payImageFrame(), CGRectMake(orderIndexCellFrameMaxX(f->phoneBtnFrame()) + 10, 23.5, 50, 18));
 }
 
 TEST_F(MCOrderIndexCellFrameTest, PhoneWithBlanksIsShownAsWrittenAndStoredClean) {
@@ -282,9 +282,9 @@ TEST_F(MCOrderIndexCellFrameTest, PhoneWithBlanksIsShownAsWrittenAndStoredClean)
     EXPECT_EQ(str(f->fSubTitleText()), "顾客 139 1234 5678");
     EXPECT_EQ(o->userPhone, "13912345678");
     EXPECT_DOUBLE_EQ(f->iconImageFrame().origin.y, 10.5);
-    EXPECT_EQ(f->phoneBtnFrame(), CGRectMake(maxX(f->subLabelFrame()) + 10, 35.5, 25, 25));
+    EXPECT_EQ(f->phoneBtnFrame(), CGRectMake(orderIndexCellFrameMaxX(f->subLabelFrame()) + 10, 35.5, 25, 25));
     EXPECT_EQ(f->phoneTransiform(), CGAffineTransformMakeScale(0.8, 0.8));
-    EXPECT_EQ(f->payImageFrame(), CGRectMake(maxX(f->mainLabelFrame()) + 10, 13.5, 50, 18));
+    EXPECT_EQ(f->payImageFrame(), CGRectMake(orderIndexCellFrameMaxX(f->mainLabelFrame()) + 10, 13.5, 50, 18));
 }
 
 TEST_F(MCOrderIndexCellFrameTest, KeywordTurnsOnlyItsFirstOccurrenceRed) {
@@ -352,7 +352,7 @@ TEST_F(MCOrderIndexCellFrameTest, PaymentLineByPayFlagAndStoreFunction) {
                     .foregroundColor->isEqual(*MCOrderIndexCellFrame::alertRedColor()));
     const CGSize measured = kt_sizeWithFont(partly->fPayLabelTitleText()->string(), UIFont::systemFontOfSize(14));
     EXPECT_DOUBLE_EQ(partly->payLabelFrame().size.width, std::min(measured.width, kOrderIndexCellFrameWidth - 10 - 45));
-    EXPECT_DOUBLE_EQ(maxX(partly->payLabelFrame()), kOrderIndexCellFrameWidth - 10);
+    EXPECT_DOUBLE_EQ(orderIndexCellFrameMaxX(partly->payLabelFrame()), kOrderIndexCellFrameWidth - 10);
 
     auto unpaidFinished = frameFor(orderWithStatus("10", "1", "03"));
     EXPECT_EQ(unpaidFinished->fPayLabelTitleText()->string(), "顾客未支付");
@@ -368,8 +368,8 @@ TEST_F(MCOrderIndexCellFrameTest, PaymentLineByPayFlagAndStoreFunction) {
     auto none = frameFor(orderWithStatus("05", "1", "02"));
     EXPECT_EQ(none->fPayLabelTitleText(), nullptr);
     EXPECT_EQ(none->payLabelFrame().size, CGSizeZero);
-    EXPECT_DOUBLE_EQ(none->midSeparatorLineFrame().origin.y, maxY(none->remarkBtnFrame()) + 5);
-    EXPECT_DOUBLE_EQ(partly->midSeparatorLineFrame().origin.y, maxY(partly->payLabelFrame()) + 10);
+    EXPECT_DOUBLE_EQ(none->midSeparatorLineFrame().origin.y, orderIndexCellFrameMaxY(none->remarkBtnFrame()) + 5);
+    EXPECT_DOUBLE_EQ(partly->midSeparatorLineFrame().origin.y, orderIndexCellFrameMaxY(partly->payLabelFrame()) + 10);
 }
 
 TEST_F(MCOrderIndexCellFrameTest, DishSummaryWithoutKitchenPrinting) {
@@ -394,7 +394,7 @@ TEST_F(MCOrderIndexCellFrameTest, DishSummaryWithoutKitchenPrinting) {
     const double A = kOrderIndexCellFrameWidth - 10 - 45;
     EXPECT_LE(f->dishsLabelFrame().size.width, A);
     EXPECT_GT(f->dishsLabelFrame().size.height, kt_sizeWithFont("菜", UIFont::systemFontOfSize(12)).height * 1.5);
-    EXPECT_DOUBLE_EQ(maxY(f->blockAndDishFrame()), maxY(f->dishsLabelFrame()) + 10);
+    EXPECT_DOUBLE_EQ(orderIndexCellFrameMaxY(f->blockAndDishFrame()), orderIndexCellFrameMaxY(f->dishsLabelFrame()) + 10);
     EXPECT_EQ(o->dishList->front()->subDishList->size(), 2u); // the record keeps its own lines
 }
 
@@ -431,24 +431,24 @@ TEST_F(MCOrderIndexCellFrameTest, BodyRectangles) {
     EXPECT_EQ(f->statusLabelFrame(), CGRectMake(kOrderIndexCellFrameWidth - 10 - sw, 10, sw, 25));
     EXPECT_DOUBLE_EQ(f->timeLabelFrame().origin.y, 40);
     EXPECT_DOUBLE_EQ(f->timeLabelFrame().size.height, 15.5);
-    EXPECT_DOUBLE_EQ(maxX(f->timeLabelFrame()), kOrderIndexCellFrameWidth - 10);
+    EXPECT_DOUBLE_EQ(orderIndexCellFrameMaxX(f->timeLabelFrame()), kOrderIndexCellFrameWidth - 10);
     EXPECT_DOUBLE_EQ(f->priceLabelFrame().origin.y, 75.5);
     EXPECT_DOUBLE_EQ(f->blockLabelFrame().origin.x, 45);
     EXPECT_DOUBLE_EQ(f->blockAndDishFrame().origin.y, 65.5);
-    EXPECT_DOUBLE_EQ(f->dishsLabelFrame().origin.y, maxY(f->blockLabelFrame()) + 2);
+    EXPECT_DOUBLE_EQ(f->dishsLabelFrame().origin.y, orderIndexCellFrameMaxY(f->blockLabelFrame()) + 2);
     const CGSize remark = kt_sizeWithMaxSize(frameFor(orderWithStatus("00"))->fRemarkTitleText().value(), CGSize{kOrderIndexCellFrameWidth - 106, 1e7},
                                              [] {
                                                  NSTextAttributes a;
                                                  a.font = UIFont::systemFontOfSize(14);
                                                  return a;
                                              }());
-    EXPECT_EQ(f->remarkBtnFrame(), CGRectMake(0, maxY(f->blockAndDishFrame()) + 3, kOrderIndexCellFrameWidth, remark.height + 25));
+    EXPECT_EQ(f->remarkBtnFrame(), CGRectMake(0, orderIndexCellFrameMaxY(f->blockAndDishFrame()) + 3, kOrderIndexCellFrameWidth, remark.height + 25));
 
     // Without dishes, no summary: the panel ends 10 below the counts.
     auto empty = orderWithStatus("42");
     auto g = frameFor(empty);
-    EXPECT_EQ(g->dishsLabelFrame(), CGRectMake(45, maxY(g->blockLabelFrame()), 0, 0));
-    EXPECT_EQ(g->remarkBtnFrame(), CGRectMake(0, maxY(g->blockAndDishFrame()), kOrderIndexCellFrameWidth, 0));
+    EXPECT_EQ(g->dishsLabelFrame(), CGRectMake(45, orderIndexCellFrameMaxY(g->blockLabelFrame()), 0, 0));
+    EXPECT_EQ(g->remarkBtnFrame(), CGRectMake(0, orderIndexCellFrameMaxY(g->blockAndDishFrame()), kOrderIndexCellFrameWidth, 0));
 }
 
 // ---- the cell ----
@@ -483,7 +483,7 @@ TEST_F(MCOrderIndexCellTest, CopiesTheFrameAndForgetsTheLastOrderOnReuse) {
     EXPECT_TRUE(cell->remarkBtn()->isHidden());
     EXPECT_EQ(cell->noticeLabel()->text().value_or(""), "");
     EXPECT_EQ(cell->leftBtn()->currentTitleText(), "");
-    EXPECT_DOUBLE_EQ(maxY(cell->wrapperView()->frame()), maxY(cell->midSepartorLine()->frame()));
+    EXPECT_DOUBLE_EQ(orderIndexCellFrameMaxY(cell->wrapperView()->frame()), orderIndexCellFrameMaxY(cell->midSepartorLine()->frame()));
 
     // The price-change look.
     auto grant = orderWithStatus("00");

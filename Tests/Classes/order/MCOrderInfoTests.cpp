@@ -102,7 +102,7 @@ TEST(MCOrderInfo, PhoneFormats) {
     EXPECT_EQ(o.orderIdFormat(), "订单号：20161214110003");
 }
 
-std::shared_ptr<MCOrderDetailDishList> line(NSInteger num, std::optional<NSInteger> price) {
+std::shared_ptr<MCOrderDetailDishList> countedLine(NSInteger num, std::optional<NSInteger> price) {
     auto l = std::make_shared<MCOrderDetailDishList>();
     l->num = num;
     if (price) l->dishPriceByFen = NSNumber(*price);
@@ -112,24 +112,24 @@ std::shared_ptr<MCOrderDetailDishList> line(NSInteger num, std::optional<NSInteg
 TEST(MCOrderInfo, PriceAndCountCoverSubOrdersButNotReducedLines) {
     MCOrderInfo o;
     EXPECT_EQ(o.orderPriceAndCount(), (MCOrderPriceAndCount{0, 0}));
-    o.dishList = MCOrderDetailDishListArray{line(2, 1800), line(1, std::nullopt), line(3, 200)};
+    o.dishList = MCOrderDetailDishListArray{countedLine(2, 1800), countedLine(1, std::nullopt), countedLine(3, 200)};
     auto sub = std::make_shared<MCOrderInfo>();
-    sub->dishList = MCOrderDetailDishListArray{line(1, 2200)};
+    sub->dishList = MCOrderDetailDishListArray{countedLine(1, 2200)};
     auto emptySub = std::make_shared<MCOrderInfo>();
     o.subOrderList = std::vector<std::shared_ptr<MCOrderInfo>>{sub, emptySub};
-    o.reduceDishList = MCOrderDetailDishListArray{line(5, 1500)};
+    o.reduceDishList = MCOrderDetailDishListArray{countedLine(5, 1500)};
     EXPECT_EQ(o.orderPriceAndCount(), (MCOrderPriceAndCount{7, 3600 + 600 + 2200}));
 
     // A fractional price counts by its integer value.
     MCOrderInfo f;
-    auto l = line(3, std::nullopt);
+    auto l = countedLine(3, std::nullopt);
     l->dishPriceByFen = NSNumber(*NSDecimalNumber::fromString("99.9"));
     f.dishList = MCOrderDetailDishListArray{l};
     EXPECT_EQ(f.orderPriceAndCount(), (MCOrderPriceAndCount{3, 297}));
 
     // Absurd server counts saturate instead of overflowing.
     MCOrderInfo big;
-    big.dishList = MCOrderDetailDishListArray{line(INT64_MAX / 2, 1000)};
+    big.dishList = MCOrderDetailDishListArray{countedLine(INT64_MAX / 2, 1000)};
     EXPECT_EQ(big.orderPriceAndCount().price, INT64_MAX);
 }
 
@@ -187,7 +187,7 @@ std::shared_ptr<MCOrderBlock> blockOf(const char* name, NSUInteger count) {
 
 TEST(MCOrderInfo, FormatedBlockStr) {
     MCOrderInfo o;
-    o.dishList = MCOrderDetailDishListArray{line(2, 100), line(1, 100)};
+    o.dishList = MCOrderDetailDishListArray{countedLine(2, 100), countedLine(1, 100)};
     EXPECT_EQ(o.formatedBlockStr(), "3道菜"); // no blocks: the portions of the lines
 
     o.block = std::vector<std::shared_ptr<MCOrderBlock>>{blockOf("菜品", 3), blockOf("餐位", 4)};

@@ -661,7 +661,7 @@ TEST_F(MCOrderActionsTest, SimulatorRefusesMissingOrMalformedFields) {
 
 // ---- dish lines ----
 
-std::shared_ptr<MCOrderDetailDishList> line(const std::string& name, NSInteger num, const std::string& attr = "",
+std::shared_ptr<MCOrderDetailDishList> actionLine(const std::string& name, NSInteger num, const std::string& attr = "",
                                             const std::string& id = "") {
     auto d = std::make_shared<MCOrderDetailDishList>();
     d->dishName = name;
@@ -683,15 +683,15 @@ std::vector<std::string> texts(const MCOrderDetailDishListArray& lines) {
 
 TEST(MCOrderDishLinesTest, MergingMainLinesAndAttachingLaterSideDishes) {
     auto o = std::make_shared<MCOrderInfo>();
-    auto noodles = line("面", 1, "大", "L1");
-    noodles->subDishList = MCOrderDetailDishListArray{line("蛋", 1)};
-    o->dishList = MCOrderDetailDishListArray{noodles, line("饭", 1), line("饭", 2)};
+    auto noodles = actionLine("面", 1, "大", "L1");
+    noodles->subDishList = MCOrderDetailDishListArray{actionLine("蛋", 1)};
+    o->dishList = MCOrderDetailDishListArray{noodles, actionLine("饭", 1), actionLine("饭", 2)};
     auto sub = std::make_shared<MCOrderInfo>();
-    auto lateSide = line("肠", 1);
+    auto lateSide = actionLine("肠", 1);
     lateSide->orderDishListId = "L1";
-    auto orphan = line("菜", 1);
+    auto orphan = actionLine("菜", 1);
     orphan->orderDishListId = "L404";
-    sub->dishList = MCOrderDetailDishListArray{line("面", 2, "大"), line("饭", 1), lateSide, orphan};
+    sub->dishList = MCOrderDetailDishListArray{actionLine("面", 2, "大"), actionLine("饭", 1), lateSide, orphan};
     o->subOrderList = std::vector<std::shared_ptr<MCOrderInfo>>{sub};
     auto& m = *MCOrderManager::sharedInstance();
 
@@ -700,7 +700,7 @@ TEST(MCOrderDishLinesTest, MergingMainLinesAndAttachingLaterSideDishes) {
     EXPECT_EQ(texts(m.allMainDishFormat(o)), (std::vector<std::string>{"面|大x1 +蛋", "饭|x2", "饭|x2", "面|大x2"}));
     // B: merged by name and attributes, side dishes or not.
     EXPECT_EQ(texts(m.allMainDishFormatByNameAndAttr(o)), (std::vector<std::string>{"面|大x3 +蛋", "饭|x4"}));
-    EXPECT_EQ(m.hasDishInList(line("饭", 1, "小"), m.allMainDishFormatByNameAndAttr(o)), -1);
+    EXPECT_EQ(m.hasDishInList(actionLine("饭", 1, "小"), m.allMainDishFormatByNameAndAttr(o)), -1);
     // D: the later side dish follows its line's own; the orphan is dropped.
     const auto all = m.allFormatedDishList(o);
     EXPECT_EQ(texts(all), (std::vector<std::string>{"面|大x1 +蛋 +肠", "饭|x2", "饭|x2", "面|大x2"}));

@@ -22,7 +22,7 @@ namespace {
 
 using LinePtr = std::shared_ptr<MCOrderDetailDishList>;
 
-LinePtr line(const std::string& name, NSInteger num, std::optional<NSNumber> msp, const std::string& attr = "") {
+LinePtr sideLine(const std::string& name, NSInteger num, std::optional<NSNumber> msp, const std::string& attr = "") {
     auto d = std::make_shared<MCOrderDetailDishList>();
     d->dishName = name;
     d->num = num;
@@ -83,9 +83,9 @@ protected:
 };
 
 TEST_F(MCSubDishDetailVCTest, HeaderRowsAndSubtotal) {
-    auto noodles = line("沙茶面", 1, NSNumber(3200), "大份|微辣");
+    auto noodles = sideLine("沙茶面", 1, NSNumber(3200), "大份|微辣");
     noodles->subDishList =
-        MCOrderDetailDishListArray{line("加卤蛋", 3, NSNumber(300)), line("加大肠", 1, NSNumber(800))};
+        MCOrderDetailDishListArray{sideLine("加卤蛋", 3, NSNumber(300)), sideLine("加大肠", 1, NSNumber(800))};
     auto page = open(noodles);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->dish(), noodles);
@@ -138,7 +138,7 @@ TEST_F(MCSubDishDetailVCTest, HeaderRowsAndSubtotal) {
 }
 
 TEST_F(MCSubDishDetailVCTest, PlainNameFractionalPricesAndNoSideDishes) {
-    auto meal = line("土笋冻", 2, std::nullopt);
+    auto meal = sideLine("土笋冻", 2, std::nullopt);
     auto page = open(meal);
     ASSERT_TRUE(page);
     UITableView* table = page->tableView();
@@ -150,8 +150,8 @@ TEST_F(MCSubDishDetailVCTest, PlainNameFractionalPricesAndNoSideDishes) {
     EXPECT_EQ(textOf(labelsOf(*table->footerViewForSection(0))[0]), "小计: ¥0.00");
 
     // The subtotal takes the whole fen of each side dish's price.
-    meal->subDishList = MCOrderDetailDishListArray{line("酱", 2, NSNumber(*NSDecimalNumber::fromString("150.9"))),
-                                                   line("汤", 1, std::nullopt)};
+    meal->subDishList = MCOrderDetailDishListArray{sideLine("酱", 2, NSNumber(*NSDecimalNumber::fromString("150.9"))),
+                                                   sideLine("汤", 1, std::nullopt)};
     page->setDish(meal);
     table->layoutIfNeeded();
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);

@@ -27,11 +27,11 @@ struct DelegateLog : UIScrollViewDelegate {
     void scrollViewDidEndScrollingAnimation(UIScrollView&) override { calls.push_back("didEndScrollingAnimation"); }
 };
 
-struct Screen {
+struct ScrollViewScreen {
     std::shared_ptr<UIView> root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
     std::shared_ptr<UIScrollView> scroll = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 400));
     std::shared_ptr<DelegateLog> log = std::make_shared<DelegateLog>();
-    Screen() {
+    ScrollViewScreen() {
         root->addSubview(scroll);
         scroll->setContentSize(CGSize{320, 2000});
         scroll->setDelegate(log);
@@ -48,7 +48,7 @@ struct Screen {
 };
 
 TEST(UIScrollView, DragMovesTheContentWithTheFingerAndTellsTheDelegateInOrder) {
-    Screen s;
+    ScrollViewScreen s;
     s.drag(300, 100);
     // The content followed the finger by its travel (200 points), not counting
     // the distance before the pan was recognised.
@@ -61,7 +61,7 @@ TEST(UIScrollView, DragMovesTheContentWithTheFingerAndTellsTheDelegateInOrder) {
 }
 
 TEST(UIScrollView, PullPastTheTopFollowsAtHalfSpeedAndSpringsBack) {
-    Screen s;
+    ScrollViewScreen s;
     uitest::Finger f(*s.root, CGPoint{160, 50});
     for (int i = 1; i <= 10; ++i) f.moveTo(CGPoint{160, 50 + 20.0 * i}, 0.016);  // 200 down
     EXPECT_LT(s.scroll->contentOffset().y, -80);
@@ -81,7 +81,7 @@ TEST(UIScrollView, PullPastTheTopFollowsAtHalfSpeedAndSpringsBack) {
 }
 
 TEST(UIScrollView, AFlickDeceleratesOnTheClockAndStopsInsideTheContent) {
-    Screen s;
+    ScrollViewScreen s;
     uitest::Finger f(*s.root, CGPoint{160, 350});
     for (int i = 1; i <= 6; ++i) f.moveTo(CGPoint{160, 350 - 40.0 * i}, 0.016);  // fast upwards
     const double atLift = s.scroll->contentOffset().y;
@@ -109,7 +109,7 @@ TEST(UIScrollView, AFlickDeceleratesOnTheClockAndStopsInsideTheContent) {
 }
 
 TEST(UIScrollView, WheelScrollsWithinTheLimitsWithoutDragging) {
-    Screen s;
+    ScrollViewScreen s;
     EXPECT_TRUE(s.scroll->scrollByWheel(0, 120));
     EXPECT_DOUBLE_EQ(s.scroll->contentOffset().y, 120);
     EXPECT_FALSE(s.log->draggingAtScroll.back());
@@ -133,7 +133,7 @@ TEST(UIScrollView, PagingSnapsToTheNearestPageOrTurnsOnAFlick) {
         double page;    // expected resting page
     };
     for (const Case c : {Case{100, false, 0}, Case{200, false, 1}, Case{60, true, 1}}) {
-        Screen s;
+        ScrollViewScreen s;
         s.scroll->setContentSize(CGSize{320 * 3, 400});
         s.scroll->setPagingEnabled(true);
         uitest::Finger f(*s.root, CGPoint{300, 200});
@@ -147,7 +147,7 @@ TEST(UIScrollView, PagingSnapsToTheNearestPageOrTurnsOnAFlick) {
 }
 
 TEST(UIScrollView, AnimatedOffsetTravelsFrameByFrameAndReportsItsEnd) {
-    Screen s;
+    ScrollViewScreen s;
     s.scroll->setContentOffset(CGPoint{0, 600}, true);
     EXPECT_DOUBLE_EQ(s.scroll->contentOffset().y, 0);
     testenv::advance(0.15);
@@ -161,7 +161,7 @@ TEST(UIScrollView, AnimatedOffsetTravelsFrameByFrameAndReportsItsEnd) {
 }
 
 TEST(UIScrollView, ObserversHearOffsetSizeAndInsetAndMayLeaveWhileCalled) {
-    Screen s;
+    ScrollViewScreen s;
     std::vector<std::string> heard;
     int a = 0, b = 0;
     s.scroll->addObserver(&a, [&](const std::string& key) {
@@ -179,7 +179,7 @@ TEST(UIScrollView, ObserversHearOffsetSizeAndInsetAndMayLeaveWhileCalled) {
 }
 
 TEST(UIScrollView, IndicatorShowsForAMomentAfterAMoveAndLeavesWithARedraw) {
-    Screen s;
+    ScrollViewScreen s;
     EXPECT_EQ(s.scroll->verticalIndicatorRect(), CGRectZero);
     s.scroll->scrollByWheel(0, 800);  // halfway: 800 of 1600
     // 400 of 2000 points in sight: a bar of 80 points, halfway down the free 320.
@@ -194,7 +194,7 @@ TEST(UIScrollView, IndicatorShowsForAMomentAfterAMoveAndLeavesWithARedraw) {
 }
 
 TEST(UIScrollView, SidewaysDragOnVerticalContentIsLeftToAnEnclosingEdgeSwipe) {
-    Screen s;
+    ScrollViewScreen s;
     int edge = 0;
     auto swipe = std::make_shared<UIScreenEdgePanGestureRecognizer>([&](UIGestureRecognizer& g) {
         if (g.state() == UIGestureRecognizerState::Began) ++edge;
