@@ -372,8 +372,11 @@ TEST_F(EditDishTest, ATickCarriesTheKnownRecordOfExactlyTheSameKey) {
             for (const auto& k : c.known) EXPECT_NE(p, k);
             p->price = NSNumber(1);
         }
-        for (const auto& k : c.known)
-            if (k && k->price) EXPECT_NE(k->price->longLongValue(), 1);
+        for (const auto& k : c.known) {
+            if (k && k->price) {
+                EXPECT_NE(k->price->longLongValue(), 1);
+            }
+        }
     }
 }
 
