@@ -1,7 +1,6 @@
 #include "Classes/menu/MCEditDishAdapter.h"
 
 #include "Classes/core/MCHttpUtil.h"
-#include "Classes/kits/KQDescartes.h"
 #include "Classes/kits/KQTableViewBottonHeaderFooterView.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -24,6 +23,9 @@
 #include "Platform/UIKit/UIWindow.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace {
 constexpr const char* kNone = "无";
@@ -50,6 +52,69 @@ std::string joinedOrNone(const std::vector<std::string>& names) {
     for (const auto& name : names) out += (out.empty() ? "" : " ") + name;
     return out.empty() ? kNone : MCEditDishAdapter::shortened(out);
 }
+
+// The known prices by key, for one recompute: open addressing over a
+// power-of-two table at most half full. A slot holds 32 bits of the key's
+// hash and the place of its entry (0: empty), so a probe reads 8 bytes and
+// the key's text only when those bits agree. A later record of a key takes
+// the entry of an earlier one.
+class EditDishKnownPrices {
+public:
+    using Record = MCMerchantMenuDishPriceProperty;
+
+    explicit EditDishKnownPrices(const std::vector<std::shared_ptr<Record>>& known) {
+        std::size_t capacity = 16;
+        while (capacity < known.size() * 2) capacity <<= 1;
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+        entries_.reserve(known.size());
+        for (const auto& record : known)
+            if (record && record->options) insert(*record->options, record.get());
+    }
+
+    const Record* find(std::string_view key) const {
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (slot.entry == 0) return nullptr;
+            if (slot.tag != tag) continue;
+            const Entry& entry = entries_[slot.entry - 1];
+            if (entry.key == key) return entry.record;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t entry = 0; // 1 + its place in entries_
+    };
+    struct Entry {
+        std::string_view key;
+        const Record* record;
+    };
+
+    void insert(std::string_view key, const Record* record) {
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.entry == 0) {
+                entries_.push_back({key, record});
+                slot = {tag, static_cast<std::uint32_t>(entries_.size())};
+                return;
+            }
+            if (slot.tag == tag && entries_[slot.entry - 1].key == key) {
+                entries_[slot.entry - 1].record = record;
+                return;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Entry> entries_;
+    std::size_t mask_ = 0;
+};
 
 UIView* keyWindowOr(const std::shared_ptr<UIViewController>& screen) {
     if (auto key = UIApplication::sharedApplication().keyWindow()) return key.get();
@@ -216,8 +281,9 @@ const MCEditDishAdapter::AttrGroups& MCEditDishAdapter::currentDishAttr() {
 
 void MCEditDishAdapter::setCurrentDishAttr(const AttrGroups& groups) {
     currentDishAttr_ = groups;
+    // Rebuilding the rows recomputes the prices; a second recompute would
+    // make the same list again.
     refershDishAttrGroup();
-    updateAttrPrices();
 }
 
 void MCEditDishAdapter::setCurrentPriceProperties(const PriceList& prices) {
@@ -285,16 +351,6 @@ std::optional<std::int64_t> MCEditDishAdapter::typedPriceFen() const {
 }
 
 void MCEditDishAdapter::updateAttrPrices() {
-    std::vector<std::vector<std::string>> lists;
-    for (const auto& group : currentDishAttr()) {
-        if (!group) continue;
-        std::vector<std::string> names;
-        for (const auto& option : group->availableList()) names.push_back(option->optionName.value_or(""));
-        if (!names.empty()) lists.push_back(std::move(names));
-    }
-    std::vector<std::vector<std::string>> combinations;
-    if (!lists.empty()) KQDescartes::recursive(lists, combinations, 0, {});
-
     // Exact decimal fen: a double times 100 can land a fen short (0.29 * 100).
     const auto dish = editDish();
     std::int64_t defaultPrice = 0;
@@ -303,23 +359,77 @@ void MCEditDishAdapter::updateAttrPrices() {
     else if (const auto typed = typedPriceFen())
         defaultPrice = *typed;
 
-    PriceList out;
-    for (const auto& combination : combinations) {
-        std::string key;
-        for (std::size_t i = 0; i < combination.size(); ++i) key += (i ? "|" : "") + combination[i];
-        if (key.empty()) continue;
-        auto price = std::make_shared<MCMerchantMenuDishPriceProperty>();
-        price->options = key;
-        price->price = NSNumber(defaultPrice);
-        if (currentPriceProperties_)
-            for (const auto& known : *currentPriceProperties_)
-                if (known && known->options == key) {
-                    price->idStr = known->idStr;
-                    price->price = known->price;
-                }
-        out.push_back(price);
+    static const PriceList kNoPrices;
+    // The list being replaced stays alive while the new one is made: the
+    // lookup points into its records.
+    const std::optional<PriceList> known = std::move(currentPriceProperties_);
+    currentPriceProperties_ = combinationPrices(currentDishAttr(), known ? *known : kNoPrices, defaultPrice);
+}
+
+MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGroups& groups, const PriceList& known,
+                                                                  std::int64_t defaultPrice) {
+    std::vector<std::vector<std::string>> lists;
+    for (const auto& group : groups) {
+        if (!group) continue;
+        std::vector<std::string> names;
+        for (const auto& option : group->availableList()) names.push_back(option->optionName.value_or(""));
+        if (!names.empty()) lists.push_back(std::move(names));
     }
-    currentPriceProperties_ = std::move(out);
+    PriceList out;
+    if (lists.empty()) return out;
+    std::size_t total = 1;
+    for (const auto& names : lists) total *= names.size();
+
+    // The known record of each key, built once: the later of two records of
+    // one key wins. Records without options match no combination.
+    const EditDishKnownPrices byKey(known);
+
+    // The records of one recompute share one allocation (each pointer keeps
+    // the block); the block never grows past its reservation, so they stay put.
+    auto block = std::make_shared<std::vector<MCMerchantMenuDishPriceProperty>>();
+    block->reserve(total);
+    out.reserve(total);
+    const NSNumber startingPrice(defaultPrice);
+    const std::size_t k = lists.size();
+    std::vector<std::size_t> at(k, 0);
+    std::string prefix; // the names of all groups but the last, each followed by "|"
+    bool prefixChanged = true;
+    for (std::size_t n = 0; n < total; ++n) {
+        if (prefixChanged) {
+            prefix.clear();
+            for (std::size_t i = 0; i + 1 < k; ++i) {
+                prefix += lists[i][at[i]];
+                prefix += '|';
+            }
+            prefixChanged = false;
+        }
+        const std::string& last = lists[k - 1][at[k - 1]];
+        std::string key;
+        key.reserve(prefix.size() + last.size());
+        key = prefix;
+        key += last;
+
+        if (!key.empty()) {
+            MCMerchantMenuDishPriceProperty& made = block->emplace_back();
+            if (const auto* price = byKey.find(key)) {
+                made.idStr = price->idStr;
+                made.price = price->price;
+            } else {
+                made.price = startingPrice;
+            }
+            made.options = std::move(key);
+            out.emplace_back(block, &made);
+        }
+
+        // Next combination: the last group's option changes fastest.
+        std::size_t pos = k;
+        while (pos-- > 0) {
+            if (++at[pos] < lists[pos].size()) break;
+            at[pos] = 0;
+        }
+        if (pos + 1 < k) prefixChanged = true;
+    }
+    return out;
 }
 
 MCEditDishAdapter::AttrGroups MCEditDishAdapter::createDefaultAttrGroups() {

@@ -19,6 +19,7 @@
 #include "Classes/menu/MCEditDishGroupData.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,7 +67,19 @@ public:
     void refershCategoryItem();
     void refershSubDishItem();
     void refershDishAttrGroup();
+    // Recomputes the per-combination prices from the offered options, the
+    // known prices and the dish's price (see combinationPrices).
     void updateAttrPrices();
+    // One price record per combination of the offered options (one option
+    // from each group that offers any, the first group's option changing
+    // slowest); a combination whose key is empty is skipped. The key is the
+    // names joined by "|"; a key of a known record takes that record's id
+    // and price (of two records of one key, the later), any other starts at
+    // `defaultPrice` (fen) with no id. Known records of keys no longer made
+    // are dropped. The known records are looked up by key in a hash map
+    // built once, so the work grows with the combinations and the known
+    // records, not with their product.
+    static PriceList combinationPrices(const AttrGroups& groups, const PriceList& known, std::int64_t defaultPrice);
     void addNewDishAttribute();
     static AttrGroups createDefaultAttrGroups();
     // A subtitle of more than 10 UTF-16 units: its first 9 (never half a

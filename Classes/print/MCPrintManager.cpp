@@ -8,9 +8,7 @@
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
-#include "Platform/UIKit/ProgressHud.h"
-#include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/UIAlertView.h"
 
 #include <algorithm>
 
@@ -124,14 +122,10 @@ bool MCPrintManager::isBLEScaning() { return bleManager()->isStartAutoLinkBLESca
 
 void MCPrintManager::showAlert(const std::string& title, const std::string& message) {
     if (alertPresenter()) return alertPresenter()(title, message);
-    auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window) return;
-    auto hud = ProgressHud::showHUDAddedTo(window, true);
-    hud->removeFromSuperViewOnHide = true;
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(title);
-    hud->setDetailsLabelText(message);
-    hud->hide(true, 2.0);
+    // The system alert stays until its one button is tapped; the key window
+    // holds it meanwhile.
+    auto alert = std::make_shared<UIAlertView>(title, message, std::string(kMCPrintAlertButtonTitle));
+    alert->show();
 }
 
 bool MCPrintManager::checkBLE() {
@@ -408,16 +402,18 @@ void MCPrintManager::printOrder(const std::shared_ptr<MCGetOrderDetailResult>& d
     if (!connection || !connection->isConnected() ||
         connection->perihperal()->state() != CBPeripheralState::Connected)
         return report(MCPrintResultNoPrinter);
+    // Both tickets are made from the reply's order: without one nothing
+    // would be written, which must not read as printed.
+    if (!detail || !detail->orderInfo) return report(MCPrintResultNoOrder);
 
     CheckedConnection checked(connection);
     checked.begin();
     const MCTicketSettings settings = currentTicketSettings();
     for (std::int64_t copy = 0; copy < printCount() && !checked.failed(); ++copy) {
-        if (role == kMCPrinterRoleKitchen) {
-            if (detail) printCookingTicketForOrder(detail->orderInfo, checked, subType, settings);
-        } else if (detail) {
+        if (role == kMCPrinterRoleKitchen)
+            printCookingTicketForOrder(detail->orderInfo, checked, subType, settings);
+        else
             printORderTicker(*detail, checked, settings);
-        }
     }
     report(checked.failed() ? MCPrintResultWriteFailed : MCPrintResultPrinted);
 }

@@ -35,6 +35,9 @@
 //   3 the role has no usable printer
 //   4 a write failed (connection lost midway, write characteristic not yet
 //     found): the job stops at the failed write and nothing more is sent.
+//   5 no order: the reply or its order is missing, so there is no ticket;
+//     nothing is sent. (Codes 1 to 3 come first: they tell what a retry
+//     with an order would meet.)
 // Only 0 means the order was printed.
 
 #include "Classes/print/KQBLEManager.h"
@@ -63,6 +66,9 @@ inline constexpr const char* kMCPrinterConnectHistoryKey = "printer_connect_hist
 inline constexpr const char* kMCPrinterAliasKey = "printer_alias";
 inline const std::string kMCPrinterAliasChangedNotification = "MCPrinter_alias_changed";
 
+// The one button of the Bluetooth alerts.
+inline constexpr const char* kMCPrintAlertButtonTitle = "好";
+
 // The printer roles.
 inline constexpr int kMCPrinterRoleReceipt = 1;
 inline constexpr int kMCPrinterRoleKitchen = 2;
@@ -74,6 +80,7 @@ enum MCPrintResult : std::int64_t {
     MCPrintResultBluetoothUnsupported = 2,
     MCPrintResultNoPrinter = 3,
     MCPrintResultWriteFailed = 4,
+    MCPrintResultNoOrder = 5,
 };
 
 // A printer remembered for a role: its peripheral UUID text and the name it
@@ -206,8 +213,10 @@ public:
     void setBleStateForTesting(std::optional<MCBLEState> state) { bleStateOverride_ = state; }
     void setScaningForTesting(bool scaning) { isScaning_ = scaning; }
 
-    // How checkBLE tells the user (title, message); none (the default): a
-    // text notice with both on the key window.
+    // How checkBLE tells the user (title, message); none (the default): the
+    // system alert (UIAlertView) on the key window with the title, the
+    // message and the one button "好", which closes it. Tests of other
+    // screens may silence it with a presenter of their own.
     using AlertPresenter = std::function<void(const std::string& title, const std::string& message)>;
     static void setAlertPresenter(AlertPresenter presenter);
     // Tells the user (title, message) the same way.

@@ -6,7 +6,9 @@
 // screen is left without saving.
 
 #include "Classes/kits/KQTableViewBottonHeaderFooterView.h"
+#include "Classes/menu/MCDishAttrCombCheckBoxCell.h"
 #include "Classes/menu/MCDishAttrPricingVC.h"
+#include "Classes/menu/MCDishPricingAdapter.h"
 #include "Classes/menu/MCDishAttrSettingVC.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishNewAttrGroupAlert.h"
@@ -282,6 +284,206 @@ TEST_F(EditDishTest, TheStoredPriceOfTheDishIsTheStartingPriceOfNewCombinations)
     typeInto(*header(*vc).dishPriceEditor(), "9");
     offer(*vc, 0, {"大"});
     EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()), std::vector<std::string>{"大=1234"});
+}
+
+// What a tick or untick carries over: a combination keeps the id and price
+// of the known record whose options are exactly its key, whatever the key
+// looks like.
+TEST_F(EditDishTest, ATickCarriesTheKnownRecordOfExactlyTheSameKey) {
+    const auto record = [](std::optional<std::string> id, std::optional<std::string> key, std::optional<std::int64_t> fen) {
+        auto p = std::make_shared<MCMerchantMenuDishPriceProperty>();
+        p->idStr = std::move(id);
+        p->options = std::move(key);
+        if (fen) p->price = NSNumber(*fen);
+        return p;
+    };
+    const auto offering = [](const std::string& name, const std::vector<std::string>& names) {
+        std::vector<std::pair<std::string, bool>> options;
+        for (const auto& n : names) options.emplace_back(n, true);
+        return attrGroup(name, options);
+    };
+    struct Case {
+        const char* name;
+        Groups groups;
+        MCEditDishAdapter::PriceList known;
+        std::vector<std::string> prices; // "id options fen", "-" for no id
+    };
+    const std::vector<Case> cases = {
+        {"the later of two records of a key wins, with its id",
+         {offering("规格", {"大", "小"})},
+         {record("P1", "大", 900), record("P2", "大", 950), record(std::nullopt, "小", 700)},
+         {"P2 大 950", "- 小 700"}},
+        {"a later record without id or price still wins",
+         {offering("规格", {"大", "小"})},
+         {record("P1", "大", 900), record(std::nullopt, "大", std::nullopt)},
+         {"- 大 <nil>", "- 小 1500"}},
+        {"no record, a record without options and an empty key match nothing",
+         {offering("规格", {"大"})},
+         {nullptr, record("P3", std::nullopt, 800), record("P4", "", 800)},
+         {"- 大 1500"}},
+        {"keys match as whole texts only",
+         {offering("规格", {"大", "小"}), offering("口味", {"麻辣"})},
+         {record("P1", "麻辣|大", 100), record("P2", "大|麻辣 ", 200), record("P3", "大 | 麻辣", 300),
+          record("P4", "大|麻辣|", 400), record("P5", "大", 500), record("P6", "小|麻辣", 600)},
+         {"- 大|麻辣 1500", "P6 小|麻辣 600"}},
+        {"groups offering nothing are passed over in the key",
+         {attrGroup("规格", {{"大", false}}), offering("口味", {"麻辣"})},
+         {record("P1", "|麻辣", 100), record("P2", "麻辣", 200)},
+         {"P2 麻辣 200"}},
+        {"a lone option without a name makes no combination",
+         {offering("规格", {"", "大"})},
+         {record("P1", "", 100), record("P2", "大", 200)},
+         {"P2 大 200"}},
+        {"an option without a name beside another group keeps its combination",
+         {offering("规格", {""}), offering("口味", {"麻辣"})},
+         {record("P1", "|麻辣", 100)},
+         {"P1 |麻辣 100"}},
+        {"one name offered twice: two combinations of one key, both priced",
+         {offering("口味", {"麻辣", "麻辣"})},
+         {record("P1", "麻辣", 800)},
+         {"P1 麻辣 800", "P1 麻辣 800"}},
+        {"names holding \"|\" can make one key twice",
+         {offering("规格", {"a|b", "a"}), offering("口味", {"c", "b|c"})},
+         {record("P1", "a|b|c", 300)},
+         {"P1 a|b|c 300", "- a|b|b|c 1500", "- a|c 1500", "P1 a|b|c 300"}},
+    };
+    auto vc = open(nullptr);
+    typeInto(*header(*vc).dishPriceEditor(), "15");
+    const auto shown = [&vc] {
+        std::vector<std::string> out;
+        for (const auto& p : vc->adapter()->currentPriceProperties().value_or(MCEditDishAdapter::PriceList{})) {
+            if (!p) {
+                out.push_back("<no record>");
+                continue;
+            }
+            out.push_back(p->idStr.value_or("-") + " " + p->options.value_or("<nil>") + " " +
+                          (p->price ? p->price->stringValue() : std::string("<nil>")));
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vc->adapter()->setCurrentDishAttr(c.groups);
+        vc->adapter()->setCurrentPriceProperties(c.known);
+        vc->adapter()->refershDishAttrGroup();
+        EXPECT_EQ(shown(), c.prices);
+        // The rows carry copies: changing one leaves the known record alone.
+        for (const auto& p : *vc->adapter()->currentPriceProperties()) {
+            for (const auto& k : c.known) EXPECT_NE(p, k);
+            p->price = NSNumber(1);
+        }
+        for (const auto& k : c.known) {
+            if (k && k->price) {
+                EXPECT_NE(k->price->longLongValue(), 1);
+            }
+        }
+    }
+}
+
+// Five groups of ten offered options: 100,000 combinations, as many as the
+// pricing screen still builds. An untick and a tick through the attribute
+// screen keep the known prices of the combinations that remain; those of the
+// unticked option are gone, and come back at the dish's price.
+TEST_F(EditDishTest, UntickAndTickAgainAmongAHundredThousandCombinations) {
+    const std::vector<std::string> groupNames = {"规格", "口味", "温度", "主食", "加料"};
+    std::vector<std::vector<std::string>> names(5);
+    for (std::size_t g = 0; g < 5; ++g)
+        for (int i = 0; i < 10; ++i) names[g].push_back(groupNames[g] + std::to_string(i));
+    // Every combination in the order of the walk (first group slowest), with
+    // the options of `skip` (group, option) left out.
+    const auto keys = [&names](std::optional<std::pair<std::size_t, std::size_t>> skip) {
+        std::vector<std::string> out;
+        std::vector<std::size_t> at(5, 0);
+        for (int n = 0; n < 100000; ++n) {
+            bool skipped = skip && at[skip->first] == skip->second;
+            if (!skipped) {
+                std::string key;
+                for (std::size_t g = 0; g < 5; ++g) key += (g ? "|" : "") + names[g][at[g]];
+                out.push_back(key);
+            }
+            for (std::size_t pos = 5; pos-- > 0;) {
+                if (++at[pos] < 10) break;
+                at[pos] = 0;
+            }
+        }
+        return out;
+    };
+    const auto all = keys(std::nullopt);
+    ASSERT_EQ(all.size(), 100000u);
+
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    dish->dishId = "M990";
+    dish->setDishName("自选套餐");
+    dish->dishPrice = NSNumber(1500);
+    Groups groups;
+    for (std::size_t g = 0; g < 5; ++g) {
+        std::vector<std::pair<std::string, bool>> options;
+        for (const auto& n : names[g]) options.emplace_back(n, true);
+        groups.push_back(attrGroup(groupNames[g], options));
+    }
+    dish->propsList = groups;
+    // Every other combination priced before (50,000 records).
+    std::map<std::string, std::pair<std::string, std::int64_t>> known;
+    MCEditDishAdapter::PriceList priceProps;
+    for (std::size_t i = 0; i < all.size(); i += 2) {
+        const std::string id = "P" + std::to_string(i);
+        const std::int64_t fen = 1000 + static_cast<std::int64_t>(i % 700);
+        known[all[i]] = {id, fen};
+        priceProps.push_back(priceOf(all[i], fen, id));
+    }
+    dish->priceProps = priceProps;
+    auto vc = open(dish);
+    EXPECT_EQ(MCDishPricingAdapter::combinationCount(
+                  MCDishPricingAdapter::offeredOptionLists(vc->adapter()->currentDishAttr())),
+              100000u);
+    EXPECT_LE(100000u, MCDishPricingAdapter::kMaxCombinations);
+
+    // Each record against the walk: the known id and price, else the dish's
+    // price and no id. Stops at the first difference.
+    const auto expectCarried = [&](const std::vector<std::string>& expected,
+                                   const std::map<std::string, std::pair<std::string, std::int64_t>>& priced) {
+        const auto& prices = vc->adapter()->currentPriceProperties();
+        ASSERT_TRUE(prices);
+        ASSERT_EQ(prices->size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const auto& p = (*prices)[i];
+            ASSERT_TRUE(p && p->price) << i;
+            ASSERT_EQ(p->options, expected[i]) << i;
+            const auto it = priced.find(expected[i]);
+            const std::optional<std::string> id = it == priced.end() ? std::nullopt : std::optional(it->second.first);
+            const std::int64_t fen = it == priced.end() ? 1500 : it->second.second;
+            ASSERT_EQ(p->idStr, id) << expected[i];
+            ASSERT_EQ(p->price->longLongValue(), fen) << expected[i];
+        }
+    };
+
+    // Untick 温度3 on the attribute screen of 温度.
+    tapRow(*vc, 1, 2);
+    auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(nav->topViewController());
+    ASSERT_TRUE(attr);
+    const auto optionCell = [&attr](NSInteger index) {
+        return std::dynamic_pointer_cast<MCDishAttrCombCheckBoxCell>(
+            attr->tableView()->cellForRowAtIndexPath(NSIndexPath{0, index}));
+    };
+    auto cell = optionCell(3);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->dishAttrNameLabel()->text(), "温度3");
+    const auto option = (*vc->adapter()->currentDishAttr()[2]->list)[3];
+    ASSERT_EQ(option->optionName, "温度3");
+    uitest::tap(*cell);
+    testenv::runUntilIdle();
+    ASSERT_TRUE(option->isAvailable) << "no longer offered";
+    expectCarried(keys(std::pair<std::size_t, std::size_t>{2, 3}), known);
+
+    // Tick it again: the 10,000 combinations of 温度3 are new.
+    auto survived = known;
+    std::erase_if(survived, [](const auto& entry) { return entry.first.find("|温度3|") != std::string::npos; });
+    cell = optionCell(3);
+    ASSERT_TRUE(cell);
+    uitest::tap(*cell);
+    testenv::runUntilIdle();
+    ASSERT_FALSE(option->isAvailable) << "offered again";
+    expectCarried(all, survived);
 }
 
 TEST_F(EditDishTest, NewAttributeGroupsComeFromThePopupUpToFiveGroups) {

@@ -7,7 +7,11 @@
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UIAlertView.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Tests/support/TestEnvironment.h"
+#include "Tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +53,11 @@ protected:
         signIn(true);
         start();
     }
-    void TearDown() override { MCPrintManager::resetForTesting(); }
+    void TearDown() override {
+        if (window) UIApplication::sharedApplication().setKeyWindow(nullptr);
+        window.reset();
+        MCPrintManager::resetForTesting();
+    }
 
     void signIn(bool orderFunction) {
         auto account = std::make_shared<MCAccount>();
@@ -101,8 +109,18 @@ protected:
         return list;
     }
 
+    // A key window for the system alerts, and the alerts on it.
+    void showWindow() {
+        window = std::make_shared<UIWindow>();
+        window->makeKeyAndVisible();
+    }
+    std::vector<UIAlertView*> alertsShown() const {
+        return window ? uitest::findAll<UIAlertView>(*window) : std::vector<UIAlertView*>{};
+    }
+
     std::shared_ptr<CBSimulatedPeripheral> receipt, kitchen;
     std::shared_ptr<MCPrintManager> manager;
+    std::shared_ptr<UIWindow> window;
 };
 
 } // namespace
@@ -320,31 +338,82 @@ TEST_F(PrintManagerTest, SilentReconnectionRunsAtOnceThenEveryEightSeconds) {
     EXPECT_TRUE(manager->printerConnection(kKitchen) && manager->printerConnection(kKitchen)->isConnected());
 
     // With Bluetooth off a run starts, finds nothing and tells no one.
-    int alerts = 0;
-    MCPrintManager::setAlertPresenter([&](const std::string&, const std::string&) { ++alerts; });
+    showWindow();
     CBSimulatedWorld::shared().setPoweredOn(false);
     testenv::advance(8);
     EXPECT_EQ(manager->autoLinkRunCount(), 4);
-    EXPECT_EQ(alerts, 0);
+    EXPECT_TRUE(alertsShown().empty());
     EXPECT_FALSE(manager->checkBLE());
-    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(alertsShown().size(), 1u);
+}
+
+// Bluetooth off or missing stops a scan with the system alert, which stays
+// until its one button "好" is tapped; every other state lets the scan start
+// with no alert.
+TEST_F(PrintManagerTest, BluetoothOffOrMissingIsToldByTheSystemAlertUntilItsButtonIsTapped) {
+    struct Case {
+        MCBLEState state;
+        const char* title;   // nullptr: no alert, the scan starts
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {MCBLEState::PoweredOff, "蓝牙未开启", "请前往'设置'->'蓝牙'中开启蓝牙"},
+        {MCBLEState::Unsupported, "抱歉，该设备不支持蓝牙4.0", "连接打印机只支持iPhone4S及以上机型"},
+        {MCBLEState::Unknown, nullptr, nullptr},
+        {MCBLEState::Resetting, nullptr, nullptr},
+        {MCBLEState::Unauthorized, nullptr, nullptr},
+        {MCBLEState::PoweredOn, nullptr, nullptr},
+    };
+    showWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        manager->setBleStateForTesting(c.state);
+        int found = 0;
+        manager->startScanPrinter([&](const std::shared_ptr<CBPeripheral>&) { ++found; });
+        const auto alerts = alertsShown();
+        if (!c.title) {
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_TRUE(manager->isScaning());
+            manager->stopScanPriner();
+            continue;
+        }
+        EXPECT_FALSE(manager->isScaning());
+        ASSERT_EQ(alerts.size(), 1u);
+        UIAlertView& alert = *alerts.front();
+        EXPECT_EQ(alert.title(), c.title);
+        EXPECT_EQ(alert.message(), c.message);
+        EXPECT_EQ(alert.buttonTitles(), std::vector<std::string>{"好"});
+        EXPECT_EQ(window->subviews().back().get(), &alert);
+        // Time alone does not take it away.
+        testenv::advance(30);
+        ASSERT_EQ(alertsShown().size(), 1u);
+        window->layoutIfNeeded();
+        UIButton* ok = alert.buttonAtIndex(0);
+        ASSERT_TRUE(ok);
+        uitest::tap(*ok);
+        EXPECT_TRUE(alertsShown().empty());
+        EXPECT_EQ(found, 0);
+    }
 }
 
 // ---- printing -----------------------------------------------------------------------------
 
 TEST_F(PrintManagerTest, PrintingReportsWhyNothingWasPrinted) {
     const auto order = sampleOrder();
+    ASSERT_TRUE(order && order->orderInfo);
+    const auto noOrder = std::make_shared<MCGetOrderDetailResult>(); // a reply without its order
     struct Case {
         const char* name;
         std::function<void()> arrange;
         int role;
+        std::shared_ptr<MCGetOrderDetailResult> detail;
         std::int64_t code;
     };
     const std::vector<Case> cases = {
-        {"no printer for the role", [] {}, kReceipt, MCPrintResultNoPrinter},
-        {"unknown role", [&] { connect(kitchen, kKitchen); }, 3, MCPrintResultNoPrinter},
+        {"no printer for the role", [] {}, kReceipt, order, MCPrintResultNoPrinter},
+        {"unknown role", [&] { connect(kitchen, kKitchen); }, 3, order, MCPrintResultNoPrinter},
         {"unsupported", [&] { connect(kitchen, kKitchen); manager->setBleStateForTesting(MCBLEState::Unsupported); },
-         kKitchen, MCPrintResultBluetoothUnsupported},
+         kKitchen, order, MCPrintResultBluetoothUnsupported},
         {"Bluetooth off with a stale connection",
          [&] {
              connect(kitchen, kKitchen);
@@ -352,14 +421,29 @@ TEST_F(PrintManagerTest, PrintingReportsWhyNothingWasPrinted) {
              testenv::advance(0.1);
              ASSERT_TRUE(manager->printerConnection(kKitchen));
          },
-         kKitchen, MCPrintResultBluetoothOff},
+         kKitchen, order, MCPrintResultBluetoothOff},
         {"printer out of range",
          [&] {
              connect(kitchen, kKitchen);
              kitchen->setInRange(false);
              testenv::advance(1);
          },
-         kReceipt, MCPrintResultNoPrinter},
+         kReceipt, order, MCPrintResultNoPrinter},
+        {"no reply, kitchen printer connected", [&] { connect(kitchen, kKitchen); }, kKitchen, nullptr,
+         MCPrintResultNoOrder},
+        {"a reply without its order, kitchen printer connected", [&] { connect(kitchen, kKitchen); }, kKitchen,
+         noOrder, MCPrintResultNoOrder},
+        {"no reply, receipt printer connected", [&] { connect(receipt, kReceipt); }, kReceipt, nullptr,
+         MCPrintResultNoOrder},
+        {"a reply without its order, receipt printer connected", [&] { connect(receipt, kReceipt); }, kReceipt,
+         noOrder, MCPrintResultNoOrder},
+        {"no reply and no printer: the printer is missing first", [] {}, kKitchen, nullptr, MCPrintResultNoPrinter},
+        {"no reply with Bluetooth off: Bluetooth first",
+         [&] {
+             connect(kitchen, kKitchen);
+             manager->setBleStateForTesting(MCBLEState::PoweredOff);
+         },
+         kKitchen, nullptr, MCPrintResultBluetoothOff},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,12 +452,22 @@ TEST_F(PrintManagerTest, PrintingReportsWhyNothingWasPrinted) {
         manager->setBleStateForTesting(std::nullopt);
         restart();
         c.arrange();
+        kitchen->clearReceivedWrites();
+        receipt->clearReceivedWrites();
         std::vector<std::int64_t> codes;
-        manager->printOrder(order, c.role, "all", [&](std::int64_t code) { codes.push_back(code); });
+        manager->printOrder(c.detail, c.role, "all", [&](std::int64_t code) { codes.push_back(code); });
         EXPECT_EQ(codes, std::vector<std::int64_t>{c.code});
         testenv::advance(5);
+        EXPECT_TRUE(kitchen->receivedWrites().empty());
+        EXPECT_TRUE(receipt->receivedWrites().empty());
         EXPECT_TRUE(kitchen->printerDevice().jobs().empty());
+        EXPECT_TRUE(receipt->printerDevice().jobs().empty());
     }
+    // The same printer prints the order itself.
+    manager->setBleStateForTesting(std::nullopt);
+    std::vector<std::int64_t> codes;
+    manager->printOrder(order, kKitchen, "all", [&](std::int64_t code) { codes.push_back(code); });
+    EXPECT_EQ(codes, std::vector<std::int64_t>{MCPrintResultPrinted});
 }
 
 TEST_F(PrintManagerTest, EveryCopyIsACompleteTicket) {

@@ -5,7 +5,12 @@
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/print/MCPrinterSettingDetailVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UISwitch.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
 
 namespace {
 
@@ -86,11 +91,65 @@ TEST_F(PrintSettingHomeTest, NothingToLinkOrBluetoothOffStartsNoAutoLink) {
     testenv::advance(0.01);
     auto home = openHome();
     EXPECT_EQ(manager->autoLinkRunCount(), 0);
-    EXPECT_EQ(alerts, std::vector<std::string>{"蓝牙未开启"});
+    closeTheOneAlert("蓝牙未开启", "请前往'设置'->'蓝牙'中开启蓝牙", *home->printerRow(kPrintSettingIndexVCReceipt));
+    testenv::advance(1);
+    EXPECT_EQ(top(), home.get()) << "the row under the alert opened nothing";
     // The remembered printers are shown as not connected.
     EXPECT_EQ(nameText(*home, kPrintSettingIndexVCReceipt), "58mm-Printer-1");
     EXPECT_EQ(statusText(*home, kPrintSettingIndexVCReceipt), "未连接");
     EXPECT_EQ(imageName(home->printerIcon(kPrintSettingIndexVCReceipt)), "blue_print_unconn");
+}
+
+// The program's window: the alert is drawn over the settings home, takes the
+// mouse, and a click on "好" closes it.
+TEST_F(PrintSettingHomeTest, TheBluetoothAlertIsInTheProgramsWindowUntilItsButtonIsClicked) {
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    const auto click = [&host](const CGPoint& at) {
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(&host, &e);
+            testenv::advance(0.05);
+        }
+        testenv::runUntilIdle();
+        host.syncNow();
+    };
+    const auto picture = [&host] {
+        host.syncNow();
+        return host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+
+    rememberBoth();
+    CBSimulatedWorld::shared().setPoweredOn(false);
+    testenv::advance(0.01);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    ASSERT_EQ(shownAlerts().size(), 1u);
+    window->layoutIfNeeded();
+    const CGPoint rowPoint = uitest::rootPoint(*home->printerRow(kPrintSettingIndexVCReceipt));
+    const QImage withAlert = picture();
+
+    click(rowPoint);
+    testenv::advance(1);
+    EXPECT_EQ(top(), home.get()) << "the row under the alert took the click";
+    ASSERT_EQ(shownAlerts().size(), 1u);
+    UIButton* ok = shownAlerts().front()->buttonAtIndex(0);
+    ASSERT_TRUE(ok);
+    click(uitest::rootPoint(*ok));
+    EXPECT_TRUE(shownAlerts().empty());
+
+    // The alert dimmed the screen beneath it (a corner, away from its card).
+    const QImage without = picture();
+    const QPoint p(5, static_cast<int>(window->bounds().size.height) - 5);
+    ASSERT_TRUE(without.rect().contains(p));
+    EXPECT_LT(qGray(withAlert.pixel(p)) + 40, qGray(without.pixel(p)));
+    // Now the row opens its screen.
+    click(rowPoint);
+    testenv::advance(1);
+    EXPECT_NE(top(), home.get());
 }
 
 TEST_F(PrintSettingHomeTest, PrinterRowsFollowConnectionsAndAliases) {
@@ -327,5 +386,8 @@ TEST_F(PrintSettingHomeTest, APrinterRowOpensItsRoleUnlessBluetoothLEIsMissing) 
     uitest::tap(*home->printerRow(kPrintSettingIndexVCReceipt));
     testenv::advance(1);
     EXPECT_EQ(top(), home.get());
-    EXPECT_EQ(alerts, std::vector<std::string>{"抱歉，该设备不支持蓝牙4.0"});
+    closeTheOneAlert("抱歉，该设备不支持蓝牙4.0", "连接打印机只支持iPhone4S及以上机型",
+                     *home->printerRow(kPrintSettingIndexVCKitchen));
+    testenv::advance(1);
+    EXPECT_EQ(top(), home.get()) << "the row under the alert opened nothing";
 }

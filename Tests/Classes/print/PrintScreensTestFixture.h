@@ -9,6 +9,7 @@
 #include "Classes/print/MCPrintSettingIndexVC.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIAlertView.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -56,7 +57,6 @@ protected:
     // The print manager of a fresh start of the program: connections gone,
     // what is stored kept.
     void start() {
-        MCPrintManager::setAlertPresenter([this](const std::string& title, const std::string&) { alerts.push_back(title); });
         manager = MCPrintManager::sharedInstance();
         manager->bleManager();
         testenv::advance(0.01);
@@ -104,11 +104,36 @@ protected:
         const auto texts = uitest::hudTexts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
+    // The system alerts on the key window.
+    std::vector<UIAlertView*> shownAlerts() const {
+        return window ? uitest::findAll<UIAlertView>(*window) : std::vector<UIAlertView*>{};
+    }
+    // Exactly one system alert is up, with the title, the message and the
+    // one button "好", in front of everything on the window, so that a tap
+    // on `beneath` lands on the alert; its button closes it.
+    void closeTheOneAlert(const std::string& title, const std::string& message, const UIView& beneath) {
+        const auto alerts = shownAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        UIAlertView& alert = *alerts.front();
+        EXPECT_EQ(alert.title(), title);
+        EXPECT_EQ(alert.message(), message);
+        EXPECT_EQ(alert.buttonTitles(), std::vector<std::string>{"好"});
+        EXPECT_TRUE(uitest::isShown(alert));
+        ASSERT_FALSE(window->subviews().empty());
+        EXPECT_EQ(window->subviews().back().get(), &alert) << "in front of the screens";
+        EXPECT_TRUE(CGRectEqualToRect(alert.frame(), window->bounds()));
+        window->layoutIfNeeded();
+        const UIView* hit = uitest::tap(beneath);
+        EXPECT_TRUE(hit && hit->isDescendantOfView(&alert)) << "the screen beneath took the touch";
+        UIButton* ok = alert.buttonAtIndex(0);
+        ASSERT_TRUE(ok);
+        uitest::tap(*ok); // the alert goes with the tap
+        EXPECT_TRUE(shownAlerts().empty()) << "its button closes it";
+    }
     static std::string imageName(UIImageView* v) { return v && v->image() ? v->image()->name() : std::string(); }
 
     std::shared_ptr<CBSimulatedPeripheral> receipt, kitchen;
     std::shared_ptr<MCPrintManager> manager;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UINavigationController> nav;
-    std::vector<std::string> alerts;
 };
