@@ -124,6 +124,11 @@ CGSize UIButton::titleSize(double maxWidth) const {
 }
 
 void UIButton::groupLayout(const CGRect& content, CGRect& imageRect, CGRect& titleRect) const {
+    // No room at all: neither the image nor the title shows.
+    if (content.size.width <= 0 || content.size.height <= 0) {
+        imageRect = titleRect = CGRect{content.origin, CGSizeZero};
+        return;
+    }
     const UIImagePtr img = currentImage();
     CGSize is = img ? img->size() : CGSizeZero;
     // Images shrink to the content rectangle; the title gets what is left.
