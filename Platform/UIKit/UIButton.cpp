@@ -124,8 +124,8 @@ CGSize UIButton::titleSize(double maxWidth) const {
 }
 
 void UIButton::groupLayout(const CGRect& content, CGRect& imageRect, CGRect& titleRect) const {
-    // No room at all: neither the image nor the title shows.
-    if (content.size.width <= 0 || content.size.height <= 0) {
+    // A button without width or height shows neither its image nor its title.
+    if (bounds().size.width <= 0 || bounds().size.height <= 0) {
         imageRect = titleRect = CGRect{content.origin, CGSizeZero};
         return;
     }
