@@ -11,7 +11,10 @@ void MCRightImageBtn::layoutSubviews() {
     const double w = image ? image->size().width : 0;
     const double right = contentEdgeInsets().right + imageEdgeInsets().right;
     const double imageX = W - w - right;
-    imageView()->setFrame(CGRectMake(imageX, 0, w, H));
+    // Size and centre rather than frame: a turned image (an arrow pointing
+    // up) keeps its transform, and a frame would not size it.
+    imageView()->setBounds(CGRect{imageView()->bounds().origin, CGSizeMake(w, H)});
+    imageView()->setCenter(CGPoint{imageX + w / 2, H / 2});
     const double titleX = contentEdgeInsets().left + titleEdgeInsets().left;
     titleLabel()->setFrame(CGRectMake(titleX, 0, W - titleX - w - right, H));
 }

@@ -153,8 +153,10 @@ void MCCategaryManagerVC::loadData() {
             *replied = true;
             if (hud) hud->hide(true);
             if (!alive.lock()) return;
+            // The add bar shows with or without groups: a store without
+            // any makes its first one there.
+            if (code == kReplyOk && status_ == 0) addNewView_->setHidden(false);
             if (code == kReplyOk && groups && !groups->empty()) {
-                if (status_ == 0) addNewView_->setHidden(false);
                 loadHud()->setStatus(1);
                 fillGroups(*groups);
             } else if (code == kReplyOk) {

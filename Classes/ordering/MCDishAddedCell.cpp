@@ -104,9 +104,11 @@ void MCDishAddedCell::btnClick(UIButton* sender) {
     } else {
         return;
     }
+    // The count is written before the delegate hears of it: the delegate
+    // reloads the table, which may hand this cell to another row.
+    count_->setText(std::to_string(dish_->num()));
     auto dish = dish_;
     if (delegate) delegate->dishAddedCellDidChangeDishNum(*this, dish);
-    count_->setText(std::to_string(dish->num()));
 }
 
 void MCDishAddedCell::editBtnClick() {

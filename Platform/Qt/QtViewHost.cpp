@@ -64,7 +64,8 @@ bool hasShadow(const UIView& v) { return v.layer()->shadowOpacity() > 0 && v.lay
 
 // How far a view that does not clip may draw outside its bounds: text a
 // little taller than its label (the fixed font's lines are taller than the
-// phone's) still shows whole.
+// phone's) still shows whole. A view without width or height draws nothing
+// of its own, so it gets no margin.
 constexpr double kOverflow = 8;
 
 // What the view itself draws, in its bounds coordinates: its bounds and its
@@ -83,7 +84,7 @@ CGRect ownExtent(const UIView& v) {
         e = CGRectUnion(e, s);
     }
     if (v.clipsToBounds()) return e;
-    e = CGRectUnion(e, CGRectInset(b, -kOverflow, -kOverflow));
+    if (b.size.width > 0 && b.size.height > 0) e = CGRectUnion(e, CGRectInset(b, -kOverflow, -kOverflow));
     for (const auto& sub : layer.sublayers())
         if (!sub->isHidden()) e = CGRectUnion(e, sub->frame());
     return e;

@@ -124,6 +124,11 @@ CGSize UIButton::titleSize(double maxWidth) const {
 }
 
 void UIButton::groupLayout(const CGRect& content, CGRect& imageRect, CGRect& titleRect) const {
+    // A button without width or height shows neither its image nor its title.
+    if (bounds().size.width <= 0 || bounds().size.height <= 0) {
+        imageRect = titleRect = CGRect{content.origin, CGSizeZero};
+        return;
+    }
     const UIImagePtr img = currentImage();
     CGSize is = img ? img->size() : CGSizeZero;
     // Images shrink to the content rectangle; the title gets what is left.

@@ -141,6 +141,8 @@ void UILabel::drawTextInRect(const CGRect& rect) {
 
 void UILabel::drawRect(const CGRect&) {
     const CGRect b = bounds();
+    // A label without width or height shows nothing, whatever its text.
+    if (b.size.width <= 0 || b.size.height <= 0) return;
     CGRect r = textRectForBounds(b, lines_);
     // The phone centres the text rectangle vertically within the bounds.
     // Alignment works across the width left by the text rectangle's left

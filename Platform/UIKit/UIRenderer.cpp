@@ -110,12 +110,16 @@ void drawViewContent(const UIView& v, CGContext& ctx, bool pres) {
     if (v.clipsToBounds()) p->setClipPath(roundedBounds(b, layer.cornerRadius()), Qt::IntersectClip);
     const UIColorPtr bg = pres ? v.presentationBackgroundColor() : v.backgroundColor();
     if (bg && bg->alpha() > 0) p->fillPath(roundedBounds(b, layer.cornerRadius()), qtbridge::qColor(bg));
-    if (layer.contents()) ctx.drawImage(b, *layer.contents());
-    UIGraphicsPushContext(&ctx);
-    ctx.saveGState();
-    const_cast<UIView&>(v).drawRect(b);
-    ctx.restoreGState();
-    UIGraphicsPopContext();
+    // A view without width or height has nothing of its own to show (its
+    // subviews and sublayers still draw).
+    if (b.size.width > 0 && b.size.height > 0) {
+        if (layer.contents()) ctx.drawImage(b, *layer.contents());
+        UIGraphicsPushContext(&ctx);
+        ctx.saveGState();
+        const_cast<UIView&>(v).drawRect(b);
+        ctx.restoreGState();
+        UIGraphicsPopContext();
+    }
     for (const auto& sub : layer.sublayers()) drawLayer(*sub, ctx, pres);
     ctx.restoreGState();
 }

@@ -4,6 +4,7 @@
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Tests/Classes/core/HomeTestFixture.h"
+#include "Tests/support/WindowPicture.h"
 
 namespace {
 
@@ -139,6 +140,26 @@ TEST_F(EmployeeMainTest, CentreButtonOnlyForStoresWithOrdering) {
         signInEmployee(7, order);
         open();
         EXPECT_EQ(main->customTabBar()->centerBtn() != nullptr, order);
+        window->setRootViewController(nullptr);
+    }
+}
+
+// The tabs show their pictures only: a tab's title has no room, so no piece
+// of it shows at the tab's corner (above the bar, when the bar does not clip
+// for the centre button).
+TEST_F(EmployeeMainTest, TabsShowTheirPicturesAndNoTitleText) {
+    for (bool order : {true, false}) {
+        SCOPED_TRACE(order);
+        signInEmployee(7, order);
+        open();
+        window->layoutIfNeeded();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            KQTabBarButton& tab = tabButton(i);
+            ASSERT_FALSE(tab.titleLabel()->text().value_or("").empty());
+            EXPECT_EQ(uitest::pixelsDrawnBy(window, *tab.titleLabel()), 0);
+            EXPECT_GT(uitest::pixelsDrawnBy(window, *tab.imageView()), 0) << "the picture shows the tab";
+        }
         window->setRootViewController(nullptr);
     }
 }

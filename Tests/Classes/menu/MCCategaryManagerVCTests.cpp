@@ -364,7 +364,8 @@ TEST_F(MCCategaryManagerVCTest, PlaceholdersTellEmptyFailureAndNoNetworkApartAnd
         ASSERT_TRUE(screen->existingLoadHud());
         EXPECT_EQ(screen->existingLoadHud()->status(), c.status);
         EXPECT_TRUE(screen->dataSource().empty());
-        EXPECT_TRUE(screen->addNewView()->isHidden());
+        // With no group the add bar stays, so the first group can be made.
+        EXPECT_EQ(uitest::isShown(*screen->addNewButton()), c.status == 4);
         if (c.status == 4) {
             EXPECT_EQ(screen->existingLoadHud()->textLabel()->text(), std::optional<std::string>("暂无数据"));
             EXPECT_FALSE(uitest::isShown(*screen->existingLoadHud()->reloadBtn())) << "no reload button";
@@ -419,4 +420,30 @@ TEST_F(MCCategaryManagerVCTest, TheAddBarOpensTheGroupEditorAndTheNewGroupShowsO
     const Names shown = shownGroups();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "甜品");
+}
+
+// A store without any dish group (E2002 of the demo) makes its first one
+// from the add bar.
+TEST_F(MCCategaryManagerVCTest, AStoreWithoutGroupsMakesItsFirstFromTheAddBar) {
+    ASSERT_TRUE(signInBoss(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2002"));
+    open();
+    EXPECT_TRUE(shownGroups().empty());
+    ASSERT_TRUE(screen->existingLoadHud());
+    EXPECT_EQ(screen->existingLoadHud()->status(), 4);
+    ASSERT_TRUE(uitest::isShown(*screen->addNewButton()));
+    EXPECT_EQ(uitest::tap(*screen->addNewButton()), screen->addNewButton()) << "nothing lies over the bar";
+    testenv::advance(1);
+    auto editor = std::dynamic_pointer_cast<MCEditDishCategaryVC>(nav->topViewController());
+    ASSERT_TRUE(editor);
+    uitest::typeText(*editor->edit()->textField(), "面食");
+    tapRightButton();
+    settle();
+    settle();
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(shownGroups(), Names{"面食"});
+    EXPECT_EQ(rowTexts(), Names{"面食（0）"});
+    EXPECT_EQ(screen->existingLoadHud()->status(), 1);
+    EXPECT_TRUE(uitest::isShown(*screen->addNewButton()));
+    ASSERT_EQ(sim->state()["menuStores"]["E2002"]["groups"].size(), 1u);
+    EXPECT_EQ(sim->state()["menuStores"]["E2002"]["groups"][0]["dishGroupName"], "面食");
 }

@@ -5,6 +5,7 @@
 #include "Classes/menu/MCSelectDishCell.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
+#include "Tests/support/WindowPicture.h"
 
 namespace {
 
@@ -158,6 +159,25 @@ TEST_F(MCSelectDishVCTest, GoingOnWithNothingTickedStaysWithTheMessage) {
     auto review = openReview();
     ASSERT_TRUE(review);
     EXPECT_EQ(review->addedDishes().get(), screen->addedDishesList().get());
+}
+
+// In every batch mode the bar shows only its wide "选好了": the cart's
+// total, button and count, which have no room there, show nothing.
+TEST_F(MCSelectDishVCTest, TheBatchBarShowsOnlyItsConfirmButton) {
+    for (const char* fromType : {"1", "2", "9"}) {
+        SCOPED_TRACE(fromType);
+        serveBackOfficeMenu();
+        openSelection(fromType, "G03");
+        tapDish("热菜", "M005");
+        MCMerchantShoppingCarBar& bar = *screen->shoppingCarBar();
+        window->layoutIfNeeded();
+        ASSERT_FALSE(bar.amountLabel()->text().value_or("").empty());
+        EXPECT_EQ(uitest::pixelsDrawnBy(window, *bar.amountLabel()), 0);
+        EXPECT_EQ(uitest::pixelsDrawnBy(window, *bar.btnWrapperView()), 0);
+        EXPECT_GT(uitest::pixelsDrawnBy(window, *bar.confirmBtn()), 0) << "the picture shows the bar's button";
+        nav->popToRootViewControllerAnimated(false);
+        testenv::advance(1);
+    }
 }
 
 TEST_F(MCSelectDishVCTest, ALoadThatFailedLoadsAgainFromThePlaceholder) {

@@ -9,6 +9,7 @@
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
+#include "Tests/support/WindowPicture.h"
 
 namespace {
 
@@ -248,6 +249,22 @@ TEST_F(MCChangePriceDetailVCTest, OneChoiceAtATimeAndTouchingItAgainClearsIt) {
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(grantsSent().empty());
     EXPECT_EQ(nav->topViewController(), screen);
+}
+
+// A chosen privilege row shows its title and nothing of the one-month
+// option, which has no room on this screen.
+TEST_F(MCChangePriceDetailVCTest, AChosenPrivilegeRowDrawsNoOneMonthOption) {
+    openById(kOrder);
+    for (size_t row : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(row);
+        choose(row);
+        MCChangePriceCell* cell = choiceCell(row);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(cell->clickBtn()->isSelected());
+        EXPECT_EQ(uitest::pixelsDrawnBy(window, *cell->noSureLabel()), 0);
+        EXPECT_EQ(uitest::pixelsDrawnBy(window, *cell->noSureBtn()), 0);
+        EXPECT_GT(uitest::pixelsDrawnBy(window, *cell->titleLabel()), 0) << "the picture shows the row's title";
+    }
 }
 
 TEST_F(MCChangePriceDetailVCTest, TheAmountFieldTakesDigitsAndTwoDecimalsAtMost) {

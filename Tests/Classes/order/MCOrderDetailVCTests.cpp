@@ -32,6 +32,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WindowPicture.h"
 
 #include <algorithm>
 
@@ -312,6 +313,30 @@ TEST_F(MCOrderDetailVCTest, ShowsEachStatusAndPayState) {
             expectedTimes.push_back(line);
         }
         EXPECT_EQ(timeTexts(), expectedTimes);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+// On screen, the pay state's red shows in the first row of an order that has
+// a pay state, and nowhere on a finished or cancelled order's detail (whose
+// pay state has no room, whatever its label holds).
+TEST_F(MCOrderDetailVCTest, RedPayStateShowsOnlyOnOrdersThatHaveOne) {
+    const QColor red(217, 54, 69);
+    struct Case {
+        const char* orderId;
+        bool shown;
+    };
+    const std::vector<Case> cases = {{"201612140001", true}, {"201612130101", false}, {"201612130102", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orderId);
+        open(c.orderId);
+        MCOrderDetailInfoCell& h = header();
+        const QImage picture = uitest::windowPicture(window);
+        const CGRect screen = window->bounds();
+        EXPECT_EQ(uitest::pixelsOfColour(picture, screen, red) > 0, c.shown);
+        EXPECT_EQ(uitest::pixelsDrawnBy(window, *h.payStatusLabel()) > 0, c.shown);
+        EXPECT_GT(uitest::pixelsDrawnBy(window, *h.titleLabelMain()), 0) << "the picture shows the row's texts";
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();
     }

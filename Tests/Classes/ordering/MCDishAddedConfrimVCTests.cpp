@@ -218,6 +218,62 @@ TEST_F(MCDishAddedConfrimVCTest, MinusAndPlusEditTheSharedCart) {
     EXPECT_EQ(menu->shoppingCarBar()->badgeLabel()->text(), std::optional<std::string>("2"));
 }
 
+// The rows on screen after + or −: each shows its own line's new count, read
+// from the table's own cells (a reload hands cells to other rows).
+TEST_F(MCDishAddedConfrimVCTest, PlusAndMinusLeaveEveryRowShowingItsOwnCount) {
+    struct Case {
+        const char* name;
+        int oysters, ducks; // 海蛎煎 and 姜母鸭（半只） in the cart
+        NSInteger row;      // the row touched
+        bool plus;
+        std::vector<std::string> shown; // "name count" per row on screen afterwards
+    };
+    const std::vector<Case> cases = {
+        {"plus on the second row", 1, 1, 1, true, {"海蛎煎 1", "姜母鸭（半只） 2"}},
+        {"plus on the first row", 1, 1, 0, true, {"海蛎煎 2", "姜母鸭（半只） 1"}},
+        {"minus on the first row", 2, 1, 0, false, {"海蛎煎 1", "姜母鸭（半只） 1"}},
+        {"minus on the second row", 1, 3, 1, false, {"海蛎煎 1", "姜母鸭（半只） 2"}},
+        {"minus empties the first row", 1, 2, 0, false, {"姜母鸭（半只） 2"}},
+        {"minus empties the second row", 3, 1, 1, false, {"海蛎煎 3"}},
+    };
+    openMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& cart = *menu->addedDishes();
+        cart.clear();
+        auto oyster = menuDish("D002")->copy();
+        oyster->setNum(static_cast<NSUInteger>(c.oysters));
+        auto duck = menuDish("D003")->createInstanceWithAttrCombo(std::string("半只"));
+        duck->setNum(static_cast<NSUInteger>(c.ducks));
+        cart.push_back(oyster);
+        cart.push_back(duck);
+        openConfirmation();
+        UITableView& table = *confirm->tableView();
+        auto shown = [&] {
+            table.layoutIfNeeded();
+            std::vector<std::string> out;
+            for (NSInteger s = 0; s < table.numberOfSections(); ++s)
+                for (NSInteger r = 0; r < table.numberOfRowsInSection(s); ++r) {
+                    auto cell = std::dynamic_pointer_cast<MCDishAddedCell>(
+                        table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, s)));
+                    out.push_back(cell ? cell->dishName()->attributedText()->string() + " " +
+                                             cell->count()->text().value_or("")
+                                       : "no cell");
+                }
+            return out;
+        };
+        ASSERT_EQ(shown(), (std::vector<std::string>{"海蛎煎 " + std::to_string(c.oysters),
+                                                     "姜母鸭（半只） " + std::to_string(c.ducks)}));
+        auto cell = std::dynamic_pointer_cast<MCDishAddedCell>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(c.row, 0)));
+        ASSERT_TRUE(cell);
+        uitest::tap(c.plus ? *cell->addBtn() : *cell->minusBtn());
+        testenv::runUntilIdle();
+        EXPECT_EQ(shown(), c.shown);
+        nav->popToViewController(menu, false);
+        testenv::runUntilIdle();
+    }
+}
+
 TEST_F(MCDishAddedConfrimVCTest, EmptiedCartIsNotSubmitted) {
     openMenu();
     tapDish("闽南小吃", "D002");

@@ -4,6 +4,7 @@
 // year, failure) and the marketing coupon list (sections, rows, failure).
 
 #include "ReportScreenFixture.h"
+#include "Tests/support/WindowPicture.h"
 
 #include <cmath>
 
@@ -244,6 +245,27 @@ TEST_F(CouponEffectTest, TheRateButtonFoldsTheSummaryAndTheUnusedCountOpensTheLi
     EXPECT_EQ(UIStoryboard::requests().back().identifier, "MCReturnCouponUnusedVC");
     settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<MCReturnCouponUnusedVC>(nav->topViewController()));
+}
+
+// The rate button's arrow stands at its right edge and shows, turned up
+// while the summary is unfolded (as it opens) and down once folded.
+TEST_F(CouponEffectTest, TheRateButtonShowsItsArrowFoldedAndUnfolded) {
+    auto vc = openEffect();
+    ASSERT_TRUE(vc);
+    auto* button = vc->percentBtn();
+    window->layoutIfNeeded();
+    for (bool unfolded : {true, false}) {
+        SCOPED_TRACE(unfolded);
+        EXPECT_EQ(button->isSelected(), unfolded);
+        UIImageView& arrow = *button->imageView();
+        const CGSize image = arrow.image()->size();
+        EXPECT_EQ(arrow.bounds().size, CGSizeMake(image.width, button->bounds().size.height));
+        EXPECT_DOUBLE_EQ(arrow.center().x, button->bounds().size.width - image.width / 2);
+        EXPECT_GT(uitest::pixelsDrawnBy(window, arrow), 0);
+        uitest::tap(*button);
+        testenv::advance(0.3);
+        window->layoutIfNeeded();
+    }
 }
 
 TEST_F(CouponEffectTest, TheMarketingListHasItsOngoingAndExpiredSections) {

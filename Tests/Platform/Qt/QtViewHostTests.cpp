@@ -166,6 +166,50 @@ TEST_F(QtViewHostTest, DrawsBackgroundAndAChineseLabel) {
     EXPECT_GT(below, 0);
 }
 
+// Views without width or height show nothing on screen: not their text, nor
+// a margin around them for text that overflows (the margin belongs to views
+// that have a size). A label of the same text with a size is drawn, so the
+// picture can see it.
+TEST_F(QtViewHostTest, ViewsWithoutWidthOrHeightShowNothing) {
+    struct Case {
+        const char* name;
+        CGRect frame;
+        bool ink;
+    };
+    const std::vector<Case> cases = {
+        {"no size", CGRectMake(20, 20, 0, 0), false},
+        {"no width", CGRectMake(20, 20, 0, 40), false},
+        {"no height", CGRectMake(20, 20, 120, 0), false},
+        {"a size", CGRectMake(20, 20, 120, 40), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = std::make_shared<UILabel>(c.frame);
+        label->setText(std::string("未支付"));
+        label->setFont(UIFont::systemFontOfSize(22));
+        label->setTextColor(UIColor::blackColor());
+        auto button = UIButton::buttonWithType(UIButtonType::Custom);
+        button->setFrame(CGRectOffset(c.frame, 0, 60));
+        button->setTitle("我的店铺", UIControlStateNormal);
+        button->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+        root->addSubview(label);
+        root->addSubview(button);
+        const QImage img = picture();
+        int labelInk = 0, buttonInk = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (isDark(img.pixel(x, y))) ++(y < 60 ? labelInk : buttonInk);
+        EXPECT_EQ(labelInk > 0, c.ink) << labelInk;
+        EXPECT_EQ(buttonInk > 0, c.ink) << buttonInk;
+        if (!c.ink) {
+            const QWidget* mirror = host->mirrorOf(label.get());
+            EXPECT_TRUE(!mirror || mirror->geometry().isEmpty()) << "no room kept around an empty label";
+        }
+        label->removeFromSuperview();
+        button->removeFromSuperview();
+    }
+}
+
 struct PlacementCase {
     const char* name;
     std::function<void(UIView& root)> build;

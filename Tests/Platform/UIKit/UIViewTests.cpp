@@ -1,5 +1,7 @@
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIRenderer.h"
 #include "Platform/UIKit/UIView.h"
@@ -251,6 +253,83 @@ TEST(UIViewDrawing, SnapshotOfAWindowHasItsSize) {
         for (int x = 10; x < 100; ++x)
             if ((img->pixelARGB(x, y) & 0xFF) < 0x80) ++dark;
     EXPECT_GT(dark, 20);
+}
+
+// A label, button or image view without width or height draws nothing of
+// its own, whatever it holds; the same view with a size draws, and the
+// subviews of a view without size still draw.
+TEST(UIViewDrawing, ViewsWithoutWidthOrHeightDrawNothingOfTheirOwn) {
+    enum class Kind { Label, Button, Image, EmptyHolder };
+    auto make = [](Kind kind, const CGRect& frame) -> std::shared_ptr<UIView> {
+        switch (kind) {
+        case Kind::Label: {
+            auto label = std::make_shared<UILabel>(frame);
+            label->setText(std::string("未支付"));
+            label->setFont(UIFont::systemFontOfSize(16));
+            label->setTextColor(UIColor::blackColor());
+            return label;
+        }
+        case Kind::Button: {
+            auto button = UIButton::buttonWithType(UIButtonType::Custom);
+            button->setFrame(frame);
+            button->setTitle("选好了", UIControlStateNormal);
+            button->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+            button->setImage(uitest::solidImage(12, 12, UIColor::blackColor()), UIControlStateNormal);
+            button->setBackgroundImage(uitest::solidImage(4, 4, UIColor::blackColor()), UIControlStateNormal);
+            return button;
+        }
+        case Kind::Image: {
+            auto image = std::make_shared<UIImageView>(uitest::solidImage(20, 20, UIColor::blackColor()));
+            image->setFrame(frame);
+            image->setContentMode(UIViewContentMode::Center);
+            return image;
+        }
+        case Kind::EmptyHolder: {
+            // A view of no size holding a label of a real size.
+            auto holder = std::make_shared<UIView>(frame);
+            auto label = std::make_shared<UILabel>(CGRectMake(0, 0, 60, 24));
+            label->setText(std::string("我的店铺"));
+            label->setTextColor(UIColor::blackColor());
+            holder->addSubview(label);
+            return holder;
+        }
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        Kind kind;
+        CGRect frame;
+        bool ink;
+    };
+    const std::vector<Case> cases = {
+        {"label of no size", Kind::Label, CGRectMake(40, 40, 0, 0), false},
+        {"label of no width", Kind::Label, CGRectMake(40, 40, 0, 30), false},
+        {"label of no height", Kind::Label, CGRectMake(40, 40, 80, 0), false},
+        {"label with a size", Kind::Label, CGRectMake(40, 40, 80, 30), true},
+        {"button of no size", Kind::Button, CGRectMake(40, 40, 0, 0), false},
+        {"button of no height", Kind::Button, CGRectMake(40, 40, 100, 0), false},
+        {"button with a size", Kind::Button, CGRectMake(40, 40, 100, 30), true},
+        {"centred image of no size", Kind::Image, CGRectMake(50, 50, 0, 0), false},
+        {"centred image of no width", Kind::Image, CGRectMake(50, 50, 0, 10), false},
+        {"centred image with a size", Kind::Image, CGRectMake(50, 50, 4, 4), true},
+        {"label inside a view of no size", Kind::EmptyHolder, CGRectMake(40, 40, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = makeView(0, 0, 160, 120);
+        root->setBackgroundColor(UIColor::whiteColor());
+        auto v = make(c.kind, c.frame);
+        root->addSubview(v);
+        root->layoutIfNeeded();
+        auto img = root->renderImage();
+        ASSERT_TRUE(img);
+        int ink = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if ((img->pixelARGB(x, y) & 0xFF) < 0xC0) ++ink;
+        EXPECT_EQ(ink > 0, c.ink) << ink << " pixels of ink";
+    }
 }
 
 } // namespace
