@@ -107,6 +107,11 @@ start_store() {
     # Every address as tools/run.sh gives them (the port is not 8090).
     . tools/sim-addresses.sh
     sim_addresses "$base"
+    # Every address setting of the build is among them.
+    for var in $(grep -o 'MERCHANT_[A-Z_]*' Platform/Foundation/BuildSettings.h | sort -u); do
+      case " $SIM_ADDRESSES_NOT_ADDRESSES " in *" $var "*) continue ;; esac
+      case "${!var:-}" in *"127.0.0.1:$port"*) ;; *) echo "FAIL: tools/sim-addresses.sh gives $var no address of the simulator"; exit 1 ;; esac
+    done
   fi
 }
 start_merchant() {
