@@ -34,12 +34,9 @@ for _ in $(seq 200); do
 done
 [ -s "$portfile" ] || { echo "the store simulator did not start in time" >&2; exit 1; }
 port=$(cat "$portfile")
-export MERCHANT_STORE_SIM="http://127.0.0.1:${port}"
-export MERCHANT_WEB_HOST="$MERCHANT_STORE_SIM"
-export MERCHANT_SERVICE_ROOT="$MERCHANT_STORE_SIM/"
-export MERCHANT_APP_STORE_LOOKUP="$MERCHANT_STORE_SIM/lookup?id=1000000000"
-export MERCHANT_PICTURE_ROOT="$MERCHANT_STORE_SIM/pictures/"
-export MERCHANT_PUSH_SERVICE="127.0.0.1:${port}"
+# Every address the program has points at this simulator.
+source tools/sim-addresses.sh
+sim_addresses "http://127.0.0.1:${port}"
 echo "store simulator on $MERCHANT_STORE_SIM (its state: $state)"
 # Two simulated Bluetooth printers; their tickets go to <data dir>/printer-tickets/ (README).
 export MERCHANT_BLUETOOTH="${MERCHANT_BLUETOOTH:-simulated}"

@@ -59,6 +59,9 @@
 # With --activity first, it goes on from the boss home to the store
 # management screen and the activity settings, and sets the validity with the
 # mouse wheel (tools/xvfb-activity-check.sh).
+# With --promotion first, the program gets its addresses as tools/run.sh
+# gives them, and it goes on from the activity settings to the promotion page
+# (tools/xvfb-promotionroad-check.sh).
 # With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run,
@@ -80,6 +83,7 @@ while [ $# -gt 0 ]; do
     --return)    export SIGNIN_CHECK_RETURN=1 ;;
     --activity)  export SIGNIN_CHECK_ACTIVITY=1 ;;
     --storeinfo) export SIGNIN_CHECK_STOREINFO=1 ;;
+    --promotion) export SIGNIN_CHECK_PROMOTION=1 ;;
     *) break ;;
   esac
   shift
@@ -99,6 +103,16 @@ start_store() {
   start_sim --state "$state"
   SIM_PORT=$port
   export MERCHANT_PUSH_SERVICE="127.0.0.1:$port" MERCHANT_APP_STORE_LOOKUP="$base/lookup?id=1000000000"
+  if [ -n "${SIGNIN_CHECK_PROMOTION:-}" ]; then
+    # Every address as tools/run.sh gives them (the port is not 8090).
+    . tools/sim-addresses.sh
+    sim_addresses "$base"
+    # Every address setting of the build is among them.
+    for var in $(grep -o 'MERCHANT_[A-Z_]*' Platform/Foundation/BuildSettings.h | sort -u); do
+      case " $SIM_ADDRESSES_NOT_ADDRESSES " in *" $var "*) continue ;; esac
+      case "${!var:-}" in *"127.0.0.1:$port"*) ;; *) echo "FAIL: tools/sim-addresses.sh gives $var no address of the simulator"; exit 1 ;; esac
+    done
+  fi
 }
 start_merchant() {
   start_app merchant
@@ -264,6 +278,11 @@ fi
 
 if [ -n "${SIGNIN_CHECK_STOREINFO:-}" ]; then
   . tools/xvfb-storeinfo-steps.sh
+  exit $?
+fi
+
+if [ -n "${SIGNIN_CHECK_PROMOTION:-}" ]; then
+  . tools/xvfb-promotionroad-steps.sh
   exit $?
 fi
 

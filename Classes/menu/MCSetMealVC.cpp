@@ -1,6 +1,7 @@
 #include "Classes/menu/MCSetMealVC.h"
 
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCAddSetMealVC.h"
@@ -297,7 +298,7 @@ void MCSetMealVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& index
 
 void MCSetMealVC::prepareForSegue(UIStoryboardSegue& segue, const std::any&) {
     if (segue.identifier() != "toAddSetMealVC") return;
-    auto editor = std::dynamic_pointer_cast<MCAddSetMealVC>(segue.destinationViewController());
+    auto editor = MCScreenAs<MCAddSetMealVC>(segue.destinationViewController());
     if (!editor) return;
     const auto row = static_cast<std::size_t>(Row_.row);
     const Models* list = Secoin_ == 0 ? &AvaQuerySetMeal_ : Secoin_ == 1 ? &AvaUnQuerySetMeal_ : nullptr;

@@ -1,6 +1,7 @@
 #include "Classes/order/MCGatheringVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
@@ -164,7 +165,7 @@ void MCGatheringVC::gatheringClick() {
 
 void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
     if (segue.identifier() != kCodeSegueIdentifier) return;
-    auto* code = dynamic_cast<MCGatheringCodeVC*>(segue.destinationViewController().get());
+    auto code = MCScreenAs<MCGatheringCodeVC>(segue.destinationViewController());
     const auto* link = std::any_cast<std::pair<std::string, std::string>>(&sender);
     if (!code || !link) return;
     code->url = link->first;

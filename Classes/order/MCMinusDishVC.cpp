@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSubVC.h"
 #include "Classes/order/MCMinusDishSuccessVC.h"
@@ -391,7 +392,7 @@ void MCMinusDishVC::popToOrderDetail() {
 
 void MCMinusDishVC::prepareForSegue(UIStoryboardSegue& segue, const std::any&) {
     if (segue.identifier() != kRefundSegue) return;
-    if (auto* refund = dynamic_cast<MCOrderRefundVC*>(segue.destinationViewController().get())) {
+    if (auto refund = MCScreenAs<MCOrderRefundVC>(segue.destinationViewController())) {
         refund->setOrderInfo(orderInfo);
         refund->setCancelDish(minusedDishs_);
     }

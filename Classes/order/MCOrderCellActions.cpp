@@ -1,6 +1,7 @@
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderIndexVC.h"
@@ -115,7 +116,7 @@ void callPhone(UIViewController& screen, std::weak_ptr<UIWebView>& dialer, const
 void handOrderToSegue(UIStoryboardSegue& segue, const std::any& sender) {
     const auto* order = std::any_cast<std::shared_ptr<MCOrderInfo>>(&sender);
     if (!order || !*order) return;
-    if (auto* target = dynamic_cast<MCOrderScreenInput*>(segue.destinationViewController().get()))
+    if (auto target = MCScreenAs<MCOrderScreenInput>(segue.destinationViewController()))
         target->setOrderInfo(*order);
 }
 

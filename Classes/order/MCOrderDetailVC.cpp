@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/order/MCOrderCellActions.h"
@@ -178,10 +179,10 @@ void MCOrderDetailVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& 
     if (segue.identifier() == "toSubDishDetailVC") {
         // The side-dish page takes the line (the sender).
         if (const auto* dish = std::any_cast<std::shared_ptr<MCOrderDetailDishList>>(&sender))
-            if (auto* page = dynamic_cast<MCSubDishDetailVC*>(destination.get())) page->setDish(*dish);
+            if (auto page = MCScreenAs<MCSubDishDetailVC>(destination)) page->setDish(*dish);
         return;
     }
-    if (auto* target = dynamic_cast<MCOrderScreenInput*>(destination.get())) target->setOrderInfo(orderInfo_);
+    if (auto target = MCScreenAs<MCOrderScreenInput>(destination)) target->setOrderInfo(orderInfo_);
 }
 
 // ---- loading -------------------------------------------------------------------------

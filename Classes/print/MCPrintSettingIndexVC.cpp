@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KTSettingItem.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIColor+KQExtension.h"
 #include "Classes/order/MCOrderDetailDishList.h"
@@ -392,7 +393,7 @@ void MCPrintSettingIndexVC::toDetail(int role) {
 
 void MCPrintSettingIndexVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
     if (segue.identifier() != "toPrinterSettingDetail") return;
-    auto detail = std::dynamic_pointer_cast<MCPrinterSettingDetailVC>(segue.destinationViewController());
+    auto detail = MCScreenAs<MCPrinterSettingDetailVC>(segue.destinationViewController());
     const auto* role = std::any_cast<int>(&sender);
     if (detail && role) detail->detailType = *role;
 }

@@ -1,5 +1,6 @@
 #include "Classes/print/MCPrinterSettingDetailVC.h"
 
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/print/MCPrinterScanVC.h"
 #include "Classes/print/MCPrinterSettingUpdateVC.h"
 #include "Platform/UIKit/CALayer.h"
@@ -126,10 +127,10 @@ void MCPrinterSettingDetailVC::toPrinterScan() { performSegueWithIdentifier("toP
 
 void MCPrinterSettingDetailVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
     if (segue.identifier() == "toPrinterScan") {
-        if (auto scan = std::dynamic_pointer_cast<MCPrinterScanVC>(segue.destinationViewController()))
+        if (auto scan = MCScreenAs<MCPrinterScanVC>(segue.destinationViewController()))
             scan->scanFor = detailType;
     } else if (segue.identifier() == "toUpdate") {
-        auto update = std::dynamic_pointer_cast<MCPrinterSettingUpdateVC>(segue.destinationViewController());
+        auto update = MCScreenAs<MCPrinterSettingUpdateVC>(segue.destinationViewController());
         const auto* conn = std::any_cast<std::shared_ptr<KQBLEConnection>>(&sender);
         if (update && conn) update->conn = *conn;
     }

@@ -1,6 +1,7 @@
 #include "Classes/report/MCBossReportIndexVC.h"
 
 #include "Classes/kits/CATransition+KQTransition.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/report/MCBossReportCheckCouponVC.h"
 #include "Classes/report/MCBossReportOrderVC.h"
 #include "Classes/report/MCBossReportReturnCouponVC.h"
@@ -99,7 +100,7 @@ void MCBossReportIndexVC::subTableVC(MCBossReportVC&, UITableView&, const NSInde
 
 void MCBossReportIndexVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
     if (segue.identifier() != "toReportHistory") return;
-    auto* receiver = dynamic_cast<MCReportHistoryTypeReceiver*>(segue.destinationViewController().get());
+    auto receiver = MCScreenAs<MCReportHistoryTypeReceiver>(segue.destinationViewController());
     if (!receiver) return;
     if (const auto* type = std::any_cast<NSInteger>(&sender)) receiver->setHistoryType(*type);
 }

@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryReturnCheckVC.h"
 
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/report/MCTodayReturnCheckCell.h"
 #include "Classes/report/MCTodaySummaryCheckDetailVC.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -51,7 +52,7 @@ void MCTodaySummaryReturnCheckVC::didSelectRowAtIndexPath(UITableView& table, co
 
 void MCTodaySummaryReturnCheckVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
     if (segue.identifier() != "toCheckDetail") return;
-    auto detail = std::dynamic_pointer_cast<MCTodaySummaryCheckDetailVC>(segue.destinationViewController());
+    auto detail = MCScreenAs<MCTodaySummaryCheckDetailVC>(segue.destinationViewController());
     const auto* record = std::any_cast<std::shared_ptr<MCVerifyCouponRecordInfoSummaryDetail>>(&sender);
     if (detail && record) detail->data = *record;
 }

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
@@ -79,7 +80,7 @@ void MCAddOrModifyRuleVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPat
 void MCAddOrModifyRuleVC::addRule() { openEditor("add", nullptr); }
 
 void MCAddOrModifyRuleVC::openEditor(const std::string& type, const std::shared_ptr<MCCouponRuleInfo>& rule) {
-    auto editor = std::dynamic_pointer_cast<MCEditeRuleVC>(
+    auto editor = MCScreenAs<MCEditeRuleVC>(
         UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
             MCEditeRuleVC::kStoryboardIdentifier));
     auto nav = navigationController();

@@ -77,11 +77,13 @@ void MCAddTextOrImageView::build() {
         },
         UIControlEventTouchUpInside);
     sheet_->addSubview(cancelButton_);
+    addSubview(sheet_);
 }
 
 void MCAddTextOrImageView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGSize size = bounds().size;
+    closeButton_->setFrame(CGRectMake(0, 0, size.width, size.height - kSheetHeight));
     sheet_->setFrame(CGRectMake(0, size.height - kSheetHeight, size.width, kSheetHeight));
     addTextView_->setFrame(CGRectMake(size.width / 4 - 40, 15, 80, 80));
     addImageView_->setFrame(CGRectMake(size.width * 3 / 4 - 40, 15, 80, 80));

@@ -4,7 +4,8 @@
 // template's id and record (nullptr when no template has that id) and the
 // mode; the preview screen hands over the mode and itself as delegate. The
 // openers make the editor through the storyboard "Setting" and the editor
-// implements what it takes.
+// implements all of it (nothing here has a default that would drop a value
+// without a word).
 
 #include "Classes/returncoupon/MCPreviewReturnCouponVCDelegate.h"
 #include "Classes/returncoupon/MCReturnTemplateInfo.h"
@@ -16,9 +17,9 @@
 class MCEditeMicroTemplateInput {
 public:
     virtual ~MCEditeMicroTemplateInput() = default;
-    virtual void setActivityRule(const std::optional<std::string>& /*activityRule*/) {}
-    virtual void setCurrentTemplateId(const std::optional<std::string>& /*templateId*/) {}
-    virtual void setCurrentTemplate(const std::shared_ptr<MCReturnTemplateInfo>& /*currentTemplate*/) {}
-    virtual void setFrom(const std::string& /*from*/) {}
-    virtual void setDelegate(const std::weak_ptr<MCPreviewReturnCouponVCDelegate>& /*delegate*/) {}
+    virtual void setActivityRule(const std::optional<std::string>& activityRule) = 0;
+    virtual void setCurrentTemplateId(const std::optional<std::string>& templateId) = 0;
+    virtual void setCurrentTemplate(const std::shared_ptr<MCReturnTemplateInfo>& currentTemplate) = 0;
+    virtual void setFrom(const std::string& from) = 0;
+    virtual void setDelegate(const std::weak_ptr<MCPreviewReturnCouponVCDelegate>& delegate) = 0;
 };

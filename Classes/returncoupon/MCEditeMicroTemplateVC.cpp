@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIColor+KQExtension.h"
@@ -364,7 +365,7 @@ void MCEditeMicroTemplateVC::imagePickerControllerDidFinishPickingMediaWithInfo(
 }
 
 void MCEditeMicroTemplateVC::openTextEditor(const std::optional<std::string>& text, const std::string& type) {
-    auto editor = std::dynamic_pointer_cast<MCModifyRuleInTemplateVC>(
+    auto editor = MCScreenAs<MCModifyRuleInTemplateVC>(
         UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(kTextEditorIdentifier));
     if (!editor) return;
     editor->rule = text;
@@ -565,7 +566,7 @@ void MCEditeMicroTemplateVC::sendPage() {
                 if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
                 self->saving_ = false;
                 if (self->hud) self->hud->hide(true);
-                auto preview = std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(
+                auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
                     UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(
                         MCPromotionPage::kPreviewIdentifier));
                 if (!preview) return;

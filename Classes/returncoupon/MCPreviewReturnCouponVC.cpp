@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
@@ -268,26 +269,30 @@ void MCPreviewReturnCouponVC::save() {
         });
 }
 
-std::shared_ptr<UIViewController> MCPreviewReturnCouponVC::openFromSetting(const char* identifier, const char* mode) {
-    auto screen = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(identifier);
-    if (!screen) return nullptr;
-    const std::weak_ptr<MCPreviewReturnCouponVCDelegate> me = std::shared_ptr<MCPreviewReturnCouponVCDelegate>(
-        shared_from_this(), static_cast<MCPreviewReturnCouponVCDelegate*>(this));
-    if (auto editor = std::dynamic_pointer_cast<MCEditeMicroTemplateInput>(screen)) {
-        editor->setFrom(mode);
-        editor->setDelegate(me);
-    } else if (auto chooser = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(screen)) {
-        chooser->from = mode;
-        chooser->delegate = me;
-    }
-    if (auto nav = navigationController()) nav->pushViewController(screen, true);
-    return screen;
+std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {
+    return std::shared_ptr<MCPreviewReturnCouponVCDelegate>(shared_from_this(),
+                                                            static_cast<MCPreviewReturnCouponVCDelegate*>(this));
 }
 
-void MCPreviewReturnCouponVC::editeCoupon() { openFromSetting(MCPromotionPage::kEditorIdentifier, MCPromotionPage::kFromPreview); }
+UIViewController::Ptr MCPreviewReturnCouponVC::makeFromSetting(const char* identifier) {
+    return UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(identifier);
+}
+
+void MCPreviewReturnCouponVC::editeCoupon() {
+    auto screen = makeFromSetting(MCPromotionPage::kEditorIdentifier);
+    auto editor = MCScreenAs<MCEditeMicroTemplateInput>(screen);
+    if (!editor) return;
+    editor->setFrom(MCPromotionPage::kFromPreview);
+    editor->setDelegate(asDelegate());
+    if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
 
 void MCPreviewReturnCouponVC::changeTemplate() {
-    openFromSetting(MCPromotionPage::kChooserIdentifier, MCPromotionPage::kFromChangeTemplate);
+    auto chooser = MCScreenAs<MCSelectMicroWebTemplateVC>(makeFromSetting(MCPromotionPage::kChooserIdentifier));
+    if (!chooser) return;
+    chooser->from = MCPromotionPage::kFromChangeTemplate;
+    chooser->delegate = asDelegate();
+    if (auto nav = navigationController()) nav->pushViewController(chooser, true);
 }
 
 void MCPreviewReturnCouponVC::reloadviewFromChange(const std::string& mode) {

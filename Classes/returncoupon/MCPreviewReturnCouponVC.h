@@ -92,7 +92,9 @@ private:
     void previewAddressArrived(const std::string& code, const std::optional<std::string>& url);
     void showAuditState(const std::optional<std::string>& status);
     void showMessage(const std::string& text, double seconds);
-    std::shared_ptr<UIViewController> openFromSetting(const char* identifier, const char* mode);
+    // The editor or the chooser, made by the storyboard "Setting".
+    static UIViewController::Ptr makeFromSetting(const char* identifier);
+    std::weak_ptr<MCPreviewReturnCouponVCDelegate> asDelegate();
 
     std::shared_ptr<UIView> pushView_, webView_;
     std::shared_ptr<UILabel> pushLabel_;

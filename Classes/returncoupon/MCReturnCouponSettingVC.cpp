@@ -6,11 +6,12 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
 #include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
-#include "Classes/returncoupon/MCPreviewReturnCouponInput.h"
+#include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -428,10 +429,7 @@ void MCReturnCouponSettingVC::showStartQuestion() {
                 "MCReturnCouponVC"));
             return;
         }
-        auto chooser = UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
-            "MCSelectMicroWebTemplateVC");
-        if (auto c = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(chooser)) c->from = "template_first";
-        self->push(chooser);
+        self->openFirstPromotion();
     });
     auto window = UIApplication::sharedApplication().keyWindow();
     UIView* over = window ? static_cast<UIView*>(window.get()) : view().get();
@@ -473,35 +471,42 @@ void MCReturnCouponSettingVC::toUseLimitSetting() {
     if (!returnCoponInfo) return;
     auto screen = UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
         MCCouponUseLimitSettingVC::kStoryboardIdentifier);
-    if (auto s = std::dynamic_pointer_cast<MCCouponUseLimitSettingVC>(screen)) {
-        s->content = useLimitText_->text();
-        s->useLimit = returnCoponInfo->useLimit;
-        s->useLimitDetail = returnCoponInfo->useLimitDetail;
-    }
-    push(screen);
+    auto s = MCScreenAs<MCCouponUseLimitSettingVC>(screen);
+    if (!s) return;
+    s->content = useLimitText_->text();
+    s->useLimit = returnCoponInfo->useLimit;
+    s->useLimitDetail = returnCoponInfo->useLimitDetail;
+    push(s);
 }
 
 void MCReturnCouponSettingVC::toRuleSetting() {
     if (!returnCoponInfo) return;
     auto screen = UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
         MCAddOrModifyRuleVC::kStoryboardIdentifier);
-    if (auto s = std::dynamic_pointer_cast<MCAddOrModifyRuleVC>(screen)) {
-        s->rules.clear();
-        for (const auto& rule : couponRulesInfos)
-            if (rule && rule->isDeleted == "0") s->rules.push_back(rule);
-    }
-    push(screen);
+    auto s = MCScreenAs<MCAddOrModifyRuleVC>(screen);
+    if (!s) return;
+    s->rules.clear();
+    for (const auto& rule : couponRulesInfos)
+        if (rule && rule->isDeleted == "0") s->rules.push_back(rule);
+    push(s);
+}
+
+void MCReturnCouponSettingVC::openFirstPromotion() {
+    auto chooser = MCScreenAs<MCSelectMicroWebTemplateVC>(
+        UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
+            MCPromotionPage::kChooserIdentifier));
+    if (!chooser) return;
+    chooser->from = MCPromotionPage::kFromTemplateFirst;
+    push(chooser);
 }
 
 void MCReturnCouponSettingVC::toSelectMircoTemplate() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
-    if (isFirstOpenReturnCouponVc) {
-        auto chooser = sb->instantiateViewControllerWithIdentifier("MCSelectMicroWebTemplateVC");
-        if (auto c = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(chooser)) c->from = "template_first";
-        push(chooser);
-        return;
-    }
-    auto preview = sb->instantiateViewControllerWithIdentifier("MCPreviewReturnCouponVC");
-    if (auto input = std::dynamic_pointer_cast<MCPreviewReturnCouponInput>(preview)) input->setFrom("has_extent");
+    if (isFirstOpenReturnCouponVc) return openFirstPromotion();
+    // The page exists: its preview, with the promotion switch and the audit stamp.
+    auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
+        UIStoryboard::storyboardWithName(kSettingStoryboard)->instantiateViewControllerWithIdentifier(
+            MCPromotionPage::kPreviewIdentifier));
+    if (!preview) return;
+    preview->from = MCPromotionPage::kFromHasExtent;
     push(preview);
 }

@@ -112,6 +112,8 @@ private:
     void addViewClick();
     void showStartQuestion();
     void push(const std::shared_ptr<UIViewController>& screen);
+    // The template chooser of a first promotion ("template_first").
+    void openFirstPromotion();
     void setRunningButtons(bool running);
 
     std::shared_ptr<UIScrollView> scrollView_;

@@ -3,6 +3,7 @@
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/KQTableGroupData+Lookup.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCReportManager.h"
@@ -130,7 +131,7 @@ void MCReturnCouponUnusedVC::toSendNoticeSetting() {
 
 void MCReturnCouponUnusedVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
     if (segue.identifier() != kNoticeSegue) return;
-    auto notice = std::dynamic_pointer_cast<MCUnusedCouponNoticeSettingVC>(segue.destinationViewController());
+    auto notice = MCScreenAs<MCUnusedCouponNoticeSettingVC>(segue.destinationViewController());
     if (!notice) return;
     if (const auto* type = std::any_cast<NSInteger>(&sender)) notice->setNoticeType(*type);
 }

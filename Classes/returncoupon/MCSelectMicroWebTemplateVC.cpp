@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
 #include "Classes/returncoupon/MCSelectMicroTemplateCell.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
@@ -166,13 +167,12 @@ void MCSelectMicroWebTemplateVC::nextClick() {
     if (isChangeMode()) return changeTemplate();
     auto editor = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(
         kEditorIdentifier);
-    if (!editor) return;
-    if (auto input = std::dynamic_pointer_cast<MCEditeMicroTemplateInput>(editor)) {
-        input->setActivityRule(activityRule);
-        input->setCurrentTemplateId(currentTemplateId);
-        input->setCurrentTemplate(currentTemplate);
-        input->setFrom(kFromTemplateFirst);
-    }
+    auto input = MCScreenAs<MCEditeMicroTemplateInput>(editor);
+    if (!input) return;
+    input->setActivityRule(activityRule);
+    input->setCurrentTemplateId(currentTemplateId);
+    input->setCurrentTemplate(currentTemplate);
+    input->setFrom(kFromTemplateFirst);
     if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/SendCouponParam.h"
 #include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/returncoupon/MCReturnCouponCell.h"
@@ -233,7 +234,7 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
         MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
         std::int64_t total = 0;
         for (const auto& count : self->couponCountArray) total += wholeYuan(count).value_or(0);
-        auto receipt = std::dynamic_pointer_cast<MCReturnCouponSuccessVC>(
+        auto receipt = MCScreenAs<MCReturnCouponSuccessVC>(
             UIStoryboard::storyboardWithName(MCReturnCouponSuccessVC::kStoryboardName)
                 ->instantiateViewControllerWithIdentifier(MCReturnCouponSuccessVC::kStoryboardIdentifier));
         if (receipt && self->navigationController()) {

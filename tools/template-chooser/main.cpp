@@ -33,6 +33,10 @@ namespace {
 class EditorStandIn : public MCBaseVC, public MCEditeMicroTemplateInput {
 public:
     void setCurrentTemplateId(const std::optional<std::string>& id) override { id_ = id.value_or("<none>"); }
+    void setActivityRule(const std::optional<std::string>&) override {}
+    void setCurrentTemplate(const std::shared_ptr<MCReturnTemplateInfo>&) override {}
+    void setFrom(const std::string&) override {}
+    void setDelegate(const std::weak_ptr<MCPreviewReturnCouponVCDelegate>&) override {}
     void viewDidLoad() override {
         MCBaseVC::viewDidLoad();
         setTitle(std::string("返券广告页"));

@@ -476,6 +476,7 @@ TEST_F(PromotionBlockTest, TheAddPopupClosesOnAnOutsideTapAndTellsTheChoice) {
         ASSERT_EQ(popup->superview(), window.get()) << c.name;
         EXPECT_EQ(rect(popup->frame()), rect(window->bounds())) << c.name;
         EXPECT_EQ(rect(popup->closeButton()->frame()), "(0, 0, 375, 507)") << c.name;
+        ASSERT_EQ(c.target(*popup)->rootView(), window.get()) << c.name << " is shown in the window";
         uitest::tap(*c.target(*popup));
         testenv::runUntilIdle();
         EXPECT_EQ(choice->chosen, c.chosen) << c.name;

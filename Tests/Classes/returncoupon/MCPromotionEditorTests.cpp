@@ -13,9 +13,11 @@
 #include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/returncoupon/MCReturnCouponSettingVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UINavigationBar.h"
@@ -26,7 +28,9 @@
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <mutex>
@@ -183,10 +187,18 @@ protected:
         pick(pictureFile("header.png", w, h));
     }
     MCAddTextOrImageView* popup() const { return uitest::findFirst<MCAddTextOrImageView>(*window); }
+    // A choice of the add popup, as shown in the window.
+    UIView* shownChoice(bool text) const {
+        MCAddTextOrImageView* p = popup();
+        if (!p) return nullptr;
+        UIView* choice = text ? p->addTextView() : p->addImageView();
+        EXPECT_EQ(choice->rootView(), window.get()) << "the choice is in the window";
+        return choice->rootView() == window.get() ? choice : nullptr;
+    }
     void addPictureBlock(int w, int h) {
         uitest::tap(*editor->addButton());
-        ASSERT_TRUE(popup());
-        uitest::tap(*popup()->addImageView());
+        ASSERT_TRUE(shownChoice(false));
+        uitest::tap(*shownChoice(false));
         pick(pictureFile("block.png", w, h));
     }
     // Writes a text in the text editor on top and confirms it.
@@ -205,8 +217,8 @@ protected:
     }
     void addTextBlock(const std::string& text) {
         uitest::tap(*editor->addButton());
-        ASSERT_TRUE(popup());
-        uitest::tap(*popup()->addTextView());
+        ASSERT_TRUE(shownChoice(true));
+        uitest::tap(*shownChoice(true));
         write(text, std::nullopt, "1");
     }
     // The blocks as "type:content" ("0:<new>" for a picture not sent yet).
@@ -656,6 +668,155 @@ TEST_F(EditorTest, PageWithoutItsTemplateIsSavedAgainAfterTheThemeChanged) {
     EXPECT_EQ(lastParams(kPublishPath)["templateId"], "T2");
     EXPECT_EQ(sentBlocks(kPublishPath), loaded);
     EXPECT_EQ(uitest::lastHudText(), "保存成功!");
+}
+
+// The add choice in the program's window, clicked with the mouse: "取消" and
+// a click above the sheet close it, "添加文字" opens the text editor and
+// "添加图片" the picture chooser; the blocks added are edited and deleted
+// with clicks too, and the draft sends what is left.
+TEST_F(EditorTest, TheAddChoiceTakesMouseClicksInTheWindow) {
+    auto& e = open("template_first");
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+    const auto click = [&](const CGPoint& p) {
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent ev(type, QPointF(p.x, p.y), host.mapToGlobal(QPointF(p.x, p.y)), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&host, &ev);
+            testenv::advance(0.05);
+        }
+        testenv::runUntilIdle();
+        host.syncNow();
+    };
+    const auto clickAdd = [&] {
+        click(uitest::rootPoint(*e.addButton()));
+        testenv::advance(1);
+        host.syncNow();
+    };
+    // The sheet is the window's bottom 160 points: the two choices side by
+    // side, "取消" the last 50 points.
+    const double W = width(), H = UIScreen::mainScreen().bounds().size.height;
+    const CGPoint textChoice = CGPointMake(W / 4, H - 160 + 55), pictureChoice = CGPointMake(W * 3 / 4, H - 160 + 55);
+    struct Case {
+        const char* name;
+        CGPoint at;
+    };
+    for (const Case& c : {Case{"取消", CGPointMake(W / 2, H - 25)}, Case{"above the sheet", CGPointMake(W / 2, 100)}}) {
+        clickAdd();
+        ASSERT_TRUE(popup()) << c.name;
+        click(c.at);
+        testenv::advance(1);
+        EXPECT_FALSE(popup()) << c.name;
+        EXPECT_EQ(nav->topViewController(), editor) << c.name;
+        EXPECT_FALSE(pickAnswer) << c.name;
+    }
+
+    clickAdd();
+    click(textChoice);
+    EXPECT_FALSE(popup());
+    write("到店有礼", std::nullopt, "1");
+    clickAdd();
+    click(pictureChoice);
+    EXPECT_FALSE(popup());
+    pick(pictureFile("block.png", 400, 200));
+    clickAdd();
+    click(textChoice);
+    write("删掉的", std::nullopt, "1");
+    ASSERT_EQ(blocks(), (std::vector<std::string>{"1:到店有礼", "0:<new>", "1:删掉的"}));
+
+    // The first block rewritten, the last deleted.
+    auto cell = [&](int row) {
+        return std::dynamic_pointer_cast<MCAddTextCell>(e.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+    };
+    ASSERT_TRUE(cell(0));
+    click(uitest::rootPoint(*cell(0)));
+    write("到店有礼，满百返十", std::string("到店有礼"), "2");
+    ASSERT_TRUE(cell(2));
+    click(uitest::rootPoint(*cell(2)->deleteBtn()));
+    ASSERT_EQ(blocks(), (std::vector<std::string>{"1:到店有礼，满百返十", "0:<new>"}));
+
+    sim->clearRequests();
+    save();
+    ASSERT_EQ(sim->requestsTo(kUploadPath).size(), 1u);
+    const auto sent = sentBlocks(kDraftPath);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "1:到店有礼，满百返十");
+    ASSERT_EQ(sent[1].rfind("0:", 0), 0u);
+    EXPECT_TRUE(sim->state()["uploadedPictures"].contains(sent[1].substr(2))) << sent[1];
+}
+
+// The road the program takes: the activity settings' "推广到微官网" opens the
+// published page's preview, whose "编辑" opens the editor over it; a text and
+// a picture block added there are published through the audit notice, the
+// simulator keeps them after the page's blocks, and the preview loads again
+// with the stamp of a page under review.
+TEST_F(EditorTest, FromTheActivitySettingsThePublishedPageGetsNewBlocks) {
+    MCReturnCouponSettingVC::registerStoryboard();
+    NSUserDefaults::standardUserDefaults()->setString("1", kMCShowAuditRemindAgainKey);
+    auto settings = std::dynamic_pointer_cast<MCReturnCouponSettingVC>(
+        UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCReturnCouponSettingVC"));
+    ASSERT_TRUE(settings);
+    nav = std::make_shared<UINavigationController>(std::make_shared<MCBaseVC>());
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    nav->pushViewController(settings, false);
+    settle();
+    ASSERT_TRUE(settings->mirWebView());
+    uitest::tap(*settings->mirWebView());
+    settle();
+    auto shown = std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(nav->topViewController());
+    ASSERT_TRUE(shown) << "the preview";
+    ASSERT_TRUE(testenv::runUntil([&] { return !shown->webContent()->isLoading(); }));
+    EXPECT_EQ(shown->from, "has_extent");
+    EXPECT_FALSE(shown->pushView()->isHidden());
+    EXPECT_TRUE(shown->openPushBtn()->isSelected());
+    EXPECT_TRUE(shown->statusImage()->isHidden()) << "a reviewed page has no stamp";
+    EXPECT_EQ(shown->webContent()->requestURL(), sim->baseUrl() + "/m/promotion.html?entId=E1001");
+    const Json before = sim->state()["activityStores"]["E1001"]["page"];
+    ASSERT_TRUE(before.is_object());
+
+    ASSERT_FALSE(shown->editeCouponBtn()->isHidden());
+    uitest::tap(*shown->editeCouponBtn());
+    settle();
+    editor = std::dynamic_pointer_cast<MCEditeMicroTemplateVC>(nav->topViewController());
+    ASSERT_TRUE(editor) << "the editor";
+    EXPECT_EQ(editor->from, "preview");
+    EXPECT_EQ(rightButton()->currentTitle(), "保存");
+    const auto loaded = blocks();
+    ASSERT_EQ(loaded.size(), before["news"].size());
+    addTextBlock("周末新品");
+    addPictureBlock(400, 200);
+
+    sim->clearRequests();
+    save();
+    auto* notice = uitest::findFirst<MCAuditView>(*window);
+    ASSERT_TRUE(notice) << "the audit notice";
+    uitest::tap(*notice->sureBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::runUntilIdle();
+    const auto huds = uitest::hudTexts();
+    EXPECT_NE(std::find(huds.begin(), huds.end(), "保存成功!"), huds.end());
+    const auto sent = sentBlocks(kPublishPath);
+    ASSERT_EQ(sent.size(), loaded.size() + 2);
+    EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), sent.begin()));
+    EXPECT_EQ(sent[loaded.size()], "1:周末新品");
+    const Json after = sim->state()["activityStores"]["E1001"]["page"];
+    ASSERT_EQ(after["news"].size(), before["news"].size() + 2);
+    EXPECT_EQ(after["news"][loaded.size()]["content"], "周末新品");
+    EXPECT_EQ(after["news"][loaded.size() + 1]["type"], "0");
+    EXPECT_TRUE(sim->state()["uploadedPictures"].contains(after["news"][loaded.size() + 1]["content"].get<std::string>()));
+
+    // Back on the preview, loaded again: the page is under review.
+    testenv::advance(1);
+    settle();
+    EXPECT_EQ(nav->topViewController(), shown);
+    EXPECT_FALSE(shown->statusImage()->isHidden());
+    ASSERT_TRUE(shown->statusImage()->image());
+    EXPECT_EQ(shown->statusImage()->image()->name(), "wait_audit");
+    EXPECT_TRUE(shown->editeCouponBtn()->isHidden());
 }
 
 } // namespace

@@ -51,6 +51,9 @@ public:
 // The page editor as the preview opens it.
 class EditorStandIn : public MCBaseVC, public MCEditeMicroTemplateInput {
 public:
+    void setActivityRule(const std::optional<std::string>&) override {}
+    void setCurrentTemplateId(const std::optional<std::string>&) override {}
+    void setCurrentTemplate(const std::shared_ptr<MCReturnTemplateInfo>&) override {}
     void setFrom(const std::string& f) override { from = f; }
     void setDelegate(const std::weak_ptr<MCPreviewReturnCouponVCDelegate>& d) override { delegate = d; }
     std::string from;

@@ -49,6 +49,7 @@ public:
     void setCurrentTemplateId(const std::optional<std::string>& id) override { templateId = id; }
     void setCurrentTemplate(const std::shared_ptr<MCReturnTemplateInfo>& t) override { chosen = t; }
     void setFrom(const std::string& f) override { from = f; }
+    void setDelegate(const std::weak_ptr<MCPreviewReturnCouponVCDelegate>&) override {}
     std::optional<std::string> activityRule, templateId;
     std::shared_ptr<MCReturnTemplateInfo> chosen;
     std::string from;

@@ -11,6 +11,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
 #include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
+#include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCReturnCouponSettingVC.h"
 #include "Classes/returncoupon/MCReturnCouponVC.h"
 #include "Classes/returncoupon/MCSelectDeadLineView.h"
@@ -460,6 +461,54 @@ TEST_F(ReturnCouponSettingTest, RowsOpenTheRulesTheUseLimitAndThePromotionFlow) 
     tapAndSettle(*s.mirWebView());
     ASSERT_TRUE(top<MCSelectMicroWebTemplateVC>());
     EXPECT_EQ(top<MCSelectMicroWebTemplateVC>()->from, "template_first");
+}
+
+// The promoted store's row as the program has it: the preview registered in
+// the storyboard "Setting" is pushed in the mode of an existing page, so it
+// asks for the activity and the page's address and shows the switch, the
+// page and its stamp; its switch is sent. A storyboard that makes another
+// screen under the preview's name opens nothing.
+TEST_F(ReturnCouponSettingTest, ThePromotionRowOpensThePublishedPageWithItsSwitch) {
+    MCPreviewReturnCouponVC::registerStoryboard();
+    ASSERT_TRUE(signInOneStoreBoss());
+    auto& s = open();
+    ASSERT_TRUE(s.mirWebView());
+    ASSERT_FALSE(s.mirWebView()->isHidden());
+    sim->clearRequests();
+    tapAndSettle(*s.mirWebView());
+    auto* preview = top<MCPreviewReturnCouponVC>();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->from, "has_extent");
+    ASSERT_TRUE(testenv::runUntil([&] { return !preview->webContent()->isLoading(); }));
+    settle();
+    EXPECT_EQ(preview->title(), "推广到微官网");
+    EXPECT_EQ(sent(kActivityPath).size(), 1u);
+    EXPECT_EQ(sent("/web/catering/getPreviewUrl.action").size(), 1u);
+    EXPECT_FALSE(preview->pushView()->isHidden());
+    EXPECT_TRUE(preview->openPushBtn()->isSelected());
+    EXPECT_FALSE(preview->webView()->isHidden());
+    EXPECT_EQ(preview->webContent()->requestURL(), sim->baseUrl() + "/m/promotion.html?entId=E1001");
+    EXPECT_FALSE(preview->editeCouponBtn()->isHidden());
+    EXPECT_FALSE(preview->changeTemplateBtn()->isHidden());
+    EXPECT_EQ(uitest::tap(*preview->openPushBtn()), preview->openPushBtn());
+    settle();
+    ASSERT_FALSE(sent(kUpdatePath).empty());
+    EXPECT_EQ(sent(kUpdatePath).back()["params"], (Json{{"showMicroweb", "0"}}));
+    EXPECT_FALSE(preview->openPushBtn()->isSelected());
+    EXPECT_EQ(serverActivity("E1001")["showMicroweb"], "0");
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_EQ(top<MCReturnCouponSettingVC>(), settings.get());
+
+    // Under the preview's name, a screen that takes no mode.
+    UIStoryboard::storyboardWithName("Setting")->registerViewController(
+        "MCPreviewReturnCouponVC", [] { return std::make_shared<MCBaseVC>(); });
+    const auto depth = nav->viewControllers().size();
+    tapAndSettle(*s.mirWebView());
+    ASSERT_FALSE(UIStoryboard::requests().empty());
+    EXPECT_EQ(UIStoryboard::requests().back().identifier, "MCPreviewReturnCouponVC");
+    EXPECT_TRUE(UIStoryboard::requests().back().made);
+    EXPECT_EQ(nav->viewControllers().size(), depth) << "no screen without its mode";
 }
 
 // ---- the validity picker -----------------------------------------------------------------------
