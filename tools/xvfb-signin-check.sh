@@ -32,9 +32,10 @@
 # the receipt shows (tools/xvfb-checkcoupon-check.sh). With --ordering first,
 # the camera sees the sticker of desk 3 (D203): "点菜" on the boss home opens
 # the menu for that desk, two dishes are chosen (one with its attributes and a
-# side dish) and submitted from the added-dishes confirmation; passes when the
-# simulator took exactly that order and the order search opened from the order
-# list finds it (tools/xvfb-ordering-check.sh).
+# side dish) and submitted from the added-dishes confirmation with a double
+# click; passes when the simulator took exactly that order, once, and the
+# order search opened from the order list finds it
+# (tools/xvfb-ordering-check.sh).
 # With --report first, it goes on from the boss home: "统计" opens the
 # statistics, whose pages 返券, 优惠券 and 订单 are switched and 返券 shown
 # again, each loading its figures (tools/xvfb-report-check.sh).
@@ -209,10 +210,13 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
   click 313 638
   sleep 1.5
   shot 11-confirm
-  click 320 640          # 提交订单
+  dclick 320 640 0.15    # 提交订单, double-clicked as a hurried user does
+  shot 11b-submitting
   wait_answered /order/submitOrderByEnt.action || { echo "FAIL: the order was not submitted"; exit 1; }
-  sleep 1.5
+  sleep 2
   shot 12-placed
+  submits=$(sim_requests | jq 'map(select(.path == "/order/submitOrderByEnt.action")) | length')
+  [ "$submits" = 1 ] || { echo "FAIL: a double click on 提交订单 sent $submits orders"; exit 1; }
   # What was sent: 沙茶面 大份|微辣 with one 加卤蛋, and 白灼虾, 83.00 in all,
   # for desk 3 (D203).
   sent=$(sim_requests | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params')
