@@ -7,8 +7,9 @@
 # the program must report it saved, the simulator must have been asked to add
 # it with the group and price typed, and the group 热菜, loaded again, must
 # list it. Then the dish is opened again from the list, renamed and saved:
-# an update without a picture keeps the group. Prints PASS when all of this
-# held. With an argument, screenshots (PNG) go into that folder.
+# an update without a picture keeps the group. Both saves are double clicks
+# (60 ms apart), and each must send its request once. Prints PASS when all of
+# this held. With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, dish-editor), xvfb-run, xdotool, curl;
 # xwd (x11-apps) and python3 only for the screenshots.
@@ -40,10 +41,13 @@ shot 4-chooser
 # The chooser's rows are 50 high: 特色菜推荐, 热菜, ...
 click 187 139 0.6
 shot 5-ticked
-# "确定", then "保存" at the bar's right.
+# "确定", then "保存" at the bar's right, double-clicked as a hurried user
+# does: the dish must be added once.
 click 350 42 1.2
 shot 6-back
-click 350 42 2
+dclick 350 42 0.2
+shot 6b-saving
+sleep 1.8
 wait_for '^saved Xvfb Oyster$' || fail "the dish was not reported saved"
 wait_for '^group 热菜:.*Xvfb Oyster' || fail "the group 热菜 does not list the new dish"
 shot 7-listed
@@ -61,9 +65,11 @@ assert not bad, "add sent %r" % bad
 click 187 218 1.5
 shot 8-edit
 typeinto 250 94 "Xvfb Oyster 2"
-click 350 42 2
+dclick 350 42 2
 wait_for '^saved Xvfb Oyster 2$' || fail "the edited dish was not reported saved"
 wait_for '^group 热菜:.*Xvfb Oyster 2' || fail "the group 热菜 does not list the edited dish"
 shot 9-edited
+n=$(sim_requests | python3 -c 'import json, sys; print(sum(r["path"] == "/order/updateDish.action" for r in json.load(sys.stdin)))')
+[ "$n" = 1 ] || fail "a double click on 保存 sent $n updates"
 alive || fail "the program ended"
 echo PASS

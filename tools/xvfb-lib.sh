@@ -145,6 +145,10 @@ click() { # x y [seconds to wait after, default 0.6]
   xdotool mousemove --window "$WID" "$1" "$2" click 1
   sleep "${3:-0.6}"
 }
+dclick() { # x y [seconds to wait after, default 0.6]: a double click, 60 ms between the presses
+  xdotool mousemove --window "$WID" "$1" "$2" click --repeat 2 --delay 60 1
+  sleep "${3:-0.6}"
+}
 swipe_left() {
   xdotool mousemove --window "$WID" 330 300 mousedown 1
   for x in $(seq 330 -20 40); do xdotool mousemove --window "$WID" "$x" 300; sleep 0.01; done

@@ -32,9 +32,10 @@
 # the receipt shows (tools/xvfb-checkcoupon-check.sh). With --ordering first,
 # the camera sees the sticker of desk 3 (D203): "点菜" on the boss home opens
 # the menu for that desk, two dishes are chosen (one with its attributes and a
-# side dish) and submitted from the added-dishes confirmation; passes when the
-# simulator took exactly that order and the order search opened from the order
-# list finds it (tools/xvfb-ordering-check.sh).
+# side dish) and submitted from the added-dishes confirmation with a double
+# click; passes when the simulator took exactly that order, once, and the
+# order search opened from the order list finds it
+# (tools/xvfb-ordering-check.sh).
 # With --report first, it goes on from the boss home: "统计" opens the
 # statistics, whose pages 返券, 优惠券 and 订单 are switched and 返券 shown
 # again, each loading its figures (tools/xvfb-report-check.sh).
@@ -56,6 +57,10 @@
 # diner's number 13900001234 is typed on its keypad and sent; passes when the
 # simulator accepted the send and the receipt shows
 # (tools/xvfb-returncoupon-check.sh).
+# With --adddishes first, it opens the same order detail, touches "加菜",
+# chooses 白灼虾, double-clicks "提交订单" on the added-dishes confirmation and
+# passes when the simulator was asked once to add the dish and the order
+# detail takes clicks again (tools/xvfb-adddishes-check.sh).
 # With --activity first, it goes on from the boss home to the store
 # management screen and the activity settings, and sets the validity with the
 # mouse wheel (tools/xvfb-activity-check.sh).
@@ -71,6 +76,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --orders)    export SIGNIN_CHECK_ORDERS=1 ;;
     --detail)    export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_DETAIL=1 ;;
+    --adddishes) export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_DETAIL=1 SIGNIN_CHECK_ADDDISHES=1 ;;
     --printers)  export SIGNIN_CHECK_ORDERS=1 SIGNIN_CHECK_PRINTERS=1 ;;
     --price)     export SIGNIN_CHECK_PRICE=1 ;;
     --ordering)  export SIGNIN_CHECK_ORDERING=1 ;;
@@ -223,10 +229,13 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
   click 313 638
   sleep 1.5
   shot 11-confirm
-  click 320 640          # 提交订单
+  dclick 320 640 0.15    # 提交订单, double-clicked as a hurried user does
+  shot 11b-submitting
   wait_answered /order/submitOrderByEnt.action || { echo "FAIL: the order was not submitted"; exit 1; }
-  sleep 1.5
+  sleep 2
   shot 12-placed
+  submits=$(sim_requests | jq 'map(select(.path == "/order/submitOrderByEnt.action")) | length')
+  [ "$submits" = 1 ] || { echo "FAIL: a double click on 提交订单 sent $submits orders"; exit 1; }
   # What was sent: 沙茶面 大份|微辣 with one 加卤蛋, and 白灼虾, 83.00 in all,
   # for desk 3 (D203).
   sent=$(sim_requests | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params')
@@ -475,6 +484,31 @@ PY
   wait_detail 201612140006 || { echo "FAIL: the detail of order 201612140006 was not asked for"; exit 1; }
   sleep 1.5
   shot 7-order-detail-side-dishes
+  if [ -n "${SIGNIN_CHECK_ADDDISHES:-}" ]; then
+    clear_requests
+    click 312 640 2        # 加菜 in the detail's bottom bar: the menu for the order
+    shot 8-add-menu
+    click 94 215           # 白灼虾
+    click 313 638 1.5      # 选好了
+    shot 9-added-dishes
+    dclick 320 640 0.15    # 提交订单, double-clicked as a hurried user does
+    shot 10-submitting
+    wait_answered /helpdesk/order/addDishToOrderByEnt.action '.params.orderId == "201612140006"' \
+      || { echo "FAIL: the dishes were not added"; exit 1; }
+    sleep 2.5
+    shot 11-back-on-the-detail
+    adds=$(sim_requests | jq 'map(select(.path == "/helpdesk/order/addDishToOrderByEnt.action")) | length')
+    [ "$adds" = 1 ] || { echo "FAIL: a double click on 提交订单 sent $adds requests to add the dishes"; exit 1; }
+    # No HUD is left over the detail: "加菜" takes a click again and its
+    # menu loads. (The detail shown is the simulator's fixed reply.)
+    clear_requests
+    click 312 640
+    wait_answered /order/queryEntDishMenus.action || { echo "FAIL: the order detail took no click after the dishes were added"; exit 1; }
+    sleep 1.5
+    shot 12-detail-usable
+    echo "PASS: 白灼虾 was added to order 201612140006 from its detail with a double click on 提交订单, once, and the detail took clicks again"
+    exit 0
+  fi
   xdotool mousemove --window "$WID" 187 400
   for _ in $(seq 6); do xdotool click 5; sleep 0.05; done
   sleep 1

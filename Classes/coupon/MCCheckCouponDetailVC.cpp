@@ -145,7 +145,7 @@ void MCCheckCouponDetailVC::initParam() {
 }
 
 void MCCheckCouponDetailVC::initData() {
-    hud_ = showHud("正在查询优惠券，请稍候...", view());
+    replaceHud(hud_, "正在查询优惠券，请稍候...", view());
     if (hud_) hud_->removeFromSuperViewOnHide = true;
     showOnly(nullptr);
     auto self = std::static_pointer_cast<MCCheckCouponDetailVC>(shared_from_this());

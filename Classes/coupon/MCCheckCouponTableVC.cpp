@@ -154,7 +154,7 @@ std::shared_ptr<UITableViewCell> MCCheckCouponTableVC::cellForRowAtIndexPath(UIT
 void MCCheckCouponTableVC::checkCoupon() { submit(std::nullopt, std::nullopt); }
 
 void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, const std::optional<std::string>& deskNo) {
-    hud_ = showHud("正在验券，请稍候...", view());
+    replaceHud(hud_, "正在验券，请稍候...", view());
     if (hud_) hud_->removeFromSuperViewOnHide = true;
     auto dates = MCDateUtil::sharedInstance();
     CheckCouponParam param;

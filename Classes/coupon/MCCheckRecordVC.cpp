@@ -71,7 +71,7 @@ void MCCheckRecordVC::setFooterHidden(bool hidden) {
 
 void MCCheckRecordVC::loadData() {
     param().resetPageIndex();
-    hud_ = showHud("正在查询验券记录，请稍候...", view());
+    replaceHud(hud_, "正在查询验券记录，请稍候...", view());
     if (hud_) hud_->removeFromSuperViewOnHide = true;
     setFooterHidden(true);
     std::weak_ptr<UIViewController> weak = weak_from_this();

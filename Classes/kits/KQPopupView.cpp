@@ -50,6 +50,7 @@ void KQPopupView::showInView(UIView* target, bool needBobble) {
     }
     auto keep = std::static_pointer_cast<KQPopupView>(self());
     isShow_ = true;
+    appeared_ = false;
     setFrame(target->bounds());
 
     auto content = contentView_.lock();
@@ -62,12 +63,17 @@ void KQPopupView::showInView(UIView* target, bool needBobble) {
     setHidden(false);
     target->addSubview(keep);
 
+    // The popup blocks the screen from the moment it is shown: its fade-in
+    // takes touches (a second tap of a double click must not reach the
+    // button under it), and a tap on it closes it only once it has appeared.
     std::weak_ptr<UIView> weakContent = contentView_;
-    UIView::animateWithDuration(fade, [this] { setAlpha(1); }, [keep, weakContent, needBobble](bool) {
+    UIView::animateWithDuration(fade, 0, UIViewAnimationOptionAllowUserInteraction, [this] { setAlpha(1); },
+                                [keep, weakContent, needBobble](bool) {
         UIView::animateWithDuration(
             kContentDuration, [keep, weakContent] { keep->runStage(1, weakContent.lock().get()); },
             [keep, weakContent, needBobble](bool) {
                 auto c = weakContent.lock();
+                if (keep->isShow_) keep->appeared_ = true;
                 keep->runStage(2, c.get());
                 if (needBobble && c) kt_bubbleAnimationWithScale(*c, {1.0, 1.2, 1.0}, kBubbleDuration);
             });
@@ -77,6 +83,7 @@ void KQPopupView::showInView(UIView* target, bool needBobble) {
 void KQPopupView::hideAnimation(bool animated, HideCompletion complate) {
     auto keep = std::static_pointer_cast<KQPopupView>(self());
     auto content = contentView_.lock();
+    appeared_ = false;
     if (!animated || !isShow_) {
         isShow_ = false;
         if (content) content->setTransform(CGAffineTransformIdentity);
@@ -117,7 +124,7 @@ void KQPopupView::notificationHandler(const std::string& name) {
 }
 
 bool KQPopupView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) {
-    return touch.view() == this && touchHide_;
+    return touch.view() == this && touchHide_ && appeared_;
 }
 
 void KQPopupView::setFrame(const CGRect& frame) {

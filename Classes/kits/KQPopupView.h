@@ -86,6 +86,7 @@ private:
     std::weak_ptr<UIView> contentView_;
     bool touchHide_ = true;
     bool isShow_ = false;
+    bool appeared_ = false;  // shown and done animating in
     ContentAnimation contentViewAnimation_;
     std::shared_ptr<UITapGestureRecognizer> tap_;
     std::vector<std::pair<const void*, FrameObserver>> frameObservers_;

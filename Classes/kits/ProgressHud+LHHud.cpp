@@ -22,6 +22,18 @@ std::shared_ptr<ProgressHud> showHud(const std::string& text, const std::shared_
     return hud;
 }
 
+std::shared_ptr<ProgressHud> replaceHud(std::shared_ptr<ProgressHud>& slot, const std::string& text,
+                                        const std::shared_ptr<UIView>& inView) {
+    // A message (text mode) hides itself; a busy HUD waits for an answer
+    // that now goes to the new one.
+    if (auto earlier = std::move(slot); earlier && earlier->mode() != ProgressHudMode::Text) {
+        earlier->removeFromSuperViewOnHide = true;
+        earlier->hide(false);
+    }
+    slot = showHud(text, inView);
+    return slot;
+}
+
 void hideWithError(ProgressHud& hud, const std::string& text) {
     hud.setMode(ProgressHudMode::Text);
     hud.setLabelText(text);

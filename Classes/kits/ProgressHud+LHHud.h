@@ -13,6 +13,12 @@ void showTextHud(const std::string& text, const std::shared_ptr<UIView>& view, d
 // A busy HUD with the text, removed from the view when hidden; the caller
 // keeps it while the request runs. nil for a nil view.
 std::shared_ptr<ProgressHud> showHud(const std::string& text, const std::shared_ptr<UIView>& inVuew);
+// The busy HUD of a screen's request, kept in `slot` (the one returned): a busy
+// HUD still up in the slot from an earlier request is taken down first, so a
+// second request never leaves the first one's HUD over the screen for good
+// (a message already showing there hides itself as before).
+std::shared_ptr<ProgressHud> replaceHud(std::shared_ptr<ProgressHud>& slot, const std::string& text,
+                                        const std::shared_ptr<UIView>& inView);
 // The HUD turns into a text-only message, hidden after 1.5 s.
 void hideWithError(ProgressHud& hud, const std::string& text);
 inline void hideWithError(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {

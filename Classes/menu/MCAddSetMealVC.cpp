@@ -194,6 +194,9 @@ void MCAddSetMealVC::openMenu(bool modify) {
 // ---- save ------------------------------------------------------------------------
 
 void MCAddSetMealVC::Save() {
+    // One save at a time: a second tap while the first is under way would
+    // upload and send the dish twice.
+    if (saving_) return;
     auto* h = header();
     if (!h) return;
     const std::string name = h->dishNameEditor()->textField()->text();
@@ -222,6 +225,8 @@ void MCAddSetMealVC::Save() {
         return;
     }
     const auto image = h->choosedImage();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    saving_ = true;
     MCSaveEditedDish(
         *this, meal, "套餐",
         [image](auto done) {
@@ -233,6 +238,9 @@ void MCAddSetMealVC::Save() {
         popToViewController(),
         [](bool updated) {
             if (updated) NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification);
+        },
+        [weak] {
+            if (auto self = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) self->saving_ = false;
         });
 }
 

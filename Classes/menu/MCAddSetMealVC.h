@@ -96,4 +96,5 @@ private:
     std::weak_ptr<UIButton> chooseButton_;
     std::shared_ptr<UIView> chooseFooter_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
+    bool saving_ = false;  // a save sent and not yet answered
 };

@@ -502,6 +502,10 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
 }
 
 void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    // The dialog stays open until the answer: a second tap on its button
+    // while the first is under way sends nothing.
+    if (shelving_) return;
+    shelving_ = true;
     auto hud = showHud("正在提交，请稍候...", view());
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup_;
@@ -509,6 +513,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
     auto op = MCDishManager::sharedInstance()->shelveDish(
         dish->dishId, [this, alive, hud, dish, weakPopup, replied](const MCDishManager::Code& code, const auto& setMeals) {
             *replied = true;
+            if (alive.lock()) shelving_ = false;
             auto popup = weakPopup.lock();
             if (code == kReplyOk) {
                 if (popup) popup->hideAnimation(true);
@@ -536,7 +541,10 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
             }
             hideWithError(hud, "下架失败!");
         });
-    if (!op && !*replied && hud) hud->hide(false);
+    if (!op && !*replied) {
+        shelving_ = false;
+        if (hud) hud->hide(false);
+    }
 }
 
 void MCCategaryManagerDetailVC::pushSetMeals() {

@@ -188,4 +188,5 @@ private:
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool shelving_ = false;  // an off-sale request sent, not yet answered (the dialog stays open meanwhile)
 };

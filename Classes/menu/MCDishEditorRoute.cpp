@@ -35,10 +35,11 @@ namespace {
 void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_ptr<UINavigationController>& weakNav,
                  const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
                  const std::weak_ptr<UIViewController>& popTo, const std::shared_ptr<ProgressHud>& hud,
-                 const std::function<void(bool updated)>& saved) {
+                 const std::function<void(bool updated)>& saved, const std::function<void()>& ended) {
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
-    auto answered = [weak, weakNav, noun, popTo, hud, saved, update, action](const MCDishManager::Code& code) {
+    auto answered = [weak, weakNav, noun, popTo, hud, saved, ended, update, action](const MCDishManager::Code& code) {
+        if (ended) ended();
         if (code == "10") {
             hideWithError(hud, action + noun + "失败，菜品编号已存在");
             return;
@@ -74,15 +75,17 @@ void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_pt
 
 void MCSaveEditedDish(UIViewController& editor, const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
                       const MCDishPictureStore& storePicture, const std::shared_ptr<UIViewController>& popTo,
-                      std::function<void(bool updated)> saved) {
+                      std::function<void(bool updated)> saved, std::function<void()> ended) {
     std::shared_ptr<UINavigationController> nav;
     if (auto* navigation = editor.navigationController())
         nav = std::static_pointer_cast<UINavigationController>(navigation->shared_from_this());
     auto hud = showHud("保存中，请稍后..", nav ? nav->view() : editor.view());
     std::weak_ptr<UIViewController> weak = editor.weak_from_this();
     std::weak_ptr<UIViewController> weakPopTo = popTo;
-    auto done = [weak, dish, noun, weakPopTo, hud, saved = std::move(saved)](bool success, const std::string& path) {
+    auto done = [weak, dish, noun, weakPopTo, hud, saved = std::move(saved), ended = std::move(ended)](
+                    bool success, const std::string& path) {
         if (!success) {
+            if (ended) ended();
             hideWithError(hud, "上传图片失败，请稍候再试...");
             return;
         }
@@ -91,7 +94,7 @@ void MCSaveEditedDish(UIViewController& editor, const std::shared_ptr<MCMerchant
         if (auto screen = weak.lock())
             if (auto* navigation = screen->navigationController())
                 weakNav = std::static_pointer_cast<UINavigationController>(navigation->shared_from_this());
-        requestSave(weak, weakNav, dish, noun, weakPopTo, hud, saved);
+        requestSave(weak, weakNav, dish, noun, weakPopTo, hud, saved, ended);
     };
     storePicture(done);
 }

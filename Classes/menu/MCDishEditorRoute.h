@@ -46,8 +46,9 @@ void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMe
 // After an update `saved(true)` runs and the editor returns to popTo when that
 // is still on its navigation stack, else one level back; after an add the
 // editor goes one level back, then `saved(false)` runs. An editor that is
-// gone by then moves nothing.
+// gone by then moves nothing. `ended` runs first on every answer (a failed
+// picture upload included), so the editor can take its next save.
 using MCDishPictureStore = std::function<void(std::function<void(bool success, const std::string& path)> done)>;
 void MCSaveEditedDish(UIViewController& editor, const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
                       const MCDishPictureStore& storePicture, const std::shared_ptr<UIViewController>& popTo,
-                      std::function<void(bool updated)> saved);
+                      std::function<void(bool updated)> saved, std::function<void()> ended = {});

@@ -24,7 +24,7 @@ void MCDishSingleChooseAdapter::initWithViewController(const std::shared_ptr<UIV
 void MCDishSingleChooseAdapter::loadData(std::function<void(bool hasGroups)> completion) {
     auto vc = actionVC();
     if (!vc) return;
-    hud_ = showHud("加载数据中...", vc->view());
+    replaceHud(hud_, "加载数据中...", vc->view());
     selectedDishGroup_.reset();
     std::weak_ptr<KQBaseCollectionViewAdapter> weakSelf = weak_from_this();
     MCDishManager::sharedInstance()->queryDishGroups(

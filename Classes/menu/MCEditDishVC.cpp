@@ -256,6 +256,9 @@ void MCEditDishVC::toPriceSettingVC() {
 // ---- save -------------------------------------------------------------------------
 
 void MCEditDishVC::doSave() {
+    // One save at a time: a second tap while the first is under way would
+    // upload and send the dish twice.
+    if (saving_) return;
     auto* header = adapter_->headerEditor();
     if (!header) return;
     const std::string name = header->dishNameEditor()->textField()->text();
@@ -298,13 +301,17 @@ void MCEditDishVC::doSave() {
     savedDish_ = dish;
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
+    saving_ = true;
     MCSaveEditedDish(
         *this, dish, "菜品",
         [weak](auto done) {
             if (auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock()))
                 self->saveImage(std::move(done));
         },
-        popToViewController(), [dish](bool) { sendChangeDishNotification(dish); });
+        popToViewController(), [dish](bool) { sendChangeDishNotification(dish); },
+        [weak] {
+            if (auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock())) self->saving_ = false;
+        });
 }
 
 void MCEditDishVC::saveImage(SaveImageCompletion completion) {

@@ -82,4 +82,5 @@ private:
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<MCEditDishAdapter> adapter_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
+    bool saving_ = false;  // a save sent and not yet answered
 };

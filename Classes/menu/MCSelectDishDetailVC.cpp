@@ -251,12 +251,17 @@ void MCSelectDishDetailVC::popView() {
 }
 
 void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
+    // The dialog stays open until the answer: a second tap on its button
+    // while the first is under way sends nothing.
+    if (shelving_) return;
+    shelving_ = true;
     auto hud = showHud("正在提交，请稍候...", view());
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::sharedInstance()->shelveDish(
         joinedIds(dishes), [this, alive, hud, replied](const MCDishManager::Code& code, const auto& setMeals) {
             *replied = true;
+            if (alive.lock()) shelving_ = false;
             if (code == std::optional<std::string>("00")) {
                 if (alive.lock()) closeAlert();
                 endWithText(hud, "下架成功!");
@@ -281,7 +286,10 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
             }
             endWithText(hud, "下架失败!");
         });
-    if (!op && !*replied && hud) hud->hide(false);
+    if (!op && !*replied) {
+        shelving_ = false;
+        if (hud) hud->hide(false);
+    }
 }
 
 // ---- "9": sold out ----

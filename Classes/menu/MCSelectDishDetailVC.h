@@ -133,4 +133,5 @@ private:
     std::shared_ptr<MCDisheBelongToPackage> disheBelongToPackage_;
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool shelving_ = false;  // an off-sale request sent, not yet answered (the dialog stays open meanwhile)
 };

@@ -209,7 +209,7 @@ void MCChooseTableVC::confirmBtnClick() {
         return;
     }
     confrimBtn_->setEnabled(false);
-    seatHud_ = showHud("请稍候...", view());
+    replaceHud(seatHud_, "请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto answered = std::make_shared<bool>(false);
     auto operation = MCOrderManager::sharedInstance()->setTableOrdre(

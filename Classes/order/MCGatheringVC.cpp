@@ -147,7 +147,7 @@ void MCGatheringVC::gatheringClick() {
     MCGatheringCodeParam param;
     param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
     param.money = *fen;
-    hud_ = showHud("正在生成二维码，请稍候!", view());
+    replaceHud(hud_, "正在生成二维码，请稍候!", view());
     std::weak_ptr<bool> alive = alive_;
     request_ = MCOrderManager::sharedInstance()->getGatheringCode(
         param, [this, alive, typed](const std::string& code, const std::string& url) {

@@ -85,7 +85,7 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
     linkPrint_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
     noLinkWidth_ = 320;
 
-    hud_ = showHud("正在获取数据，请稍候...", view());
+    replaceHud(hud_, "正在获取数据，请稍候...", view());
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     MCOrderManager::sharedInstance()->orderDetailWithId(
         orderInfoId, [weakSelf](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {

@@ -108,7 +108,7 @@ void MCProceedsResultVC::viewDidLoad() {
     toDetailBtn_->setTitle(std::string(), UIControlStateNormal);
     layoutLines();
 
-    hud_ = showHud("加载数据中，请稍后...", view());
+    replaceHud(hud_, "加载数据中，请稍后...", view());
     std::weak_ptr<bool> alive = alive_;
     request_ = MCOrderManager::sharedInstance()->orderDetailWithId(
         orderId, [this, alive](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {

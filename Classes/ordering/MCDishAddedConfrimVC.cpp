@@ -402,6 +402,9 @@ void MCDishAddedConfrimVC::submit() {
         submitSetMeal();
         return;
     }
+    // One order at a time: a second tap while the first is under way would
+    // send the same dishes twice.
+    if (submitting_) return;
     // An emptied cart is no order.
     if (addedDishesArray->empty()) {
         showTextHud(kEmptyCartMessage, view(), 1.5);
@@ -431,13 +434,20 @@ void MCDishAddedConfrimVC::submitSetMeal() {
 
 void MCDishAddedConfrimVC::submitAddedDishes() {
     auto navView = navigationController() ? navigationController()->view() : view();
-    hud_ = showHud("请求中，请稍候..", navView);
+    submitting_ = true;
+    replaceHud(hud_, "请求中，请稍候..", navView);
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    std::weak_ptr<ProgressHud> weakHud = hud_;
     MCOrderManager::sharedInstance()->addDish(
         *addedDishesArray, orderInfo, textOrEmpty(remarkNote),
-        [weakSelf](const std::string& code, const std::optional<std::string>& message) {
+        [weakSelf, weakHud](const std::string& code, const std::optional<std::string>& message) {
             auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-            if (!self) return;
+            if (!self) {
+                // The screen went meanwhile: its HUD does not stay behind.
+                if (auto hud = weakHud.lock()) hud->hide(true);
+                return;
+            }
+            self->submitting_ = false;
             auto hud = std::move(self->hud_);
             if (code == "00") {
                 hideWithError(hud, "加菜成功");
@@ -461,12 +471,18 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
 
 void MCDishAddedConfrimVC::submitNewOrder() {
     auto navView = navigationController() ? navigationController()->view() : view();
-    hud_ = showHud("提交订单中，请稍候..", navView);
+    submitting_ = true;
+    replaceHud(hud_, "提交订单中，请稍候..", navView);
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    std::weak_ptr<ProgressHud> weakHud = hud_;
     MCOrderManager::sharedInstance()->addOrder(
-        submitOrder(), [weakSelf](const std::string& code, const std::optional<std::string>& orderId) {
+        submitOrder(), [weakSelf, weakHud](const std::string& code, const std::optional<std::string>& orderId) {
             auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-            if (!self) return;
+            if (!self) {
+                if (auto hud = weakHud.lock()) hud->hide(true);
+                return;
+            }
+            self->submitting_ = false;
             auto hud = std::move(self->hud_);
             if (code == "00") {
                 if (hud) hud->hide(true);

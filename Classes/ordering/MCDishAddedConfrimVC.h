@@ -106,4 +106,5 @@ private:
     std::shared_ptr<UIView> wrapperView_;
     std::shared_ptr<UITapGestureRecognizer> tapGesture_;
     std::shared_ptr<ProgressHud> hud_;
+    bool submitting_ = false;  // an order or added dishes sent, not yet answered
 };

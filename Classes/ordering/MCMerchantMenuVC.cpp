@@ -126,7 +126,7 @@ KQLoadingHud* MCMerchantMenuVC::loadHud() {
 }
 
 void MCMerchantMenuVC::loadDatas() {
-    progressHud_ = showHud(kLoadingText, view());
+    replaceHud(progressHud_, kLoadingText, view());
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(
         [weakSelf](const std::string& code, const MCMerchantMenuDishGroupList& groupList,

@@ -130,7 +130,7 @@ void MCAccountBalanceVC::toHistory() {
 void MCAccountBalanceVC::loadData() {
     ++journalGeneration_;
     param().resetPage();
-    hud_ = showHud("正在加载数据，请稍候...", view());
+    replaceHud(hud_, "正在加载数据，请稍候...", view());
     setFooterHidden(true);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(

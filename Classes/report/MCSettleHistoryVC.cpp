@@ -72,7 +72,7 @@ void MCSettleHistoryVC::setFooterHidden(bool hidden) {
 
 void MCSettleHistoryVC::loadData() {
     param().resetPage();
-    hud_ = showHud("正在加载数据，请稍候...", view());
+    replaceHud(hud_, "正在加载数据，请稍候...", view());
     setFooterHidden(true);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(

@@ -129,7 +129,7 @@ void MCEditeMicroTemplateVC::initData() {
     }
 
     saveRefusal_ = kPageNotLoadedText;
-    hud = showHud(MCPromotionPage::kLoadingText, view());
+    replaceHud(hud, MCPromotionPage::kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(
         [weak](const std::string& code, const std::shared_ptr<MCGetReturnCouponDataInfo>& page) {
@@ -493,7 +493,7 @@ void MCEditeMicroTemplateVC::nextClick() {
     }
     saving_ = true;
     const int round = ++saveRound_;
-    hud = showHud(kSubmittingText, view());
+    replaceHud(hud, kSubmittingText, view());
     if (!headImage) {
         post(kHeaderUploadedNotification);
         return;

@@ -155,7 +155,7 @@ void MCPreviewReturnCouponVC::initView() {
     openPushBtn_->setImage(UIImage::imageNamed("check_ok"), UIControlStateSelected);
     view()->setNeedsLayout();
 
-    hud_ = showHud(MCPromotionPage::kLoadingText, view());
+    replaceHud(hud_, MCPromotionPage::kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const int generation = generation_;
     const auto self = [weak, generation]() -> std::shared_ptr<MCPreviewReturnCouponVC> {
@@ -246,7 +246,7 @@ void MCPreviewReturnCouponVC::save() {
     // One publication at a time: a second answer would go back twice.
     if (saving_) return;
     saving_ = true;
-    hud_ = showHud(kPreviewSubmittingText, view());
+    replaceHud(hud_, kPreviewSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
         params ? *params : MCSavePreviewParam{}, [weak](const std::string& code) {
@@ -306,7 +306,7 @@ void MCPreviewReturnCouponVC::isOpen() {
     MCReturnCouponParam param;
     const bool turningOff = openPushBtn_->isSelected();
     param.showMicroweb = turningOff ? "0" : "1";
-    hud_ = showHud(kSwitchingText, view());
+    replaceHud(hud_, kSwitchingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, [weak, turningOff](const std::string& code) {
         auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());

@@ -90,7 +90,7 @@ void MCSelectMicroWebTemplateVC::viewDidLoad() {
 }
 
 void MCSelectMicroWebTemplateVC::initData() {
-    hud = showHud(kLoadingText, view());
+    replaceHud(hud, kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(
         [weak](const std::string& code, const std::shared_ptr<MCGetReturnTemplates>& reply) {
@@ -181,7 +181,7 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     // go back twice.
     if (changeRunning_) return;
     changeRunning_ = true;
-    hud = showHud(kSubmittingText, view());
+    replaceHud(hud, kSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->changeTemplateWithParam(currentTemplateId, [weak](const std::string& code) {
         auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock());

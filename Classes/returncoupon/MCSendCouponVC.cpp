@@ -215,7 +215,7 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     param.consumeAmount = input;
     param.isReturnCouponActivity = std::string("1");
 
-    sendingHud_ = showHud("正在发送返券，请稍候...", view());
+    replaceHud(sendingHud_, "正在发送返券，请稍候...", view());
     const std::string phone = amount;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCCouponManager::sharedInstance()->sendCoupon(param, [weak, phone](const std::string& code) {

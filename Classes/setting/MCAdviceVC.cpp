@@ -145,6 +145,8 @@ void MCAdviceVC::showCount(std::size_t length) {
 // ---- sending ---------------------------------------------------------------------------
 
 void MCAdviceVC::submitAdvice() {
+    // One advice at a time: the HUD does not cover the button in the bar.
+    if (sending_) return;
     const std::string content = textView_->text();
     if (content.empty()) {
         showTextHud("请输入意见内容", view(), kEmptyMessageTime);
@@ -159,7 +161,9 @@ void MCAdviceVC::submitAdvice() {
     param.phone = account->adminNo;
     auto hud = showHud("正在提交，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
+    sending_ = true;
     MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [weak, hud](const std::string& code) {
+        if (auto self = std::static_pointer_cast<MCAdviceVC>(weak.lock())) self->sending_ = false;
         if (code == "00") {
             hideWithError(hud, "感谢您的建议，我们会努力做的更好");
             if (auto self = weak.lock())

@@ -52,5 +52,6 @@ private:
     std::shared_ptr<UITextView> textView_;
     std::shared_ptr<UILabel> placeHolder_, countLabel_;
     std::weak_ptr<UIButton> submitButton_;
+    bool sending_ = false;  // an advice sent and not yet answered
     bool observing_ = false;
 };

@@ -168,6 +168,8 @@ void MCCompanyInfoVC::viewError(MCQRCodeMagnifyView&, const std::shared_ptr<NSEr
 }
 
 void MCCompanyInfoVC::saveButtonClickedAction() {
+    // One save at a time: the HUD does not cover the button in the bar.
+    if (saving_) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].empty()) {
             showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
@@ -178,7 +180,9 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
                          {"info.address", fields_[3]}};
     auto hud = showHud("正在保存企业信息，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
+    saving_ = true;
     MCAccountManager::sharedInstance()->saveCompanyInofWithParam(params, [weak, hud, name](const std::string& code) {
+        if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->saving_ = false;
         if (code != "00") {
             hideWithError(hud, "保存企业信息失败");
             return;

@@ -57,4 +57,5 @@ private:
     std::array<std::string, 4> fields_;
     std::weak_ptr<UIButton> saveButton_, qrButton_;
     std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
+    bool saving_ = false;  // a save sent and not yet answered
 };

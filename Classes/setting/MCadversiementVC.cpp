@@ -251,15 +251,18 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 // ---- saving ----------------------------------------------------------------------------------
 
 void MCadversiementVC::save() {
-    if (!adQueryModelT) return;
+    // One save at a time: the HUD does not cover the button in the bar.
+    if (!adQueryModelT || saving_) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
     auto hud = showHud("正在保存，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
+    saving_ = true;
     MCDishManager::UpdateAdAdversiement(*adQueryModelT, [weak, hud](const MCDishManager::Code& code) {
         hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
         auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
         if (!self) return;
+        self->saving_ = false;
         self->text_->resignFirstResponder();
         self->slide(false);
     });

@@ -83,4 +83,5 @@ private:
     std::vector<std::shared_ptr<UIButton>> buttons_; // welcome, feature, set meal, preferential
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
+    bool saving_ = false;  // a save sent and not yet answered
 };

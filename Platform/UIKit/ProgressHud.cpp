@@ -185,7 +185,11 @@ void ProgressHud::show(bool animated) {
     setNeedsLayout();
     layoutIfNeeded();
     if (animated) {
-        UIView::animateWithDuration(kFadeDuration, [this] { setAlpha(1); });
+        // It blocks the view from the moment it is shown, not only once it
+        // has faded in: a second tap right after the first must not reach
+        // the button below.
+        UIView::animateWithDuration(kFadeDuration, 0, UIViewAnimationOptionAllowUserInteraction,
+                                    [this] { setAlpha(1); });
     } else {
         setAlpha(1);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The progress HUD: a rounded dark panel centred over a view, with a spinner
 // and a label (indeterminate mode) or the label alone (text mode). It covers
-// the view it is shown in and takes its touches while shown. Showing and
+// the view it is shown in and takes its touches while shown, from the moment
+// show() is called (its fade-in lets touches land on it). Showing and
 // hiding fade over 0.3 s when animated; hide(animated, delay) hides after a
 // delay on the run loop's clock; with removeFromSuperViewOnHide the HUD leaves
 // its view once hidden.

@@ -91,6 +91,7 @@ TEST_F(EmployeeMainTest, RightsAreReadAfreshOnEveryTap) {
     // New rights arrive (as a push stores them); the tab on display stays.
     editAccount([](MCAccount& a) { a.accountRights = MCAccountRightOrder; });
     EXPECT_EQ(main->selectedIndex(), 3u);
+    testenv::advance(1); // the refusal covers the screen until it hides
     EXPECT_TRUE(tapTab(2));
 }
 

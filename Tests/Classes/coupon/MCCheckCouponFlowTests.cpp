@@ -195,6 +195,7 @@ TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo(kVerifyPath).empty());
 
+    testenv::advance(2); // the message covers the screen until it hides
     uitest::tap(*desk->roomChooseBtn());
     EXPECT_TRUE(desk->roomChooseBtn()->isSelected());
     EXPECT_FALSE(desk->hallChooseBtn()->isSelected());

@@ -1,6 +1,7 @@
 #include "Classes/kits/KQBaseAlertContentView.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIButton.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -189,6 +190,49 @@ TEST_F(KQPopupViewTest, TapsOnTheOverlayCloseOnlyWithTouchHideAndNeverOnTheConte
     EXPECT_TRUE(popup->isShow()) << "the tap hides with animation";
     testenv::advance(1);
     EXPECT_FALSE(onScreen());
+}
+
+// A double click on the button that opens a popup: the second tap comes
+// while the popup is still fading in. It must neither reach the button again
+// nor close the popup that has just opened, whatever the backdrop.
+TEST_F(KQPopupViewTest, ASecondTapWhileItAppearsIsTakenByThePopupAndKeepsIt) {
+    struct Case {
+        const char* name;
+        bool dimmed;
+        double gap;  // seconds between the two taps
+    };
+    const std::vector<Case> cases = {
+        {"dimmed, 60 ms", true, 0.06},
+        {"dimmed, during the content's fade", true, 0.3},
+        {"clear, 60 ms", false, 0.06},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.dimmed) dim();
+        auto button = std::make_shared<UIButton>(CGRectMake(100, 300, 175, 60));
+        root->addSubview(button);
+        int opened = 0;
+        button->addAction(
+            [&](UIControl&) {
+                ++opened;
+                popup->showInView(root.get());
+            },
+            UIControlEventTouchUpInside);
+        uitest::tap(*button);
+        testenv::advance(c.gap);
+        UIView* second = uitest::tap(*button);
+        EXPECT_EQ(second, popup.get()) << "the popup takes the tap from the moment it is shown";
+        EXPECT_EQ(opened, 1);
+        testenv::advance(1);
+        EXPECT_TRUE(onScreen()) << "the second tap does not close what the first opened";
+
+        // Once it has appeared, a tap on the backdrop closes it as before.
+        uitest::tapAt(*popup, CGPointMake(10, 10));
+        testenv::advance(1);
+        EXPECT_FALSE(onScreen());
+        EXPECT_EQ(opened, 1);
+    }
 }
 
 TEST_F(KQPopupViewTest, CustomContentAnimationGetsEveryStageInOrder) {

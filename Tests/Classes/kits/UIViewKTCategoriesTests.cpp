@@ -180,6 +180,34 @@ TEST(ProgressHudLHHud, BusyHudTurnsIntoTheErrorMessage) {
     EXPECT_NEAR(*e.duration(), 4.5, 1e-9);
 }
 
+// A screen that keeps its busy HUD in one slot and sends again before the
+// first answer: the first HUD must not stay over the screen for good, and a
+// failure message already in the slot runs its course.
+TEST(ProgressHudLHHud, ReplacingTheHudOfASlotTakesTheBusyOneDown) {
+    auto view = std::make_shared<UIView>(CGRectMake(0, 0, 375, 667));
+    std::shared_ptr<ProgressHud> slot;
+    auto first = replaceHud(slot, "请求中", view);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(slot, first);
+    auto second = replaceHud(slot, "请求中", view);
+    EXPECT_EQ(slot, second);
+    EXPECT_FALSE(first->isShown());
+    EXPECT_EQ(first->superview(), nullptr) << "the first busy HUD left the view";
+    EXPECT_EQ(ProgressHud::HUDForView(*view), second);
+
+    // The answer turns the HUD into a message; a request sent meanwhile
+    // shows its own HUD and the message still hides on time.
+    hideWithError(slot, "加菜失败");
+    auto message = slot;
+    auto third = replaceHud(slot, "请求中", view);
+    EXPECT_TRUE(message->isShown());
+    testenv::advance(1.5 + ProgressHud::kFadeDuration);
+    EXPECT_EQ(message->superview(), nullptr);
+    EXPECT_EQ(ProgressHud::HUDForView(*view), third);
+    third->hide(false);
+    EXPECT_EQ(ProgressHud::HUDForView(*view), nullptr);
+}
+
 class CodeScreen : public MCBaseVC {
 public:
     void viewDidLoad() override {

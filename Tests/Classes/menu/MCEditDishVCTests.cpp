@@ -19,11 +19,17 @@
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Qt/QtViewHost.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIImagePickerController.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
 
+#include <QTest>
+#include <QWindow>
+
 #include <cmath>
+#include <functional>
 #include <map>
 #include <regex>
 
@@ -781,6 +787,78 @@ TEST_F(EditDishTest, AnUpdateReturnsOneScreenWhenItsTargetIsGoneAndShowsTheServe
     EXPECT_EQ(uitest::hudTexts().back(), "更新菜品成功");
     EXPECT_EQ(nav->topViewController(), middle);
     EXPECT_EQ(posts.size(), 1u);
+}
+
+// A double click on 保存 through the program's window (the second press as
+// Qt's double click, or two clicks 60 ms apart): the picture is uploaded and
+// the dish sent once, the editor goes back one screen, and the HUD goes away.
+TEST_F(EditDishTest, TwoClicksOnSaveSendTheDishOnce) {
+    struct Case {
+        const char* name;
+        bool update;
+        std::function<void(QWindow*, QPoint)> click;
+    };
+    const auto doubleClick = [](QWindow* w, QPoint at) { QTest::mouseDClick(w, Qt::LeftButton, {}, at); };
+    const auto twoClicks = [](QWindow* w, QPoint at) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        testenv::advance(0.06);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    };
+    const std::vector<Case> cases = {
+        {"new dish, double click", false, doubleClick},
+        {"new dish, two clicks 60 ms apart", false, twoClicks},
+        {"stored dish, double click", true, doubleClick},
+        {"stored dish, two clicks 60 ms apart", true, twoClicks},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        auto middle = std::make_shared<MCBaseVC>();
+        push(middle);
+        std::shared_ptr<MCEditDishVC> vc;
+        if (c.update) {
+            auto dish = dishNamed(reloadMenu(), "荔枝肉");
+            ASSERT_TRUE(dish);
+            vc = open(dish);
+            typeInto(*header(*vc).dishPriceEditor(), std::to_string(30 + round));
+        } else {
+            vc = open(nullptr);
+            typeInto(*header(*vc).dishNameEditor(), "蒜蓉生蚝" + std::to_string(round));
+            typeInto(*header(*vc).dishPriceEditor(), "25");
+            tapRow(*vc, 0, 1);
+            auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+            ASSERT_TRUE(chooser);
+            chooser->finishChoose(chooser, {category("G02", "热菜")});
+            settle();
+        }
+        pickPicture(*vc);
+        ASSERT_EQ(nav->topViewController(), vc);
+
+        {
+            QtViewHost host;
+            host.setFollowsKeyWindow(true);
+            host.show();
+            host.syncNow();
+            ASSERT_NE(host.windowHandle(), nullptr);
+            const auto& bar = nav->navigationBar()->rightViews();
+            ASSERT_FALSE(bar.empty());
+            const CGPoint at = uitest::rootPoint(*bar.front());
+            c.click(host.windowHandle(), QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+        }
+        settle();
+
+        EXPECT_EQ(sim->requestsTo("/web/catering/uploadFile.action").size(), 1u);
+        EXPECT_EQ(sim->requestsTo(c.update ? "/order/updateDish.action" : "/order/addDish.action").size(), 1u);
+        EXPECT_EQ(uitest::hudTexts().back(), c.update ? "更新菜品成功" : "添加菜品成功");
+        EXPECT_EQ(nav->topViewController(), middle) << "one screen back";
+        for (const auto& entry : ProgressHud::log()) EXPECT_TRUE(entry->hiddenAt) << "still up: " << entry->text;
+        EXPECT_EQ(ProgressHud::HUDForView(*nav->view()), nullptr);
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 // ---- the picture ------------------------------------------------------------------------

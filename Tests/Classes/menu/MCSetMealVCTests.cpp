@@ -11,8 +11,13 @@
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Qt/QtViewHost.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
+
+#include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -230,6 +235,36 @@ TEST_F(SetMealTest, AnEditedSetMealLoadsItsHeaderAndMembersAndIsUpdatedWithANoti
     // The stored picture stayed.
     auto again = openEditor("M036");
     EXPECT_EQ(again->menuDishFromNet()->saveDishPic, "dish/M036.jpg");
+}
+
+// A double click on 保存 through the program's window updates the set meal
+// once and goes back one screen; the HUD goes away.
+TEST_F(SetMealTest, ADoubleClickOnSaveUpdatesTheSetMealOnce) {
+    auto middle = std::make_shared<MCBaseVC>();
+    push(middle);
+    auto vc = openEditor("M036");
+    ASSERT_EQ(vc->addMenuDish().size(), 3u);
+    typeInto(*vc->header()->dishPriceEditor(), "88");
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+    {
+        QtViewHost host;
+        host.setFollowsKeyWindow(true);
+        host.show();
+        host.syncNow();
+        ASSERT_NE(host.windowHandle(), nullptr);
+        const auto& bar = nav->navigationBar()->rightViews();
+        ASSERT_FALSE(bar.empty());
+        const CGPoint at = uitest::rootPoint(*bar.front());
+        QTest::mouseDClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+    }
+    settle();
+    EXPECT_EQ(sim->requestsTo("/order/updateDish.action").size(), 1u);
+    EXPECT_EQ(uitest::hudTexts().back(), "更新套餐成功");
+    EXPECT_EQ(posts.size(), 1u);
+    EXPECT_EQ(nav->topViewController(), middle) << "one screen back";
+    for (const auto& entry : ProgressHud::log()) EXPECT_TRUE(entry->hiddenAt) << "still up: " << entry->text;
+    EXPECT_EQ(ProgressHud::HUDForView(*nav->view()), nullptr);
 }
 
 TEST_F(SetMealTest, AnEditedSetMealLeftWithoutMembersStillOffersTheChooseButton) {

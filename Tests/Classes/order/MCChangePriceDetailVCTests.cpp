@@ -306,6 +306,7 @@ TEST_F(MCChangePriceDetailVCTest, RefusedAmountsSendNothing) {
         uitest::tap(*screen->sureBtn());
         EXPECT_EQ(uitest::hudTexts(), std::vector<std::string>{"请输入价格!"}) << text;
         EXPECT_EQ(nav->topViewController(), screen) << text;
+        testenv::advance(1.2); // the message covers the screen until it hides
     }
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(grantsSent().empty());

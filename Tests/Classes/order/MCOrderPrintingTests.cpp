@@ -701,6 +701,7 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
     EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u);
     ASSERT_NO_FATAL_FAILURE(choose(detail->printChooseVCIfMade(), "打印全部"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2); // the print's message covers the screen until it hides
     ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     const auto prints = sim->requestsTo(kCloudPrint);
@@ -717,6 +718,7 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
     // A reload that fails prints nothing.
     sim->overridePath(kDetail, {{"returnCode", "01"}});
     sim->clearRequests();
+    testenv::advance(2); // the print's message covers the screen until it hides
     ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(hudShown("获取数据失败，请稍候再试..."));
@@ -773,6 +775,7 @@ TEST_F(DetailPrintingTest, PrinterTestNeverMarksAndSendsTestprintToTheCloudTermi
     setCloudTerminal(std::string("R7-前台"));
     ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2); // the print's message covers the screen until it hides
     ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     const auto prints = sim->requestsTo(kCloudPrint);

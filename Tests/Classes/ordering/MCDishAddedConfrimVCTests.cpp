@@ -6,9 +6,14 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +103,45 @@ protected:
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
+    }
+
+    // Two clicks of the mouse on 提交订单 through the program's window, as
+    // the window system delivers them: a double click (the second press
+    // comes as Qt's double click), or two single clicks 60 ms apart.
+    struct TwoClicks {
+        const char* name;
+        std::function<void(QWindow*, QPoint)> click;
+    };
+    static std::vector<TwoClicks> twoClicks() {
+        return {
+            {"double click", [](QWindow* w, QPoint at) { QTest::mouseDClick(w, Qt::LeftButton, {}, at); }},
+            {"two clicks 60 ms apart",
+             [](QWindow* w, QPoint at) {
+                 QTest::mouseClick(w, Qt::LeftButton, {}, at);
+                 testenv::advance(0.06);
+                 QTest::mouseClick(w, Qt::LeftButton, {}, at);
+             }},
+        };
+    }
+    void clickTwiceOnSubmit(const TwoClicks& how) {
+        QtViewHost host;
+        host.setFollowsKeyWindow(true);
+        host.show();
+        host.syncNow();
+        ASSERT_NE(host.windowHandle(), nullptr);
+        const CGPoint at = uitest::rootPoint(*confirm->submitBtn());
+        how.click(host.windowHandle(), QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+    }
+    // Every HUD shown has been hidden, and none is left in the window.
+    void expectNoHudLeft() {
+        for (const auto& entry : ProgressHud::log())
+            EXPECT_TRUE(entry->hiddenAt) << "still up: " << entry->text;
+        std::function<int(const UIView&)> count = [&](const UIView& v) {
+            int n = dynamic_cast<const ProgressHud*>(&v) ? 1 : 0;
+            for (const auto& sub : v.subviews()) n += count(*sub);
+            return n;
+        };
+        EXPECT_EQ(count(*window), 0);
     }
 
     std::shared_ptr<MCDishAddedConfrimVC> confirm;
@@ -367,9 +411,24 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderRepliesShowTheirTexts) {
 
 class MCDishAddedConfrimAddDishesTest : public MCDishAddedConfrimVCTest {
 protected:
+    static constexpr const char* kAddPath = "/helpdesk/order/addDishToOrderByEnt.action";
+
     // Adds one 海蛎煎 to the simulator's running order 201612140002 from a menu
     // pushed above the given screens.
     void addToRunningOrder(const std::vector<std::string>& stack, const Json& override) {
+        openForRunningOrder(stack);
+        if (HasFatalFailure()) return;
+        if (!override.is_null()) sim->overridePath(kAddPath, override);
+        submitAndWait();
+        const Json form = lastForm(kAddPath);
+        ASSERT_TRUE(form.is_object());
+        EXPECT_EQ(form["orderId"], "201612140002");
+        EXPECT_EQ(form["remark"], "");
+        EXPECT_EQ(Json::parse(form["dishList"].get<std::string>())[0]["dishId"], "D002");
+    }
+    // The confirmation of one 海蛎煎 for the running order 201612140002, from
+    // a menu pushed above the given screens.
+    void openForRunningOrder(const std::vector<std::string>& stack) {
         std::shared_ptr<MCOrderInfo> order;
         MCOrderManager::sharedInstance()->orderDetailWithId(
             std::string("201612140002"), [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
@@ -384,13 +443,6 @@ protected:
         EXPECT_EQ(menu->title(), std::optional<std::string>("加菜"));
         tapDish("闽南小吃", "D002");
         openConfirmation();
-        if (!override.is_null()) sim->overridePath("/helpdesk/order/addDishToOrderByEnt.action", override);
-        submitAndWait();
-        const Json form = lastForm("/helpdesk/order/addDishToOrderByEnt.action");
-        ASSERT_TRUE(form.is_object());
-        EXPECT_EQ(form["orderId"], "201612140002");
-        EXPECT_EQ(form["remark"], "");
-        EXPECT_EQ(Json::parse(form["dishList"].get<std::string>())[0]["dishId"], "D002");
     }
 };
 
@@ -418,6 +470,64 @@ TEST_F(MCDishAddedConfrimAddDishesTest, SuccessWithoutDetailPopsToTheLastOrderLi
     EXPECT_TRUE(hudShown("加菜成功"));
     EXPECT_EQ(nav->viewControllers().size(), 4u);
     EXPECT_EQ(nav->topViewController()->className(), "MCOrderIndexVC");
+}
+
+// A double click on 提交订单 of added dishes: one request, and the screen
+// takes the next submit after a refusal; no HUD is left over the order detail.
+TEST_F(MCDishAddedConfrimAddDishesTest, TwoClicksOnSubmitAddTheDishesOnceAndLeaveNoHud) {
+    for (const auto& how : twoClicks()) {
+        SCOPED_TRACE(how.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        openForRunningOrder({"MCOrderIndexVC", "MCOrderDetailVC"});
+        ASSERT_FALSE(HasFatalFailure());
+
+        sim->overridePath(kAddPath, {{"returnCode", "03"}});
+        clickTwiceOnSubmit(how);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+        EXPECT_EQ(uitest::lastHudText(), "加菜失败，请稍候再试...");
+        EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
+
+        sim->clearOverride(kAddPath);
+        clickTwiceOnSubmit(how);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u);
+        EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+        expectNoHudLeft();
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+    }
+}
+
+// A double click on 提交订单 of a new order places one order, opens the
+// order-placed page once and leaves no HUD over it.
+TEST_F(MCDishAddedConfrimVCTest, TwoClicksOnSubmitPlaceOneOrderAndLeaveNoHud) {
+    auto desk = std::make_shared<MCSimpleMerchantInfo>();
+    desk->deskId = "D203";
+    desk->deskNumber = "3";
+    desk->deskType = "2";
+    for (const auto& how : twoClicks()) {
+        SCOPED_TRACE(how.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); });
+        tapDish("闽南小吃", "D002");
+        openConfirmation();
+        clickTwiceOnSubmit(how);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+        EXPECT_EQ(sim->requestsTo("/order/submitOrderByEnt.action").size(), 1u);
+        ASSERT_TRUE(top<MCPlaceOrderSuccessVC>());
+        EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, confirmation, one placed page";
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        expectNoHudLeft();
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+    }
 }
 
 class FakeSetMealEditor : public MCBaseVC, public MCSetMealMembersReceiver {

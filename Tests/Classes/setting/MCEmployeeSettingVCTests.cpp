@@ -262,6 +262,7 @@ TEST_F(EmployeeSettingTest, NewOrderSwitchSavesOrComesBack) {
     EXPECT_TRUE(cell(*vc, title)->swithView()->isOn()) << "back to the stored state";
     EXPECT_TRUE(MCAccount::currentAccount()->isRemindMeNewOrderArrive);
 
+    testenv::advance(2); // the message covers the screen until it hides
     uitest::tap(*cell(*vc, title)->swithView());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_FALSE(cell(*vc, title)->swithView()->isOn());

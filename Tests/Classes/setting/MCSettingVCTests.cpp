@@ -273,6 +273,7 @@ TEST_F(SettingTest, NewOrderSwitchSavesOrComesBack) {
     EXPECT_TRUE(cell(*vc, title)->swithView()->isOn());
     EXPECT_TRUE(MCAccount::currentAccount()->isRemindMeNewOrderArrive);
 
+    testenv::advance(2); // the message covers the screen until it hides
     uitest::tap(*cell(*vc, title)->swithView());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(sim->requestsTo("/order/updateSendMsgSwitch.action").back()["params"]["sendMsgSwitch"], "1");

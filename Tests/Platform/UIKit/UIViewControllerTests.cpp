@@ -193,4 +193,33 @@ TEST(ProgressHudShow, CoversTheViewAndTakesItsTouches) {
     EXPECT_FALSE(ProgressHud::hideHUDForView(*view, false));
 }
 
+// The second tap of a double click comes while the HUD the first one showed
+// is still fading in: the HUD takes it, so the button under it is not pressed
+// again; once the HUD hides, the button takes taps again.
+TEST(ProgressHudShow, TakesTouchesFromTheMomentItIsShown) {
+    auto view = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+    auto button = std::make_shared<UIButton>(CGRectMake(200, 420, 120, 60));
+    view->addSubview(button);
+    int pressed = 0;
+    std::shared_ptr<ProgressHud> hud;
+    button->addAction(
+        [&](UIControl&) {
+            ++pressed;
+            hud = ProgressHud::showHUDAddedTo(view, true);
+            hud->removeFromSuperViewOnHide = true;
+        },
+        UIControlEventTouchUpInside);
+    uitest::tap(*button);
+    ASSERT_EQ(pressed, 1);
+    for (double gap : {0.0, 0.01, 0.06, 0.2}) {
+        SCOPED_TRACE(gap);
+        testenv::advance(gap);
+        EXPECT_EQ(uitest::tap(*button), hud.get());
+    }
+    EXPECT_EQ(pressed, 1);
+    hud->hide(true);
+    EXPECT_EQ(uitest::tap(*button), button.get()) << "a hiding HUD no longer blocks";
+    EXPECT_EQ(pressed, 2);
+}
+
 } // namespace
