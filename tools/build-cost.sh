@@ -8,6 +8,7 @@
 #   tools/build-cost.sh [COMMIT]
 #   BUILD_COST_DIR=/tmp/x   where the clone goes (default: a new temporary folder)
 #   BUILD_COST_CACHE=1      keep the compiler cache on (to measure a warm run)
+#   BUILD_COST_FROM=asan-build  start at that step (the ones before it are not run)
 #   taskset -c 0,1 tools/build-cost.sh   as on a two-core CI machine
 #
 # Dependencies are installed before the clock starts (tools/install-deps.sh).
@@ -25,8 +26,11 @@ bash tools/install-deps.sh
 
 total_wall=0 total_cpu=0
 # step NAME COMMAND...: runs the command, its output to $dir/NAME.log.
+from=${BUILD_COST_FROM:-build}
 step() {
   local name=$1; shift
+  if [ -n "$from" ] && [ "$name" != "$from" ]; then return 0; fi
+  from=""
   local t0 c0 c1 t1
   t0=$(date +%s.%N)
   c0=$(cpu_of_children)
