@@ -14,7 +14,7 @@ fi
 tools/install-deps.sh
 source tools/build-env.sh
 log=$(mktemp)
-[ -f build/build.ninja ] || echo "building into build/: a first build takes about 25 minutes on two cores (less with more); later ones only what changed"
+[ -f build/build.ninja ] || echo "building into build/: a first build takes about 20 minutes on two cores (less with more, a few with the compiler cache filled); later ones only what changed"
 if ! tools/build.sh 2>&1 | tee "$log" | mc_build_progress build; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
