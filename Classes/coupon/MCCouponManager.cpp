@@ -131,13 +131,19 @@ MCCouponManager::Operation MCCouponManager::getReturnCouponRecord(const GetRetur
 // ---- the stored activity -------------------------------------------------------
 
 void MCCouponManager::refreshReturnCouponActivity(std::function<void(const std::string& code)> done) {
+    refreshReturnCouponActivityReportingRules([done](const std::string& code, bool) {
+        if (done) done(code);
+    });
+}
+
+void MCCouponManager::refreshReturnCouponActivityReportingRules(ActivityRefreshCallback done) {
     if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
     std::weak_ptr<MCCouponManager> weak = shared_from_this();
     getReturnCouponActivityInfoWithCallback([weak, done](const std::shared_ptr<MCReturnCouponInfo>& activity,
                                                          const std::string& code) {
         auto self = weak.lock();
         if (!self || !isMCHttpSucces(code) || !activity) {
-            if (done) done(code);
+            if (done) done(code, false);
             return;
         }
         auto db = MCDBManager::sharedInstance();
@@ -148,10 +154,11 @@ void MCCouponManager::refreshReturnCouponActivity(std::function<void(const std::
             defaults->synchronize();
             self->getReturnCouponActivityInfoDefaultWithCallback(
                 [done, code](const std::shared_ptr<MCReturnCouponInfo>& fallback, const std::string& defaultCode) {
-                    if (isMCHttpSucces(defaultCode) && fallback)
+                    const bool stored = isMCHttpSucces(defaultCode) && fallback;
+                    if (stored)
                         MCDBManager::sharedInstance()->deleteAndInsertCouponRules(fallback->rules.value_or(
                             std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
-                    if (done) done(code);
+                    if (done) done(code, stored);
                 });
             return;
         }
@@ -161,7 +168,7 @@ void MCCouponManager::refreshReturnCouponActivity(std::function<void(const std::
             defaults->removeObjectForKey(kMCActivityStatusKey);
         defaults->synchronize();
         db->deleteAndInsertCouponRules(activity->rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
-        if (done) done(code);
+        if (done) done(code, true);
     });
 }
 

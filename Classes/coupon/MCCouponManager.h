@@ -103,6 +103,12 @@ public:
     // once everything is stored; nothing is stored on another code. Nothing
     // happens without a session.
     void refreshReturnCouponActivity(std::function<void(const std::string& code)> done = nullptr);
+    // The same refresh; `stored` tells whether rules were stored for the
+    // screens to read back: the activity's own, or for status "0" the default
+    // activity's (false when the default was not answered "00", or when
+    // nothing was stored at all).
+    using ActivityRefreshCallback = std::function<void(const std::string& code, bool stored)>;
+    void refreshReturnCouponActivityReportingRules(ActivityRefreshCallback done);
 
     // ---- the download ------------------------------------------------------
     // With reset: stop, then page counter 0. Then start the timer unless one

@@ -6,8 +6,40 @@
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// The name's left margin: side dishes are indented.
+double nameMarginFor(const MCMerchantMenuDish& dish) { return isSideDish(dish) ? 30 : 15; }
+
+// The name's width in a row of that width: what is left of the buttons.
+double nameWidthFor(double rowWidth, double margin) { return std::max(0.0, rowWidth - 205 - margin + 15); }
+
+// The price takes a 22-pt strip 4 pt above the row's bottom; the name's
+// label runs from 4 pt below the top 6 pt into that strip, its text centred
+// in it. At 56 pt that is one line of name with air around it.
+constexpr double kNameTop = 4;
+constexpr double kPriceHeight = 22;
+constexpr double kPriceBottom = 4;
+constexpr double kNameIntoPrice = 6;
+// A name of more lines makes the row its height plus 36 pt: its label gets
+// 6 pt above and below the text, which ends where the price's strip begins.
+constexpr double kAroundTallName = 36;
+
 } // namespace
+
+double MCDishAddedCell::heightForDish(const std::shared_ptr<MCMerchantMenuDish>& dish, double rowWidth) {
+    if (!dish) return kMinHeight;
+    // Measured as the row's own label lays the name out.
+    UILabel measure;
+    measure.setNumberOfLines(0);
+    measure.setAttributedText(dish->formatAttributeDishName());
+    const double width = nameWidthFor(rowWidth, nameMarginFor(*dish));
+    const double name = measure.sizeThatFits(CGSizeMake(width, 0)).height;
+    return std::max(kMinHeight, std::ceil(name) + kAroundTallName);
+}
 
 MCDishAddedCell::MCDishAddedCell() : UITableViewCell(UITableViewCellStyle::Default, kReuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
@@ -52,7 +84,7 @@ void MCDishAddedCell::setDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
 
     if (isSideDish(*dish)) {
         hasSubDishFlag_->setHidden(true);
-        dishNameLabelMargin_ = 30;
+        dishNameLabelMargin_ = nameMarginFor(*dish);
         // The line under the last counted side dish of the parent line only.
         bool last = false;
         if (auto parent = dish->parentDish.lock(); parent && parent->auxiliary) {
@@ -73,7 +105,7 @@ void MCDishAddedCell::setDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
         const bool hasSides = dish->subDishCount() > 0;
         hasSubDishFlag_->setHidden(!hasSides);
         underLineLeftMargin_ = hasSides ? 0 : 15;
-        dishNameLabelMargin_ = 15;
+        dishNameLabelMargin_ = nameMarginFor(*dish);
         minusBtn_->setImage(UIImage::imageNamed("dish_minus"), UIControlStateNormal);
         minusBtn_->setImage(UIImage::imageNamed("dish_minus_highlight"), UIControlStateHighlighted);
         addBtn_->setImage(UIImage::imageNamed("plus_normal"), UIControlStateNormal);
@@ -124,8 +156,9 @@ void MCDishAddedCell::layoutSubviews() {
     count_->setFrame(CGRectMake(w - 74, 0, 30, h));
     minusBtn_->setFrame(CGRectMake(w - 118, (h - 44) / 2, 44, 44));
     editBtn_->setFrame(CGRectMake(w - 162, (h - 44) / 2, 44, 44));
-    const double nameWidth = std::max(0.0, w - 205 - dishNameLabelMargin_ + 15);
-    dishName_->setFrame(CGRectMake(dishNameLabelMargin_, 4, nameWidth, h / 2 + 4));
-    price_->setFrame(CGRectMake(dishNameLabelMargin_, h / 2 + 2, nameWidth, h / 2 - 6));
+    const double nameWidth = nameWidthFor(w, dishNameLabelMargin_);
+    const double priceTop = h - kPriceBottom - kPriceHeight;
+    dishName_->setFrame(CGRectMake(dishNameLabelMargin_, kNameTop, nameWidth, std::max(0.0, priceTop + kNameIntoPrice - kNameTop)));
+    price_->setFrame(CGRectMake(dishNameLabelMargin_, priceTop, nameWidth, kPriceHeight));
     underLine_->setFrame(CGRectMake(underLineLeftMargin_, h - 0.5, w - underLineLeftMargin_, 0.5));
 }

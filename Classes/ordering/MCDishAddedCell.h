@@ -2,7 +2,9 @@
 // A row of the added-dishes confirmation: a cart line (name with its
 // combination, price per unit, minus, count, plus, and the edit button when
 // the dish has something to choose) or one of a line's side dishes, indented
-// on a grey background. The buttons go to the delegate.
+// on a grey background. The buttons go to the delegate. A row is 56 pt high,
+// or higher when the name with its combination wraps to more lines than fit:
+// the name takes the lines it needs, the price stays on one line below it.
 
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIButton.h"
@@ -25,6 +27,10 @@ public:
 class MCDishAddedCell : public UITableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MCDishAddedCell";
+    static constexpr double kMinHeight = 56;
+
+    // The height of the record's row in a table of that width.
+    static double heightForDish(const std::shared_ptr<MCMerchantMenuDish>& dish, double rowWidth);
 
     MCDishAddedCell();
 

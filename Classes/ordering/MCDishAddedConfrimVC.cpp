@@ -186,6 +186,12 @@ NSInteger MCDishAddedConfrimVC::numberOfRowsInSection(UITableView&, NSInteger se
     return group ? static_cast<NSInteger>(group->items.size()) : 0;
 }
 
+std::optional<double> MCDishAddedConfrimVC::heightForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    auto group = groupAt(dataSouce(), path.section);
+    if (!group || path.row < 0 || path.row >= static_cast<NSInteger>(group->items.size())) return kRowHeight;
+    return MCDishAddedCell::heightForDish(dishOf(group->items[static_cast<std::size_t>(path.row)]), table.bounds().size.width);
+}
+
 std::shared_ptr<UITableViewCell> MCDishAddedConfrimVC::cellForRowAtIndexPath(UITableView& table,
                                                                              const NSIndexPath& path) {
     auto cell = std::dynamic_pointer_cast<MCDishAddedCell>(

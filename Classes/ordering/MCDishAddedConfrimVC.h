@@ -87,6 +87,8 @@ public:
     NSInteger numberOfRowsInSection(UITableView&, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) override {}
+    // Each row as high as its name needs (MCDishAddedCell::heightForDish).
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
 
 private:
     bool isSetMeal() const { return type == std::optional<std::string>("setmeal"); }

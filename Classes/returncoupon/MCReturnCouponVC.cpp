@@ -22,13 +22,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-MCReturnCouponVC::Rules orEmpty(const std::shared_ptr<MCReturnCouponInfo>& activity) {
-    return activity && activity->rules ? *activity->rules : MCReturnCouponVC::Rules{};
-}
-} // namespace
-
 void MCReturnCouponVC::registerStoryboard() {
     auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
     if (sb->hasViewController(kStoryboardIdentifier)) return;
@@ -117,8 +110,10 @@ void MCReturnCouponVC::setNavigation() {
 
 void MCReturnCouponVC::initData() {
     std::weak_ptr<MCReturnCouponVC> weak = strongSelf();
-    // What was stored, read back and laid out (when the screen is still there).
-    auto readBack = [weak] {
+    // The activity is refreshed and stored as everywhere else; what was
+    // stored is read back and laid out (when the screen is still there).
+    MCCouponManager::sharedInstance()->refreshReturnCouponActivityReportingRules([weak](const std::string&, bool stored) {
+        if (!stored) return;
         MCDBManager::sharedInstance()->getAllReturnRules([weak](Rules rules) {
             auto self = weak.lock();
             if (!self) return;
@@ -128,32 +123,7 @@ void MCReturnCouponVC::initData() {
             ++self->layouts_;
             self->setIsOpenView(status, rules);
         });
-    };
-    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-        [readBack](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
-            if (!isMCHttpSucces(code) || !activity) return;
-            auto db = MCDBManager::sharedInstance();
-            db->deleteAndInsertCouponInfo(activity);
-            auto defaults = NSUserDefaults::standardUserDefaults();
-            if (activity->status == "0") {
-                defaults->setString("0", kMCActivityStatusKey);
-                defaults->synchronize();
-                MCCouponManager::sharedInstance()->getReturnCouponActivityInfoDefaultWithCallback(
-                    [readBack](const std::shared_ptr<MCReturnCouponInfo>& fallback, const std::string& defaultCode) {
-                        if (!isMCHttpSucces(defaultCode) || !fallback) return;
-                        MCDBManager::sharedInstance()->deleteAndInsertCouponRules(orEmpty(fallback));
-                        readBack();
-                    });
-                return;
-            }
-            if (activity->status)
-                defaults->setString(*activity->status, kMCActivityStatusKey);
-            else
-                defaults->removeObjectForKey(kMCActivityStatusKey);
-            defaults->synchronize();
-            db->deleteAndInsertCouponRules(orEmpty(activity));
-            readBack();
-        });
+    });
 }
 
 // ---- layout ----------------------------------------------------------------

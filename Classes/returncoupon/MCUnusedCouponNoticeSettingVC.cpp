@@ -13,7 +13,6 @@ std::shared_ptr<MCUnusedCouponNoticeSettingCellData> choice(const char* title, N
     auto data = std::make_shared<MCUnusedCouponNoticeSettingCellData>();
     data->title = title;
     data->remindScope = scope;
-    data->selected = true;
     return data;
 }
 
@@ -28,6 +27,8 @@ void MCUnusedCouponNoticeSettingVC::viewDidLoad() {
     dataSource_.clear();
     if (noticeType_ & 1) dataSource_.push_back(choice("3天内返券将要过期的客户", 1));
     if (noticeType_ & 2) dataSource_.push_back(choice("7天内返券将要过期的客户", 2));
+    // One choice is sent, so one is ticked: the first, until another is tapped.
+    if (!dataSource_.empty()) dataSource_.front()->selected = true;
     if (auto table = tableView_.lock()) table->reloadData();
 }
 

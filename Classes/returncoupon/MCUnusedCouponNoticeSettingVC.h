@@ -3,10 +3,11 @@
 // "returncoupon"): sends the holders of unused returned coupons an SMS
 // reminder. The list gives the bits of what it holds (noticeType): 1 offers
 // "3天内返券将要过期的客户" (scope 1), 2 offers "7天内返券将要过期的客户"
-// (scope 2). Every choice starts selected; a tap makes it the only one.
-// "发送" sends the first selected choice's scope: "发送成功！" and back to the
-// list, or "发送失败！" and the screen stays for another try. The server
-// skips diners reminded within the past week, as the footer says.
+// (scope 2). One choice is sent, so one is ticked: the first starts ticked
+// and a tap makes another the only one. "发送" sends the ticked choice's
+// scope: "发送成功！" and back to the list, or "发送失败！" and the screen
+// stays for another try. The server skips diners reminded within the past
+// week, as the footer says.
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCell.h"

@@ -286,10 +286,13 @@ void MCSettingVC::setupGroupData() {
     auto hours = KTSettingLabelItem::itemWithIcon(std::string("business_time_icon"), "营业时间");
     settingVCStyleTitle(*hours);
     styleLabel(*hours, 12, dimText);
-    hours->labelText = getBussinessTime();
     hours->option = withSelf([](MCSettingVC& s) { s.openBusinessTimePicker(); });
     rows.push_back(hours);
     timeItem = hours;
+    if (getBussinessTime().empty())
+        hours->labelText = std::string();
+    else
+        showBusinessHours(account->businessOpenTime, account->businessCloseTime);
 
     // The balance is asked for whether or not its row shows.
     std::shared_ptr<KTSettingLabelItem> balance;
@@ -329,11 +332,17 @@ void MCSettingVC::loadSettingData() {
     MCAccountManager::sharedInstance()->loadMerchantSettingInfo(
         [self](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
             if (code != "00" || !info) return;
-            if (auto row = self->timeItem.lock())
-                row->labelText = info->openTime.value_or("") + "-" + info->closeTime.value_or("");
+            self->showBusinessHours(info->openTime, info->closeTime);
             const bool on = info->deskSwitchStatus == std::optional<std::string>("1");
             if (auto row = self->tableChooseFlagItem.lock()) row->switchIsOn = on;
             auto account = MCAccount::currentAccount();
+            // The store's hours, when it gave both, are the record's from now
+            // on; a reply without them leaves the record's alone.
+            const auto given = [](const std::optional<std::string>& t) { return t && !t->empty(); };
+            if (given(info->openTime) && given(info->closeTime)) {
+                account->businessOpenTime = info->openTime;
+                account->businessCloseTime = info->closeTime;
+            }
             account->isDistinguishTable = on;
             account->save();
             self->reloadTable();
@@ -398,11 +407,17 @@ std::shared_ptr<MCDatePicker> MCSettingVC::myDatePicker() {
     return myDatePicker_;
 }
 
+void MCSettingVC::showBusinessHours(const std::optional<std::string>& open, const std::optional<std::string>& close) {
+    shownOpenTime_ = open;
+    shownCloseTime_ = close;
+    if (auto row = timeItem.lock()) row->labelText = open.value_or("") + "-" + close.value_or("");
+}
+
 void MCSettingVC::openBusinessTimePicker() {
+    // What the row shows is what "确定" sends unless a wheel is turned.
     auto picker = myDatePicker();
-    const auto account = MCAccount::currentAccountForReading();
-    picker->startTime->setDate(timeOfDay(account->businessOpenTime, kDefaultOpenTime));
-    picker->endTime->setDate(timeOfDay(account->businessCloseTime, kDefaultCloseTime));
+    picker->startTime->setDate(timeOfDay(shownOpenTime_, kDefaultOpenTime));
+    picker->endTime->setDate(timeOfDay(shownCloseTime_, kDefaultCloseTime));
     picker->show();
 }
 
@@ -425,7 +440,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
             account->save();
             auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
             if (!self) return;
-            if (auto row = self->timeItem.lock()) row->labelText = open + "-" + close;
+            self->showBusinessHours(open, close);
             self->reloadTable();
         });
 }

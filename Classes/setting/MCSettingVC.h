@@ -6,6 +6,12 @@
 // store information; a footer with the hotline, the company switch, sign-out
 // and about. Accepted changes are saved into the account record.
 //
+// The business-hours row and the wheels of its picker read one pair of
+// hours: the account record's when the screen is built, then the store's
+// base settings when they arrive (which the record keeps when they hold
+// both), then what the server accepted. The wheels open on what the row
+// shows, 09:00 and 18:00 standing in for a time it does not show.
+//
 // The initial screen of the storyboard "Setting".
 
 #include "Classes/setting/MCDatePicker.h"
@@ -71,8 +77,13 @@ private:
     void loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item);
     void deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
     void openBusinessTimePicker();
+    // Puts the hours in the row ("open-close", a missing one as "") and keeps
+    // them for the wheels.
+    void showBusinessHours(const std::optional<std::string>& open, const std::optional<std::string>& close);
 
     std::shared_ptr<MCDatePicker> myDatePicker_;
+    // The business hours the row shows (nullopt: none).
+    std::optional<std::string> shownOpenTime_, shownCloseTime_;
     std::weak_ptr<UIButton> changeCompanyButton_, signOutButton_, aboutButton_, hotlineButton_;
     bool observing_ = false;
 };

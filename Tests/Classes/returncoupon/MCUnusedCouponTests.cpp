@@ -138,12 +138,18 @@ protected:
         testenv::advance(0.5);
         return std::dynamic_pointer_cast<MCUnusedCouponNoticeSettingVC>(nav->topViewController());
     }
+    // The rows on screen: title and whether the tick shows.
     static std::vector<std::pair<std::string, bool>> choices(MCUnusedCouponNoticeSettingVC& vc) {
         std::vector<std::pair<std::string, bool>> out;
         auto* table = vc.tableView();
+        table->layoutIfNeeded();
         for (NSInteger r = 0; r < table->numberOfRowsInSection(0); ++r) {
             auto cell = std::dynamic_pointer_cast<MCUnusedCouponNoticeSettingCell>(
-                vc.cellForRowAtIndexPath(*table, NSIndexPath::indexPathForRow(r, 0)));
+                table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+            if (!cell) {
+                ADD_FAILURE() << "row " << r << " is not on screen";
+                continue;
+            }
             out.emplace_back(cell->titleLabel()->text().value_or(""), !cell->selectedImage()->isHidden());
         }
         return out;
@@ -224,7 +230,7 @@ TEST_F(UnusedCouponTest, TheReminderButtonComesOnlyForCouponsExpiringWithinAWeek
         std::vector<std::pair<std::string, bool>> choices;
     };
     const std::vector<Case> cases = {
-        {{2, 6}, {{"3天内返券将要过期的客户", true}, {"7天内返券将要过期的客户", true}}},
+        {{2, 6}, {{"3天内返券将要过期的客户", true}, {"7天内返券将要过期的客户", false}}},
         {{6, 9}, {{"7天内返券将要过期的客户", true}}},
         {{3}, {{"3天内返券将要过期的客户", true}}},
     };
@@ -288,7 +294,8 @@ TEST_F(UnusedCouponTest, TheReminderSendsTheFirstChosenScope) {
     auto notice = openReminder(*vc);
     ASSERT_TRUE(notice);
     using C = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(choices(*notice), (C{{"3天内返券将要过期的客户", true}, {"7天内返券将要过期的客户", true}}));
+    // One scope is sent, so one choice is ticked: the first.
+    EXPECT_EQ(choices(*notice), (C{{"3天内返券将要过期的客户", true}, {"7天内返券将要过期的客户", false}}));
     auto* table = notice->tableView();
     EXPECT_TRUE(uitest::findViewWithText(*table->tableHeaderView(), "将给您选定的客户发送短信提醒他使用返券", false));
     EXPECT_TRUE(uitest::findViewWithText(*table->tableHeaderView(), "请选择要提醒的客户", false));
@@ -304,7 +311,10 @@ TEST_F(UnusedCouponTest, TheReminderSendsTheFirstChosenScope) {
     testenv::advance(2);
 
     // The tapped choice becomes the only one; sending it goes back to the list.
-    notice->didSelectRowAtIndexPath(*table, NSIndexPath::indexPathForRow(1, 0));
+    table->layoutIfNeeded();
+    auto second = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+    ASSERT_TRUE(second);
+    uitest::tap(*second);
     EXPECT_EQ(choices(*notice), (C{{"3天内返券将要过期的客户", false}, {"7天内返券将要过期的客户", true}}));
     uitest::tap(*notice->sendButton());
     settle();
@@ -316,15 +326,15 @@ TEST_F(UnusedCouponTest, TheReminderSendsTheFirstChosenScope) {
     ASSERT_EQ(reminders.size(), 1u); // the failed one was not kept
     EXPECT_EQ(reminders[0], (Json{{"entId", "E1001"}, {"remindScope", "2"}}));
 
-    // Opened again (once the message has gone), every choice starts
-    // selected: the first one is sent.
+    // Opened again (once the message has gone), the first choice alone is
+    // ticked again, and it is what is sent.
     testenv::advance(2);
     notice = openReminder(*vc);
     ASSERT_TRUE(notice);
-    EXPECT_EQ(choices(*notice), (C{{"3天内返券将要过期的客户", true}, {"7天内返券将要过期的客户", true}}));
+    EXPECT_EQ(choices(*notice), (C{{"3天内返券将要过期的客户", true}, {"7天内返券将要过期的客户", false}}));
     uitest::tap(*notice->sendButton());
     settle();
-    EXPECT_EQ(paramsOf(kRemindPath, "remindScope").back(), "1");
+    EXPECT_EQ(paramsOf(kRemindPath, "remindScope"), (std::vector<std::string>{"1", "2", "1"}));
 }
 
 TEST_F(UnusedCouponTest, AReminderWithoutChoicesSendsNothing) {

@@ -150,7 +150,8 @@ TEST_F(SettingTest, RowsShowTheStoresSettingsHoursBalanceAndActivity) {
     EXPECT_EQ(label(*vc, "营业时间"), "09:00-22:00") << "from the store's base settings";
     EXPECT_TRUE(cell(*vc, "区分桌位")->swithView()->isOn());
     EXPECT_TRUE(MCAccount::currentAccount()->isDistinguishTable) << "the store's switch is kept";
-    EXPECT_FALSE(MCAccount::currentAccount()->businessOpenTime) << "the hours of the record are left alone";
+    EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, "09:00") << "the store's hours are kept in the record";
+    EXPECT_EQ(MCAccount::currentAccount()->businessCloseTime, "22:00");
     EXPECT_EQ(label(*vc, "账户余额"), "¥12,345.00");
     EXPECT_EQ(label(*vc, "打印机设置"), "未连接");
     EXPECT_EQ(label(*vc, "菜品管理"), "");
@@ -293,8 +294,8 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     testenv::advance(0.3);
     ASSERT_TRUE(picker->showing);
     NSDateFormatter hm("HH:mm");
-    EXPECT_EQ(hm.stringFromDate(picker->startTime->date()), "09:00") << "the record has no hours yet";
-    EXPECT_EQ(hm.stringFromDate(picker->endTime->date()), "18:00");
+    EXPECT_EQ(hm.stringFromDate(picker->startTime->date()), "09:00") << "the hours the row shows";
+    EXPECT_EQ(hm.stringFromDate(picker->endTime->date()), "22:00");
 
     // Refused: the label keeps its text and nothing is kept.
     sim->overridePath(kHoursPath, {{"returnCode", "99"}, {"times", 1}});
@@ -305,14 +306,15 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     ASSERT_TRUE(hudWithText("保存信息失败"));
     EXPECT_EQ(hudWithText("保存信息失败")->hideDelay, std::optional<double>(1.0));
     EXPECT_EQ(label(*vc, "营业时间"), "09:00-22:00");
-    EXPECT_FALSE(MCAccount::currentAccount()->businessOpenTime);
+    EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, "09:00") << "the store's, not the refused choice";
+    EXPECT_EQ(MCAccount::currentAccount()->businessCloseTime, "22:00");
     testenv::advance(1.5);
 
     // 22:00 to 02:00 goes out as chosen.
     uitest::tap(*cell(*vc, "营业时间"));
     testenv::advance(0.3);
     picker->startTime->pickerView()->scrollComponentByRows(0, 13);
-    picker->endTime->pickerView()->scrollComponentByRows(0, -16);
+    picker->endTime->pickerView()->scrollComponentByRows(0, -20);
     uitest::tap(*picker->okButton);
     EXPECT_TRUE(hudWithText("正在保存营业时间，请稍候..."));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -332,6 +334,78 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     testenv::advance(0.4);
     auto again = open();
     EXPECT_EQ(label(*again, "营业时间"), "22:00-02:00");
+}
+
+// The wheels open on the hours the row shows, whichever reply gave them, so
+// turning one wheel sends the other as the row showed it.
+TEST_F(SettingTest, WheelsOpenOnTheHoursTheRowShows) {
+    ASSERT_TRUE(loadStoreFunctions());
+    const Json storeHours = {{"returnCode", "00"},
+                             {"data", {{"deskSwitchStatus", "1"}, {"businessTime", {{"openTime", "10:30"}, {"closeTime", "21:30"}}}}}};
+    const Json withoutHours = {{"returnCode", "00"}, {"data", {{"deskSwitchStatus", "1"}}}};
+    const Json openingOnly = {{"returnCode", "00"},
+                              {"data", {{"deskSwitchStatus", "1"}, {"businessTime", {{"openTime", "07:30"}}}}}};
+    struct Case {
+        const char* name;
+        std::optional<Json> reply;                // nullopt: the simulator's own (E1001: 09:00-22:00)
+        std::optional<std::string> recordOpen, recordClose;
+        std::string row;                          // what the row shows
+        std::string wheels;                       // where the wheels open
+        Json sent;                                // after the closing wheel went one hour back
+        std::optional<std::string> keptOpen;      // the record's opening time once the screen loaded
+    };
+    const std::vector<Case> cases = {
+        {"the store's hours, a record without any", std::nullopt, std::nullopt, std::nullopt, "09:00-22:00", "09:00 22:00",
+         {{"openTime", "09:00"}, {"closeTime", "21:00"}}, "09:00"},
+        {"the store's hours over other hours of the record", storeHours, "08:00", "20:00", "10:30-21:30", "10:30 21:30",
+         {{"openTime", "10:30"}, {"closeTime", "20:30"}}, "10:30"},
+        {"a reply without hours", withoutHours, "08:00", "20:00", "-", "09:00 18:00",
+         {{"openTime", "09:00"}, {"closeTime", "17:00"}}, "08:00"},
+        {"a reply with the opening time only", openingOnly, "08:00", "20:00", "07:30-", "07:30 18:00",
+         {{"openTime", "07:30"}, {"closeTime", "17:00"}}, "08:00"},
+        {"the settings refused: the record's hours", Json{{"returnCode", "03"}}, "08:00", "20:00", "08:00-20:00",
+         "08:00 20:00", {{"openTime", "08:00"}, {"closeTime", "19:00"}}, "08:00"},
+        {"the settings refused, a record without hours", Json{{"returnCode", "03"}}, std::nullopt, std::nullopt, "",
+         "09:00 18:00", {{"openTime", "09:00"}, {"closeTime", "17:00"}}, std::nullopt},
+    };
+    NSDateFormatter hm("HH:mm");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto account = MCAccount::currentAccount();
+        account->businessOpenTime = c.recordOpen;
+        account->businessCloseTime = c.recordClose;
+        account->save();
+        if (c.reply)
+            sim->overridePath(kBaseInfoPath, {{"json", *c.reply}});
+        else
+            sim->clearOverride(kBaseInfoPath);
+        sim->clearRequests();
+        auto vc = open();
+        ASSERT_TRUE(vc);
+        EXPECT_EQ(label(*vc, "营业时间"), c.row);
+        EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, c.keptOpen);
+
+        uitest::tap(*cell(*vc, "营业时间"));
+        testenv::advance(0.3);
+        auto picker = vc->myDatePicker();
+        ASSERT_TRUE(picker->showing);
+        EXPECT_EQ(hm.stringFromDate(picker->startTime->date()) + " " + hm.stringFromDate(picker->endTime->date()), c.wheels);
+        picker->endTime->pickerView()->scrollComponentByRows(0, -1);
+        uitest::tap(*picker->okButton);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        ASSERT_EQ(sim->requestsTo(kHoursPath).size(), 1u);
+        EXPECT_EQ(sim->requestsTo(kHoursPath)[0]["params"], c.sent);
+        const std::string saved = c.sent["openTime"].get<std::string>() + "-" + c.sent["closeTime"].get<std::string>();
+        EXPECT_EQ(label(*vc, "营业时间"), saved);
+
+        // Opened again, the wheels stand on what was saved.
+        uitest::tap(*cell(*vc, "营业时间"));
+        testenv::advance(0.3);
+        EXPECT_EQ(hm.stringFromDate(picker->startTime->date()) + "-" + hm.stringFromDate(picker->endTime->date()), saved);
+        uitest::tapAt(*picker->coverBtn, CGPointMake(100, 40));
+        testenv::advance(0.4);
+    }
 }
 
 TEST_F(SettingTest, EachRowOpensItsScreen) {
