@@ -1,4 +1,6 @@
 # Sourced by tools/xvfb-signin-check.sh --hours, with the boss home open.
+# The picker opens on the hours the row shows; only the closing time turned
+# sends the opening time as shown; then 22:00-02:00 overnight.
 open_store_management
 click 187 417          # 营业时间
 sleep 1.2
@@ -20,15 +22,34 @@ turn() { # x rows (positive: later hours come up)
     rows=$(( rows - step ))
   done
 }
-turn 60 13      # 09 -> 22
-turn 247 -16    # 18 -> 02
+# The row shows the store's hours (E1001: 09:00-22:00) and the wheels open on
+# them: turning only the closing wheel must send the opening time the row showed.
+row=$(sim_state | jq -r '.stores["E1001"].settings.businessTime | "\(.openTime)-\(.closeTime)"')
+[ "$row" = "09:00-22:00" ] || { echo "FAIL: the store simulator starts with the business hours $row, not 09:00-22:00"; exit 1; }
+turn 247 -1     # 22 -> 21
 sleep 1
-shot 8-business-hours-turned
+shot 8-business-hours-closing-turned
+click 187 645          # 确定
+wait_answered /order/setBusinessTime.action '.params.openTime == "09:00" and .params.closeTime == "21:00"' || {
+  echo "FAIL: turning only the closing wheel did not send 09:00-21:00"
+  sim_requests | jq -c '.[] | select(.path == "/order/setBusinessTime.action") | [.params, .returnCode]'
+  exit 1
+}
+sleep 1.5
+shot 9-business-hours-closing-saved
+# Opened again, the wheels stand on 09:00 and 21:00; now overnight.
+click 187 417          # 营业时间
+sleep 1.2
+shot 10-business-hours-picker-again
+turn 60 13      # 09 -> 22
+turn 247 -19    # 21 -> 02
+sleep 1
+shot 11-business-hours-turned
 click 187 645          # 确定
 ok=""
 wait_answered /order/setBusinessTime.action '.params.openTime == "22:00" and .params.closeTime == "02:00"' && ok=1
 sleep 1.5
-shot 9-business-hours-saved
+shot 12-business-hours-saved
 if [ -z "$ok" ] || ! alive; then
   echo "FAIL: the business hours 22:00-02:00 were not saved from the wheels"
   sim_requests | jq -c '.[] | select(.path == "/order/setBusinessTime.action") | [.params, .returnCode]'
@@ -41,7 +62,7 @@ clear_requests
 click 352 42
 wait_answered /web/catering/getStoreBaseInfo.action || { echo "FAIL: the store management screen did not load again"; exit 1; }
 sleep 1.5
-shot 10-store-management-again
+shot 13-store-management-again
 hours=$(sim_state | jq -r '.stores["E1001"].settings.businessTime | "\(.openTime)-\(.closeTime)"')
 if [ "$hours" != "22:00-02:00" ]; then
   echo "FAIL: the store simulator keeps the business hours $hours"

@@ -42,9 +42,10 @@
 # With --effect first, it goes on from the boss home: "统计" opens the
 # statistics, its 返券 page is scrolled to its link rows and "效果统计" opens
 # the coupon effect; its unused-count button opens the unused returned
-# coupons, whose "短信提醒" opens the reminder, and "发送" sends it; passes
-# when the simulator took the reminder and the program went back to the list
-# (tools/xvfb-effect-check.sh).
+# coupons; their next page is loaded, so "短信提醒" offers both choices, the
+# first alone ticked; "发送" sends it (scope 1), and once more with the second
+# choice tapped (scope 2); passes when the simulator took each reminder as
+# shown and the program went back to the list (tools/xvfb-effect-check.sh).
 # With --hours first, it goes on from the boss home to the store management
 # screen and sets the business hours with the wheels
 # (tools/xvfb-businesshours-check.sh).
@@ -380,23 +381,51 @@ if [ -n "${SIGNIN_CHECK_EFFECT:-}" ]; then
   wait_answered /web/catering/getNotUsedReturnCouponList.action || { echo "FAIL: the unused coupons did not open"; exit 1; }
   sleep 1.5
   shot 8-unused-coupons
+  # The first page expires within 3 days; the next one, loaded by the button
+  # at the list's end, brings coupons of 4 to 7 days: the reminder offers both.
+  xdotool mousemove --window "$WID" 187 400
+  for _ in $(seq 40); do xdotool click 5; sleep 0.03; done
+  sleep 1
+  shot 8a-unused-coupons-end
+  click 187 ${LOAD_MORE_Y:-647}   # the load button under the last row
+  wait_answered /web/catering/getNotUsedReturnCouponList.action '.params.startIndex == "11"' \
+    || { echo "FAIL: the next page of unused coupons was not asked for"; show_requests; exit 1; }
+  sleep 1.5
+  shot 8b-unused-coupons-next-page
   click 335 42           # 短信提醒, at the right of the navigation bar
   sleep 1.5
-  shot 9-reminder
-  click 187 ${SEND_Y:-271}        # 发送 (below the one choice: the first page expires within 3 days)
+  shot 9-reminder        # two choices, only the first ticked
+  click 187 ${SEND_Y:-321}        # 发送, below the two choices, with no choice tapped
   ok=""
-  wait_answered /web/catering/remindReturnCouponEnd.action && ok=1
+  wait_answered /web/catering/remindReturnCouponEnd.action '.params.remindScope == "1"' && ok=1
   sleep ${SENT_SHOT_DELAY:-0.3}
   shot 10-reminder-sent
   sleep 1.5
   shot 11-back-to-the-list
   if [ -z "$ok" ]; then
-    echo "FAIL: the simulator took no reminder"
+    echo "FAIL: the simulator took no reminder of the first choice (remindScope 1)"
+    show_requests
+    exit 1
+  fi
+  # Again, the second choice tapped: it alone is ticked, and it is what is sent.
+  clear_requests
+  click 335 42           # 短信提醒
+  sleep 1.5
+  click 187 ${SECOND_CHOICE_Y:-224}   # 7天内返券将要过期的客户
+  sleep 0.8
+  shot 12-reminder-second-choice
+  click 187 ${SEND_Y:-321}
+  ok=""
+  wait_answered /web/catering/remindReturnCouponEnd.action '.params.remindScope == "2"' && ok=1
+  sleep 2
+  shot 13-back-to-the-list-again
+  if [ -z "$ok" ] || [ "$(sim_requests | jq '[.[] | select(.path == "/web/catering/remindReturnCouponEnd.action")] | length')" != 1 ]; then
+    echo "FAIL: the simulator did not take exactly one reminder of the second choice (remindScope 2)"
     show_requests
     exit 1
   fi
   alive || { echo "FAIL: the program ended"; exit 1; }
-  echo "PASS: the demo boss went from 统计 to the coupon effect, to the unused returned coupons, and sent a reminder"
+  echo "PASS: the demo boss went from 统计 to the coupon effect, to the unused returned coupons, and sent a reminder of the choice ticked at first (3 days), then of the one tapped (7 days)"
   exit 0
 fi
 

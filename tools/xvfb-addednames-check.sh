@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Long dish names in the added-dishes confirmation, walked on a virtual
+# screen: the store simulator's menu for this walk (through its override)
+# holds a dish with a long name and a choice of preparation, a short one, and
+# a dish whose side dish has a long name. The demo boss signs in with the
+# camera seeing the sticker of desk 3, touches 点菜, chooses the long dish
+# with its combination "整条加辣" on the attribute sheet, the short dish, and
+# the dish with its long side dish on the side-dish chooser, and opens 已选菜品
+# from 选好了. Passes when the rows' dividing lines in the picture show the
+# long names' rows taller than 56 points and the short one 56 points high,
+# and 提交订单 sends the three lines. With an argument, screenshots (PNG) go
+# into that folder; look at them: each name must show whole.
+#
+# Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run, xdotool,
+# curl, jq, xwd (x11-apps) and python3.
+set -euo pipefail
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+need store-sim merchant qr-image
+SHOT_SIZE=375x667
+export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS=""
+"$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
+export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
+
+start_sim
+export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+menu=$(cat <<'JSON'
+{"returnCode": "00", "returnMsg": "成功",
+ "groupInfo": [{"id": "G1", "dishGroupName": "招牌菜", "dishIds": "D001,D007,D008"}],
+ "allDishJa": [
+  {"dishId": "D001", "dishName": "古法秘制红烧东山野生大黄鱼", "dishPrice": 16800,
+   "propsList": [{"name": "做法", "list": [{"optionName": "半条", "isAvailable": false},
+                                          {"optionName": "整条加辣", "isAvailable": false}]}],
+   "priceProps": [{"id": "P1", "options": "半条", "price": 8800}, {"id": "P2", "options": "整条加辣", "price": 16800}]},
+  {"dishId": "D007", "dishName": "海蛎煎", "dishPrice": 2800},
+  {"dishId": "D008", "dishName": "面线糊", "dishPrice": 1800,
+   "auxiliary": [{"dishId": "A04", "dishName": "加一份手工现炸老油条配卤大肠", "dishPrice": 600}]}]}
+JSON
+)
+curl -fsS -X POST --data "$(jq -c -n --argjson menu "$menu" '{path: "/order/queryEntDishMenus.action", json: $menu}')" \
+  "$base/__sim/override" >/dev/null
+
+# The rows of the confirmation's list: the y of each dividing line (light
+# grey, 214/214/214) in the column x = 200, below the navigation bar.
+dividers() { # name
+  dump "$1"
+  python3 - "$work/$1.xwd" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', d[:100])
+hs, bpp, bpl, ncol = f[0], f[11], f[12], f[19]
+step, off = bpp // 8, hs + ncol * 12
+ys = []
+for y in range(64, 600):
+    p = d[off + y * bpl + 200 * step: off + y * bpl + 200 * step + 3]
+    if all(abs(c - 214) <= 6 for c in p) and (not ys or y - ys[-1] > 2):
+        ys.append(y)
+print(" ".join(map(str, ys)))
+PY
+}
+
+start_app merchant
+sleep 1
+swipe_left
+swipe_left
+click 187 557          # 立即体验
+sleep 1.5
+click 187 573          # 老板登录
+sleep 1
+click 220 109          # the number
+xdotool type --delay 60 13800000001
+click 165 159          # the SMS code
+xdotool type --delay 60 123456
+click 187 236          # 登录
+wait_answered /lhmc/login.action && wait_answered /web/catering/getTodayCouponStatistics.action \
+  || { echo "FAIL: the demo boss did not sign in"; exit 1; }
+sleep 1.5
+click 62 510 4         # 点菜: the sticker of desk 3 opens its menu
+wait_answered /order/queryEntDishMenus.action || fail "the menu was not asked for"
+shot 1-menu
+click ${LONG_TILE_X:-94} ${LONG_TILE_Y:-143} 1.5   # the long-named dish: its attribute sheet
+shot 2-attribute-sheet
+click ${CHIP_X:-170} ${CHIP_Y:-520} 1.5            # 整条加辣
+click ${SHORT_TILE_X:-94} ${SHORT_TILE_Y:-215} 1   # 海蛎煎
+click ${SIDE_TILE_X:-94} ${SIDE_TILE_Y:-287} 1.5   # 面线糊: the side-dish chooser
+shot 3-side-dishes
+click ${SIDE_X:-60} ${SIDE_Y:-200} 1               # the long side dish
+click ${SIDE_OK_X:-313} ${SIDE_OK_Y:-638} 1.5      # 确定
+click 313 638 2        # 选好了
+shot 4-confirmation
+lines=$(dividers 4-confirmation)
+echo "dividing lines at: $lines"
+python3 - $lines <<'PY' || fail "the rows are not sized to their names (dividing lines at: $lines)"
+import sys
+ys = [int(v) for v in sys.argv[1:]]
+# The navigation bar ends at 64; the rows follow: the long dish, the short
+# one, the dish and its long side dish (the side dish's line closes both).
+rows = [b - a for a, b in zip([64] + ys, ys)]
+print("row heights:", rows)
+assert len(rows) >= 3, rows
+assert rows[0] > 60, rows            # the long name with its combination: two lines
+assert 54 <= rows[1] <= 58, rows     # the short name keeps its 56 points
+assert rows[2] > 56 + 56, rows       # the dish (56) and its long side dish (two lines)
+PY
+click 313 ${SUBMIT_Y:-642} 2   # 提交订单
+wait_answered /order/submitOrderByEnt.action || fail "提交订单 sent nothing"
+shot 5-submitted
+sent=$(sim_requests | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params.dishList | fromjson | map([.dishId, .attrCombo, (.subDishList | map(.dishId))])')
+[ "$sent" = '[["D001","整条加辣",[]],["D007","",[]],["D008","",["A04"]]]' ] || fail "the order sent is not the one chosen: $sent"
+alive || fail "the program ended"
+echo "PASS: the rows of 已选菜品 grew with their long names, the short one kept its 56 points, and the order went out as chosen"
