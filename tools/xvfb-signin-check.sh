@@ -381,13 +381,16 @@ if [ -n "${SIGNIN_CHECK_EFFECT:-}" ]; then
   wait_answered /web/catering/getNotUsedReturnCouponList.action || { echo "FAIL: the unused coupons did not open"; exit 1; }
   sleep 1.5
   shot 8-unused-coupons
-  # The first page expires within 3 days; the next one, loaded by the button
-  # at the list's end, brings coupons of 4 to 7 days: the reminder offers both.
+  # The first page expires within 3 days; the next one, pulled up past the
+  # list's end, brings coupons of 4 to 7 days: the reminder offers both.
   xdotool mousemove --window "$WID" 187 400
   for _ in $(seq 40); do xdotool click 5; sleep 0.03; done
   sleep 1
   shot 8a-unused-coupons-end
-  click 187 ${LOAD_MORE_Y:-647}   # the load button under the last row
+  xdotool mousemove --window "$WID" 187 600 mousedown 1   # a slow finger pull past the end
+  for y in $(seq 600 -25 250); do xdotool mousemove --window "$WID" 187 "$y"; sleep 0.03; done
+  sleep 0.4
+  xdotool mouseup 1
   wait_answered /web/catering/getNotUsedReturnCouponList.action '.params.startIndex == "11"' \
     || { echo "FAIL: the next page of unused coupons was not asked for"; show_requests; exit 1; }
   sleep 1.5
