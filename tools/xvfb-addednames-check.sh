@@ -41,7 +41,8 @@ curl -fsS -X POST --data "$(jq -c -n --argjson menu "$menu" '{path: "/order/quer
   "$base/__sim/override" >/dev/null
 
 # The rows of the confirmation's list: the y of each dividing line (light
-# grey, 214/214/214) in the column x = 200, below the navigation bar.
+# grey, about 214/214/214 as drawn) in the column x = 200, below the
+# navigation bar.
 dividers() { # name
   dump "$1"
   python3 - "$work/$1.xwd" <<'PY'
@@ -53,7 +54,7 @@ step, off = bpp // 8, hs + ncol * 12
 ys = []
 for y in range(64, 600):
     p = d[off + y * bpl + 200 * step: off + y * bpl + 200 * step + 3]
-    if all(abs(c - 214) <= 6 for c in p) and (not ys or y - ys[-1] > 2):
+    if all(205 <= c <= 230 for c in p) and (not ys or y - ys[-1] > 2):
         ys.append(y)
 print(" ".join(map(str, ys)))
 PY
@@ -76,16 +77,19 @@ wait_answered /lhmc/login.action && wait_answered /web/catering/getTodayCouponSt
   || { echo "FAIL: the demo boss did not sign in"; exit 1; }
 sleep 1.5
 click 62 510 4         # 点菜: the sticker of desk 3 opens its menu
-wait_answered /order/queryEntDishMenus.action || fail "the menu was not asked for"
+asked() { sim_requests | jq -e --arg p "$1" 'any(.[]; .path == $p)' >/dev/null 2>&1; }
+wait_until asked /order/queryEntDishMenus.action || { shot 1-no-menu; show_requests; fail "the menu was not asked for"; }
+sleep 1.5
 shot 1-menu
-click ${LONG_TILE_X:-94} ${LONG_TILE_Y:-143} 1.5   # the long-named dish: its attribute sheet
+click 94 143 1.5       # the long-named dish: its attribute sheet
 shot 2-attribute-sheet
-click ${CHIP_X:-170} ${CHIP_Y:-520} 1.5            # 整条加辣
-click ${SHORT_TILE_X:-94} ${SHORT_TILE_Y:-215} 1   # 海蛎煎
-click ${SIDE_TILE_X:-94} ${SIDE_TILE_Y:-287} 1.5   # 面线糊: the side-dish chooser
+click 187 611 1.5      # 整条加辣
+click 281 143 1        # 海蛎煎
+click 94 215 1.5       # 面线糊: the side-dish chooser
 shot 3-side-dishes
-click ${SIDE_X:-60} ${SIDE_Y:-200} 1               # the long side dish
-click ${SIDE_OK_X:-313} ${SIDE_OK_Y:-638} 1.5      # 确定
+click 94 188 1         # the long side dish
+shot 3a-side-dish-chosen
+click 187 638 1.5      # 确定
 click 313 638 2        # 选好了
 shot 4-confirmation
 lines=$(dividers 4-confirmation)
@@ -93,14 +97,15 @@ echo "dividing lines at: $lines"
 python3 - $lines <<'PY' || fail "the rows are not sized to their names (dividing lines at: $lines)"
 import sys
 ys = [int(v) for v in sys.argv[1:]]
-# The navigation bar ends at 64; the rows follow: the long dish, the short
-# one, the dish and its long side dish (the side dish's line closes both).
+# The navigation bar ends at 64; the rows follow, each closed by its line:
+# the long dish, the short one, the dish with a side dish, its long side dish.
 rows = [b - a for a, b in zip([64] + ys, ys)]
 print("row heights:", rows)
-assert len(rows) >= 3, rows
+assert len(rows) >= 4, rows
 assert rows[0] > 60, rows            # the long name with its combination: two lines
-assert 54 <= rows[1] <= 58, rows     # the short name keeps its 56 points
-assert rows[2] > 56 + 56, rows       # the dish (56) and its long side dish (two lines)
+assert 54 <= rows[1] <= 58, rows     # the short names keep their 56 points
+assert 54 <= rows[2] <= 58, rows
+assert rows[3] > 60, rows            # the long side dish: two lines
 PY
 click 313 ${SUBMIT_Y:-642} 2   # 提交订单
 wait_answered /order/submitOrderByEnt.action || fail "提交订单 sent nothing"

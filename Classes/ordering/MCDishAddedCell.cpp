@@ -45,6 +45,9 @@ MCDishAddedCell::MCDishAddedCell() : UITableViewCell(UITableViewCellStyle::Defau
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     dishName_ = std::make_shared<UILabel>();
     dishName_->setNumberOfLines(0);
+    // The name's own size (its text carries it too): the lines drawn are
+    // counted in the label font's line height.
+    dishName_->setFont(UIFont::systemFontOfSize(15));
     count_ = std::make_shared<UILabel>();
     count_->setTextAlignment(NSTextAlignment::Center);
     count_->setFont(UIFont::systemFontOfSize(15));

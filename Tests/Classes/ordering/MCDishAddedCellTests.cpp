@@ -3,6 +3,7 @@
 // and shows whole; short names keep the 56-pt row.
 
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
+#include "Tests/support/WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,23 @@ TEST_F(MCDishAddedRowsTest, LongNamesWrapAndGrowTheirRowsShortOnesKeepTheirLook)
         // The buttons stay in the middle of the row.
         EXPECT_DOUBLE_EQ(CGRectGetMidY(row->addBtn()->frame()), height / 2);
         EXPECT_DOUBLE_EQ(CGRectGetMidY(row->minusBtn()->frame()), height / 2);
+    }
+
+    // As drawn: a wrapped name's second line shows (dark text low in the
+    // name's text, below where one centred line would end), not one line
+    // cut with "…".
+    const QImage picture = uitest::windowPicture(window);
+    for (const auto& c : cases) {
+        if (!c.wraps) continue;
+        SCOPED_TRACE(c.name);
+        auto row = rowNamed(c.name);
+        ASSERT_TRUE(row);
+        UILabel& name = *row->dishName();
+        const double text = name.sizeThatFits(CGSizeMake(name.bounds().size.width, 0)).height;
+        ASSERT_GT(text / 2, 12);
+        const CGPoint low = uitest::rootPoint(name, CGPointMake(0, name.bounds().size.height / 2 + 11));
+        const CGRect area = CGRectMake(low.x, low.y, name.bounds().size.width, text / 2 - 12);
+        EXPECT_GT(uitest::pixelsOfColour(picture, area, QColor(0, 0, 0), 90), 20);
     }
 
     // The rows follow the cart: a second portion of the short dish leaves
