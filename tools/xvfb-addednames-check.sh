@@ -107,10 +107,10 @@ assert 54 <= rows[1] <= 58, rows     # the short names keep their 56 points
 assert 54 <= rows[2] <= 58, rows
 assert rows[3] > 60, rows            # the long side dish: two lines
 PY
-click 313 ${SUBMIT_Y:-642} 2   # 提交订单
+click 313 642 2        # 提交订单
 wait_answered /order/submitOrderByEnt.action || fail "提交订单 sent nothing"
 shot 5-submitted
 sent=$(sim_requests | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params.dishList | fromjson | map([.dishId, .attrCombo, (.subDishList | map(.dishId))])')
 [ "$sent" = '[["D001","整条加辣",[]],["D007","",[]],["D008","",["A04"]]]' ] || fail "the order sent is not the one chosen: $sent"
 alive || fail "the program ended"
-echo "PASS: the rows of 已选菜品 grew with their long names, the short one kept its 56 points, and the order went out as chosen"
+echo "PASS: the rows of 已选菜品 grew with their long names, the short ones kept their 56 points, and the order went out as chosen"
