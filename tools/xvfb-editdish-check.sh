@@ -15,18 +15,7 @@
 # xwd (x11-apps) and python3 only for the screenshots.
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
-xvfb_begin 400x700 "$@"
-need store-sim dish-editor
-
-export HOME="$work/home"
-mkdir -p "$HOME"
-start_sim
-export MERCHANT_PUSH_SERVICE="127.0.0.1:1" MERCHANT_PICTURE_ROOT="$base/pictures/"
-start_app dish-editor
-
-wait_for '^signed in$' || fail "the boss was not signed in"
-sleep 1
-shot 1-home
+dish_editor_begin "$@"
 # "新菜上架": the left half of a 44-high bar at y 10 under the 64-point bar.
 click 96 96 1.2
 shot 2-editor

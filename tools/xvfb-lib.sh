@@ -191,3 +191,21 @@ typeinto() { # x y text: a click into the field, its text replaced
   xdotool type --delay 40 "$3"
   sleep 0.3
 }
+
+# ---- the dish editor's walks
+
+# Begins a walk of build/dish-editor (the editdish and setmeal checks): the
+# virtual screen, a fresh home folder and store simulator, the program with
+# the demo boss of E1001 signed in, and the first screenshot (1-home).
+dish_editor_begin() { # [screenshot-dir]
+  xvfb_begin 400x700 "$@"
+  need store-sim dish-editor
+  export HOME="$work/home"
+  mkdir -p "$HOME"
+  start_sim
+  export MERCHANT_PUSH_SERVICE="127.0.0.1:1" MERCHANT_PICTURE_ROOT="$base/pictures/"
+  start_app dish-editor
+  wait_for '^signed in$' || fail "the boss was not signed in"
+  sleep 1
+  shot 1-home
+}

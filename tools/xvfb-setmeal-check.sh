@@ -13,18 +13,7 @@
 # xwd (x11-apps) and python3 only for the screenshots.
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
-xvfb_begin 400x700 "$@"
-need store-sim dish-editor
-
-export HOME="$work/home"
-mkdir -p "$HOME"
-start_sim
-export MERCHANT_PUSH_SERVICE="127.0.0.1:1" MERCHANT_PICTURE_ROOT="$base/pictures/"
-start_app dish-editor
-
-wait_for '^signed in$' || fail "the boss was not signed in"
-sleep 1
-shot 1-home
+dish_editor_begin "$@"
 # "搭配套餐": the right half of the 44-high bar at y 10 under the 64-point bar.
 click 279 96 2
 shot 2-list

@@ -1,6 +1,5 @@
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 
-#include "Classes/core/MCAccount.h"
 #include "Classes/coupon/MCCheckCouponTableCell.h"
 #include "Classes/coupon/MCReturnSuccessCell.h"
 #include "Platform/Foundation/UTF16.h"
@@ -8,8 +7,6 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImageView.h"
-#include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
@@ -45,32 +42,21 @@ void MCCheckCouponSuccessVC::loadView() {
 void MCCheckCouponSuccessVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("验券凭证"));
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    tableView_->setBounces(false);
     tableView_->setShowsVerticalScrollIndicator(false);
-    navigationItem()->setHidesBackButton(true);
-    navigationItem()->setLeftBarButtonItems({});
     view()->setBackgroundColor(rgb(244, 244, 244));
     tableView_->setBackgroundColor(rgb(244, 244, 244));
 
     ownPhone_.clear();
     for (const auto& bean : ShowBeans)
         if (bean && bean->isMyOwnCoupon()) ownPhone_ = bean->phone.value_or("");
-
-    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
-    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
-    tableView_->setTableHeaderView(headerView());
-    tableView_->setTableFooterView(footerView());
-    tableView_->reloadData();
+    showReceipt();
 }
 
 std::shared_ptr<UIView> MCCheckCouponSuccessVC::headerView() {
     const double T = tableView_->bounds().size.width;
     auto header = std::make_shared<UIView>(CGRectMake(0, 0, T, 168));
     header->setBackgroundColor(rgb(244, 244, 244));
-    auto mark = std::make_shared<UIImageView>(UIImage::imageNamed("send_coupons_success"));
-    mark->setFrame(CGRectMake((T - 56) / 2, 16, 56, 56));
-    header->addSubview(mark);
+    header->addSubview(successMark(T));
     auto notice = std::make_shared<UILabel>(CGRectMake((T - 200) / 2, 88, 200, 20));
     notice->setText(std::string("验券成功，请将本页出示给收银员"));
     notice->setFont(UIFont::systemFontOfSize(12));
@@ -117,18 +103,7 @@ std::shared_ptr<UIView> MCCheckCouponSuccessVC::footerView() {
     timeLabel_ = footerLabel(CGRectMake(10 + h, 30, h, 20), time, NSTextAlignment::Right);
     footer->addSubview(timeLabel_);
 
-    continueBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-    continueBtn_->setFrame(CGRectMake(0, 95, UIScreen::mainScreen().bounds().size.width - 40, 44));
-    continueBtn_->setTitle(std::string("继续验券"), UIControlStateNormal);
-    continueBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    continueBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    continueBtn_->setBackgroundColor(rgb(50, 177, 108));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    continueBtn_->addAction(
-        [weak](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCCheckCouponSuccessVC>(weak.lock())) s->backToCheck();
-        },
-        UIControlEventTouchUpInside);
+    makeContinueButton(CGRectMake(0, 95, UIScreen::mainScreen().bounds().size.width - 40, 44), "继续验券");
     footer->addSubview(continueBtn_);
     return footer;
 }
@@ -151,16 +126,4 @@ std::shared_ptr<UITableViewCell> MCCheckCouponSuccessVC::cellForRowAtIndexPath(U
         }
     }
     return cell;
-}
-
-void MCCheckCouponSuccessVC::backToCheck() {
-    auto nav = navigationController();
-    if (!nav) return;
-    const auto account = MCAccount::currentAccountForReading();
-    if (account && account->loginType == MCLoginTypeEmployee) {
-        nav->popToRootViewControllerAnimated(true);
-        return;
-    }
-    const auto stack = nav->viewControllers();
-    if (stack.size() >= 2) nav->popToViewController(stack[1], true);
 }

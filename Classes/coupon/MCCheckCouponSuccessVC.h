@@ -8,16 +8,13 @@
 // boss's stack.
 
 #include "Classes/coupon/MCCouponChoice.h"
-#include "Classes/kits/MCBaseVC.h"
-#include "Platform/UIKit/UIButton.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableView.h"
+#include "Classes/coupon/MCCouponReceiptVC.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class MCCheckCouponSuccessVC : public MCBaseVC, public UITableViewDataSource, public UITableViewDelegate {
+class MCCheckCouponSuccessVC : public MCCouponReceiptVC {
 public:
     static constexpr const char* kStoryboardName = "checkcoupon";
     static constexpr const char* kStoryboardIdentifier = "MCCheckCouponSuccessVC";
@@ -33,26 +30,21 @@ public:
     void viewDidLoad() override;
     std::string className() const override { return "MCCheckCouponSuccessVC"; }
 
-    void backToCheck();
+    void backToCheck() { backToEntry(); }
 
     NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 34.0; }
 
     // ---- state, for tests ----
+    // tableView(), phoneLabel(), timeLabel(), continueBtn(): MCCouponReceiptVC.
     const std::string& ownPhone() const { return ownPhone_; }
-    UITableView* tableView() const { return tableView_.get(); }
     UILabel* deskLabel() const { return deskLabel_.get(); }
-    UILabel* phoneLabel() const { return phoneLabel_.get(); }
-    UILabel* timeLabel() const { return timeLabel_.get(); }
-    UIButton* continueBtn() const { return continueBtn_.get(); }
 
 private:
-    std::shared_ptr<UIView> headerView();
-    std::shared_ptr<UIView> footerView();
+    std::shared_ptr<UIView> headerView() override;
+    std::shared_ptr<UIView> footerView() override;
 
     std::string ownPhone_;
-    std::shared_ptr<UITableView> tableView_;
-    std::shared_ptr<UILabel> deskLabel_, phoneLabel_, timeLabel_;
-    std::shared_ptr<UIButton> continueBtn_;
+    std::shared_ptr<UILabel> deskLabel_;
 };

@@ -7,14 +7,11 @@
 // overriding initWithViewController() (calling the base first) to set up
 // their views and fill their sections.
 
-#include "Classes/kits/KQTableGroupData.h"
+#include "Classes/kits/KQGroupedAdapter.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIViewController.h"
 
-#include <any>
-#include <functional>
 #include <memory>
-#include <vector>
 
 class KQBaseTableViewAdapterSupport {
 public:
@@ -24,12 +21,10 @@ public:
 
 class KQBaseTableViewAdapter : public UITableViewDataSource,
                                public UITableViewDelegate,
-                               public std::enable_shared_from_this<KQBaseTableViewAdapter> {
+                               public std::enable_shared_from_this<KQBaseTableViewAdapter>,
+                               public KQGroupedAdapter<KQBaseTableViewAdapter, UITableView, UITableViewCell,
+                                                       UITableViewDataSource, UITableViewDelegate> {
 public:
-    using CellConfiger =
-        std::function<std::shared_ptr<UITableViewCell>(UITableView&, const NSIndexPath&, const std::any& item)>;
-    using ClickHandler = std::function<void(KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item)>;
-
     KQBaseTableViewAdapter() = default;
 
     // An adapter of the kind T, initialised with initWithViewController().
@@ -43,25 +38,15 @@ public:
     // table's data source and delegate.
     virtual void initWithViewController(const std::shared_ptr<UIViewController>& actionVC, CellConfiger cellConfig);
 
-    std::vector<std::shared_ptr<KQTableGroupData>>& dataSource() { return dataSource_; }
-    std::shared_ptr<UITableView> tableView() const { return tableView_.lock(); }
-    std::shared_ptr<UIViewController> actionVC() const { return actionVC_.lock(); }
-    const ClickHandler& tableClickHandler() const { return tableClickHandler_; }
-    void setTableClickHandler(ClickHandler h) { tableClickHandler_ = std::move(h); }
-    const CellConfiger& cellConfiger() const { return cellConfiger_; }
-    void setCellConfiger(CellConfiger c) { cellConfiger_ = std::move(c); }
-    // The item at a place (nullptr-valued any when out of range).
-    std::any itemAtIndexPath(const NSIndexPath& indexPath) const;
+    // dataSource(), actionVC(), cellConfiger(), itemAtIndexPath(): KQGroupedAdapter.
+    std::shared_ptr<UITableView> tableView() const { return view_.lock(); }
+    const ClickHandler& tableClickHandler() const { return clickHandler_; }
+    void setTableClickHandler(ClickHandler h) { clickHandler_ = std::move(h); }
 
-    NSInteger numberOfSectionsInTableView(UITableView& tableView) override;
-    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-
-private:
-    std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
-    std::weak_ptr<UIViewController> actionVC_;
-    std::weak_ptr<UITableView> tableView_;
-    ClickHandler tableClickHandler_;
-    CellConfiger cellConfiger_;
+    NSInteger numberOfSectionsInTableView(UITableView&) override { return groupCount(); }
+    NSInteger numberOfRowsInSection(UITableView&, NSInteger section) override { return itemCount(section); }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override {
+        return configuredCell(tableView, indexPath);
+    }
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override { handleClick(indexPath); }
 };

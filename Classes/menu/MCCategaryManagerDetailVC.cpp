@@ -13,6 +13,7 @@
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCMenuConfirmPopup.h"
+#include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
@@ -237,18 +238,8 @@ void MCCategaryManagerDetailVC::setNavigationBarHidden(bool hidden) {
 }
 
 KQLoadingHud* MCCategaryManagerDetailVC::loadHud() {
-    if (!loadHud_) {
-        const CGSize screen = UIScreen::mainScreen().bounds().size;
-        double navHeight = 44;
-        if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        std::weak_ptr<bool> alive = alive_;
-        loadHud_ = KQLoadingHud::listPlaceholder(
-            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight), "暂无菜品",
-            UIImage::imageNamed("empty_categary"), this, [this, alive] {
-                if (alive.lock()) loadData();
-            });
-        view()->addSubview(loadHud_);
-    }
+    if (!loadHud_)
+        loadHud_ = MCCentredListPlaceholder(*this, kLoadHudHeight, "暂无菜品", "empty_categary", alive_, [this] { loadData(); });
     return loadHud_.get();
 }
 
@@ -276,25 +267,18 @@ void MCCategaryManagerDetailVC::loadData() {
 }
 
 void MCCategaryManagerDetailVC::reloadData() {
-    auto hud = showHud("正在加载，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->queryDishGroups(
-        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
-            *replied = true;
-            if (hud) hud->hide(true);
-            if (!alive.lock() || code != kReplyOk) return;
-            dataSource_.clear();
-            if (!groups || groups->empty()) {
-                showEmpty();
-                return;
-            }
-            for (const auto& group : *groups)
-                if (group && groupInfo && group->idStr == groupInfo->idStr)
-                    dataSource_ = group->dishes().value_or(MCMerchantMenuDishArray{});
-            showList();
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+    MCQueryDishGroupsUnderHud(view(), alive_, [this](const MCDishManager::Code& code, const auto& groups) {
+        if (code != kReplyOk) return;
+        dataSource_.clear();
+        if (!groups || groups->empty()) {
+            showEmpty();
+            return;
+        }
+        for (const auto& group : *groups)
+            if (group && groupInfo && group->idStr == groupInfo->idStr)
+                dataSource_ = group->dishes().value_or(MCMerchantMenuDishArray{});
+        showList();
+    });
 }
 
 // ---- the table ----
@@ -331,11 +315,7 @@ std::shared_ptr<UIView> MCCategaryManagerDetailVC::viewForHeaderInSection(UITabl
     if (isSetMealGroup()) return nullptr;
     const double w = table.bounds().size.width;
     std::weak_ptr<bool> alive = alive_;
-    auto action = [this, alive](void (MCCategaryManagerDetailVC::*fn)()) {
-        return [this, alive, fn](UIControl&) {
-            if (alive.lock()) (this->*fn)();
-        };
-    };
+    auto action = [this](void (MCCategaryManagerDetailVC::*fn)()) { return MCWhileAlive(this, alive_, fn); };
     if (status_ == 0) {
         auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         const std::size_t count = groupInfo && groupInfo->dishes() ? groupInfo->dishes()->size() : 0;

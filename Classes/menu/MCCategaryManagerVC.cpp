@@ -11,6 +11,7 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCMenuConfirmPopup.h"
+#include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
@@ -26,13 +27,6 @@
 #include "Platform/UIKit/UIWindow.h"
 
 #include <algorithm>
-
-namespace {
-
-
-constexpr const char* kLoading = "正在加载，请稍候...";
-
-} // namespace
 
 void MCCategaryManagerVC::registerStoryboard() {
     auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
@@ -52,35 +46,18 @@ void MCCategaryManagerVC::viewDidLoad() {
     setTitle(std::string("菜品类别"));
     view()->setBackgroundColor(rgb(244, 244, 244));
 
-    list_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
-    list_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
-    list_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
+    makeList();
     list_->registerCellFactory(MCSortCategaryCell::kReuseIdentifier,
                                     [](const std::string&) { return std::make_shared<MCSortCategaryCell>(); });
     list_->registerCellFactory(MCEditeCategaryCell::kReuseIdentifier,
                                     [](const std::string&) { return std::make_shared<MCEditeCategaryCell>(); });
-    list_->setBackgroundColor(rgb(244, 244, 244));
-    view()->addSubview(list_);
 
-    addNewView_ = std::make_shared<UIView>();
-    addNewView_->setBackgroundColor(UIColor::whiteColor());
-    addNewView_->setHidden(true);
+    makeAddBar("添加类别", [this] { addCategary(); });
     auto line = std::make_shared<UIView>(CGRectMake(0, 0, 0, 1));
     line->setBackgroundColor(rgb(230, 230, 230));
     line->setTag(1);
-    addNewView_->addSubview(line);
-    addNewButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-    addNewButton_->setTitle("添加类别", UIControlStateNormal);
-    addNewButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    addNewButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    addNewButton_->setBackgroundColor(rgb(50, 177, 108));
+    addNewView_->insertSubviewAtIndex(line, 0);
     addNewButton_->layer()->setCornerRadius(4);
-    std::weak_ptr<bool> alive = alive_;
-    addNewButton_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) addCategary();
-    }, UIControlEventTouchUpInside);
-    addNewView_->addSubview(addNewButton_);
-    view()->addSubview(addNewView_);
 
     setTableView();
     viewDidLayoutSubviews();
@@ -111,18 +88,8 @@ void MCCategaryManagerVC::viewDidLayoutSubviews() {
 }
 
 KQLoadingHud* MCCategaryManagerVC::loadHud() {
-    if (!loadHud_) {
-        const CGSize screen = UIScreen::mainScreen().bounds().size;
-        double navHeight = 44;
-        if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        std::weak_ptr<bool> alive = alive_;
-        loadHud_ = KQLoadingHud::listPlaceholder(
-            CGRectMake(0, (screen.height - kLoadHudHeight) / 2 - navHeight, screen.width, kLoadHudHeight), "暂无数据",
-            UIImage::imageNamed("no_data_img"), this, [this, alive] {
-                if (alive.lock()) loadData();
-            });
-        view()->addSubview(loadHud_);
-    }
+    if (!loadHud_)
+        loadHud_ = MCCentredListPlaceholder(*this, kLoadHudHeight, "暂无数据", "no_data_img", alive_, [this] { loadData(); });
     return loadHud_.get();
 }
 
@@ -145,50 +112,31 @@ void MCCategaryManagerVC::loadData() {
     addNewView_->setHidden(true);
     dataSource_.clear();
     list_->reloadData();
-    auto hud = showHud(kLoading, view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->queryDishGroups(
-        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
-            *replied = true;
-            if (hud) hud->hide(true);
-            if (!alive.lock()) return;
-            // The add bar shows with or without groups: a store without
-            // any makes its first one there.
-            if (code == kReplyOk && status_ == 0) addNewView_->setHidden(false);
-            if (code == kReplyOk && groups && !groups->empty()) {
-                loadHud()->setStatus(1);
-                fillGroups(*groups);
-            } else if (code == kReplyOk) {
-                loadHud()->setStatus(4);
-            } else if (code == std::optional<std::string>("-501")) {
-                loadHud()->setStatus(5);
-            } else {
-                loadHud()->setStatus(3);
-            }
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+    MCQueryDishGroupsUnderHud(view(), alive_, [this](const MCDishManager::Code& code, const auto& groups) {
+        // The add bar shows with or without groups: a store without
+        // any makes its first one there.
+        if (code == kReplyOk && status_ == 0) addNewView_->setHidden(false);
+        if (code == kReplyOk && groups && !groups->empty()) {
+            loadHud()->setStatus(1);
+            fillGroups(*groups);
+        } else {
+            loadHud()->setStatus(MCNothingListedStatus(code));
+        }
+    });
 }
 
 void MCCategaryManagerVC::reloadData() {
-    auto hud = showHud(kLoading, view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->queryDishGroups(
-        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
-            *replied = true;
-            if (hud) hud->hide(true);
-            if (!alive.lock() || code != kReplyOk) return;
-            dataSource_.clear();
-            if (groups && !groups->empty()) {
-                loadHud()->setStatus(1);
-                fillGroups(*groups);
-            } else {
-                list_->setHidden(true);
-                loadHud()->setStatus(4);
-            }
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+    MCQueryDishGroupsUnderHud(view(), alive_, [this](const MCDishManager::Code& code, const auto& groups) {
+        if (code != kReplyOk) return;
+        dataSource_.clear();
+        if (groups && !groups->empty()) {
+            loadHud()->setStatus(1);
+            fillGroups(*groups);
+        } else {
+            list_->setHidden(true);
+            loadHud()->setStatus(4);
+        }
+    });
 }
 
 // ---- the table ----
@@ -222,16 +170,10 @@ std::shared_ptr<UITableViewCell> MCCategaryManagerVC::cellForRowAtIndexPath(UITa
         return cell;
     }
     if (status_ == 1) {
-        auto cell = std::dynamic_pointer_cast<MCSortCategaryCell>(
-            table.dequeueReusableCellWithIdentifier(MCSortCategaryCell::kReuseIdentifier));
-        if (!cell) cell = std::make_shared<MCSortCategaryCell>();
-        cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+        std::optional<std::string> name;
         if (row < dataSource_.size() && dataSource_[row]->dishGroup())
-            cell->groupName()->setText(dataSource_[row]->dishGroup()->dishGroupName.value_or(""));
-        cell->toTop()->setHidden(path.row == 0);
-        cell->toTop()->setTag(path.row);
-        cell->delegate = std::shared_ptr<MCSortCategaryCellDelegate>(self, static_cast<MCSortCategaryCellDelegate*>(this));
-        return cell;
+            name = dataSource_[row]->dishGroup()->dishGroupName.value_or("");
+        return sortCell(table, path, name);
     }
     auto cell = MCCategaryCell::cellWithTableView(table);
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
@@ -241,12 +183,7 @@ std::shared_ptr<UITableViewCell> MCCategaryManagerVC::cellForRowAtIndexPath(UITa
 
 std::shared_ptr<UIView> MCCategaryManagerVC::viewForHeaderInSection(UITableView& table, NSInteger) {
     const double w = table.bounds().size.width;
-    std::weak_ptr<bool> alive = alive_;
-    auto action = [this, alive](void (MCCategaryManagerVC::*fn)()) {
-        return [this, alive, fn](UIControl&) {
-            if (alive.lock()) (this->*fn)();
-        };
-    };
+    auto action = [this](void (MCCategaryManagerVC::*fn)()) { return MCWhileAlive(this, alive_, fn); };
     if (status_ == 0) {
         auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         MCModeHeader::addTitle(*header, "全部类别");

@@ -16,6 +16,8 @@
 #include "Classes/menu/MCCategaryCell.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UINavigationController.h"
 
 #include <algorithm>
@@ -96,6 +98,52 @@ public:
 protected:
     // Loads the stored rows again.
     virtual void reloadRows() = 0;
+
+    // The list in the screen's view: grey, without separators, scroll bar or
+    // bouncing, the screen its data source and delegate.
+    void makeList() {
+        list_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
+        list_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
+        list_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
+        list_->setBackgroundColor(rgb(244, 244, 244));
+        list_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+        list_->setShowsVerticalScrollIndicator(false);
+        list_->setBounces(false);
+        view()->addSubview(list_);
+    }
+    // The add bar in the screen's view, hidden until a load shows it: white,
+    // with a green button titled `title` that runs `add` while the screen lives.
+    void makeAddBar(const std::string& title, std::function<void()> add) {
+        addNewView_ = std::make_shared<UIView>();
+        addNewView_->setBackgroundColor(UIColor::whiteColor());
+        addNewView_->setHidden(true);
+        addNewButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+        addNewButton_->setTitle(title, UIControlStateNormal);
+        addNewButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+        addNewButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        addNewButton_->setBackgroundColor(rgb(50, 177, 108));
+        std::weak_ptr<bool> alive = alive_;
+        addNewButton_->addTarget(this, [alive, add = std::move(add)](UIControl&) {
+            if (alive.lock()) add();
+        }, UIControlEventTouchUpInside);
+        addNewView_->addSubview(addNewButton_);
+        view()->addSubview(addNewView_);
+    }
+    // A row of the sort mode: the name (when given), the to-top button on all
+    // but the first row, the screen hearing its button.
+    std::shared_ptr<UITableViewCell> sortCell(UITableView& table, const NSIndexPath& path,
+                                              const std::optional<std::string>& name) {
+        auto cell = std::dynamic_pointer_cast<MCSortCategaryCell>(
+            table.dequeueReusableCellWithIdentifier(MCSortCategaryCell::kReuseIdentifier));
+        if (!cell) cell = std::make_shared<MCSortCategaryCell>();
+        cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+        if (name) cell->groupName()->setText(*name);
+        cell->toTop()->setHidden(path.row == 0);
+        cell->toTop()->setTag(path.row);
+        cell->delegate = std::shared_ptr<MCSortCategaryCellDelegate>(shared_from_this(),
+                                                                      static_cast<MCSortCategaryCellDelegate*>(this));
+        return cell;
+    }
 
     void enterWorkingMode(std::int64_t status) {
         status_ = status;

@@ -7,6 +7,7 @@
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortParam.h"
@@ -135,29 +136,8 @@ void MCSpecialDishesVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("推荐特色菜"));
     view()->setBackgroundColor(rgb(244, 244, 244));
-    list_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
-    list_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
-    list_->setDelegate(static_cast<UITableViewDelegate*>(static_cast<ReorderTableViewDelegate*>(this)));
-    list_->setBackgroundColor(rgb(244, 244, 244));
-    list_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    list_->setShowsVerticalScrollIndicator(false);
-    list_->setBounces(false);
-    view()->addSubview(list_);
-
-    addNewView_ = std::make_shared<UIView>();
-    addNewView_->setBackgroundColor(UIColor::whiteColor());
-    addNewView_->setHidden(true);
-    addNewButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-    addNewButton_->setTitle("添加特色菜", UIControlStateNormal);
-    addNewButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    addNewButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    addNewButton_->setBackgroundColor(rgb(50, 177, 108));
-    std::weak_ptr<bool> alive = alive_;
-    addNewButton_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) addSpecialDishes();
-    }, UIControlEventTouchUpInside);
-    addNewView_->addSubview(addNewButton_);
-    view()->addSubview(addNewView_);
+    makeList();
+    makeAddBar("添加特色菜", [this] { addSpecialDishes(); });
     viewDidLayoutSubviews();
 }
 
@@ -255,17 +235,10 @@ std::optional<double> MCSpecialDishesVC::heightForHeaderInSection(UITableView&, 
 std::shared_ptr<UITableViewCell> MCSpecialDishesVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
     const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
     auto self = shared_from_this();
-    if (status_ == 1) {
-        auto cell = std::dynamic_pointer_cast<MCSortCategaryCell>(
-            table.dequeueReusableCellWithIdentifier(MCSortCategaryCell::kReuseIdentifier));
-        if (!cell) cell = std::make_shared<MCSortCategaryCell>();
-        if (row < dataSource_.size()) cell->groupName()->setText(dataSource_[row]->dishName.value_or(""));
-        cell->toTop()->setHidden(path.row == 0);
-        cell->toTop()->setTag(path.row);
-        cell->delegate = std::shared_ptr<MCSortCategaryCellDelegate>(self, static_cast<MCSortCategaryCellDelegate*>(this));
-        cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-        return cell;
-    }
+    if (status_ == 1)
+        return sortCell(table, path,
+                        row < dataSource_.size() ? std::optional<std::string>(dataSource_[row]->dishName.value_or(""))
+                                                 : std::nullopt);
     auto cell = std::dynamic_pointer_cast<MCSpecialDishesCell>(
         table.dequeueReusableCellWithIdentifier(MCSpecialDishesCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<MCSpecialDishesCell>();
@@ -277,12 +250,7 @@ std::shared_ptr<UITableViewCell> MCSpecialDishesVC::cellForRowAtIndexPath(UITabl
 
 std::shared_ptr<UIView> MCSpecialDishesVC::viewForHeaderInSection(UITableView& table, NSInteger) {
     const double w = table.bounds().size.width;
-    std::weak_ptr<bool> alive = alive_;
-    auto action = [this, alive](void (MCSpecialDishesVC::*fn)()) {
-        return [this, alive, fn](UIControl&) {
-            if (alive.lock()) (this->*fn)();
-        };
-    };
+    auto action = [this](void (MCSpecialDishesVC::*fn)()) { return MCWhileAlive(this, alive_, fn); };
     if (status_ == 0) {
         auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         MCModeHeader::addTitle(*header, "特色菜品");
@@ -354,32 +322,20 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
 
 void MCSpecialDishesVC::addSpecialDishes() {
     list_->setHidden(true);
-    auto hud = showHud("正在加载，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->queryDishGroups(
-        [this, alive, hud, replied](const MCDishManager::Code& code, const auto&, const auto& groups) {
-            *replied = true;
-            if (hud) hud->hide(true);
-            if (!alive.lock()) return;
-            if (code == kReplyOk && groups && !groups->empty()) {
-                list_->setHidden(false);
-                loadHud()->setStatus(1);
-                auto select = std::dynamic_pointer_cast<MCSelectDishVC>(
-                    UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSelectDishVC"));
-                if (!select) return;
-                select->groupId = groupId_;
-                select->setFromType(std::string("1"));
-                if (UINavigationController* nav = navigationController()) nav->pushViewController(select, true);
-            } else if (code == kReplyOk) {
-                loadHud()->setStatus(4);
-            } else if (code == std::optional<std::string>("-501")) {
-                loadHud()->setStatus(5);
-            } else {
-                loadHud()->setStatus(3);
-            }
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+    MCQueryDishGroupsUnderHud(view(), alive_, [this](const MCDishManager::Code& code, const auto& groups) {
+        if (!(code == kReplyOk && groups && !groups->empty())) {
+            loadHud()->setStatus(MCNothingListedStatus(code));
+            return;
+        }
+        list_->setHidden(false);
+        loadHud()->setStatus(1);
+        auto select = std::dynamic_pointer_cast<MCSelectDishVC>(
+            UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSelectDishVC"));
+        if (!select) return;
+        select->groupId = groupId_;
+        select->setFromType(std::string("1"));
+        if (UINavigationController* nav = navigationController()) nav->pushViewController(select, true);
+    });
 }
 
 // ---- never recommend ----

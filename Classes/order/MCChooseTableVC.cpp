@@ -1,7 +1,6 @@
 #include "Classes/order/MCChooseTableVC.h"
 #include "Classes/kits/MCCommon.h"
 
-#include "Classes/core/MCCollectionReusableSimpleView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
 #include "Platform/UIKit/UIColor.h"
@@ -29,25 +28,13 @@ void MCChooseTableVC::registerStoryboard() {
 }
 
 MCChooseTableVC::~MCChooseTableVC() {
-    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
     if (collectionView_) collectionView_->removeObserver(this);
 }
 
 void MCChooseTableVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(rgb(245, 245, 245));
     layout_ = std::make_shared<MCChooseDeskFlowLayout>();
-    collectionView_ = std::make_shared<UICollectionView>(root->bounds(), layout_);
-    collectionView_->setBackgroundColor(rgb(245, 245, 245));
-    collectionView_->setAlwaysBounceVertical(true);
-    collectionView_->registerCellFactory(MCChooseTableCell::kReuseIdentifier,
-                                        [] { return std::make_shared<MCChooseTableCell>(); });
-    collectionView_->registerSupplementaryFactory(UICollectionElementKindSectionHeader, kHeaderIdentifier,
-                                                  [] { return std::make_shared<MCCollectionReusableSimpleView>(); });
-    collectionView_->setDataSource(static_cast<UICollectionViewDataSource*>(this));
-    collectionView_->setDelegate(static_cast<UICollectionViewDelegate*>(this));
-    root->addSubview(collectionView_);
-    setView(root);
+    loadGrid(layout_, MCChooseTableCell::kReuseIdentifier, [] { return std::make_shared<MCChooseTableCell>(); },
+             kHeaderIdentifier);
 }
 
 void MCChooseTableVC::viewDidLoad() {
@@ -92,13 +79,7 @@ void MCChooseTableVC::viewDidLoad() {
     layout_->invalidateLayout();
 
     loadRecommendDesks();
-
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    NSNotificationCenter::defaultCenter().addObserver(
-        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock())) self->keyboardWillChangeFrame(n);
-        });
-    observing_ = true;
+    observeKeyboard();
     collectionView_->addObserver(this, "contentSize", [this](UIView&, const std::string&) {
         CGRect f = confrimBtn_->frame();
         f.origin.y = collectionView_->contentSize().height - 55;
@@ -111,12 +92,7 @@ void MCChooseTableVC::viewDidLoad() {
     confrimBtn_->setFrame(f);
 }
 
-void MCChooseTableVC::viewDidLayoutSubviews() { layoutGrid(); }
-
-void MCChooseTableVC::layoutGrid() {
-    const CGRect b = view()->bounds();
-    collectionView_->setFrame(CGRectMake(0, 0, b.size.width, std::max(0.0, b.size.height - collectionBottom)));
-}
+void MCChooseTableVC::viewDidLayoutSubviews() { layoutGrid(collectionBottom); }
 
 void MCChooseTableVC::loadRecommendDesks() {
     auto hud = showHud("获取推荐桌位中...", view());
@@ -165,16 +141,8 @@ std::shared_ptr<UICollectionViewCell> MCChooseTableVC::cellForItemAtIndexPath(UI
     return cell;
 }
 
-std::shared_ptr<UICollectionReusableView> MCChooseTableVC::viewForSupplementaryElementOfKind(
-    UICollectionView& collectionView, const std::string& kind, const NSIndexPath& indexPath) {
-    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
-        collectionView.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, indexPath));
-    if (!header) return nullptr;
-    header->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    header->titleLabel()->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
-    if (indexPath.section >= 0 && indexPath.section < static_cast<NSInteger>(dataSource_.size()))
-        header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(indexPath.section)].title);
-    return header;
+std::optional<std::string> MCChooseTableVC::sectionTitle(NSInteger section) const {
+    return dataSource_[static_cast<std::size_t>(section)].title;
 }
 
 void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) {
@@ -192,8 +160,6 @@ void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView,
         ->setText(desk->deskNo.value_or(""));
     (room ? setTableView_->hallNameTextField() : setTableView_->roomNameTextField())->setText(std::string());
 }
-
-void MCChooseTableVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endEditing(true); }
 
 // ---- confirming ----
 
@@ -240,13 +206,13 @@ void MCChooseTableVC::confirmBtnClick() {
 // ---- the keyboard ----
 
 void MCChooseTableVC::keyboardWillChangeFrame(const NSNotification& notification) {
-    const CGRect end = UIKeyboardFrame(notification);
+    const double cover = keyboardCover(notification);
     const double duration = UIKeyboardAnimationDuration(notification);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(duration, [weak, end] {
+    UIView::animateWithDuration(duration, [weak, cover] {
         auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
         if (!self) return;
-        self->collectionBottom = std::max(0.0, UIScreen::mainScreen().bounds().size.height - end.origin.y);
-        self->layoutGrid();
+        self->collectionBottom = cover;
+        self->layoutGrid(self->collectionBottom);
     });
 }

@@ -18,27 +18,21 @@
 // The grid ends above the keyboard while one shows.
 
 #include "Classes/core/MCHomeScanSupport.h"
-#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCChoiceGridVC.h"
 #include "Classes/order/MCChooseDeskFlowLayout.h"
 #include "Classes/order/MCDeskInfo.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/order/MCSetTableView.h"
-#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class MCChooseTableVC : public MCBaseVC,
-                        public MCOrderScreenInput,
-                        public MCChooseTableScreen,
-                        public UICollectionViewDataSource,
-                        public UICollectionViewDelegateFlowLayout {
+class MCChooseTableVC : public MCChoiceGridVC, public MCOrderScreenInput, public MCChooseTableScreen {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCChooseTableVC";
     static constexpr const char* kHeaderIdentifier = "deskgroup";
@@ -86,25 +80,19 @@ public:
     NSInteger numberOfItemsInSection(UICollectionView&, NSInteger section) override;
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& collectionView,
                                                                  const NSIndexPath& indexPath) override;
-    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(UICollectionView& collectionView,
-                                                                               const std::string& kind,
-                                                                               const NSIndexPath& indexPath) override;
     // UICollectionViewDelegate
     void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
-    void scrollViewWillBeginDragging(UIScrollView&) override;
 
     std::string className() const override { return "MCChooseTableVC"; }
 
 private:
     void loadRecommendDesks();
-    void keyboardWillChangeFrame(const NSNotification& notification);
-    void layoutGrid();
+    void keyboardWillChangeFrame(const NSNotification& notification) override;
+    std::optional<std::string> sectionTitle(NSInteger section) const override;
 
-    std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<MCChooseDeskFlowLayout> layout_;
     std::shared_ptr<MCSetTableView> setTableView_;
     std::shared_ptr<UIButton> confrimBtn_;
     std::vector<DeskSection> dataSource_;
     std::shared_ptr<ProgressHud> seatHud_;
-    bool observing_ = false;
 };

@@ -1,9 +1,12 @@
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -139,6 +142,60 @@ void setupOrderTableView(UITableView* table) {
     table->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
     table->setTableHeaderView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
     table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 0.1, 0.1)));
+}
+
+void rowButtonTouched(UIViewController& screen, std::weak_ptr<UIWebView>& dialer,
+                      const std::shared_ptr<MCOrderInfo>& order, const std::string& title, NSInteger type,
+                      const RowButtonSteps& steps) {
+    switch (type) {
+    case 1:
+        callPhone(screen, dialer, text(order->userPhone));
+        break;
+    case 2:
+        if (title == kMCOrderBtnPrintKitchen) {
+            if (steps.printKitchenTicket) steps.printKitchenTicket(order);
+        } else if (title == kMCOrderBtnNotMember) {
+            declineMemberPrice(screen, order);
+        } else if (title == kMCOrderBtnAddDish) {
+            pushOrderScreen(screen, "MCMerchantMenuVC", order, false);
+        }
+        break;
+    case 3:
+        if (steps.beforeThirdButton) steps.beforeThirdButton();
+        if (title == kMCOrderBtnGathering) {
+            if (steps.gather) steps.gather(order);
+        } else if (title == kMCOrderBtnSeat) {
+            if (MCAccount::currentAccount()->isDistinguishTable)
+                screen.performSegueWithIdentifier("toChooseDesk", order);
+            else
+                seatWithoutDesk(screen, order);
+        } else if (title == kMCOrderBtnChangePrice) {
+            pushOrderScreen(screen, "MCChangePriceDetailVC", order, true);
+        } else if (title == kMCOrderBtnLeave) {
+            leaveShop(screen, order);
+        }
+        break;
+    case 4:
+        screen.performSegueWithIdentifier("toOrderRemark", order);
+        break;
+    default:
+        break;
+    }
+}
+
+KQLoadingHud& listNoticeHud(std::weak_ptr<KQLoadingHud>& slot, UITableView* table, UIView& view,
+                            const std::function<void(KQLoadingHud&)>& configure) {
+    auto hud = slot.lock();
+    if (!hud) {
+        const double tableHeight = table ? table->bounds().size.height : view.bounds().size.height;
+        hud = std::make_shared<KQLoadingHud>(
+            CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
+        if (configure) configure(*hud);
+        hud->setStatus(1);
+        if (table) table->addSubview(hud);
+        slot = hud;
+    }
+    return *hud;
 }
 
 } // namespace MCOrderCellActions

@@ -9,13 +9,16 @@
 #include "Classes/order/MCOrderInfo.h"
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 
+class KQLoadingHud;
 class UIStoryboardSegue;
 class UITableView;
 class UITableViewDataSource;
 class UITableViewDelegate;
+class UIView;
 class UIViewController;
 class UIWebView;
 
@@ -37,6 +40,30 @@ void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& ord
 // kept weakly in `dialer`. An empty number or one that may not be dialled
 // does nothing.
 void callPhone(UIViewController& screen, std::weak_ptr<UIWebView>& dialer, const std::string& phone);
+
+// What a list of order rows does its own way when a row's button is touched.
+struct RowButtonSteps {
+    // "打印厨房单"
+    std::function<void(const std::shared_ptr<MCOrderInfo>&)> printKitchenTicket;
+    // "收款"
+    std::function<void(const std::shared_ptr<MCOrderInfo>&)> gather;
+    // Before whatever the third button does (it may do nothing).
+    std::function<void()> beforeThirdButton;
+};
+// A row's button of the kind `type`, titled `title`: 1 dials the diner; 2
+// prints the kitchen ticket, declines the member price or adds dishes; 3
+// gathers the payment, seats the diner (through the desk choice, segue
+// "toChooseDesk", where the store tells its desks apart), changes the price
+// or lets the diner leave; 4 opens the remarks (segue "toOrderRemark").
+void rowButtonTouched(UIViewController& screen, std::weak_ptr<UIWebView>& dialer,
+                      const std::shared_ptr<MCOrderInfo>& order, const std::string& title, NSInteger type,
+                      const RowButtonSteps& steps);
+
+// The notice of an empty or failed list: 200 high across the screen, in the
+// middle of the table (of the view without a table), made on first use with
+// `configure` and the status 1 (hidden), and kept weakly in `slot`.
+KQLoadingHud& listNoticeHud(std::weak_ptr<KQLoadingHud>& slot, UITableView* table, UIView& view,
+                            const std::function<void(KQLoadingHud&)>& configure = {});
 
 // Hands the sender, when it is an order, to the segue's destination.
 void handOrderToSegue(UIStoryboardSegue& segue, const std::any& sender);

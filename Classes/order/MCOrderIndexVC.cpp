@@ -315,17 +315,7 @@ void MCOrderIndexVC::setupRefershFooter() {
 }
 
 KQLoadingHud& MCOrderIndexVC::noticeHud() {
-    auto hud = noticeHud_.lock();
-    if (!hud) {
-        UITableView* table = tableView();
-        const double tableHeight = table ? table->bounds().size.height : view()->bounds().size.height;
-        hud = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
-        hud->setStatus(1);
-        if (table) table->addSubview(hud);
-        noticeHud_ = hud;
-    }
-    return *hud;
+    return MCOrderCellActions::listNoticeHud(noticeHud_, tableView(), *view());
 }
 
 // ---- notifications and reminders ---------------------------------------------------------
@@ -417,46 +407,23 @@ void MCOrderIndexVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBt
     if (!frame || !frame->orderInfo()) return;
     const std::shared_ptr<MCOrderInfo> order = frame->orderInfo();
     const std::optional<NSIndexPath> path = rowOfCell(cell);
-    const std::string title = didClickBtn.titleForState(UIControlStateNormal).value_or("");
-    switch (withType) {
-    case 1: {
-        MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
-        break;
-    }
-    case 2:
-        if (title == kMCOrderBtnPrintKitchen) {
-            if (path) clearRemind(*path);
-            printCookingTicket(order);
-        } else if (title == kMCOrderBtnNotMember) {
-            MCOrderCellActions::declineMemberPrice(*this, order);
-        } else if (title == kMCOrderBtnAddDish) {
-            pushOrderScreen("MCMerchantMenuVC", order, false);
-        }
-        break;
-    case 3:
+    auto forgetRemind = [this, path] {
         if (path) clearRemind(*path);
-        if (title == kMCOrderBtnGathering) {
-            if (MCAccount::currentAccount()->hasFuncType("pay"))
-                pushOrderScreen("MCGatheringVC", order, false);
-            else
-                showTextHud("该商家尚未开通此功能", view(), 1.5);
-        } else if (title == kMCOrderBtnSeat) {
-            if (MCAccount::currentAccount()->isDistinguishTable)
-                performSegueWithIdentifier("toChooseDesk", order);
-            else
-                MCOrderCellActions::seatWithoutDesk(*this, order);
-        } else if (title == kMCOrderBtnChangePrice) {
-            pushOrderScreen("MCChangePriceDetailVC", order, true);
-        } else if (title == kMCOrderBtnLeave) {
-            MCOrderCellActions::leaveShop(*this, order);
-        }
-        break;
-    case 4:
-        performSegueWithIdentifier("toOrderRemark", order);
-        break;
-    default:
-        break;
-    }
+    };
+    MCOrderCellActions::RowButtonSteps steps;
+    steps.printKitchenTicket = [this, forgetRemind](const std::shared_ptr<MCOrderInfo>& o) {
+        forgetRemind();
+        printCookingTicket(o);
+    };
+    steps.gather = [this](const std::shared_ptr<MCOrderInfo>& o) {
+        if (MCAccount::currentAccount()->hasFuncType("pay"))
+            pushOrderScreen("MCGatheringVC", o, false);
+        else
+            showTextHud("该商家尚未开通此功能", view(), 1.5);
+    };
+    steps.beforeThirdButton = forgetRemind;
+    MCOrderCellActions::rowButtonTouched(*this, callPhone_, order,
+                                         didClickBtn.titleForState(UIControlStateNormal).value_or(""), withType, steps);
 }
 
 

@@ -1,7 +1,6 @@
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/kits/MCCommon.h"
 
-#include "Classes/core/MCCollectionReusableSimpleView.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
@@ -29,26 +28,11 @@ void MCOrderRemarkVC::registerStoryboard() {
     sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCOrderRemarkVC>(); });
 }
 
-MCOrderRemarkVC::~MCOrderRemarkVC() {
-    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
-}
-
 void MCOrderRemarkVC::loadView() {
-    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
-    root->setBackgroundColor(rgb(245, 245, 245));
     layout_ = std::make_shared<MCOrderRemarkLayout>();
-    collectionView_ = std::make_shared<UICollectionView>(root->bounds(), layout_);
-    collectionView_->setBackgroundColor(rgb(245, 245, 245));
-    collectionView_->setAlwaysBounceVertical(true);
+    loadGrid(layout_, MCOrderRemrakLabelCell::kReuseIdentifier,
+             [] { return std::make_shared<MCOrderRemrakLabelCell>(); }, kHeaderIdentifier);
     collectionView_->setAllowsMultipleSelection(false);
-    collectionView_->registerCellFactory(MCOrderRemrakLabelCell::kReuseIdentifier,
-                                        [] { return std::make_shared<MCOrderRemrakLabelCell>(); });
-    collectionView_->registerSupplementaryFactory(UICollectionElementKindSectionHeader, kHeaderIdentifier,
-                                                  [] { return std::make_shared<MCCollectionReusableSimpleView>(); });
-    collectionView_->setDataSource(static_cast<UICollectionViewDataSource*>(this));
-    collectionView_->setDelegate(static_cast<UICollectionViewDelegate*>(this));
-    root->addSubview(collectionView_);
-    setView(root);
 }
 
 void MCOrderRemarkVC::viewDidLoad() {
@@ -64,20 +48,10 @@ void MCOrderRemarkVC::viewDidLoad() {
 
     adjustContent();
     loadData();
-
-    NSNotificationCenter::defaultCenter().addObserver(
-        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock())) self->keyboardWillChangeFrame(n);
-        });
-    observing_ = true;
+    observeKeyboard();
 }
 
-void MCOrderRemarkVC::viewDidLayoutSubviews() { layoutGrid(); }
-
-void MCOrderRemarkVC::layoutGrid() {
-    const CGRect b = view()->bounds();
-    collectionView_->setFrame(CGRectMake(0, 0, b.size.width, std::max(0.0, b.size.height - collectionViewBottom)));
-}
+void MCOrderRemarkVC::viewDidLayoutSubviews() { layoutGrid(collectionViewBottom); }
 
 void MCOrderRemarkVC::adjustContent() {
     const double width = screenWidth();
@@ -206,16 +180,8 @@ std::shared_ptr<UICollectionViewCell> MCOrderRemarkVC::cellForItemAtIndexPath(UI
     return cell;
 }
 
-std::shared_ptr<UICollectionReusableView> MCOrderRemarkVC::viewForSupplementaryElementOfKind(
-    UICollectionView& collectionView, const std::string& kind, const NSIndexPath& indexPath) {
-    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
-        collectionView.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, indexPath));
-    if (!header) return nullptr;
-    header->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    header->titleLabel()->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
-    if (indexPath.section >= 0 && indexPath.section < static_cast<NSInteger>(dataSource_.size()))
-        header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(indexPath.section)]->header);
-    return header;
+std::optional<std::string> MCOrderRemarkVC::sectionTitle(NSInteger section) const {
+    return dataSource_[static_cast<std::size_t>(section)]->header;
 }
 
 void MCOrderRemarkVC::didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) {
@@ -226,8 +192,6 @@ void MCOrderRemarkVC::didSelectItemAtIndexPath(UICollectionView& collectionView,
     }
     currentSelectedIndexPath_ = indexPath;
 }
-
-void MCOrderRemarkVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endEditing(true); }
 
 // ---- saving ----
 
@@ -271,14 +235,14 @@ void MCOrderRemarkVC::doSave() {
 // ---- the keyboard ----
 
 void MCOrderRemarkVC::keyboardWillChangeFrame(const NSNotification& notification) {
-    const CGRect end = UIKeyboardFrame(notification);
     const double duration = UIKeyboardAnimationDuration(notification);
-    collectionViewBottom = std::max(0.0, UIScreen::mainScreen().bounds().size.height - end.origin.y);
+    collectionViewBottom = keyboardCover(notification);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     UIView::animateWithDuration(
         duration,
         [weak] {
-            if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock())) self->layoutGrid();
+            if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock()))
+                self->layoutGrid(self->collectionViewBottom);
         },
         [weak](bool) {
             auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());

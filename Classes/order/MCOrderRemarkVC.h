@@ -17,15 +17,13 @@
 
 #include "Classes/kits/KQPlaceHolderTextView.h"
 #include "Classes/kits/KQTableGroupData.h"
-#include "Classes/kits/MCBaseVC.h"
+#include "Classes/order/MCChoiceGridVC.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderRemarkLayout.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/order/MCRemarkLabelInfo.h"
-#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 #include <functional>
 #include <memory>
@@ -33,10 +31,7 @@
 #include <string>
 #include <vector>
 
-class MCOrderRemarkVC : public MCBaseVC,
-                        public MCOrderScreenInput,
-                        public UICollectionViewDataSource,
-                        public UICollectionViewDelegateFlowLayout {
+class MCOrderRemarkVC : public MCChoiceGridVC, public MCOrderScreenInput {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCOrderRemarkVC";
     static constexpr const char* kHeaderIdentifier = "remarkGroupHeader";
@@ -48,7 +43,6 @@ public:
     static void registerStoryboard();
 
     MCOrderRemarkVC() = default;
-    ~MCOrderRemarkVC() override;
 
     // Set by the opener before the screen loads.
     std::shared_ptr<MCOrderInfo> orderInfo;
@@ -83,12 +77,8 @@ public:
     NSInteger numberOfItemsInSection(UICollectionView&, NSInteger section) override;
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& collectionView,
                                                                  const NSIndexPath& indexPath) override;
-    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(UICollectionView& collectionView,
-                                                                               const std::string& kind,
-                                                                               const NSIndexPath& indexPath) override;
     // UICollectionViewDelegate
     void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
-    void scrollViewWillBeginDragging(UIScrollView&) override;
 
     std::string className() const override { return "MCOrderRemarkVC"; }
 
@@ -97,10 +87,9 @@ private:
     void loadData();
     void updateViewWithData(const std::vector<std::shared_ptr<MCRemarkLabelInfo>>& labels);
     std::shared_ptr<MCRemarkLabelInfo> labelAt(const NSIndexPath& path) const;
-    void keyboardWillChangeFrame(const NSNotification& notification);
-    void layoutGrid();
+    void keyboardWillChangeFrame(const NSNotification& notification) override;
+    std::optional<std::string> sectionTitle(NSInteger section) const override;
 
-    std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<MCOrderRemarkLayout> layout_;
     std::shared_ptr<UIView> messageView_;
     std::shared_ptr<UIView> noteView_;
@@ -109,5 +98,4 @@ private:
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
     std::optional<NSIndexPath> currentSelectedIndexPath_;
     bool saving_ = false;
-    bool observing_ = false;
 };

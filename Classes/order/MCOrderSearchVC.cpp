@@ -165,19 +165,10 @@ void MCOrderSearchVC::notificationHandler(const NSNotification& note) {
 }
 
 KQLoadingHud& MCOrderSearchVC::noticeHud() {
-    auto hud = noticeHud_.lock();
-    if (!hud) {
-        UITableView* table = tableView();
-        const double tableHeight = table ? table->bounds().size.height : view()->bounds().size.height;
-        hud = std::make_shared<KQLoadingHud>(
-            CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
-        hud->setTextTile(std::string("暂无数据"), std::nullopt, nullptr, nullptr, UIImage::imageNamed("order_list_empty"),
-                         4);
-        hud->setStatus(1);
-        if (table) table->addSubview(hud);
-        noticeHud_ = hud;
-    }
-    return *hud;
+    return MCOrderCellActions::listNoticeHud(noticeHud_, tableView(), *view(), [](KQLoadingHud& hud) {
+        hud.setTextTile(std::string("暂无数据"), std::nullopt, nullptr, nullptr, UIImage::imageNamed("order_list_empty"),
+                        4);
+    });
 }
 
 // ---- table -------------------------------------------------------------------------
@@ -211,45 +202,18 @@ void MCOrderSearchVC::scrollViewDidScroll(UIScrollView&) {
 void MCOrderSearchVC::orderIndexCell(MCOrderIndexCell& cell, UIButton& didClickBtn, NSInteger withType) {
     const auto& frame = cell.frameData();
     if (!frame || !frame->orderInfo()) return;
-    const std::shared_ptr<MCOrderInfo> order = frame->orderInfo();
-    const std::string title = didClickBtn.titleForState(UIControlStateNormal).value_or("");
-    switch (withType) {
-    case 1: {
-        MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
-        break;
-    }
-    case 2:
-        if (title == kMCOrderBtnPrintKitchen) {
-            if (kitchenTicketPrinter)
-                kitchenTicketPrinter(*this, order);
-            else
-                printCookingTicket(order);
-        } else if (title == kMCOrderBtnNotMember) {
-            MCOrderCellActions::declineMemberPrice(*this, order);
-        } else if (title == kMCOrderBtnAddDish) {
-            MCOrderCellActions::pushOrderScreen(*this, "MCMerchantMenuVC", order, false);
-        }
-        break;
-    case 3:
-        if (title == kMCOrderBtnGathering) {
-            MCOrderCellActions::pushOrderScreen(*this, "MCGatheringVC", order, false);
-        } else if (title == kMCOrderBtnSeat) {
-            if (MCAccount::currentAccount()->isDistinguishTable)
-                performSegueWithIdentifier("toChooseDesk", order);
-            else
-                MCOrderCellActions::seatWithoutDesk(*this, order);
-        } else if (title == kMCOrderBtnChangePrice) {
-            MCOrderCellActions::pushOrderScreen(*this, "MCChangePriceDetailVC", order, true);
-        } else if (title == kMCOrderBtnLeave) {
-            MCOrderCellActions::leaveShop(*this, order);
-        }
-        break;
-    case 4:
-        performSegueWithIdentifier("toOrderRemark", order);
-        break;
-    default:
-        break;
-    }
+    MCOrderCellActions::RowButtonSteps steps;
+    steps.printKitchenTicket = [this](const std::shared_ptr<MCOrderInfo>& order) {
+        if (kitchenTicketPrinter)
+            kitchenTicketPrinter(*this, order);
+        else
+            printCookingTicket(order);
+    };
+    steps.gather = [this](const std::shared_ptr<MCOrderInfo>& order) {
+        MCOrderCellActions::pushOrderScreen(*this, "MCGatheringVC", order, false);
+    };
+    MCOrderCellActions::rowButtonTouched(*this, callPhone_, frame->orderInfo(),
+                                         didClickBtn.titleForState(UIControlStateNormal).value_or(""), withType, steps);
 }
 
 void MCOrderSearchVC::printCookingTicket(const std::shared_ptr<MCOrderInfo>& order) {

@@ -1,13 +1,10 @@
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 
-#include "Classes/core/MCAccount.h"
 #include "Classes/coupon/MCReturnSuccessCell.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImageView.h"
-#include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
@@ -52,26 +49,16 @@ void MCReturnCouponSuccessVC::loadView() {
 void MCReturnCouponSuccessVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("返券成功"));
-    navigationItem()->setHidesBackButton(true);
-    navigationItem()->setLeftBarButtonItems({});
     view()->setBackgroundColor(UIColor::whiteColor());
     tableView_->setBackgroundColor(UIColor::whiteColor());
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    tableView_->setBounces(false);
-    tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
-    tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
-    tableView_->setTableHeaderView(headerView());
-    tableView_->setTableFooterView(footerView());
-    tableView_->reloadData();
+    showReceipt();
 }
 
 std::shared_ptr<UIView> MCReturnCouponSuccessVC::headerView() {
     const double W = tableView_->bounds().size.width;
     auto header = std::make_shared<UIView>(CGRectMake(0, 0, W, 120));
     header->setBackgroundColor(UIColor::whiteColor());
-    auto mark = std::make_shared<UIImageView>(UIImage::imageNamed("send_coupons_success"));
-    mark->setFrame(CGRectMake((W - 56) / 2, 16, 56, 56));
-    header->addSubview(mark);
+    header->addSubview(successMark(W));
     totalLabel_ = std::make_shared<UILabel>(CGRectMake(0, 84, W, 20));
     totalLabel_->setText("返券成功，共返" + totalCount + "张优惠券");
     totalLabel_->setFont(UIFont::systemFontOfSize(14));
@@ -110,18 +97,7 @@ std::shared_ptr<UIView> MCReturnCouponSuccessVC::footerView() {
     }
     footer->addSubview(hairline(y + 5, W));
 
-    continueBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-    continueBtn_->setFrame(CGRectMake(15, y + 30, W - 30, 44));
-    continueBtn_->setTitle(std::string("继续返券"), UIControlStateNormal);
-    continueBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    continueBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    continueBtn_->setBackgroundColor(rgb(50, 177, 108));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    continueBtn_->addAction(
-        [weak](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCReturnCouponSuccessVC>(weak.lock())) s->backToReturn();
-        },
-        UIControlEventTouchUpInside);
+    makeContinueButton(CGRectMake(15, y + 30, W - 30, 44), "继续返券");
     footer->addSubview(continueBtn_);
     return footer;
 }
@@ -142,16 +118,4 @@ std::shared_ptr<UITableViewCell> MCReturnCouponSuccessVC::cellForRowAtIndexPath(
         cell->count()->setText("x" + line.count.value_or(""));
     }
     return cell;
-}
-
-void MCReturnCouponSuccessVC::backToReturn() {
-    auto* nav = navigationController();
-    if (!nav) return;
-    const auto account = MCAccount::currentAccountForReading();
-    if (account && account->loginType == MCLoginTypeEmployee) {
-        nav->popToRootViewControllerAnimated(true);
-        return;
-    }
-    const auto stack = nav->viewControllers();
-    if (stack.size() >= 2) nav->popToViewController(stack[1], true);
 }

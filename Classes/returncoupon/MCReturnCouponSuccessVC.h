@@ -6,17 +6,14 @@
 // It has no back button; "继续返券" goes back to the entry screen: the root
 // of an employee's tab, the second screen of the boss's stack.
 
-#include "Classes/kits/MCBaseVC.h"
+#include "Classes/coupon/MCCouponReceiptVC.h"
 #include "Classes/returncoupon/MCSendCouponInfo.h"
-#include "Platform/UIKit/UIButton.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableView.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class MCReturnCouponSuccessVC : public MCBaseVC, public UITableViewDataSource, public UITableViewDelegate {
+class MCReturnCouponSuccessVC : public MCCouponReceiptVC {
 public:
     static constexpr const char* kStoryboardName = "returncoupon";
     static constexpr const char* kStoryboardIdentifier = "MCReturnCouponSuccessVC";
@@ -33,25 +30,20 @@ public:
     void viewDidLoad() override;
     std::string className() const override { return "MCReturnCouponSuccessVC"; }
 
-    void backToReturn();
+    void backToReturn() { backToEntry(); }
 
     NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 44.0; }
 
     // ---- state, for tests ----
-    UITableView* tableView() const { return tableView_.get(); }
+    // tableView(), phoneLabel(), timeLabel(), continueBtn(): MCCouponReceiptVC.
     UILabel* totalLabel() const { return totalLabel_.get(); }
-    UILabel* phoneLabel() const { return phoneLabel_.get(); }
     UILabel* costLabel() const { return costLabel_.get(); }
-    UILabel* timeLabel() const { return timeLabel_.get(); }
-    UIButton* continueBtn() const { return continueBtn_.get(); }
 
 private:
-    std::shared_ptr<UIView> headerView();
-    std::shared_ptr<UIView> footerView();
+    std::shared_ptr<UIView> headerView() override;
+    std::shared_ptr<UIView> footerView() override;
 
-    std::shared_ptr<UITableView> tableView_;
-    std::shared_ptr<UILabel> totalLabel_, phoneLabel_, costLabel_, timeLabel_;
-    std::shared_ptr<UIButton> continueBtn_;
+    std::shared_ptr<UILabel> totalLabel_, costLabel_;
 };

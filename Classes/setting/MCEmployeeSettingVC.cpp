@@ -53,10 +53,6 @@ void MCEmployeeSettingVC::registerStoryboard() {
     sb->setInitialViewControllerIdentifier("MCEmployeeSettingVC");
 }
 
-MCEmployeeSettingVC::~MCEmployeeSettingVC() {
-    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
-}
-
 std::string MCEmployeeSettingVC::microSiteAddress() {
     return BuildSettings::mobileSiteHost() + MCAccount::currentAccountForReading()->entId.value_or("");
 }
@@ -65,15 +61,8 @@ void MCEmployeeSettingVC::viewDidLoad() {
     KTBaseSettingVC::viewDidLoad();
     setTitle(std::string("我的店铺"));
     setupContent();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto handler = [weak](const NSNotification& n) {
-        if (auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock())) self->notificationHandler(n);
-    };
-    auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserver(this, UIApplicationDidBecomeActiveNotification, nullptr, handler);
-    center.addObserver(this, KQBLEConnectionDidConnectedNotification, nullptr, handler);
-    center.addObserver(this, KQBLEConnectionDidDisconnectedNotification, nullptr, handler);
-    observing_ = true;
+    observe({UIApplicationDidBecomeActiveNotification, KQBLEConnectionDidConnectedNotification,
+             KQBLEConnectionDidDisconnectedNotification});
 }
 
 void MCEmployeeSettingVC::viewDidAppear(bool animated) {
@@ -290,25 +279,14 @@ void MCEmployeeSettingVC::setupData() {
 
     printSettingItem_.reset();
     if (account->hasFuncType("order")) {
-        auto printer = KTSettingLabelItem::itemWithIcon(std::string("printing_setting_icon"), "打印机设置");
+        auto printer = makePrinterRow();
         styleTitle(*printer);
-        printer->labelFont = UIFont::systemFontOfSize(12);
-        printer->labelTextColor = UIColor::colorWithWhite(0, 0.56);
-        printer->labelTextAligment = NSTextAlignment::Right;
-        printer->labelText = printerStateText();
-        printer->option = withSelf([](MCEmployeeSettingVC& s) {
-            s.push(UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
-        });
         rows.push_back(printer);
         printSettingItem_ = printer;
     }
 
     settingGroups().push_back(group);
     reloadTable();
-}
-
-std::string MCEmployeeSettingVC::printerStateText() const {
-    return MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
 }
 
 // ---- actions ----------------------------------------------------------------------------
@@ -326,16 +304,6 @@ void MCEmployeeSettingVC::showQRCodeImage() {
 
 void MCEmployeeSettingVC::viewError(MCQRCodeMagnifyView&, const std::shared_ptr<NSError>& error) {
     showTextHud(error ? "保存失败..." : "保存完毕", view(), kSaveMessageSeconds);
-}
-
-void MCEmployeeSettingVC::callServer() {
-    auto web = callPhone.lock();
-    if (!web) {
-        web = std::make_shared<UIWebView>(CGRectZero);
-        view()->addSubview(web);
-        callPhone = web;
-    }
-    web->loadRequest("tel:" + BuildSettings::hotlineDial());
 }
 
 void MCEmployeeSettingVC::signout() {

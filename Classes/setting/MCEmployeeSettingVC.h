@@ -29,8 +29,6 @@ inline constexpr const char* kMCEmployeeSettingStoryboard = "EmployeeSetting";
 
 class MCEmployeeSettingVC : public MCStoreSettingVC, public MCQRCodeMagnifyViewDeleate {
 public:
-    ~MCEmployeeSettingVC() override;
-
     // Registers the screen as the initial screen of "EmployeeSetting".
     static void registerStoryboard();
 
@@ -43,16 +41,15 @@ public:
     std::weak_ptr<UIButton> serverCallBtn;
     std::weak_ptr<UIButton> signOutBtn;
     std::weak_ptr<UIButton> aboutAppBtn;
-    std::weak_ptr<UIWebView> callPhone;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void setupContent();
     void setupData();
-    void notificationHandler(const NSNotification& notification);
+    void notificationHandler(const NSNotification& notification) override;
 
     void showQRCodeImage();
-    void callServer();
+    void callServer() { callHotline(); }
     void signout();
     void toAboutApp();
     void viewError(MCQRCodeMagnifyView& view, const std::shared_ptr<NSError>& error) override;
@@ -73,9 +70,7 @@ public:
 private:
     void buildHeader();
     void buildFooter();
-    std::string printerStateText() const;
 
     std::weak_ptr<KTSettingLabelItem> printSettingItem_;
     std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
-    bool observing_ = false;
 };

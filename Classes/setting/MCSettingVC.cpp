@@ -75,24 +75,13 @@ void MCSettingVC::registerStoryboard() {
         sb->registerViewController("MCAuthorManageVC", [] { return std::make_shared<MCAuthorManageVC>(); });
 }
 
-MCSettingVC::~MCSettingVC() {
-    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
-}
-
 void MCSettingVC::viewDidLoad() {
     KTBaseSettingVC::viewDidLoad();
     setTitle(std::string("店铺管理"));
     setupTabelView();
     setupGroupData();
     loadSettingData();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto handler = [weak](const NSNotification& n) {
-        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->notificationHandler(n);
-    };
-    auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserver(this, KQBLEConnectionDidDisconnectedNotification, nullptr, handler);
-    center.addObserver(this, KQBLEConnectionDidConnectedNotification, nullptr, handler);
-    observing_ = true;
+    observe({KQBLEConnectionDidDisconnectedNotification, KQBLEConnectionDidConnectedNotification});
 }
 
 void MCSettingVC::viewWillAppear(bool animated) {
@@ -272,13 +261,8 @@ void MCSettingVC::setupGroupData() {
     }
 
     if (account->hasPrintFunc()) {
-        auto printer = KTSettingLabelItem::itemWithIcon(std::string("printing_setting_icon"), "打印机设置");
+        auto printer = makePrinterRow();
         settingVCStyleTitle(*printer);
-        styleLabel(*printer, 12, dimText);
-        printer->labelText = MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
-        printer->option = withSelf([](MCSettingVC& s) {
-            s.push(UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
-        });
         rows.push_back(printer);
         printSettingItem = printer;
     }
@@ -363,7 +347,7 @@ void MCSettingVC::notificationHandler(const NSNotification& notification) {
     if (notification.name == KQBLEConnectionDidConnectedNotification)
         row->labelText = std::string("已连接");
     else if (notification.name == KQBLEConnectionDidDisconnectedNotification)
-        row->labelText = MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
+        row->labelText = printerStateText();
     else
         return;
     reloadTable();
@@ -465,14 +449,4 @@ void MCSettingVC::signOutButtonClickedAction() {
             if (hud) hud->hide(true);
             MCAccount::invalidNeedSendSignoutNotification(true);
         });
-}
-
-void MCSettingVC::callCustomerPhone() {
-    auto web = callPhone.lock();
-    if (!web) {
-        web = std::make_shared<UIWebView>(CGRectZero);
-        view()->addSubview(web);
-        callPhone = web;
-    }
-    web->loadRequest("tel:" + BuildSettings::hotlineDial());
 }

@@ -27,8 +27,6 @@ inline constexpr const char* kMCSettingStoryboard = "Setting";
 
 class MCSettingVC : public MCStoreSettingVC, public MCDatePickerDelegate {
 public:
-    ~MCSettingVC() override;
-
     // Registers the screens of "Setting" built so far.
     static void registerStoryboard();
 
@@ -36,7 +34,6 @@ public:
     std::weak_ptr<KTSettingLabelItem> timeItem;
     std::weak_ptr<KTSettingSwitchItem> tableChooseFlagItem;
     std::weak_ptr<KTSettingLabelItem> printSettingItem;
-    std::weak_ptr<UIWebView> callPhone;
 
     // Made on first use: (0, 0, screen width, 260), this screen its delegate,
     // its view on top of this screen's view.
@@ -51,13 +48,13 @@ public:
     // "HH:mm-HH:mm" of the account record, or "" unless both are set.
     static std::string getBussinessTime();
 
-    void notificationHandler(const NSNotification& notification);
+    void notificationHandler(const NSNotification& notification) override;
     void didDateSlectedWithStartDate(const NSDate& startDate, const NSDate& endDate) override;
     void headerBtnClickedAction(UIButton& sender);
     void changeCompanyButtonClickedAction();
     void signOutButtonClickedAction();
     void aboutButtonClickedAction();
-    void callCustomerPhone();
+    void callCustomerPhone() { callHotline(); }
 
     // The footer's parts (for tests and the host).
     UIButton* changeCompanyButton() const { return changeCompanyButton_.lock().get(); }
@@ -85,5 +82,4 @@ private:
     // The business hours the row shows (nullopt: none).
     std::optional<std::string> shownOpenTime_, shownCloseTime_;
     std::weak_ptr<UIButton> changeCompanyButton_, signOutButton_, aboutButton_, hotlineButton_;
-    bool observing_ = false;
 };

@@ -5,7 +5,15 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIStoryboard.h"
+
+MCStoreSettingVC::~MCStoreSettingVC() {
+    if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
+}
 
 std::shared_ptr<KTSettingItem> MCStoreSettingVC::itemWithTitle(const std::string& title) const {
     for (const auto& group : const_cast<MCStoreSettingVC*>(this)->settingGroups())
@@ -72,4 +80,42 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
         }
         if (self) self->reloadTable();
     });
+}
+
+std::shared_ptr<KTSettingLabelItem> MCStoreSettingVC::makePrinterRow() {
+    auto printer = KTSettingLabelItem::itemWithIcon(std::string("printing_setting_icon"), "打印机设置");
+    printer->labelFont = UIFont::systemFontOfSize(12);
+    printer->labelTextColor = UIColor::colorWithWhite(0, 0.56);
+    printer->labelTextAligment = NSTextAlignment::Right;
+    printer->labelText = printerStateText();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    printer->option = [weak] {
+        if (auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock()))
+            self->push(UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
+    };
+    return printer;
+}
+
+std::string MCStoreSettingVC::printerStateText() {
+    return MCPrintManager::sharedInstance()->isPrintConnectionEnable() ? "已连接" : "未连接";
+}
+
+void MCStoreSettingVC::callHotline() {
+    auto web = callPhone.lock();
+    if (!web) {
+        web = std::make_shared<UIWebView>(CGRectZero);
+        view()->addSubview(web);
+        callPhone = web;
+    }
+    web->loadRequest("tel:" + BuildSettings::hotlineDial());
+}
+
+void MCStoreSettingVC::observe(std::initializer_list<std::string> names) {
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto handler = [weak](const NSNotification& n) {
+        if (auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock())) self->notificationHandler(n);
+    };
+    auto& center = NSNotificationCenter::defaultCenter();
+    for (const auto& name : names) center.addObserver(this, name, nullptr, handler);
+    observing_ = true;
 }

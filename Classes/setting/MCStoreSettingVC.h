@@ -1,17 +1,29 @@
 #pragma once
 // What the boss's and the staff's store screens share: a settings list whose
-// rows do not stay selected and are found by title, and the two rows both show:
-// the return-coupon activity's rule and the new-order reminder switch.
+// rows do not stay selected and are found by title, the rows both show (the
+// return-coupon activity's rule, the new-order reminder switch, the
+// printers), dialling the hotline and hearing notifications.
 
 #include "Classes/kits/KTBaseSettingVC.h"
 #include "Classes/kits/KTSettingLabelItem.h"
 #include "Classes/kits/KTSettingSwitchItem.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIWebView.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 class MCStoreSettingVC : public KTBaseSettingVC {
 public:
+    ~MCStoreSettingVC() override;
+
+    // The invisible web view that dials, made on the first call.
+    std::weak_ptr<UIWebView> callPhone;
+
+    // What the screen does with a notification it hears (observe()).
+    virtual void notificationHandler(const NSNotification&) {}
+
     // The row of that title in the list, or nullptr.
     std::shared_ptr<KTSettingItem> itemWithTitle(const std::string& title) const;
 
@@ -26,4 +38,17 @@ protected:
     void loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item, bool storeRules);
     // Saves the reminder choice; after a failure the switch shows the stored state again.
     void newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
+    // "打印机设置" (its title left to the screen's style): whether a printer is
+    // connected, 12 pt grey on the right; a touch opens the printer settings
+    // (storyboard "print").
+    std::shared_ptr<KTSettingLabelItem> makePrinterRow();
+    static std::string printerStateText();
+    // Dials the hotline through callPhone.
+    void callHotline();
+    // notificationHandler() hears the notifications of these names until
+    // the screen ends.
+    void observe(std::initializer_list<std::string> names);
+
+private:
+    bool observing_ = false;
 };

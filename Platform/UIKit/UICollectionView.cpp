@@ -1,7 +1,5 @@
 #include "Platform/UIKit/UICollectionView.h"
 
-#include "Platform/UIKit/ReusePool.h"
-
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "Platform/UIKit/UITouch.h"
 
@@ -161,7 +159,7 @@ void UICollectionViewCell::touchesCancelled(const UITouchList&, UIEvent*) {
 // The collection view
 // ============================================================================
 UICollectionView::UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewLayout> layout)
-    : UIScrollView(frame) {
+    : CellScrollView(frame) {
     setBackgroundColor(UIColor::blackColor());
     setCollectionViewLayout(std::move(layout));
 }
@@ -176,35 +174,6 @@ void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewL
     if (layout_) layout_->collectionView_ = this;
     needsPrepare_ = true;
     setNeedsLayout();
-}
-
-void UICollectionView::setDataSource(std::weak_ptr<UICollectionViewDataSource> ds) {
-    dataSource_.set(std::move(ds));
-    needsReload_ = true;
-    setNeedsLayout();
-}
-void UICollectionView::setDataSource(UICollectionViewDataSource* unowned) {
-    dataSource_.set(unowned);
-    needsReload_ = true;
-    setNeedsLayout();
-}
-UICollectionViewDataSource* UICollectionView::dataSource() const {
-    return dataSource_.get();
-}
-void UICollectionView::setDelegate(std::weak_ptr<UICollectionViewDelegate> d) {
-    cvDelegate_.set(d);
-    UIScrollView::setDelegate(std::weak_ptr<UIScrollViewDelegate>(d));
-    needsPrepare_ = true;
-    setNeedsLayout();
-}
-void UICollectionView::setDelegate(UICollectionViewDelegate* unowned) {
-    cvDelegate_.set(unowned);
-    UIScrollView::setDelegate(static_cast<UIScrollViewDelegate*>(unowned));
-    needsPrepare_ = true;
-    setNeedsLayout();
-}
-UICollectionViewDelegate* UICollectionView::delegate() const {
-    return cvDelegate_.get();
 }
 
 // ---- reuse ----
@@ -238,12 +207,6 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::dequeueReusableSuppl
     return v;
 }
 
-void UICollectionView::enqueueCell(const std::shared_ptr<UICollectionViewCell>& cell, const NSIndexPath& path) {
-    if (auto* d = delegate()) d->didEndDisplayingCell(*this, *cell, path);
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) cellPool_[cell->reuseIdentifier()].push_back(cell);
-}
-
 void UICollectionView::enqueueSupplementary(const std::shared_ptr<UICollectionReusableView>& v) {
     v->removeFromSuperview();
     if (!v->reuseIdentifier().empty()) supplementaryPool_[v->reuseIdentifier()].push_back(v);
@@ -252,8 +215,7 @@ void UICollectionView::enqueueSupplementary(const std::shared_ptr<UICollectionRe
 // ---- data ----
 void UICollectionView::reloadData() {
     auto keep = weak_from_this().lock();
-    for (auto& [p, c] : visibleCells_) enqueueCell(c, p);
-    visibleCells_.clear();
+    enqueueAllVisibleCells();
     for (auto& [k, v] : visibleSupplementary_) enqueueSupplementary(v);
     visibleSupplementary_.clear();
     selected_.clear();
@@ -270,13 +232,7 @@ void UICollectionView::reloadData() {
 
 void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& paths) {
     ensureLayout();
-    for (const auto& p : paths) {
-        auto it = visibleCells_.find(p);
-        if (it == visibleCells_.end()) continue;
-        auto c = it->second;
-        visibleCells_.erase(it);
-        enqueueCell(c, p);
-    }
+    enqueueCellsAt(paths);
     needsPrepare_ = true;
     prepare();
     tile();
@@ -352,16 +308,7 @@ void UICollectionView::tile() {
             supp[{a->representedElementKind, a->indexPath}] = a;
         }
     }
-    for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
-        if (!cells.count(it->first)) {
-            auto c = it->second;
-            const NSIndexPath p = it->first;
-            it = visibleCells_.erase(it);
-            enqueueCell(c, p);
-        } else {
-            ++it;
-        }
-    }
+    enqueueVisibleCells([&cells](const NSIndexPath& p) { return !cells.count(p); });
     for (auto it = visibleSupplementary_.begin(); it != visibleSupplementary_.end();) {
         if (!supp.count(it->first)) {
             enqueueSupplementary(it->second);
@@ -393,7 +340,7 @@ void UICollectionView::tile() {
         auto cell = ds->cellForItemAtIndexPath(*this, p);
         if (!UIViewIsAlive(this)) return;
         if (!cell) continue;
-        cell->setSelected(std::find(selected_.begin(), selected_.end(), p) != selected_.end());
+        cell->setSelected(isSelectedPath(p));
         insertSubviewAtIndex(cell, 0);
         place(*cell, *a, true);
         visibleCells_[p] = cell;
@@ -429,32 +376,6 @@ void UICollectionView::layoutSubviews() {
 }
 
 // ---- what is shown ----
-std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(const NSIndexPath& path) {
-    ensureLayout();
-    auto it = visibleCells_.find(path);
-    return it == visibleCells_.end() ? nullptr : it->second;
-}
-
-std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() {
-    ensureLayout();
-    std::vector<std::shared_ptr<UICollectionViewCell>> out;
-    for (auto& [p, c] : visibleCells_) out.push_back(c);
-    return out;
-}
-
-std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() {
-    ensureLayout();
-    std::vector<NSIndexPath> out;
-    for (auto& [p, c] : visibleCells_) out.push_back(p);
-    return out;
-}
-
-std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell& cell) const {
-    for (auto& [p, c] : visibleCells_)
-        if (c.get() == &cell) return p;
-    return std::nullopt;
-}
-
 std::optional<NSIndexPath> UICollectionView::indexPathForItemAtPoint(const CGPoint& point) {
     ensureLayout();
     if (!layout_) return std::nullopt;
@@ -501,12 +422,6 @@ void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& path, unsigned
     setContentOffset(o, animated);
 }
 
-std::vector<NSIndexPath> UICollectionView::indexPathsForSelectedItems() const {
-    auto out = selected_;
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 void UICollectionView::selectItemAtIndexPath(const std::optional<NSIndexPath>& path, bool animated, unsigned pos) {
     ensureLayout();
     if (!path) {
@@ -519,15 +434,13 @@ void UICollectionView::selectItemAtIndexPath(const std::optional<NSIndexPath>& p
     if (!allowsMultipleSelection_)
         for (const auto& p : std::vector<NSIndexPath>(selected_))
             if (p != *path) deselectItemAtIndexPath(p, animated);
-    if (std::find(selected_.begin(), selected_.end(), *path) == selected_.end()) selected_.push_back(*path);
+    addSelectedPath(*path);
     if (pos != UICollectionViewScrollPositionNone) scrollToItemAtIndexPath(*path, pos, animated);
     if (auto c = cellForItemAtIndexPath(*path)) c->setSelected(true);
 }
 
 void UICollectionView::deselectItemAtIndexPath(const NSIndexPath& path, bool) {
-    selected_.erase(std::remove(selected_.begin(), selected_.end(), path), selected_.end());
-    auto it = visibleCells_.find(path);
-    if (it != visibleCells_.end()) it->second->setSelected(false);
+    if (auto c = removeSelectedPath(path)) c->setSelected(false);
 }
 
 void UICollectionView::userDidTapCell(UICollectionViewCell& cell) {
@@ -535,7 +448,7 @@ void UICollectionView::userDidTapCell(UICollectionViewCell& cell) {
     if (!p || !allowsSelection_) return;
     auto keep = weak_from_this().lock();
     UICollectionViewDelegate* d = delegate();
-    const bool already = std::find(selected_.begin(), selected_.end(), *p) != selected_.end();
+    const bool already = isSelectedPath(*p);
     if (allowsMultipleSelection_ && already) {
         if (d && !d->shouldDeselectItemAtIndexPath(*this, *p)) return;
         deselectItemAtIndexPath(*p, false);

@@ -19,9 +19,8 @@
 // selectItemAtIndexPath() with a scroll position also scrolls the item into
 // place, e.g. centred.
 
-#include "Platform/Foundation/WeakDelegate.h"
+#include "Platform/UIKit/CellScrollView.h"
 #include "Platform/UIKit/NSIndexPath.h"
-#include "Platform/UIKit/UIScrollView.h"
 
 #include <functional>
 #include <map>
@@ -175,7 +174,8 @@ public:
     virtual void didEndDisplayingCell(UICollectionView&, UICollectionViewCell&, const NSIndexPath&) {}
 };
 
-class UICollectionView : public UIScrollView {
+class UICollectionView : public CellScrollView<UICollectionView, UICollectionViewCell, UICollectionViewDataSource,
+                                               UICollectionViewDelegate> {
 public:
     UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewLayout> layout);
     ~UICollectionView() override;
@@ -183,12 +183,8 @@ public:
     const std::shared_ptr<UICollectionViewLayout>& collectionViewLayout() const { return layout_; }
     void setCollectionViewLayout(std::shared_ptr<UICollectionViewLayout> layout);
 
-    void setDataSource(std::weak_ptr<UICollectionViewDataSource> ds);
-    void setDataSource(UICollectionViewDataSource* unowned);
-    UICollectionViewDataSource* dataSource() const;
-    void setDelegate(std::weak_ptr<UICollectionViewDelegate> d);
-    void setDelegate(UICollectionViewDelegate* unowned);
-    UICollectionViewDelegate* delegate() const;
+    // Data source and delegate: setDataSource(), setDelegate(), dataSource(),
+    // delegate() (CellScrollView).
 
     // ---- reuse ----
     using CellFactory = std::function<std::shared_ptr<UICollectionViewCell>()>;
@@ -212,10 +208,9 @@ public:
     NSInteger numberOfItemsInSection(NSInteger section);
 
     // ---- what is shown ----
-    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& path);
-    std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells();
-    std::vector<NSIndexPath> indexPathsForVisibleItems();
-    std::optional<NSIndexPath> indexPathForCell(const UICollectionViewCell& cell) const;
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& path) { return visibleCell(path); }
+    // visibleCells() and indexPathForCell(): CellScrollView.
+    std::vector<NSIndexPath> indexPathsForVisibleItems() { return visiblePaths(); }
     std::optional<NSIndexPath> indexPathForItemAtPoint(const CGPoint& point);
     UICollectionViewLayoutAttributesPtr layoutAttributesForItemAtIndexPath(const NSIndexPath& path);
     std::shared_ptr<UICollectionReusableView> supplementaryViewForElementKind(const std::string& kind,
@@ -223,11 +218,9 @@ public:
 
     // ---- scrolling and selection ----
     void scrollToItemAtIndexPath(const NSIndexPath& path, unsigned scrollPosition, bool animated);
-    bool allowsSelection() const { return allowsSelection_; }
+    // allowsSelection(), allowsMultipleSelection(): CellScrollView.
     void setAllowsSelection(bool v) { allowsSelection_ = v; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-    void setAllowsMultipleSelection(bool v) { allowsMultipleSelection_ = v; }
-    std::vector<NSIndexPath> indexPathsForSelectedItems() const;
+    std::vector<NSIndexPath> indexPathsForSelectedItems() const { return sortedSelection(); }
     // Without asking or telling the delegate.
     void selectItemAtIndexPath(const std::optional<NSIndexPath>& path, bool animated, unsigned scrollPosition);
     void deselectItemAtIndexPath(const NSIndexPath& path, bool animated);
@@ -241,6 +234,8 @@ public:
 
 protected:
     void contentOffsetDidChange() override;
+    void ensureContent() override { ensureLayout(); }
+    void delegateDidChange() override { needsPrepare_ = true; }
 
 private:
     using SupplementaryKey = std::pair<std::string, NSIndexPath>;
@@ -250,24 +245,14 @@ private:
     void ensureLayout();
     void prepare();
     void tile();
-    void enqueueCell(const std::shared_ptr<UICollectionViewCell>& cell, const NSIndexPath& path);
     void enqueueSupplementary(const std::shared_ptr<UICollectionReusableView>& v);
 
     std::shared_ptr<UICollectionViewLayout> layout_;
-    WeakDelegate<UICollectionViewDataSource> dataSource_;
-    WeakDelegate<UICollectionViewDelegate> cvDelegate_;
 
-    bool needsReload_ = true;
     bool needsPrepare_ = true;
-    bool tiling_ = false;
     std::vector<NSInteger> counts_;
-    std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> visibleCells_;
     std::map<SupplementaryKey, std::shared_ptr<UICollectionReusableView>> visibleSupplementary_;
-    std::map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> cellPool_;
-    std::map<std::string, std::vector<std::shared_ptr<UICollectionReusableView>>> supplementaryPool_;
+    ReusePool<UICollectionReusableView> supplementaryPool_;
     std::map<std::string, CellFactory> cellFactories_;
     std::map<std::string, SupplementaryFactory> supplementaryFactories_;  // key: kind + "\n" + identifier
-    std::vector<NSIndexPath> selected_;
-    bool allowsSelection_ = true;
-    bool allowsMultipleSelection_ = false;
 };

@@ -1,7 +1,5 @@
 #include "Platform/UIKit/UITableView.h"
 
-#include "Platform/UIKit/ReusePool.h"
-
 #include "Platform/UIKit/CGContext.h"
 
 #include <algorithm>
@@ -15,43 +13,12 @@ const UIColorPtr& defaultSeparatorColor() {
 }
 } // namespace
 
-UITableView::UITableView(const CGRect& frame, UITableViewStyle style) : UIScrollView(frame), style_(style) {
+UITableView::UITableView(const CGRect& frame, UITableViewStyle style) : CellScrollView(frame), style_(style) {
     setAlwaysBounceVertical(true);
     setBackgroundColor(style == UITableViewStyle::Grouped ? UIColor::colorWithRGB(0xEFEFF4) : UIColor::whiteColor());
 }
 
 UITableView::~UITableView() = default;
-
-// ---- data source and delegate ----------------------------------------------------------
-void UITableView::setDataSource(std::weak_ptr<UITableViewDataSource> ds) {
-    dataSource_.set(std::move(ds));
-    needsReload_ = true;
-    setNeedsLayout();
-}
-void UITableView::setDataSource(UITableViewDataSource* unowned) {
-    dataSource_.set(unowned);
-    needsReload_ = true;
-    setNeedsLayout();
-}
-UITableViewDataSource* UITableView::dataSource() const {
-    return dataSource_.get();
-}
-
-void UITableView::setDelegate(std::weak_ptr<UITableViewDelegate> d) {
-    tableDelegate_.set(d);
-    UIScrollView::setDelegate(std::weak_ptr<UIScrollViewDelegate>(d));
-    needsReload_ = true;
-    setNeedsLayout();
-}
-void UITableView::setDelegate(UITableViewDelegate* unowned) {
-    tableDelegate_.set(unowned);
-    UIScrollView::setDelegate(static_cast<UIScrollViewDelegate*>(unowned));
-    needsReload_ = true;
-    setNeedsLayout();
-}
-UITableViewDelegate* UITableView::delegate() const {
-    return tableDelegate_.get();
-}
 
 // ---- geometry ------------------------------------------------------------------------------
 double UITableView::defaultHeaderHeight(NSInteger section, bool hasTitle) const {
@@ -149,14 +116,7 @@ void UITableView::placeTableHeaderFooter() {
 }
 
 // ---- data -------------------------------------------------------------------------------------
-void UITableView::reloadData() {
-    auto keep = weak_from_this().lock();
-    for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
-        auto cell = it->second;
-        const NSIndexPath p = it->first;
-        it = visibleCells_.erase(it);
-        enqueueCell(cell, p);
-    }
+void UITableView::clearSupplementaryViews() {
     for (auto* m : {&visibleHeaders_, &visibleFooters_}) {
         for (auto& [s, sv] : *m) {
             sv.view->removeFromSuperview();
@@ -166,6 +126,12 @@ void UITableView::reloadData() {
         }
         m->clear();
     }
+}
+
+void UITableView::reloadData() {
+    auto keep = weak_from_this().lock();
+    enqueueAllVisibleCells();
+    clearSupplementaryViews();
     selected_.clear();
     rebuildGeometry();
     lastWidth_ = bounds().size.width;
@@ -215,13 +181,6 @@ std::size_t UITableView::reusePoolSize(const std::string& identifier) const {
     return it == cellPool_.end() ? 0 : it->second.size();
 }
 
-void UITableView::enqueueCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& path) {
-    if (!cell) return;
-    if (auto* dl = delegate()) dl->didEndDisplayingCell(*this, *cell, path);
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) cellPool_[cell->reuseIdentifier()].push_back(cell);
-}
-
 // ---- placing rows ------------------------------------------------------------------------------
 std::vector<NSIndexPath> UITableView::indexPathsForRowsInRect(const CGRect& rect) {
     ensureGeometry();
@@ -266,16 +225,7 @@ void UITableView::tile(bool animateMoves) {
 
     // Cells of rows gone out of sight go back to their pools first, so that
     // the rows coming in can take them.
-    for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
-        if (!std::binary_search(want.begin(), want.end(), it->first)) {
-            auto cell = it->second;
-            const NSIndexPath p = it->first;
-            it = visibleCells_.erase(it);
-            enqueueCell(cell, p);
-        } else {
-            ++it;
-        }
-    }
+    enqueueVisibleCells([&want](const NSIndexPath& p) { return !std::binary_search(want.begin(), want.end(), p); });
     UITableViewDataSource* ds = dataSource();
     UITableViewDelegate* dl = delegate();
     const std::size_t cellIndex = backgroundView_ && backgroundView_->superview() == this ? 1 : 0;
@@ -302,7 +252,7 @@ void UITableView::tile(bool animateMoves) {
             cell->setHidden(false);
             insertSubviewAtIndex(cell, cellIndex);
             configureSeparator(*cell, p);
-            cell->setSelected(std::find(selected_.begin(), selected_.end(), p) != selected_.end(), false);
+            cell->setSelected(isSelectedPath(p), false);
             cell->setNeedsLayout();
             cell->layoutIfNeeded();
         });
@@ -429,32 +379,6 @@ void UITableView::drawRect(const CGRect&) {
 }
 
 // ---- queries --------------------------------------------------------------------------------------
-std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& path) {
-    ensureGeometry();
-    auto it = visibleCells_.find(path);
-    return it == visibleCells_.end() ? nullptr : it->second;
-}
-
-std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
-    ensureGeometry();
-    std::vector<std::shared_ptr<UITableViewCell>> out;
-    for (auto& [p, c] : visibleCells_) out.push_back(c);
-    return out;
-}
-
-std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
-    ensureGeometry();
-    std::vector<NSIndexPath> out;
-    for (auto& [p, c] : visibleCells_) out.push_back(p);
-    return out;
-}
-
-std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) const {
-    for (const auto& [p, c] : visibleCells_)
-        if (c.get() == &cell) return p;
-    return std::nullopt;
-}
-
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(const CGPoint& point) {
     ensureGeometry();
     if (point.x < 0 || point.x >= bounds().size.width) return std::nullopt;
@@ -547,12 +471,6 @@ std::optional<NSIndexPath> UITableView::indexPathForSelectedRow() const {
     return *std::min_element(selected_.begin(), selected_.end());
 }
 
-std::vector<NSIndexPath> UITableView::indexPathsForSelectedRows() const {
-    auto out = selected_;
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& path, bool animated,
                                        UITableViewScrollPosition position) {
     ensureGeometry();
@@ -564,15 +482,13 @@ void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& path, b
     if (!allowsMultipleSelection_)
         for (const auto& p : std::vector<NSIndexPath>(selected_))
             if (p != *path) deselectRowAtIndexPath(p, animated);
-    if (std::find(selected_.begin(), selected_.end(), *path) == selected_.end()) selected_.push_back(*path);
+    addSelectedPath(*path);
     if (auto c = cellForRowAtIndexPath(*path)) c->setSelected(true, animated);
     if (position != UITableViewScrollPosition::None) scrollToRowAtIndexPath(*path, position, animated);
 }
 
 void UITableView::deselectRowAtIndexPath(const NSIndexPath& path, bool animated) {
-    selected_.erase(std::remove(selected_.begin(), selected_.end(), path), selected_.end());
-    auto it = visibleCells_.find(path);
-    if (it != visibleCells_.end()) it->second->setSelected(false, animated);
+    if (auto c = removeSelectedPath(path)) c->setSelected(false, animated);
 }
 
 void UITableView::userDidTapCell(UITableViewCell& cell) {
@@ -585,8 +501,7 @@ void UITableView::userSelect(const NSIndexPath& path) {
     auto keep = weak_from_this().lock();
     UITableViewDelegate* dl = delegate();
     if (dl && !dl->shouldHighlightRowAtIndexPath(*this, path)) return;
-    const bool already = std::find(selected_.begin(), selected_.end(), path) != selected_.end();
-    if (allowsMultipleSelection_ && already) {
+    if (allowsMultipleSelection_ && isSelectedPath(path)) {
         std::optional<NSIndexPath> d = dl ? dl->willDeselectRowAtIndexPath(*this, path) : path;
         if (!d) return;
         deselectRowAtIndexPath(*d, false);
@@ -605,7 +520,7 @@ void UITableView::userSelect(const NSIndexPath& path) {
             if ((dl = delegate())) dl->didDeselectRowAtIndexPath(*this, *d);
         }
     }
-    if (std::find(selected_.begin(), selected_.end(), *target) == selected_.end()) selected_.push_back(*target);
+    addSelectedPath(*target);
     if (auto c = cellForRowAtIndexPath(*target)) c->setSelected(true, false);
     if ((dl = delegate())) dl->didSelectRowAtIndexPath(*this, *target);
 }
@@ -629,15 +544,7 @@ void UITableView::remapVisible(const std::function<std::optional<NSIndexPath>(co
 void UITableView::applyUpdates() {
     if (updateDepth_ > 0) return;
     // Headers and footers are made again for their new places.
-    for (auto* m : {&visibleHeaders_, &visibleFooters_}) {
-        for (auto& [s, sv] : *m) {
-            sv.view->removeFromSuperview();
-            if (!sv.reuseIdentifier.empty())
-                if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(sv.view))
-                    headerFooterPool_[sv.reuseIdentifier].push_back(hf);
-        }
-        m->clear();
-    }
+    clearSupplementaryViews();
     rebuildGeometry();
     // Rows that no longer exist lose their cells.
     remapVisible([this](const NSIndexPath& p) -> std::optional<NSIndexPath> {
@@ -690,28 +597,15 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& paths, 
 
 void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& paths, UITableViewRowAnimation) {
     ensureGeometry();
-    for (const auto& p : paths) {
-        auto it = visibleCells_.find(p);
-        if (it == visibleCells_.end()) continue;
-        auto c = it->second;
-        visibleCells_.erase(it);
-        enqueueCell(c, p);
-    }
+    enqueueCellsAt(paths);
     applyUpdates();
 }
 
 void UITableView::reloadSections(const std::vector<NSInteger>& sections, UITableViewRowAnimation) {
     ensureGeometry();
-    for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
-        if (std::find(sections.begin(), sections.end(), it->first.section) != sections.end()) {
-            auto c = it->second;
-            const NSIndexPath p = it->first;
-            it = visibleCells_.erase(it);
-            enqueueCell(c, p);
-        } else {
-            ++it;
-        }
-    }
+    enqueueVisibleCells([&sections](const NSIndexPath& p) {
+        return std::find(sections.begin(), sections.end(), p.section) != sections.end();
+    });
     applyUpdates();
 }
 

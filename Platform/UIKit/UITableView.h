@@ -27,9 +27,8 @@
 // bottom unless a table footer view is set (screens set an empty one to
 // avoid that).
 
-#include "Platform/Foundation/WeakDelegate.h"
+#include "Platform/UIKit/CellScrollView.h"
 #include "Platform/UIKit/NSIndexPath.h"
-#include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UITableViewCell.h"
 
 #include <functional>
@@ -82,20 +81,16 @@ public:
     virtual bool shouldHighlightRowAtIndexPath(UITableView&, const NSIndexPath&) { return true; }
 };
 
-class UITableView : public UIScrollView {
+class UITableView
+    : public CellScrollView<UITableView, UITableViewCell, UITableViewDataSource, UITableViewDelegate> {
 public:
     explicit UITableView(const CGRect& frame = CGRectZero, UITableViewStyle style = UITableViewStyle::Plain);
     ~UITableView() override;
 
     UITableViewStyle style() const { return style_; }
 
-    // ---- data source and delegate ----
-    void setDataSource(std::weak_ptr<UITableViewDataSource> ds);
-    void setDataSource(UITableViewDataSource* unowned);
-    UITableViewDataSource* dataSource() const;
-    void setDelegate(std::weak_ptr<UITableViewDelegate> d);
-    void setDelegate(UITableViewDelegate* unowned);
-    UITableViewDelegate* delegate() const;
+    // Data source and delegate: setDataSource(), setDelegate(), dataSource(),
+    // delegate() (CellScrollView).
 
     // ---- data ----
     void reloadData();
@@ -118,10 +113,9 @@ public:
     std::size_t reusePoolSize(const std::string& identifier) const;
 
     // The visible row's cell (nullptr for a row out of sight).
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& path);
-    std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
-    std::vector<NSIndexPath> indexPathsForVisibleRows();
-    std::optional<NSIndexPath> indexPathForCell(const UITableViewCell& cell) const;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& path) { return visibleCell(path); }
+    // visibleCells() and indexPathForCell(): CellScrollView.
+    std::vector<NSIndexPath> indexPathsForVisibleRows() { return visiblePaths(); }
     // The row at a point of the table's content (nullopt outside rows).
     std::optional<NSIndexPath> indexPathForRowAtPoint(const CGPoint& point);
     std::vector<NSIndexPath> indexPathsForRowsInRect(const CGRect& rect);
@@ -138,12 +132,10 @@ public:
     void scrollToRowAtIndexPath(const NSIndexPath& path, UITableViewScrollPosition position, bool animated);
 
     // ---- selection ----
-    bool allowsSelection() const { return allowsSelection_; }
+    // allowsSelection(), allowsMultipleSelection(): CellScrollView.
     void setAllowsSelection(bool v);
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-    void setAllowsMultipleSelection(bool v) { allowsMultipleSelection_ = v; }
     std::optional<NSIndexPath> indexPathForSelectedRow() const;
-    std::vector<NSIndexPath> indexPathsForSelectedRows() const;
+    std::vector<NSIndexPath> indexPathsForSelectedRows() const { return sortedSelection(); }
     // Selects without asking or telling the delegate (nullopt: deselect all).
     void selectRowAtIndexPath(const std::optional<NSIndexPath>& path, bool animated,
                               UITableViewScrollPosition position);
@@ -192,6 +184,8 @@ public:
 
 protected:
     void contentOffsetDidChange() override;
+    void ensureContent() override { ensureGeometry(); }
+    void delegateDidChange() override { needsReload_ = true; }
 
 private:
     struct SectionGeometry {
@@ -214,7 +208,8 @@ private:
     // slide to their new frames.
     void tile(bool animateMoves = false);
     void tileSupplementary(bool header, const CGRect& visible);
-    void enqueueCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& path);
+    // Headers and footers in sight go back to their pools.
+    void clearSupplementaryViews();
     void configureSeparator(UITableViewCell& cell, const NSIndexPath& path);
     std::shared_ptr<UIView> makeSupplementary(bool header, NSInteger section, std::string& reuseId);
     void placeTableHeaderFooter();
@@ -226,24 +221,14 @@ private:
     void userSelect(const NSIndexPath& path);
 
     UITableViewStyle style_;
-    WeakDelegate<UITableViewDataSource> dataSource_;
-    WeakDelegate<UITableViewDelegate> tableDelegate_;
-
-    bool needsReload_ = true;
-    bool tiling_ = false;
     std::vector<SectionGeometry> sections_;
     std::uint64_t heightQueries_ = 0;
 
-    std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> visibleCells_;
-    std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> cellPool_;
     std::map<std::string, CellFactory> cellFactories_;
     std::map<NSInteger, SupplementaryView> visibleHeaders_, visibleFooters_;
-    std::map<std::string, std::vector<std::shared_ptr<UITableViewHeaderFooterView>>> headerFooterPool_;
+    ReusePool<UITableViewHeaderFooterView> headerFooterPool_;
     std::map<std::string, HeaderFooterFactory> headerFooterFactories_;
-    std::vector<NSIndexPath> selected_;
 
-    bool allowsSelection_ = true;
-    bool allowsMultipleSelection_ = false;
     int updateDepth_ = 0;
     double rowHeight_ = 44;
     double sectionHeaderHeight_ = UITableViewAutomaticDimension;

@@ -1,0 +1,48 @@
+#pragma once
+// What the menu's lists share (the dish groups, a group's dishes, the
+// special dishes): actions that run while their screen lives, the centred
+// placeholder, the placeholder's status after a load that listed nothing,
+// and asking for the store's dish groups under a busy HUD.
+
+#include "Classes/kits/KQLoadingHud.h"
+#include "Classes/menu/MCDishManager.h"
+#include "Platform/UIKit/UIControl.h"
+#include "Platform/UIKit/UIViewController.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A control's action that calls the screen's method while the screen lives
+// (`alive` is its liveness token, let go when the screen ends).
+template <class Screen, class Owner>
+UIControl::Action MCWhileAlive(Screen* screen, const std::shared_ptr<bool>& alive, void (Owner::*method)()) {
+    std::weak_ptr<bool> weakAlive = alive;
+    return [screen, weakAlive, method](UIControl&) {
+        if (weakAlive.lock()) (screen->*method)();
+    };
+}
+
+// The list's placeholder, `height` high across the screen and centred on it
+// below the navigation bar, added to the screen's view. Its empty status
+// shows the title over the image; its retry button runs `reload` while
+// `alive` lives.
+std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen, double height,
+                                                       const std::string& emptyTitle, const std::string& emptyImage,
+                                                       const std::shared_ptr<bool>& alive, std::function<void()> reload);
+
+// The placeholder's status after a load that has nothing to list: 4 (empty)
+// when the server answered "00", 5 for "-501", else 3 (failed).
+std::int64_t MCNothingListedStatus(const MCDishManager::Code& code);
+
+// Asks for the store's dish groups under the busy HUD "正在加载，请稍候..."
+// over `view`. The HUD hides with the answer, or at once when nothing could
+// be sent; `done` hears the answer while `alive` lives.
+using MCDishGroupsAnswer =
+    std::function<void(const MCDishManager::Code& code,
+                       const std::optional<std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>>& groups)>;
+void MCQueryDishGroupsUnderHud(const std::shared_ptr<UIView>& view, const std::shared_ptr<bool>& alive,
+                               MCDishGroupsAnswer done);
