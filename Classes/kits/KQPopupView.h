@@ -50,6 +50,7 @@ public:
     bool touchHide() const { return touchHide_; }
     void setTouchHide(bool v) { touchHide_ = v; }
     bool isShow() const { return isShow_; }
+    bool isDialog() const override { return isShow_; }
     const ContentAnimation& contentViewAnimation() const { return contentViewAnimation_; }
     void setContentViewAnimation(ContentAnimation a) { contentViewAnimation_ = std::move(a); }
 

@@ -101,7 +101,13 @@ void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
 void KQQRScanVC::scanStarted(const std::shared_ptr<AVCaptureSession>& session) {
     if (auto hud = hud_.lock()) hud->hide(true);
     kq_startFadeTransitionInView(*view(), 0.25, "");
-    if (!session) return;
+    if (!session) {
+        // A desktop seldom has a camera: the white screen still offers the
+        // extra button (the only road to a manual entry), nothing else.
+        addActionButton(true);
+        view()->setNeedsLayout();
+        return;
+    }
 
     session_ = session;
     const double width = view()->bounds().size.width;
@@ -133,21 +139,37 @@ void KQQRScanVC::scanStarted(const std::shared_ptr<AVCaptureSession>& session) {
         titleNoticeLabel_ = subtitle;
     }
 
-    if (buttonTitle && buttonTitle->length() > 0) {
-        auto button = UIButton::buttonWithType(UIButtonType::Custom);
-        button->setAttributedTitle(buttonTitle, UIControlStateNormal);
-        std::weak_ptr<KQQRScanVC> weak = selfPtr();
-        button->addTarget(this, [weak](UIControl& sender) {
-            if (auto self = weak.lock()) self->btnClick(static_cast<UIButton&>(sender));
-        }, UIControlEventTouchUpInside);
-        button->sizeToFit();
-        CGRect f = button->frame();
-        f.origin.x = (UIScreen::mainScreen().bounds().size.width - f.size.width) / 2;
-        button->setFrame(f);
-        view()->addSubview(button);
-        actionBtn_ = button;
-    }
+    addActionButton(false);
     view()->setNeedsLayout();
+}
+
+void KQQRScanVC::addActionButton(bool onWhite) {
+    if (!buttonTitle || buttonTitle->length() == 0) return;
+    NSAttributedStringPtr title = buttonTitle;
+    if (onWhite) {
+        // Parts written in white for the dimmed camera picture would vanish
+        // on the white screen: they are drawn in dark grey there.
+        title = buttonTitle->attributedSubstringFromRange(NSRange{0, buttonTitle->length()});
+        const auto white = UIColor::whiteColor();
+        for (const auto& run : buttonTitle->runs())
+            if (run.attributes.foregroundColor && run.attributes.foregroundColor->isEqual(*white)) {
+                NSTextAttributes grey;
+                grey.foregroundColor = UIColor::darkGrayColor();
+                title->addAttributes(grey, run.range);
+            }
+    }
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setAttributedTitle(title, UIControlStateNormal);
+    std::weak_ptr<KQQRScanVC> weak = selfPtr();
+    button->addTarget(this, [weak](UIControl& sender) {
+        if (auto self = weak.lock()) self->btnClick(static_cast<UIButton&>(sender));
+    }, UIControlEventTouchUpInside);
+    button->sizeToFit();
+    CGRect f = button->frame();
+    f.origin.x = (UIScreen::mainScreen().bounds().size.width - f.size.width) / 2;
+    button->setFrame(f);
+    view()->addSubview(button);
+    actionBtn_ = button;
 }
 
 std::shared_ptr<CAShapeLayer> KQQRScanVC::overLayer(const CGRect& bounds, const CGRect& rect) {
@@ -237,7 +259,8 @@ void KQQRScanVC::viewDidLayoutSubviews() {
         notice->setFrame(f);
     }
     if (auto button = actionBtn_.lock()) {
-        const double top = notice ? CGRectGetMaxY(notice->frame()) : 0;
+        // Under the notice, or where the notice would be without a camera.
+        const double top = notice ? CGRectGetMaxY(notice->frame()) : 0.30 * width + 0.70 * width + 10 + 20;
         CGRect f = button->frame();
         f.origin.y = top + (bounds.size.height - top - f.size.height) / 2;
         button->setFrame(f);

@@ -11,7 +11,9 @@
 // delegate), optionally headSubTitle, buttonTitle and buttonClickHanlder,
 // then push it. The first code stops the session and vibrates; the scanner
 // reads again when it is shown again. Without a camera (or without the
-// right to use it) the screen stays white and nothing is retried.
+// right to use it) the screen stays white and nothing is retried; the extra
+// button is still there (its white parts drawn dark grey), so a manual road
+// offered through it stays open on a machine without a camera.
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/Device/AVCaptureMetadataOutput.h"
@@ -105,6 +107,9 @@ public:
 private:
     std::shared_ptr<KQQRScanVC> selfPtr();
     void scanStarted(const std::shared_ptr<AVCaptureSession>& session);
+    // The extra button, when it has a title; onWhite: on the white screen of
+    // a scanner without a camera.
+    void addActionButton(bool onWhite);
 
     std::shared_ptr<AVCaptureSession> session_;
     std::weak_ptr<AVCaptureVideoPreviewDrawingLayer> scanLayer_;

@@ -31,6 +31,7 @@ public:
 
     // Fills the key window and shows there.
     void show();
+    bool isDialog() const override { return superview() != nullptr; }
     void close();
     // The cancel button's action.
     void cancel();

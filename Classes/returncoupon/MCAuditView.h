@@ -37,6 +37,7 @@ public:
 
     // Fills the key window and shows there.
     void show();
+    bool isDialog() const override { return superview() != nullptr; }
 
     // The buttons' actions.
     void sureClick();

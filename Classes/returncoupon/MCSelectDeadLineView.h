@@ -37,6 +37,7 @@ public:
     // Sizes the view to the key window, fills the day counts, turns the wheel
     // to the current validity's row and adds the view to the key window.
     void show();
+    bool isDialog() const override { return superview() != nullptr; }
     void close();
     void sureClick(UIButton& sender);
 

@@ -41,6 +41,7 @@ public:
 
     // Covers `view` (its bounds) after starting a 0.25 s fade on it.
     void showInView(UIView* view);
+    bool isDialog() const override { return superview() != nullptr; }
     void saveBtnClick();
     void closeBtnClick();
     void imageDidFinishSavingWithError(const std::shared_ptr<NSError>& error);

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -35,6 +36,8 @@ void MCadversiementVC::registerStoryboard() {
     sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCadversiementVC>(); });
     sb->registerSegue("MCDishMainVC", "toadversiementVC", kStoryboardIdentifier);
 }
+
+MCadversiementVC::~MCadversiementVC() { NSNotificationCenter::defaultCenter().removeObserver(this); }
 
 void MCadversiementVC::loadView() {
     auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
@@ -96,6 +99,21 @@ void MCadversiementVC::viewDidLoad() {
     auto self = std::static_pointer_cast<MCadversiementVC>(shared_from_this());
     scroll_->setDelegate(std::weak_ptr<UIScrollViewDelegate>(
         std::shared_ptr<UIScrollViewDelegate>(self, static_cast<UIScrollViewDelegate*>(self.get()))));
+
+    // The lift follows an on-screen keyboard; none shows on the desktop.
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(this, UIKeyboardWillShowNotification, nullptr, [weak](const NSNotification&) {
+        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
+        if (!self) return;
+        self->keyboardUp_ = true;
+        if (self->text_->isFirstResponder()) self->slide(true);
+    });
+    center.addObserver(this, UIKeyboardWillHideNotification, nullptr, [weak](const NSNotification&) {
+        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
+        if (!self) return;
+        self->keyboardUp_ = false;
+        self->slide(false);
+    });
 
     back_->setHidden(true);
     loadDatas();
@@ -232,7 +250,7 @@ void MCadversiementVC::slide(bool up) {
 }
 
 void MCadversiementVC::textViewDidBeginEditing(UITextView&) {
-    slide(true);
+    if (keyboardUp_) slide(true);
     if (placeholderLabel_) placeholderLabel_->setText(std::string());
 }
 

@@ -9,6 +9,12 @@
 // reply lacks (fewer than four, or one without a text) does nothing: no text
 // goes in and the button is not marked.
 //
+// While the text is edited the page lifts 220 points out of the way of the
+// on-screen keyboard, and only while one is up (its will-show and will-hide
+// notifications say so): the desktop's keyboard covers nothing, so the page
+// stays where it is and its switch, template buttons and bar stay in reach.
+// Dragging the page ends the editing; so do Escape and Tab in the text.
+//
 // A scene of the storyboard "dish" (identifier "MCadversiementVC"), opened by
 // the dish main screen's segue "toadversiementVC".
 
@@ -68,6 +74,7 @@ public:
     void textViewDidEndEditing(UITextView& textView) override;
     void scrollViewWillBeginDragging(UIScrollView& scrollView) override;
 
+    ~MCadversiementVC() override;
     std::string className() const override { return "MCadversiementVC"; }
 
 private:
@@ -84,4 +91,5 @@ private:
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
     bool saving_ = false;  // a save sent and not yet answered
+    bool keyboardUp_ = false;  // an on-screen keyboard is shown
 };

@@ -165,6 +165,27 @@ Placement placeInHost(const UIView& v, const CGRect& local) {
     return {r, vis};
 }
 
+// The part of the rectangle (host coordinates) where a touch would reach the
+// view: the views laid over it that take touches (those after the view or one
+// of its ancestors among their superview's subviews) are cut out.
+QRegion visibleForInput(const UIView& v, const QRect& rect) {
+    QRegion region(rect);
+    for (const UIView* cur = &v; cur && cur->superview() && !region.isEmpty(); cur = cur->superview()) {
+        bool after = false;
+        for (const auto& s : cur->superview()->subviews()) {
+            if (s.get() == cur) {
+                after = true;
+                continue;
+            }
+            if (!after || s->isHidden() || s->alpha() < 0.01 || !s->isUserInteractionEnabled()) continue;
+            const CGRect over = placeInHost(*s, s->bounds()).visible;
+            if (CGRectIsNull(over) || CGRectIsEmpty(over)) continue;
+            region -= nearest(over);
+        }
+    }
+    return region;
+}
+
 // The replaced range (UTF-16 units of the old text) and its replacement that
 // turn old into new, with the edit ending at the new cursor position (so
 // typing "a" into "aa" at the start is an insertion at 0). Never splits a
@@ -614,7 +635,8 @@ void QtViewHost::syncNow() {
         if (!rootMirror_) rootMirror_ = new MirrorWidget(this, root_);
         const CGPoint o = root_->presentationFrame().origin;
         qthost::SyncContext cx{&map, nullptr, animating};
-        if (auto edited = editedView_.lock()) cx.editedTextView = dynamic_cast<UITextView*>(edited.get());
+        if (auto edited = editedView_.lock(); edited && !inputCovered_)
+            cx.editedTextView = dynamic_cast<UITextView*>(edited.get());
         const QRect r = qthost::syncMirror(rootMirror_, *root_, QPointF(-o.x, -o.y), 1.0, cx);
         if (rootMirror_->geometry() != r) rootMirror_->setGeometry(r);
         if (rootMirror_->isHidden()) rootMirror_->show();
@@ -666,10 +688,18 @@ void QtViewHost::endTextInput() {
         }
     }
     editedView_.reset();
+    inputCovered_ = false;
     applyingText_ = true;
     if (lineEdit_ && !lineEdit_->isHidden()) lineEdit_->hide();
     if (textEdit_ && !textEdit_->isHidden()) textEdit_->hide();
     applyingText_ = false;
+}
+
+void QtViewHost::setInputCovered(UIView& view, bool covered) {
+    if (covered == inputCovered_) return;
+    inputCovered_ = covered;
+    if (auto* field = dynamic_cast<UITextField*>(&view)) field->textShownByInput = !covered;
+    view.setNeedsDisplay();
 }
 
 void QtViewHost::syncTextInput() {
@@ -813,8 +843,15 @@ void QtViewHost::syncTextInput() {
         return;
     }
     if (editor->geometry() != g) editor->setGeometry(g);
-    const QRect vis = nearest(place.visible).intersected(g);
-    if (vis != g) editor->setMask(QRegion(vis.translated(-g.topLeft())));
+    const QRegion vis = visibleForInput(*view, nearest(place.visible).intersected(g));
+    // Wholly under a view that takes touches (a HUD over the screen): no
+    // input, and the view draws its own text meanwhile.
+    setInputCovered(*view, vis.isEmpty());
+    if (vis.isEmpty()) {
+        editor->hide();
+        return;
+    }
+    if (vis != QRegion(g)) editor->setMask(vis.translated(-g.topLeft()));
     else if (!editor->mask().isEmpty()) editor->clearMask();
     if (editor->isHidden()) editor->show();
     editor->raise();
@@ -919,9 +956,20 @@ bool QtViewHost::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // Tab in a text view types a tab, as on the phone.
-        const bool tabInTextView = watched == textEdit_ && key->key() == Qt::Key_Tab;
-        if (keyUnusedByPhoneField(key) && !tabInTextView) {
+        // Escape, Tab and Backtab leave a text view: the desktop's keys for
+        // what the phone's keyboard does with its hide key. A text view
+        // takes Return as a line break, so without them nothing but a touch
+        // elsewhere would end its editing.
+        const int k = key->key();
+        if (watched == textEdit_ && (k == Qt::Key_Escape || k == Qt::Key_Tab || k == Qt::Key_Backtab)) {
+            key->accept();
+            if (type == QEvent::KeyPress) {
+                if (auto v = editedView_.lock()) v->resignFirstResponder();
+                scheduleSync();
+            }
+            return true;
+        }
+        if (keyUnusedByPhoneField(key)) {
             // Taken and dropped: it neither reaches the input nor goes on
             // to the window (no focus change, no dialog's Escape).
             key->accept();

@@ -36,7 +36,12 @@
 // Qt's input does them (a cut or a paste is an edit like typing, so the
 // delegate decides), Return is the field's return key, and Tab, Escape, undo
 // and redo do nothing, as in a phone field; a key the input has no use for
-// ends there.
+// ends there. In a text view (where Return is a line break) Escape, Tab and
+// Shift+Tab end the editing, as the phone keyboard's hide key does.
+//
+// The text input lies over its view only where a touch would reach the view:
+// views drawn over it that take touches (a navigation bar over a lifted
+// page, a HUD, a dialog) keep their part of the window and their clicks.
 
 #include <QPointer>
 #include <QTimer>
@@ -108,6 +113,9 @@ private:
     void scheduleSync();
     void syncTextInput();
     void endTextInput();
+    // The input is wholly under views that take touches: the view draws its
+    // own text meanwhile.
+    void setInputCovered(UIView& view, bool covered);
     void onLineEdited(const QString& text);
     void onPlainTextChanged();
     void cancelTouch();
@@ -135,5 +143,6 @@ private:
     qthost::TextViewEditor* textEdit_ = nullptr;
     std::weak_ptr<UIView> editedView_;
     bool applyingText_ = false;
+    bool inputCovered_ = false;
     bool forwardingKey_ = false;  // handing a window's key to the input
 };

@@ -177,6 +177,18 @@ void ProgressHud::show(bool animated) {
     hideTask_ = 0;
     shown_ = true;
     setHidden(false);
+    // A message under an open dialog would not be seen, and a busy HUD there
+    // would leave the dialog's buttons free: it goes above the dialog, over
+    // the whole of the dialog's container.
+    if (UIView* host = superview()) {
+        if (UIView* dialog = host->dialogCoveringView()) {
+            UIView* container = dialog->superview();
+            auto keep = self();
+            removeFromSuperview();
+            setFrame(CGRect{{0, 0}, container->bounds().size});
+            container->addSubview(keep);
+        }
+    }
     entry_ = std::make_shared<LogEntry>();
     entry_->shownAt = RunLoop::main().now();
     entry_->host = superview();

@@ -5,7 +5,9 @@
 // show() is called (its fade-in lets touches land on it). Showing and
 // hiding fade over 0.3 s when animated; hide(animated, delay) hides after a
 // delay on the run loop's clock; with removeFromSuperViewOnHide the HUD leaves
-// its view once hidden.
+// its view once hidden. Shown in a view that an open dialog covers (an
+// alert, a popup: UIView::isDialog), it goes above the dialog, covering the
+// dialog's container, so the message is seen and the dialog's buttons wait.
 //
 // Every HUD shown is recorded in log() with its texts, mode and times, so
 // tests can read the messages a screen showed and for how long.

@@ -29,6 +29,7 @@ public:
 
     void show();
     bool isVisible() const { return superview() != nullptr; }
+    bool isDialog() const override { return isVisible(); }
     void dismissWithClickedButtonIndex(NSInteger buttonIndex);
     // The button of an index (nullptr when out of range).
     UIButton* buttonAtIndex(NSInteger index) const;

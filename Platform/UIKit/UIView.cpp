@@ -863,6 +863,24 @@ bool UIView::endEditing(bool force) {
     return done;
 }
 
+UIView* UIView::dialogCoveringView() const {
+    // Walking up, a dialog found at a higher level lies over everything found
+    // below it; at one level the last one is on top.
+    UIView* found = nullptr;
+    for (const UIView* cur = this; cur && cur->superview(); cur = cur->superview()) {
+        const auto& siblings = cur->superview()->subviews();
+        bool after = false;
+        for (const auto& s : siblings) {
+            if (s.get() == cur) {
+                after = true;
+                continue;
+            }
+            if (after && s->isDialog() && !s->isHidden()) found = s.get();
+        }
+    }
+    return found;
+}
+
 UIResponder* UIView::nextResponder() const {
     if (controller_) return controller_;
     return superview_;

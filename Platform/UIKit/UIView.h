@@ -239,6 +239,16 @@ public:
     // refuses). Returns whether none is left.
     bool endEditing(bool force);
 
+    // ---- dialogs -------------------------------------------------------------
+    // Whether the view is a dialog shown over the views beneath it (an alert,
+    // a popup with its dimmed cover). A message or busy HUD shown in a view
+    // that a dialog covers goes above the dialog (ProgressHud::show).
+    virtual bool isDialog() const { return false; }
+    // The top-most shown dialog laid over this view: one that comes after
+    // this view or one of its ancestors among its superview's subviews
+    // (nullptr when none).
+    UIView* dialogCoveringView() const;
+
     UIResponder* nextResponder() const override;
     // The controller whose root view this is.
     UIViewController* viewController() const { return controller_; }

@@ -468,40 +468,62 @@ TEST_F(BossHomeTest, DeskLookupFailureKeepsTheHomeAndSaysSo) {
     }
 }
 
+// The scanner's button leads to the desk typed by hand, with the camera's
+// picture and on a machine without a camera (the white scanner keeps the
+// button: no sticker can be read there, so it is the only road).
 TEST_F(BossHomeTest, ManualDeskChoiceFromTheScannerButton) {
-    open();
-    camera->showNothing();
-    tapTile(home->returnVoucherButton);
-    auto scanner = std::dynamic_pointer_cast<KQQRScanVC>(top());
-    ASSERT_TRUE(scanner);
-    // The button comes with the camera's picture.
-    ASSERT_TRUE(testenv::runUntil([&] { return scanner->actionBtn() && !(scanner->hud() && scanner->hud()->isShown()); }));
-    testenv::advance(0.3);
-    EXPECT_EQ(scanner->buttonTitle->string(), "扫不上？直接输入");
-    uitest::tap(*scanner->actionBtn());
-    EXPECT_EQ(top(), home) << "the scanner closes at once";
-    testenv::advance(0.19);
-    EXPECT_EQ(top(), home);
-    testenv::advance(0.02);
-    auto chooser = std::dynamic_pointer_cast<FakeChooseTableVC>(top());
-    ASSERT_TRUE(chooser);
-    testenv::advance(0.4);
+    struct Case {
+        const char* name;
+        bool hasCamera;
+    };
+    for (const Case& c : {Case{"the camera sees nothing", true}, Case{"no camera", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.hasCamera) {
+            camera->showNothing();
+        } else {
+            AVCaptureDevice::setDevicesForTesting(std::vector<std::shared_ptr<AVCaptureDevice>>{});
+        }
+        open();
+        tapTile(home->returnVoucherButton);
+        auto scanner = std::dynamic_pointer_cast<KQQRScanVC>(top());
+        ASSERT_TRUE(scanner);
+        ASSERT_TRUE(
+            testenv::runUntil([&] { return scanner->actionBtn() && !(scanner->hud() && scanner->hud()->isShown()); }));
+        testenv::advance(0.3);
+        EXPECT_EQ(static_cast<bool>(scanner->session()), c.hasCamera);
+        EXPECT_EQ(static_cast<bool>(scanner->noticeLabel()), c.hasCamera) << "no notice without a camera";
+        EXPECT_EQ(scanner->buttonTitle->string(), "扫不上？直接输入");
+        EXPECT_TRUE(uitest::isShown(*scanner->actionBtn()));
+        EXPECT_EQ(uitest::tap(*scanner->actionBtn()), scanner->actionBtn().get());
+        EXPECT_EQ(top(), home) << "the scanner closes at once";
+        testenv::advance(0.19);
+        EXPECT_EQ(top(), home);
+        testenv::advance(0.02);
+        auto chooser = std::dynamic_pointer_cast<FakeChooseTableVC>(top());
+        ASSERT_TRUE(chooser);
+        testenv::advance(0.4);
 
-    // A desk without a number keeps the chooser and says so for 1.5 s.
-    chooser->confirm("");
-    EXPECT_EQ(top(), chooser);
-    auto toast = lastHudWithText("请输入完整的桌位信息");
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->hideDelay, std::optional<double>(1.5));
-    EXPECT_EQ(toast->host, chooser->view().get());
+        // A desk without a number keeps the chooser and says so for 1.5 s.
+        chooser->confirm("");
+        EXPECT_EQ(top(), chooser);
+        auto toast = lastHudWithText("请输入完整的桌位信息");
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(toast->hideDelay, std::optional<double>(1.5));
+        EXPECT_EQ(toast->host, chooser->view().get());
 
-    chooser->confirm("8", "1");
-    auto menu = std::dynamic_pointer_cast<FakeMenuVC>(top());
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->merhantInfo->deskNumber, std::optional<std::string>("8"));
-    EXPECT_EQ(menu->merhantInfo->deskType, std::optional<std::string>("1"));
-    EXPECT_FALSE(menu->merhantInfo->deskId);
-    EXPECT_EQ(root->viewControllers().size(), 3u) << "the chooser stays beneath the menu";
+        chooser->confirm("8", "1");
+        auto menu = std::dynamic_pointer_cast<FakeMenuVC>(top());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->merhantInfo->deskNumber, std::optional<std::string>("8"));
+        EXPECT_EQ(menu->merhantInfo->deskType, std::optional<std::string>("1"));
+        EXPECT_FALSE(menu->merhantInfo->deskId);
+        EXPECT_EQ(root->viewControllers().size(), 3u) << "the chooser stays beneath the menu";
+        testenv::advance(2.0);
+        ProgressHud::resetLogForTesting();
+        window->setRootViewController(nullptr);
+        window.reset();
+        testenv::runUntilIdle();
+    }
 }
 
 TEST_F(BossHomeTest, OrderingWithoutTablesOrWithoutTheFunction) {

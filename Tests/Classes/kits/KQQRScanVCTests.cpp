@@ -250,25 +250,44 @@ TEST_F(KQQRScanVCTest, PushedOnANavigationStackItIsBusyOverTheStackAndScansAgain
 
 // --- without a camera -----------------------------------------------------------
 
-TEST_F(KQQRScanVCTest, WithoutACameraOrItsPermissionTheScreenStaysBlank) {
+// Without a camera (or the right to use it) the screen stays white: no
+// picture, mask, line or labels, nothing retried. The extra button stays,
+// because on a machine without a camera it is the one road its owner offers
+// round the scan (the desk typed by hand); its white words, meant for the
+// dimmed picture, are dark grey on the white screen.
+TEST_F(KQQRScanVCTest, WithoutACameraOrItsPermissionTheScreenStaysBlankButForTheButton) {
     struct Case {
         const char* name;
         bool hasCamera;
         std::optional<AVAuthorizationStatus> status;
+        bool withButton;
     };
     const std::vector<Case> cases = {
-        {"no camera", false, std::nullopt},
-        {"denied", true, AVAuthorizationStatus::Denied},
+        {"no camera", false, std::nullopt, true},
+        {"denied", true, AVAuthorizationStatus::Denied, true},
+        {"no camera, no button asked for", false, std::nullopt, false},
     };
+    const auto blue = UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AVCaptureDevice::setDevicesForTesting(c.hasCamera ? std::vector<std::shared_ptr<AVCaptureDevice>>{camera}
                                                           : std::vector<std::shared_ptr<AVCaptureDevice>>{});
         AVCaptureDevice::setAuthorizationStatusForTesting(c.status);
+        std::vector<UIButton*> taps;
         open([&](KQQRScanVC& s) {
             blockRecording(s);
             s.headSubTitle = std::string("扫描员工二维码");
-            s.buttonTitle = NSAttributedString::make("手动输入");
+            if (c.withButton) {
+                NSTextAttributes white, accent;
+                white.foregroundColor = UIColor::whiteColor();
+                accent.foregroundColor = blue;
+                auto title = NSAttributedString::make("扫不上？", white);
+                title->appendString("直接输入", accent);
+                s.buttonTitle = title;
+                s.buttonClickHanlder = [&](const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>& b) {
+                    taps.push_back(b.get());
+                };
+            }
         });
         testenv::advance(1.0);
         EXPECT_FALSE(scanner->session());
@@ -278,11 +297,34 @@ TEST_F(KQQRScanVCTest, WithoutACameraOrItsPermissionTheScreenStaysBlank) {
         EXPECT_FALSE(scanner->scanLineLink());
         EXPECT_FALSE(scanner->noticeLabel());
         EXPECT_FALSE(scanner->titleNoticeLabel());
-        EXPECT_FALSE(scanner->actionBtn());
         EXPECT_TRUE(scanner->view()->layer()->sublayers().empty());
-        EXPECT_TRUE(scanner->view()->subviews().empty()) << "the HUD is gone and nothing else was added";
         ASSERT_TRUE(scanner->view()->backgroundColor());
         EXPECT_TRUE(scanner->view()->backgroundColor()->isEqual(*UIColor::whiteColor()));
+        if (c.withButton) {
+            auto button = scanner->actionBtn();
+            ASSERT_TRUE(button);
+            EXPECT_EQ(scanner->view()->subviews(), (std::vector<std::shared_ptr<UIView>>{button}))
+                << "the HUD is gone and only the button was added";
+            // Centred, below where the notice stands with a camera.
+            const double W = scanner->view()->bounds().size.width, H = scanner->view()->bounds().size.height;
+            const CGRect bf = button->frame();
+            EXPECT_GT(bf.size.width, 0);
+            EXPECT_NEAR(CGRectGetMidX(bf), UIScreen::mainScreen().bounds().size.width / 2, 1e-9);
+            EXPECT_NEAR(CGRectGetMidY(bf), (W + 30 + H) / 2, 1e-9);
+            auto title = button->attributedTitleForState(UIControlStateNormal);
+            ASSERT_TRUE(title);
+            EXPECT_EQ(title->string(), "扫不上？直接输入");
+            for (std::size_t i = 0; i < title->length(); ++i) {
+                const auto colour = title->attributesAtIndex(i).foregroundColor;
+                ASSERT_TRUE(colour) << i;
+                EXPECT_TRUE(colour->isEqual(*(i < 4 ? UIColor::darkGrayColor() : blue))) << i;
+            }
+            EXPECT_EQ(uitest::tap(*button), button.get());
+            EXPECT_EQ(taps, (std::vector<UIButton*>{button.get()}));
+        } else {
+            EXPECT_FALSE(scanner->actionBtn());
+            EXPECT_TRUE(scanner->view()->subviews().empty()) << "the HUD is gone and nothing else was added";
+        }
         EXPECT_TRUE(received.codes.empty());
         EXPECT_TRUE(AudioServicesPlayedSystemSounds().empty());
         // Showing it again retries nothing.

@@ -10,6 +10,7 @@
 #include "Classes/menu/MCSelectDishDetailVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 
 #include <algorithm>
@@ -260,6 +261,43 @@ TEST_F(MCCategaryManagerDetailVCTest, TakingADishOffSaleAsksFirstAndKeepsTheHead
     EXPECT_TRUE(offSale);
 }
 
+
+// The question is laid over the whole window: the busy HUD and the failure's
+// message go over it, not under it in the screen.
+TEST_F(MCCategaryManagerDetailVCTest, TheOffSaleMessageShowsOverTheQuestion) {
+    open("凉菜");
+    tapHeaderButton(*screen->tableView(), "编辑");
+    tapCellButton("M014", &MCCategaryDetailCell::shelveBtn);
+    testenv::advance(1);
+    MCAlertView* alert = screen->openAlert();
+    ASSERT_TRUE(alert);
+    UIView* sure = &*alert->rightBtn();
+    auto hudAt = [&](const UIView& v) -> ProgressHud* {
+        for (UIView* hit = window->hitTest(uitest::rootPoint(v), nullptr); hit; hit = hit->superview())
+            if (auto* hud = dynamic_cast<ProgressHud*>(hit)) return hud;
+        return nullptr;
+    };
+
+    sim->overridePath(kShelvePath, {{"returnCode", "99"}, {"times", 1}});
+    EXPECT_EQ(uitest::tap(*sure), sure);
+    ProgressHud* busy = hudAt(*sure);
+    ASSERT_TRUE(busy) << "the busy HUD covers the question";
+    EXPECT_EQ(uitest::tap(*sure), busy) << "a second tap waits";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kShelvePath).size(), 1u);
+    ProgressHud* message = hudAt(*sure);
+    ASSERT_TRUE(message) << "the failure shows over the question";
+    EXPECT_EQ(message->labelText(), "下架失败!");
+    EXPECT_TRUE(uitest::isShown(*message));
+
+    testenv::advance(1.5 + ProgressHud::kFadeDuration + 0.1);
+    EXPECT_EQ(hudAt(*sure), nullptr);
+    ASSERT_EQ(screen->openAlert(), alert) << "the question stays for another try";
+    EXPECT_EQ(uitest::tap(*sure), sure);
+    settle();
+    EXPECT_EQ(sim->requestsTo(kShelvePath).size(), 2u);
+    EXPECT_EQ(rows(), (Names{"M013", "M015", "M017"}));
+}
 TEST_F(MCCategaryManagerDetailVCTest, ADishInASetMealTurnsTheQuestionIntoTheSetMealNotice) {
     open("汤品饮品");
     tapHeaderButton(*screen->tableView(), "编辑");

@@ -8,6 +8,7 @@
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
 
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
 
 namespace {
 
@@ -224,6 +225,49 @@ TEST_F(MCSelectDishDetailVCTest, AFailedOffSaleKeepsTheQuestionOpenAndCancelSend
     EXPECT_EQ(review->openAlert()->titleLabel()->textValue(), "菜品下架");
     EXPECT_EQ(nav->topViewController(), review);
     EXPECT_EQ(sale("M014"), "1/0");
+}
+
+// The question is laid over the whole window: the busy HUD and the failure's
+// message go over it, not under it in the screen, so "确定下架" does not
+// seem to do nothing, and the question waits while the request runs.
+TEST_F(MCSelectDishDetailVCTest, TheOffSaleMessageShowsOverTheQuestion) {
+    serveBackOfficeMenu();
+    openSelection("2", std::nullopt, std::make_shared<OpenerScreen>("MCShelveDishVC"));
+    auto review = tickAndReview({{"凉菜", "M014"}});
+    ASSERT_TRUE(review);
+    uitest::tap(*review->sureBtn());
+    testenv::advance(1);
+    MCAlertView* alert = review->openAlert();
+    ASSERT_TRUE(alert);
+    UIView* sure = &*alert->rightBtn();
+    // The HUD a point of the window shows (nullptr when none is there).
+    auto hudAt = [&](const UIView& v) -> ProgressHud* {
+        for (UIView* hit = window->hitTest(uitest::rootPoint(v), nullptr); hit; hit = hit->superview())
+            if (auto* hud = dynamic_cast<ProgressHud*>(hit)) return hud;
+        return nullptr;
+    };
+
+    sim->overridePath(kOffSalePath, {{"returnCode", "99"}, {"times", 1}});
+    EXPECT_EQ(uitest::tap(*sure), sure);
+    ProgressHud* busy = hudAt(*sure);
+    ASSERT_TRUE(busy) << "the busy HUD covers the question";
+    EXPECT_EQ(busy->labelText(), "正在提交，请稍候...");
+    EXPECT_EQ(uitest::tap(*sure), busy) << "a second tap waits";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kOffSalePath).size(), 1u);
+    ProgressHud* message = hudAt(*sure);
+    ASSERT_TRUE(message) << "the failure shows over the question";
+    EXPECT_EQ(message->labelText(), "下架失败!");
+    EXPECT_TRUE(uitest::isShown(*message));
+
+    // Once the message has gone the question takes its button again.
+    testenv::advance(1.5 + ProgressHud::kFadeDuration + 0.1);
+    EXPECT_EQ(hudAt(*sure), nullptr);
+    ASSERT_EQ(review->openAlert(), alert);
+    EXPECT_EQ(uitest::tap(*sure), sure);
+    settle();
+    EXPECT_EQ(sim->requestsTo(kOffSalePath).size(), 2u);
+    EXPECT_EQ(sale("M014"), "0/0");
 }
 
 TEST_F(MCSelectDishDetailVCTest, SellingOutSetMealMembersAsksWhetherTheSetMealsGoToo) {

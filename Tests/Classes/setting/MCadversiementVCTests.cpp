@@ -6,18 +6,26 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/setting/MCadversiementVC.h"
 #include "Platform/Foundation/UTF16.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
 constexpr const char* kMCadversiementVCQueryPath = "/helpdesk/order/queryRollingAds.action";
 constexpr const char* kMCadversiementVCUpdatePath = "/helpdesk/order/updateRollingAds.action";
 const std::string kFixtureText = "本店新推双人闽南套餐，欢迎品尝";
+// An on-screen keyboard, 216 points high, hidden and shown.
+const CGRect kAdKeyboardHidden = CGRectMake(0, 667, 375, 216);
+const CGRect kAdKeyboardShown = CGRectMake(0, 451, 375, 216);
 // The fixture's templates, in the service's order.
 const std::vector<std::string> kTemplates = {"欢迎光临鹭禾小馆！", "双人闽南套餐仅需88元", "节日期间全场九折",
                                              "招牌沙茶面，现点现煮"};
@@ -246,7 +254,7 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
     }
 }
 
-TEST_F(AdTest, EditingLiftsThePageAndHintsWhenEmpty) {
+TEST_F(AdTest, EditingLiftsThePageForAnOnScreenKeyboardAndHintsWhenEmpty) {
     auto vc = open();
     ASSERT_TRUE(vc);
     auto tv = vc->detailstTextView.lock();
@@ -254,6 +262,13 @@ TEST_F(AdTest, EditingLiftsThePageAndHintsWhenEmpty) {
     ASSERT_TRUE(hint);
     uitest::tap(*tv);
     ASSERT_TRUE(tv->isFirstResponder());
+    // The desktop's keyboard covers nothing: the page stays.
+    testenv::advance(0.5);
+    EXPECT_TRUE(CGAffineTransformIsIdentity(vc->view()->transform()));
+    EXPECT_TRUE(CGAffineTransformIsIdentity(vc->view()->presentationTransform()));
+
+    // An on-screen keyboard lifts it.
+    postKeyboardFrameChange(kAdKeyboardHidden, kAdKeyboardShown);
     EXPECT_EQ(vc->view()->transform(), CGAffineTransformMakeTranslation(0, -220));
     testenv::advance(0.2);
     const double midway = vc->view()->presentationTransform().ty;
@@ -275,6 +290,118 @@ TEST_F(AdTest, EditingLiftsThePageAndHintsWhenEmpty) {
     EXPECT_FALSE(tv->isFirstResponder());
     EXPECT_EQ(vc->adQueryModelT->adsContent, std::optional<std::string>("今日"));
     EXPECT_TRUE(CGAffineTransformIsIdentity(vc->view()->presentationTransform()));
+
+    // A keyboard that goes while the text is edited takes the lift with it.
+    uitest::tap(*tv);
+    ASSERT_TRUE(tv->isFirstResponder());
+    postKeyboardFrameChange(kAdKeyboardHidden, kAdKeyboardShown);
+    testenv::advance(0.5);
+    EXPECT_EQ(vc->view()->presentationTransform().ty, -220);
+    postKeyboardFrameChange(kAdKeyboardShown, kAdKeyboardHidden);
+    testenv::advance(0.5);
+    EXPECT_TRUE(CGAffineTransformIsIdentity(vc->view()->presentationTransform()));
+    EXPECT_TRUE(tv->isFirstResponder());
+}
+
+// In the program's window, once the ad text has the focus: the desktop's
+// keys, a drag of the page, the bar's "保存" and back arrow all work, with
+// the page in place or lifted for an on-screen keyboard.
+TEST_F(AdTest, TheFocusedTextLeavesTheBarKeysAndDragsWorking) {
+    enum class Way { Escape, Tab, Drag, Save, Back };
+    struct Case {
+        const char* name;
+        Way way;
+        bool keyboard;  // an on-screen keyboard lifted the page
+    };
+    const std::vector<Case> cases = {
+        {"Escape", Way::Escape, false},
+        {"Tab", Way::Tab, false},
+        {"a drag of the page", Way::Drag, false},
+        {"保存", Way::Save, false},
+        {"the back arrow", Way::Back, false},
+        {"保存 over the lifted page", Way::Save, true},
+        {"the back arrow over the lifted page", Way::Back, true},
+        {"Escape on the lifted page", Way::Escape, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        auto vc = open();
+        ASSERT_TRUE(vc);
+        auto tv = vc->detailstTextView.lock();
+        QtViewHost host;
+        host.setFollowsKeyWindow(true);
+        host.show();
+        host.syncNow();
+        ASSERT_NE(host.windowHandle(), nullptr);
+        auto at = [](const UIView& v) {
+            const CGPoint p = uitest::rootPoint(v);
+            return QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        auto clickAt = [&](QPoint p) {
+            QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, p);
+            testenv::advance(0.05);
+            testenv::runUntilIdle();
+            host.syncNow();
+        };
+
+        clickAt(at(*tv));
+        ASSERT_TRUE(tv->isFirstResponder());
+        if (c.keyboard) postKeyboardFrameChange(kAdKeyboardHidden, kAdKeyboardShown);
+        testenv::advance(0.5);
+        host.syncNow();
+        EXPECT_EQ(vc->view()->presentationTransform().ty, c.keyboard ? -220 : 0);
+        QPlainTextEdit* input = host.plainTextEdit();
+        ASSERT_NE(input, nullptr);
+        // The ad as loaded (a case that saved changed it for the next).
+        const std::string typed = tv->text() + " 9pm";
+        QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(input, " 9pm");
+        EXPECT_EQ(tv->text(), typed);
+
+        switch (c.way) {
+        case Way::Escape: QTest::keyClick(input, Qt::Key_Escape); break;
+        case Way::Tab: QTest::keyClick(input, Qt::Key_Tab); break;
+        case Way::Drag: {
+            // On the captions above the text, down by 80 points.
+            const QPoint from = at(*vc->SwitchBtn.lock()) - QPoint(200, 0);
+            QTest::mousePress(host.windowHandle(), Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 8; ++i) {
+                testenv::advance(0.02);
+                QTest::mouseMove(host.windowHandle(), from + QPoint(0, 10 * i));
+            }
+            QTest::mouseRelease(host.windowHandle(), Qt::LeftButton, {}, from + QPoint(0, 80));
+            break;
+        }
+        case Way::Save: clickAt(at(*nav->navigationBar()->rightViews()[0])); break;
+        case Way::Back: clickAt(at(*uitest::barButton(*nav, true))); break;
+        }
+        settle();
+        host.syncNow();
+
+        if (c.way == Way::Back) {
+            EXPECT_NE(nav->topViewController(), vc);
+            EXPECT_TRUE(sim->requestsTo(kMCadversiementVCUpdatePath).empty());
+        } else {
+            EXPECT_EQ(nav->topViewController(), vc);
+            EXPECT_FALSE(tv->isFirstResponder());
+            EXPECT_EQ(host.plainTextEdit(), nullptr);
+            EXPECT_EQ(tv->text(), typed) << "nothing typed by the key";
+            EXPECT_EQ(vc->adQueryModelT->adsContent, std::optional<std::string>(typed));
+            EXPECT_TRUE(CGAffineTransformIsIdentity(vc->view()->presentationTransform()));
+            const auto sent = sim->requestsTo(kMCadversiementVCUpdatePath);
+            if (c.way == Way::Save) {
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0]["params"]["adsContent"], typed);
+                EXPECT_EQ(uitest::lastHudText(), "保存成功");
+            } else {
+                EXPECT_TRUE(sent.empty());
+            }
+        }
+        if (c.keyboard) postKeyboardFrameChange(kAdKeyboardShown, kAdKeyboardHidden);
+        window->setRootViewController(nullptr);
+        host.syncNow();
+    }
 }
 
 } // namespace

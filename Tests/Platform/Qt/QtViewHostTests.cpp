@@ -1015,4 +1015,70 @@ TEST_F(QtViewHostTest, TypingInATextViewGoesThroughItsDelegate) {
     EXPECT_EQ(host->plainTextEdit(), nullptr);
 }
 
+// Views laid over the edited view that take touches keep their part of the
+// window from the text input: a click there reaches them (a bar over a
+// lifted page, a HUD); a label, which takes no touches, cuts nothing.
+TEST_F(QtViewHostTest, TheInputLeavesViewsOverItTheirPartAndTheirClicks) {
+    auto textView = std::make_shared<UITextView>(CGRectMake(10, 10, 180, 100));
+    root->addSubview(textView);
+    auto bar = UIButton::buttonWithType(UIButtonType::Custom);
+    bar->setFrame(CGRectMake(0, 0, 200, 40));
+    root->addSubview(bar);
+    int taps = 0;
+    bar->addAction([&](UIControl&) { ++taps; }, UIControlEventTouchUpInside);
+    auto caption = std::make_shared<UILabel>(CGRectMake(10, 80, 180, 20));
+    caption->setText(std::string("说明"));
+    root->addSubview(caption);
+    auto cover = makeView(0, 0, 200, 120);
+    cover->setHidden(true);
+    root->addSubview(cover);
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    host->syncNow();
+    QPlainTextEdit* input = host->plainTextEdit();
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(input->geometry().contains(QPoint(100, 30))) << "the input's rectangle reaches under the bar";
+    const QRegion shown = (input->mask().isEmpty() ? QRegion(input->rect()) : input->mask()).translated(input->pos());
+    EXPECT_FALSE(shown.intersects(QRect(0, 0, 200, 40))) << "the bar keeps its part";
+    EXPECT_TRUE(shown.contains(QPoint(100, 60)));
+    EXPECT_TRUE(shown.contains(QPoint(100, 90))) << "under the label the input stays";
+
+    ASSERT_NE(host->windowHandle(), nullptr);
+    QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, QPoint(100, 30));
+    testenv::runUntilIdle();
+    EXPECT_EQ(taps, 1) << "the click on the bar reaches the bar";
+
+    // A shown view over all of it (as a HUD) leaves the input nothing.
+    cover->setHidden(false);
+    host->syncNow();
+    EXPECT_EQ(host->plainTextEdit(), nullptr);
+    cover->setHidden(true);
+    host->syncNow();
+    EXPECT_NE(host->plainTextEdit(), nullptr);
+    EXPECT_TRUE(textView->isFirstResponder());
+}
+
+// A text view takes Return as a line break; Escape, Tab and Shift+Tab end
+// its editing (no tab is typed), as the phone keyboard's hide key does.
+TEST_F(QtViewHostTest, EscapeAndTabEndTheEditingOfATextView) {
+    for (auto [k, m] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(QKeySequence(k | m).toString().toStdString());
+        auto textView = std::make_shared<UITextView>(CGRectMake(10, 10, 180, 100));
+        root->addSubview(textView);
+        ASSERT_TRUE(textView->becomeFirstResponder());
+        host->syncNow();
+        QPlainTextEdit* input = host->plainTextEdit();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, "ab");
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_EQ(textView->text(), "ab\n");
+        QTest::keyClick(input, k, m);
+        EXPECT_FALSE(textView->isFirstResponder());
+        EXPECT_EQ(textView->text(), "ab\n");
+        host->syncNow();
+        EXPECT_EQ(host->plainTextEdit(), nullptr);
+        textView->removeFromSuperview();
+    }
+}
+
 } // namespace

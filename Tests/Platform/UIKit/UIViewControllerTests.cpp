@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class LoggingVC : public UIViewController {
@@ -220,6 +222,82 @@ TEST(ProgressHudShow, TakesTouchesFromTheMomentItIsShown) {
     hud->hide(true);
     EXPECT_EQ(uitest::tap(*button), button.get()) << "a hiding HUD no longer blocks";
     EXPECT_EQ(pressed, 2);
+}
+
+// A dialog laid over the views beneath it (as an alert or a popup is).
+class HudTestDialog : public UIView {
+public:
+    using UIView::UIView;
+    bool isDialog() const override { return true; }
+};
+
+// A HUD shown in a view that an open dialog covers goes above the dialog,
+// over the dialog's container; otherwise it stays in its view.
+TEST(ProgressHudShow, GoesAboveADialogThatCoversItsView) {
+    struct Case {
+        const char* name;
+        // Builds the tree under the window; returns the view the HUD is
+        // shown in and the dialog it must cover (nullptr: none).
+        std::function<std::pair<std::shared_ptr<UIView>, UIView*>(UIView& window)> build;
+    };
+    auto screenIn = [](UIView& parent) {
+        auto v = std::make_shared<UIView>(CGRectMake(0, 64, 320, 416));
+        parent.addSubview(v);
+        return v;
+    };
+    auto dialogIn = [](UIView& parent, bool hidden = false) {
+        auto d = std::make_shared<HudTestDialog>(parent.bounds());
+        d->setHidden(hidden);
+        parent.addSubview(d);
+        return d;
+    };
+    const std::vector<Case> cases = {
+        {"no dialog", [&](UIView& w) { return std::make_pair(screenIn(w), static_cast<UIView*>(nullptr)); }},
+        {"a dialog over the screen",
+         [&](UIView& w) {
+             auto screen = screenIn(w);
+             return std::make_pair(screen, static_cast<UIView*>(dialogIn(w).get()));
+         }},
+        {"a dialog over an ancestor of the screen",
+         [&](UIView& w) {
+             auto nav = std::make_shared<UIView>(w.bounds());
+             w.addSubview(nav);
+             auto screen = screenIn(*nav);
+             dialogIn(*nav);  // under the later one
+             return std::make_pair(screen, static_cast<UIView*>(dialogIn(w).get()));
+         }},
+        {"a dialog under the screen",
+         [&](UIView& w) {
+             dialogIn(w);
+             return std::make_pair(screenIn(w), static_cast<UIView*>(nullptr));
+         }},
+        {"a hidden dialog",
+         [&](UIView& w) {
+             auto screen = screenIn(w);
+             dialogIn(w, true);
+             return std::make_pair(screen, static_cast<UIView*>(nullptr));
+         }},
+        {"a dialog inside the screen itself",
+         [&](UIView& w) {
+             auto screen = screenIn(w);
+             dialogIn(*screen);
+             return std::make_pair(screen, static_cast<UIView*>(nullptr));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressHud::resetLogForTesting();
+        auto window = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+        auto [screen, dialog] = c.build(*window);
+        auto hud = ProgressHud::showHUDAddedTo(screen, true);
+        UIView* host = dialog ? dialog->superview() : screen.get();
+        EXPECT_EQ(hud->superview(), host);
+        EXPECT_EQ(hud->frame(), CGRectMake(0, 0, host->bounds().size.width, host->bounds().size.height));
+        EXPECT_EQ(ProgressHud::log().back()->host, host);
+        // What a touch in the middle of the screen reaches: the HUD.
+        UIView* hit = window->hitTest(uitest::rootPoint(*screen), nullptr);
+        EXPECT_EQ(hit, hud.get());
+    }
 }
 
 } // namespace
