@@ -539,6 +539,46 @@ TEST_F(MCAccountManagerTest, StoreInformationUpdateIsAPlainRequest) {
     EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 0u);
 }
 
+// A program started again on the same data directory signs in silently from
+// the stored session; the plain store-information update has no session id in
+// its URL, so it needs the session cookie the login left, read back with the
+// rest of what the program keeps.
+TEST_F(MCAccountManagerTest, StoreInformationUpdateCarriesTheSessionCookieAfterARestart) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    const std::string sessionId = MCAccount::currentAccount()->sessionId.value_or("");
+    ASSERT_FALSE(sessionId.empty());
+
+    struct Case {
+        const char* what;
+        bool cookieFileLost;
+        const char* code;
+    };
+    // The second case shows what the first one rules out: without the cookie
+    // the server cannot find the store.
+    for (const Case c : {Case{"restart", false, "00"}, Case{"cookie file lost", true, "111"}}) {
+        SCOPED_TRACE(c.what);
+        NSUserDefaults::resetStandardForTesting(false);
+        NSHTTPCookieStorage::resetSharedForTesting(c.cookieFileLost);
+        MCHttpUtil::resetForTesting();
+        MCAccountManager::resetForTesting();
+        ASSERT_EQ(MCAccount::currentAccount()->sessionId, sessionId);
+
+        sim->clearRequests();
+        std::optional<std::string> code;
+        manager()->saveCompanyInofWithParam({{"entId", "E1001"}, {"tel", std::string("555") + (c.cookieFileLost ? "2" : "1")}},
+                                            [&](const std::string& got) { code = got; });
+        ASSERT_TRUE(waitFor(code));
+        EXPECT_EQ(*code, c.code);
+        const auto sent = sim->requestsTo("/web/companyInfo/update.action");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(sent[0]["sessionId"].is_null());
+        EXPECT_EQ(sent[0]["cookie"], c.cookieFileLost ? "" : "JSESSIONID=" + sessionId);
+        // No silent re-login for the plain request, either way.
+        EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 0u);
+    }
+    EXPECT_EQ(sim->state()["stores"]["E1001"]["companyInfo"]["tel"], "5551");
+}
+
 TEST_F(MCAccountManagerTest, FailuresReachTheCallbacksInTheirOwnForms) {
     ASSERT_TRUE(signInOneStoreBoss());
     sim->overridePath("/order/setDeskSwitchStatus.action", {{"status", 500}});
