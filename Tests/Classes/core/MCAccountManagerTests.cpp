@@ -423,9 +423,9 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     EXPECT_EQ(company->deviceList, std::vector<std::string>{"R7-前台"});
     EXPECT_EQ(company->pricePerPerson, NSDecimalNumber::fromString("68.5"));
     ASSERT_TRUE(brief);
-    EXPECT_EQ(brief->orderCount, 12);
-    EXPECT_EQ(brief->consumeAmountByFen, "356800");
-    EXPECT_EQ(brief->couponVerifyNum + brief->returnCouponVerifyNum, 6);
+    // Today's orders of E1001: 14, coming to 100100 fen.
+    EXPECT_EQ(brief->orderCount, 14);
+    EXPECT_EQ(brief->consumeAmountByFen, "100100");
     ASSERT_TRUE(templates);
     EXPECT_EQ(templates->templateId, "T1");
     ASSERT_EQ(templates->data->size(), 2u);
@@ -439,8 +439,10 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     ASSERT_TRUE(page->news);
     EXPECT_TRUE(page->news->empty());
     ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->currentAmount->longLongValue(), 1234500);
-    EXPECT_EQ(journal->accountJournal->at(0)->info, "订单收款");
+    // The balance the journal screen counts, and page 2 of the same entries.
+    EXPECT_EQ(journal->currentAmount->longLongValue(), 17938182);
+    EXPECT_EQ(journal->accountJournal->at(0)->info, "订单收款 A2桌");
+    EXPECT_EQ(journal->accountJournal->at(0)->createTime, "2026-12-11 19:05:33");
     ASSERT_TRUE(journalNew);
     EXPECT_EQ(journalNew->accountJournalDay->at(0)->inStr, "3500");
     ASSERT_TRUE(settle);

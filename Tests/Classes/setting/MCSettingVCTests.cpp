@@ -151,7 +151,7 @@ TEST_F(SettingTest, RowsShowTheStoresSettingsHoursBalanceAndActivity) {
     EXPECT_TRUE(cell(*vc, "区分桌位")->swithView()->isOn());
     EXPECT_TRUE(MCAccount::currentAccount()->isDistinguishTable) << "the store's switch is kept";
     EXPECT_FALSE(MCAccount::currentAccount()->businessOpenTime) << "the hours of the record are left alone";
-    EXPECT_EQ(label(*vc, "账户余额"), "¥12,345.00");
+    EXPECT_EQ(label(*vc, "账户余额"), "¥179,381.82") << "the balance the account journal shows";
     EXPECT_EQ(label(*vc, "打印机设置"), "未连接");
     EXPECT_EQ(label(*vc, "菜品管理"), "");
 
