@@ -1,6 +1,7 @@
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
 
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/PrivateFile.h"
 
 #include <QUrl>
@@ -82,8 +83,10 @@ void NSHTTPCookieStorage::load() {
     }
     std::string problem;
     std::vector<NSHTTPCookie> read;
-    const auto j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    // The platform's reader: it stops at the nesting limit like every reader of stored data.
+    const JsonParseResult parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const Json j = parsed.ok() ? *parsed.value : Json();
+    if (!parsed.ok() || !j.is_object()) {
         problem = "not a JSON object";
     } else if (j.value("version", 0) != kCookieFileVersion || !j.contains("cookies") || !j["cookies"].is_array()) {
         problem = "unknown format";

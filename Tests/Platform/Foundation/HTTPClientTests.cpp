@@ -151,6 +151,8 @@ TEST(NSHTTPCookieStorage, AnUnreadableFileIsMovedAsideAndTheStorageStartsEmpty) 
         R"({"version":2,"cookies":[]})",
         R"({"version":1,"cookies":[{"name":"JSESSIONID","value":7,"domain":"127.0.0.1"}]})",
         R"({"version":1,"cookies":[{"name":"a","value":"b","domain":"h","expires":"soon"}]})",
+        // Nested past the readers' limit.
+        R"({"version":1,"cookies":)" + std::string(300, '[') + std::string(300, ']') + "}",
     };
     int n = 0;
     for (const auto& text : damaged) {
