@@ -6,8 +6,11 @@
 #   statistics and today's summary, the store management's balance row and
 #   the account journal must agree (the simulator's answers to the program's
 #   own requests are compared; the screens are in the screenshots);
-# - 店铺管理 → 菜品管理 → 菜品沽清 → 添加: a dish (土笋冻) is sold out from
-#   the batch selection; table-side ordering's menu then has it sold out;
+# - 店铺管理 → 菜品管理 → 菜品沽清 → 选择沽清菜品: a dish (土笋冻) is sold
+#   out from the batch selection; table-side ordering's menu then has it sold
+#   out;
+# - 新菜上架: a dish is added to 凉菜, and ordered at desk 3 (the camera sees
+#   its sticker) from 点菜 on the boss home;
 # - the program and the simulator stop and start again on the same data
 #   directory: the stored session signs in silently, and 企业资料 saves a new
 #   store name (the plain update carries the session cookie of the last run).
@@ -20,7 +23,7 @@
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
-need store-sim merchant
+need store-sim merchant qr-image
 SHOT_SIZE=375x667
 export MERCHANT_BLUETOOTH=simulated
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -37,6 +40,9 @@ ask() { # path [form]
   curl -fsS --data "${2:-}" "$base/s1$1;jsessionid=$(session)"
 }
 
+# The camera sees the sticker of desk 3 (D203) when 点菜 asks for a desk.
+"$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
+export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
 start_store
 start_app merchant
 sleep 1
@@ -122,6 +128,40 @@ ask /order/queryEntDishMenus.action "entId=E1001" | jq -e '(.soldOutDishes | any
   || { echo "FAIL: table-side ordering does not have 土笋冻 sold out"; exit 1; }
 echo "土笋冻 was sold out from 菜品沽清 and is sold out on the table-side menu"
 
+# ---- a dish added in the back office is ordered at the table
+click 15 42            # back to 菜品管理
+sleep 1.2
+clear_requests
+click 94 109           # 新菜上架: the dish editor
+sleep 1.2
+# The header: name 5..55, number 55..105, price 105..155 (under the bar).
+typeinto 250 94 "Xvfb Oyster Cake"
+typeinto 250 144 "701"
+typeinto 250 194 "23.5"
+click 187 516 1.5      # 所属分类
+click 187 189 0.6      # 凉菜, the third of the chooser's 50-high rows
+shot 12-new-dish
+click 350 42 1.2       # 确定
+click 350 42 2         # 保存
+wait_answered /order/addDish.action '.params.dishName == "Xvfb Oyster Cake" and .params.dishGroupIdList == "G03"' \
+  || { echo "FAIL: the new dish was not added to 凉菜"; show_requests 6; exit 1; }
+new_id=$(ask /order/queryEntDishMenus.action "entId=E1001" | jq -r '.allDishJa[] | select(.dishName == "Xvfb Oyster Cake") | .dishId')
+[ -n "$new_id" ] || { echo "FAIL: table-side ordering's menu has no Xvfb Oyster Cake"; exit 1; }
+click 15 42 1.2        # back to 店铺管理
+click 15 42 1.5        # back to the boss home
+clear_requests
+click 62 510 3         # 点菜: the sticker of desk 3 opens its menu
+click 203 86 1         # the group 凉菜 in the bar
+shot 13-menu-cold-dishes
+click 94 287 1         # the new dish: after 凉拌海蜇, 拍黄瓜, 皮蛋豆腐, 凉拌木耳
+click 313 638 1.5      # 选好了
+shot 14-confirmation
+click 320 640 2        # 提交订单
+wait_answered /order/submitOrderByEnt.action ".params.dishList | fromjson | map(.dishId) == [\"$new_id\"]" \
+  || { echo "FAIL: the new dish was not ordered at desk 3"; show_requests 6; exit 1; }
+shot 15-order-placed
+echo "Xvfb Oyster Cake ($new_id) was added to 凉菜 from 新菜上架 and ordered at desk 3"
+
 # ---- the window closed and tools/run.sh run again on the same data directory
 stop "$APP"
 stop "$SIM"
@@ -130,5 +170,5 @@ clear_requests
 start_app merchant
 wait_answered /web/catering/getTodayCouponStatistics.action || { echo "FAIL: no silent sign-in after the restart"; exit 1; }
 sleep 2
-shot 11-boss-home-after-restart
+shot 16-boss-home-after-restart
 . tools/xvfb-storeinfo-steps.sh
