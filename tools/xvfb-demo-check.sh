@@ -9,6 +9,8 @@
 # - 店铺管理 → 菜品管理 → 菜品沽清 → 选择沽清菜品: a dish (土笋冻) is sold
 #   out from the batch selection; table-side ordering's menu then has it sold
 #   out;
+# - 菜品分类 → 凉菜 → 更换类别: 皮蛋豆腐 moves to 热菜, where table-side
+#   ordering's menu then lists it;
 # - 新菜上架: a dish is added to 凉菜, and ordered at desk 3 (the camera sees
 #   its sticker) from 点菜 on the boss home;
 # - the program and the simulator stop and start again on the same data
@@ -128,9 +130,30 @@ ask /order/queryEntDishMenus.action "entId=E1001" | jq -e '(.soldOutDishes | any
   || { echo "FAIL: table-side ordering does not have 土笋冻 sold out"; exit 1; }
 echo "土笋冻 was sold out from 菜品沽清 and is sold out on the table-side menu"
 
-# ---- a dish added in the back office is ordered at the table
+# ---- a dish moved to another group is there at the table
 click 15 42            # back to 菜品管理
 sleep 1.2
+clear_requests
+click 94 198 2         # 菜品分类
+click 187 248 2        # 凉菜
+click 245 89 1.5       # 更换类别: the choice of dishes
+click 187 245 1        # 皮蛋豆腐
+shot 11-dish-to-move
+click 337 45 2         # 更换类别: the group chooser
+click 187 139 1        # 热菜
+click 350 42 2         # 确定
+wait_answered /dishManage/changeDishGroup.action '.params.dishGroupInfo | fromjson | . == [{"dishId": "M015", "groupId": "G03", "newGroupId": "G02"}]' \
+  || { echo "FAIL: 皮蛋豆腐 was not moved to 热菜"; show_requests 6; exit 1; }
+shot 11b-moved
+ask /order/queryEntDishMenus.action "entId=E1001" | jq -e '(.groupInfo[] | select(.id == "G02") | .dishIds | split(",") | index("M015") != null)
+    and (.groupInfo[] | select(.id == "G03") | .dishIds | split(",") | index("M015") == null)' >/dev/null \
+  || { echo "FAIL: table-side ordering does not list 皮蛋豆腐 in 热菜"; exit 1; }
+echo "皮蛋豆腐 was moved from 凉菜 to 热菜 and the table-side menu lists it there"
+click 270 45 1         # 取消 the choice
+click 15 42 1.2        # back to 菜品类别
+click 15 42 1.2        # back to 菜品管理
+
+# ---- a dish added in the back office is ordered at the table
 clear_requests
 click 94 109           # 新菜上架: the dish editor
 sleep 1.2
@@ -153,7 +176,7 @@ clear_requests
 click 62 510 3         # 点菜: the sticker of desk 3 opens its menu
 click 203 86 1         # the group 凉菜 in the bar
 shot 13-menu-cold-dishes
-click 94 287 1         # the new dish: after 凉拌海蜇, 拍黄瓜, 皮蛋豆腐, 凉拌木耳
+click 281 215 1        # the new dish: after 凉拌海蜇, 拍黄瓜, 凉拌木耳
 click 313 638 1.5      # 选好了
 shot 14-confirmation
 click 320 640 2        # 提交订单
