@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The counts of the added-dishes confirmation after + and −, walked on a
 # virtual screen: the demo boss signs in with the camera seeing the sticker of
-# desk 3, touches 点菜, chooses 白灼虾 and 双人套餐 (one each) and opens 已选菜品
+# desk 3, touches 点菜, chooses 土笋冻 and 凉拌海蜇 (one each) and opens 已选菜品
 # from 选好了. Then + on the second row: the first row's count must still show
 # what it showed (1) and the second's must change (2); then − on the first row
 # (its last portion): the row goes and the row left in its place must show the
@@ -58,22 +58,22 @@ wait_answered /lhmc/login.action && wait_answered /web/catering/getTodayCouponSt
 sleep 1.5
 click 62 510 4         # 点菜: the sticker of desk 3 opens its menu
 shot 1-menu
-click 94 215 1         # 白灼虾
-click 94 287 1.5       # 双人套餐
+click 94 215 1         # 土笋冻
+click 281 215 1.5      # 凉拌海蜇
 click 313 638 2        # 选好了
 shot 2-confirmation
 count_picture 0 a
 count_picture 1 a
 same a.row0 a.row1 || fail "the two rows do not start with the same count"
 
-click 353 148 1        # + on the second row (双人套餐)
+click 353 148 1        # + on the second row (凉拌海蜇)
 shot 3-plus-on-second-row
 count_picture 0 b
 count_picture 1 b
 same a.row0 b.row0 || fail "+ on the second row changed the first row's count"
 same a.row1 b.row1 && fail "+ on the second row left its count as it was"
 
-click 279 92 1         # − on the first row (白灼虾, its last portion)
+click 279 92 1         # − on the first row (土笋冻, its last portion)
 shot 4-minus-empties-first-row
 count_picture 0 c
 same b.row1 c.row0 || fail "the row left after − does not show its count"

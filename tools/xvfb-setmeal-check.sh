@@ -3,7 +3,7 @@
 # signs the demo boss of E1001 in against a fresh store simulator; "搭配套餐"
 # opens the set meal list and its add button the set-meal editor. The name
 # and price are typed, "选择套餐内包含的菜品" opens the ordering menu in its
-# set-meal mode, where 沙茶面 (大份, 微辣, one 加卤蛋) and 白灼虾 are chosen and
+# set-meal mode, where 沙茶面 (大份, 微辣, one 加卤蛋) and 土笋冻 are chosen and
 # confirmed; back in the editor "保存" must add the set meal: the simulator
 # must have been asked to add a set meal (dishType 1) with exactly those two
 # members, and the list, shown again, must hold it. Prints PASS when all of
@@ -28,9 +28,9 @@ shot 4-typed
 click 187 440 3
 shot 5-menu
 # On the menu as the ordering walk has it: 沙茶面 with 大份, 微辣 and one
-# 加卤蛋, then 白灼虾, then the cart bar's button and the confirmation.
+# 加卤蛋, then 土笋冻, then the cart bar's button and the confirmation.
 click 94 143 1
-click 312 178
+click 187 178
 click 187 258
 click 94 348
 shot 6-chosen

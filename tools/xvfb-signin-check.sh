@@ -59,7 +59,7 @@
 # simulator accepted the send and the receipt shows
 # (tools/xvfb-returncoupon-check.sh).
 # With --adddishes first, it opens the same order detail, touches "加菜",
-# chooses 白灼虾, double-clicks "提交订单" on the added-dishes confirmation and
+# chooses 土笋冻, double-clicks "提交订单" on the added-dishes confirmation and
 # passes when the simulator was asked once to add the dish and the order
 # detail takes clicks again (tools/xvfb-adddishes-check.sh).
 # With --activity first, it goes on from the boss home to the store
@@ -218,7 +218,7 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
   click 94 143
   sleep 1
   shot 8-tap1
-  click 312 178           # 大份
+  click 187 178           # 大份
   click 187 258
   click 94 348
   shot 9-chosen
@@ -237,12 +237,12 @@ if [ -n "${SIGNIN_CHECK_ORDERING:-}" ]; then
   shot 12-placed
   submits=$(sim_requests | jq 'map(select(.path == "/order/submitOrderByEnt.action")) | length')
   [ "$submits" = 1 ] || { echo "FAIL: a double click on 提交订单 sent $submits orders"; exit 1; }
-  # What was sent: 沙茶面 大份|微辣 with one 加卤蛋, and 白灼虾, 83.00 in all,
+  # What was sent: 沙茶面 大份|微辣 with one 加卤蛋, and 土笋冻, 41.50 in all,
   # for desk 3 (D203).
   sent=$(sim_requests | jq -c 'map(select(.path == "/order/submitOrderByEnt.action"))[-1].params')
-  echo "$sent" | jq -e '(.orderData | fromjson | .deskId == "D203" and .totalPrice == 8300)
+  echo "$sent" | jq -e '(.orderData | fromjson | .deskId == "D203" and .totalPrice == 4150)
       and (.dishList | fromjson | map([.dishId, .num, .attrCombo, (.subDishList | map([.dishId, .num]))])
-           == [["D001", 1, "大份|微辣", [["A01", 1]]], ["D007", 1, "", []]])' >/dev/null \
+           == [["M001", 1, "大份|微辣", [["A001", 1]]], ["M003", 1, "", []]])' >/dev/null \
     || { echo "FAIL: the submitted order is not the one chosen: $sent"; exit 1; }
   orderNo=$(sim_state | jq -r '.orderStores["E1001"].orders[-1].orderNo')
   click 15 42            # back to the boss home
@@ -520,7 +520,7 @@ PY
     clear_requests
     click 312 640 2        # 加菜 in the detail's bottom bar: the menu for the order
     shot 8-add-menu
-    click 94 215           # 白灼虾
+    click 94 215           # 土笋冻
     click 313 638 1.5      # 选好了
     shot 9-added-dishes
     dclick 320 640 0.15    # 提交订单, double-clicked as a hurried user does
@@ -538,7 +538,7 @@ PY
     wait_answered /order/queryEntDishMenus.action || { echo "FAIL: the order detail took no click after the dishes were added"; exit 1; }
     sleep 1.5
     shot 12-detail-usable
-    echo "PASS: 白灼虾 was added to order 201612140006 from its detail with a double click on 提交订单, once, and the detail took clicks again"
+    echo "PASS: 土笋冻 was added to order 201612140006 from its detail with a double click on 提交订单, once, and the detail took clicks again"
     exit 0
   fi
   xdotool mousemove --window "$WID" 187 400

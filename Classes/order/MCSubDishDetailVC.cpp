@@ -47,7 +47,8 @@ const MCOrderDetailDishListArray& MCSubDishDetailVC::sideDishes() const {
 NSDecimalNumber MCSubDishDetailVC::subtotal() const {
     NSDecimalNumber sum;
     for (const auto& side : sideDishes())
-        if (side) sum = sum.adding(NSDecimalNumber(wholeFen(side->mainAndCurrentSubPrice)).multiplying(side->num));
+        // A side line's price is the line's, whatever its count: summed as it is.
+        if (side) sum = sum.adding(NSDecimalNumber(wholeFen(side->mainAndCurrentSubPrice)));
     return sum;
 }
 

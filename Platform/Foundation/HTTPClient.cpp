@@ -57,7 +57,8 @@ public:
             c.normalize(url);
             if (!validateCookie(c, url)) continue;
             NSHTTPCookie cookie{c.name().toStdString(), c.value().toStdString(), c.domain().toStdString(),
-                                c.path().toStdString(), c.isSecure(), c.isHttpOnly()};
+                                c.path().toStdString(), c.isSecure(), c.isHttpOnly(), std::nullopt};
+            if (!c.isSessionCookie()) cookie.expiresDate = c.expirationDate().toSecsSinceEpoch();
             if (!c.isSessionCookie() && c.expirationDate() < QDateTime::currentDateTimeUtc()) {
                 storage.deleteCookie(cookie);
             } else {

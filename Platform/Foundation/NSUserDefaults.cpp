@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/DataDirectory.h"
 #include "Platform/Foundation/JsonValue.h"
+#include "Platform/Foundation/PrivateFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,88 +48,19 @@ std::int64_t unsignedToInteger(std::uint64_t u) {
                : static_cast<std::int64_t>(u);
 }
 
-// Reads the whole file. nullopt with errno set when it cannot be read.
 std::optional<Bytes> readFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    Bytes data;
-    std::uint8_t buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buf, buf + n);
-    }
-    ::close(fd);
-    return data;
+    auto data = PrivateFile::read(path);
+    if (!data) return std::nullopt;
+    return Bytes(data->begin(), data->end());
 }
 
-bool writeAll(int fd, const Bytes& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void syncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Moves an unreadable file out of the way under the first free
-// "<name>.corrupt-<n>", so that it is kept for inspection and never
-// overwritten by the next save.
+// Keeps an unreadable file for inspection (never overwritten by the next save).
 void moveAside(const fs::path& file) {
-    for (int n = 1; n < 10000; ++n) {
-        fs::path aside = file;
-        aside += ".corrupt-" + std::to_string(n);
-        std::error_code ec;
-        if (fs::exists(aside, ec) || ec) continue;
-        if (::rename(file.c_str(), aside.c_str()) == 0) {
-            std::cerr << "merchant: the unreadable user defaults file was kept as " << aside.string() << '\n';
-        } else {
-            std::cerr << "merchant: could not move the unreadable user defaults file aside: "
-                      << std::strerror(errno) << '\n';
-        }
-        return;
-    }
-}
-
-// The temporary file of a write: ".<name>.tmp-<pid>-<n>".
-std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
-
-// Removes what interrupted writes left behind (the temporary files hold the
-// session too). A file whose writer is still running (another process on the
-// same folder, or another instance in this one) is left to it.
-void removeLeftTemporaryFiles(const fs::path& file) {
-    const std::string prefix = temporaryPrefix(file);
-    std::error_code ec;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
-        char* stop = nullptr;
-        const long pid = std::strtol(rest.c_str(), &stop, 10);
-        const bool writerRuns = pid > 0 && pid <= std::numeric_limits<pid_t>::max() && *stop == '-' &&
-                                (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-        if (writerRuns) continue;
-        std::error_code removeError;
-        if (!fs::remove(it->path(), removeError) && removeError)
-            std::cerr << "merchant: could not remove the left-over file " << it->path().string() << ": "
-                      << removeError.message() << '\n';
-    }
+    if (auto aside = PrivateFile::moveAside(file, "corrupt"))
+        std::cerr << "merchant: the unreadable user defaults file was kept as " << aside->string() << '\n';
+    else
+        std::cerr << "merchant: could not move the unreadable user defaults file aside: " << std::strerror(errno)
+                  << '\n';
 }
 
 } // namespace
@@ -149,7 +81,7 @@ void NSUserDefaults::resetStandardForTesting(bool deleteFile) {
 }
 
 NSUserDefaults::NSUserDefaults(fs::path file) : file_(std::move(file)) {
-    removeLeftTemporaryFiles(file_);
+    PrivateFile::removeLeftTemporaryFiles(file_);
     load();
 }
 
@@ -191,33 +123,12 @@ bool NSUserDefaults::writeLocked() {
         return false;
     }
 
-    static std::atomic<unsigned> counter{0};
-    fs::path tmp = file_.parent_path() /
-                   (temporaryPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    const char* step = "create";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    if (ok) {
-        ::fchmod(fd, 0600); // whatever the umask left
-        if (!writeAll(fd, out)) ok = false, step = "write";
-        else if (::fsync(fd) != 0) ok = false, step = "flush";
-        int saved = errno;
-        if (::close(fd) != 0 && ok) ok = false, step = "close";
-        else errno = saved;
-        if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) ok = false, step = "replace";
-        if (!ok) {
-            saved = errno;
-            ::unlink(tmp.c_str());
-            errno = saved;
-        }
-    }
-    if (!ok) {
-        std::cerr << "merchant: could not save the user defaults to " << file_.string() << " (" << step
-                  << "): " << std::strerror(errno) << "; the previous file is unchanged\n";
+    if (auto failure = PrivateFile::replace(file_, out.data(), out.size())) {
+        std::cerr << "merchant: could not save the user defaults to " << file_.string() << " (" << *failure
+                  << "); the previous file is unchanged\n";
         dirty_ = true;
         return false;
     }
-    syncDirectory(file_.parent_path());
     dirty_ = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/HTTPClient.h"
+#include "Platform/Foundation/NSHTTPCookieStorage.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -44,6 +45,8 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         NSNotificationCenter::defaultCenter().resetForTesting();
         // Every test starts with empty user defaults (no session, no flags).
         NSUserDefaults::resetStandardForTesting(true);
+        // ... and no cookies (the shared storage is kept in the data directory).
+        NSHTTPCookieStorage::resetSharedForTesting(true);
         // Every test starts with a fresh application, screen and HUD log.
         UIKitTesting::reset();
         testenv::resetSingletons();

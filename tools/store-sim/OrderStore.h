@@ -10,6 +10,12 @@
 
 namespace sim {
 
+// The store's menu (RoutesMenu.cpp: the back office's, fixtures/menu/<entId>.json,
+// kept under "menuStores") in the form table-side ordering reads it:
+// {"groupInfo", "allDishJa" (on sale), "soldOutDishes"}. Ordering, the batch
+// screens and the back office read and change this one menu.
+Json orderingMenu(World& w, const std::string& entId);
+
 // The order data of one store (read from its fixture file on first use).
 Json& orderStore(World& w, const std::string& entId);
 // An order of the store by id; nullptr for "" or an unknown id.

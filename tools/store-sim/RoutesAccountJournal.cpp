@@ -52,29 +52,35 @@ std::int64_t pageCount(std::size_t items, std::int64_t pageSize) {
     return (static_cast<std::int64_t>(items) + pageSize - 1) / pageSize;
 }
 
-Json journalNew(Call& c, World& w) {
-    const auto page = pageParam(c);
-    if (!page) return fail("01", "参数错误");
-    const Json data = accountData(w, c.session->entId);
-    const Json entries = data.value("journal", Json::array());
-    const std::int64_t pageSize = std::max<std::int64_t>(1, data.value("journalPageSize", 10));
-    const std::size_t n = entries.size();
+struct DayTotals {
+    std::int64_t in = 0, out = 0, settlement = 0;
+};
 
-    // Balances after each entry, oldest first from the opening balance.
-    std::vector<std::int64_t> after(n);
+// The journal counted through: the balance after each entry (oldest first
+// from the opening balance), the day totals, and what withdrawals still pay
+// out. Every figure of a balance, on any screen, comes from here.
+struct Ledger {
+    std::vector<std::int64_t> after; // index-aligned with the entries (newest first)
+    std::map<std::string, DayTotals> days;
+    std::int64_t balance = 0;        // now
+    std::int64_t payingOut = 0;      // withdrawals not yet paid out (status "0" or "")
+};
+
+Ledger countLedger(const Json& data, const Json& entries) {
+    Ledger l;
+    const std::size_t n = entries.size();
+    l.after.resize(n);
     std::int64_t balance = wholeNumber(data.value("openingBalance", "0")).value_or(0);
-    struct Totals {
-        std::int64_t in = 0, out = 0, settlement = 0;
-    };
-    std::map<std::string, Totals> days;
     for (std::size_t i = n; i-- > 0;) {
         const Json& e = entries[i];
         const std::int64_t amount = fen(e, "accountJouralAmount");
-        Totals& day = days[dayOf(e)];
+        DayTotals& day = l.days[dayOf(e)];
         if (isWithdrawal(e)) {
             const std::int64_t total = amount + fen(e, "serviceCharge");
             day.settlement += total;
-            if (e.value("status", "") != "2") balance -= total;
+            const std::string status = e.value("status", "");
+            if (status != "2") balance -= total;
+            if (status.empty() || status == "0") l.payingOut += amount;
         } else if (e.value("inOrOut", "") == "0") {
             day.in += amount;
             balance += amount;
@@ -82,8 +88,22 @@ Json journalNew(Call& c, World& w) {
             day.out += amount;
             balance -= amount;
         }
-        after[i] = balance;
+        l.after[i] = balance;
     }
+    l.balance = balance;
+    return l;
+}
+
+Json journalNew(Call& c, World& w) {
+    const auto page = pageParam(c);
+    if (!page) return fail("01", "参数错误");
+    const Json data = accountData(w, c.session->entId);
+    const Json entries = data.value("journal", Json::array());
+    const std::int64_t pageSize = std::max<std::int64_t>(1, data.value("journalPageSize", 10));
+    const std::size_t n = entries.size();
+    Ledger ledger = countLedger(data, entries);
+    const std::vector<std::int64_t>& after = ledger.after;
+    auto& days = ledger.days;
 
     Json list = Json::array();
     const std::int64_t first = (*page - 1) * pageSize;
@@ -92,7 +112,7 @@ Json journalNew(Call& c, World& w) {
         const std::string day = dayOf(entry);
         entry["accountAmount"] = std::to_string(after[static_cast<std::size_t>(i)]);
         if (list.empty() || list.back()["yearMonthDay"] != day) {
-            const Totals& t = days[day];
+            const DayTotals& t = days[day];
             list.push_back({{"yearMonthDay", day},
                             {"in", std::to_string(t.in)},
                             {"out", std::to_string(t.out)},
@@ -101,10 +121,46 @@ Json journalNew(Call& c, World& w) {
         }
         list.back()["accountJournal"].push_back(std::move(entry));
     }
-    return ok({{"currentAccountAmount", std::to_string(n ? after.front() : balance)},
+    return ok({{"currentAccountAmount", std::to_string(ledger.balance)},
                {"totalPage", std::to_string(pageCount(n, pageSize))},
                {"page", std::to_string(*page)},
                {"accountJournalDay", std::move(list)}});
+}
+
+// The older journal request, which the settings screens read for their
+// balance row: the same ledger as the journal screen's (so both show one
+// balance), its entries in the older shape, a page at a time.
+Json journalOld(Call& c, World& w) {
+    const auto page = pageParam(c);
+    if (!page) return fail("01", "参数错误");
+    if (c.has("entId") && c.param("entId") != c.session->entId) return fail("03", "无权查看该门店");
+    const Json data = accountData(w, c.session->entId);
+    const Json entries = data.value("journal", Json::array());
+    const std::int64_t pageSize = std::max<std::int64_t>(1, data.value("journalPageSize", 10));
+    const Ledger ledger = countLedger(data, entries);
+    Json list = Json::array();
+    const std::int64_t first = (*page - 1) * pageSize;
+    for (std::int64_t i = first; i < first + pageSize && i < static_cast<std::int64_t>(entries.size()); ++i) {
+        const Json& e = entries[static_cast<std::size_t>(i)];
+        const std::string amount = e.value("accountJouralAmount", "0");
+        list.push_back({{"actualAmount", amount},
+                        {"inOrOut", e.value("inOrOut", "")},
+                        {"accountAmount", std::to_string(ledger.after[static_cast<std::size_t>(i)])},
+                        {"createTime", e.value("createTime", "")},
+                        {"oppositeAccount", ""},
+                        {"oppositeType", e.value("oppositetype", "0")},
+                        {"oppositeAccountTypeName", ""},
+                        {"oppositeAccountNumber", ""},
+                        {"info", e.value("accountJouralDesc", "")},
+                        {"originAmount", amount},
+                        {"serviceCharge", e.value("serviceCharge", "0")},
+                        {"status", e.value("status", "")}});
+    }
+    return ok({{"withdrawalMoney", ledger.payingOut},
+               {"currentAmount", ledger.balance},
+               {"totalPage", pageCount(entries.size(), pageSize)},
+               {"page", *page},
+               {"accountJournal", std::move(list)}});
 }
 
 Json settleHistory(Call& c, World& w) {
@@ -127,6 +183,7 @@ Json settleHistory(Call& c, World& w) {
 
 SIM_ROUTES({
     {"/order/queryAccountJournalNew.action", Access::Session, journalNew},
+    {"/order/queryAccountJournal.action", Access::Session, journalOld},
     {"/order/querySettleHistoryForEnt.action", Access::Session, settleHistory},
 });
 

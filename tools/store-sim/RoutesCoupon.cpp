@@ -8,11 +8,16 @@
 // "dinerCoupons", "dinerDesks", "verifyRecords"), read on first use; a store
 // without a file has no records and no coupons.
 //
-// Record pages: the records whose version is greater than the "version" sent
-// (compared as numbers), in rising version order, at most "pageSize" of them.
-// The version is the cursor: the client asks again from the highest version it
-// has stored, so "startIndex" (the client's page counter) does not move the
-// window.
+// Record pages: a download is a run of pages, "startIndex" its page number
+// from 0 and "pageSize" records a page. Page 0 starts the run: its records
+// are those whose version is greater than the "version" sent then (compared
+// as numbers), in rising version order, as they stand at that moment; page k
+// is the k-th slice of that list, less any record not newer than the
+// "version" sent with it. So a client that goes on counting pages after new
+// records came, instead of starting again from page 0, asks past them (the
+// run's list does not hold them) and finds nothing. The run is kept per
+// session; a page asked for without one takes the records as they stand,
+// from version 0.
 
 #include "Sim.h"
 #include "OrderStore.h"
@@ -69,20 +74,46 @@ std::int64_t versionOf(const Json& record) {
     return 0;
 }
 
+std::vector<Json> recordsNewerThan(const Json& records, std::int64_t version) {
+    std::vector<Json> newer;
+    for (const auto& r : records)
+        if (versionOf(r) > version) newer.push_back(r);
+    std::stable_sort(newer.begin(), newer.end(),
+                     [](const Json& a, const Json& b) { return versionOf(a) < versionOf(b); });
+    return newer;
+}
+
 Json recordPage(Call& c, World& w) {
     const auto version = wholeNumber(c.param("version"));
     const auto pageSize = wholeNumber(c.param("pageSize"));
-    const auto startIndex = wholeNumber(c.param("startIndex"));
+    const auto startIndex = wholeNumber(c.param("startIndex"), 9);
     if (!version || !pageSize || !startIndex || *pageSize < 1 || *pageSize > 100)
         return fail("01", "参数错误");
-    std::vector<Json> newer;
-    for (const auto& r : couponStore(w, c.session->entId)["records"])
-        if (versionOf(r) > *version) newer.push_back(r);
-    std::stable_sort(newer.begin(), newer.end(),
-                     [](const Json& a, const Json& b) { return versionOf(a) < versionOf(b); });
+    Json& store = couponStore(w, c.session->entId);
+    Json& runs = store["downloadRuns"];
+    if (!runs.is_object()) runs = Json::object();
+    const std::string session = c.session->id;
+    if (*startIndex == 0 || !runs.contains(session)) {
+        // The run's list: the ids of the records newer than the version sent
+        // with its first page (version 0 when the first page was never asked
+        // for), as they stand now.
+        Json ids = Json::array();
+        for (const auto& r : recordsNewerThan(store["records"], *startIndex == 0 ? *version : 0))
+            ids.push_back(versionOf(r));
+        runs[session] = ids;
+    }
+    const Json& run = runs[session];
     Json data = Json::array();
-    for (size_t i = 0; i < newer.size() && data.size() < static_cast<size_t>(*pageSize); ++i)
-        data.push_back(newer[i]);
+    const std::int64_t first = *startIndex * *pageSize;
+    for (std::int64_t i = first; i < first + *pageSize && i < static_cast<std::int64_t>(run.size()); ++i) {
+        const std::int64_t v = run[static_cast<std::size_t>(i)].get<std::int64_t>();
+        if (v <= *version) continue; // the client has it already
+        for (const auto& r : store["records"])
+            if (versionOf(r) == v) {
+                data.push_back(r);
+                break;
+            }
+    }
     return ok({{"data", data}});
 }
 

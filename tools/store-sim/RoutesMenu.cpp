@@ -195,18 +195,7 @@ Json deleteUnit(Call& c, World& w) {
 // ---- add and update a dish
 
 // The dish the form describes (without id), or a failure in `failure`.
-// A set-meal member may come from the table-side ordering menu, whose dishes
-// the store's order data holds.
-bool orderingMenuHas(World& w, const std::string& entId, const std::string& dishId) {
-    const Json& menu = orderStore(w, entId)["menu"];
-    for (const char* list : {"allDishJa", "soldOutDishes"})
-        if (menu.contains(list) && menu[list].is_array())
-            for (const auto& d : menu[list])
-                if (d.is_object() && d.value("dishId", "") == dishId) return true;
-    return false;
-}
-
-std::optional<Json> dishFromForm(Call& c, World& w, Json& menu, Json& failure) {
+std::optional<Json> dishFromForm(Call& c, World&, Json& menu, Json& failure) {
     failure = badField();
     for (const char* key : {"entId", "dishName", "dishInfo", "dishPic", "price", "unit", "dishType"})
         if (!c.has(key)) return std::nullopt;
@@ -265,17 +254,14 @@ std::optional<Json> dishFromForm(Call& c, World& w, Json& menu, Json& failure) {
         const auto members = parsed("comboDishlist");
         if (!members || !members->is_array() || type != "1") return std::nullopt;
         Json list = Json::array();
-        long long original = 0;
         for (const auto& m : *members) {
             if (!m.is_object() || !m.value("dishId", Json()).is_string() || !m.value("price", Json()).is_number_integer() ||
                 !m.value("num", Json()).is_number_integer() || !m.value("sideDish", Json()).is_array())
                 return std::nullopt;
-            if (!findDish(menu, m["dishId"].get<std::string>()) &&
-                !orderingMenuHas(w, c.session->entId, m["dishId"].get<std::string>())) {
+            if (!findDish(menu, m["dishId"].get<std::string>())) {
                 failure = fail("02", "菜品不存在");
                 return std::nullopt;
             }
-            original += m["price"].get<long long>() * m["num"].get<long long>();
             Json member = {{"dishId", m["dishId"]}, {"dishName", m.value("dishName", "")}, {"dishPrice", m["price"]},
                            {"num", m["num"]}, {"attrCombo", m.value("attrCombo", "")}, {"sort", m.value("sort", 0)},
                            {"subDishList", Json::array()}};
@@ -289,7 +275,6 @@ std::optional<Json> dishFromForm(Call& c, World& w, Json& menu, Json& failure) {
             list.push_back(member);
         }
         dish["setMealDishList"] = list;
-        dish["originalPrice"] = original;
     }
     Json groups = Json::array();
     for (const auto& id : splitIds(c.param("dishGroupIdList"))) {
@@ -303,6 +288,33 @@ std::optional<Json> dishFromForm(Call& c, World& w, Json& menu, Json& failure) {
     return dish;
 }
 
+// What a member's one portion costs in the set meal's reference price: the
+// price of its combination when its dish in the menu has attributes and a
+// price for that combination, else the member's own price.
+long long memberComboPrice(Json& menu, const Json& member) {
+    const long long own = member.value("dishPrice", 0LL);
+    const Json* dish = findDish(menu, member.value("dishId", ""));
+    const std::string combo = member.value("attrCombo", "");
+    if (!dish || combo.empty() || !dish->contains("propsList") || (*dish)["propsList"].empty()) return own;
+    for (const auto& p : dish->value("priceProps", Json::array()))
+        if (p.value("options", "") == combo) return p.contains("price") ? p.value("price", own) : own;
+    return own;
+}
+
+// A set meal's reference price ("原价"), as the set-meal editor adds up its
+// members: each member's count times (its combination price plus each side
+// dish's price times its count).
+long long membersTotal(Json& menu, const Json& setMeal) {
+    long long total = 0;
+    for (const auto& m : setMeal.value("setMealDishList", Json::array())) {
+        long long portion = memberComboPrice(menu, m);
+        for (const auto& side : m.value("subDishList", Json::array()))
+            portion += side.value("dishPrice", 0LL) * side.value("num", 0LL);
+        total += m.value("num", 0LL) * portion;
+    }
+    return total;
+}
+
 // "10" / "20" when another dish has the number / name.
 std::optional<Json> clash(Json& menu, const Json& dish, const std::string& exceptId) {
     for (const auto& d : menu["dishes"]) {
@@ -314,10 +326,19 @@ std::optional<Json> clash(Json& menu, const Json& dish, const std::string& excep
     return std::nullopt;
 }
 
+// The dish belongs to exactly the groups named: it leaves the others, keeps its
+// place in those that already held it (the store's sort order) and joins the
+// new ones at their end.
 void placeInGroups(Json& menu, const std::string& dishId, const Json& groupIds) {
-    removeFromGroups(menu, dishId);
-    for (const auto& id : groupIds)
-        if (Json* g = findGroup(menu, id.get<std::string>())) (*g)["dishIds"].push_back(dishId);
+    std::set<std::string> wanted;
+    for (const auto& id : groupIds) wanted.insert(id.get<std::string>());
+    for (auto& g : menu["groups"]) {
+        Json& ids = g["dishIds"];
+        const bool held = std::find(ids.begin(), ids.end(), dishId) != ids.end();
+        const bool keep = wanted.count(g.value("id", "")) > 0;
+        if (held && !keep) ids.erase(std::remove(ids.begin(), ids.end(), dishId), ids.end());
+        if (!held && keep) ids.push_back(dishId);
+    }
 }
 
 Json addDish(Call& c, World& w) {
@@ -463,6 +484,16 @@ Json dishById(Call& c, World& w) {
             groups.push_back({{"id", g.value("id", "")}, {"name", g.value("dishGroupName", "")}});
     whole["groups"] = groups;
     if (!whole.contains("saveDishPic")) whole["saveDishPic"] = dish->value("dishPic", "");
+    // Members carry their dish's attributes and combination prices, so the
+    // editor adds up the same reference price as the set meal list shows.
+    if (whole.contains("setMealDishList") && whole["setMealDishList"].is_array()) {
+        for (auto& m : whole["setMealDishList"])
+            if (const Json* d = findDish(menu, m.value("dishId", ""))) {
+                m["propsList"] = d->value("propsList", Json::array());
+                m["priceProps"] = d->value("priceProps", Json::array());
+            }
+        whole["originalPrice"] = membersTotal(menu, whole);
+    }
     return ok({{"dishDesc", whole}});
 }
 
@@ -470,14 +501,7 @@ Json dishById(Call& c, World& w) {
 
 Json queryGroups(Call& c, World& w) {
     if (!sameStore(c)) return fail("03", "门店不存在");
-    Json& menu = sessionMenu(c, w);
-    Json groups = Json::array(), onSale = Json::array(), soldOut = Json::array();
-    for (const auto& g : menu["groups"]) groups.push_back(groupReply(g));
-    for (const auto& d : menu["dishes"]) {
-        if (d.value("isSale", "") != "1") continue;
-        (d.value("isSoldOut", "") == "1" ? soldOut : onSale).push_back(d);
-    }
-    return ok({{"groupInfo", groups}, {"allDishJa", onSale}, {"soldOutDishes", soldOut}});
+    return ok(orderingMenu(w, c.session->entId));
 }
 
 Json addGroup(Call& c, World& w) {
@@ -691,7 +715,7 @@ Json setMealList(Call& c, World& w) {
                      {"price", std::to_string(d.value("dishPrice", 0LL))},
                      {"saveDishPic", d.value("dishPic", "")},
                      {"sort", std::to_string(sort++)},
-                     {"originalPrice", std::to_string(d.value("originalPrice", 0LL))}};
+                     {"originalPrice", std::to_string(membersTotal(menu, d))}};
         (d.value("isSale", "") == "1" ? on : off).push_back(meal);
     }
     return ok({{"availableSetMealDishList", on}, {"unavailableSetMealDishList", off}, {"groupId", groupId}});
@@ -735,6 +759,36 @@ Json updateAds(Call& c, World& w) {
 }
 
 } // namespace
+
+// The store's one menu in the form table-side ordering and the batch screens
+// read it: the groups with their dish ids joined by ",", the dishes on sale
+// (sold out ones apart). A dish's groupType is that of the kind of group that
+// holds it (staple 1, seat 2, tableware 4), else 0; side dishes are plain
+// dishes (0, 0).
+Json orderingMenu(World& w, const std::string& entId) {
+    Json& menu = menuOf(w, entId);
+    Json groups = Json::array(), onSale = Json::array(), soldOut = Json::array();
+    for (const auto& g : menu["groups"]) groups.push_back(groupReply(g));
+    for (const auto& d : menu["dishes"]) {
+        if (d.value("isSale", "") != "1") continue;
+        Json dish = d;
+        long long kind = 0;
+        for (const auto& g : menu["groups"]) {
+            const long long type = g.value("groupType", 0LL);
+            if ((type == 1 || type == 2 || type == 4) &&
+                std::find(g["dishIds"].begin(), g["dishIds"].end(), d["dishId"]) != g["dishIds"].end())
+                kind = type;
+        }
+        dish["groupType"] = kind;
+        if (dish.contains("auxiliary") && dish["auxiliary"].is_array())
+            for (auto& side : dish["auxiliary"]) {
+                if (!side.contains("groupType")) side["groupType"] = 0;
+                if (!side.contains("dishType")) side["dishType"] = 0;
+            }
+        (d.value("isSoldOut", "") == "1" ? soldOut : onSale).push_back(std::move(dish));
+    }
+    return {{"groupInfo", groups}, {"allDishJa", onSale}, {"soldOutDishes", soldOut}};
+}
 
 SIM_ROUTES({
     {"/dishManage/queryDishUnit.action", Access::Session, queryUnits},

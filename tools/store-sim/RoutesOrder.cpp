@@ -77,8 +77,7 @@ Json emptyOrderStore() {
             {"privileges", Json::object()},
             {"desks", {{"commonDeskInfo", Json::array()}, {"otherDeskInfo", Json::array()}}},
             {"deskResources", Json::array()},
-            {"serving", {{"isOpen", "0"}, {"servingList", Json::array()}}},
-            {"menu", {{"groupInfo", Json::array()}, {"allDishJa", Json::array()}, {"soldOutDishes", Json::array()}}}};
+            {"serving", {{"isOpen", "0"}, {"servingList", Json::array()}}}};
 }
 
 } // namespace
@@ -258,7 +257,7 @@ Json dishMenu(Call& c, World& w) {
     const std::string entId = c.param("entId");
     if (entId.empty()) return fail("01", "参数错误");
     if (entId != c.session->entId || !w.store(entId)) return fail("03", "门店不存在");
-    return ok(orderStore(w, entId)["menu"]);
+    return ok(orderingMenu(w, entId));
 }
 
 // The order an action names, when the status the app sent is the one the

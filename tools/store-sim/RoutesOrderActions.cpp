@@ -169,6 +169,15 @@ std::vector<LineRef> allLines(Json& order) {
     return out;
 }
 
+// What one portion of a line costs, as the app counts what it takes off: the
+// dish with its side dishes (mainAndCurrentSubPrice) for a line that has
+// them, else the dish's own price.
+long long portionPrice(const Json& line) {
+    const auto sides = line.find("subDishList");
+    const bool withSides = sides != line.end() && sides->is_array() && !sides->empty();
+    return fenOf(line, withSides ? "mainAndCurrentSubPrice" : "dishPriceByFen");
+}
+
 // How many portions to take off which line: the line named by dishListId
 // first, then the other lines of the same dish, kind and attributes in the
 // order's order (the app merges equal lines of sub-orders into one).
@@ -200,7 +209,7 @@ bool planReduction(Json& order, const std::vector<ReduceLine>& lines, std::vecto
             left[i] -= k;
             need -= k;
             plan.push_back({all[i], k});
-            fen += k * fenOf(all[i].line(), "dishPriceByFen");
+            fen += k * portionPrice(all[i].line());
             if (need == 0) break;
         }
         if (need > 0) return false;
@@ -224,13 +233,13 @@ void applyReduction(Json& order, const std::vector<Take>& plan) {
     if (!reduced.is_array()) reduced = Json::array();
     for (const auto& t : plan) {
         Json& line = t.ref.line();
-        const long long price = fenOf(line, "dishPriceByFen");
+        const long long price = portionPrice(line);
         const long long group = line.value("groupType", 0LL);
         line["num"] = line.value("num", 0LL) - t.count;
         Json gone = {{"dishListId", line.value("dishListId", "")},
                      {"orderId", line.value("orderId", order.value("orderId", ""))},
                      {"dishName", line.value("dishName", "")},
-                     {"dishPriceByFen", price},
+                     {"dishPriceByFen", fenOf(line, "dishPriceByFen")},
                      {"num", t.count},
                      {"originalNum", t.count},
                      {"cancellNum", t.count},
@@ -239,6 +248,9 @@ void applyReduction(Json& order, const std::vector<Take>& plan) {
                      {"dishUnit", line.value("dishUnit", "")},
                      {"mainAndCurrentSubPrice", price}};
         if (!line.value("attrCombo", "").empty()) gone["attrCombo"] = line["attrCombo"];
+        // The side dishes go with the portions they came with.
+        if (line.contains("subDishList") && line["subDishList"].is_array() && !line["subDishList"].empty())
+            gone["subDishList"] = line["subDishList"];
         reduced.push_back(std::move(gone));
         addToTotals(order, -price * t.count);
         if (t.ref.owner != &order)
@@ -405,9 +417,9 @@ struct MenuDish {
     bool soldOut;
 };
 
-std::map<std::string, MenuDish> menuIndex(Json& store) {
+// `menu` is the store's ordering menu (orderingMenu), which the index points into.
+std::map<std::string, MenuDish> menuIndex(const Json& menu) {
     std::map<std::string, MenuDish> out;
-    const Json& menu = store["menu"];
     auto take = [&](const Json& list, bool soldOut) {
         if (!list.is_array()) return;
         for (const auto& d : list) {
@@ -508,7 +520,12 @@ Json linesFromCart(Json& store, const std::map<std::string, MenuDish>& menu, con
         Json items = Json::array();
         long long portion = c.dishPrice;
         for (const auto& s : c.sides) {
-            items.push_back(orderLine(store, menu, orderId, s.dishId, s.num, s.groupType, s.dishPrice, s.dishType, ""));
+            Json side = orderLine(store, menu, orderId, s.dishId, s.num, s.groupType, s.dishPrice, s.dishType, "");
+            // A side line's price is the line's: its dish at its count (with
+            // one portion of the main dish, which mainAndCurrentSubPrice of
+            // the main line adds up).
+            side["mainAndCurrentSubPrice"] = s.dishPrice * s.num;
+            items.push_back(std::move(side));
             portion += s.dishPrice * s.num;
         }
         if (c.dishType == 1 && items.empty()) {
@@ -551,7 +568,8 @@ Json submitOrder(Call& c, World& w) {
     std::vector<CartLine> cart;
     if (!readOrderData(c.param("orderData"), data) || !readCart(c.param("dishList"), false, cart)) return badField();
     Json& store = orderStore(w, c.session->entId);
-    const auto menu = menuIndex(store);
+    const Json storeMenu = orderingMenu(w, c.session->entId);
+    const auto menu = menuIndex(storeMenu);
     for (const auto& l : cart) {
         if (!menu.count(l.dishId)) return badField();
         for (const auto& s : l.sides)
@@ -630,7 +648,8 @@ Json addDishes(Call& c, World& w) {
     if (!order) return failure;
     if (!isCurrentStatus(order->value("status", ""))) return fail("10", "订单已结束，不能加菜");
     Json& store = orderStore(w, c.session->entId);
-    const auto menu = menuIndex(store);
+    const Json storeMenu = orderingMenu(w, c.session->entId);
+    const auto menu = menuIndex(storeMenu);
     for (const auto& l : cart) {
         const auto it = menu.find(l.dishId);
         if (it == menu.end()) return fail("10", "菜品已下架");

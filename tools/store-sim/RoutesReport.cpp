@@ -3,11 +3,16 @@
 // the unused returned coupons with the expiry reminder, and today's summary
 // with its detail lists.
 //
-// Every figure of a day is made from the store, the kind and the date alone,
-// so a date shows the same figures in every reply and after a restart; days
-// are counted back from today in China time. Reminders sent are kept in the
-// world ("reportReminders").
+// The orders of today and yesterday, the two days the store's order data
+// covers, are counted from those orders (cancelled ones aside; each comes to
+// its total less what was refunded), so the boss home, the statistics, today's
+// summary and the order list agree. Every other figure of a day is made from
+// the store, the kind and the date alone, so a date shows the same figures in
+// every reply and after a restart; days are counted back from today in China
+// time. Today's coupon figures are the same in the boss home's brief and in
+// today's summary. Reminders sent are kept in the world ("reportReminders").
 
+#include "OrderStore.h"
 #include "Sim.h"
 
 #include <algorithm>
@@ -79,9 +84,47 @@ Json couponDay(const std::string& entId, const std::string& type, long long day)
             {"verifyRate", send ? verify * 100 / send : 0}};
 }
 
-long long orderCount(const std::string& entId, long long day) { return figure(entId, "orders", day, 30); }
-long long consumeFen(const std::string& entId, long long day) {
-    return orderCount(entId, day) * (3000 + figure(entId, "fee", day, 9000));
+long long fenField(const Json& order, const char* key) {
+    const auto it = order.find(key);
+    if (it == order.end()) return 0;
+    if (it->is_number_integer()) return it->get<long long>();
+    if (it->is_string()) return wholeNumber(it->get<std::string>()).value_or(0);
+    return 0;
+}
+
+// What an order comes to: its total (added dishes in, reduced ones out) less
+// what was refunded.
+long long orderFen(const Json& order) { return fenField(order, "totalPrice") - fenField(order, "refundAmount"); }
+
+// The store's orders of a day that count (not cancelled), oldest first.
+std::vector<const Json*> ordersOn(World& w, const std::string& entId, long long day) {
+    const std::string text = dayText(day);
+    const std::string date = text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
+    std::vector<const Json*> out;
+    const Json& orders = orderStore(w, entId)["orders"];
+    if (!orders.is_array()) return out;
+    for (const auto& o : orders)
+        if (o.is_object() && o.value("status", "") != "10" && o.value("createTime", "").rfind(date, 0) == 0)
+            out.push_back(&o);
+    std::sort(out.begin(), out.end(),
+              [](const Json* a, const Json* b) { return a->value("createTime", "") < b->value("createTime", ""); });
+    return out;
+}
+
+// Today and yesterday come from the orders; earlier days are made up.
+bool fromOrders(long long day) { return day >= chinaToday() - 1; }
+
+long long orderCount(World& w, const std::string& entId, long long day) {
+    if (fromOrders(day)) return static_cast<long long>(ordersOn(w, entId, day).size());
+    return figure(entId, "orders", day, 30);
+}
+long long consumeFen(World& w, const std::string& entId, long long day) {
+    if (fromOrders(day)) {
+        long long fen = 0;
+        for (const Json* o : ordersOn(w, entId, day)) fen += orderFen(*o);
+        return fen;
+    }
+    return figure(entId, "orders", day, 30) * (3000 + figure(entId, "fee", day, 9000));
 }
 
 // The checked paging of a history: startIndex from 1, pageSize 1 to 100.
@@ -117,22 +160,22 @@ Json bossStatistics(Call& c, World&) {
                {"data", days}});
 }
 
-Json orderStatistics(Call& c, World&) {
+Json orderStatistics(Call& c, World& w) {
     const std::string entId = storeOf(c);
     const long long today = chinaToday();
     Json orders = Json::array(), amounts = Json::array();
     long long weekOrders = 0, weekFen = 0;
     for (long long i = 0; i < 14; ++i) {
         const long long day = today - i;
-        orders.push_back({{"statisticsDate", dayText(day)}, {"orderCount", orderCount(entId, day)}});
-        amounts.push_back({{"statisticsDate", dayText(day)}, {"consumeAmountByFen", consumeFen(entId, day)}});
+        orders.push_back({{"statisticsDate", dayText(day)}, {"orderCount", orderCount(w, entId, day)}});
+        amounts.push_back({{"statisticsDate", dayText(day)}, {"consumeAmountByFen", consumeFen(w, entId, day)}});
         if (i < 7) {
-            weekOrders += orderCount(entId, day);
-            weekFen += consumeFen(entId, day);
+            weekOrders += orderCount(w, entId, day);
+            weekFen += consumeFen(w, entId, day);
         }
     }
-    return ok({{"todayOrderCount", orderCount(entId, today)},
-               {"todayConsumeAmountByFen", std::to_string(consumeFen(entId, today))},
+    return ok({{"todayOrderCount", orderCount(w, entId, today)},
+               {"todayConsumeAmountByFen", std::to_string(consumeFen(w, entId, today))},
                {"thisWeekOrderCount", weekOrders},
                {"thisWeekConsumeAmountByFen", std::to_string(weekFen)},
                {"orderData", orders},
@@ -152,7 +195,7 @@ Json couponHistory(Call& c, World&) {
     return ok({{"data", days}});
 }
 
-Json orderHistory(Call& c, World&) {
+Json orderHistory(Call& c, World& w) {
     long long start = 0, size = 0;
     if (!paging(c, start, size)) return fail("01", "参数错误");
     const std::string entId = storeOf(c);
@@ -160,8 +203,8 @@ Json orderHistory(Call& c, World&) {
     Json days = Json::array();
     for (long long i = start - 1; i < start - 1 + size && i < kHistoryDays; ++i)
         days.push_back({{"dateTime", dayText(today - i)},
-                        {"orderCount", orderCount(entId, today - i)},
-                        {"consumeAmountByFen", std::to_string(consumeFen(entId, today - i))}});
+                        {"orderCount", orderCount(w, entId, today - i)},
+                        {"consumeAmountByFen", std::to_string(consumeFen(w, entId, today - i))}});
     return ok({{"data", days}});
 }
 
@@ -268,7 +311,7 @@ Json remind(Call& c, World& w) {
     return ok();
 }
 
-Json todaySum(Call& c, World&) {
+Json todaySum(Call& c, World& w) {
     const std::string entId = storeOf(c);
     const long long today = chinaToday();
     const Json ret = couponDay(entId, "2", today), cou = couponDay(entId, "1", today);
@@ -281,7 +324,22 @@ Json todaySum(Call& c, World&) {
                  {"list", Json::array({{{"activityName", "开业满减"}, {"sendNum", cou["sendNum"]},
                                         {"verifyNum", cou["verifyNum"]}}})}}},
                {"orderDetail",
-                {{"orderCount", orderCount(entId, today)}, {"totalExpanseByFen", consumeFen(entId, today)}}}});
+                {{"orderCount", orderCount(w, entId, today)}, {"totalExpanseByFen", consumeFen(w, entId, today)}}}});
+}
+
+// The boss home's figures of today (the brief): today's orders and coupons,
+// the same figures as today's summary and the statistics.
+Json todayBrief(Call& c, World& w) {
+    const std::string entId = storeOf(c);
+    if (!w.store(entId)) return fail("03", "门店不存在");
+    const long long today = chinaToday();
+    const Json ret = couponDay(entId, "2", today), cou = couponDay(entId, "1", today);
+    return ok({{"orderCount", orderCount(w, entId, today)},
+               {"consumeAmountByFen", std::to_string(consumeFen(w, entId, today))},
+               {"returnCouponSendNum", ret["sendNum"]},
+               {"returnCouponVerifyNum", ret["verifyNum"]},
+               {"couponSendNum", cou["sendNum"]},
+               {"couponVerifyNum", cou["verifyNum"]}});
 }
 
 // Today's detail lists add up to today's figures of todaySum: the coupons of
@@ -290,7 +348,7 @@ Json todaySum(Call& c, World&) {
 // one every 17 minutes from 09:00; each sends or verifies one to three
 // coupons. Verifications alternate with and without a desk, and every third
 // one names three diners.
-Json todayDetail(Call& c, World&) {
+Json todayDetail(Call& c, World& w) {
     const std::string type = c.param("type");
     const std::string entId = storeOf(c);
     const long long today = chinaToday();
@@ -366,12 +424,11 @@ Json todayDetail(Call& c, World&) {
         }
         data[returned ? "verifyReturnCouponData" : "verifyCouponData"] = std::move(list);
     } else if (type == "5") {
-        const long long count = orderCount(entId, today);
-        const long long each = count ? consumeFen(entId, today) / count : 0;
+        // Today's orders themselves.
         Json list = Json::array();
-        for (long long i = 0; i < count; ++i)
-            list.push_back({{"phone", phoneOf(500 + i)}, {"orderTime", timeOf(i)},
-                            {"deskNo", "A" + std::to_string(1 + i % 12)}, {"consumeAmountByFen", each}});
+        for (const Json* o : ordersOn(w, entId, today))
+            list.push_back({{"phone", o->value("userPhone", "")}, {"orderTime", o->value("createTime", "")},
+                            {"deskNo", o->value("deskNo", "")}, {"consumeAmountByFen", orderFen(*o)}});
         data["orderData"] = std::move(list);
     }
     return ok({{"data", data}});
@@ -389,6 +446,7 @@ SIM_ROUTES({
     {"/web/catering/getNotUsedReturnCouponList.action", Access::Session, unusedCoupons},
     {"/web/catering/remindReturnCouponEnd.action", Access::Session, remind},
     {"/web/catering/getTodaySum.action", Access::Session, todaySum},
+    {"/web/catering/getTodayCouponStatistics.action", Access::Session, todayBrief},
     {"/web/catering/getTodaySummaryDetail.action", Access::Session, todayDetail},
 });
 

@@ -50,12 +50,6 @@ Json companyUpdate(Call& c, World& w) {
     return ok();
 }
 
-Json todayFigures(Call& c, World& w) {
-    Json* st = sessionStore(c, w);
-    if (!st) return fail("03", "门店不存在");
-    return ok(st->value("brief", Json::object()));
-}
-
 bool isClock(const std::string& s) {
     return s.size() == 5 && std::isdigit(static_cast<unsigned char>(s[0])) &&
            std::isdigit(static_cast<unsigned char>(s[1])) && s[2] == ':' &&
@@ -134,7 +128,6 @@ SIM_ROUTES({
     {"/web/catering/getStoreBaseInfo.action", Access::Session, storeBaseInfo},
     {"/web/companyInfo/query.action", Access::Session, companyQuery, "text/html;charset=UTF-8"},
     {"/web/companyInfo/update.action", Access::Plain, companyUpdate},
-    {"/web/catering/getTodayCouponStatistics.action", Access::Session, todayFigures},
     {"/order/setBusinessTime.action", Access::Session, setBusinessTime},
     {"/order/setDeskSwitchStatus.action", Access::Session, setDeskSwitch},
     {"/web/catering/addFeedBack.action", Access::Session, feedback},

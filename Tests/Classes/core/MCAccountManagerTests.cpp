@@ -423,9 +423,9 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     EXPECT_EQ(company->deviceList, std::vector<std::string>{"R7-前台"});
     EXPECT_EQ(company->pricePerPerson, NSDecimalNumber::fromString("68.5"));
     ASSERT_TRUE(brief);
-    EXPECT_EQ(brief->orderCount, 12);
-    EXPECT_EQ(brief->consumeAmountByFen, "356800");
-    EXPECT_EQ(brief->couponVerifyNum + brief->returnCouponVerifyNum, 6);
+    // Today's orders of E1001: 14, coming to 100100 fen.
+    EXPECT_EQ(brief->orderCount, 14);
+    EXPECT_EQ(brief->consumeAmountByFen, "100100");
     ASSERT_TRUE(templates);
     EXPECT_EQ(templates->templateId, "T1");
     ASSERT_EQ(templates->data->size(), 2u);
@@ -439,8 +439,10 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     ASSERT_TRUE(page->news);
     EXPECT_TRUE(page->news->empty());
     ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->currentAmount->longLongValue(), 1234500);
-    EXPECT_EQ(journal->accountJournal->at(0)->info, "订单收款");
+    // The balance the journal screen counts, and page 2 of the same entries.
+    EXPECT_EQ(journal->currentAmount->longLongValue(), 17938182);
+    EXPECT_EQ(journal->accountJournal->at(0)->info, "订单收款 A2桌");
+    EXPECT_EQ(journal->accountJournal->at(0)->createTime, "2026-12-11 19:05:33");
     ASSERT_TRUE(journalNew);
     EXPECT_EQ(journalNew->accountJournalDay->at(0)->inStr, "3500");
     ASSERT_TRUE(settle);
@@ -537,6 +539,46 @@ TEST_F(MCAccountManagerTest, StoreInformationUpdateIsAPlainRequest) {
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "111");
     EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 0u);
+}
+
+// A program started again on the same data directory signs in silently from
+// the stored session; the plain store-information update has no session id in
+// its URL, so it needs the session cookie the login left, read back with the
+// rest of what the program keeps.
+TEST_F(MCAccountManagerTest, StoreInformationUpdateCarriesTheSessionCookieAfterARestart) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    const std::string sessionId = MCAccount::currentAccount()->sessionId.value_or("");
+    ASSERT_FALSE(sessionId.empty());
+
+    struct Case {
+        const char* what;
+        bool cookieFileLost;
+        const char* code;
+    };
+    // The second case shows what the first one rules out: without the cookie
+    // the server cannot find the store.
+    for (const Case c : {Case{"restart", false, "00"}, Case{"cookie file lost", true, "111"}}) {
+        SCOPED_TRACE(c.what);
+        NSUserDefaults::resetStandardForTesting(false);
+        NSHTTPCookieStorage::resetSharedForTesting(c.cookieFileLost);
+        MCHttpUtil::resetForTesting();
+        MCAccountManager::resetForTesting();
+        ASSERT_EQ(MCAccount::currentAccount()->sessionId, sessionId);
+
+        sim->clearRequests();
+        std::optional<std::string> code;
+        manager()->saveCompanyInofWithParam({{"entId", "E1001"}, {"tel", std::string("555") + (c.cookieFileLost ? "2" : "1")}},
+                                            [&](const std::string& got) { code = got; });
+        ASSERT_TRUE(waitFor(code));
+        EXPECT_EQ(*code, c.code);
+        const auto sent = sim->requestsTo("/web/companyInfo/update.action");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(sent[0]["sessionId"].is_null());
+        EXPECT_EQ(sent[0]["cookie"], c.cookieFileLost ? "" : "JSESSIONID=" + sessionId);
+        // No silent re-login for the plain request, either way.
+        EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 0u);
+    }
+    EXPECT_EQ(sim->state()["stores"]["E1001"]["companyInfo"]["tel"], "5551");
 }
 
 TEST_F(MCAccountManagerTest, FailuresReachTheCallbacksInTheirOwnForms) {

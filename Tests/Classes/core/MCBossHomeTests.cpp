@@ -77,6 +77,16 @@ protected:
         ASSERT_TRUE(testenv::runUntil([&] { return top() == home; })) << "the code was never read";
     }
 
+    // Today's summary (今日汇总) as the store reports it to the signed-in boss.
+    static Json todaySummaryOfTheStore() {
+        httplib::Client client("127.0.0.1", sim->port());
+        client.set_url_encode(false);
+        const std::string path = "/s1/web/catering/getTodaySum.action;jsessionid=" +
+                                 MCAccount::currentAccount()->sessionId.value_or("");
+        auto res = client.Post(path.c_str(), httplib::Params{});
+        return res && res->status == 200 ? Json::parse(res->body, nullptr, false) : Json();
+    }
+
     static constexpr const char* kBrief = "/web/catering/getTodayCouponStatistics.action";
     std::shared_ptr<MCBossMainVC> root;
     std::shared_ptr<MCBossIndexVC> home;
@@ -98,13 +108,22 @@ std::string attributedFontSizes(const NSAttributedString& text) {
 TEST_F(BossHomeTest, ShowsTodaysFiguresOfTheStoreWithTheIncomeInYuan) {
     open();
     EXPECT_EQ(home->title(), std::optional<std::string>("鹭禾小馆"));
-    EXPECT_EQ(home->todayOrderNumLabel->text(), "12");
-    EXPECT_EQ(home->todayReturnVoucherNumLabel->text(), "5");
-    // Verified coupons and verified return coupons together (4 + 2).
-    EXPECT_EQ(home->todayVerifyVoucherNumLabel->text(), "6");
-    // 356800 fen, the digits after the point at half size.
+    // E1001's 14 orders of today (none cancelled), 100100 fen in all.
+    EXPECT_EQ(home->todayOrderNumLabel->text(), "14");
+    // 100100 fen, the digits after the point at half size.
     ASSERT_TRUE(home->todayIncomeNumLabel->attributedText());
-    EXPECT_EQ(attributedFontSizes(*home->todayIncomeNumLabel->attributedText()), "3568.:34,00:17");
+    EXPECT_EQ(attributedFontSizes(*home->todayIncomeNumLabel->attributedText()), "1001.:34,00:17");
+    // The same day as today's summary tells it.
+    const Json summary = todaySummaryOfTheStore();
+    ASSERT_EQ(summary.value("returnCode", ""), "00") << summary.dump();
+    EXPECT_EQ(summary["orderDetail"]["orderCount"], 14);
+    EXPECT_EQ(summary["orderDetail"]["totalExpanseByFen"], 100100);
+    EXPECT_EQ(home->todayReturnVoucherNumLabel->text(),
+              std::to_string(summary["returnCouponDetail"]["sendNum"].get<long long>()));
+    // Verified coupons and verified return coupons together.
+    EXPECT_EQ(home->todayVerifyVoucherNumLabel->text(),
+              std::to_string(summary["couponDetail"]["verifyNum"].get<long long>() +
+                             summary["returnCouponDetail"]["verifyNum"].get<long long>()));
     EXPECT_EQ(home->todayOrderDescriptLabel->text(), "今日订单");
     EXPECT_EQ(home->todayIncomeDescriptLabel->text(), "今日收入（元）");
     EXPECT_NE(lastHudWithText("正在获取数据，请稍候..."), nullptr);
@@ -147,8 +166,8 @@ TEST_F(BossHomeTest, FailedFiguresKeepWhatWasShownAndSayWhy) {
         auto toast = lastHudWithText(c.toast);
         ASSERT_TRUE(toast->duration());
         EXPECT_NEAR(*toast->duration(), 0.5, 0.01);
-        EXPECT_EQ(home->todayOrderNumLabel->text(), "12");
-        EXPECT_EQ(home->todayIncomeNumLabel->text(), "3568.00");
+        EXPECT_EQ(home->todayOrderNumLabel->text(), "14");
+        EXPECT_EQ(home->todayIncomeNumLabel->text(), "1001.00");
         sim->clearOverride(kBrief);
         Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
     }

@@ -103,9 +103,9 @@ protected:
     }
     static Json menuState() { return sim->state()["menuStores"]["E1001"]; }
 
-    // The batch selection reads the ordering menu, a fixture of its own:
-    // serve the back office's menu in its form, so the dishes ticked are the
-    // back office's.
+    // The batch selection reads the ordering menu, which the simulator makes
+    // from the back office's menu; this fixes the reply to the menu as it
+    // stands now, whatever the screen asks later.
     static void serveBackOfficeMenuForSelection() {
         const Json menu = menuState();
         Json groups = Json::array(), onSale = Json::array(), soldOut = Json::array();

@@ -366,7 +366,14 @@ TEST_F(MCOrderActionsTest, ReducingDishesWithAndWithoutRefund) {
     ASSERT_TRUE(after->reduceDishList && after->reduceDishList->size() == 1);
     EXPECT_EQ(after->reduceDishList->at(0)->dishName, "沙茶面");
     EXPECT_EQ(after->reduceDishList->at(0)->cancellNum, 1);
-    EXPECT_EQ(after->summaryPriceByFen->longLongValue(), 9400 - 1800);
+    // The portion goes with its side dishes (加卤蛋 300, 加大肠 800): what the
+    // success page says was taken off, the dish's 1800 alone would leave the
+    // side dishes on the bill.
+    EXPECT_EQ(after->summaryPriceByFen->longLongValue(), 9400 - 2900);
+    EXPECT_EQ(after->totalPrice->longLongValue(), 9400 - 2900);
+    EXPECT_EQ(after->reduceDishList->at(0)->mainAndCurrentSubPrice->longLongValue(), 2900);
+    ASSERT_TRUE(after->reduceDishList->at(0)->subDishList);
+    EXPECT_EQ(after->reduceDishList->at(0)->subDishList->size(), 2u);
 
     // With refund: the suggested refund first, then the reduction.
     auto paid = serverOrder("201612140003");
@@ -479,24 +486,24 @@ std::shared_ptr<MCMerchantMenuDish> cartLine(const std::string& id, NSUInteger n
 TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     auto m = MCOrderManager::sharedInstance();
     auto egg = std::make_shared<MCSubmitOrderSubDish>();
-    egg->dishId = "A01";
+    egg->dishId = "A001";
     egg->num = 2;
     egg->dishPrice = NSDecimalNumber(300);
     auto noodles = std::make_shared<MCSubmitOrderDish>();
-    noodles->dishId = "D001";
+    noodles->dishId = "M001";
     noodles->num = 1;
     noodles->attrCombo = "大份|微辣";
-    noodles->dishPrice = NSDecimalNumber(2200);
+    noodles->dishPrice = NSDecimalNumber(2250);
     noodles->subDishList = std::vector<std::shared_ptr<MCSubmitOrderSubDish>>{egg};
     auto set = std::make_shared<MCSubmitOrderDish>();
-    set->dishId = "D016";
+    set->dishId = "M036";
     set->num = 1;
     set->attrCombo = "";
-    set->dishPrice = NSDecimalNumber(12800);
+    set->dishPrice = NSDecimalNumber(9800);
     set->subDishList.emplace();
     set->dishType = 1;
     auto ware = std::make_shared<MCSubmitOrderDish>();
-    ware->dishId = "D015";
+    ware->dishId = "M030";
     ware->num = 2;
     ware->groupType = 4;
     ware->attrCombo = "";
@@ -510,7 +517,7 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     submit.deskNo = "A区1号";
     submit.deskType = "2";
     submit.dishList = MCSubmitOrderDish::dishListJsonString({noodles, set, ware});
-    submit.totalPrice = NSDecimalNumber(1 * (2200 + 2 * 300) + 12800 + 2 * 100);
+    submit.totalPrice = NSDecimalNumber(1 * (2250 + 2 * 300) + 9800 + 2 * 100);
 
     // A wrong total: refused, no order made.
     const auto total = submit.totalPrice;
@@ -535,18 +542,21 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     EXPECT_EQ(placed->status, "05");
     EXPECT_EQ(placed->remark, submit.remark);
     EXPECT_EQ(placed->servingInfo, "先上凉菜");
-    EXPECT_EQ(placed->summaryPriceByFen->longLongValue(), 15800);
+    EXPECT_EQ(placed->summaryPriceByFen->longLongValue(), 12850);
     EXPECT_EQ(placed->orderPriceAndCount().count, 4);
     ASSERT_EQ(placed->dishList->size(), 3u);
     EXPECT_EQ(placed->dishList->at(0)->formatDishNameWithAttrComboForPrint(), "沙茶面（大份 微辣）");
     EXPECT_EQ(placed->dishList->at(0)->subDishNameWithJoinString(",", false), "加卤蛋x2");
-    EXPECT_EQ(placed->dishList->at(1)->subMealNameWithJoinString(",", false), "海蛎煎,沙茶面,米饭x2");
+    EXPECT_EQ(placed->dishList->at(1)->subMealNameWithJoinString(",", false), "沙茶面x2,荔枝肉,花生汤x2");
+    // The side line carries the line's price: two eggs of 300.
+    EXPECT_EQ(placed->dishList->at(0)->subDishList->at(0)->mainAndCurrentSubPrice->longLongValue(), 600);
+    EXPECT_EQ(placed->dishList->at(0)->mainAndCurrentSubPrice->longLongValue(), 2250 + 600);
     EXPECT_EQ(posts, 0); // a new order posts nothing
 
     // Added dishes: a sub-order of the running order.
     auto running = serverOrder("201612140004");
     const size_t subOrders = running->subOrderList ? running->subOrderList->size() : 0;
-    auto oyster = cartLine("D002", 1, 2800);
+    auto oyster = cartLine("M006", 1, 2800);
     EXPECT_EQ(codeOf([&](auto done) { m->addDish({oyster}, running, "少盐", [done](const std::string& c, const auto&) {
                   done(c);
               }); }),
@@ -566,14 +576,14 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     // A sold-out dish and a finished order: refused with the server's reason.
     std::optional<std::string> msg;
     EXPECT_EQ(codeOf([&](auto done) {
-                  m->addDish({cartLine("D017", 1, 1400)}, added, std::nullopt,
+                  m->addDish({cartLine("M009", 1, 4800)}, added, std::nullopt,
                              [&, done](const std::string& c, const auto& message) {
                                  msg = message;
                                  done(c);
                              });
               }),
               "10");
-    EXPECT_EQ(msg, "酸辣土豆丝已售罄");
+    EXPECT_EQ(msg, "红烧肉已售罄");
     EXPECT_EQ(codeOf([&](auto done) {
                   m->addDish({oyster}, serverOrder("201612130101"), std::nullopt,
                              [done](const std::string& c, const auto&) { done(c); });
@@ -589,8 +599,8 @@ TEST_F(MCOrderActionsTest, SimulatorRefusesMissingOrMalformedFields) {
     const Json before = sim->state()["orderStores"];
     const std::string dishData =
         R"({"orderId":"201612140003","reduceInfo":[{"dishName":"白灼虾","price":5800,"reduceNum":1,"groupType":0,"attrCombo":"","orderDishListId":"","dishListId":"L5011"}]})";
-    const std::string cart = R"([{"dishId":"D002","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
-    const std::string added = R"([{"dishListId":"","dishId":"D002","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
+    const std::string cart = R"([{"dishId":"M006","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
+    const std::string added = R"([{"dishListId":"","dishId":"M006","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
     struct Case {
         const char* path;
         Json form;

@@ -5,6 +5,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Platform/Foundation/BuildPaths.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -371,8 +374,17 @@ TEST_F(MCOrderManagerTest, PriceChangeRequestComesAsOneRecordWithItsOwnCode) {
     EXPECT_FALSE(nothing->privilegeDetail.has_value());
 }
 
+// A menu reply with the cases the mapping handles: sold-out dishes with side
+// dishes, a dish in two groups, a group naming an id of no dish
+// (menus/dish-menu-reply.json).
+Json menuReplyWithQuirks() {
+    std::ifstream in(std::filesystem::path(buildpaths::sourceDir()) / "Tests/Classes/order/menus/dish-menu-reply.json");
+    return Json::parse(in);
+}
+
 TEST_F(MCOrderManagerTest, MenuPutsSoldOutDishesLastGroupsTheDishesAndLinksSideDishes) {
     signInToStoreOne();
+    sim->overridePath("/order/queryEntDishMenus.action", {{"json", menuReplyWithQuirks()}});
     std::string code;
     MCMerchantMenuDishGroupList groups;
     MCMerchantMenuDishList dishes;

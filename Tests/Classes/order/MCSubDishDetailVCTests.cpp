@@ -85,7 +85,7 @@ protected:
 TEST_F(MCSubDishDetailVCTest, HeaderRowsAndSubtotal) {
     auto noodles = sideLine("沙茶面", 1, NSNumber(3200), "大份|微辣");
     noodles->subDishList =
-        MCOrderDetailDishListArray{sideLine("加卤蛋", 3, NSNumber(300)), sideLine("加大肠", 1, NSNumber(800))};
+        MCOrderDetailDishListArray{sideLine("加卤蛋", 3, NSNumber(900)), sideLine("加大肠", 1, NSNumber(800))};
     auto page = open(noodles);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->dish(), noodles);
@@ -113,19 +113,20 @@ TEST_F(MCSubDishDetailVCTest, HeaderRowsAndSubtotal) {
     EXPECT_TRUE(headerLabels[1]->textColor()->isEqual(*UIColor::colorWithRed(207 / 255.0, 17 / 255.0, 45 / 255.0, 1)));
     EXPECT_EQ(textOf(headerLabels[2]), "配菜");
 
-    // Rows: name, count and the price of one portion.
+    // Rows: name, count and the line's price as the server sends it.
     std::vector<std::vector<std::string>> rows;
     for (NSInteger r = 0; r < 2; ++r) {
         auto cell = std::dynamic_pointer_cast<MCSubDishDetailCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
         ASSERT_TRUE(cell);
         rows.push_back({cell->dishName()->textValue(), cell->count()->textValue(), cell->price()->textValue()});
     }
-    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"加卤蛋", "x3", "¥3.00"}, {"加大肠", "x1", "¥8.00"}}));
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"加卤蛋", "x3", "¥9.00"}, {"加大肠", "x1", "¥8.00"}}));
     // Rows are not chosen.
     EXPECT_FALSE(page->willSelectRowAtIndexPath(*table, NSIndexPath::indexPathForRow(0, 0)));
 
-    // Subtotal: each side dish at its count (3 x 300 + 800), matching the
-    // header's price less the dish's own 1500.
+    // Subtotal: the side lines' prices as they are (900 + 800; the count is
+    // in the line's price already), matching the header's price less the
+    // dish's own 1500. Multiplied by the counts it would read ¥35.00.
     auto footer = table->footerViewForSection(0);
     ASSERT_TRUE(footer);
     const auto footerLabels = labelsOf(*footer);
@@ -149,13 +150,14 @@ TEST_F(MCSubDishDetailVCTest, PlainNameFractionalPricesAndNoSideDishes) {
     EXPECT_EQ(textOf(headerLabels[1]), "¥0.00");
     EXPECT_EQ(textOf(labelsOf(*table->footerViewForSection(0))[0]), "小计: ¥0.00");
 
-    // The subtotal takes the whole fen of each side dish's price.
+    // The subtotal takes the whole fen of each side line's price, once
+    // whatever its count.
     meal->subDishList = MCOrderDetailDishListArray{sideLine("酱", 2, NSNumber(*NSDecimalNumber::fromString("150.9"))),
                                                    sideLine("汤", 1, std::nullopt)};
     page->setDish(meal);
     table->layoutIfNeeded();
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(textOf(labelsOf(*table->footerViewForSection(0))[0]), "小计: ¥3.00");
+    EXPECT_EQ(textOf(labelsOf(*table->footerViewForSection(0))[0]), "小计: ¥1.50");
 }
 
 } // namespace

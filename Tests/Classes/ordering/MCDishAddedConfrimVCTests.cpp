@@ -21,26 +21,26 @@ using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 
 DishPtr dishFrom(const Json& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(json); }
 
-// D008 at 1800 fen with the side dish A04 at 200, D002 at 2800, and a staple
+// M031 at 1800 fen with the side dish A001 at 200, M006 at 2800, and a staple
 // and a seat fee: ids the simulator's store knows.
 Json demoMenu() {
     const Json groups = Json::array({
-        {{"id", "G1"}, {"dishGroupName", "闽南小吃"}, {"dishIds", "D008,D002,D003"}},
-        {{"id", "G2"}, {"dishGroupName", "主食"}, {"groupType", 1}, {"dishIds", "D012"}},
-        {{"id", "G3"}, {"dishGroupName", "餐位餐具"}, {"groupType", 2}, {"dishIds", "D014"}},
+        {{"id", "G1"}, {"dishGroupName", "闽南小吃"}, {"dishIds", "M031,M006,M002"}},
+        {{"id", "G2"}, {"dishGroupName", "主食"}, {"groupType", 1}, {"dishIds", "M024"}},
+        {{"id", "G3"}, {"dishGroupName", "餐位餐具"}, {"groupType", 2}, {"dishIds", "M028"}},
     });
     const Json dishes = Json::array({
-        {{"dishId", "D008"}, {"dishName", "面线糊"}, {"dishPrice", 1800},
-         {"auxiliary", Json::array({{{"dishId", "A04"}, {"dishName", "加油条"}, {"dishPrice", 200}},
-                                    {{"dishId", "A02"}, {"dishName", "加大肠"}, {"dishPrice", 800}}})}},
-        {{"dishId", "D002"}, {"dishName", "海蛎煎"}, {"dishPrice", 2800}},
-        {{"dishId", "D003"}, {"dishName", "姜母鸭"}, {"dishPrice", 6800},
+        {{"dishId", "M031"}, {"dishName", "面线糊"}, {"dishPrice", 1800},
+         {"auxiliary", Json::array({{{"dishId", "A001"}, {"dishName", "加油条"}, {"dishPrice", 200}},
+                                    {{"dishId", "A002"}, {"dishName", "加大肠"}, {"dishPrice", 800}}})}},
+        {{"dishId", "M006"}, {"dishName", "海蛎煎"}, {"dishPrice", 2800}},
+        {{"dishId", "M002"}, {"dishName", "姜母鸭"}, {"dishPrice", 6800},
          {"propsList", Json::array({{{"name", "分量"}, {"list", Json::array({{{"optionName", "半只"}, {"isAvailable", false}},
                                                                          {{"optionName", "整只"}, {"isAvailable", false}}})}}})},
          {"priceProps", Json::array({{{"id", "P1"}, {"options", "半只"}, {"price", 6800}},
                                      {{"id", "P2"}, {"options", "整只"}, {"price", 12800}}})}},
-        {{"dishId", "D012"}, {"dishName", "米饭"}, {"dishPrice", 200}, {"groupType", 1}},
-        {{"dishId", "D014"}, {"dishName", "餐位费"}, {"dishPrice", 200}, {"groupType", 2}},
+        {{"dishId", "M024"}, {"dishName", "米饭"}, {"dishPrice", 200}, {"groupType", 1}},
+        {{"dishId", "M028"}, {"dishName", "餐位费"}, {"dishPrice", 200}, {"groupType", 2}},
     });
     return {{"returnCode", "00"}, {"returnMsg", "成功"}, {"groupInfo", groups}, {"allDishJa", dishes}};
 }
@@ -154,12 +154,12 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderFromTheMenuPostsTheExactFormAndOpensThe
     desk->deskType = "2";
     openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); });
     EXPECT_EQ(menu->title(), std::optional<std::string>("3 点菜"));
-    tapDish("闽南小吃", "D008");
+    tapDish("闽南小吃", "M031");
     chooseSides({0});
     ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
-    tapDish("闽南小吃", "D002");
-    tapDish("闽南小吃", "D002");
-    tapDish("闽南小吃", "D003"); // the sheet
+    tapDish("闽南小吃", "M006");
+    tapDish("闽南小吃", "M006");
+    tapDish("闽南小吃", "M002"); // the sheet
     ASSERT_TRUE(menu->actionHandler()->attrComboViewIsShow());
     auto sheet = menu->actionHandler()->dishAttrComboVC();
     sheet->view()->layoutIfNeeded();
@@ -192,10 +192,10 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderFromTheMenuPostsTheExactFormAndOpensThe
     EXPECT_EQ(order["totalPrice"], 20400);
     const Json lines = Json::parse(form["dishList"].get<std::string>());
     const Json expected = Json::parse(R"([
-        {"dishId":"D008","num":1,"groupType":0,"attrCombo":"","dishPrice":1800,"dishType":0,
-         "subDishList":[{"dishId":"A04","num":1,"groupType":0,"dishPrice":200,"dishType":0}]},
-        {"dishId":"D002","num":2,"groupType":0,"attrCombo":"","dishPrice":2800,"dishType":0,"subDishList":[]},
-        {"dishId":"D003","num":1,"groupType":0,"attrCombo":"整只","dishPrice":12800,"dishType":0,"subDishList":[]}])");
+        {"dishId":"M031","num":1,"groupType":0,"attrCombo":"","dishPrice":1800,"dishType":0,
+         "subDishList":[{"dishId":"A001","num":1,"groupType":0,"dishPrice":200,"dishType":0}]},
+        {"dishId":"M006","num":2,"groupType":0,"attrCombo":"","dishPrice":2800,"dishType":0,"subDishList":[]},
+        {"dishId":"M002","num":1,"groupType":0,"attrCombo":"整只","dishPrice":12800,"dishType":0,"subDishList":[]}])");
     EXPECT_EQ(lines, expected);
 
     auto placed = top<MCPlaceOrderSuccessVC>();
@@ -211,14 +211,14 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderFromTheMenuPostsTheExactFormAndOpensThe
 
 TEST_F(MCDishAddedConfrimVCTest, DishListOfTwoPortionsWithASideDish) {
     openMenu();
-    auto line = menuDish("D008")->copy();
+    auto line = menuDish("M031")->copy();
     line->setNum(2);
     (*line->auxiliary)[0]->setNum(1);
     menu->addedDishes()->push_back(line);
     openConfirmation();
     const MCSubmitOrder order = confirm->submitOrder();
-    EXPECT_EQ(Json::parse(*order.dishList), Json::parse(R"([{"dishId":"D008","num":2,"groupType":0,"attrCombo":"",
-        "dishPrice":1800,"dishType":0,"subDishList":[{"dishId":"A04","num":1,"groupType":0,"dishPrice":200,"dishType":0}]}])"));
+    EXPECT_EQ(Json::parse(*order.dishList), Json::parse(R"([{"dishId":"M031","num":2,"groupType":0,"attrCombo":"",
+        "dishPrice":1800,"dishType":0,"subDishList":[{"dishId":"A001","num":1,"groupType":0,"dishPrice":200,"dishType":0}]}])"));
     EXPECT_EQ(order.totalPrice, std::optional<NSDecimalNumber>(NSDecimalNumber(4000)));
     EXPECT_EQ(confirm->amountLabel()->attributedText()->string(), "¥40.00");
 }
@@ -230,9 +230,9 @@ TEST_F(MCDishAddedConfrimVCTest, SummaryCountsEachKind) {
         d->setNum(static_cast<NSUInteger>(n));
         menu->addedDishes()->push_back(d);
     };
-    add("D002", 3);
-    add("D012", 1);
-    add("D014", 2);
+    add("M006", 3);
+    add("M024", 1);
+    add("M028", 2);
     openConfirmation();
     EXPECT_EQ(confirm->totalCountLabel()->text(), std::optional<std::string>("已选择3道菜 1份主食 2份餐位费"));
     // Sections: seat fee, staple, dishes.
@@ -241,9 +241,9 @@ TEST_F(MCDishAddedConfrimVCTest, SummaryCountsEachKind) {
 
 TEST_F(MCDishAddedConfrimVCTest, MinusAndPlusEditTheSharedCart) {
     openMenu();
-    tapDish("闽南小吃", "D008");
+    tapDish("闽南小吃", "M031");
     chooseSides({0});
-    tapDish("闽南小吃", "D002");
+    tapDish("闽南小吃", "M006");
     openConfirmation();
     ASSERT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
     // Plus on a line with side dishes: a new line of one portion with the same sides, right below.
@@ -285,9 +285,9 @@ TEST_F(MCDishAddedConfrimVCTest, PlusAndMinusLeaveEveryRowShowingItsOwnCount) {
         SCOPED_TRACE(c.name);
         auto& cart = *menu->addedDishes();
         cart.clear();
-        auto oyster = menuDish("D002")->copy();
+        auto oyster = menuDish("M006")->copy();
         oyster->setNum(static_cast<NSUInteger>(c.oysters));
-        auto duck = menuDish("D003")->createInstanceWithAttrCombo(std::string("半只"));
+        auto duck = menuDish("M002")->createInstanceWithAttrCombo(std::string("半只"));
         duck->setNum(static_cast<NSUInteger>(c.ducks));
         cart.push_back(oyster);
         cart.push_back(duck);
@@ -320,7 +320,7 @@ TEST_F(MCDishAddedConfrimVCTest, PlusAndMinusLeaveEveryRowShowingItsOwnCount) {
 
 TEST_F(MCDishAddedConfrimVCTest, EmptiedCartIsNotSubmitted) {
     openMenu();
-    tapDish("闽南小吃", "D002");
+    tapDish("闽南小吃", "M006");
     openConfirmation();
     uitest::tap(*row(0, 0)->minusBtn());
     EXPECT_TRUE(rows().empty());
@@ -334,8 +334,8 @@ TEST_F(MCDishAddedConfrimVCTest, EmptiedCartIsNotSubmitted) {
 
 TEST_F(MCDishAddedConfrimVCTest, ReChoosingALineFollowsTheCartRules) {
     openMenu();
-    auto base = menuDish("D003");
-    auto withSides = menuDish("D008");
+    auto base = menuDish("M002");
+    auto withSides = menuDish("M031");
     auto make = [](const DishPtr& d, const char* combo, int num, int sides) {
         auto l = d->createInstanceWithAttrCombo(std::string(combo));
         l->setNum(static_cast<NSUInteger>(num));
@@ -344,7 +344,7 @@ TEST_F(MCDishAddedConfrimVCTest, ReChoosingALineFollowsTheCartRules) {
     };
     struct Case {
         const char* name;
-        bool sides;       // L has side dishes to choose (D008), else attributes (D003)
+        bool sides;       // L has side dishes to choose (M031), else attributes (M002)
         int lineNum;
         const char* lineCombo;
         const char* newCombo;
@@ -394,7 +394,7 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderRepliesShowTheirTexts) {
         {{{"status", 500}, {"body", ""}}, "提交订单失败，请稍候再试"},
     };
     openMenu();
-    tapDish("闽南小吃", "D002");
+    tapDish("闽南小吃", "M006");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         openConfirmation();
@@ -424,7 +424,7 @@ protected:
         ASSERT_TRUE(form.is_object());
         EXPECT_EQ(form["orderId"], "201612140002");
         EXPECT_EQ(form["remark"], "");
-        EXPECT_EQ(Json::parse(form["dishList"].get<std::string>())[0]["dishId"], "D002");
+        EXPECT_EQ(Json::parse(form["dishList"].get<std::string>())[0]["dishId"], "M006");
     }
     // The confirmation of one 海蛎煎 for the running order 201612140002, from
     // a menu pushed above the given screens.
@@ -441,7 +441,7 @@ protected:
         }
         openMenu([&](MCMerchantMenuVC& m) { m.setOrderInfo(order); });
         EXPECT_EQ(menu->title(), std::optional<std::string>("加菜"));
-        tapDish("闽南小吃", "D002");
+        tapDish("闽南小吃", "M006");
         openConfirmation();
     }
 };
@@ -514,7 +514,7 @@ TEST_F(MCDishAddedConfrimVCTest, TwoClicksOnSubmitPlaceOneOrderAndLeaveNoHud) {
         sim->clearRequests();
         ProgressHud::resetLogForTesting();
         openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); });
-        tapDish("闽南小吃", "D002");
+        tapDish("闽南小吃", "M006");
         openConfirmation();
         clickTwiceOnSubmit(how);
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -544,7 +544,7 @@ TEST_F(MCDishAddedConfrimVCTest, SetMealModeHandsTheMembersBack) {
     nav->pushViewController(editor, false);
     testenv::advance(1);
     openMenu([](MCMerchantMenuVC& m) { m.setType(std::string("setmeal")); });
-    tapDish("闽南小吃", "D008");
+    tapDish("闽南小吃", "M031");
     chooseSides({0});
     openConfirmation();
     EXPECT_EQ(confirm->submitBtn()->currentTitleText(), "确认");
@@ -558,12 +558,12 @@ TEST_F(MCDishAddedConfrimVCTest, SetMealModeHandsTheMembersBack) {
     const auto& member = editor->members.front();
     EXPECT_FALSE(member->auxiliary) << "the side dishes move into subDishList";
     ASSERT_TRUE(member->subDishList);
-    EXPECT_EQ(member->subDishList->front()->dishId, std::optional<std::string>("A04"));
+    EXPECT_EQ(member->subDishList->front()->dishId, std::optional<std::string>("A001"));
 }
 
 TEST_F(MCDishAddedConfrimVCTest, SetMealModeWithoutEditorDoesNothing) {
     openMenu([](MCMerchantMenuVC& m) { m.setType(std::string("setmeal")); });
-    tapDish("闽南小吃", "D002");
+    tapDish("闽南小吃", "M006");
     openConfirmation();
     uitest::tap(*confirm->submitBtn());
     testenv::advance(0.6);

@@ -79,16 +79,20 @@ TEST_F(MCMerchantMenuVCTest, LoadsTheDemoMenuAndShowsTheFirstGroup) {
     openMenu();
     EXPECT_TRUE(contentShown());
     EXPECT_EQ(menu->loadHud()->status(), 1);
-    EXPECT_EQ(groupNames(), (std::vector<std::string>{"招牌菜", "闽南小吃", "热菜", "甜品饮品", "主食", "餐位餐具", "套餐"}));
+    // The store's one menu, as its back office keeps it.
+    EXPECT_EQ(groupNames(),
+              (std::vector<std::string>{"特色菜推荐", "热菜", "凉菜", "汤品饮品", "精选套餐", "主食", "餐位", "餐具"}));
     ASSERT_TRUE(menu->selectedDishGroup());
-    EXPECT_EQ(menu->selectedDishGroup()->dishGroupName, std::optional<std::string>("招牌菜"));
+    EXPECT_EQ(menu->selectedDishGroup()->dishGroupName, std::optional<std::string>("特色菜推荐"));
     EXPECT_EQ(menu->menuCollectionView()->numberOfItemsInSection(0),
               static_cast<NSInteger>(menu->selectedDishGroup()->dishes()->size()));
-    EXPECT_EQ(menu->groupChooseVC()->dataSource().size(), 7u);
+    EXPECT_EQ(menu->groupChooseVC()->dataSource().size(), 8u);
     EXPECT_TRUE(hudShown("加载中，请稍候..."));
     // Sold-out dishes come from the server with their mark.
-    ASSERT_TRUE(menuDish("D018"));
-    EXPECT_EQ(menuDish("D018")->isSoldOut, std::optional<std::string>("1"));
+    ASSERT_TRUE(menuDish("M009"));
+    EXPECT_EQ(menuDish("M009")->isSoldOut, std::optional<std::string>("1"));
+    // Dishes off sale are not on the menu.
+    EXPECT_FALSE(menuDish("M011"));
 }
 
 TEST_F(MCMerchantMenuVCTest, FailedOrEmptyMenuShowsThePlaceholderAndRetryLoadsAgain) {
@@ -128,6 +132,18 @@ TEST_F(MCMerchantMenuVCTest, FailedOrEmptyMenuShowsThePlaceholderAndRetryLoadsAg
         nav->popToRootViewControllerAnimated(false);
         testenv::runUntilIdle();
     }
+}
+
+// The demo store's own menu holds its set meals in "精选套餐", as a real
+// store's does: choosing the members of a set meal never offers a set meal.
+TEST_F(MCMerchantMenuVCTest, SetMealModeOnTheStoresMenuOffersNoSetMeal) {
+    openMenu([](MCMerchantMenuVC& m) { m.setType(std::string("setmeal")); });
+    EXPECT_EQ(groupNames(), (std::vector<std::string>{"特色菜推荐", "热菜", "凉菜", "汤品饮品", "主食", "餐位", "餐具"}));
+    const auto all = menu->allDishes().value_or(MCMerchantMenuDishArray{});
+    EXPECT_FALSE(all.empty());
+    for (const auto& d : all) EXPECT_EQ(d->dishType, 0) << d->dishId.value_or("?");
+    EXPECT_FALSE(menuDish("M036"));
+    EXPECT_FALSE(menuDish("M037"));
 }
 
 TEST_F(MCMerchantMenuVCTest, SetMealModeLeavesOutTheFeaturedSetMealsAndShowsSoldOutDishesAsAny) {
@@ -175,10 +191,10 @@ TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsCountsSideDishesAndCombination
         }
         return d;
     };
-    // D008 is listed twice (the second entry wins); D003 carries a combination.
-    const MCMerchantMenuDishArray members = {member("D008", 1, "", std::make_pair("A02", 3)),
-                                             member("D008", 2, "", std::make_pair("A04", 1)),
-                                             member("D003", 1, "整只", std::nullopt)};
+    // M019 is listed twice (the second entry wins); M002 carries a combination.
+    const MCMerchantMenuDishArray members = {member("M019", 1, "", std::make_pair("A005", 3)),
+                                             member("M019", 2, "", std::make_pair("A004", 1)),
+                                             member("M002", 1, "整只", std::nullopt)};
     int changes = 0;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName(
         kMCMerchantShoppingBarAddedDishesChange, nullptr, [&](const NSNotification&) { ++changes; });
@@ -188,8 +204,8 @@ TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsCountsSideDishesAndCombination
     });
     NSNotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(changes, 1);
-    auto d008 = menuDish("D008");
-    auto d003 = menuDish("D003");
+    auto d008 = menuDish("M019");
+    auto d003 = menuDish("M002");
     ASSERT_TRUE(d008 && d003);
     ASSERT_EQ(menu->addedDishes()->size(), 2u) << "one cart line per dish, however often it is listed";
     EXPECT_EQ((*menu->addedDishes())[0], d003);
@@ -197,8 +213,8 @@ TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsCountsSideDishesAndCombination
     EXPECT_EQ(d008->num(), 2u);
     std::map<std::string, NSUInteger> sides;
     for (const auto& s : *d008->auxiliary) sides[*s->dishId] = s->num();
-    EXPECT_EQ(sides["A04"], 1u);
-    EXPECT_EQ(sides["A02"], 3u) << "the first entry's side dish was set and is not cleared by the second";
+    EXPECT_EQ(sides["A004"], 1u);
+    EXPECT_EQ(sides["A005"], 3u) << "the first entry's side dish was set and is not cleared by the second";
     EXPECT_EQ(d003->attrCombo, std::optional<std::string>("整只"));
     EXPECT_EQ(menu->shoppingCarBar()->badgeLabel()->text(), std::optional<std::string>("3"));
 }
@@ -249,7 +265,7 @@ TEST_F(MCMerchantMenuVCTest, JumpGridChoiceClosesItAndShowsTheGroup) {
 
 TEST_F(MCMerchantMenuVCTest, WrapperClosesOnATapOutsideThePopupOnly) {
     openMenu();
-    tapDish("招牌菜", "D003"); // attribute groups, no side dishes: the sheet
+    tapDish("特色菜推荐", "M002"); // attribute groups, no side dishes: the sheet
     ASSERT_TRUE(menu->actionHandler()->attrComboViewIsShow());
     auto sheet = menu->actionHandler()->dishAttrComboVC();
     uitest::tap(*sheet->view());
@@ -272,7 +288,7 @@ TEST_F(MCMerchantMenuVCTest, WrapperClosesOnATapOutsideThePopupOnly) {
 
 TEST_F(MCMerchantMenuVCTest, SearchGetsTheSameCartAndDishes) {
     openMenu([](MCMerchantMenuVC& m) { m.setOrderInfo(std::make_shared<MCOrderInfo>()); });
-    tapDish("闽南小吃", "D002");
+    tapDish("热菜", "M004");
     menu->toDishSearch();
     testenv::advance(0.6);
     auto search = top<MCMerchantDishSearchVC>();

@@ -62,7 +62,7 @@ TEST_F(TableSideOrderingTest, ScannedDeskStickerToPlacedOrder) {
     EXPECT_EQ(menu->title(), std::optional<std::string>("3 点菜"));
     ASSERT_FALSE(menu->dishGroups().empty());
 
-    // 面线糊 (D008, 1200 fen) with one 加油条 (A04, 200), twice 海蛎煎 (D002, 2800).
+    // 海蛎煎 (M006, 2800 fen) with one 加蛋 (A003, 200), twice 荔枝肉 (M004, 3800).
     auto tapDish = [&](const std::string& group, const std::string& id) {
         const auto& groups = menu->dishGroups();
         for (std::size_t i = 0; i < groups.size(); ++i)
@@ -83,7 +83,7 @@ TEST_F(TableSideOrderingTest, ScannedDeskStickerToPlacedOrder) {
         }
         FAIL() << id;
     };
-    tapDish("闽南小吃", "D008");
+    tapDish("热菜", "M006");
     auto chooser = std::dynamic_pointer_cast<MCMerchantMenuSubDishVC>(top());
     ASSERT_TRUE(chooser);
     chooser->view()->layoutIfNeeded();
@@ -95,8 +95,8 @@ TEST_F(TableSideOrderingTest, ScannedDeskStickerToPlacedOrder) {
     uitest::tap(*chooser->confirmBtn());
     testenv::advance(0.6);
     ASSERT_EQ(top(), menu);
-    tapDish("闽南小吃", "D002");
-    tapDish("闽南小吃", "D002");
+    tapDish("热菜", "M004");
+    tapDish("热菜", "M004");
 
     uitest::tap(*menu->shoppingCarBar()->confirmBtn());
     testenv::advance(0.6);
@@ -113,11 +113,11 @@ TEST_F(TableSideOrderingTest, ScannedDeskStickerToPlacedOrder) {
     const Json order = Json::parse(params["orderData"].get<std::string>());
     EXPECT_EQ(order["deskId"], "D203");
     EXPECT_EQ(order["deskNo"], "3");
-    EXPECT_EQ(order["totalPrice"], 1400 + 2 * 2800);
+    EXPECT_EQ(order["totalPrice"], 3000 + 2 * 3800);
     EXPECT_EQ(Json::parse(params["dishList"].get<std::string>()), Json::parse(R"([
-        {"dishId":"D008","num":1,"groupType":0,"attrCombo":"","dishPrice":1200,"dishType":0,
-         "subDishList":[{"dishId":"A04","num":1,"groupType":0,"dishPrice":200,"dishType":0}]},
-        {"dishId":"D002","num":2,"groupType":0,"attrCombo":"","dishPrice":2800,"dishType":0,"subDishList":[]}])"));
+        {"dishId":"M006","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"dishType":0,
+         "subDishList":[{"dishId":"A003","num":1,"groupType":0,"dishPrice":200,"dishType":0}]},
+        {"dishId":"M004","num":2,"groupType":0,"attrCombo":"","dishPrice":3800,"dishType":0,"subDishList":[]}])"));
 
     auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(top());
     ASSERT_TRUE(placed);
@@ -128,7 +128,7 @@ TEST_F(TableSideOrderingTest, ScannedDeskStickerToPlacedOrder) {
     // The order's block text: a blank follows each part once the line has
     // text, empty staple and seat parts included.
     EXPECT_EQ(placed->dish()->attributedText()->string(), "已点已点：3道菜  ");
-    EXPECT_EQ(placed->amount()->text(), std::optional<std::string>("订单合计：¥70.00"));
+    EXPECT_EQ(placed->amount()->text(), std::optional<std::string>("订单合计：¥106.00"));
 }
 
 } // namespace

@@ -272,6 +272,40 @@ TEST_F(SendCouponTest, TheSendCarriesOneIdTheNumberAndTheTimeOnA24HourClock) {
     }
 }
 
+// The store server pages the records of one download run; a send adds a
+// record the finished run never held. Only a download started again from
+// page 0 asks for it: one that went on counting pages (2, after the 20 + 20
+// + 5 of E1001) would find nothing there.
+TEST_F(SendCouponTest, ASendStartsTheRecordDownloadAgainFromItsFirstPage) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto coupons = MCCouponManager::sharedInstance();
+    coupons->startDownloadReturnCouponHistory();
+    for (int page = 0; page < 3; ++page) {
+        testenv::advance(MCCouponManager::kDownloadInterval);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+    ASSERT_FALSE(coupons->downloadCouponTimer()) << "the short third page ends the run";
+    ASSERT_EQ(coupons->returnCouponRecordDownPageIndex(), 2);
+    ASSERT_EQ(MCDBManager::sharedInstance()->getVersion(), "311");
+
+    auto send = returning("480", Json::array({rule("A", "100", "10"), rule("B", "200", "30"), rule("C", "50", "5")}));
+    ASSERT_TRUE(send);
+    sim->clearRequests();
+    typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(top<MCReturnCouponSuccessVC>());
+    testenv::advance(MCCouponManager::kDownloadInterval);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+    const auto pages = sim->requestsTo("/web/catering/downloadCouponRuleRecord.action");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]["params"]["startIndex"], "0");
+    EXPECT_EQ(pages[0]["params"]["version"], "311");
+    // The record of the send (the next version) is in the local table.
+    EXPECT_EQ(MCDBManager::sharedInstance()->getVersion(), "312");
+    EXPECT_FALSE(coupons->downloadCouponTimer());
+}
+
 TEST_F(SendCouponTest, AFailedSendSaysSoAndKeepsTheLinesForAnotherTry) {
     signInAs(MCLoginTypeBoss, 0);
     auto send = returning("480");

@@ -152,7 +152,7 @@ TEST_F(SettingTest, RowsShowTheStoresSettingsHoursBalanceAndActivity) {
     EXPECT_TRUE(MCAccount::currentAccount()->isDistinguishTable) << "the store's switch is kept";
     EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, "09:00") << "the store's hours are kept in the record";
     EXPECT_EQ(MCAccount::currentAccount()->businessCloseTime, "22:00");
-    EXPECT_EQ(label(*vc, "账户余额"), "¥12,345.00");
+    EXPECT_EQ(label(*vc, "账户余额"), "¥179,381.82") << "the balance the account journal shows";
     EXPECT_EQ(label(*vc, "打印机设置"), "未连接");
     EXPECT_EQ(label(*vc, "菜品管理"), "");
 

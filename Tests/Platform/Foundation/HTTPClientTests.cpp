@@ -14,6 +14,10 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -84,6 +88,86 @@ TEST(NSHTTPCookieStorage, MatchesByHostDomainAndPathAndReplacesBySlot) {
 
     storage.removeAllCookies();
     EXPECT_TRUE(storage.cookies().empty());
+}
+
+namespace {
+std::filesystem::path freshCookieFolder(const std::string& name) {
+    const auto dir = std::filesystem::path(testenv::dataDirectory()) / ("cookies-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+std::string cookieFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+} // namespace
+
+// What a program started again on the same folder finds: session cookies and
+// cookies still in force, in their order and with their flags; expired ones
+// are gone, and the file is the owner's alone.
+TEST(NSHTTPCookieStorage, ComesBackFromItsFileAsItWasLeft) {
+    const auto file = freshCookieFolder("roundtrip") / NSHTTPCookieStorage::kFileName;
+    const long long now = std::time(nullptr);
+    {
+        NSHTTPCookieStorage storage(file);
+        storage.setCookie({"JSESSIONID", "A", "127.0.0.1", "/", false, true, std::nullopt});
+        storage.setCookie({"k", "1", ".example.com", "/shop", true, false, now + 3600});
+        storage.setCookie({"old", "2", "127.0.0.1", "/", false, false, now + 3600});
+        storage.setCookie({"gone", "3", "127.0.0.1", "/", false, false, now + 3600});
+        storage.deleteCookie({"gone", "", "127.0.0.1", "/", false, false, std::nullopt});
+        storage.setCookie({"JSESSIONID", "B", "127.0.0.1", "/", false, true, std::nullopt}); // in place of A
+    }
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    NSHTTPCookieStorage again(file);
+    const auto cookies = again.cookies();
+    ASSERT_EQ(cookies.size(), 3u);
+    EXPECT_EQ(cookies[0].name + "=" + cookies[0].value, "JSESSIONID=B");
+    EXPECT_TRUE(cookies[0].httpOnly);
+    EXPECT_FALSE(cookies[0].expiresDate);
+    EXPECT_EQ(cookies[1].domain, ".example.com");
+    EXPECT_EQ(cookies[1].path, "/shop");
+    EXPECT_TRUE(cookies[1].secure);
+    EXPECT_EQ(cookies[1].expiresDate, now + 3600);
+    EXPECT_EQ(cookies[2].name, "old");
+
+    // Expired while the program was not running: neither sent nor read back.
+    again.setCookie({"old", "2", "127.0.0.1", "/", false, false, now - 1});
+    EXPECT_EQ(again.cookiesForURL("http://127.0.0.1:8090/s1/x.action").size(), 1u);
+    EXPECT_EQ(NSHTTPCookieStorage(file).cookies().size(), 2u);
+
+    again.removeAllCookies();
+    EXPECT_TRUE(NSHTTPCookieStorage(file).cookies().empty());
+}
+
+// A file that cannot be read starts an empty storage and is kept aside
+// untouched; the next change writes a good file again.
+TEST(NSHTTPCookieStorage, AnUnreadableFileIsMovedAsideAndTheStorageStartsEmpty) {
+    const std::string damaged[] = {
+        "not json",
+        "[1,2]",
+        R"({"version":2,"cookies":[]})",
+        R"({"version":1,"cookies":[{"name":"JSESSIONID","value":7,"domain":"127.0.0.1"}]})",
+        R"({"version":1,"cookies":[{"name":"a","value":"b","domain":"h","expires":"soon"}]})",
+        // Nested past the readers' limit.
+        R"({"version":1,"cookies":)" + std::string(300, '[') + std::string(300, ']') + "}",
+    };
+    int n = 0;
+    for (const auto& text : damaged) {
+        const auto dir = freshCookieFolder("damaged-" + std::to_string(n++));
+        const auto file = dir / NSHTTPCookieStorage::kFileName;
+        std::ofstream(file, std::ios::binary) << text;
+        NSHTTPCookieStorage storage(file);
+        EXPECT_TRUE(storage.cookies().empty()) << text;
+        auto aside = file;
+        aside += ".corrupt-1";
+        EXPECT_EQ(cookieFileText(aside), text);
+        EXPECT_FALSE(std::filesystem::exists(file)) << text;
+        storage.setCookie({"JSESSIONID", "C", "127.0.0.1", "/", false, true, std::nullopt});
+        EXPECT_EQ(NSHTTPCookieStorage(file).cookies().size(), 1u) << text;
+    }
 }
 
 // ------------------------------------------------------------ requests over loopback

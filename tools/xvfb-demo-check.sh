@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The demo store as a newcomer walks it, by clicks and typing on a virtual
+# screen, with the store simulator keeping its state as tools/run.sh has it:
+#
+# - signs in as the demo boss of E1001; the boss home's figures of today, the
+#   statistics and today's summary, the store management's balance row and
+#   the account journal must agree (the simulator's answers to the program's
+#   own requests are compared; the screens are in the screenshots);
+# - 店铺管理 → 菜品管理 → 菜品沽清 → 选择沽清菜品: a dish (土笋冻) is sold
+#   out from the batch selection; table-side ordering's menu then has it sold
+#   out;
+# - 菜品分类 → 凉菜 → 更换类别: 皮蛋豆腐 moves to 热菜, where table-side
+#   ordering's menu then lists it;
+# - 新菜上架: a dish is added to 凉菜, and ordered at desk 3 (the camera sees
+#   its sticker) from 点菜 on the boss home;
+# - the program and the simulator stop and start again on the same data
+#   directory: the stored session signs in silently, and 企业资料 saves a new
+#   store name (the plain update carries the session cookie of the last run).
+#
+# Prints PASS when all of it held. With an argument, screenshots (PNG) go
+# into that folder; look at them.
+#
+# Needs: a build in build/ (store-sim, merchant), xvfb-run, xdotool, curl,
+# jq; xwd (x11-apps) and python3 only for the screenshots.
+set -euo pipefail
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+need store-sim merchant qr-image
+SHOT_SIZE=375x667
+export MERCHANT_BLUETOOTH=simulated
+state="$MERCHANT_DATA_DIR/store-sim-state.json"
+
+start_store() {
+  start_sim --state "$state"
+  SIM_PORT=$port
+  export MERCHANT_PUSH_SERVICE="127.0.0.1:$port" MERCHANT_APP_STORE_LOOKUP="$base/lookup?id=1000000000"
+}
+# The session the program signed in with, as the simulator saw it.
+session() { sim_requests | jq -r '[.[] | select(.sessionId != null) | .sessionId] | last // empty'; }
+# A request of the program's store server sent again with its session.
+ask() { # path [form]
+  curl -fsS --data "${2:-}" "$base/s1$1;jsessionid=$(session)"
+}
+
+# The camera sees the sticker of desk 3 (D203) when 点菜 asks for a desk.
+"$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
+export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
+start_store
+start_app merchant
+sleep 1
+swipe_left
+swipe_left
+click 187 557          # 立即体验
+sleep 1.5
+click 187 573          # 老板登录
+sleep 1
+click 220 109          # the number
+xdotool type --delay 60 13800000001
+click 165 159          # the SMS code
+xdotool type --delay 60 123456
+click 187 236          # 登录
+wait_answered /web/catering/getTodayCouponStatistics.action || { echo "FAIL: no boss home"; exit 1; }
+sleep 2
+shot 1-boss-home
+
+# ---- today's figures and the balance, one state behind every screen
+brief=$(ask /web/catering/getTodayCouponStatistics.action)
+sum=$(ask /web/catering/getTodaySum.action)
+stats=$(ask /web/catering/getOrderStatistics.action)
+jq -e -n --argjson b "$brief" --argjson s "$sum" --argjson o "$stats" '
+    $b.orderCount == $s.orderDetail.orderCount and $b.orderCount == $o.todayOrderCount
+    and ($b.consumeAmountByFen | tonumber) == $s.orderDetail.totalExpanseByFen
+    and ($b.consumeAmountByFen | tonumber) == ($o.todayConsumeAmountByFen | tonumber)
+    and $b.returnCouponSendNum == $s.returnCouponDetail.sendNum
+    and $b.couponVerifyNum == $s.couponDetail.verifyNum' >/dev/null \
+  || { echo "FAIL: today's figures disagree: brief $brief; summary $sum; statistics $stats"; exit 1; }
+echo "today: $(echo "$brief" | jq -r '"\(.orderCount) orders, \(.consumeAmountByFen) fen"') on the boss home, in the statistics and in today's summary"
+
+clear_requests
+click 187 395          # 统计
+wait_answered /web/catering/getBossStatistics.action || { echo "FAIL: the statistics did not load"; exit 1; }
+click 312 86           # 订单
+wait_answered /web/catering/getOrderStatistics.action || { echo "FAIL: the order statistics did not load"; exit 1; }
+sleep 1.5
+shot 2-statistics-orders
+click 15 42            # back to the boss home
+sleep 1.5
+
+clear_requests
+click 352 42           # 店铺管理
+wait_answered /order/queryAccountJournal.action || { echo "FAIL: the store management asked for no balance"; exit 1; }
+sleep 1.5
+shot 3-store-management
+balance=$(ask /order/queryAccountJournal.action "entId=E1001&page=1" | jq -r .currentAmount)
+journal=$(ask /order/queryAccountJournalNew.action "page=1" | jq -r .currentAccountAmount)
+[ "$balance" = "$journal" ] || { echo "FAIL: the balance row has $balance fen, the journal $journal"; exit 1; }
+click 187 ${BALANCE_ROW_Y:-462}   # 账户余额
+wait_answered /order/queryAccountJournalNew.action || { echo "FAIL: the account journal did not open"; shot 4-no-journal; exit 1; }
+sleep 1.5
+shot 4-account-journal
+echo "balance: $balance fen in the store management and in the account journal"
+click 15 42            # back to the store management
+sleep 1.2
+
+# ---- a dish sold out from the back office is sold out at the table
+clear_requests
+click 187 ${DISH_ROW_Y:-237}   # 菜品管理
+sleep 1.2
+shot 5-dish-main
+click ${SOLDOUT_X:-94} ${SOLDOUT_Y:-376}   # 菜品沽清
+wait_answered /helpdesk/dishManage/querySoldOutDishes.action || { echo "FAIL: 菜品沽清 did not open"; exit 1; }
+sleep 1.5
+shot 6-sold-out-list
+click 187 148          # 选择沽清菜品: the batch selection of the dishes to sell out
+wait_answered /order/queryEntDishMenus.action || { echo "FAIL: the batch selection did not load the menu"; exit 1; }
+sleep 1.5
+shot 7-choose-sold-out
+click ${DISH_X:-94} ${DISH_Y:-215}  # 土笋冻, in the first group
+sleep 0.5
+shot 8-ticked
+click 313 638          # the bar's confirmation
+sleep 1.5
+shot 9-confirm
+click ${CONFIRM_X:-187} ${CONFIRM_Y:-638}   # 确定
+wait_answered /helpdesk/dishManage/initDishesSoldOut.action '.params.dishId == "M003"' \
+  || { echo "FAIL: the simulator sold out no 土笋冻"; show_requests 8; exit 1; }
+sleep 1.5
+shot 10-sold-out
+ask /order/queryEntDishMenus.action "entId=E1001" | jq -e '(.soldOutDishes | any(.dishId == "M003")) and (.allDishJa | all(.dishId != "M003"))' >/dev/null \
+  || { echo "FAIL: table-side ordering does not have 土笋冻 sold out"; exit 1; }
+echo "土笋冻 was sold out from 菜品沽清 and is sold out on the table-side menu"
+
+# ---- a dish moved to another group is there at the table
+click 15 42            # back to 菜品管理
+sleep 1.2
+clear_requests
+click 94 198 2         # 菜品分类
+click 187 248 2        # 凉菜
+click 245 89 1.5       # 更换类别: the choice of dishes
+click 187 245 1        # 皮蛋豆腐
+shot 11-dish-to-move
+click 337 45 2         # 更换类别: the group chooser
+click 187 139 1        # 热菜
+click 350 42 2         # 确定
+wait_answered /dishManage/changeDishGroup.action '.params.dishGroupInfo | fromjson | . == [{"dishId": "M015", "groupId": "G03", "newGroupId": "G02"}]' \
+  || { echo "FAIL: 皮蛋豆腐 was not moved to 热菜"; show_requests 6; exit 1; }
+shot 11b-moved
+ask /order/queryEntDishMenus.action "entId=E1001" | jq -e '(.groupInfo[] | select(.id == "G02") | .dishIds | split(",") | index("M015") != null)
+    and (.groupInfo[] | select(.id == "G03") | .dishIds | split(",") | index("M015") == null)' >/dev/null \
+  || { echo "FAIL: table-side ordering does not list 皮蛋豆腐 in 热菜"; exit 1; }
+echo "皮蛋豆腐 was moved from 凉菜 to 热菜 and the table-side menu lists it there"
+click 270 45 1         # 取消 the choice
+click 15 42 1.2        # back to 菜品类别
+click 15 42 1.2        # back to 菜品管理
+
+# ---- a dish added in the back office is ordered at the table
+clear_requests
+click 94 109           # 新菜上架: the dish editor
+sleep 1.2
+# The header: name 5..55, number 55..105, price 105..155 (under the bar).
+typeinto 250 94 "Xvfb Oyster Cake"
+typeinto 250 144 "701"
+typeinto 250 194 "23.5"
+click 187 516 1.5      # 所属分类
+click 187 189 0.6      # 凉菜, the third of the chooser's 50-high rows
+shot 12-new-dish
+click 350 42 1.2       # 确定
+click 350 42 2         # 保存
+wait_answered /order/addDish.action '.params.dishName == "Xvfb Oyster Cake" and .params.dishGroupIdList == "G03"' \
+  || { echo "FAIL: the new dish was not added to 凉菜"; show_requests 6; exit 1; }
+new_id=$(ask /order/queryEntDishMenus.action "entId=E1001" | jq -r '.allDishJa[] | select(.dishName == "Xvfb Oyster Cake") | .dishId')
+[ -n "$new_id" ] || { echo "FAIL: table-side ordering's menu has no Xvfb Oyster Cake"; exit 1; }
+click 15 42 1.2        # back to 店铺管理
+click 15 42 1.5        # back to the boss home
+clear_requests
+click 62 510 3         # 点菜: the sticker of desk 3 opens its menu
+click 203 86 1         # the group 凉菜 in the bar
+shot 13-menu-cold-dishes
+click 281 215 1        # the new dish: after 凉拌海蜇, 拍黄瓜, 凉拌木耳
+click 313 638 1.5      # 选好了
+shot 14-confirmation
+click 320 640 2        # 提交订单
+wait_answered /order/submitOrderByEnt.action ".params.dishList | fromjson | map(.dishId) == [\"$new_id\"]" \
+  || { echo "FAIL: the new dish was not ordered at desk 3"; show_requests 6; exit 1; }
+shot 15-order-placed
+echo "Xvfb Oyster Cake ($new_id) was added to 凉菜 from 新菜上架 and ordered at desk 3"
+
+# ---- the window closed and tools/run.sh run again on the same data directory
+stop "$APP"
+stop "$SIM"
+start_store
+clear_requests
+start_app merchant
+wait_answered /web/catering/getTodayCouponStatistics.action || { echo "FAIL: no silent sign-in after the restart"; exit 1; }
+sleep 2
+shot 16-boss-home-after-restart
+. tools/xvfb-storeinfo-steps.sh
