@@ -23,7 +23,11 @@ void resetSingletons();
 // Shorthands for driving the main run loop.
 void advance(double seconds);
 void runUntilIdle();
-bool runUntil(const std::function<bool()>& cond, double wallBoundSeconds = 10.0);
+// The wall bounds below only end a test whose awaited event never comes (a
+// worker thread, the loopback simulator); they are generous because the suite
+// runs on loaded machines (two cores, every executable at once, the
+// sanitizers), and a run that works returns as soon as the event is there.
+bool runUntil(const std::function<bool()>& cond, double wallBoundSeconds = 60.0);
 
 // Runs the network (Qt's events and the main queue, the manual clock standing
 // still) until the app is quiet: no request of the HTTP client is under way
@@ -32,6 +36,6 @@ bool runUntil(const std::function<bool()>& cond, double wallBoundSeconds = 10.0)
 // and its answer has been handled, so a check that "nothing was sent" or
 // "sent once" that follows can fail. False when it is not quiet within the
 // bound (a reply the simulator holds back keeps it busy).
-bool runNetworkUntilQuiet(double wallBoundSeconds = 10.0);
+bool runNetworkUntilQuiet(double wallBoundSeconds = 60.0);
 
 } // namespace testenv
