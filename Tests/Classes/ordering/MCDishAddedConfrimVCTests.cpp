@@ -594,7 +594,7 @@ TEST_F(MCDishAddedConfrimAddDishesTest, TheRemarkOfAddedDishesShowsOnTheRowAndGo
     submitAndWait();
     const Json form = lastForm(kAddPath);
     ASSERT_TRUE(form.is_object());
-    EXPECT_EQ(form["remark"], "少放辣");
+    EXPECT_EQ(form["remark"], Json("少放辣"));
     EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
 }
 
