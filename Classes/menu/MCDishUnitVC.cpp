@@ -45,8 +45,11 @@ void MCDishUnitVC::viewDidLoad() {
 }
 
 bool MCDishUnitVC::isChecked(const MCDishUnit& unit) const {
-    if (currentUnit) return unit.idStr == currentUnit->idStr;
-    return unit.dishUnitName == kMCDefaultDishUnitName;
+    if (!currentUnit) return unit.dishUnitName == kMCDefaultDishUnitName;
+    if (currentUnit->idStr && !currentUnit->idStr->empty()) return unit.idStr == currentUnit->idStr;
+    // A stored dish knows only its unit's name: the editor hands that over
+    // without an id, and the unit of that name is the dish's unit.
+    return currentUnit->dishUnitName && unit.dishUnitName == currentUnit->dishUnitName;
 }
 
 void MCDishUnitVC::setup() {

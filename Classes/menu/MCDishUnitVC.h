@@ -2,7 +2,9 @@
 // The store's dish units ("菜品单位"): pick the unit of the dish being edited,
 // add a unit through the one-field editor, delete one. The default unit "份"
 // is checked for a dish without a unit and cannot be deleted here; without a
-// "份" unit in the list nothing is checked for such a dish. A choice reaches
+// "份" unit in the list nothing is checked for such a dish. The current unit
+// is matched by its id; one handed over by name alone (a stored dish knows
+// no unit id) is matched by its name. A choice reaches
 // the opener at once through checkedUnit; the screen stays open. The list is
 // read from the server when the screen opens and after every add or delete.
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,5 +106,16 @@ double lastHudDuration();
 // ---- images ----
 // A w x h image (scale 1) filled with one colour (red unless given).
 UIImagePtr solidImage(double w, double h, const UIColorPtr& colour = nullptr);
+
+// What a lookup found, about to be used: a missing one (a null pointer)
+// throws, which GoogleTest reports as a failure of the running test before
+// going on with the next, where using it would crash the whole program and
+// hide every later result. Use it within one expression when the pointer is
+// a temporary.
+template <class Pointer>
+auto& present(const Pointer& pointer, const std::string& what) {
+    if (!pointer) throw std::runtime_error(what + ": not there");
+    return *pointer;
+}
 
 } // namespace uitest

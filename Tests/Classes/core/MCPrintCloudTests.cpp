@@ -7,8 +7,6 @@ namespace {
 
 class PrintCloudTest : public CoreTest {};
 
-} // namespace
-
 TEST_F(PrintCloudTest, AnOrderIsPrintedOnTheCloudTerminalWithTheSessionsDevice) {
     ASSERT_TRUE(signInOneStoreBoss());
     auto printer = MCPrintManager::sharedInstance();
@@ -52,6 +50,38 @@ TEST_F(PrintCloudTest, AnOrderIsPrintedOnTheCloudTerminalWithTheSessionsDevice) 
     EXPECT_EQ(prints[1]["isPrintAll"], "0");
 }
 
+// The terminal's job names the device that asked for it: the boss's phone is
+// "老板终端" whatever it is called; a staff device goes by the name the boss
+// gave it, and the model travels beside it.
+TEST_F(PrintCloudTest, TheJobNamesTheStaffDeviceByItsGivenName) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    struct Case {
+        const char* name;
+        NSInteger loginType;
+        std::optional<std::string> deviceName;
+        std::string sentName;
+    };
+    const Case cases[] = {
+        {"boss", MCLoginTypeBoss, "前台收银", "老板终端"},
+        {"staff device", MCLoginTypeEmployee, "前台收银", "前台收银"},
+        {"staff device without a name", MCLoginTypeEmployee, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto account = MCAccount::currentAccount();
+        account->loginType = c.loginType;
+        account->deviceName = c.deviceName;
+        ASSERT_TRUE(account->save());
+        std::optional<std::string> code;
+        MCPrintManager::sharedInstance()->printUseR7(std::string("O100"), std::string("R7-前台"), 2, true,
+                                                     [&](const std::string& r) { code = r; });
+        ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        const auto sent = sim->requestsTo("/order/orderPrint.action").back()["params"];
+        EXPECT_EQ(sent.value("authDeviceName", Json()), c.sentName);
+        EXPECT_EQ(sent.value("authDeviceModel", Json()), MCAccount::currentAccount()->deviceModel());
+    }
+}
+
 TEST_F(PrintCloudTest, TheKitchenFontIsStoredForTheStoreButNotOnThePhone) {
     ASSERT_TRUE(signInOneStoreBoss());
     auto printer = MCPrintManager::sharedInstance();
@@ -89,3 +119,5 @@ TEST_F(PrintCloudTest, PrintingIsPossibleWithOnlyACloudTerminal) {
     account->save();
     EXPECT_TRUE(printer->isPrintConnectionEnable());
 }
+
+} // namespace

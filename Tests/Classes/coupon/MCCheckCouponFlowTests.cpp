@@ -77,8 +77,8 @@ protected:
     void typeOnKeypad(const std::string& digits) {
         MCCouponKeyBoard& pad = *entry->keyBoard();
         pad.layoutIfNeeded();
-        for (char c : digits) uitest::tap(*pad.keyWithTag(c == '0' ? 11 : c - '0'));
-        uitest::tap(*pad.keyWithTag(12));
+        for (char c : digits) uitest::tap(uitest::present(pad.keyWithTag(c == '0' ? 11 : c - '0'), std::string("the key ") + c));
+        uitest::tap(uitest::present(pad.keyWithTag(12), "the confirm key"));
         testenv::advance(1);
     }
     // The query result for what was typed, once its coupons are grouped.
@@ -130,7 +130,8 @@ TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
     ASSERT_TRUE(codeResult);
     EXPECT_EQ(codeResult->param, "8801000201");
     EXPECT_EQ(entry->keyBoard()->input()->text(), "") << "the keypad handed the text over";
-    uitest::tap(*codeResult->singleTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    uitest::tap(uitest::present(codeResult->singleTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)),
+                                "the first coupon row"));
     uitest::tap(*codeResult->singleBtn());
     auto plain = top<MCCheckCouponTableVC>();
     ASSERT_TRUE(plain);
@@ -172,10 +173,12 @@ TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
     auto phoneResult = result();
     ASSERT_TRUE(phoneResult);
     const auto& share = phoneResult->choice().shareInfos();
+    ASSERT_GE(share.size(), 3u);
     NSInteger face = 0;
     while (face < 3 && share[static_cast<std::size_t>(face)]->info()->id != "C101") ++face;
     ASSERT_LT(face, 3);
-    uitest::tap(*phoneResult->viewpagerTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(face, 0)));
+    uitest::tap(uitest::present(
+        phoneResult->viewpagerTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(face, 0)), "the row of C101"));
     testenv::advance(0.5);
     uitest::tap(*phoneResult->viewpagerBtn());
     auto desk = top<MCTableCouponVC>();
@@ -236,11 +239,13 @@ TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
         }
     ASSERT_TRUE(found) << "the desk verification is among the records";
     auto cell = std::dynamic_pointer_cast<MCCheckRecordCell>(table.cellForRowAtIndexPath(*found));
+    ASSERT_TRUE(cell);
     EXPECT_EQ(cell->phone()->text(), "13900000001");
     records->didSelectRowAtIndexPath(table, *found);
     auto detail = top<MCVerifyCouponDetailVC>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->title(), "验券详情");
+    ASSERT_TRUE(detail->desk()->attributedText());
     EXPECT_EQ(detail->desk()->attributedText()->string(), "包间1  共使用4张券");
     EXPECT_EQ(detail->phone()->text(), "13900000001");
     ASSERT_EQ(detail->tableview()->numberOfRowsInSection(0), 3);

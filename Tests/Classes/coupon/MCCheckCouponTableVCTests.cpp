@@ -52,7 +52,7 @@ TEST(MCCouponVerifyText, ObjectsInTheFixedKeyOrder) {
             return std::string("2026-12-14 12:00:00");
         });
         EXPECT_EQ(text, c.text) << c.name;
-        EXPECT_NO_THROW((void)Json::parse(text)) << c.name;
+        EXPECT_NO_THROW({ [[maybe_unused]] const Json parsed = Json::parse(text); }) << c.name;
         EXPECT_EQ(static_cast<std::size_t>(calls), Json::parse(text)["actkeys"].size())
             << c.name << ": the time is taken for each object";
     }
@@ -258,9 +258,9 @@ TEST_F(CheckCouponReceiptTest, OwnPhoneRowsAndTheWayBack) {
             return std::dynamic_pointer_cast<MCReturnSuccessCell>(
                 receipt->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
         };
-        EXPECT_EQ(row(0)->count()->text(), "x1");
-        EXPECT_EQ(row(2)->count()->text(), "x3");
-        EXPECT_TRUE(row(0)->line()->isHidden());
+        EXPECT_EQ(uitest::present(row(0), "row(0)").count()->text(), "x1");
+        EXPECT_EQ(uitest::present(row(2), "row(2)").count()->text(), "x3");
+        EXPECT_TRUE(uitest::present(row(0), "row(0)").line()->isHidden());
 
         uitest::tap(*receipt->continueBtn());
         testenv::advance(1);

@@ -86,8 +86,9 @@ TEST_F(CheckCouponEntryTest, RecordButtonFollowsRoleAndRights) {
         }
         ASSERT_NE(nav->topViewController(), vc) << c.loginType << "/" << c.rights;
         EXPECT_EQ(nav->topViewController()->className(), c.opens) << c.loginType << "/" << c.rights;
-        if (auto both = std::dynamic_pointer_cast<MCReturnAndCheckRecordVC>(nav->topViewController()))
+        if (auto both = std::dynamic_pointer_cast<MCReturnAndCheckRecordVC>(nav->topViewController())) {
             EXPECT_EQ(both->from, "1");
+        }
     }
 }
 

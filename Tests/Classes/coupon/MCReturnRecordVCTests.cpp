@@ -150,8 +150,8 @@ TEST_F(ReturnRecordTest, ShowsTheDownloadedRecordsByDayAndReloadsAsPagesArrive) 
     EXPECT_EQ(newest->time()->text(), std::optional<std::string>("15:30")); // today
     EXPECT_EQ(newest->content()->text(), std::optional<std::string>("10元代金券 x3  "));
     EXPECT_EQ(newest->cost()->text(), std::optional<std::string>("消费: ￥88"));
-    EXPECT_EQ(cell(1, 0)->time()->text(), std::optional<std::string>("11-11 23:33"));
-    EXPECT_EQ(cell(1, 0)->content()->text(), std::optional<std::string>("20元代金券 x3  "));
+    EXPECT_EQ(uitest::present(cell(1, 0), "cell(1, 0)").time()->text(), std::optional<std::string>("11-11 23:33"));
+    EXPECT_EQ(uitest::present(cell(1, 0), "cell(1, 0)").content()->text(), std::optional<std::string>("20元代金券 x3  "));
     EXPECT_EQ(table.rectForHeaderInSection(0).size.height, 30);
 }
 
@@ -168,13 +168,13 @@ TEST_F(ReturnRecordTest, DaySumsCountWholeNumbersAndShowTheStoredAmount) {
     EXPECT_EQ(header(2), (std::vector<std::string>{"2025-12-30", "返券:2", "消费:￥60"}));
 
     // The newer record of the day first; the amount as stored.
-    EXPECT_EQ(cell(0, 0)->phone()->text(), std::optional<std::string>("13900000101"));
-    EXPECT_EQ(cell(0, 0)->cost()->text(), std::optional<std::string>("消费: ￥35.5"));
-    EXPECT_EQ(cell(0, 0)->time()->text(), std::optional<std::string>("11-10 18:30"));
-    EXPECT_EQ(cell(0, 1)->content()->text(), std::optional<std::string>("10元代金券 x2  "));
-    EXPECT_EQ(cell(1, 0)->content()->text(), std::optional<std::string>(""));
-    EXPECT_EQ(cell(2, 0)->time()->text(), std::optional<std::string>("2025-12-30 10:00"));
-    EXPECT_EQ(cell(2, 0)->content()->text(), std::optional<std::string>("10元代金券 x1  20元代金券 x1  "));
+    EXPECT_EQ(uitest::present(cell(0, 0), "cell(0, 0)").phone()->text(), std::optional<std::string>("13900000101"));
+    EXPECT_EQ(uitest::present(cell(0, 0), "cell(0, 0)").cost()->text(), std::optional<std::string>("消费: ￥35.5"));
+    EXPECT_EQ(uitest::present(cell(0, 0), "cell(0, 0)").time()->text(), std::optional<std::string>("11-10 18:30"));
+    EXPECT_EQ(uitest::present(cell(0, 1), "cell(0, 1)").content()->text(), std::optional<std::string>("10元代金券 x2  "));
+    EXPECT_EQ(uitest::present(cell(1, 0), "cell(1, 0)").content()->text(), std::optional<std::string>(""));
+    EXPECT_EQ(uitest::present(cell(2, 0), "cell(2, 0)").time()->text(), std::optional<std::string>("2025-12-30 10:00"));
+    EXPECT_EQ(uitest::present(cell(2, 0), "cell(2, 0)").content()->text(), std::optional<std::string>("10元代金券 x1  20元代金券 x1  "));
 
     // The header's labels sit 15 and 20 pt apart, each as wide as its text.
     auto view = vc->viewForHeaderInSection(*vc->tableView(), 0);
@@ -193,10 +193,10 @@ TEST_F(ReturnRecordTest, ShortTimesAreShownWholeWithoutCrashing) {
     ASSERT_EQ(vc->days(), (std::vector<std::string>{"2026-11-12", "2026-11", ""}));
     EXPECT_EQ(header(1)[0], "2026-11");
     EXPECT_EQ(header(2)[0], "");
-    EXPECT_EQ(cell(0, 0)->time()->text(), std::optional<std::string>("2026-11-12 09"));
-    EXPECT_EQ(cell(0, 1)->time()->text(), std::optional<std::string>("07:05"));
-    EXPECT_EQ(cell(1, 0)->time()->text(), std::optional<std::string>("2026-11"));
-    EXPECT_EQ(cell(2, 0)->time()->text(), std::optional<std::string>(""));
+    EXPECT_EQ(uitest::present(cell(0, 0), "cell(0, 0)").time()->text(), std::optional<std::string>("2026-11-12 09"));
+    EXPECT_EQ(uitest::present(cell(0, 1), "cell(0, 1)").time()->text(), std::optional<std::string>("07:05"));
+    EXPECT_EQ(uitest::present(cell(1, 0), "cell(1, 0)").time()->text(), std::optional<std::string>("2026-11"));
+    EXPECT_EQ(uitest::present(cell(2, 0), "cell(2, 0)").time()->text(), std::optional<std::string>(""));
     EXPECT_EQ(header(0), (std::vector<std::string>{"11-12", "返券:1", "消费:￥7"}));
 }
 

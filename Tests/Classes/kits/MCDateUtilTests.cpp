@@ -18,7 +18,6 @@ protected:
     void TearDown() override { NSDate::clearNowForTesting(); }
     MCDateUtil& util() { return *MCDateUtil::sharedInstance(); }
 };
-} // namespace
 
 TEST_F(MCDateUtilTest, SharedInstanceIsOne) {
     EXPECT_EQ(MCDateUtil::sharedInstance(), MCDateUtil::sharedInstance());
@@ -68,3 +67,5 @@ TEST_F(MCDateUtilTest, ConvertAndRead) {
     EXPECT_EQ(util().dateTimeFormatter().stringFromDate(kToday), "2016-03-07 12:30:05");
     EXPECT_EQ(kq_shortWeekName(kToday), "周一");
 }
+
+} // namespace

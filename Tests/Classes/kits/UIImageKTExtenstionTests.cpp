@@ -161,7 +161,9 @@ TEST(UIImageKTExtenstion, QRCodeModulesOfAURLAndOfTheEmptyTextReadBack) {
         auto raw = createQRForString(c.text);
         ASSERT_TRUE(raw) << "every text a code holds gives a code, the empty one too";
         const int side = raw->pixelWidth();  // modules and a one-module quiet zone
-        if (c.modules) EXPECT_EQ(side, c.modules + 2) << "the smallest symbol";
+        if (c.modules) {
+            EXPECT_EQ(side, c.modules + 2) << "the smallest symbol";
+        }
         auto code = imageWithQRCode(c.text, UIColor::blackColor(), 240);
         ASSERT_TRUE(code);
         // Nearest-neighbour scaling to the side asked for: every pixel is ink or clear, nothing in

@@ -7,6 +7,7 @@
 #include "Classes/menu/MCAddNewDishHeaderView.h"
 #include "Platform/Device/PHPhotoLibrary.h"
 #include "Platform/UIKit/UIAlertView.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
@@ -160,6 +161,44 @@ TEST_F(DishHeaderTest, APickedPictureIsItsCentredSquareAndReplacesTheButtonsImag
     choose(notAPicture);
     EXPECT_EQ(header->choosedImage(), second);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
+}
+
+// Only a picture is taken: anything else the picker hands back (a film with
+// its frame, some other file) closes the picker and keeps what was there,
+// no picture before the first one.
+TEST_F(DishHeaderTest, WhatIsNoPictureClosesThePickerAndKeepsThePreviousPicture) {
+    auto handBack = [&](const char* mediaType) {
+        tapPictureButton();
+        auto picker = std::dynamic_pointer_cast<UIImagePickerController>(screen->presentedViewController());
+        ASSERT_TRUE(picker);
+        UIImagePickerMediaInfo info;
+        info.mediaType = mediaType;
+        info.originalImage = info.editedImage = uitest::solidImage(40, 40);
+        header->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
+        pendingAnswer = nullptr;
+        testenv::advance(1);
+        testenv::runUntilIdle();
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    };
+    UIImagePtr kept;
+    for (const char* step : {"before any picture", "after a picture"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "after a picture") {
+            tapPictureButton();
+            choose(pictureFile("kept.png", 90, 90));
+            kept = header->choosedImage();
+            ASSERT_TRUE(kept);
+        }
+        const UIImagePtr shown = header->addDishImgBtn()->imageForState(UIControlStateNormal);
+        const auto title = header->addDishImgBtn()->titleForState(UIControlStateNormal);
+        for (const char* type : {"public.movie", kUTTypeData}) {
+            SCOPED_TRACE(type);
+            ASSERT_NO_FATAL_FAILURE(handBack(type));
+            EXPECT_EQ(header->choosedImage(), kept);
+            EXPECT_EQ(header->addDishImgBtn()->imageForState(UIControlStateNormal), shown);
+            EXPECT_EQ(header->addDishImgBtn()->titleForState(UIControlStateNormal), title);
+        }
+    }
 }
 
 TEST_F(DishHeaderTest, WithoutAScreenToPresentFromTheButtonDoesNothing) {

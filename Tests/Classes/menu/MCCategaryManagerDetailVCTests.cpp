@@ -164,9 +164,9 @@ TEST_F(MCCategaryManagerDetailVCTest, SortingMovesRowsWithoutRequestsAndSavesThe
     ASSERT_TRUE(header);
     EXPECT_EQ(header->frame().size.height, 70);
     EXPECT_TRUE(uitest::findViewWithText(*header, "按住类别后上下拖动可调整排序"));
-    EXPECT_TRUE(cell(0)->topBtn()->isHidden());
-    EXPECT_FALSE(cell(1)->topBtn()->isHidden());
-    EXPECT_TRUE(cell(1)->editeBtn()->isHidden());
+    EXPECT_TRUE(uitest::present(cell(0), "cell(0)").topBtn()->isHidden());
+    EXPECT_FALSE(uitest::present(cell(1), "cell(1)").topBtn()->isHidden());
+    EXPECT_TRUE(uitest::present(cell(1), "cell(1)").editeBtn()->isHidden());
 
     tapCellButton("M015", &MCCategaryDetailCell::topBtn);
     EXPECT_EQ(rows(), (Names{"M015", "M013", "M014", "M017"}));
@@ -217,9 +217,9 @@ TEST_F(MCCategaryManagerDetailVCTest, TakingADishOffSaleAsksFirstAndKeepsTheHead
     auto header = screen->tableView()->headerViewForSection(0);
     ASSERT_TRUE(header);
     EXPECT_TRUE(uitest::findViewWithText(*header, "编辑菜品"));
-    EXPECT_FALSE(cell(0)->editeBtn()->isHidden());
-    EXPECT_FALSE(cell(0)->shelveBtn()->isHidden());
-    EXPECT_TRUE(cell(0)->selectBtn()->isHidden());
+    EXPECT_FALSE(uitest::present(cell(0), "cell(0)").editeBtn()->isHidden());
+    EXPECT_FALSE(uitest::present(cell(0), "cell(0)").shelveBtn()->isHidden());
+    EXPECT_TRUE(uitest::present(cell(0), "cell(0)").selectBtn()->isHidden());
 
     tapCellButton("M014", &MCCategaryDetailCell::shelveBtn);
     testenv::advance(1);
@@ -349,7 +349,7 @@ TEST_F(MCCategaryManagerDetailVCTest, ChangingGroupMovesTheTickedDishesAndStaysI
     tapHeaderButton(*screen->tableView(), "更换类别");
     EXPECT_EQ(screen->status(), 1);
     EXPECT_TRUE(uitest::findViewWithText(*screen->tableView()->headerViewForSection(0), "请选择要更换类别的菜品"));
-    EXPECT_FALSE(cell(0)->selectBtn()->isHidden());
+    EXPECT_FALSE(uitest::present(cell(0), "cell(0)").selectBtn()->isHidden());
 
     tapHeaderButton(*screen->tableView(), "更换类别");
     EXPECT_EQ(uitest::lastHudText(), "请选择菜品!");
@@ -362,8 +362,8 @@ TEST_F(MCCategaryManagerDetailVCTest, ChangingGroupMovesTheTickedDishesAndStaysI
     tapCellButton("M017", &MCCategaryDetailCell::selectBtn);
     tapRow(*screen->tableView(), 0);
     tapRow(*screen->tableView(), 0);  // M013 ticked and unticked
-    EXPECT_TRUE(cell(1)->selectBtn()->isSelected());
-    EXPECT_FALSE(cell(0)->selectBtn()->isSelected());
+    EXPECT_TRUE(uitest::present(cell(1), "cell(1)").selectBtn()->isSelected());
+    EXPECT_FALSE(uitest::present(cell(0), "cell(0)").selectBtn()->isSelected());
 
     tapHeaderButton(*screen->tableView(), "更换类别");
     testenv::advance(1);
@@ -523,7 +523,7 @@ TEST_F(MCCategaryManagerDetailVCTest, SavedAndMovedDishesComeBackThroughTheNotif
     EXPECT_EQ(screen->status(), 3);
     EXPECT_TRUE(nav->isNavigationBarHidden());
     EXPECT_EQ(rows(), (Names{"M013", "M014", "M015", "M017"}));
-    EXPECT_FALSE(cell(0)->editeBtn()->isHidden());
+    EXPECT_FALSE(uitest::present(cell(0), "cell(0)").editeBtn()->isHidden());
 
     // Dishes moved in by the batch selection: a listed one replaced in place,
     // a new one appended, whatever its group.
@@ -536,10 +536,10 @@ TEST_F(MCCategaryManagerDetailVCTest, SavedAndMovedDishesComeBackThroughTheNotif
     settle();
     EXPECT_TRUE(sim->requestsTo(kQueryPath).empty());
     EXPECT_EQ(rows(), (Names{"M013", "M014", "M015", "M017", "M001"}));
-    EXPECT_EQ(cell(1)->name()->text(), std::optional<std::string>("拍黄瓜（大）"));
-    EXPECT_EQ(cell(1)->price()->text(), std::optional<std::string>("13.00"));
-    EXPECT_EQ(cell(4)->name()->text(), std::optional<std::string>("沙茶面"));
-    EXPECT_EQ(cell(4)->price()->text(), std::optional<std::string>("18.00"));
+    EXPECT_EQ(uitest::present(cell(1), "cell(1)").name()->text(), std::optional<std::string>("拍黄瓜（大）"));
+    EXPECT_EQ(uitest::present(cell(1), "cell(1)").price()->text(), std::optional<std::string>("13.00"));
+    EXPECT_EQ(uitest::present(cell(4), "cell(4)").name()->text(), std::optional<std::string>("沙茶面"));
+    EXPECT_EQ(uitest::present(cell(4), "cell(4)").price()->text(), std::optional<std::string>("18.00"));
 
     // An empty list of dishes loads from the server instead.
     NSNotificationCenter::defaultCenter().postNotificationName("dish_change", nullptr, Json{{"dishes", Json::array()}});

@@ -287,7 +287,7 @@ TEST_F(DishAttrPricingTest, TypedYuanBecomeFenAndOnlyPricesCanBeTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         auto vc = open({group("规格", {"大*", "小*"})});
-        auto field = cell(*vc, 0, 0)->priceField();
+        auto field = uitest::present(cell(*vc, 0, 0), "cell(*vc, 0, 0)").priceField();
         EXPECT_EQ(field->keyboardType, UIKeyboardType::DecimalPad);
         uitest::typeText(*field, ""); // the field takes the keyboard
         uitest::deleteBackward(*field, 2);
@@ -308,15 +308,15 @@ TEST_F(DishAttrPricingTest, APriceTypedAndHandedBackIsThereWhenTheScreenOpensAga
     const auto groups = MCAttrGroupList{group("规格", {"大*", "小*"}), group("口味", {"麻辣*", "香辣*"})};
     auto vc = open(groups, {price("P1", "大|麻辣", 1800)});
     EXPECT_FALSE(nav->panGestireRecognizer()->isEnabled()) << "no edge swipe: every way out hands the prices back";
-    auto field = cell(*vc, 1, 0)->priceField();
+    auto field = uitest::present(cell(*vc, 1, 0), "cell(*vc, 1, 0)").priceField();
     uitest::typeText(*field, "");
     uitest::deleteBackward(*field, 2);
     uitest::typeText(*field, "12.5");
     // The typed price lives in the record: a reload shows it again.
     vc->tableView()->reloadData();
     testenv::runUntilIdle();
-    EXPECT_EQ(cell(*vc, 1, 0)->priceField()->text(), "12.5");
-    EXPECT_EQ(cell(*vc, 0, 0)->priceField()->text(), "18");
+    EXPECT_EQ(uitest::present(cell(*vc, 1, 0), "cell(*vc, 1, 0)").priceField()->text(), "12.5");
+    EXPECT_EQ(uitest::present(cell(*vc, 0, 0), "cell(*vc, 0, 0)").priceField()->text(), "18");
     tapBack();
     EXPECT_TRUE(nav->panGestireRecognizer()->isEnabled());
     ASSERT_EQ(handedBack.size(), 1u);

@@ -59,8 +59,8 @@ protected:
     std::vector<std::string> tickedRows() const {
         std::vector<std::string> out;
         for (NSInteger i = 0; i < table().numberOfRowsInSection(0); ++i)
-            if (cell(i) && cell(i)->checkBox()->isSelected())
-                out.push_back(cell(i)->dishCategoryNameLabel()->text().value_or(""));
+            if (cell(i) && uitest::present(cell(i), "cell(i)").checkBox()->isSelected())
+                out.push_back(uitest::present(cell(i), "cell(i)").dishCategoryNameLabel()->text().value_or(""));
         return out;
     }
     void tapRow(const std::string& name) {

@@ -92,7 +92,7 @@ TEST_F(SubDishTest, AddingEditingAndDeletingReportEachChangeAndThePlaceholderFol
 
     // Editing changes the shared record in place.
     auto shared = dishOwned[1];
-    uitest::tap(*row(*vc, 1)->editButton());
+    uitest::tap(*uitest::present(row(*vc, 1), "row(*vc, 1)").editButton());
     settle();
     EXPECT_EQ(editor()->title(), "配菜编辑");
     EXPECT_EQ(editor()->dishNameEditor()->textField()->text(), "加芝士");
@@ -104,11 +104,11 @@ TEST_F(SubDishTest, AddingEditingAndDeletingReportEachChangeAndThePlaceholderFol
     EXPECT_EQ(dishOwned[1], shared);
     EXPECT_EQ(rows(*vc)[1], "双份芝士 ￥12.05/份");
 
-    uitest::tap(*row(*vc, 0)->deleteButton());
+    uitest::tap(*uitest::present(row(*vc, 0), "row(*vc, 0)").deleteButton());
     testenv::runUntilIdle();
     EXPECT_EQ(rows(*vc), std::vector<std::string>{"双份芝士 ￥12.05/份"});
     EXPECT_EQ(dishOwned.size(), 1u);
-    uitest::tap(*row(*vc, 0)->deleteButton());
+    uitest::tap(*uitest::present(row(*vc, 0), "row(*vc, 0)").deleteButton());
     testenv::runUntilIdle();
     EXPECT_TRUE(dishOwned.empty());
     EXPECT_TRUE(uitest::isShown(*vc->emptyView()));

@@ -176,7 +176,7 @@ TEST_F(DishUnitTest, AFailedAddKeepsTheEditorWithItsText) {
 TEST_F(DishUnitTest, DeletingTheCheckedUnitLeavesNothingCheckedAndAFailureKeepsTheList) {
     auto vc = open(unit("U02", "例"));
     ASSERT_EQ(rows(*vc)[1], "例*");
-    uitest::tap(*row(*vc, 1)->deleteBtn());
+    uitest::tap(*uitest::present(row(*vc, 1), "row(*vc, 1)").deleteBtn());
     settle();
     EXPECT_EQ(lastRequest("/dishManage/deleteDishUnit.action")["params"].value("dishUnitId", ""), "U02");
     EXPECT_EQ(rows(*vc), (std::vector<std::string>{"份-", "只", "条", "碗", "杯", "个", "位", "套"}));
@@ -184,7 +184,7 @@ TEST_F(DishUnitTest, DeletingTheCheckedUnitLeavesNothingCheckedAndAFailureKeepsT
     EXPECT_TRUE(chosen.empty());
 
     sim->overridePath("/dishManage/deleteDishUnit.action", {{"json", {{"returnCode", "99"}}}});
-    uitest::tap(*row(*vc, 1)->deleteBtn());
+    uitest::tap(*uitest::present(row(*vc, 1), "row(*vc, 1)").deleteBtn());
     settle();
     EXPECT_EQ(uitest::hudTexts().back(), "删除单位失败，请稍候再试...");
     EXPECT_EQ(rows(*vc).size(), 8u);

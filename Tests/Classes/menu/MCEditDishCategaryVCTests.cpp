@@ -33,8 +33,6 @@ public:
     std::vector<Call> calls;
 };
 
-} // namespace
-
 class EditGroupTest : public DishGroupScreenTest {
 protected:
     void open(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
@@ -299,3 +297,5 @@ TEST_F(EditGroupTest, TypingInTheWindowStopsAtTheLimitAndSaves) {
     EXPECT_EQ(top(), home.get());
     EXPECT_TRUE(groupNamed(reloadMenu(), "Seafood and mo"));
 }
+
+} // namespace

@@ -15,6 +15,8 @@
 #include "Classes/menu/MCDishPictureUpload.h"
 #include "Classes/menu/MCDishSubDishEditVC.h"
 #include "Classes/menu/MCDishUnitVC.h"
+#include "Classes/menu/MCDishUnitCell.h"
+#include "Tests/Classes/menu/PictureAddressRecorder.h"
 #include "Classes/menu/MCEditDishCell.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -232,6 +234,52 @@ TEST_F(EditDishTest, AnExistingDishFillsTheHeaderAndKeepsItsOwnDefaultGroupsAfte
     EXPECT_EQ(groups[1]->name, "口味");
     EXPECT_NE(groups[1], taste);
     EXPECT_EQ(groups[1], vc->editDish()->propsList->front());
+}
+
+// A stored dish's picture is loaded from the picture root, one "/" between.
+TEST_F(EditDishTest, AStoredPictureIsLoadedFromThePictureRoot) {
+    PictureAddressRecorder pictures;
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    dish->dishId = "M901";
+    dish->setDishName("海蛎煎");
+    dish->dishPrice = NSNumber(2800);
+    dish->dishPic = "uploads/M901.jpg";
+    auto vc = open(dish);
+    EXPECT_TRUE(pictures.asked(sim->baseUrl() + "/pictures/uploads/M901.jpg")) << ::testing::PrintToString(pictures.addresses());
+    EXPECT_EQ(header(*vc).addDishImgBtn()->titleForState(UIControlStateNormal), "修改美食图片");
+}
+
+// The unit row of a stored dish hands over the unit's name only (the dish
+// knows no unit id): the unit list ticks the unit of that name.
+TEST_F(EditDishTest, TheUnitListTicksTheStoredDishsUnit) {
+    struct Case {
+        const char* unit;             // the dish's stored unit; "" for none
+        std::vector<std::string> ticked;
+    };
+    const Case cases[] = {{"碗", {"碗"}}, {"份", {"份"}}, {"", {"份"}}, {"打", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        auto dish = std::make_shared<MCMerchantMenuDish>();
+        dish->dishId = "M902";
+        dish->setDishName("沙茶面");
+        dish->dishPrice = NSNumber(1800);
+        if (*c.unit) dish->setDishUnit(c.unit);
+        auto vc = open(dish);
+        tapRow(*vc, 0, 0);
+        auto units = std::dynamic_pointer_cast<MCDishUnitVC>(nav->topViewController());
+        ASSERT_TRUE(units);
+        std::vector<std::string> ticked;
+        UITableView& table = *units->tableView();
+        table.layoutIfNeeded();
+        for (NSInteger i = 0; i < table.numberOfRowsInSection(0); ++i) {
+            auto cell = std::dynamic_pointer_cast<MCDishUnitCell>(table.cellForRowAtIndexPath(NSIndexPath{0, i}));
+            ASSERT_TRUE(cell) << i;
+            if (cell->radioBox()->isSelected()) ticked.push_back(cell->dishUnitLabel()->text().value_or(""));
+        }
+        EXPECT_EQ(ticked, c.ticked);
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(EditDishTest, SubtitlesOfMoreThanTenUnitsAreCutToNineAndDots) {

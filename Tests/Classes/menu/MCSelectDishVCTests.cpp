@@ -83,13 +83,13 @@ TEST_F(MCSelectDishVCTest, TickingADishInTwoGroupsRaisesBothBadges) {
     auto cell = cellOf("M002");
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->selectBtn()->isSelected());
-    EXPECT_FALSE(cellOf("M001")->selectBtn()->isSelected());
+    EXPECT_FALSE(uitest::present(cellOf("M001"), "cellOf(\"M001\")").selectBtn()->isSelected());
 
     tapDish("特色菜推荐", "M002"); // untick from the other group
     EXPECT_EQ(special->addedCount(), 0);
     EXPECT_EQ(hot->addedCount(), 1);
     EXPECT_EQ(dish("M002")->num(), 0u);
-    EXPECT_FALSE(cellOf("M002")->selectBtn()->isSelected());
+    EXPECT_FALSE(uitest::present(cellOf("M002"), "cellOf(\"M002\")").selectBtn()->isSelected());
     EXPECT_EQ(ids(*screen->addedDishesList()), (Names{"M004"}));
 }
 
@@ -114,7 +114,7 @@ TEST_F(MCSelectDishVCTest, SoldOutDishesCannotBeTickedWhenSellingOut) {
     nav->popToRootViewControllerAnimated(false);
     openSelection("2", std::nullopt);
     showGroup("热菜");
-    EXPECT_TRUE(cellOf("M009")->soldOutLabel()->isHidden());
+    EXPECT_TRUE(uitest::present(cellOf("M009"), "cellOf(\"M009\")").soldOutLabel()->isHidden());
     tapDish("热菜", "M009");
     EXPECT_EQ(ids(*screen->addedDishesList()), Names{"M009"});
 }
@@ -141,7 +141,7 @@ TEST_F(MCSelectDishVCTest, TicksMadeInTheSearchShowInTheGrid) {
     testenv::advance(1);
     EXPECT_EQ(ids(*screen->addedDishesList()), Names{"M014"});
     EXPECT_EQ(group("凉菜")->addedCount(), 1);
-    EXPECT_TRUE(cellOf("M014")->selectBtn()->isSelected());
+    EXPECT_TRUE(uitest::present(cellOf("M014"), "cellOf(\"M014\")").selectBtn()->isSelected());
 }
 
 TEST_F(MCSelectDishVCTest, GoingOnWithNothingTickedStaysWithTheMessage) {

@@ -15,6 +15,7 @@
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
+#include "Tests/Classes/menu/PictureAddressRecorder.h"
 
 #include <QTest>
 #include <QWindow>
@@ -319,22 +320,48 @@ TEST_F(SetMealTest, TheListShowsBothSectionsWithTheirButtonsAndPrices) {
     // A refused action says so and loads nothing.
     sim->overridePath("/dishManage/dishOffSell.action", {{"returnCode", "99"}, {"times", 1}});
     const auto loads = sim->requestsTo("/helpdesk/order/querySetMealDishList.action").size();
-    uitest::tap(*cell(*vc, 0, 1)->undercarriageBtn());
+    uitest::tap(*uitest::present(cell(*vc, 0, 1), "cell(*vc, 0, 1)").undercarriageBtn());
     settle();
     EXPECT_EQ(uitest::hudTexts().back(), "保存失败!");
     EXPECT_EQ(sim->requestsTo("/helpdesk/order/querySetMealDishList.action").size(), loads);
 }
 
+// A stored set-meal picture is loaded from the picture root, in the list's
+// row and in the editor's header.
+TEST_F(SetMealTest, StoredPicturesAreLoadedFromThePictureRoot) {
+    std::string picture, id;
+    {
+        PictureAddressRecorder pictures;
+        auto vc = openList();
+        for (const auto& meal : vc->AvaQuerySetMeal())
+            if (meal->saveDishPic && !meal->saveDishPic->empty()) {
+                picture = *meal->saveDishPic;
+                id = meal->dishId.value_or("");
+                break;
+            }
+        ASSERT_FALSE(picture.empty()) << "a set meal on sale with a picture";
+        vc->SetMealTableView()->layoutIfNeeded();
+        EXPECT_TRUE(pictures.asked(sim->baseUrl() + "/pictures/" + picture)) << ::testing::PrintToString(pictures.addresses());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    PictureAddressRecorder pictures;
+    auto editor = openEditor(id);
+    ASSERT_TRUE(editor);
+    settle();
+    EXPECT_TRUE(pictures.asked(sim->baseUrl() + "/pictures/" + picture)) << ::testing::PrintToString(pictures.addresses());
+}
+
 TEST_F(SetMealTest, DeletingAnOffSaleSetMealAndAnEmptyListShowThePlaceholder) {
     auto vc = openList();
     for (int i = 0; i < 2; ++i) {
-        uitest::tap(*cell(*vc, 0, 0)->undercarriageBtn());
+        uitest::tap(*uitest::present(cell(*vc, 0, 0), "cell(*vc, 0, 0)").undercarriageBtn());
         settle();
     }
     ASSERT_EQ(vc->AvaUnQuerySetMeal().size(), 2u);
     EXPECT_EQ(vc->heightForHeaderInSection(*vc->SetMealTableView(), 0), 0) << "nothing on sale: no 排序";
     for (int i = 0; i < 2; ++i) {
-        uitest::tap(*cell(*vc, 1, 0)->DeleteBtn());
+        uitest::tap(*uitest::present(cell(*vc, 1, 0), "cell(*vc, 1, 0)").DeleteBtn());
         settle();
     }
     EXPECT_EQ(sim->requestsTo("/order/deleteDish.action").size(), 2u);
@@ -358,9 +385,9 @@ TEST_F(SetMealTest, MovingToTheTopAndConfirmingSendsTheNewOrderWithTheGroup) {
     EXPECT_EQ(vc->status(), MCSetMealVC::kStatusSort);
     EXPECT_TRUE(vc->addBtn()->isHidden());
     EXPECT_EQ(vc->tableViewBottom(), 0);
-    EXPECT_TRUE(cell(*vc, 0, 0)->topBtn()->isHidden()) << "the first row has no top button";
-    EXPECT_FALSE(cell(*vc, 0, 2)->topBtn()->isHidden());
-    uitest::tap(*cell(*vc, 0, 2)->topBtn());
+    EXPECT_TRUE(uitest::present(cell(*vc, 0, 0), "cell(*vc, 0, 0)").topBtn()->isHidden()) << "the first row has no top button";
+    EXPECT_FALSE(uitest::present(cell(*vc, 0, 2), "cell(*vc, 0, 2)").topBtn()->isHidden());
+    uitest::tap(*uitest::present(cell(*vc, 0, 2), "cell(*vc, 0, 2)").topBtn());
     testenv::runUntilIdle();
     const std::vector<std::string> moved = {"第三套餐", "双人闽南套餐", "单人工作餐"};
     EXPECT_EQ(names(vc->AvaQuerySetMeal()), moved);
@@ -375,7 +402,7 @@ TEST_F(SetMealTest, MovingToTheTopAndConfirmingSendsTheNewOrderWithTheGroup) {
 
     vc->sort();
     settle();
-    uitest::tap(*cell(*vc, 0, 2)->topBtn());
+    uitest::tap(*uitest::present(cell(*vc, 0, 2), "cell(*vc, 0, 2)").topBtn());
     testenv::runUntilIdle();
     vc->sureSort();
     settle();
@@ -398,7 +425,7 @@ TEST_F(SetMealTest, MovingToTheTopAndConfirmingSendsTheNewOrderWithTheGroup) {
 
 TEST_F(SetMealTest, RowsAndTheAddButtonOpenTheEditorForTheirSetMeal) {
     auto vc = openList();
-    uitest::tap(*cell(*vc, 0, 0)->undercarriageBtn());
+    uitest::tap(*uitest::present(cell(*vc, 0, 0), "cell(*vc, 0, 0)").undercarriageBtn());
     settle();
     struct Case {
         std::function<void()> open;

@@ -66,11 +66,11 @@ TEST_F(MCShelveDishVCTest, ListsTheOffSaleDishesWithTheHeaderAndSeparators) {
     EXPECT_TRUE(uitest::findViewWithText(*header, "已下架菜品"));
     EXPECT_TRUE(uitest::findButtonWithTitle(*header, "全部上架"));
     EXPECT_TRUE(uitest::findButtonWithTitle(*header, "全部删除"));
-    EXPECT_EQ(cell(0)->dishName()->text(), std::optional<std::string>("白灼虾"));
-    EXPECT_EQ(cell(0)->lineLeft(), 10);
-    EXPECT_EQ(cell(1)->lineLeft(), 10);
-    EXPECT_EQ(cell(2)->lineLeft(), 0) << "the last row's line runs from the edge";
-    EXPECT_EQ(cell(2)->line()->frame().origin.x, 0);
+    EXPECT_EQ(uitest::present(cell(0), "cell(0)").dishName()->text(), std::optional<std::string>("白灼虾"));
+    EXPECT_EQ(uitest::present(cell(0), "cell(0)").lineLeft(), 10);
+    EXPECT_EQ(uitest::present(cell(1), "cell(1)").lineLeft(), 10);
+    EXPECT_EQ(uitest::present(cell(2), "cell(2)").lineLeft(), 0) << "the last row's line runs from the edge";
+    EXPECT_EQ(uitest::present(cell(2), "cell(2)").line()->frame().origin.x, 0);
 }
 
 TEST_F(MCShelveDishVCTest, OneDishBackOnSaleAndOneDeletedFailuresKeepTheList) {
@@ -97,7 +97,7 @@ TEST_F(MCShelveDishVCTest, OneDishBackOnSaleAndOneDeletedFailuresKeepTheList) {
     EXPECT_EQ(uitest::lastHudText(), "删除成功!");
     EXPECT_EQ(rows(), (Names{"M023"}));
     EXPECT_TRUE(dish("M011").is_null()) << "deleted in the back office";
-    EXPECT_EQ(cell(0)->lineLeft(), 0) << "now the last row";
+    EXPECT_EQ(uitest::present(cell(0), "cell(0)").lineLeft(), 0) << "now the last row";
 
     tapRowButton(0, true);
     expectEmpty();

@@ -124,12 +124,12 @@ TEST_F(MCSpecialDishesVCTest, PriceReadsExactYuanInThreeSizesAndThePictureMovesT
 TEST_F(MCSpecialDishesVCTest, NeverRecommendRemovesTheRowWithoutAQuestion) {
     open();
     sim->overridePath(kNeverPath, {{"returnCode", "99"}, {"times", 1}});
-    uitest::tap(*cell(1)->cancelButton());
+    uitest::tap(*uitest::present(cell(1), "cell(1)").cancelButton());
     settle();
     EXPECT_EQ(rows(), (Names{"M001", "M002", "M003", "M013"}));
 
     sim->clearRequests();
-    uitest::tap(*cell(1)->cancelButton());
+    uitest::tap(*uitest::present(cell(1), "cell(1)").cancelButton());
     EXPECT_TRUE(testenv::runNetworkUntilQuiet());
     const auto sent = sim->requestsTo(kNeverPath);
     ASSERT_EQ(sent.size(), 1u);
@@ -258,7 +258,7 @@ TEST_F(MCSpecialDishesVCTest, PlaceholdersEmptyAndAnyFailureAsNoNetwork) {
 
     // Leaving the sort after the last dish went hides the list.
     for (int i = 0; i < 4; ++i) {
-        uitest::tap(*cell(0)->cancelButton());
+        uitest::tap(*uitest::present(cell(0), "cell(0)").cancelButton());
         settle();
     }
     tapHeaderButton(*screen->specialDishesList(), "排序");

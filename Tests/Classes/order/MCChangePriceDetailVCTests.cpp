@@ -403,9 +403,10 @@ TEST_F(MCChangePriceDetailVCTest, AnswerCodesGiveTheirTextsAndAlwaysClearTheFlag
         EXPECT_FALSE(flag()) << c.name;
         const auto sent = grantsSent();
         ASSERT_EQ(sent.size(), 1u) << c.name;
-        if (!c.grant)
+        if (!c.grant) {
             EXPECT_EQ(sent[0]["params"], (Json{{"orderId", kOrder}, {"dealType", "3"}, {"twoWeeksFlag", "0"}}))
                 << c.name;
+        }
     }
     // The plain decline reached the store: the diner pays the full price.
     sim->reset();

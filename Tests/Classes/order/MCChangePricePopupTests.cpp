@@ -156,9 +156,9 @@ TEST_F(PricePopupTest, APushLaysThePopupOverTheScreenShowingAndDetailsOpensTheSc
     EXPECT_EQ(view().title()->text(), "会员 138****1234 申请享受会员价");
     EXPECT_EQ(view().amount()->text(), "优惠前，合计¥110.00");
     ASSERT_EQ(view().dataSource().size(), 3u);
-    EXPECT_EQ(row(0)->titleLabel()->text(), "金卡会员9折");
-    EXPECT_EQ(row(1)->amountLabel()->text(), "￥102.00");
-    EXPECT_EQ(row(2)->titleLabel()->text(), "自定义支付金额");
+    EXPECT_EQ(uitest::present(row(0), "row(0)").titleLabel()->text(), "金卡会员9折");
+    EXPECT_EQ(uitest::present(row(1), "row(1)").amountLabel()->text(), "￥102.00");
+    EXPECT_EQ(uitest::present(row(2), "row(2)").titleLabel()->text(), "自定义支付金额");
     // Centred in the window.
     EXPECT_DOUBLE_EQ(view().frame().origin.x, (window().bounds().size.width - MCChangePriceView::kWidth) / 2);
     EXPECT_DOUBLE_EQ(view().viewY(), (window().bounds().size.height - MCChangePriceView::kHeight) / 2);
@@ -251,7 +251,9 @@ TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
         NSNotificationCenter::defaultCenter().postNotificationName(kMCHideAllAlertNotification);
         testenv::advance(1);
         EXPECT_FALSE(popupShown()) << c.name;
-        if (c.shows) EXPECT_FALSE(changePricePopupFlag()) << c.name;
+        if (c.shows) {
+            EXPECT_FALSE(changePricePopupFlag()) << c.name;
+        }
     }
 }
 
@@ -298,8 +300,8 @@ TEST_F(PricePopupTest, GrantNeedsAChoiceAndAReadableAmount) {
     };
     const std::vector<Refusal> refusals = {
         {"no choice", [] {}, "请选择优惠方式!"},
-        {"custom, empty", [this] { uitest::tap(*row(2)->clickBtn()); }, "请输入价格!"},
-        {"custom, a lone point", [this] { uitest::typeText(*row(2)->changePrice(), "."); }, "请输入价格!"},
+        {"custom, empty", [this] { uitest::tap(*uitest::present(row(2), "row(2)").clickBtn()); }, "请输入价格!"},
+        {"custom, a lone point", [this] { uitest::typeText(*uitest::present(row(2), "row(2)").changePrice(), "."); }, "请输入价格!"},
     };
     for (const auto& r : refusals) {
         r.arrange();
@@ -335,10 +337,10 @@ TEST_F(PricePopupTest, GrantSendsTheChosenPrivilegeOrTheTypedAmountInFen) {
         ASSERT_TRUE(signInOneStoreBoss());
         listenForPushes();
         askAndWaitForPopup();
-        uitest::tap(*row(c.row)->clickBtn());
+        uitest::tap(*uitest::present(row(c.row), "row(c.row)").clickBtn());
         if (c.typed) {
             // 12.345 stops at the keypad.
-            UITextField& field = *row(c.row)->changePrice();
+            UITextField& field = *uitest::present(row(c.row), "row(c.row)").changePrice();
             uitest::typeText(field, std::string(c.typed) + "45");
             EXPECT_EQ(field.text(), std::string(c.typed) + "4") << c.name;
             uitest::deleteBackward(field);

@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -321,6 +322,26 @@ TEST_F(GatheringTest, ThePaymentPushOpensTheResultAndBackReturnsToTheCollectionS
     testenv::advance(1);
     EXPECT_EQ(top(), vc.get());
     ASSERT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// "关闭" in the bar closes the result alone: the screen below it shows again.
+TEST_F(GatheringTest, CloseInTheBarClosesOnlyTheResult) {
+    open(order("201612140003", 4600));
+    collect();
+    auto* code = topAs<MCGatheringCodeVC>();
+    ASSERT_TRUE(code);
+    MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(
+        {{"data", {{"bizType", 1109}, {"orderId", "201612140003"}}}}, nullptr);
+    auto* result = openResultFromAlert();
+    ASSERT_TRUE(result);
+    const std::size_t screens = nav->viewControllers().size();
+    const auto& views = nav->navigationBar()->rightViews();
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_NE(uitest::findViewWithText(*views.front(), "关闭"), nullptr);
+    uitest::tap(*views.front());
+    testenv::advance(1);
+    EXPECT_EQ(top(), code);
+    EXPECT_EQ(nav->viewControllers().size(), screens - 1);
 }
 
 TEST_F(GatheringTest, AResultOfAnotherCategoryShowsOnlyTheAmountsAndBackGoesToTheRoot) {

@@ -50,7 +50,9 @@ TEST_F(MCMinusDishSuccessVCTest, CancelledOrderNamesTheRefundOnlyWhenPaid) {
         EXPECT_EQ(page->title(), "取消成功");
         EXPECT_EQ(page->mainTitleLabel()->textValue(), "订单已取消");
         EXPECT_EQ(uitest::isShown(*page->subTitleLabel()), c.amountShown);
-        if (c.amountShown) EXPECT_EQ(page->subTitleLabel()->textValue(), c.line);
+        if (c.amountShown) {
+            EXPECT_EQ(page->subTitleLabel()->textValue(), c.line);
+        }
         EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
         EXPECT_TRUE(page->navigationItem()->hidesBackButton());
         EXPECT_TRUE(page->navigationItem()->leftBarButtonItems().empty());

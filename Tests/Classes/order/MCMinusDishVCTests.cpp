@@ -259,8 +259,9 @@ TEST_F(MCMinusDishVCTest, TheServersAnswerDecidesWhereTheScreenGoes) {
         settle(0.3);
         auto hud = hudWith("退菜失败，请重试");
         ASSERT_TRUE(hud);
-        if (c.override_.contains("returnMsg")) // never the server's text
+        if (c.override_.contains("returnMsg")) { // never the server's text
             EXPECT_FALSE(hudWith(c.override_["returnMsg"].get<std::string>()));
+        }
         settle(2);
         EXPECT_DOUBLE_EQ(*hud->hideDelay, 1.5);
         if (c.backToDetail) {

@@ -36,7 +36,7 @@ std::shared_ptr<MCOrderInfo> orderWithPayState(const std::string& status, const 
     return o;
 }
 
-std::shared_ptr<MCOrderBlock> block(const std::string& name, NSUInteger count) {
+std::shared_ptr<MCOrderBlock> countBlock(const std::string& name, NSUInteger count) {
     auto b = std::make_shared<MCOrderBlock>();
     b->blockName = name;
     b->blockCount = count;
@@ -146,10 +146,10 @@ TEST(MCOrderDetailInfoCellFrameTest, CountsFromBlocksAndAmount) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {{block("菜品", 3), block("主食", 2), block("餐位", 4)}, "3道菜 2份主食 4份餐位"},
-        {{block("餐位", 4)}, "4份餐位"},
-        {{block("菜品", 3), block("餐位", 4)}, "3道菜  4份餐位"},
-        {{block("菜品", 3), block("饮料", 9), block("菜品", 5)}, "5道菜  "},
+        {{countBlock("菜品", 3), countBlock("主食", 2), countBlock("餐位", 4)}, "3道菜 2份主食 4份餐位"},
+        {{countBlock("餐位", 4)}, "4份餐位"},
+        {{countBlock("菜品", 3), countBlock("餐位", 4)}, "3道菜  4份餐位"},
+        {{countBlock("菜品", 3), countBlock("饮料", 9), countBlock("菜品", 5)}, "5道菜  "},
     };
     for (const Case& c : cases) {
         auto o = orderWithPayState("05");

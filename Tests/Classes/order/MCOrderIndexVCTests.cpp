@@ -654,6 +654,65 @@ TEST_F(MCOrderIndexVCTest, TouchingAMarkedRowClearsItAndTheEmployeeBadge) {
     }
 }
 
+// 打印厨房单 and the right-hand button act on the order: a marked row loses
+// its dot and the list its stored id, as a touch on the row does.
+TEST_F(MCOrderIndexVCTest, TheKitchenTicketOrTheRightButtonOfAMarkedRowClearsItsMark) {
+    struct Case {
+        bool left;          // the left-hand button, else the right-hand one
+        const char* title;
+    };
+    for (const Case& c : {Case{true, "打印厨房单"}, Case{false, "收款"}, Case{false, "改价"}}) {
+        SCOPED_TRACE(c.title);
+        openLoaded();
+        std::string id;
+        for (const auto& frame : vc->dataSource()) {
+            const auto& title = c.left ? frame->fLeftBtnTitleText() : frame->fRightBtnTitleText();
+            if (title == std::optional<std::string>(c.title)) {
+                id = frame->orderInfo()->orderId.value_or("");
+                break;
+            }
+        }
+        ASSERT_FALSE(id.empty()) << "no row offers " << c.title;
+        TearDown();
+        registerScreens();
+        storeReminders({id, "999"});
+        openLoaded();
+        ASSERT_TRUE(frameOf(id)->isRemind());
+        MCOrderIndexCell* row = cellOf(id);
+        ASSERT_NE(row, nullptr);
+        UIButton* button = c.left ? row->leftBtn() : row->rightBtn();
+        ASSERT_EQ(button->titleForState(UIControlStateNormal), std::optional<std::string>(c.title));
+        button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        testenv::advance(1);
+        EXPECT_FALSE(frameOf(id)->isRemind());
+        EXPECT_EQ(storedReminders(), std::set<std::string>{"999"});
+        TearDown();
+        registerScreens();
+    }
+}
+
+// The list clears what other screens left on the tab bar as it appears:
+// controls go, other views stay.
+TEST_F(MCOrderIndexVCTest, AppearingTakesStrayControlsOffTheTabBar) {
+    vc = std::dynamic_pointer_cast<MCOrderIndexVC>(
+        UIStoryboard::storyboardWithName("Order")->instantiateInitialViewController());
+    ASSERT_TRUE(vc);
+    nav = std::make_shared<UINavigationController>(vc);
+    auto tabs = std::make_shared<UITabBarController>();
+    tabs->setViewControllers({nav});
+    auto stray = std::make_shared<UIButton>(CGRectMake(0, 0, 40, 40));
+    auto plain = std::make_shared<UIView>(CGRectMake(40, 0, 40, 40));
+    tabs->tabBar()->addSubview(stray);
+    tabs->tabBar()->addSubview(plain);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(stray->superview(), nullptr);
+    EXPECT_EQ(plain->superview(), tabs->tabBar().get());
+}
+
 // ---- store functions and bars ----
 
 TEST_F(MCOrderIndexVCTest, StoreWithoutOrderingShowsNotOpenViewYetLoads) {

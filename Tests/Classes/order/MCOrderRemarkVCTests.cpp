@@ -61,14 +61,14 @@ protected:
     std::vector<std::string> labelTitles() const {
         std::vector<std::string> out;
         for (NSInteger i = 0; i < grid().numberOfItemsInSection(0); ++i)
-            out.push_back(cell(i) ? cell(i)->button()->currentTitle().value_or("") : "<no cell>");
+            out.push_back(cell(i) ? uitest::present(cell(i), "cell(i)").button()->currentTitle().value_or("") : "<no cell>");
         return out;
     }
     // The rows whose label button shows as chosen.
     std::vector<NSInteger> chosenRows() const {
         std::vector<NSInteger> out;
         for (NSInteger i = 0; i < grid().numberOfItemsInSection(0); ++i)
-            if (cell(i) && cell(i)->button()->isSelected()) out.push_back(i);
+            if (cell(i) && uitest::present(cell(i), "cell(i)").button()->isSelected()) out.push_back(i);
         return out;
     }
     void tapLabel(NSInteger row) {
@@ -128,14 +128,14 @@ TEST_F(OrderRemarkTest, TheDinersMessageSitsAboveTheLabelsAndTheNoteFillsTheRest
         EXPECT_EQ(header->frame(), CGRectMake(0, layout.headerHeight, width, 60));
         EXPECT_EQ(labelTitles(), (std::vector<std::string>{"先上凉菜", "打包带走", "不要香菜", "加急"}));
         ASSERT_TRUE(cell(0) && cell(2) && cell(3));
-        const CGRect first = cell(0)->frame();
+        const CGRect first = uitest::present(cell(0), "cell(0)").frame();
         EXPECT_NEAR(first.origin.x, 10, 1e-9);
         EXPECT_DOUBLE_EQ(first.origin.y, layout.headerHeight + 60);
         EXPECT_DOUBLE_EQ(first.size.width, (width - 50) / 3);
         EXPECT_DOUBLE_EQ(first.size.height, 44);
-        EXPECT_NEAR(CGRectGetMaxX(cell(2)->frame()), width - 10, 1e-9);
-        EXPECT_EQ(cell(2)->frame().origin.y, cell(0)->frame().origin.y);
-        EXPECT_GT(cell(3)->frame().origin.y, cell(0)->frame().origin.y);
+        EXPECT_NEAR(CGRectGetMaxX(uitest::present(cell(2), "cell(2)").frame()), width - 10, 1e-9);
+        EXPECT_EQ(uitest::present(cell(2), "cell(2)").frame().origin.y, uitest::present(cell(0), "cell(0)").frame().origin.y);
+        EXPECT_GT(uitest::present(cell(3), "cell(3)").frame().origin.y, uitest::present(cell(0), "cell(0)").frame().origin.y);
         EXPECT_EQ(chosenRows(), c.chosen);
         EXPECT_EQ(vc->currentSelectedIndexPath().has_value(), !c.chosen.empty());
 
@@ -143,7 +143,7 @@ TEST_F(OrderRemarkTest, TheDinersMessageSitsAboveTheLabelsAndTheNoteFillsTheRest
         ASSERT_TRUE(vc->textView());
         EXPECT_EQ(vc->textView()->text(), c.note);
         EXPECT_EQ(vc->textView()->placeholder(), "请填写忌口等备注信息");
-        const double labelsBottom = CGRectGetMaxY(cell(3)->frame()) + 20;
+        const double labelsBottom = CGRectGetMaxY(uitest::present(cell(3), "cell(3)").frame()) + 20;
         const double area = std::max(vc->view()->bounds().size.height - labelsBottom, 200.0);
         EXPECT_DOUBLE_EQ(vc->noteView()->frame().origin.y, labelsBottom);
         EXPECT_DOUBLE_EQ(vc->noteView()->frame().size.height, area);

@@ -2,11 +2,15 @@
 // a line again, the submit of a new order (the exact form the simulator
 // gets), of added dishes, and of set-meal members, and every reply.
 
+#include "Classes/order/MCDishMenuRemarkVC.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderConfirmRemarkBtn.h"
+#include "Classes/order/MCOrderRemrakLabelCell.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/Qt/QtViewHost.h"
+#include "Platform/UIKit/UINavigationBar.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
 #include <QTest>
@@ -132,6 +136,55 @@ protected:
         const CGPoint at = uitest::rootPoint(*confirm->submitBtn());
         how.click(host.windowHandle(), QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
     }
+    // The navigation bar's right-hand "保存" of the screen on top, tapped.
+    void tapSaveInTheBar() {
+        const auto& views = nav->navigationBar()->rightViews();
+        ASSERT_FALSE(views.empty());
+        uitest::tap(*views.front());
+        testenv::advance(1);
+        testenv::runUntilIdle();
+    }
+    // The remark row of a new order: the remarks screen with its labels;
+    // chooses the label of that place (none when negative), types the note
+    // and saves.
+    void writeNewOrderRemark(NSInteger label, const std::string& note) {
+        const auto asked = sim->requestsTo("/order/queryEntIsOpenServing.action").size();
+        ASSERT_NE(confirm->remarkBtn(), nullptr);
+        uitest::tap(*confirm->remarkBtn());
+        testenv::advance(0.6);
+        auto remark = top<MCOrderRemarkVC>();
+        ASSERT_TRUE(remark) << nav->topViewController()->className();
+        ASSERT_TRUE(testenv::runUntil(
+            [&] { return sim->requestsTo("/order/queryEntIsOpenServing.action").size() == asked + 1; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        if (label >= 0) {
+            remark->collectionView()->layoutIfNeeded();
+            auto cell = remark->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(label, 0));
+            ASSERT_TRUE(std::dynamic_pointer_cast<MCOrderRemrakLabelCell>(cell)) << "label " << label;
+            uitest::tap(*cell);
+            testenv::runUntilIdle();
+        }
+        if (!note.empty()) {
+            ASSERT_GT(uitest::typeText(*remark->textView(), note), 0);
+        }
+        tapSaveInTheBar();
+        ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "saving comes back to the confirmation";
+    }
+    // The remark row of added dishes: the plain remark editor.
+    void writeAddedDishesRemark(const std::string& note) {
+        ASSERT_NE(confirm->remarkBtn(), nullptr);
+        uitest::tap(*confirm->remarkBtn());
+        testenv::advance(0.6);
+        auto editor = top<MCDishMenuRemarkVC>();
+        ASSERT_TRUE(editor) << nav->topViewController()->className();
+        ASSERT_GT(uitest::typeText(*editor->remarkEditTextView(), note), 0);
+        tapSaveInTheBar();
+        ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "saving comes back to the confirmation";
+    }
+    std::string remarkSubtitle() const { return confirm->remarkBtn()->subTitleLabel()->text().value_or("<none>"); }
+
     // Every HUD shown has been hidden, and none is left in the window.
     void expectNoHudLeft() {
         for (const auto& entry : ProgressHud::log())
@@ -209,6 +262,49 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderFromTheMenuPostsTheExactFormAndOpensThe
     EXPECT_EQ(placed->amount()->text(), std::optional<std::string>("订单合计：¥204.00"));
 }
 
+// The remark of a new order: the label's text and the note on the row, joined
+// by one space when both are there; the order carries the label's id and the
+// note.
+TEST_F(MCDishAddedConfrimVCTest, TheRemarkOfANewOrderShowsOnTheRowAndGoesWithTheOrder) {
+    struct Case {
+        const char* name;
+        NSInteger label;          // the label chosen (S2 打包带走), or none
+        std::string note;
+        std::string subtitle, servingId;
+    };
+    const std::vector<Case> cases = {
+        {"a label alone", 1, "", "打包带走", "S2"},
+        {"a note alone", -1, "不要葱", "不要葱", ""},
+        {"a label and a note", 1, "不要葱", "打包带走 不要葱", "S2"},
+        {"neither", -1, "", "", ""},
+    };
+    auto desk = std::make_shared<MCSimpleMerchantInfo>();
+    desk->deskId = "D203";
+    desk->deskNumber = "3";
+    desk->deskType = "2";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); });
+        tapDish("闽南小吃", "M006");
+        openConfirmation();
+        EXPECT_EQ(remarkSubtitle(), "无");
+        ASSERT_NO_FATAL_FAILURE(writeNewOrderRemark(c.label, c.note));
+        EXPECT_EQ(remarkSubtitle(), c.subtitle);
+
+        submitAndWait();
+        const Json form = lastForm("/order/submitOrderByEnt.action");
+        ASSERT_TRUE(form.is_object());
+        const Json order = Json::parse(form["orderData"].get<std::string>());
+        EXPECT_EQ(order["servingId"], c.servingId);
+        EXPECT_EQ(order["remark"], c.note);
+        ASSERT_TRUE(top<MCPlaceOrderSuccessVC>());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+    }
+}
+
 TEST_F(MCDishAddedConfrimVCTest, DishListOfTwoPortionsWithASideDish) {
     openMenu();
     auto line = menuDish("M031")->copy();
@@ -247,16 +343,16 @@ TEST_F(MCDishAddedConfrimVCTest, MinusAndPlusEditTheSharedCart) {
     openConfirmation();
     ASSERT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
     // Plus on a line with side dishes: a new line of one portion with the same sides, right below.
-    uitest::tap(*row(0, 0)->addBtn());
+    uitest::tap(*uitest::present(row(0, 0), "row(0, 0)").addBtn());
     EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
     EXPECT_EQ(menu->addedDishes()->size(), 3u);
     // Minus on the last portion of a line with sides removes it and clears its sides.
     auto first = (*menu->addedDishes())[0];
-    uitest::tap(*row(0, 0)->minusBtn());
+    uitest::tap(*uitest::present(row(0, 0), "row(0, 0)").minusBtn());
     EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
     EXPECT_EQ((*first->auxiliary)[0]->num(), 0u);
     // Minus on a side-dish row to 0 removes only that row.
-    uitest::tap(*row(0, 1)->minusBtn());
+    uitest::tap(*uitest::present(row(0, 1), "row(0, 1)").minusBtn());
     EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "海蛎煎 x1"}));
     // The cart bar below follows.
     EXPECT_EQ(menu->shoppingCarBar()->badgeLabel()->text(), std::optional<std::string>("2"));
@@ -322,7 +418,7 @@ TEST_F(MCDishAddedConfrimVCTest, EmptiedCartIsNotSubmitted) {
     openMenu();
     tapDish("闽南小吃", "M006");
     openConfirmation();
-    uitest::tap(*row(0, 0)->minusBtn());
+    uitest::tap(*uitest::present(row(0, 0), "row(0, 0)").minusBtn());
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(confirm->totalCountLabel()->text(), std::optional<std::string>("已选择"));
     uitest::tap(*confirm->submitBtn());
@@ -376,8 +472,12 @@ TEST_F(MCDishAddedConfrimVCTest, ReChoosingALineFollowsTheCartRules) {
         std::vector<std::string> after;
         for (const auto& l : cart) after.push_back(l->attrCombo.value_or("") + " x" + std::to_string(l->num()));
         EXPECT_EQ(after, c.after);
-        if (c.name == std::string("other combo, 1 portion")) EXPECT_EQ(cart[0], chosen) << "N takes L's place";
-        if (c.name == std::string("sides, 2 portions, new sides")) EXPECT_EQ(cart[1], chosen) << "N below L";
+        if (c.name == std::string("other combo, 1 portion")) {
+            EXPECT_EQ(cart[0], chosen) << "N takes L's place";
+        }
+        if (c.name == std::string("sides, 2 portions, new sides")) {
+            EXPECT_EQ(cart[1], chosen) << "N below L";
+        }
         nav->popToViewController(menu, false);
         testenv::runUntilIdle();
     }
@@ -446,30 +546,58 @@ protected:
     }
 };
 
-TEST_F(MCDishAddedConfrimAddDishesTest, RefusalShowsTheServersText) {
-    addToRunningOrder({}, {{"returnCode", "10"}, {"returnMsg", "菜品已下架"}});
-    EXPECT_EQ(uitest::lastHudText(), "菜品已下架");
-    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+// Every reply to added dishes: a refusal shows the server's text and any
+// other failure the fixed one, both keeping the screen; success pops to the
+// first order detail below, else to the last order list.
+TEST_F(MCDishAddedConfrimAddDishesTest, EveryReplyShowsItsTextAndGoesWhereItShould) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> stack; // screens below the menu
+        Json override;
+        const char* text;
+        std::size_t screensAfter;       // 0: the confirmation stays on top
+        const char* topAfter;
+    };
+    const std::vector<Case> cases = {
+        {"refusal", {}, {{"returnCode", "10"}, {"returnMsg", "菜品已下架"}}, "菜品已下架", 0, ""},
+        {"other failure", {}, {{"returnCode", "03"}}, "加菜失败，请稍候再试...", 0, ""},
+        {"success, to the first order detail", {"MCOrderIndexVC", "MCOrderDetailVC", "MCOrderDetailVC"}, Json(),
+         "加菜成功", 3, "MCOrderDetailVC"},
+        {"success without a detail, to the last order list", {"MCOrderIndexVC", "x", "MCOrderIndexVC"}, Json(),
+         "加菜成功", 4, "MCOrderIndexVC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        addToRunningOrder(c.stack, c.override);
+        if (HasFatalFailure()) return;
+        if (c.screensAfter == 0) {
+            EXPECT_EQ(uitest::lastHudText(), c.text);
+            EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+        } else {
+            EXPECT_TRUE(hudShown(c.text));
+            EXPECT_EQ(nav->viewControllers().size(), c.screensAfter);
+            EXPECT_EQ(nav->topViewController()->className(), c.topAfter);
+        }
+        sim->clearOverride(kAddPath);
+        testenv::advance(2);
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+    }
 }
 
-TEST_F(MCDishAddedConfrimAddDishesTest, OtherFailureShowsTheGenericText) {
-    addToRunningOrder({}, {{"returnCode", "03"}});
-    EXPECT_EQ(uitest::lastHudText(), "加菜失败，请稍候再试...");
-    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
-}
-
-TEST_F(MCDishAddedConfrimAddDishesTest, SuccessPopsToTheFirstOrderDetail) {
-    addToRunningOrder({"MCOrderIndexVC", "MCOrderDetailVC", "MCOrderDetailVC"}, Json());
-    EXPECT_TRUE(hudShown("加菜成功"));
-    EXPECT_EQ(nav->viewControllers().size(), 3u);
+// The remark of added dishes: the typed text on the row, and in the request.
+TEST_F(MCDishAddedConfrimAddDishesTest, TheRemarkOfAddedDishesShowsOnTheRowAndGoesWithTheDishes) {
+    openForRunningOrder({"MCOrderIndexVC", "MCOrderDetailVC"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(writeAddedDishesRemark("少放辣"));
+    EXPECT_EQ(remarkSubtitle(), "少放辣");
+    submitAndWait();
+    const Json form = lastForm(kAddPath);
+    ASSERT_TRUE(form.is_object());
+    EXPECT_EQ(form["remark"], Json("少放辣"));
     EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
-}
-
-TEST_F(MCDishAddedConfrimAddDishesTest, SuccessWithoutDetailPopsToTheLastOrderList) {
-    addToRunningOrder({"MCOrderIndexVC", "x", "MCOrderIndexVC"}, Json());
-    EXPECT_TRUE(hudShown("加菜成功"));
-    EXPECT_EQ(nav->viewControllers().size(), 4u);
-    EXPECT_EQ(nav->topViewController()->className(), "MCOrderIndexVC");
 }
 
 // A double click on 提交订单 of added dishes: one request, and the screen

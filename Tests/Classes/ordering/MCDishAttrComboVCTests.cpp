@@ -69,7 +69,7 @@ protected:
     std::vector<std::string> picked() {
         std::vector<std::string> out;
         for (const auto& p : chooser->collectionView()->indexPathsForSelectedItems())
-            out.push_back(chip(p.section, p.item())->titleLabel()->textValue());
+            out.push_back(uitest::present(chip(p.section, p.item()), "chip(p.section, p.item())").titleLabel()->textValue());
         return out;
     }
 
@@ -88,10 +88,10 @@ TEST_F(MCDishAttrComboVCTest, SectionsOfOfferedOptionsAndTheSheetsParts) {
     ASSERT_EQ(chooser->dataSource().size(), 2u);
     UICollectionView& grid = *chooser->collectionView();
     ASSERT_EQ(grid.numberOfSections(), 2);
-    EXPECT_EQ(chip(0, 0)->titleLabel()->text(), "小份");
-    EXPECT_EQ(chip(0, 1)->titleLabel()->text(), "大份");
+    EXPECT_EQ(uitest::present(chip(0, 0), "chip(0, 0)").titleLabel()->text(), "小份");
+    EXPECT_EQ(uitest::present(chip(0, 1), "chip(0, 1)").titleLabel()->text(), "大份");
     EXPECT_EQ(grid.numberOfItemsInSection(0), 2);
-    EXPECT_EQ(chip(1, 1)->titleLabel()->text(), "特辣");
+    EXPECT_EQ(uitest::present(chip(1, 1), "chip(1, 1)").titleLabel()->text(), "特辣");
     for (NSInteger s = 0; s < 2; ++s) {
         auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
             grid.supplementaryViewForElementKind(UICollectionElementKindSectionHeader, NSIndexPath::indexPathForItem(0, s)));
@@ -109,9 +109,9 @@ TEST_F(MCDishAttrComboVCTest, SectionsOfOfferedOptionsAndTheSheetsParts) {
     EXPECT_TRUE(chooser->closeBtn()->imageForState(UIControlStateNormal));
     EXPECT_EQ(chooser->dishNameLabel()->frame(), CGRectMake(15, 0, 305, 65));
     EXPECT_EQ(grid.frame(), CGRectMake(0, 65, 375, 315));
-    EXPECT_EQ(chip(0, 0)->frame(), CGRectMake(15, 45, 105, 40));
-    EXPECT_EQ(chip(0, 1)->frame(), CGRectMake(135, 45, 105, 40));
-    EXPECT_EQ(chip(1, 0)->frame().origin.y, 45 + 40 + 15 + 30 + 15);
+    EXPECT_EQ(uitest::present(chip(0, 0), "chip(0, 0)").frame(), CGRectMake(15, 45, 105, 40));
+    EXPECT_EQ(uitest::present(chip(0, 1), "chip(0, 1)").frame(), CGRectMake(135, 45, 105, 40));
+    EXPECT_EQ(uitest::present(chip(1, 0), "chip(1, 0)").frame().origin.y, 45 + 40 + 15 + 30 + 15);
 
     // A chip's look, picked and not.
     auto c = chip(0, 0);

@@ -122,11 +122,11 @@ TEST_F(MCMerchantDishSearchVCTest, BadgesAgreeWithTheMenuAfterOrderingFromTheSea
     open();
     type("gbjd");
     ASSERT_EQ(rows(), std::vector<std::string>{"D1"});
-    EXPECT_FALSE(row(0)->dishCountLabel()->isHidden());
-    EXPECT_EQ(row(0)->dishCountLabel()->textValue(), "1");
+    EXPECT_FALSE(uitest::present(row(0), "row(0)").dishCountLabel()->isHidden());
+    EXPECT_EQ(uitest::present(row(0), "row(0)").dishCountLabel()->textValue(), "1");
 
     tapRow(0);
-    EXPECT_EQ(row(0)->dishCountLabel()->textValue(), "2");
+    EXPECT_EQ(uitest::present(row(0), "row(0)").dishCountLabel()->textValue(), "2");
     EXPECT_EQ(tile->countLabel()->textValue(), "2");
     EXPECT_FALSE(tile->countLabel()->isHidden());
     ASSERT_EQ(cart->size(), 1u);
@@ -137,7 +137,7 @@ TEST_F(MCMerchantDishSearchVCTest, BadgesAgreeWithTheMenuAfterOrderingFromTheSea
     type("chao fan");
     tapRow(0);
     EXPECT_EQ(menuDishes[3]->num(), 1u);
-    EXPECT_EQ(row(0)->dishCountLabel()->textValue(), "1");
+    EXPECT_EQ(uitest::present(row(0), "row(0)").dishCountLabel()->textValue(), "1");
     EXPECT_EQ(cart->size(), 2u);
     EXPECT_EQ(screen->shoppingCarBar()->badgeLabel()->textValue(), "3");
     nav->popViewControllerAnimated(false);
@@ -172,7 +172,7 @@ TEST_F(MCMerchantDishSearchVCTest, SoldOutDishesPerMode) {
             EXPECT_FALSE(tick->dishSelectBtn()->isSelected());
         } else {
             ASSERT_TRUE(row(0));
-            EXPECT_EQ(!row(0)->dishSoldOutLabel()->isHidden(), c.soldOutShown);
+            EXPECT_EQ(!uitest::present(row(0), "row(0)").dishSoldOutLabel()->isHidden(), c.soldOutShown);
         }
         tapRow(0);
         if (batch) {

@@ -100,7 +100,7 @@ TEST_F(MenuGridTest, ColumnsOfSeventyTwoPointRows) {
                       CGRectMake(w * static_cast<double>(k % c.columnsUsed), 72.0 * static_cast<double>(k / c.columnsUsed), w, 72))
                 << i;
             ASSERT_TRUE(tile(i));
-            EXPECT_EQ(tile(i)->frame(), layout->layoutAttributes()[k]->frame);
+            EXPECT_EQ(uitest::present(tile(i), "tile(i)").frame(), layout->layoutAttributes()[k]->frame);
         }
     }
     EXPECT_EQ(layout->minimumInteritemSpacing, 0);
@@ -142,8 +142,8 @@ TEST_F(MenuGridTest, TheBadgeFollowsTheDishCount) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->titleLabel()->text(), "沙茶面");
     EXPECT_TRUE(first->countLabel()->isHidden());
-    EXPECT_EQ(tile(1)->countLabel()->text(), "3");
-    EXPECT_FALSE(tile(1)->countLabel()->isHidden());
+    EXPECT_EQ(uitest::present(tile(1), "tile(1)").countLabel()->text(), "3");
+    EXPECT_FALSE(uitest::present(tile(1), "tile(1)").countLabel()->isHidden());
     // A round badge.
     EXPECT_TRUE(first->countLabel()->clipsToBounds());
     EXPECT_EQ(first->countLabel()->layer()->cornerRadius(), 10);

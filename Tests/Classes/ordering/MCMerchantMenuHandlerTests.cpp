@@ -214,6 +214,37 @@ TEST_F(MCMerchantMenuHandlerTest, ChosenLinesMergeOnlyWithEqualLinesWithoutSideD
     EXPECT_EQ(notifications, 6);
 }
 
+// A plain portion chosen after a line with side dishes is a line of its own:
+// merged into the earlier line, it would charge the side dishes again for
+// every portion. Which line comes first must not matter.
+TEST_F(MCMerchantMenuHandlerTest, APlainPortionNeverJoinsAnEarlierLineWithSideDishes) {
+    auto dish = menuDish(kSides);
+    auto line = [&](NSUInteger sides) {
+        auto l = dish->copy();
+        l->attrCombo = "";
+        (*l->auxiliary)[0]->setNum(sides);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        std::vector<NSUInteger> sidesPerChoice; // side-dish portions of each line chosen, in order
+        std::vector<std::pair<NSUInteger, NSUInteger>> cart; // (portions, side-dish portions) per line
+    };
+    const std::vector<Case> cases = {
+        {"side dishes first, then two plain portions", {1, 0, 0}, {{1, 1}, {2, 0}}},
+        {"plain, side dishes, plain", {0, 1, 0}, {{2, 0}, {1, 1}}},
+        {"two with side dishes, then plain", {2, 1, 0}, {{1, 2}, {1, 1}, {1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->cart.clear();
+        for (NSUInteger sides : c.sidesPerChoice) handler->finishChooseFixDish(line(sides));
+        std::vector<std::pair<NSUInteger, NSUInteger>> cart;
+        for (const auto& l : host->cart) cart.emplace_back(l->num(), l->subDishCount());
+        EXPECT_EQ(cart, c.cart);
+    }
+}
+
 TEST_F(MCMerchantMenuHandlerTest, SideDishChooserHandsItsLineToTheCartAndCloses) {
     auto dish = menuDish(kSides);
     handler->dishDidChoose(dish);

@@ -172,7 +172,9 @@ TEST_F(MCPlaceOrderSuccessVCTest, ButtonsOpenPaymentDetailAndPrinterSettings) {
         auto target = top<FakeOrderingTarget>();
         ASSERT_TRUE(target);
         EXPECT_EQ(target->className(), c.screen);
-        if (std::string(c.screen) != "MCPrintSettingVC") EXPECT_EQ(target->orderInfo, placed->orderInfo);
+        if (std::string(c.screen) != "MCPrintSettingVC") {
+            EXPECT_EQ(target->orderInfo, placed->orderInfo);
+        }
         EXPECT_EQ(target->isBackToRoot, std::string(c.screen) == "MCOrderDetailVC");
         nav->popViewControllerAnimated(false);
         testenv::advance(1);

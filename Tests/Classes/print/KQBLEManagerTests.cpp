@@ -110,8 +110,6 @@ protected:
     std::vector<std::string> notes;
 };
 
-} // namespace
-
 TEST_F(KQBLEManagerTest, WritesInTwentyByteSlicesPausingAfterEveryThirdOnTheRunLoopClock) {
     struct Case {
         const char* name;
@@ -448,3 +446,5 @@ TEST_F(KQBLEManagerTest, ThePrinterDecodesWhatIsSentIntoTheTicketTextAndAPicture
     ASSERT_FALSE(png.isNull());
     EXPECT_GT(png.height(), png.width());
 }
+
+} // namespace

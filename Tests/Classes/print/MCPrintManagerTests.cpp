@@ -123,8 +123,6 @@ protected:
     std::shared_ptr<UIWindow> window;
 };
 
-} // namespace
-
 // ---- roles --------------------------------------------------------------------------------
 
 TEST_F(PrintManagerTest, AKitchenPrinterAloneServesBothRolesAndIsRememberedForBoth) {
@@ -301,14 +299,20 @@ TEST_F(PrintManagerTest, AReconnectionRunReportsTheBitsOfEachRole) {
         manager->startAutoLinkBLE(8, [&](std::int64_t r) { results.push_back(r); });
         EXPECT_TRUE(manager->isScaning());
         testenv::advance(c.endsBy - 0.001 > 1 ? c.endsBy - 0.01 : 0);
-        if (c.endsBy > 1) EXPECT_TRUE(results.empty());
+        if (c.endsBy > 1) {
+            EXPECT_TRUE(results.empty());
+        }
         testenv::advance(c.endsBy > 1 ? 0.02 : 1);
         EXPECT_EQ(results, std::vector<std::int64_t>{c.result});
         EXPECT_FALSE(manager->isScaning());
         testenv::advance(10);   // a cancelled time-out reports nothing more
         EXPECT_EQ(results.size(), 1u);
-        if (c.result & 8) EXPECT_TRUE(manager->printerConnection(kKitchen)->isConnected());
-        if (c.oneForBoth && c.result == 12) EXPECT_EQ(manager->printerConnection(kReceipt), manager->printerConnection(kKitchen));
+        if (c.result & 8) {
+            EXPECT_TRUE(manager->printerConnection(kKitchen)->isConnected());
+        }
+        if (c.oneForBoth && c.result == 12) {
+            EXPECT_EQ(manager->printerConnection(kReceipt), manager->printerConnection(kKitchen));
+        }
     }
 }
 
@@ -319,6 +323,7 @@ TEST_F(PrintManagerTest, SilentReconnectionRunsAtOnceThenEveryEightSeconds) {
     manager->startSilentAutoLinkBLE(10);
     manager->startSilentAutoLinkBLE(10);   // one timer however often started
     runs.emplace_back(RunLoop::main().now(), manager->lastAutoLinkTimeout());
+    EXPECT_EQ(runs.front().second, std::optional<double>(8)) << "the run at once waits 8 s";
     EXPECT_EQ(manager->autoLinkRunCount(), 1);
     testenv::advance(1);
     EXPECT_TRUE(manager->printerConnection(kKitchen) && manager->printerConnection(kKitchen)->isConnected());
@@ -345,6 +350,29 @@ TEST_F(PrintManagerTest, SilentReconnectionRunsAtOnceThenEveryEightSeconds) {
     EXPECT_TRUE(alertsShown().empty());
     EXPECT_FALSE(manager->checkBLE());
     EXPECT_EQ(alertsShown().size(), 1u);
+}
+
+// The homes start it with 10 s: a run at once with an 8-second time-out,
+// then a tick every 8 seconds from the start, each run with 10 seconds.
+TEST_F(PrintManagerTest, SilentReconnectionTicksAtEightSixteenAndTwentyFourSeconds) {
+    manager->startSilentAutoLinkBLE(10);
+    EXPECT_EQ(manager->autoLinkRunCount(), 1);
+    EXPECT_EQ(manager->lastAutoLinkTimeout(), std::optional<double>(8));
+    struct Tick {
+        double at;     // seconds after the start
+        int runs;      // runs made by then
+    };
+    const Tick ticks[] = {{7.95, 1}, {8.05, 2}, {15.95, 2}, {16.05, 3}, {23.95, 3}, {24.05, 4}};
+    double elapsed = 0;
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.at);
+        testenv::advance(t.at - elapsed);
+        elapsed = t.at;
+        EXPECT_EQ(manager->autoLinkRunCount(), t.runs);
+        if (t.runs > 1) {
+            EXPECT_EQ(manager->lastAutoLinkTimeout(), std::optional<double>(10));
+        }
+    }
 }
 
 // Bluetooth off or missing stops a scan with the system alert, which stays
@@ -526,3 +554,5 @@ TEST_F(PrintManagerTest, AFailedWriteStopsTheJobAndReportsAFailure) {
         CBSimulatedWorld::shared().delays().services = 0.05;
     }
 }
+
+} // namespace

@@ -31,8 +31,6 @@ protected:
     UITableViewCell* settingsCell(MCPrintSettingIndexVC& home, NSInteger row) { return cellAt(*home.tableView(), row); }
 };
 
-} // namespace
-
 TEST_F(PrintSettingHomeTest, AutoLinkOnEntryTellsWhichRoleFailed) {
     struct Case {
         const char* name;
@@ -56,8 +54,12 @@ TEST_F(PrintSettingHomeTest, AutoLinkOnEntryTellsWhichRoleFailed) {
         SCOPED_TRACE(c.name);
         rememberBoth();
         // A role that needs no linking has its printer connected already.
-        if (!c.link1) ASSERT_TRUE(connect(receipt, kPrintSettingIndexVCReceipt)->isConnected());
-        if (!c.link2) ASSERT_TRUE(connect(kitchen, kPrintSettingIndexVCKitchen)->isConnected());
+        if (!c.link1) {
+            ASSERT_TRUE(connect(receipt, kPrintSettingIndexVCReceipt)->isConnected());
+        }
+        if (!c.link2) {
+            ASSERT_TRUE(connect(kitchen, kPrintSettingIndexVCKitchen)->isConnected());
+        }
         receipt->setInRange(c.reach1);
         kitchen->setInRange(c.reach2);
         ProgressHud::resetLogForTesting();
@@ -327,8 +329,8 @@ TEST_F(PrintSettingHomeTest, CloudTerminalChooserCancelsConfirmsAndRefusesNoChoi
     EXPECT_FALSE(MCAccount::currentAccount()->isUseR7Print());
 
     tapRow(*alert->tableView(), 1);
-    EXPECT_EQ(imageName(cellAt(*alert->tableView(), 1)->imageView().get()), "green_selected");
-    EXPECT_EQ(imageName(cellAt(*alert->tableView(), 0)->imageView().get()), "green_normal");
+    EXPECT_EQ(imageName(uitest::present(cellAt(*alert->tableView(), 1), "cellAt(*alert->tableView(), 1)").imageView().get()), "green_selected");
+    EXPECT_EQ(imageName(uitest::present(cellAt(*alert->tableView(), 0), "cellAt(*alert->tableView(), 0)").imageView().get()), "green_normal");
     uitest::tap(*alert->confirmBtn());
     testenv::advance(1);
     EXPECT_FALSE(chooser->isShow());
@@ -391,3 +393,5 @@ TEST_F(PrintSettingHomeTest, APrinterRowOpensItsRoleUnlessBluetoothLEIsMissing) 
     testenv::advance(1);
     EXPECT_EQ(top(), home.get()) << "the row under the alert opened nothing";
 }
+
+} // namespace

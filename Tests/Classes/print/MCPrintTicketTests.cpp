@@ -254,6 +254,61 @@ TEST(CustomerBill, ControlCharactersOfTheStoreAndOrderNeverReachThePrinter) {
     EXPECT_NE(text.find("订单号：8888\r\n"), std::string::npos);
 }
 
+// The order with side dishes (the golden side-dishes.*.bin), stated here: in
+// the kitchen each side dish counts the main dish's portions, the side dish
+// added later prints under "配菜:" with its main dish's name; on the bill
+// each side dish has its own number row.
+TEST(SideDishTickets, KitchenAndBillLinesOfTheSideDishOrder) {
+    const auto detail = fixture("side-dishes.json");
+    const std::string added = "配菜:加面                   \r\n"
+                              "牛肉拉面（大碗 加辣）       \r\n"
+                              "                            1\r\n";
+    struct Case {
+        const char* sub;
+        std::string title, body;
+    };
+    const Case cases[] = {
+        {"all", "点菜单\r\n\r\n",
+         "以下菜品未支付\r\n" + kThinLine +
+             "牛肉拉面（大碗 加辣）       \r\n"
+             "                            2\r\n"
+             "配菜:\r\n"
+             "  卤蛋                     \r\n"
+             "                            2\r\n"
+             "  牛肉                     \r\n"
+             "                            2\r\n" +
+             kThinLine + added},
+        {"add", "加菜单\r\n\r\n", "以下菜品未支付\r\n" + kThinLine + added},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sub);
+        RecordingConnection kitchen;
+        MCPrintManager::printCookingTicketForOrder(detail->orderInfo, kitchen, c.sub, settings(1));
+        ASSERT_EQ(kitchen.writes.size(), 11u);
+        EXPECT_EQ(kitchen.text(0), c.title);
+        EXPECT_EQ(kitchen.text(1), std::string(9, ' ') + "大厅 - 12\r\n\r\n");
+        EXPECT_EQ(kitchen.text(6), c.body);
+        EXPECT_EQ(kitchen.text(8), "备注：面要软一点\r\n");
+    }
+
+    RecordingConnection bill;
+    MCPrintManager::printORderTicker(*detail, bill, settings());
+    ASSERT_EQ(bill.writes.size(), 1u);
+    const std::string lines = "以下菜品未支付\r\n" + kMCPrintThinRule +
+                              "牛肉拉面（大碗 加辣）\r\n"
+                              "               2   22.00   44.00\r\n"
+                              "配菜:\r\n"
+                              "  卤蛋\r\n"
+                              "               2    3.00    6.00\r\n"
+                              "  牛肉\r\n"
+                              "               1    8.00    8.00\r\n"
+                              "配菜:加面\r\n"
+                              "牛肉拉面（大碗 加辣）\r\n"
+                              "               1    5.00    5.00\r\n" +
+                              kMCPrintThinRule + "合计金额：￥63.00\r\n";
+    EXPECT_NE(bill.text(0).find(lines), std::string::npos) << bill.text(0);
+}
+
 // Whole tickets, byte for byte. The files were made by build/ticket with the
 // same settings (tools/ticket) and read back as text by a person.
 TEST(TicketBytes, WholeTicketsMatchTheirGoldenFiles) {

@@ -404,3 +404,27 @@ TEST(TicketText, BillTotalsFollowThePayFunction) {
     EXPECT_EQ(MCPrintUtil::getTicketMenu(order, true),
               head + "合计金额：￥18.80\r\n在线支付：￥18.79\r\n退款金额：￥-5.00\r\n" + kMCPrintThinRule);
 }
+
+// A discount or a refund is on the bill from one fen up; less is no line.
+TEST(TicketText, ADiscountOrARefundOfOneFenIsOnTheBill) {
+    struct Case {
+        const char* fen;     // the amount, in fen
+        std::string shown;   // its line's amount, "" for no line
+    };
+    const Case cases[] = {{"0", ""}, {"0.99", ""}, {"1", "0.01"}, {"1.5", "0.02"}, {"500", "5.00"}};
+    const std::string head = "项目        数量    单价    总价\r\n" + kMCPrintThinRule + "合计金额：￥18.80\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const NSNumber amount(*NSDecimalNumber::fromString(c.fen));
+        auto order = std::make_shared<MCOrderInfo>();
+        order->summaryPriceByFen = NSNumber(1880);
+        order->payAmount = NSNumber(1000);
+        order->payDiscount = amount;
+        const std::string discount = c.shown.empty() ? "" : "优惠金额：￥-" + c.shown + "\r\n";
+        EXPECT_EQ(MCPrintUtil::getTicketMenu(order, true), head + discount + "在线支付：￥10.00\r\n" + kMCPrintThinRule);
+        order->payDiscount.reset();
+        order->refundAmount = amount;
+        const std::string refund = c.shown.empty() ? "" : "退款金额：￥-" + c.shown + "\r\n";
+        EXPECT_EQ(MCPrintUtil::getTicketMenu(order, true), head + "在线支付：￥10.00\r\n" + refund + kMCPrintThinRule);
+    }
+}

@@ -42,8 +42,6 @@ protected:
     }
 };
 
-} // namespace
-
 // ---- role printer screen ----------------------------------------------------------------
 
 TEST_F(PrinterScreensTest, RoleScreenShowsThePanelOrTheConnectedPrinters) {
@@ -326,13 +324,11 @@ TEST_F(PrinterScreensTest, PairedPrintersAreListedWithTheirStateAtOpening) {
 
 // ---- choosers ---------------------------------------------------------------------------------
 
-namespace {
 class Wrapper : public MCListPopVCDeleagte {
 public:
     std::shared_ptr<UIView> view = std::make_shared<UIView>(CGRectMake(0, 0, 375, 667));
     std::shared_ptr<UIView> listPopVCPopWrapperView(MCListPopVC&) override { return view; }
 };
-} // namespace
 
 TEST_F(PrinterScreensTest, ReprintChoiceAnswersOncePerOpening) {
     auto chooser = std::dynamic_pointer_cast<MCOrderPrinterChooseVC>(
@@ -394,8 +390,8 @@ TEST_F(PrinterScreensTest, CloudChooserTicksTheStoredNameAndHandsOverTheTick) {
         if (c.devices) {
             tapRow(*alert->tableView(), 0);
             EXPECT_EQ(alert->checkR7DeviceName(), "A");
-            EXPECT_EQ(imageName(cellAt(*alert->tableView(), 0)->imageView().get()), "green_selected");
-            EXPECT_EQ(imageName(cellAt(*alert->tableView(), 1)->imageView().get()), "green_normal");
+            EXPECT_EQ(imageName(uitest::present(cellAt(*alert->tableView(), 0), "cellAt(*alert->tableView(), 0)").imageView().get()), "green_selected");
+            EXPECT_EQ(imageName(uitest::present(cellAt(*alert->tableView(), 1), "cellAt(*alert->tableView(), 1)").imageView().get()), "green_normal");
         }
         pop->hideAnimation(false);
         testenv::advance(1);
@@ -420,3 +416,5 @@ TEST_F(PrinterScreensTest, RowPickerStoresAnyIndexButMovesOnlyToARow) {
     EXPECT_TRUE(CGAffineTransformIsIdentity(picker->transform()));
     EXPECT_DOUBLE_EQ(picker->frame().origin.y + picker->frame().size.height, window->bounds().size.height);
 }
+
+} // namespace

@@ -33,7 +33,7 @@ Json couponDays(int n, const std::function<Json(int)>& send = nullptr) {
     Json days = Json::array();
     for (int i = 0; i < n; ++i) {
         const int day = 14 - i; // 20161214 (a Wednesday) downwards
-        char date[16];
+        char date[24];
         std::snprintf(date, sizeof date, "201612%02d", day);
         days.push_back({{"dateTime", date}, {"sendNum", send ? send(i) : Json(i)}, {"verifyNum", 2 * i}});
     }
@@ -218,7 +218,7 @@ TEST_F(BossReportTest, OrderFiguresAreYuanAndTheAmountLabelsDropTrailingZeros) {
     Json orders = Json::array(), amounts = Json::array();
     const std::vector<Json> fen = {100000, 1234, 1250, 0, "x", 5, 99, 100, 200, 300, 400, 500, 600, 700};
     for (int i = 0; i < 14; ++i) {
-        char date[16];
+        char date[24];
         std::snprintf(date, sizeof date, "201612%02d", 14 - i);
         orders.push_back({{"statisticsDate", date}, {"orderCount", i}});
         amounts.push_back({{"statisticsDate", date}, {"consumeAmountByFen", fen[static_cast<std::size_t>(i)]}});

@@ -39,7 +39,7 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     EXPECT_EQ(first->amount()->text(), "提现金额: 5000.00");
     EXPECT_EQ(first->account()->text(), "银行卡账号: 6222 **** **** 1234");
     EXPECT_EQ(first->time()->text(), "2026-12-14 09:00:00");
-    EXPECT_EQ(cell(1)->account()->text(), "支付宝账号: 138****0001");
+    EXPECT_EQ(uitest::present(cell(1), "cell(1)").account()->text(), "支付宝账号: 138****0001");
     EXPECT_EQ(vc->heightForRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(3, 0)), 80.0);
     EXPECT_FALSE(footer().isHidden());
 
@@ -60,7 +60,7 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     settle();
     EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3", "3"}));
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 23);
-    EXPECT_EQ(cell(22)->amount()->text(), "提现金额: 15.00");
+    EXPECT_EQ(uitest::present(cell(22), "cell(22)").amount()->text(), "提现金额: 15.00");
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     // The notice also ends a last page without entries.

@@ -436,8 +436,9 @@ TEST(TodayReturnCheckCellFrame, LayoutByDeskPhonesAndCoupons) {
         EXPECT_EQ(f->fCouponLabelFrame().origin.y, CGRectGetMaxY(f->fPhoneLabelFrame()) + 10);
         EXPECT_EQ(f->fUnderLineFrame(), CGRectMake(10, CGRectGetMaxY(f->fCouponLabelFrame()) + 10, W - 10, 0.5));
         EXPECT_EQ(f->height(), CGRectGetMaxY(f->fUnderLineFrame()));
-        if (std::string(c.name) == "wrapping coupons")
+        if (std::string(c.name) == "wrapping coupons") {
             EXPECT_GT(f->fCouponLabelFrame().size.height, 1.5 * time.height) << "wrapped onto more lines";
+        }
     }
 }
 

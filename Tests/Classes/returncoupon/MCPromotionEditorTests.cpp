@@ -734,7 +734,7 @@ TEST_F(EditorTest, TheAddChoiceTakesMouseClicksInTheWindow) {
     click(uitest::rootPoint(*cell(0)));
     write("到店有礼，满百返十", std::string("到店有礼"), "2");
     ASSERT_TRUE(cell(2));
-    click(uitest::rootPoint(*cell(2)->deleteBtn()));
+    click(uitest::rootPoint(*uitest::present(cell(2), "cell(2)").deleteBtn()));
     ASSERT_EQ(blocks(), (std::vector<std::string>{"1:到店有礼，满百返十", "0:<new>"}));
 
     sim->clearRequests();

@@ -116,7 +116,9 @@ protected:
         testenv::runUntilIdle();
         if (waiting) return; // the caller waits for what it expects
         EXPECT_TRUE(testenv::runNetworkUntilQuiet());
-        if (preview) EXPECT_TRUE(testenv::runUntil([&] { return !preview->webContent()->isLoading(); }));
+        if (preview) {
+            EXPECT_TRUE(testenv::runUntil([&] { return !preview->webContent()->isLoading(); }));
+        }
         testenv::advance(2);
         testenv::runUntilIdle();
     }

@@ -375,7 +375,7 @@ TEST_F(TemplateChooserTest, ThePicturesComeFromTheSimulator) {
     }));
     EXPECT_EQ(c.imageView()->image()->size().width, 180);
     EXPECT_EQ(c.imageView()->image()->size().height, 300);
-    EXPECT_EQ(cell(0)->imageView()->image()->size().width, 100);
+    EXPECT_EQ(uitest::present(cell(0), "cell(0)").imageView()->image()->size().width, 100);
     bool thumbnail = false;
     for (const auto& r : sim->requests())
         thumbnail |= r.value("path", "") == "/pictures/templates/T1-icon.png" && r["node"] == "/s1";

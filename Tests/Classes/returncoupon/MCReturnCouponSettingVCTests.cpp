@@ -140,8 +140,6 @@ protected:
     std::shared_ptr<MCReturnCouponSettingVC> settings;
 };
 
-} // namespace
-
 // ---- showing ---------------------------------------------------------------------------------
 
 TEST_F(ReturnCouponSettingTest, ShowsTheRunningActivityAsTheServerHoldsItAndStoresNothing) {
@@ -749,3 +747,5 @@ TEST_F(ReturnCouponSettingTest, TheMouseWheelTurnsTheValidityWheelInTheWindow) {
     EXPECT_EQ(s.deadlineLabel()->text(), std::string("收到券后45天内有效"));
     host.setFollowsKeyWindow(false);
 }
+
+} // namespace

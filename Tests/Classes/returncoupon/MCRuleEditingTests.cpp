@@ -164,8 +164,6 @@ Json sentRule(const std::string& id, const char* amount, const char* content, co
             {"isDeleted", deleted}};
 }
 
-} // namespace
-
 TEST_F(RuleEditingTest, CardsShowTheRulesAndTheLastRuleCannotBeDeleted) {
     openList(activityRules());
     EXPECT_EQ(list().title(), "返券规则");
@@ -388,3 +386,5 @@ TEST_F(RuleEditingTest, OnTheSmallScreenTheFormMovesUpWhileTheLeastSpendingIsEdi
         settle();
     }
 }
+
+} // namespace

@@ -112,7 +112,9 @@ TEST(MCUnusedCouponGrouping, TheReminderBitsAndTheRowTexts) {
         cell->setData(c);
         EXPECT_EQ(cell->couponType()->text(), r.kind);
         EXPECT_EQ(!cell->invalidDateTime()->isHidden(), r.daysLeft.has_value()) << r.days;
-        if (r.daysLeft) EXPECT_EQ(cell->invalidDateTime()->text(), r.daysLeft);
+        if (r.daysLeft) {
+            EXPECT_EQ(cell->invalidDateTime()->text(), r.daysLeft);
+        }
         EXPECT_EQ(cell->customerPhoneLabel()->text(), "顾客手机号 13900001234");
         EXPECT_EQ(cell->validDate()->text(), "有效期至 2016-12-20");
     }

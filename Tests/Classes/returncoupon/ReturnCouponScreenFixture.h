@@ -125,7 +125,9 @@ protected:
         }
         typeOn(*entry->keyBoard(), amount);
         auto send = top<MCSendCouponVC>();
-        if (send) EXPECT_TRUE(testenv::runUntil([&] { return send->isViewBuilt(); }));
+        if (send) {
+            EXPECT_TRUE(testenv::runUntil([&] { return send->isViewBuilt(); }));
+        }
         return send;
     }
     // The views of one kind directly in a view.

@@ -365,6 +365,35 @@ TEST_F(AdviceTest, LimitOf200UnitsClipsPastesAndCounts) {
     EXPECT_FALSE(holder->isHidden());
 }
 
+// A paste takes exactly the room left, down to a single unit.
+TEST_F(AdviceTest, APasteFillsExactlyTheRoomLeft) {
+    auto vc = openAdvice();
+    ASSERT_TRUE(vc);
+    auto tv = vc->textView.lock();
+    auto count = vc->countLabel.lock();
+    struct Case {
+        int before;           // units typed before ("好" each)
+        std::string paste;
+        std::string added;    // what went in, at the end
+    };
+    const Case cases[] = {
+        {199, "XYZ", "X"},
+        {199, "😀b", ""},     // one unit of room cannot take half a character
+        {198, "XYZ", "XY"},
+        {200, "X", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " + " + c.paste);
+        tv->setText(repeat("好", c.before));
+        tv->setSelectedRange(NSRange{static_cast<std::size_t>(c.before), 0});
+        EXPECT_FALSE(tv->insertText(c.paste));
+        EXPECT_EQ(tv->text(), repeat("好", c.before) + c.added);
+        if (!c.added.empty()) {
+            EXPECT_EQ(count->text(), std::optional<std::string>("还能输入0字"));
+        }
+    }
+}
+
 TEST_F(AdviceTest, KeyboardMovesTheTextAndTheCount) {
     auto vc = openAdvice();
     ASSERT_TRUE(vc);

@@ -55,14 +55,24 @@ protected:
         testenv::advance(0.5);
         return vc;
     }
+    // The row's cell; a row that is not there fails the test.
     std::shared_ptr<MCAuthorManageCell> row(MCAuthorManageVC& vc, NSInteger i) {
-        return std::dynamic_pointer_cast<MCAuthorManageCell>(
-            vc.allAuthorizedDevicesTableView.lock()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0)));
+        auto& table = uitest::present(vc.allAuthorizedDevicesTableView.lock(), "the device list");
+        auto cell = std::dynamic_pointer_cast<MCAuthorManageCell>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0)));
+        if (!cell) throw std::runtime_error("no cell in row " + std::to_string(i));
+        return cell;
     }
+    // The row of the device of that name, or none when the list has no such device.
     std::shared_ptr<MCAuthorManageCell> rowNamed(MCAuthorManageVC& vc, const std::string& name) {
         for (std::size_t i = 0; i < vc.allAuthorizedDevices().size(); ++i)
             if (vc.allAuthorizedDevices()[i]->deviceName == name) return row(vc, static_cast<NSInteger>(i));
         return nullptr;
+    }
+    // The same, for a device that must be listed.
+    std::shared_ptr<MCAuthorManageCell> listedRow(MCAuthorManageVC& vc, const std::string& name) {
+        auto cell = rowNamed(vc, name);
+        if (!cell) throw std::runtime_error("no row for the device " + name);
+        return cell;
     }
     // The images of the shown right icons, left to right, by name.
     static std::vector<std::string> icons(MCAuthorManageCell& cell) {
@@ -183,10 +193,13 @@ TEST_F(AuthorManageTest, RenameAndChangeRightsSendsTheRecordAndReloadsOnce) {
     uitest::tap(*cell->modifyButton);
     testenv::advance(1);
     auto popup = vc->modityPopup();
+    ASSERT_TRUE(popup);
     ASSERT_TRUE(popup->isShow());
     EXPECT_EQ(popup->superview(), window.get()) << "over the window";
     auto* card = popup->alert();
+    ASSERT_NE(card, nullptr);
     auto field = card->textField.lock();
+    ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "后厨平板");
     EXPECT_FALSE(card->btn0.lock()->isSelected());
     EXPECT_FALSE(card->btn1.lock()->isSelected());
@@ -236,21 +249,24 @@ TEST_F(AuthorManageTest, RenameAndChangeRightsSendsTheRecordAndReloadsOnce) {
     EXPECT_EQ(sent["verifyCouponRight"], "0");
     EXPECT_EQ(sent["returnCouponRight"], "0");
     EXPECT_EQ(sent["orderRight"], "0");
-    EXPECT_TRUE(icons(*rowNamed(*vc, " 后厨 2 ")).empty());
+    EXPECT_TRUE(icons(*listedRow(*vc, " 后厨 2 ")).empty());
 }
 
 TEST_F(AuthorManageTest, RefusedUpdateClosesTheDialogSaysSoAndReloads) {
     auto vc = open();
     ASSERT_EQ(vc->allAuthorizedDevices().size(), 2u);
     sim->overridePath(kUpdatePath, {{"returnCode", "99"}});
-    uitest::tap(*row(*vc, 0)->modifyButton);
+    uitest::tap(*uitest::present(row(*vc, 0), "row(*vc, 0)").modifyButton);
     testenv::advance(1);
     const std::size_t before = listRequests();
-    uitest::tap(*vc->modityPopup()->alert()->submitButton.lock());
+    auto popup = vc->modityPopup();
+    ASSERT_TRUE(popup);
+    ASSERT_NE(popup->alert(), nullptr);
+    uitest::tap(uitest::present(popup->alert()->submitButton.lock(), "the dialog's submit button"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(0.5);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    EXPECT_FALSE(vc->modityPopup()->isShow());
+    EXPECT_FALSE(popup->isShow());
     auto hud = hudWithText("修改失败");
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->hideDelay, std::optional<double>(1.0));
@@ -261,10 +277,13 @@ TEST_F(AuthorManageTest, AnAbandonedEditChangesNothingAndTheNextDeviceShowsItsOw
     sim->overridePath(kListPath, {{"json", {{"returnCode", "00"},
                                             {"data", {device("a", "前台", "1", "1", "1"), device("b", "吧台", "0", "1", "0")}}}}});
     auto vc = open();
-    uitest::tap(*row(*vc, 0)->modifyButton);
+    uitest::tap(*uitest::present(row(*vc, 0), "row(*vc, 0)").modifyButton);
     testenv::advance(1);
     auto popup = vc->modityPopup();
+    ASSERT_TRUE(popup);
     auto* card = popup->alert();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->textField.lock());
     card->textField.lock()->setText("改了一半");
     uitest::tap(*card->btn2.lock());
     // A tap on the dimmed area outside the dialog.
@@ -276,7 +295,7 @@ TEST_F(AuthorManageTest, AnAbandonedEditChangesNothingAndTheNextDeviceShowsItsOw
     EXPECT_EQ(vc->allAuthorizedDevices()[0]->deviceName, "前台");
     EXPECT_EQ(vc->allAuthorizedDevices()[0]->orderRight, "1");
 
-    uitest::tap(*row(*vc, 1)->modifyButton);
+    uitest::tap(*uitest::present(row(*vc, 1), "row(*vc, 1)").modifyButton);
     testenv::advance(1);
     EXPECT_EQ(vc->modityPopup(), popup) << "one dialog, reused";
     EXPECT_EQ(card->textField.lock()->text(), "吧台");
@@ -301,9 +320,10 @@ TEST_F(AuthorManageTest, KickOutAsksFirstThenRemovesAndReloadsOnce) {
     auto vc = open();
     ASSERT_EQ(vc->allAuthorizedDevices().size(), 2u);
 
-    uitest::tap(*rowNamed(*vc, "后厨平板")->removeButton);
+    uitest::tap(*listedRow(*vc, "后厨平板")->removeButton);
     testenv::advance(1);
     auto popup = vc->removePopup();
+    ASSERT_TRUE(popup);
     ASSERT_TRUE(popup->isShow());
     auto* alert = dynamic_cast<MCAlertView*>(popup->contentView().get());
     ASSERT_TRUE(alert);
@@ -319,7 +339,7 @@ TEST_F(AuthorManageTest, KickOutAsksFirstThenRemovesAndReloadsOnce) {
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo(kRemovePath).empty());
 
-    uitest::tap(*rowNamed(*vc, "后厨平板")->removeButton);
+    uitest::tap(*listedRow(*vc, "后厨平板")->removeButton);
     testenv::advance(1);
     const std::size_t before = listRequests();
     uitest::tap(*alert->rightBtn());
@@ -337,7 +357,7 @@ TEST_F(AuthorManageTest, KickOutAsksFirstThenRemovesAndReloadsOnce) {
 
     // Refused ("-2"): a second of "删除失败" and one reload.
     sim->overridePath(kRemovePath, {{"returnCode", "-2"}});
-    uitest::tap(*row(*vc, 0)->removeButton);
+    uitest::tap(*uitest::present(row(*vc, 0), "row(*vc, 0)").removeButton);
     testenv::advance(1);
     uitest::tap(*alert->rightBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -352,10 +372,12 @@ TEST_F(AuthorManageTest, KickOutAsksFirstThenRemovesAndReloadsOnce) {
 
 TEST_F(AuthorManageTest, TheDialogRisesTenPointsAboveTheKeyboard) {
     auto vc = open();
-    uitest::tap(*row(*vc, 0)->modifyButton);
+    uitest::tap(*uitest::present(row(*vc, 0), "row(*vc, 0)").modifyButton);
     testenv::advance(1.5);
     auto popup = vc->modityPopup();
+    ASSERT_TRUE(popup);
     auto dialog = popup->contentView();
+    ASSERT_TRUE(dialog);
     const double bottom = CGRectGetMaxY(dialog->frame());
     const double screen = UIScreen::mainScreen().bounds().size.height;
 

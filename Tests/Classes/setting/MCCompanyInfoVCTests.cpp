@@ -71,7 +71,7 @@ protected:
     }
     // Replaces a row's text as a person does: select all, type.
     static void retype(MCCompanyInfoVC& vc, NSInteger index, const std::string& text) {
-        auto field = row(vc, index)->mySubTextField;
+        auto field = uitest::present(row(vc, index), "row(vc, index)").mySubTextField;
         uitest::deleteBackward(*field, static_cast<int>(field->text().size()) + 1);
         if (!text.empty()) uitest::typeText(*field, text);
     }
@@ -215,7 +215,7 @@ TEST_F(CompanyInfoTest, SaveSendsTheKeysAndRenamesTheMatchingCompanyOnly) {
         retype(*vc, 2, "5550000");
         // The typed values are kept by the screen, not by the cells: reloading or reusing them loses nothing.
         vc->myTableView->reloadData();
-        EXPECT_EQ(row(*vc, 0)->mySubTextField->text(), "鹭禾新馆");
+        EXPECT_EQ(uitest::present(row(*vc, 0), "row(*vc, 0)").mySubTextField->text(), "鹭禾新馆");
         uitest::tap(*saveButton(*vc));
         EXPECT_TRUE(hudWithText("正在保存企业信息，请稍候..."));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -238,7 +238,7 @@ TEST_F(CompanyInfoTest, SaveSendsTheKeysAndRenamesTheMatchingCompanyOnly) {
 
         // A new screen reads the saved profile back.
         vc = open();
-        EXPECT_EQ(row(*vc, 0)->mySubTextField->text(), "鹭禾新馆");
+        EXPECT_EQ(uitest::present(row(*vc, 0), "row(*vc, 0)").mySubTextField->text(), "鹭禾新馆");
         sim->reset();
     }
 }
@@ -254,7 +254,7 @@ TEST_F(CompanyInfoTest, RefusedSaveKeepsTheTypedValuesAndChangesNothing) {
     ASSERT_TRUE(hudWithText("保存企业信息失败"));
     EXPECT_EQ(nav->topViewController(), vc);
     EXPECT_EQ(vc->fields()[3], "厦门市思明区中山路2号");
-    EXPECT_EQ(row(*vc, 3)->mySubTextField->text(), "厦门市思明区中山路2号");
+    EXPECT_EQ(uitest::present(row(*vc, 3), "row(*vc, 3)").mySubTextField->text(), "厦门市思明区中山路2号");
     EXPECT_EQ(companyNames(), std::vector<std::string>{"E1001:鹭禾小馆"});
     EXPECT_EQ(sim->state()["stores"]["E1001"]["companyInfo"]["address"], "厦门市思明区鹭江道1号");
 

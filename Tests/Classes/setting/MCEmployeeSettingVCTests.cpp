@@ -1,8 +1,8 @@
 // The employee's "我的店铺" against the store simulator: badges, caption and
 // rows by the rights and functions (rebuilt on appearance and when the
 // application becomes active), the activity label from the stored rules, the
-// new-order switch, the magnified code saved to the album, sign-out and where
-// the rows lead.
+// magnified code saved to the album, sign-out and where the rows lead (the
+// new-order switch is in MCStoreSettingVCTests, with the boss's screen).
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCAppDelegate.h"
@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kActivityPath = "/web/catering/getReturnCouponActivityInfo.action";
 constexpr const char* kBalancePath = "/order/queryAccountJournal.action";
-constexpr const char* kSwitchPath = "/order/updateSendMsgSwitch.action";
 constexpr const char* kSignOutPath = "/lhmc/staffLoginOut.action";
 
 class EmployeeSettingTest : public CoreTest {
@@ -151,6 +150,10 @@ TEST_F(EmployeeSettingTest, RightsGiveBadgesCaptionAndRows) {
         {6, true, {"返", "单"}, true, {"今日汇总", "返券活动", "有新订单时弹窗提示我", "打印机设置"}},
         {6, false, {"返", "单"}, true, {"今日汇总", "返券活动", "有新订单时弹窗提示我"}},
         {0, true, {}, false, {"今日汇总", "打印机设置"}},
+        // Return coupons and orders each alone: every badge and row keyed to its own bit.
+        {2, true, {"返"}, false, {"今日汇总", "返券活动", "打印机设置"}},
+        {4, true, {"单"}, true, {"今日汇总", "有新订单时弹窗提示我", "打印机设置"}},
+        {5, true, {"验", "单"}, true, {"今日汇总", "有新订单时弹窗提示我", "打印机设置"}},
         {7, true, {"验", "返", "单"}, true, {"今日汇总", "返券活动", "有新订单时弹窗提示我", "打印机设置"}},
     };
     const std::vector<UIColorPtr> colours = {UIColor::colorWithRed(0, 170 / 255.0, 1, 1),
@@ -244,35 +247,6 @@ TEST_F(EmployeeSettingTest, ActivityLabelFromTheStoredRules) {
     auto vc = open();
     testenv::runUntil([&] { return label(*vc, "返券活动") == "满50元返5元"; }, 2.0);
     EXPECT_EQ(label(*vc, "返券活动"), "满50元返5元");
-}
-
-TEST_F(EmployeeSettingTest, NewOrderSwitchSavesOrComesBack) {
-    auto vc = open();
-    const std::string title = "有新订单时弹窗提示我";
-    ASSERT_TRUE(cell(*vc, title)->swithView()->isOn());
-
-    sim->overridePath(kSwitchPath, {{"returnCode", "99"}, {"times", 1}});
-    uitest::tap(*cell(*vc, title)->swithView());
-    EXPECT_TRUE(hudWithText("提交数据中..."));
-    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    auto failed = hudWithText("保存信息失败，请稍后再试");
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->hideDelay, std::optional<double>(1.5));
-    EXPECT_EQ(sim->requestsTo(kSwitchPath).back()["params"]["sendMsgSwitch"], "1") << "off goes out as \"1\"";
-    EXPECT_TRUE(cell(*vc, title)->swithView()->isOn()) << "back to the stored state";
-    EXPECT_TRUE(MCAccount::currentAccount()->isRemindMeNewOrderArrive);
-
-    testenv::advance(2); // the message covers the screen until it hides
-    uitest::tap(*cell(*vc, title)->swithView());
-    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    EXPECT_FALSE(cell(*vc, title)->swithView()->isOn());
-    EXPECT_FALSE(MCAccount::currentAccount()->isRemindMeNewOrderArrive);
-
-    uitest::tap(*cell(*vc, title)->swithView());
-    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    EXPECT_EQ(sim->requestsTo(kSwitchPath).back()["params"]["sendMsgSwitch"], "0") << "on goes out as \"0\"";
-    EXPECT_TRUE(MCAccount::currentAccount()->isRemindMeNewOrderArrive);
-    EXPECT_TRUE(cell(*vc, title)->swithView()->isOn());
 }
 
 TEST_F(EmployeeSettingTest, TheStoresCodeMagnifiesAndSavesToTheAlbum) {

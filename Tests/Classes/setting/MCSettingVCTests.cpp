@@ -1,6 +1,7 @@
 // The boss's store-management screen against the store simulator: the rows
-// by the store's functions, what the rows show, the two switches, business
-// hours through the picker, the footer and where each row leads.
+// by the store's functions, what the rows show, the desk switch, business
+// hours through the picker, the footer and where each row leads (the
+// new-order switch is in MCStoreSettingVCTests, with the staff's screen).
 
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCCompanySelectVC.h"
@@ -148,7 +149,7 @@ TEST_F(SettingTest, RowsShowTheStoresSettingsHoursBalanceAndActivity) {
     EXPECT_EQ(vc->title(), std::optional<std::string>("店铺管理"));
     EXPECT_EQ(vc->headerBtn.lock()->currentTitleText(), "鹭禾小馆");
     EXPECT_EQ(label(*vc, "营业时间"), "09:00-22:00") << "from the store's base settings";
-    EXPECT_TRUE(cell(*vc, "区分桌位")->swithView()->isOn());
+    EXPECT_TRUE(uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView()->isOn());
     EXPECT_TRUE(MCAccount::currentAccount()->isDistinguishTable) << "the store's switch is kept";
     EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, "09:00") << "the store's hours are kept in the record";
     EXPECT_EQ(MCAccount::currentAccount()->businessCloseTime, "22:00");
@@ -211,7 +212,7 @@ TEST_F(SettingTest, BaseSettingsReplyWithoutHoursOrRefused) {
     sim->overridePath(kBaseInfoPath, {{"json", {{"returnCode", "00"}, {"data", {{"deskSwitchStatus", "0"}}}}}});
     auto vc = open();
     EXPECT_EQ(label(*vc, "营业时间"), "-");
-    EXPECT_FALSE(cell(*vc, "区分桌位")->swithView()->isOn());
+    EXPECT_FALSE(uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView()->isOn());
     EXPECT_FALSE(MCAccount::currentAccount()->isDistinguishTable);
 
     account = MCAccount::currentAccount();
@@ -220,13 +221,13 @@ TEST_F(SettingTest, BaseSettingsReplyWithoutHoursOrRefused) {
     sim->overridePath(kBaseInfoPath, {{"returnCode", "03"}});
     vc = open();
     EXPECT_EQ(label(*vc, "营业时间"), "08:00-20:00") << "the record's hours stay";
-    EXPECT_TRUE(cell(*vc, "区分桌位")->swithView()->isOn());
+    EXPECT_TRUE(uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView()->isOn());
 }
 
 TEST_F(SettingTest, DeskSwitchSavesOnlyAChangeAndRevertsWhenRefused) {
     ASSERT_TRUE(loadStoreFunctions());
     auto vc = open();
-    auto sw = cell(*vc, "区分桌位")->swithView();
+    auto sw = uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView();
     ASSERT_TRUE(sw->isOn());
 
     // The state it already has: nothing is sent.
@@ -244,42 +245,20 @@ TEST_F(SettingTest, DeskSwitchSavesOnlyAChangeAndRevertsWhenRefused) {
     auto failed = hudWithText("保存信息失败");
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->hideDelay, std::optional<double>(1.0));
-    EXPECT_TRUE(cell(*vc, "区分桌位")->swithView()->isOn());
+    EXPECT_TRUE(uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView()->isOn());
     EXPECT_TRUE(MCAccount::currentAccount()->isDistinguishTable);
     EXPECT_EQ(sim->state()["stores"]["E1001"]["settings"]["deskSwitchStatus"], "1");
     testenv::advance(1.5);
 
     // Accepted: kept in the record, on the server and in the row.
-    sw = cell(*vc, "区分桌位")->swithView();
+    sw = uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView();
     uitest::tap(*sw);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    EXPECT_FALSE(cell(*vc, "区分桌位")->swithView()->isOn());
+    EXPECT_FALSE(uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView()->isOn());
     EXPECT_FALSE(MCAccount::currentAccount()->isDistinguishTable);
     EXPECT_FALSE(vc->tableChooseFlagItem.lock()->switchIsOn);
     EXPECT_EQ(sim->state()["stores"]["E1001"]["settings"]["deskSwitchStatus"], "0");
     EXPECT_FALSE(hudWithText("保存信息失败") != failed) << "no second failure";
-}
-
-TEST_F(SettingTest, NewOrderSwitchSavesOrComesBack) {
-    ASSERT_TRUE(loadStoreFunctions());
-    auto vc = open();
-    const std::string title = "有新订单时弹窗提示我";
-    ASSERT_TRUE(cell(*vc, title)->swithView()->isOn());
-
-    sim->overridePath("/order/updateSendMsgSwitch.action", {{"returnCode", "99"}, {"times", 1}});
-    uitest::tap(*cell(*vc, title)->swithView());
-    EXPECT_TRUE(hudWithText("提交数据中..."));
-    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    ASSERT_TRUE(hudWithText("保存信息失败，请稍后再试"));
-    EXPECT_TRUE(cell(*vc, title)->swithView()->isOn());
-    EXPECT_TRUE(MCAccount::currentAccount()->isRemindMeNewOrderArrive);
-
-    testenv::advance(2); // the message covers the screen until it hides
-    uitest::tap(*cell(*vc, title)->swithView());
-    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    EXPECT_EQ(sim->requestsTo("/order/updateSendMsgSwitch.action").back()["params"]["sendMsgSwitch"], "1");
-    EXPECT_FALSE(cell(*vc, title)->swithView()->isOn());
-    EXPECT_FALSE(MCAccount::currentAccount()->isRemindMeNewOrderArrive);
 }
 
 TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {

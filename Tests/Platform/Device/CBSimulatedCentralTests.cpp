@@ -75,8 +75,6 @@ protected:
     std::shared_ptr<CBCentralManager> central;
 };
 
-} // namespace
-
 TEST_F(CBSimulatedCentralTest, ScansSeeWhatIsInRangeOnceEachUnlessDuplicatesAreAsked) {
     EXPECT_EQ(log->calls, std::vector<std::string>{"@0.00 state 5"});
     auto band = CBSimulatedPeripheral::device(CBNameBasedIdentifier("band"), "band", {}, {CBUUID::UUIDWith16Bits(0x180D)});
@@ -213,3 +211,5 @@ TEST_F(CBSimulatedCentralTest, TheSettingNamesThePrintersAndTheirTicketsGoToTheD
     EXPECT_EQ(world.peripherals()[1]->printerDevice().printerFolder(),
               std::filesystem::path(testenv::dataDirectory()) / "printer-tickets" / "厨房");
 }
+
+} // namespace

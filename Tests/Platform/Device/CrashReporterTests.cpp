@@ -37,8 +37,6 @@ protected:
     void TearDown() override { CrashReporter::shared().resetForTesting(); }
 };
 
-} // namespace
-
 TEST_F(CrashReporterTest, OnlyAWellFormedKeyStartsItAndOnlyOnce) {
     const std::pair<std::string, bool> keys[] = {
         {kKey, true},
@@ -101,3 +99,5 @@ TEST_F(CrashReporterTest, AnUncaughtExceptionLeavesAReport) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_NE(contents(files[0]).find("uncaught exception: ticket printer gone"), std::string::npos);
 }
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-} // namespace
-
 TEST_F(BuildSettingsTest, EnvironmentBeatsFileBeatsDefault) {
     struct Row {
         const char* name;
@@ -191,3 +189,5 @@ TEST(BuildSettings, DialFormKeepsDigitsOnly) {
         {"400-000-0000", "4000000000"}, {"+86 21-5555 6666", "+862155556666"}, {"12+3", "123"}};
     for (const auto& [display, dial] : cases) EXPECT_EQ(BuildSettings::dialForm(display), dial) << display;
 }
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     static inline int counter_ = 0;
 };
 
-} // namespace
-
 TEST_F(DataDirectoryTest, ChoosesByPrecedenceAndCreatesOwnerOnly) {
     struct Case {
         const char* label;
@@ -107,3 +105,5 @@ TEST_F(DataDirectoryTest, UncreatableDirectoryIsReportedNotFatal) {
     EXPECT_NE(err.find("cannot create the data directory"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(blocker / "sub"));
 }
+
+} // namespace

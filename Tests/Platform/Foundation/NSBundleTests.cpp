@@ -27,8 +27,6 @@ protected:
     fs::path root_;
 };
 
-} // namespace
-
 TEST_F(NSBundleTest, FindsResourcesByNameInTheFolderAndTheFoldersInside) {
     const fs::path res = root_ / "Resources";
     for (const char* f : {"agreement.html", "images/logo.png", "images/logo@2x.png", "images/agreement.html",
@@ -89,3 +87,5 @@ TEST(NSBundle, MainBundleIsTheProjectsResourcesFolder) {
     EXPECT_EQ(fs::canonical(path), fs::canonical(resourcesDir()));
     EXPECT_TRUE(fs::is_directory(NSBundle::mainBundle()->imagesDirectory()));
 }
+
+} // namespace

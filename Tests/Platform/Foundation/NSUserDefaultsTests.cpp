@@ -48,8 +48,6 @@ protected:
     fs::path dir_;
 };
 
-} // namespace
-
 TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveANewInstance) {
     const Bytes blob{0x00, 0xff, 0x10, 0x00, 0x7f};
     const std::pair<const char*, Json> values[] = {
@@ -288,3 +286,5 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     EXPECT_EQ(reread.dictionaryRepresentation().size(), 100u);
     EXPECT_EQ(reread.integerForKey("t3_24"), 24);
 }
+
+} // namespace

@@ -61,7 +61,9 @@ TEST_F(MCDishMainVCTest, EachButtonOpensItsScreen) {
         } else {
             ASSERT_NE(nav->topViewController(), main);
             EXPECT_EQ(nav->topViewController()->className(), c.top);
-            if (auto editor = top<FakeDishEditor>()) EXPECT_FALSE(editor->dish) << "a new dish: nothing handed";
+            if (auto editor = top<FakeDishEditor>()) {
+                EXPECT_FALSE(editor->dish) << "a new dish: nothing handed";
+            }
         }
         nav->popToViewController(main, false);
         testenv::runUntilIdle();

@@ -107,7 +107,9 @@ TEST_F(MCDishSingleChooseVCTest, MenusWithoutGroupsOrDishes) {
         vc = openSingleChoose();
         EXPECT_EQ(contentShown(), c.content);
         EXPECT_EQ(vc->emptyView()->isHidden(), c.content);
-        if (!c.content) EXPECT_EQ(vc->emptyView()->label()->text(), std::optional<std::string>("商家好像忘记上菜了呢"));
+        if (!c.content) {
+            EXPECT_EQ(vc->emptyView()->label()->text(), std::optional<std::string>("商家好像忘记上菜了呢"));
+        }
         EXPECT_EQ(static_cast<std::size_t>(vc->collectionView()->numberOfItemsInSection(0)), c.tiles);
         nav->popToRootViewControllerAnimated(false);
         testenv::runUntilIdle();
