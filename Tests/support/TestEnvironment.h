@@ -38,4 +38,15 @@ bool runUntil(const std::function<bool()>& cond, double wallBoundSeconds = 60.0)
 // bound (a reply the simulator holds back keeps it busy).
 bool runNetworkUntilQuiet(double wallBoundSeconds = 60.0);
 
+// A piece of a test that must run in a process of its own (one killed in the
+// middle of a write): registered by name when the test file is loaded, run by
+// runChild, which starts this same test executable afresh with the same data
+// directory and waits for it. A fork of the test process would copy a process
+// with threads (Qt's, the HTTP client's, the sanitizers'), and the child could
+// hang for good on a lock one of them held. Returns the child's wait status
+// (WIFEXITED, WTERMSIG, ...), or -1 when it could not be started.
+using ChildMain = int (*)(const std::string& arg);
+bool registerChild(const char* name, ChildMain main);
+int runChild(const std::string& name, const std::string& arg);
+
 } // namespace testenv

@@ -16,7 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -85,9 +88,57 @@ bool runNetworkUntilQuiet(double bound) {
         },
         bound);
 }
+namespace {
+std::map<std::string, ChildMain>& children() {
+    static std::map<std::string, ChildMain> registered;
+    return registered;
+}
+constexpr const char* kChildVariable = "MC_TEST_CHILD";
+constexpr const char* kChildArgVariable = "MC_TEST_CHILD_ARG";
+} // namespace
+
+bool registerChild(const char* name, ChildMain main) {
+    return children().emplace(name, main).second;
+}
+
+int runChild(const std::string& name, const std::string& arg) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        if (!v.starts_with(kChildVariable)) env.emplace_back(v);
+    }
+    env.push_back(std::string(kChildVariable) + "=" + name);
+    env.push_back(std::string(kChildArgVariable) + "=" + arg);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) == -1) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
+}
 } // namespace testenv
 
 int main(int argc, char** argv) {
+    // A child started by testenv::runChild: the parent's environment (its
+    // data directory among it), one registered piece, no tests.
+    if (const char* child = std::getenv(testenv::kChildVariable)) {
+        const auto found = testenv::children().find(child);
+        if (found == testenv::children().end()) {
+            std::fprintf(stderr, "no test child named %s\n", child);
+            std::_Exit(2);
+        }
+        QApplication app(argc, argv);
+        const char* arg = std::getenv(testenv::kChildArgVariable);
+        const int rc = found->second(arg ? arg : "");
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     ::testing::InitGoogleTest(&argc, argv);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

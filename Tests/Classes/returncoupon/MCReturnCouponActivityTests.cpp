@@ -7,8 +7,8 @@
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
 
 #include <csignal>
+#include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -158,8 +158,6 @@ TEST_F(ActivityTest, TheServerKeepsTheRulesItIsSentAndRefusesBadLists) {
 // some of the new rules were written leaves the old rules whole.
 TEST_F(ActivityTest, AKillDuringTheRuleWriteLeavesTheOldOrTheNewRulesWhole) {
     const Rules oldRules = {rule("A", "100", "10"), rule("B", "200", "20")};
-    const Rules newRules = {rule("N1", "50", "5"), rule("N2", "150", "15"), rule("GONE", "180", "18", "1"),
-                            rule("N3", "300", "30"), rule("N4", "400", "40")};
     struct Case {
         int killAfter; // killed after this many inserted rules; 0: not killed
         std::vector<std::string> expected;
@@ -176,18 +174,9 @@ TEST_F(ActivityTest, AKillDuringTheRuleWriteLeavesTheOldOrTheNewRulesWhole) {
         ASSERT_TRUE(MCDBManager::sharedInstance()->deleteAndInsertCouponRules(oldRules));
         MCDBManager::resetForTesting(); // the child opens its own connection
 
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            auto db = MCDBManager::sharedInstance();
-            const auto killAfter = static_cast<std::size_t>(c.killAfter);
-            db->setRuleInsertedHookForTesting([killAfter](std::size_t inserted) {
-                if (inserted == killAfter) std::raise(SIGKILL);
-            });
-            _exit(db->deleteAndInsertCouponRules(newRules) ? 0 : 3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(kActivityKillWriterRegistered);
+        const int status = testenv::runChild("activity-rule-writer", std::to_string(c.killAfter));
+        ASSERT_NE(status, -1) << "the writer did not start";
         if (c.killAfter) {
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_EQ(WTERMSIG(status), SIGKILL);
