@@ -87,6 +87,7 @@ while [ $# -gt 0 ]; do
     --hours)     export SIGNIN_CHECK_HOURS=1 ;;
     --about)     export SIGNIN_CHECK_ABOUT=1 ;;
     --dishes)    export SIGNIN_CHECK_DISHES=1 ;;
+    --texts)     export SIGNIN_CHECK_TEXTS=1 ;;
     --return)    export SIGNIN_CHECK_RETURN=1 ;;
     --activity)  export SIGNIN_CHECK_ACTIVITY=1 ;;
     --storeinfo) export SIGNIN_CHECK_STOREINFO=1 ;;
@@ -293,6 +294,11 @@ fi
 
 if [ -n "${SIGNIN_CHECK_PROMOTION:-}" ]; then
   . tools/xvfb-promotionroad-steps.sh
+  exit $?
+fi
+
+if [ -n "${SIGNIN_CHECK_TEXTS:-}" ]; then
+  . tools/xvfb-cuttexts-steps.sh
   exit $?
 fi
 

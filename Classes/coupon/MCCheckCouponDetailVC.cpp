@@ -372,6 +372,7 @@ std::shared_ptr<UITableViewCell> MCCheckCouponDetailVC::cellForRowAtIndexPath(UI
             cell->content()->setText(texts.value);
             cell->content_type()->setText(texts.kind);
             cell->content_count()->setText("No." + c->couponsValue.value_or("(null)"));
+            cell->fitTexts();
         }
         return cell;
     }
@@ -392,6 +393,7 @@ std::shared_ptr<UITableViewCell> MCCheckCouponDetailVC::cellForRowAtIndexPath(UI
                 cell->deadLine()->setText(c->startTime.value_or("(null)") + " 至" + c->endTime.value_or("(null)"));
             else cell->deadLine()->setText("有效期至" + c->endTime.value_or("(null)"));
             cell->verify_type()->setImage(UIImage::imageNamed(unusableCorner(c->useStatus)));
+            cell->fitTexts();
         }
         return cell;
     }

@@ -23,6 +23,9 @@ MCCouponLine MCCouponLineOf(const MCCouponQueryResultBean& coupon) {
     else if (kind == "3") line.content = detail + "券";
     else if (kind == "4") line.content = detail;
     else line.content = coupon.couponDetail ? detail + "券" : coupon.title.value_or("");
+    // A line with no name of its own (a lottery coupon carries no detail)
+    // names its kind rather than leave the marker and the count alone.
+    if (line.content.empty()) line.content = MCCouponKindName(coupon.couponType);
     line.count = "x" + coupon.count.value_or("1");
     return line;
 }

@@ -24,7 +24,8 @@ struct MCCouponLine {
 // "2" "discount_marker" with couponDetail + "折券", "3" "entity_maker" with
 // couponDetail + "券", "4" "prize_marker" with couponDetail; any other kind
 // "no_type_marker", without a kind no marker, both with couponDetail + "券"
-// (the title when couponDetail is missing).
+// (the title when couponDetail is missing). A line left without text shows
+// its kind's name ("抽奖券" for a lottery coupon without detail).
 MCCouponLine MCCouponLineOf(const MCCouponQueryResultBean& coupon);
 // The marker of a kind as verification records carry it (the same images).
 std::optional<std::string> MCCouponMarkerOf(const std::optional<std::string>& couponType);

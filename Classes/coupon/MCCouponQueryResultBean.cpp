@@ -11,6 +11,14 @@ std::string MCCouponPrizeName(const std::optional<std::string>& prizeLevel) {
     return names[static_cast<std::size_t>(c - '0')];
 }
 
+std::string MCCouponKindName(const std::optional<std::string>& couponType) {
+    if (couponType == "1") return "代金券";
+    if (couponType == "2") return "折扣券";
+    if (couponType == "3") return "实物券";
+    if (couponType == "4") return "抽奖券";
+    return "优惠券";
+}
+
 MCCouponTypeTexts MCCouponTypeAndContent(const MCCouponQueryResultBean& coupon) {
     const std::string detail = coupon.couponDetail.value_or("");
     const std::string title = coupon.title.value_or("");

@@ -72,3 +72,6 @@ struct MCCouponTypeTexts {
     bool operator==(const MCCouponTypeTexts&) const = default;
 };
 MCCouponTypeTexts MCCouponTypeAndContent(const MCCouponQueryResultBean& coupon);
+// The name of a coupon kind: "代金券" for "1", "折扣券" for "2", "实物券" for
+// "3", "抽奖券" for "4", "优惠券" for any other kind or none.
+std::string MCCouponKindName(const std::optional<std::string>& couponType);

@@ -3,7 +3,7 @@
 // validity text and the corner of the reason, laid out as a grey ticket 103
 // high. The result screen fills the outlets.
 
-#include "Platform/UIKit/UIImageView.h"
+#include "Classes/coupon/MCCouponCornerView.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UITableView.h"
 
@@ -18,10 +18,13 @@ public:
     UILabel* coupon_type() const { return couponType_.get(); }
     UILabel* coupon_count() const { return couponCount_.get(); }
     UILabel* deadLine() const { return deadLine_.get(); }
-    UIImageView* verify_type() const { return verifyType_.get(); }
+    MCCouponCornerView* verify_type() const { return verifyType_.get(); }
+    // Sizes the value and the validity to the texts the screen filled in.
+    void fitTexts();
     std::string className() const override { return "MCUnusableCouponCell"; }
 
 private:
     std::shared_ptr<UILabel> amount_, couponType_, couponCount_, deadLine_;
-    std::shared_ptr<UIImageView> verifyType_;
+    std::shared_ptr<MCCouponCornerView> verifyType_;
+    CGRect ticket_{}, valueColumn_{}, validityBox_{};
 };

@@ -1,5 +1,6 @@
 #include "Classes/coupon/MCUsableCouponCell.h"
 
+#include "Classes/coupon/MCCouponTicketLayout.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIImage.h"
 
@@ -85,7 +86,7 @@ MCUsableCouponCell::MCUsableCouponCell(UITableViewCellStyle style, const std::st
     label->setTextColor(stepperGrey());
     label->setTextAlignment(NSTextAlignment::Center);
     label_ = label;
-    verifyType_ = add<UIImageView>(parent);
+    verifyType_ = add<MCCouponCornerView>(parent);
 }
 
 std::shared_ptr<MCUsableCouponCell> MCUsableCouponCell::cellWithTabelView(UITableView& tableView) {
@@ -117,6 +118,7 @@ void MCUsableCouponCell::setDataFrame(const std::shared_ptr<MCCheckCouponFrame>&
     countL.setFrame(dataFrame->countF());
     line()->setFrame(dataFrame->lineF());
     contentL.setFrame(dataFrame->contentF());
+    MCCouponTicketLayout::fitValue(contentL, dataFrame->contentF(), dataFrame->bgF());
 
     auto netCorner = [&] {
         if (c.verifyType == "2")

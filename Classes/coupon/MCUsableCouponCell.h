@@ -7,6 +7,7 @@
 // coupon's count and tells the delegate.
 
 #include "Classes/coupon/MCCheckCouponFrame.h"
+#include "Classes/coupon/MCCouponCornerView.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UILabel.h"
@@ -57,7 +58,7 @@ public:
     UIButton* reduceButton() const { return reduce_.lock().get(); }
     UIButton* plusButton() const { return plus_.lock().get(); }
     UILabel* label() const { return label_.lock().get(); }
-    UIImageView* verifyType() const { return verifyType_.lock().get(); }
+    MCCouponCornerView* verifyType() const { return verifyType_.lock().get(); }
 
     std::string className() const override { return "MCUsableCouponCell"; }
 
@@ -66,7 +67,8 @@ public:
     static std::string backgroundOfCouponType(const std::optional<std::string>& couponType, bool chosen);
 
 private:
-    std::weak_ptr<UIImageView> bg_, line_, select_, verifyType_;
+    std::weak_ptr<UIImageView> bg_, line_, select_;
+    std::weak_ptr<MCCouponCornerView> verifyType_;
     std::weak_ptr<UILabel> content_, type_, count_, label_;
     std::weak_ptr<UIView> reduceAndPlus_;
     std::weak_ptr<UIButton> reduce_, plus_;

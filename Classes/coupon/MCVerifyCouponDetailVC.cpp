@@ -156,7 +156,8 @@ std::shared_ptr<UITableViewCell> MCVerifyCouponDetailVC::cellForRowAtIndexPath(U
         if (const auto& rule = rules[static_cast<std::size_t>(indexPath.row)]) {
             const auto marker = MCCouponMarkerOf(rule->couponType);
             cell->type()->setImage(marker ? UIImage::imageNamed(*marker) : nullptr);
-            cell->content()->setText(rule->title.value_or(""));
+            const std::string title = rule->title.value_or("");
+            cell->content()->setText(title.empty() ? MCCouponKindName(rule->couponType) : title);
             cell->count()->setText("x" + rule->count.value_or(""));
         }
     }

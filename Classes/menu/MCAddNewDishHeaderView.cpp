@@ -1,5 +1,6 @@
 #include "Classes/menu/MCAddNewDishHeaderView.h"
 
+#include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Platform/Device/PHPhotoLibrary.h"
 #include "Platform/UIKit/UIAlertView.h"
@@ -34,6 +35,15 @@ UIColorPtr lineColour() { return UIColor::colorWithWhite(230 / 255.0, 1); }
 } // namespace
 
 MCAddNewDishHeaderView::MCAddNewDishHeaderView(const CGRect& frame) : UIView(frame) { setup(); }
+
+std::string MCAddNewDishHeaderView::storedPriceText(const NSNumber& yuan) {
+    std::string text = kq_toDecimalString(yuan);
+    if (utf16Length(text) <= static_cast<std::size_t>(kDishPriceMaxLength) || text.find('.') == std::string::npos)
+        return text;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
 
 void MCAddNewDishHeaderView::setup() {
     setBackgroundColor(UIColor::whiteColor());

@@ -6,16 +6,21 @@
 // reads the fields when saving, and uploads choosedImage when one was picked.
 //
 // The price limit applies to typing: a stored price longer than 5 characters
-// that the owner puts in the field is shown whole and saved unchanged.
+// that the owner puts in the field is shown whole and saved unchanged. The
+// owners write a stored price with storedPriceText, so that a price of 100
+// yuan or more reads within the limit where its value allows ("168", 3/5,
+// rather than "168.00" with the count 6/5).
 
 #include "Classes/kits/KQPlaceHolderTextView.h"
 #include "Classes/menu/MCAddNewDishImageBtn.h"
 #include "Classes/menu/MCAdvanceEditField.h"
+#include "Platform/Foundation/NSNumber.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UIImagePickerController.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <memory>
+#include <string>
 
 class MCAddNewDishHeaderView;
 
@@ -31,6 +36,11 @@ public:
     static constexpr NSInteger kDishPriceMaxLength = 5;
 
     explicit MCAddNewDishHeaderView(const CGRect& frame = CGRectZero);
+
+    // A stored price in yuan as the price field shows it: with two decimals
+    // ("98.00"), or, when that is longer than the field's limit, without the
+    // zeros that end its decimals ("168.00" is "168", "168.50" is "168.5").
+    static std::string storedPriceText(const NSNumber& yuan);
 
     MCAdvanceEditField* dishNameEditor() const { return dishNameEditor_.lock().get(); }
     MCAdvanceEditField* dishNoEditor() const { return dishNoEditor_.lock().get(); }

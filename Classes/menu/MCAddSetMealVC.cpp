@@ -140,8 +140,8 @@ void MCAddSetMealVC::loadDatas() {
             self->addMenuDish_ = meal->setMealDishList.value_or(MCMerchantMenuDishArray{});
             if (auto* h = self->header()) {
                 h->dishNameEditor()->textField()->setText(meal->dishName().value_or(""));
-                h->dishPriceEditor()->textField()->setText(kq_toDecimalStringMinFloatCount(
-                    NSNumber(meal->dishPrice.value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2)), 2));
+                h->dishPriceEditor()->textField()->setText(MCAddNewDishHeaderView::storedPriceText(
+                    NSNumber(meal->dishPrice.value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2))));
                 h->dishCommentTextView()->setText(meal->dishInfo.value_or(""));
                 if (meal->saveDishPic && !meal->saveDishPic->empty()) {
                     auto* button = h->addDishImgBtn();

@@ -1,9 +1,12 @@
 #include "Classes/menu/MCAdvanceEditField.h"
 
+#include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/UIView+KTBorderCorner.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 MCAdvanceEditField::MCAdvanceEditField(const CGRect& frame) : UIView(frame) { setup(); }
@@ -69,15 +72,33 @@ void MCAdvanceEditField::layoutSubviews() {
     }
     if (auto field = textField_.lock()) {
         field->setFrame(CGRectMake(x, in.top, size.width - x - in.right, h));
-        textFieldRightLabel_->setFrame(CGRectMake(0, 0, 40, h));
+        textFieldRightLabel_->setFrame(CGRectMake(0, 0, counterWidth(), h));
         field->setNeedsLayout();
     }
+}
+
+double MCAdvanceEditField::counterWidth() const {
+    const UIEdgeInsets in = textFieldRightLabel_->contentInsets();
+    const double text = std::ceil(kt_sizeWithFont(textFieldRightLabel_->textValue(), textFieldRightLabel_->font()).width);
+    return std::max(kMinCounterWidth, text + in.left + in.right);
 }
 
 void MCAdvanceEditField::showCount(const std::string& text) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%i/%i", static_cast<int>(utf16Length(text)), static_cast<int>(maxLength_));
-    textFieldRightLabel_->setText(std::string(buf));
+    setCounterText(std::string(buf));
+}
+
+void MCAdvanceEditField::setCounterText(const std::string& text) {
+    textFieldRightLabel_->setText(text);
+    // The counter widens for a long count ("12/15") instead of cutting it;
+    // the text field gives the room up from its text.
+    const double width = counterWidth();
+    CGRect frame = textFieldRightLabel_->frame();
+    if (frame.size.width == width) return;
+    frame.size.width = width;
+    textFieldRightLabel_->setFrame(frame);
+    if (auto field = textField_.lock()) field->setNeedsLayout();
 }
 
 void MCAdvanceEditField::textFieldChangeText(UITextField& field) {
@@ -92,7 +113,7 @@ void MCAdvanceEditField::textFieldChangeText(UITextField& field) {
         if (!field.text().empty()) showCount(field.text());
     }
     if (!composing) lastText_ = field.text();
-    if (field.text().empty()) textFieldRightLabel_->setText(std::string());
+    if (field.text().empty()) setCounterText(std::string());
 }
 
 void MCAdvanceEditField::textSetByCode() {
@@ -101,7 +122,7 @@ void MCAdvanceEditField::textSetByCode() {
     const std::string text = field->text();
     lastText_ = text;
     if (text.empty() || maxLength_ < 1) {
-        textFieldRightLabel_->setText(std::string());
+        setCounterText(std::string());
         return;
     }
     const auto limit = static_cast<std::size_t>(maxLength_);

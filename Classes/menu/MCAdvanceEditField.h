@@ -44,6 +44,10 @@ private:
     void setup();
     void textSetByCode();
     void showCount(const std::string& text);
+    void setCounterText(const std::string& text);
+    // The counter's width: 40, or its text's measured width and insets when wider.
+    double counterWidth() const;
+    static constexpr double kMinCounterWidth = 40;
 
     std::weak_ptr<UITextField> textField_;
     std::shared_ptr<KQContentPaddingLabel> textFieldRightLabel_;

@@ -158,7 +158,8 @@ void MCEditDishAdapter::setupViews() {
     }
     if (!price && dish) price = dish->dishPrice;
     header->dishPriceEditor()->textField()->setText(
-        price ? kq_toDecimalString(NSNumber(price->decimalValue().multiplyingByPowerOf10(-2))) : std::string());
+        price ? MCAddNewDishHeaderView::storedPriceText(NSNumber(price->decimalValue().multiplyingByPowerOf10(-2)))
+              : std::string());
 
     if (dish && dish->dishPic && !dish->dishPic->empty()) {
         auto button = header->addDishImgBtn();

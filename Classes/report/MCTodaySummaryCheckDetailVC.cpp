@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryCheckDetailVC.h"
 
+#include "Classes/coupon/MCCouponQueryResultBean.h"
 #include "Classes/kits/KTSettingLabelItem.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -57,7 +58,10 @@ void MCTodaySummaryCheckDetailVC::setup() {
     auto coupons = std::make_shared<KTSettingGroup>();
     for (const auto& c : d.couponDesc.value_or(std::vector<std::shared_ptr<MCSummaryDetailCouponDesc>>{})) {
         if (!c) continue;
-        auto item = KTSettingLabelItem::itemWithIcon(markerOfCouponType(c->couponType), c->title.value_or(""));
+        // A coupon without a name of its own shows its kind's name.
+        const std::string title = c->title.value_or("");
+        auto item = KTSettingLabelItem::itemWithIcon(
+            markerOfCouponType(c->couponType), title.empty() ? MCCouponKindName(std::to_string(c->couponType)) : title);
         item->labelText = "x" + std::to_string(c->count);
         item->titleFont = item->labelFont = UIFont::boldSystemFontOfSize(15);
         item->titleColor = item->labelTextColor = grey;

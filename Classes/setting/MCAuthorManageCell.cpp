@@ -1,8 +1,12 @@
 #include "Classes/setting/MCAuthorManageCell.h"
 
+#include "Classes/kits/NSString+KTExtention.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,7 +57,10 @@ MCAuthorManageCell::MCAuthorManageCell(UITableViewCellStyle style, const std::st
     contentView()->addSubview(removeButton);
 }
 
-void MCAuthorManageCell::setDeviceName(const std::optional<std::string>& name) { deviceNameLabel->setText(name); }
+void MCAuthorManageCell::setDeviceName(const std::optional<std::string>& name) {
+    deviceNameLabel->setText(name);
+    setNeedsLayout(); // the name's height is measured from its text
+}
 
 void MCAuthorManageCell::setRightsStatusWithArray(const std::array<bool, 3>& rights) {
     for (auto& view : rightsImageViewArray) view->setHidden(true);
@@ -84,7 +91,6 @@ void MCAuthorManageCell::layoutSubviews() {
     const CGSize iconSize = phoneIconImageView->image() ? phoneIconImageView->image()->size() : CGSizeMake(24, 24);
     phoneIconImageView->setFrame(CGRectMake(10, 13, iconSize.width, iconSize.height));
     const double nameX = CGRectGetMaxX(phoneIconImageView->frame()) + 17;
-    deviceNameLabel->setFrame(CGRectMake(nameX, 13 + (iconSize.height - 30) / 2, 200, 30));
 
     const double bottom = box.size.height - 12;
     double x = nameX;
@@ -94,4 +100,18 @@ void MCAuthorManageCell::layoutSubviews() {
     }
     removeButton->setFrame(CGRectMake(box.size.width - 8 - 60, bottom - 25, 60, 25));
     modifyButton->setFrame(CGRectMake(removeButton->frame().origin.x - 8 - 60, bottom - 25, 60, 25));
+
+    // The name is as high as its line of text, centred on the phone icon
+    // unless that would bring it down onto the rights icons or the buttons:
+    // then it ends 2 points above the icons. It reaches at most 200 points,
+    // and never over the buttons when it sits as low as they start.
+    const std::string name = deviceNameLabel->textValue();
+    const double nameHeight = std::ceil(kt_sizeWithFont(name.empty() ? " " : name, deviceNameLabel->font()).height);
+    const double iconsTop = bottom - kRightIconSide;
+    const double nameY =
+        std::max(0.0, std::min(13 + (iconSize.height - nameHeight) / 2, iconsTop - 2 - nameHeight));
+    double nameWidth = 200;
+    if (nameY + nameHeight > modifyButton->frame().origin.y)
+        nameWidth = std::min(nameWidth, modifyButton->frame().origin.x - 8 - nameX);
+    deviceNameLabel->setFrame(CGRectMake(nameX, nameY, std::max(0.0, nameWidth), nameHeight));
 }

@@ -165,6 +165,43 @@ UIView* findViewWithText(const UIView& root, const std::string& text, bool visib
     return nullptr;
 }
 
+std::string textCutIn(const UILabel& label) {
+    const std::string text = label.textValue();
+    if (text.empty()) return {};
+    const CGRect b = label.bounds();
+    const CGRect r = label.textRectForBounds(b, label.numberOfLines());
+    // Insets are taken as mirrored, as the label draws them.
+    const double width = b.size.width - 2 * (r.origin.x - b.origin.x);
+    const double height = b.size.height - 2 * (r.origin.y - b.origin.y);
+    const UIFontPtr font = label.font()->fontWithSize(label.font()->pointSize() * label.displayedFontScale());
+    constexpr double kSlack = 0.01;
+    std::string problems;
+    std::size_t start = 0;
+    int lines = 0;
+    for (;;) { // each line of the text on its own
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        ++lines;
+        const CGSize one = sizeWithFont(line, font);
+        if (label.numberOfLines() != 0 && one.width > width + kSlack)
+            problems += "\"" + line + "\" needs " + std::to_string(one.width) + " of " + std::to_string(width) +
+                        " wide; ";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    NSTextAttributes attributes;
+    attributes.font = font;
+    // Every line, wrapped at the width, with no line limit.
+    const CGSize all =
+        UITextLayoutText(NSAttributedString(text, attributes), width, 0, NSLineBreakMode::ByWordWrapping).size;
+    if (all.height > height + kSlack)
+        problems += "needs " + std::to_string(all.height) + " of " + std::to_string(height) + " high; ";
+    if (label.numberOfLines() > 0 && lines > label.numberOfLines())
+        problems += std::to_string(lines) + " lines in a label of " + std::to_string(label.numberOfLines()) + "; ";
+    if (label.isTruncated()) problems += "drawn cut; ";
+    return problems;
+}
+
 UIButton* barButton(const UINavigationController& nav, bool left) {
     const auto bar = nav.navigationBar();
     if (!bar) return nullptr;

@@ -91,6 +91,11 @@ UIView* findViewWithIdentifier(const UIView& root, const std::string& identifier
 std::vector<std::string> visibleTexts(const UIView& root);
 // Whether the view and all its ancestors are shown (not hidden, alpha > 0).
 bool isShown(const UIView& view);
+// What of the label's text is cut, measured with the platform's text
+// measuring at the font it is drawn in: "" when its frame holds the whole
+// text (each line within the width its text insets leave, every line within
+// its height and line limit), else what does not fit.
+std::string textCutIn(const UILabel& label);
 // The first button among the navigation bar's left (or right) views, or
 // nullptr.
 UIButton* barButton(const UINavigationController& nav, bool left);

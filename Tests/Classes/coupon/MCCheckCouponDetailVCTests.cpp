@@ -8,6 +8,7 @@
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCUnusableCouponCell.h"
+#include "Classes/coupon/MCUsableCouponCell.h"
 #include "Classes/coupon/MCusedCouponCell.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -15,6 +16,9 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/coupon/CouponScreenFixture.h"
 #include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -153,6 +157,80 @@ TEST_F(CheckCouponDetailTest, PhoneWithOnlyUsableCouponsShowsGroupedRowsWithoutT
     tapRow(0, 1);
     tapRow(0, 0);
     EXPECT_EQ(vc->singleBtn()->currentTitleText(), "确定(共2张)");
+}
+
+// Every ticket of a number, on each tab, shows its value, kind, number and
+// validity whole inside the ticket (the lottery coupon's title and prize on
+// two lines, a not-started coupon's two dates), and each badge carries the
+// words of its state.
+TEST_F(CheckCouponDetailTest, TicketsShowTheirWholeTextsAndTheWordsOfTheirBadges) {
+    open("13900000001");
+    auto expectWhole = [](const UILabel& label, const CGRect& ticket) {
+        SCOPED_TRACE(label.textValue());
+        EXPECT_EQ(uitest::textCutIn(label), "");
+        EXPECT_TRUE(CGRectContainsRect(ticket, label.frame())) << "inside the ticket";
+    };
+    auto badgeWords = [](const MCCouponCornerView& badge) {
+        return uitest::isShown(*badge.wordsLabel()) ? badge.wordsLabel()->textValue() : std::string();
+    };
+
+    // Usable: the net coupons (C103, the lottery C104) carry "网络券", the
+    // face coupons none.
+    const std::map<std::string, std::string> netWords = {{"C103", "网络券"}, {"C104", "网络券"}};
+    int lottery = 0;
+    for (NSInteger section = 0; section < table().numberOfSections(); ++section)
+        for (NSInteger row = 0; row < table().numberOfRowsInSection(section); ++row) {
+            auto cell = usableCell(section, row);
+            ASSERT_TRUE(cell);
+            const auto& c = *cell->dataFrame()->info();
+            SCOPED_TRACE(c.id.value_or("?"));
+            const CGRect ticket = cell->bg()->frame();
+            for (UILabel* label : {cell->content(), cell->type(), cell->count()}) expectWhole(*label, ticket);
+            const auto words = netWords.find(c.id.value_or(""));
+            EXPECT_EQ(badgeWords(*cell->verifyType()), words == netWords.end() ? "" : words->second);
+            EXPECT_EQ(uitest::textCutIn(*cell->verifyType()->wordsLabel()), "");
+            if (c.couponType == "4") {
+                ++lottery;
+                EXPECT_EQ(cell->content()->textValue(), "幸运抽奖\n一等奖");
+                EXPECT_LE(CGRectGetMaxX(cell->content()->frame()), cell->line()->frame().origin.x)
+                    << "left of the dashed line";
+            }
+        }
+    EXPECT_EQ(lottery, 1);
+
+    uitest::tap(*vc->usedBtn());
+    auto used = std::dynamic_pointer_cast<MCusedCouponCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(used);
+    const CGRect usedTicket = CGRectMake(used->content()->frame().origin.x - 10, 10, 280, 93);
+    for (UILabel* label : {used->content(), used->content_type(), used->content_count()})
+        expectWhole(*label, usedTicket);
+    EXPECT_EQ(badgeWords(*used->corner()), "已使用");
+
+    uitest::tap(*vc->unusableBtn());
+    struct Unusable {
+        std::string number, validity, words;
+    };
+    const std::vector<Unusable> expected = {
+        {"No.8801000107", "有效期至2026-11-30 23:59:59", "已过期"},
+        {"No.8801000108", "2027-01-01 00:00:00 至2050-12-12 00:00:00", "未开始"},
+    };
+    ASSERT_EQ(table().numberOfRowsInSection(0), 2);
+    for (NSInteger row = 0; row < 2; ++row) {
+        auto cell = std::dynamic_pointer_cast<MCUnusableCouponCell>(table().cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        const auto it = std::find_if(expected.begin(), expected.end(), [&](const Unusable& u) {
+            return cell->coupon_count()->text() == u.number;
+        });
+        ASSERT_NE(it, expected.end()) << cell->coupon_count()->textValue();
+        SCOPED_TRACE(it->number);
+        EXPECT_EQ(cell->deadLine()->text(), it->validity);
+        const CGRect ticket = CGRectMake(cell->amount()->frame().origin.x - 10, 10, 280, 93);
+        for (UILabel* label : {cell->amount(), cell->coupon_type(), cell->coupon_count(), cell->deadLine()})
+            expectWhole(*label, ticket);
+        EXPECT_GE(cell->deadLine()->frame().origin.y, CGRectGetMaxY(cell->coupon_count()->frame()))
+            << "below the number";
+        EXPECT_EQ(badgeWords(*cell->verify_type()), it->words);
+    }
 }
 
 TEST_F(CheckCouponDetailTest, PhoneWithUsedCouponsShowsTabsAndKeepsTheChoiceAcrossThem) {

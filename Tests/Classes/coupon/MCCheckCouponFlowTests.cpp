@@ -113,6 +113,42 @@ protected:
     std::shared_ptr<UIWindow> window;
 };
 
+// The lottery coupon carries no detail: its line on the verification screen
+// and on the receipt names its kind, beside the prize marker and "x1".
+TEST_F(CheckCouponFlowTest, ALotteryCouponsLineNamesItsKind) {
+    setDeskDistinction(false);
+    typeOnKeypad("8801000104");
+    auto codeResult = result();
+    ASSERT_TRUE(codeResult);
+    EXPECT_EQ(codeResult->singleBtn()->currentTitleText(), "确定(共1张)") << "a net coupon starts chosen";
+    uitest::tap(*codeResult->singleBtn());
+    auto plain = top<MCCheckCouponTableVC>();
+    ASSERT_TRUE(plain);
+    uitest::tap(*plain->titleText());
+    auto line = std::dynamic_pointer_cast<MCCheckCouponTableCell>(
+        plain->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(line);
+    line->layoutIfNeeded();
+    EXPECT_EQ(line->type()->image()->name(), "prize_marker");
+    EXPECT_EQ(line->content()->text(), "抽奖券");
+    EXPECT_EQ(uitest::textCutIn(*line->content()), "");
+    EXPECT_EQ(line->count()->text(), "x1");
+
+    uitest::tap(*plain->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sim->requestsTo(kVerifyPath).size(), 1u);
+    auto receipt = top<MCCheckCouponSuccessVC>();
+    ASSERT_TRUE(receipt);
+    auto row = std::dynamic_pointer_cast<MCReturnSuccessCell>(
+        receipt->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(row);
+    row->layoutIfNeeded();
+    EXPECT_EQ(row->type()->image()->name(), "prize_marker");
+    EXPECT_EQ(row->couponContent()->text(), "抽奖券");
+    EXPECT_EQ(uitest::textCutIn(*row->couponContent()), "");
+    EXPECT_EQ(row->count()->text(), "x1");
+}
+
 TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
     EXPECT_EQ(entry->title(), "验券");
     ASSERT_TRUE(entry->navigationItem()->rightBarButtonItem());

@@ -68,6 +68,9 @@ TEST(MCCouponLineOf, TextsAndMarkersByKind) {
         {"3", "可乐", std::nullopt, "1", {"entity_maker", "可乐券", "x1"}},
         {"3", std::nullopt, "饮品", "1", {"entity_maker", "券", "x1"}},
         {"4", "一等奖", "抽奖", "1", {"prize_marker", "一等奖", "x1"}},
+        {"4", "", "幸运抽奖", "1", {"prize_marker", "抽奖券", "x1"}},
+        {"4", std::nullopt, std::nullopt, "2", {"prize_marker", "抽奖券", "x2"}},
+        {"", std::nullopt, "", "1", {"no_type_marker", "优惠券", "x1"}},
         {"7", std::nullopt, "神秘", "3", {"no_type_marker", "神秘", "x3"}},
         {std::nullopt, "免单", "神秘", "1", {std::nullopt, "免单券", "x1"}},
     };

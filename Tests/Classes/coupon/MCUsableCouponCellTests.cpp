@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 std::string imageName(UIImageView* v) { return v && v->image() ? v->image()->name() : ""; }
@@ -106,6 +108,72 @@ TEST(MCUsableCouponCell, TextsAndValueFont) {
     cell->setDataFrame(frame);
     EXPECT_EQ(cell->content()->text(), "￥100元");
     EXPECT_EQ(cell->content()->font()->pointSize(), 21);
+}
+
+// Each badge carries the words of its state, so that the three grey badges
+// (used, expired, use-limited) read apart.
+TEST(MCUsableCouponCell, CornerBadgesReadTheirState) {
+    struct Case {
+        const char* name;
+        std::string useStatus, verifyType, isMyOwn, words;
+    };
+    const std::vector<Case> cases = {
+        {"used", "2", "1", "1", "已使用"},          {"not started", "3", "1", "1", "未开始"},
+        {"rejected", "4", "1", "1", "已拒绝"},      {"barred by limits", "5", "1", "1", "限用"},
+        {"expired", "6", "1", "1", "已过期"},       {"own net coupon", "1", "2", "1", "网络券"},
+        {"a desk-mate's net coupon", "1", "2", "0", "同桌券"}, {"a face coupon", "1", "1", "1", ""},
+    };
+    auto cell = std::make_shared<MCUsableCouponCell>(UITableViewCellStyle::Default, "MCUsableCouponCell");
+    std::set<std::string> greyWords;
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto frame = MCCheckCouponFrame::frameWithCellWidth(375);
+        frame->setInfo(coupon("1", tc.useStatus, tc.verifyType, tc.isMyOwn, "1"));
+        cell->setDataFrame(frame);
+        auto* badge = cell->verifyType();
+        UILabel* words = badge->wordsLabel();
+        EXPECT_EQ(uitest::isShown(*words) ? words->textValue() : "", tc.words);
+        EXPECT_EQ(words->frame(), badge->bounds());
+        EXPECT_EQ(badge->frame(), frame->verifyTypeF());
+        EXPECT_EQ(uitest::textCutIn(*words), "");
+        if (tc.useStatus == "2" || tc.useStatus == "5" || tc.useStatus == "6") greyWords.insert(tc.words);
+    }
+    EXPECT_EQ(greyWords.size(), 3u) << "used, expired and use-limited read apart";
+}
+
+// A value the column cannot hold at its font steps the font down (a
+// goods coupon of four characters, a voucher of 1000), and the lottery
+// coupon's title and prize stand on two lines inside the ticket; all left of
+// the dashed line, nothing cut.
+TEST(MCUsableCouponCell, TheValueIsSizedToItsText) {
+    struct Case {
+        const char* name;
+        std::string couponType, couponDetail, title, prizeLevel, value;
+    };
+    const std::vector<Case> cases = {
+        {"voucher of 50", "1", "50", "", "", "￥50元"},
+        {"voucher of 1000", "1", "1000", "", "", "￥1000元"},
+        {"goods of four characters", "3", "可乐一瓶", "", "", "可乐一瓶"},
+        {"lottery", "4", "", "幸运抽奖", "1", "幸运抽奖\n一等奖"},
+        {"lottery with a long title", "4", "", "周年庆典幸运大抽奖活动", "0", "周年庆典幸运大抽奖活动\n特等奖"},
+    };
+    auto cell = std::make_shared<MCUsableCouponCell>(UITableViewCellStyle::Default, "MCUsableCouponCell");
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto c = coupon(tc.couponType, "1", "1", "1", "1");
+        c->couponDetail = tc.couponDetail;
+        c->title = tc.title;
+        c->prizeLevel = tc.prizeLevel;
+        auto frame = MCCheckCouponFrame::frameWithCellWidth(375);
+        frame->setInfo(c);
+        cell->setDataFrame(frame);
+        UILabel& value = *cell->content();
+        EXPECT_EQ(value.text(), tc.value);
+        EXPECT_EQ(uitest::textCutIn(value), "");
+        EXPECT_TRUE(CGRectContainsRect(frame->bgF(), value.frame()));
+        EXPECT_LE(CGRectGetMaxX(value.frame()), frame->lineF().origin.x);
+        EXPECT_GE(value.font()->pointSize(), 12);
+    }
 }
 
 TEST(MCUsableCouponCell, StepperStaysBetweenOneAndTheCountAndTellsTheDelegate) {

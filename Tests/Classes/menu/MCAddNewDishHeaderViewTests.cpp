@@ -85,6 +85,20 @@ protected:
     std::function<void(const std::optional<std::string>&)> pendingAnswer;
 };
 
+// Stored prices keep two decimals while they fit the field's five
+// characters, else drop the zeros that end them.
+TEST(MCAddNewDishHeaderViewPrice, StoredPricesReadWithinTheLimitWhereTheirValueAllows) {
+    const struct {
+        std::int64_t fen;
+        const char* text;
+    } cases[] = {{9800, "98.00"}, {1250, "12.50"}, {0, "0.00"},       {16800, "168"},
+                 {16850, "168.5"}, {16855, "168.55"}, {100000, "1000"}, {168050, "1680.5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MCAddNewDishHeaderView::storedPriceText(NSNumber(NSDecimalNumber(c.fen).multiplyingByPowerOf10(-2))),
+                  c.text)
+            << c.fen;
+}
+
 TEST_F(DishHeaderTest, OnlyARestrictedOrDeniedLibraryIsRefusedWithTheSystemAlert) {
     struct Case {
         PHAuthorizationStatus status;

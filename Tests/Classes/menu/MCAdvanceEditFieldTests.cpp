@@ -85,6 +85,50 @@ TEST(MCAdvanceEditField, LaysOutTheLeftViewTheFieldAndTheCounterInsideItsInsets)
     EXPECT_EQ(f->textField()->frame(), CGRectMake(10, 5, 300, 40));
 }
 
+// The counter is as wide as its count needs (at least 40), so a two- or
+// three-digit count is read whole; the text gives up that room, and the
+// counter narrows again with a shorter count.
+TEST(MCAdvanceEditField, TheCounterHoldsItsWholeCount) {
+    struct Case {
+        const char* name;
+        NSInteger maxLength;
+        std::string text;
+        std::string counter;
+    };
+    const Case cases[] = {
+        {"one digit", 5, "12.5", "4/5"},
+        {"two digits", 15, "一二三四五六七八九十甲乙", "12/15"},
+        {"at a two-digit limit", 15, "一二三四五六七八九十甲乙丙丁戊", "15/15"},
+        {"three digits", 200, std::string(120, 'a'), "120/200"},
+    };
+    auto f = field(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->setMaxLength(c.maxLength);
+        f->textField()->setText(c.text);
+        f->layoutIfNeeded();
+        f->textField()->layoutIfNeeded();
+        auto* counterLabel = f->textFieldRightLabel();
+        ASSERT_EQ(counter(*f), c.counter);
+        EXPECT_EQ(uitest::textCutIn(*counterLabel), "");
+        EXPECT_GE(counterLabel->frame().size.width, 40);
+        EXPECT_DOUBLE_EQ(CGRectGetMaxX(counterLabel->frame()), f->textField()->bounds().size.width);
+        const CGRect textRect = f->textField()->textRectForBounds(f->textField()->bounds());
+        EXPECT_LE(CGRectGetMaxX(textRect), counterLabel->frame().origin.x) << "the text stops at the counter";
+    }
+    f->setMaxLength(15);
+    f->textField()->setText("");
+    uitest::typeText(*f->textField(), "一二三四五六七八九十甲乙");
+    ASSERT_EQ(counter(*f), "12/15");
+    const double wide = f->textFieldRightLabel()->frame().size.width;
+    EXPECT_GT(wide, 40);
+    uitest::deleteBackward(*f->textField(), 10);
+    f->textField()->layoutIfNeeded();
+    EXPECT_EQ(counter(*f), "2/15");
+    EXPECT_EQ(uitest::textCutIn(*f->textFieldRightLabel()), "");
+    EXPECT_LT(f->textFieldRightLabel()->frame().size.width, wide) << "narrower again";
+}
+
 // A Chinese input method composes pinyin in the field and commits characters;
 // the limit waits for the commit.
 TEST(MCAdvanceEditField, AnInputMethodCompositionIsCutOnlyAtItsCommit) {

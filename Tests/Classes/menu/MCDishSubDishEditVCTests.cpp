@@ -151,6 +151,23 @@ TEST_F(SubDishTest, ThePriceFieldTakesOnlyAmountsAndTheNameFifteenCharacters) {
     EXPECT_EQ(name.text(), "一二三四五六七八九十甲乙丙丁戊");
 }
 
+// The name's counter reads a two-digit count whole ("12/15", not "1…").
+TEST_F(SubDishTest, TheNameCounterShowsItsTwoDigitCountWhole) {
+    auto vc = open({});
+    vc->toAddNewSubDish();
+    settle();
+    auto* name = editor()->dishNameEditor();
+    for (const char* typed : {"一二三四五六七八九十甲乙", "丙丁戊"}) {
+        SCOPED_TRACE(typed);
+        uitest::typeText(*name->textField(), typed);
+        editor()->view()->layoutIfNeeded();
+        name->textField()->layoutIfNeeded();
+        EXPECT_EQ(uitest::textCutIn(*name->textFieldRightLabel()), "");
+        EXPECT_TRUE(uitest::isShown(*name->textFieldRightLabel()));
+    }
+    EXPECT_EQ(name->textFieldRightLabel()->text(), "15/15");
+}
+
 TEST_F(SubDishTest, RefusesAMissingNameOrPriceAndADuplicateName) {
     auto egg = subDish("加蛋", 300);
     auto cheese = subDish("加芝士", 250);

@@ -268,6 +268,32 @@ TEST_F(SetMealTest, ADoubleClickOnSaveUpdatesTheSetMealOnce) {
     EXPECT_EQ(ProgressHud::HUDForView(*nav->view()), nullptr);
 }
 
+// A stored price of 100 yuan or more reads within the price field's limit
+// (not "168.00" with the count 6/5), its counter whole, and saving it
+// untouched sends the same price.
+TEST_F(SetMealTest, AStoredPriceOfAHundredYuanReadsWithinTheFieldsLimit) {
+    auto middle = std::make_shared<MCBaseVC>();
+    push(middle);
+    auto vc = openEditor("M036");
+    vc->setPopToViewController(middle);
+    typeInto(*vc->header()->dishPriceEditor(), "168");
+    tapRightBarButton();
+    settle();
+    ASSERT_EQ(lastRequest("/order/updateDish.action")["params"]["price"], "16800");
+
+    auto again = openEditor("M036");
+    auto& price = *again->header()->dishPriceEditor();
+    again->view()->layoutIfNeeded();
+    price.textField()->layoutIfNeeded();
+    EXPECT_EQ(price.textField()->text(), "168");
+    EXPECT_EQ(price.textFieldRightLabel()->text(), "3/5");
+    EXPECT_EQ(uitest::textCutIn(*price.textFieldRightLabel()), "");
+    sim->clearRequests();
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(lastRequest("/order/updateDish.action")["params"]["price"], "16800");
+}
+
 TEST_F(SetMealTest, AnEditedSetMealLeftWithoutMembersStillOffersTheChooseButton) {
     auto vc = openEditor("M037");
     ASSERT_EQ(vc->MCAddSetMealTable()->tableFooterView(), nullptr);

@@ -7,6 +7,7 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/setting/MCAuthorManageVC.h"
 #include "Classes/setting/MCBossAuthManager.h"
+#include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIKeyboard.h"
@@ -148,6 +149,36 @@ TEST_F(AuthorManageTest, RowsShowNamesAndTheGrantedRightsPackedLeft) {
         // The last row's line runs the full width, the others are inset.
         ASSERT_TRUE(cell->separatorLine());
         EXPECT_DOUBLE_EQ(cell->separatorLine()->frame().origin.x, i + 1 == expected.size() ? 0 : 10);
+    }
+}
+
+// A device's name is as high as its text and sits clear of the rights icons
+// and the buttons on every screen width; a short name shows whole.
+TEST_F(AuthorManageTest, NamesStayClearOfTheRightsIconsAndTheButtons) {
+    sim->overridePath(kListPath, {{"json", {{"returnCode", "00"},
+                                            {"data", {device("a", "收银台", "1", "1", "1"),
+                                                      device("b", "二楼包间左手边那台点菜用的平板电脑", "1", "1", "1"),
+                                                      device("c", "后厨", "0", "0", "1")}}}}});
+    for (const CGSize screen : {CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(414, 736)}) {
+        SCOPED_TRACE(screen.width);
+        UIScreen::mainScreen().setSize(screen);
+        auto vc = open();
+        vc->allAuthorizedDevicesTableView.lock()->layoutIfNeeded();
+        for (NSInteger i = 0; i < 3; ++i) {
+            auto cell = row(*vc, i);
+            ASSERT_TRUE(cell);
+            cell->layoutIfNeeded();
+            const UILabel& name = *cell->deviceNameLabel;
+            SCOPED_TRACE(name.textValue());
+            const CGRect nameFrame = name.frame();
+            EXPECT_GE(nameFrame.size.height, sizeWithFont(name.textValue(), name.font()).height);
+            EXPECT_GE(nameFrame.origin.y, 0);
+            for (const auto& icon : cell->rightsImageViewArray)
+                if (!icon->isHidden()) EXPECT_FALSE(CGRectIntersectsRect(nameFrame, icon->frame())) << "an icon";
+            EXPECT_FALSE(CGRectIntersectsRect(nameFrame, cell->modifyButton->frame()));
+            EXPECT_FALSE(CGRectIntersectsRect(nameFrame, cell->removeButton->frame()));
+            if (i != 1) EXPECT_EQ(uitest::textCutIn(name), "");
+        }
     }
 }
 
