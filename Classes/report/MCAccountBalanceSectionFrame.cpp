@@ -6,7 +6,7 @@
 namespace {
 
 constexpr double kSectionMargin = 10;
-constexpr double kGap = 5;
+constexpr double kSectionFrameGap = 5;
 constexpr double kLabelY = 10;
 constexpr double kLabelHeight = 20;
 
@@ -34,7 +34,7 @@ std::shared_ptr<MCAccountBalanceSectionFrame> MCAccountBalanceSectionFrame::fram
     for (std::size_t i = 3; i >= 1; --i) {
         const double w = widthOf(i);
         section->headerFrames_[i] = CGRectMake(right - w, kLabelY, w, kLabelHeight);
-        right -= w + kGap;
+        right -= w + kSectionFrameGap;
     }
     if (d.accountJournal) {
         section->rows_.reserve(d.accountJournal->size());

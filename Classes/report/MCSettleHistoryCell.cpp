@@ -8,7 +8,7 @@
 namespace {
 
 
-std::shared_ptr<UILabel> addLabel(UIView& parent, double size, const UIColorPtr& color) {
+std::shared_ptr<UILabel> settleHistoryLabel(UIView& parent, double size, const UIColorPtr& color) {
     auto label = std::make_shared<UILabel>();
     label->setFont(UIFont::systemFontOfSize(size));
     label->setTextColor(color);
@@ -21,9 +21,9 @@ std::shared_ptr<UILabel> addLabel(UIView& parent, double size, const UIColorPtr&
 MCSettleHistoryCell::MCSettleHistoryCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
     UIView& parent = *contentView();
-    amount_ = addLabel(parent, 16, rgb(51, 51, 51));
-    time_ = addLabel(parent, 13, rgb(150, 150, 150));
-    account_ = addLabel(parent, 14, rgb(102, 102, 102));
+    amount_ = settleHistoryLabel(parent, 16, rgb(51, 51, 51));
+    time_ = settleHistoryLabel(parent, 13, rgb(150, 150, 150));
+    account_ = settleHistoryLabel(parent, 14, rgb(102, 102, 102));
     auto line = std::make_shared<UIView>();
     line->setBackgroundColor(rgb(230, 230, 230));
     parent.addSubview(line);

@@ -229,6 +229,30 @@ void UINavigationBar::layoutSubviews() {
     }
 }
 
+UIView* UINavigationBar::hitTest(const CGPoint& p, UIEvent* event) {
+    UIView* hit = UIView::hitTest(p, event);
+    if (hit != this) return hit;
+    constexpr double kFingerWidth = 44;
+    UIView* nearest = nullptr;
+    double nearestDistance = 0;
+    for (const auto* views : {&leftViews_, &rightViews_}) {
+        for (const auto& v : *views) {
+            if (v->isHidden() || !v->isUserInteractionEnabled()) continue;
+            const CGRect f = v->frame();
+            const double distance = std::abs(p.x - (f.origin.x + f.size.width / 2));
+            if (distance > std::max(f.size.width, kFingerWidth) / 2) continue;
+            if (!nearest || distance < nearestDistance) {
+                nearest = v.get();
+                nearestDistance = distance;
+            }
+        }
+    }
+    if (!nearest) return hit;
+    const CGSize size = nearest->bounds().size;
+    if (UIView* item = nearest->hitTest(CGPoint{size.width / 2, size.height / 2}, event)) return item;
+    return hit;
+}
+
 CGRect UINavigationBar::backgroundRect() const {
     const CGRect f = frame();
     return CGRectMake(f.origin.x, f.origin.y - kStatusBarHeight, f.size.width, f.size.height + kStatusBarHeight);

@@ -97,6 +97,11 @@ public:
 
     void layoutSubviews() override;
     void drawRect(const CGRect& rect) override;
+    // A touch on the bar that hits no item goes to the nearest item within
+    // half a finger of it, as on the phone: each item takes the bar's height
+    // and at least 44 points of width around its centre (a 12-point back
+    // arrow is otherwise missed by a click a few points beside it).
+    UIView* hitTest(const CGPoint& point, UIEvent* event) override;
     CGSize sizeThatFits(const CGSize& size) const override { return CGSize{size.width, 44}; }
     std::string className() const override { return "UINavigationBar"; }
 

@@ -34,6 +34,23 @@ void storeEarlierCopy() {
     NSUserDefaults::standardUserDefaults()->setString("2", kMCActivityStatusKey);
 }
 
+// The rules a writer killed part way was writing.
+std::vector<std::shared_ptr<MCCouponRuleInfo>> activityKillNewRules() {
+    return {rule("N1", "50", "5"), rule("N2", "150", "15"), rule("GONE", "180", "18", "1"), rule("N3", "300", "30"),
+            rule("N4", "400", "40")};
+}
+
+// The writer, in a process of its own: it kills itself after the number of
+// inserted rules given (0: never), else ends with 0 when the write succeeded.
+const bool kActivityKillWriterRegistered = testenv::registerChild("activity-rule-writer", [](const std::string& arg) {
+    auto db = MCDBManager::sharedInstance();
+    const auto killAfter = static_cast<std::size_t>(std::stoul(arg));
+    db->setRuleInsertedHookForTesting([killAfter](std::size_t inserted) {
+        if (inserted == killAfter) std::raise(SIGKILL);
+    });
+    return db->deleteAndInsertCouponRules(activityKillNewRules()) ? 0 : 3;
+});
+
 } // namespace
 
 TEST_F(ActivityTest, RefreshStoresWhatEachAnswerGivesAndKeepsTheCopyOnFailure) {

@@ -1,4 +1,5 @@
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -153,6 +154,47 @@ TEST(UINavigationController, ABarButtonFollowsItsItemsEnabledState) {
     EXPECT_EQ(taps, 1);
     item->setEnabled(false);
     EXPECT_FALSE(button()->isEnabled());
+}
+
+// A small back arrow (12 x 20 points) takes a click a few points beside it,
+// within a finger's width; a click far from every item reaches none, and of
+// two items side by side the nearer one wins.
+TEST(UINavigationController, BarItemsTakeTouchesWithinAFingersWidth) {
+    Window w;
+    auto root = std::make_shared<NavigationControllerScreen>("root");
+    auto nav = std::make_shared<UINavigationController>(root);
+    w.show(nav);
+    std::vector<std::string> taps;
+    auto arrow = UIButton::buttonWithType(UIButtonType::Custom);
+    arrow->setFrame(CGRectMake(0, 0, 12, 20));
+    arrow->addAction([&](UIControl&) { taps.push_back("back"); }, UIControlEventTouchUpInside);
+    root->navigationItem()->setLeftBarButtonItem(UIBarButtonItem::itemWithCustomView(arrow));
+    auto save = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [&](UIBarButtonItem&) { taps.push_back("save"); });
+    root->navigationItem()->setRightBarButtonItem(save);
+    testenv::runUntilIdle();
+    UINavigationBar& bar = *nav->navigationBar();
+    const CGRect a = arrow->frame();
+    ASSERT_LT(a.size.width, 20) << "the arrow keeps its own size";
+    struct Case {
+        const char* name;
+        double x, y;
+        std::vector<std::string> taps;
+    };
+    const double arrowCentre = a.origin.x + a.size.width / 2;
+    const Case cases[] = {
+        {"on the arrow", arrowCentre, 22, {"back"}},
+        {"eight points beside it", a.origin.x + a.size.width + 8, 22, {"back"}},
+        {"at the bar's top edge beside it", a.origin.x + a.size.width + 6, 1, {"back"}},
+        {"in the middle of the bar", 187, 22, {}},
+        {"left of the save button", bar.rightViews().front()->frame().origin.x - 4, 22, {"save"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        taps.clear();
+        uitest::tapAt(bar, CGPoint{c.x, c.y});
+        testenv::runUntilIdle();
+        EXPECT_EQ(taps, c.taps);
+    }
 }
 
 class ListScreen : public UIViewController {
