@@ -5,14 +5,15 @@
 #include <unicode/numfmt.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace {
 
 std::string format(icu::NumberFormat* fmt, const NSDecimalNumber& value) {
     if (!fmt) return value.stringValue();
-    fmt->setRoundingMode(icu::NumberFormat::kRoundHalfEven);
     UErrorCode status = U_ZERO_ERROR;
     const std::string digits = value.stringValue();
     icu::Formattable number(icu::StringPiece(digits), status);
@@ -33,7 +34,37 @@ std::unique_ptr<icu::NumberFormat> make(std::string_view localeId, UNumberFormat
     const std::string id(localeId);
     std::unique_ptr<icu::NumberFormat> fmt(icu::NumberFormat::createInstance(icu::Locale(id.c_str()), style, status));
     if (U_FAILURE(status)) return nullptr;
+    // Set once: ICU builds the formatter again on every setting, even one
+    // that changes nothing.
+    fmt->setRoundingMode(icu::NumberFormat::kRoundHalfEven);
     return fmt;
+}
+
+// Making an ICU formatter and setting its digits costs far more than
+// formatting with it (tens of microseconds against one or two), and lists
+// format an amount per row: each thread keeps the formatters it made, one per
+// style, locale and number of decimals, each set up once and never changed
+// afterwards.
+using Configure = void (*)(icu::NumberFormat&, int fractionDigits);
+
+icu::NumberFormat* keptFormatter(UNumberFormatStyle style, std::string_view localeId, int fractionDigits,
+                                 Configure configure) {
+    struct Key {
+        int style;
+        std::string locale;
+        int digits;
+        bool operator<(const Key& o) const {
+            return std::tie(style, locale, digits) < std::tie(o.style, o.locale, o.digits);
+        }
+    };
+    thread_local std::map<Key, std::unique_ptr<icu::NumberFormat>> formatters;
+    Key key{static_cast<int>(style), std::string(localeId), fractionDigits};
+    if (auto it = formatters.find(key); it != formatters.end()) return it->second.get();
+    constexpr std::size_t kMostKept = 64; // a few locales and digit counts are in use at a time
+    if (formatters.size() >= kMostKept) formatters.clear();
+    auto fmt = make(localeId, style);
+    if (fmt && configure) configure(*fmt, fractionDigits);
+    return formatters.emplace(std::move(key), std::move(fmt)).first->second.get();
 }
 
 } // namespace
@@ -41,38 +72,29 @@ std::unique_ptr<icu::NumberFormat> make(std::string_view localeId, UNumberFormat
 namespace NSNumberFormatter {
 
 std::string currencyString(const NSDecimalNumber& value, std::string_view localeId) {
-    // Making an ICU formatter costs far more than formatting with it, and
-    // lists format an amount per row: each thread keeps the currency
-    // formatter of the last locale it used.
-    thread_local std::string cachedLocale;
-    thread_local std::unique_ptr<icu::NumberFormat> cached;
-    if (!cached || cachedLocale != localeId) {
-        cached = make(localeId, UNUM_CURRENCY);
-        cachedLocale = std::string(localeId);
-    }
-    return format(cached.get(), value);
+    return format(keptFormatter(UNUM_CURRENCY, localeId, 0, nullptr), value);
 }
 
 std::string decimalString(const NSDecimalNumber& value, int fractionDigits, std::string_view localeId) {
-    auto fmt = make(localeId, UNUM_DECIMAL);
     fractionDigits = std::clamp(fractionDigits, 0, 30);
-    if (fmt) {
-        fmt->setGroupingUsed(false);
-        fmt->setMinimumIntegerDigits(1);
-        fmt->setMinimumFractionDigits(fractionDigits);
-        fmt->setMaximumFractionDigits(fractionDigits);
-    }
-    return format(fmt.get(), value);
+    return format(keptFormatter(UNUM_DECIMAL, localeId, fractionDigits,
+                       [](icu::NumberFormat& fmt, int digits) {
+                           fmt.setGroupingUsed(false);
+                           fmt.setMinimumIntegerDigits(1);
+                           fmt.setMinimumFractionDigits(digits);
+                           fmt.setMaximumFractionDigits(digits);
+                       }),
+                  value);
 }
 
 std::string percentString(const NSDecimalNumber& value, int fractionDigits, std::string_view localeId) {
-    auto fmt = make(localeId, UNUM_PERCENT);
     fractionDigits = std::clamp(fractionDigits, 0, 30);
-    if (fmt) {
-        fmt->setMinimumFractionDigits(fractionDigits);
-        fmt->setMaximumFractionDigits(fractionDigits);
-    }
-    return format(fmt.get(), value);
+    return format(keptFormatter(UNUM_PERCENT, localeId, fractionDigits,
+                       [](icu::NumberFormat& fmt, int digits) {
+                           fmt.setMinimumFractionDigits(digits);
+                           fmt.setMaximumFractionDigits(digits);
+                       }),
+                  value);
 }
 
 } // namespace NSNumberFormatter

@@ -57,6 +57,35 @@ TEST(NSNumberFormatter, CurrencyDecimalAndPercentTexts) {
     EXPECT_EQ(fr.find("\xE2\x80\xAF"), std::string::npos) << fr;
 }
 
+TEST(NSNumberFormatter, KeptFormattersStayApartByStyleDigitsAndLocale) {
+    // Formatters are kept between calls: each call must still get the
+    // decimals, style and locale it asks for, in whatever order they come.
+    auto D = [](const char* s) { return *NSDecimalNumber::fromString(s); };
+    struct Case {
+        char style; // d decimal, p percent, c currency
+        const char* value;
+        int digits;
+        const char* locale;
+        const char* want;
+    };
+    const Case cases[] = {
+        {'d', "2.675", 2, "zh_Hans_CN", "2.68"}, {'d', "2.675", 0, "zh_Hans_CN", "3"},
+        {'d', "2.675", 3, "zh_Hans_CN", "2.675"}, {'d', "2.5", 2, "de_DE", "2,50"},
+        {'d', "2.5", 2, "zh_Hans_CN", "2.50"},    {'p', "0.5", 0, "zh_Hans_CN", "50%"},
+        {'d', "0.5", 1, "zh_Hans_CN", "0.5"},     {'c', "3", 0, "zh_Hans_CN", "¥3.00"},
+        {'d', "1234567", 2, "zh_Hans_CN", "1234567.00"}, {'p', "0.5", 2, "zh_Hans_CN", "50.00%"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            const auto v = D(c.value);
+            const std::string got = c.style == 'd'   ? NSNumberFormatter::decimalString(v, c.digits, c.locale)
+                                    : c.style == 'p' ? NSNumberFormatter::percentString(v, c.digits, c.locale)
+                                                     : NSNumberFormatter::currencyString(v, c.locale);
+            EXPECT_EQ(got, c.want) << c.style << " " << c.value << " " << c.digits << " " << c.locale;
+        }
+    }
+}
+
 TEST(NSRegularExpression, IcuSyntaxAndWholeMatches) {
     EXPECT_FALSE(NSRegularExpression::regularExpressionWithPattern("([a-"));
     auto re = NSRegularExpression::regularExpressionWithPattern("\\d{2}");
