@@ -22,8 +22,9 @@ std::string format(icu::NumberFormat* fmt, const NSDecimalNumber& value) {
     icu::FieldPosition pos;
     fmt->format(number, out, pos, status);
     if (U_FAILURE(status)) return digits;
-    out.findAndReplace(icu::UnicodeString(static_cast<UChar>(0x00A0)), icu::UnicodeString());
-    out.findAndReplace(icu::UnicodeString(static_cast<UChar>(0x202F)), icu::UnicodeString());
+    // No-break spaces out (most texts hold none: looked for first).
+    for (const UChar blank : {static_cast<UChar>(0x00A0), static_cast<UChar>(0x202F)})
+        if (out.indexOf(blank) >= 0) out.findAndReplace(icu::UnicodeString(blank), icu::UnicodeString());
     std::string s;
     out.toUTF8String(s);
     return s;
