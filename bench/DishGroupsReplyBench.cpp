@@ -4,7 +4,8 @@
 // groups (attribute groups, prices per combination and side dishes on part of
 // the dishes; a few dishes in two groups; the last 4 % sold out).
 // Target: BM_GroupReplyToRecords / BM_GroupReplyParseOnly <= 4 at the same
-// size, and both growing linearly from 600 to 6,000 dishes.
+// size, and both growing linearly from 600 to 6,000 dishes. The parse shows
+// the reply's size and its bytes per second.
 
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/Foundation/JsonValue.h"
@@ -66,6 +67,8 @@ void BM_GroupReplyParseOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(parsed);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["reply_bytes"] = static_cast<double>(text.size());
 }
 
 void BM_GroupReplyToRecords(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "Classes/menu/MCDishPricingRows.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -12,8 +14,23 @@ constexpr std::uint64_t kCancelCheckEvery = 1024;
 constexpr std::size_t kScanUpTo = 16; // names of a list looked through one by one
 
 using Lists = std::vector<const std::vector<std::string>*>;
-// Where each name of a list stands (a map for long lists).
-using Places = std::vector<std::unordered_map<std::string_view, std::size_t>>;
+
+// A name's length and first eight bytes in one number: two names of up to
+// eight bytes are the same exactly when their prefixes are (most option
+// names are two or three Chinese characters, six or nine bytes).
+std::uint64_t prefixOf(std::string_view name) {
+    std::uint64_t p = 0;
+    std::memcpy(&p, name.data(), std::min<std::size_t>(name.size(), sizeof p));
+    return p;
+}
+
+// Where each name of a list stands: the prefixes of a short list, looked
+// through one by one; a map for a long one.
+struct ListPlaces {
+    std::vector<std::uint64_t> prefixes;
+    std::unordered_map<std::string_view, std::size_t> map;
+};
+using Places = std::vector<ListPlaces>;
 
 // Each name's place in its list, when the names of every list differ and
 // none holds "|" (so that a key splits into its names one way only); nullopt
@@ -27,21 +44,25 @@ std::optional<Places> placesOfNames(const Lists& lists) {
             if (names[i].find('|') != std::string::npos) return std::nullopt;
             for (std::size_t j = 0; j < i && names.size() <= kScanUpTo; ++j)
                 if (names[j] == names[i]) return std::nullopt;
-            if (names.size() > kScanUpTo && !places[g].emplace(std::string_view(names[i]), i).second)
+            if (names.size() > kScanUpTo && !places[g].map.emplace(std::string_view(names[i]), i).second)
                 return std::nullopt;
+            if (names.size() <= kScanUpTo) places[g].prefixes.push_back(prefixOf(names[i]));
         }
     }
     return places;
 }
 
 std::optional<std::size_t> placeOfName(std::string_view name, const std::vector<std::string>& names,
-                                       const std::unordered_map<std::string_view, std::size_t>& map) {
+                                       const ListPlaces& places) {
     if (names.size() > kScanUpTo) {
-        const auto it = map.find(name);
-        return it == map.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        const auto it = places.map.find(name);
+        return it == places.map.end() ? std::nullopt : std::optional<std::size_t>(it->second);
     }
+    const std::uint64_t prefix = prefixOf(name);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return i;
+        if (places.prefixes[i] == prefix && names[i].size() == name.size() &&
+            (name.size() <= sizeof prefix || names[i] == name))
+            return i;
     return std::nullopt;
 }
 

@@ -15,8 +15,13 @@ namespace NSNumberFormatter {
 std::string currencyString(const NSDecimalNumber& value, std::string_view localeId);
 
 // Plain decimal text: at least one integer digit, exactly `fractionDigits`
-// decimals, no grouping ("3.00", "2").
+// decimals, no grouping ("3.00", "2"). Where the locale writes such texts with
+// ASCII digits, '.' and '-' (zh_Hans_CN, en_US...), the text is written
+// directly, without ICU, to the same characters ICU gives.
 std::string decimalString(const NSDecimalNumber& value, int fractionDigits, std::string_view localeId);
+
+// decimalString always through ICU: what the direct texts are checked against.
+std::string icuDecimalString(const NSDecimalNumber& value, int fractionDigits, std::string_view localeId);
 
 // The locale's percent text of value x 100 with exactly `fractionDigits`
 // decimals ("12.50%").

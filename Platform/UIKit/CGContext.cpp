@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -156,6 +157,134 @@ void CGContext::strokeLineSegments(const std::vector<CGPoint>& pts) {
     applyPen();
     for (std::size_t i = 0; i + 1 < pts.size(); i += 2)
         painter_->drawLine(QPointF(pts[i].x, pts[i].y), QPointF(pts[i + 1].x, pts[i + 1].y));
+}
+
+namespace {
+
+// Subpixel places of a round end: a disk lands within 1/16 pixel of its point.
+constexpr int kDiskPhases = 8;
+// Lines of more points than this go through a layer (a short one strokes as
+// quickly as one path).
+constexpr std::size_t kMostPointsStrokedAsPath = 16;
+
+QPainterPath polylinePath(const std::vector<CGPoint>& points) {
+    QPainterPath path;
+    path.moveTo(points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].x, points[i].y);
+    return path;
+}
+
+} // namespace
+
+void CGContext::strokeLines(const std::vector<CGPoint>& points) {
+    if (points.size() < 2) return;
+    applyPen();
+    painter_->save();
+    painter_->setBrush(Qt::NoBrush);
+    const QColor color = painter_->pen().color();
+    const QTransform toDevice = painter_->combinedTransform();
+    QPaintDevice* device = painter_->device();
+    // A line with round joins and caps is its straight parts with a disk on
+    // every point. Those the raster engine draws quickly: the parts as lines
+    // with flat ends, the disks as small ready-drawn pictures. Drawn opaque
+    // into a layer of their own, where overlaps do not show, and laid on
+    // with the colour's alpha, the result is the one stroked path. Only a
+    // transform that keeps disks round and lines straight-edged allows it.
+    const double scale = std::abs(toDevice.m11());
+    const bool throughLayer = points.size() > kMostPointsStrokedAsPath && cap_ == CGLineCap::Round &&
+                              join_ == CGLineJoin::Round && dash_.empty() && lineWidth_ > 0 && device != nullptr &&
+                              toDevice.type() <= QTransform::TxScale && scale > 0 &&
+                              std::abs(std::abs(toDevice.m22()) - scale) < 1e-9;
+    if (!throughLayer) {
+        painter_->drawPath(polylinePath(points));
+        painter_->restore();
+        return;
+    }
+    // The line's box in device pixels, clipped to the device.
+    double left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (const auto& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const double margin = lineWidth_ / 2 + 1;
+    const QRect box =
+        toDevice.mapRect(QRectF(QPointF(left - margin, top - margin), QPointF(right + margin, bottom + margin)))
+            .toAlignedRect() &
+        QRect(0, 0, device->width(), device->height());
+    if (box.isEmpty()) {
+        painter_->restore();
+        return;
+    }
+    const qreal ratio = device->devicePixelRatio();
+    // The layer's pixels are kept for the next line of the same size (a
+    // chart draws its series, and draws again, at one size): a new picture
+    // of a million pixels each time costs more in fresh memory than the
+    // drawing does.
+    thread_local QImage layer;
+    const QSize layerSize(static_cast<int>(std::ceil(box.width() * ratio)),
+                          static_cast<int>(std::ceil(box.height() * ratio)));
+    if (layer.size() != layerSize) layer = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(1);
+    layer.fill(Qt::transparent);
+    QColor solid = color;
+    solid.setAlphaF(1);
+    {
+        // In the layer's own pixels.
+        const QTransform toLayer = toDevice * QTransform::fromTranslate(-box.x(), -box.y()) *
+                                   QTransform::fromScale(ratio, ratio);
+        QPainter parts(&layer);
+        parts.setRenderHints(painter_->renderHints());
+        parts.setTransform(toLayer);
+        QPen flat(solid);
+        flat.setWidthF(lineWidth_);
+        flat.setCapStyle(Qt::FlatCap);
+        parts.setPen(flat);
+        std::vector<QLineF> lines;
+        lines.reserve(points.size() - 1);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            lines.emplace_back(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        parts.drawLines(lines.data(), static_cast<int>(lines.size()));
+
+        // One disk picture per subpixel place, the disk's centre at
+        // (half + i / phases, half + j / phases).
+        const double diameter = lineWidth_ * scale * ratio;
+        const int half = static_cast<int>(std::ceil(diameter / 2)) + 2;
+        std::vector<QImage> disks;
+        disks.reserve(kDiskPhases * kDiskPhases);
+        for (int j = 0; j < kDiskPhases; ++j) {
+            for (int i = 0; i < kDiskPhases; ++i) {
+                QImage disk(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+                disk.fill(Qt::transparent);
+                QPainter d(&disk);
+                d.setRenderHints(painter_->renderHints());
+                d.setPen(Qt::NoPen);
+                d.setBrush(solid);
+                d.drawEllipse(QPointF(half + static_cast<double>(i) / kDiskPhases,
+                                      half + static_cast<double>(j) / kDiskPhases),
+                              diameter / 2, diameter / 2);
+                disks.push_back(std::move(disk));
+            }
+        }
+        parts.resetTransform();
+        for (const auto& p : points) {
+            // The point in eighths of a pixel: the whole pixel and the place within it.
+            const QPointF at = toLayer.map(QPointF(p.x, p.y));
+            const double qx = std::floor(at.x() * kDiskPhases + 0.5), qy = std::floor(at.y() * kDiskPhases + 0.5);
+            const double wx = std::floor(qx / kDiskPhases), wy = std::floor(qy / kDiskPhases);
+            if (!(std::abs(wx) < 1e6 && std::abs(wy) < 1e6)) continue; // far outside the layer (or not a number)
+            const auto i = static_cast<std::size_t>(qx - wx * kDiskPhases);
+            const auto j = static_cast<std::size_t>(qy - wy * kDiskPhases);
+            parts.drawImage(QPoint(static_cast<int>(wx) - half, static_cast<int>(wy) - half),
+                            disks[j * kDiskPhases + i]);
+        }
+    }
+    layer.setDevicePixelRatio(ratio);
+    painter_->resetTransform();
+    painter_->setOpacity(painter_->opacity() * color.alphaF());
+    painter_->drawImage(box.topLeft(), layer);
+    painter_->restore();
 }
 
 void CGContext::fillPath(const UIBezierPath& path) { painter_->fillPath(path.qPath(), qtbridge::qColor(fill_)); }

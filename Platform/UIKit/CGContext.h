@@ -81,6 +81,14 @@ public:
     void strokeEllipseInRect(const CGRect& r);
     // Pairs of points: (p0, p1), (p2, p3), ...
     void strokeLineSegments(const std::vector<CGPoint>& points);
+    // The open line through the points, stroked with the current stroke
+    // settings as one shape (where it meets or crosses itself it is painted
+    // once, as strokePath() paints it); the current path is left alone. A
+    // line with round joins and caps (a chart's) is drawn as its straight
+    // parts and a disk at every point, opaque in a layer of its own that is
+    // laid on with the colour's alpha: the raster engine strokes one outline
+    // of hundreds of turns far more slowly than it draws those.
+    void strokeLines(const std::vector<CGPoint>& points);
 
     // Path objects (their own fill rule; stroke width given).
     void fillPath(const UIBezierPath& path);

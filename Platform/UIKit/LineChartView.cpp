@@ -225,10 +225,10 @@ void LineChartView::drawRect(const CGRect&) {
         ctx->setLineJoin(CGLineJoin::Round);
         ctx->setLineCap(CGLineCap::Round);
         if (pts.size() > 1) {
-            ctx->beginPath();
-            ctx->moveToPoint(pts[0].position.x, pts[0].position.y);
-            for (std::size_t i = 1; i < pts.size(); ++i) ctx->addLineToPoint(pts[i].position.x, pts[i].position.y);
-            ctx->strokePath();
+            std::vector<CGPoint> line;
+            line.reserve(pts.size());
+            for (const auto& pt : pts) line.push_back(pt.position);
+            ctx->strokeLines(line);
         }
         for (const auto& pt : pts) {
             ctx->beginPath();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -259,6 +260,32 @@ TEST_F(DishAttrPricingTest, KnownPricesCarryOverAndCombinationsNoLongerOfferedAr
     ASSERT_EQ(handedBack.size(), 2u);
     EXPECT_EQ(text(handedBack[1]),
               (std::vector<std::string>{"- 大|麻辣 0", "- 大|香辣 0", "- 小|麻辣 0", "- 小|香辣 0"}));
+}
+
+TEST_F(DishAttrPricingTest, KnownPricesFindNamesThatBeginAlikeOrDifferOnlyInLength) {
+    // Names are told apart by their first eight bytes and their length, and
+    // by the rest of the text past eight bytes: "特大份" is nine bytes, the
+    // long names share their first eight, "a" and "a\0" differ only in length.
+    MCDishPricingAdapter::Snapshot snapshot;
+    snapshot.optionLists = {{"特大份", "特大份加量", "特大份加料", "大"},
+                            {"a", std::string("a\0", 2), "微辣微辣微辣", "微辣微辣微辣微"}};
+    snapshot.originalPrice = NSNumber(1);
+    const std::string zeroA("a\0", 2);
+    const std::vector<std::pair<std::string, std::int64_t>> priced = {
+        {"特大份|a", 10},      {"特大份加量|" + zeroA, 20}, {"特大份加料|微辣微辣微辣", 30},
+        {"大|微辣微辣微辣微", 40}, {"特大份加料|a", 50},     {"大|" + zeroA, 60},
+        {"特大份加|a", 70}, // no such option: left out
+    };
+    for (const auto& [key, fen] : priced) snapshot.known.push_back({key, "P" + std::to_string(fen), NSNumber(fen)});
+    const auto rows = MCDishPricingAdapter::buildRows(snapshot);
+    std::map<std::string, std::int64_t> got;
+    for (const auto& r : rows.records) got[*r->options] = r->price->longLongValue();
+    ASSERT_EQ(got.size(), 16u);
+    for (const auto& [key, fen] : priced)
+        if (fen != 70) EXPECT_EQ(got[key], fen) << key;
+    std::size_t carried = 0;
+    for (const auto& [key, fen] : got) carried += fen != 1;
+    EXPECT_EQ(carried, 6u);
 }
 
 TEST_F(DishAttrPricingTest, TypedYuanBecomeFenAndOnlyPricesCanBeTyped) {
