@@ -251,33 +251,24 @@ class MirrorWidget;
 // buttons) is shown again from its picture instead of drawing its view again
 // (laying out text, stroking paths). Source-over drawing into a clear picture
 // that is then put over what lies below gives what drawing directly would,
-// opacity included. The picture is made the second time the same look is
-// painted (the first move or exposure), so a look painted once (most of a
-// screen, a first frame) costs no picture. Widgets larger than
-// kMaxCachedArea points draw directly, so a few big views cannot hold much
-// memory.
+// opacity included, to a rounding of antialiased edges; a widget is always
+// shown one way or the other, so its pixels do not change with a move. Only
+// widgets up to kMaxCachedArea points keep a picture: bigger ones (a whole
+// screen's image or scroll view) draw directly, so a first frame does not
+// pay for big pictures and a few big views cannot hold much memory.
 class PaintCache {
 public:
-    static constexpr double kMaxCachedArea = 512.0 * 1024.0;
+    static constexpr double kMaxCachedArea = 64.0 * 1024.0;
 
-    void invalidate() {
-        valid_ = false;
-        paintedOnce_ = false;
-    }
+    void invalidate() { valid_ = false; }
     void release() {
         image_ = QImage();
-        invalidate();
+        valid_ = false;
     }
-    // Paints the widget through draw (a function of a QPainter): directly
-    // the first time after a change, then into the picture, which is shown
-    // from then on.
+    // Paints the widget through draw (a function of a QPainter) into the
+    // picture when it is out of date, then shows the picture.
     template <class Draw>
     void paint(QWidget& widget, QPainter& p, Draw&& draw) {
-        if (!valid_ && !paintedOnce_) {
-            paintedOnce_ = true;
-            draw(p);
-            return;
-        }
         const qreal dpr = widget.devicePixelRatioF();
         const QSize px(static_cast<int>(std::ceil(widget.width() * dpr)), static_cast<int>(std::ceil(widget.height() * dpr)));
         if (px.isEmpty()) return;
@@ -298,7 +289,6 @@ public:
 private:
     QImage image_;
     bool valid_ = false;
-    bool paintedOnce_ = false;
 };
 
 // Draws a view's border over its subviews' mirrors.

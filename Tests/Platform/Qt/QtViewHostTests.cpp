@@ -446,14 +446,9 @@ TEST_F(QtViewHostTest, AScrolledListShowsItsRowsWithoutDrawingThemAgain) {
     EXPECT_EQ(pixelsUnlikeRenderer(shownPicture()), 0);
 
     // The renderer draws the rows too: counts are taken around the host's
-    // frames only. The first move keeps a picture of each row (drawing it
-    // once more); later moves by whole pixels show that picture; a move to
-    // a place between pixels draws again (the edges fall differently).
-    list->setBounds(CGRectMake(0, 1, 200, 110));
-    std::vector<int> first = drawsOfRows();
-    shownPicture();
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->draws, first[i] + 1) << "row " << i;
-    double last = 1;
+    // frames only. A move by whole pixels shows what was drawn; a move to a
+    // place between pixels draws again (the edges fall differently).
+    double last = 0;
     for (const double y : {3.0, 20.0, 60.0, 0.0, 17.5, 3.0}) {
         SCOPED_TRACE("scrolled to " + std::to_string(y));
         const double moved = y - last;
