@@ -1,11 +1,12 @@
 // Keeping the window up to date: a list screen of 12 rows of 8 views each
 // (labels, a rounded badge, a bordered button), as the table screens show.
 // - one label changes: sync the widgets and repaint what changed;
-// - the list scrolls by 3 points (every row moves);
-// - a full picture of the window (every mirror painted).
-// Target: a one-label change under 0.5 ms and a scroll step (every row
-// repainted) under 2 ms, so the window keeps 60 frames a second with room for
-// the app's own work.
+// - the list scrolls by 3 points (every row moves; the mirrors show what
+//   their views drew before instead of drawing them again);
+// - a full picture of the window (every mirror shown).
+// Target: a one-label change under 0.5 ms and a scroll step under 1 ms (16
+// times inside a frame of 60 a second), so the window keeps its frames with
+// room for the app's own work.
 
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/CALayer.h"

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -145,13 +146,24 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
     }
 
     // MERCHANT_QUIT_AFTER_FIRST_FRAME=1: quits once the first screen has been
-    // drawn (tools/cold-start.sh times the start this way).
+    // drawn (tools/cold-start.sh times the start this way). With
+    // MERCHANT_LAUNCHED_AT (the launch time, nanoseconds since the epoch, as
+    // `date +%s%N` gives it) it also says how long after the launch the
+    // first screen was drawn, so the time is that of the start alone, not of
+    // the work queued meanwhile or of quitting.
     if (const char* quit = std::getenv("MERCHANT_QUIT_AFTER_FIRST_FRAME"); quit && *quit == '1') {
         auto conn = std::make_shared<QMetaObject::Connection>();
         *conn = QObject::connect(&window, &QtViewHost::synced, &window, [&window, conn] {
             if (!window.rootView()) return;
             QObject::disconnect(*conn);
             window.repaint();
+            if (const char* at = std::getenv("MERCHANT_LAUNCHED_AT"); at && *at) {
+                const long long launched = std::strtoll(at, nullptr, 10);
+                const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count();
+                if (launched > 0) std::fprintf(stderr, "merchant: first screen %.1f ms after launch\n", (now - launched) / 1e6);
+            }
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         });
     }

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +118,16 @@ bool drawsWhole(const UIView& v) {
     // around the bounds only.
     if (v.clipsToBounds() && (v.layer()->cornerRadius() > 0 || hasShadow(v))) return true;
     return static_cast<bool>(v.layer()->mask());
+}
+
+// Whether the view draws anything beyond its background, corners and
+// border (which a plain view fills as cheaply as a kept picture is shown):
+// any view class but the plain view (a label, a button, an image view, a view
+// of its own drawing), layer contents, sublayers or a shadow.
+bool drawsOwnContent(const UIView& v) {
+    if (typeid(v) != typeid(UIView)) return true;
+    const CALayer& layer = *v.layer();
+    return layer.contents() || !layer.sublayers().empty() || hasShadow(v);
 }
 
 QRect outward(const CGRect& r) {
@@ -256,10 +267,56 @@ struct PaintKey {
 
 class MirrorWidget;
 
+// What a widget painted, kept as a picture of the widget's own pixels, so
+// that a widget that only moves (a scrolled list's rows, labels and
+// buttons) is shown again from its picture instead of drawing its view again
+// (laying out text, stroking paths). Source-over drawing into a clear picture
+// that is then put over what lies below gives what drawing directly would,
+// opacity included, to a rounding of antialiased edges; a widget is always
+// shown one way or the other, so its pixels do not change with a move. Only
+// widgets up to kMaxCachedArea points keep a picture: bigger ones (a whole
+// screen's image or scroll view) draw directly, so a first frame does not
+// pay for big pictures and a few big views cannot hold much memory.
+class PaintCache {
+public:
+    static constexpr double kMaxCachedArea = 64.0 * 1024.0;
+
+    void invalidate() { valid_ = false; }
+    void release() {
+        image_ = QImage();
+        valid_ = false;
+    }
+    // Paints the widget through draw (a function of a QPainter) into the
+    // picture when it is out of date, then shows the picture.
+    template <class Draw>
+    void paint(QWidget& widget, QPainter& p, Draw&& draw) {
+        const qreal dpr = widget.devicePixelRatioF();
+        const QSize px(static_cast<int>(std::ceil(widget.width() * dpr)), static_cast<int>(std::ceil(widget.height() * dpr)));
+        if (px.isEmpty()) return;
+        if (image_.size() != px || image_.devicePixelRatio() != dpr) {
+            image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            image_.setDevicePixelRatio(dpr);
+            valid_ = false;
+        }
+        if (!valid_) {
+            image_.fill(Qt::transparent);
+            QPainter ip(&image_);
+            draw(ip);
+            valid_ = true;
+        }
+        p.drawImage(QPointF(0, 0), image_);
+    }
+
+private:
+    QImage image_;
+    bool valid_ = false;
+};
+
 // Draws a view's border over its subviews' mirrors.
 class BorderWidget : public QWidget {
 public:
     BorderWidget(MirrorWidget* owner);
+    PaintCache cache;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -320,10 +377,16 @@ public:
         }
     }
 
+    // Whether the mirror shows its painting from a kept picture (see
+    // PaintCache; set by each sync).
+    bool cached = false;
+    PaintCache cache;
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintWith(p, false);
+        if (cached) cache.paint(*this, p, [this](QPainter& ip) { paintWith(ip, false); });
+        else paintWith(p, false);
     }
 };
 
@@ -335,7 +398,8 @@ BorderWidget::BorderWidget(MirrorWidget* owner) : QWidget(owner), owner_(owner) 
 
 void BorderWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    owner_->paintWith(p, true);
+    if (owner_->cached) cache.paint(*this, p, [this](QPainter& ip) { owner_->paintWith(ip, true); });
+    else owner_->paintWith(p, true);
 }
 
 // A multi-line editor with the text view's side margins.
@@ -507,10 +571,23 @@ QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double
     // frame after the last one draws the end state.
     const bool repaint = !(key == w->painted) || animated || w->animatedLast;
     w->animatedLast = animated;
+    // A picture is kept of what draws more than a plain filled rectangle,
+    // unless it changes every frame (an animation) or is too big.
+    const bool cache = !animated && !w->suppressed && R.width() * R.height() <= PaintCache::kMaxCachedArea &&
+                       (whole || drawsOwnContent(v));
+    if (cache != w->cached) {
+        w->cached = cache;
+        w->cache.release();
+        if (w->border) w->border->cache.release();
+    }
     if (repaint) {
         w->painted = key;
+        w->cache.invalidate();
         w->update();
-        if (w->border) w->border->update();
+        if (w->border) {
+            w->border->cache.invalidate();
+            w->border->update();
+        }
     }
     // A web view's page in the browser engine: its widget over the view's
     // bounds, under the mirrors of the view's own subviews.

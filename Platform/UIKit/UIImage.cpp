@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -33,17 +35,14 @@ std::shared_ptr<const QImage> loadRaster(const QString& path) {
 
 // SVG artwork is drawn at twice its nominal size (scale 2) so it stays sharp
 // when the window is magnified.
-std::shared_ptr<const QImage> loadSvg(const QString& path) {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid()) return nullptr;
-    const QSize nominal = renderer.defaultSize();
-    if (nominal.isEmpty()) return nullptr;
-    QImage img(nominal * 2, QImage::Format_ARGB32_Premultiplied);
+QImage drawSvg(const QByteArray& content, const QSize& size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
+    QSvgRenderer renderer(content);
     QPainter p(&img);
     renderer.render(&p);
     p.end();
-    return std::make_shared<const QImage>(std::move(img));
+    return img;
 }
 
 int scaleFromFileName(const QString& base) {
@@ -54,8 +53,49 @@ int scaleFromFileName(const QString& base) {
 
 } // namespace
 
+// The pixels of an image and its variants: ready, or an SVG text drawn on
+// first use (a picture not yet shown costs no memory or drawing: the welcome
+// pages after the first, say).
+struct UIImage::Pixels {
+    explicit Pixels(std::shared_ptr<const QImage> ready) : size(ready->size()), image(std::move(ready)) {}
+    Pixels(QSize svgSize, QByteArray svg) : size(svgSize), svg_(std::move(svg)) {}
+
+    const QImage& get() {
+        if (!image) std::call_once(drawn_, [this] { drawn = std::make_shared<const QImage>(drawSvg(svg_, size)); });
+        return image ? *image : *drawn;
+    }
+
+    const QSize size;
+    const std::shared_ptr<const QImage> image;  // ready from the start
+    std::shared_ptr<const QImage> drawn;        // drawn from svg_ on first use
+
+private:
+    const QByteArray svg_;
+    std::once_flag drawn_;
+};
+
 UIImage::UIImage(std::shared_ptr<const QImage> pixels, double scale)
-    : pixels_(pixels ? std::move(pixels) : std::make_shared<const QImage>()), scale_(scale > 0 ? scale : 1.0) {}
+    : pixels_(std::make_shared<Pixels>(pixels ? std::move(pixels) : std::make_shared<const QImage>())),
+      scale_(scale > 0 ? scale : 1.0) {}
+
+UIImage::UIImage(std::shared_ptr<Pixels> pixels, double scale) : pixels_(std::move(pixels)), scale_(scale) {}
+
+// An SVG file's image: checked and measured now, drawn on first use.
+UIImagePtr UIImage::lazySvg(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QByteArray content = file.readAll();
+    QSize nominal;
+    {
+        QSvgRenderer renderer(content);
+        if (!renderer.isValid()) return nullptr;
+        nominal = renderer.defaultSize();
+    }
+    if (nominal.isEmpty()) return nullptr;
+    return UIImagePtr(new UIImage(std::make_shared<Pixels>(nominal * 2, std::move(content)), 2.0));
+}
+
+const QImage& UIImage::qImage() const { return pixels_->get(); }
 
 std::string UIImage::imagesDirectory() {
     if (const char* env = std::getenv("MERCHANT_RESOURCES_DIR"); env && *env)
@@ -73,21 +113,19 @@ UIImagePtr UIImageNamedImpl(const std::string& name) {
     if (it != cache().end()) return it->second;
     const QDir dir(QString::fromStdString(UIImage::imagesDirectory()));
     const QString n = QString::fromStdString(name);
-    std::shared_ptr<const QImage> pixels;
-    double scale = 1;
+    UIImagePtr img;
     auto tryRaster = [&](const QString& file) {
-        if (pixels) return;
+        if (img) return;
         const QString path = dir.filePath(file);
         if (!QFileInfo(path).isFile()) return;
-        pixels = loadRaster(path);
-        scale = scaleFromFileName(QFileInfo(file).completeBaseName());
+        if (auto pixels = loadRaster(path))
+            img = std::make_shared<UIImage>(pixels, scaleFromFileName(QFileInfo(file).completeBaseName()));
     };
     auto trySvg = [&](const QString& file) {
-        if (pixels) return;
+        if (img) return;
         const QString path = dir.filePath(file);
         if (!QFileInfo(path).isFile()) return;
-        pixels = loadSvg(path);
-        scale = 2;
+        img = UIImage::lazySvg(path.toStdString());
     };
     const QString suffix = QFileInfo(n).suffix().toLower();
     if (suffix == "svg")
@@ -99,8 +137,7 @@ UIImagePtr UIImageNamedImpl(const std::string& name) {
     tryRaster(n + "@3x.png");
     trySvg(n + ".svg");
     tryRaster(n + ".jpg");
-    if (!pixels) return nullptr;
-    auto img = std::make_shared<UIImage>(pixels, scale);
+    if (!img) return nullptr;
     img->name_ = name;
     cache()[name] = img;
     return img;
@@ -112,11 +149,10 @@ void UIImage::clearCache() { cache().clear(); }
 
 UIImagePtr UIImage::imageWithContentsOfFile(const std::string& path) {
     const QString p = QString::fromStdString(path);
-    auto pixels = p.endsWith(".svg", Qt::CaseInsensitive) ? loadSvg(p) : loadRaster(p);
+    if (p.endsWith(".svg", Qt::CaseInsensitive)) return lazySvg(path);
+    auto pixels = loadRaster(p);
     if (!pixels) return nullptr;
-    return std::make_shared<UIImage>(pixels, p.endsWith(".svg", Qt::CaseInsensitive)
-                                                 ? 2.0
-                                                 : scaleFromFileName(QFileInfo(p).completeBaseName()));
+    return std::make_shared<UIImage>(pixels, scaleFromFileName(QFileInfo(p).completeBaseName()));
 }
 
 UIImagePtr UIImage::imageWithData(const Bytes& data, double scale) {
@@ -127,9 +163,9 @@ UIImagePtr UIImage::imageWithData(const Bytes& data, double scale) {
         std::make_shared<const QImage>(img.convertToFormat(QImage::Format_ARGB32_Premultiplied)), scale);
 }
 
-CGSize UIImage::size() const { return {pixels_->width() / scale_, pixels_->height() / scale_}; }
-int UIImage::pixelWidth() const { return pixels_->width(); }
-int UIImage::pixelHeight() const { return pixels_->height(); }
+CGSize UIImage::size() const { return {pixels_->size.width() / scale_, pixels_->size.height() / scale_}; }
+int UIImage::pixelWidth() const { return pixels_->size.width(); }
+int UIImage::pixelHeight() const { return pixels_->size.height(); }
 
 UIImagePtr UIImage::resizableImageWithCapInsets(const UIEdgeInsets& insets, UIImageResizingMode mode) const {
     auto img = std::make_shared<UIImage>(*this);
@@ -153,19 +189,19 @@ UIImagePtr UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const {
 }
 
 std::uint32_t UIImage::pixelARGB(int x, int y) const {
-    if (x < 0 || y < 0 || x >= pixels_->width() || y >= pixels_->height()) return 0;
-    const QColor c = pixels_->pixelColor(x, y);  // un-premultiplied
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return 0;
+    const QColor c = qImage().pixelColor(x, y);  // un-premultiplied
     return (static_cast<std::uint32_t>(c.alpha()) << 24) | (static_cast<std::uint32_t>(c.red()) << 16) |
            (static_cast<std::uint32_t>(c.green()) << 8) | static_cast<std::uint32_t>(c.blue());
 }
 
-bool UIImage::hasAlpha() const { return pixels_->hasAlphaChannel(); }
+bool UIImage::hasAlpha() const { return qImage().hasAlphaChannel(); }
 
 Bytes UIImage::pngData() const {
     QByteArray ba;
     QBuffer buf(&ba);
     buf.open(QIODevice::WriteOnly);
-    pixels_->save(&buf, "PNG");
+    qImage().save(&buf, "PNG");
     return Bytes(ba.begin(), ba.end());
 }
 
@@ -173,7 +209,7 @@ Bytes UIImage::jpegData(double quality) const {
     QByteArray ba;
     QBuffer buf(&ba);
     buf.open(QIODevice::WriteOnly);
-    pixels_->save(&buf, "JPG", static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    qImage().save(&buf, "JPG", static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
     return Bytes(ba.begin(), ba.end());
 }
 

@@ -2,6 +2,9 @@
 // Images. Pixels are held by the raster engine; size() is in points
 // (pixels / scale). Images are immutable and shared (std::shared_ptr); the
 // resizable and rendering-mode variants are new images sharing the pixels.
+// SVG artwork is drawn into pixels when they are first needed (drawn, read
+// or encoded), once for an image and its variants, from any thread; its size
+// is known from the start.
 //
 // imageNamed("x") looks in the resources' images folder for "x" as given,
 // then "x.png", "x@2x.png", "x@3x.png", "x.svg", "x.jpg"; a missing name gives
@@ -66,10 +69,13 @@ public:
     void drawInRect(const CGRect& rect) const;
     void drawAtPoint(const CGPoint& p) const;
 
-    const QImage& qImage() const { return *pixels_; }
+    const QImage& qImage() const;
 
 private:
-    std::shared_ptr<const QImage> pixels_;
+    struct Pixels;
+    UIImage(std::shared_ptr<Pixels> pixels, double scale);
+    static UIImagePtr lazySvg(const std::string& path);
+    std::shared_ptr<Pixels> pixels_;
     double scale_ = 1.0;
     UIEdgeInsets capInsets_;
     bool resizable_ = false;

@@ -1,6 +1,7 @@
 #include "Platform/Qt/QtViewHost.h"
 
 #include "Platform/UIKit/CAAnimation.h"
+#include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIBezierPath.h"
 #include "Platform/UIKit/UIButton.h"
@@ -397,6 +398,82 @@ TEST_F(QtViewHostTest, RepaintsWhatChangesAndDropsMirrorsOfRemovedViews) {
     box->removeFromSuperview();
     EXPECT_TRUE(near(pixel(120, 70), kPaper));
     EXPECT_EQ(host->mirrorOf(box.get()), nullptr);
+}
+
+namespace {
+// A row that draws a bar of its colour across its left half and counts how
+// often it is drawn.
+class CountingRow : public UIView {
+public:
+    using UIView::UIView;
+    int draws = 0;
+    UIColorPtr bar = UIColor::blueColor();
+    void drawRect(const CGRect& rect) override {
+        ++draws;
+        CGContext* ctx = UIGraphicsGetCurrentContext();
+        ctx->setFillColor(bar);
+        ctx->fillRect(CGRectMake(rect.origin.x + 4, rect.origin.y + 4, rect.size.width / 2, rect.size.height - 8));
+    }
+};
+} // namespace
+
+// Scrolling moves the rows' mirrors: what they drew is shown again at their
+// new place without drawing the rows again, and a row that changes after
+// that (its drawing, a label's text, its opacity) shows its new look.
+TEST_F(QtViewHostTest, AScrolledListShowsItsRowsWithoutDrawingThemAgain) {
+    // Every row shows at first; scrolling takes some out of sight and back.
+    auto list = makeView(0, 10, 200, 110, UIColor::whiteColor());
+    list->setClipsToBounds(true);
+    root->addSubview(list);
+    std::vector<std::shared_ptr<CountingRow>> rows;
+    std::vector<std::shared_ptr<UILabel>> labels;
+    for (int i = 0; i < 6; ++i) {
+        auto row = std::make_shared<CountingRow>(CGRectMake(0, i * 18.0, 200, 18));
+        row->setBackgroundColor(UIColor::colorWithWhite(i % 2 ? 0.9 : 1.0, 1));
+        auto label = std::make_shared<UILabel>(CGRectMake(110, 2, 80, 14));
+        label->setFont(UIFont::systemFontOfSize(12));
+        label->setText("桌号 " + std::to_string(i + 1));
+        row->addSubview(label);
+        list->addSubview(row);
+        rows.push_back(row);
+        labels.push_back(label);
+    }
+    auto drawsOfRows = [&] {
+        std::vector<int> d;
+        for (const auto& r : rows) d.push_back(r->draws);
+        return d;
+    };
+    EXPECT_EQ(pixelsUnlikeRenderer(shownPicture()), 0);
+
+    // The renderer draws the rows too: counts are taken around the host's
+    // frames only. A move by whole pixels shows what was drawn; a move to a
+    // place between pixels draws again (the edges fall differently).
+    double last = 0;
+    for (const double y : {3.0, 20.0, 60.0, 0.0, 17.5, 3.0}) {
+        SCOPED_TRACE("scrolled to " + std::to_string(y));
+        const double moved = y - last;
+        last = y;
+        list->setBounds(CGRectMake(0, y, 200, 110));
+        const std::vector<int> before = drawsOfRows();
+        const QImage shown = shownPicture();
+        if (moved == std::round(moved)) EXPECT_EQ(drawsOfRows(), before) << "a row that only moved was drawn again";
+        else EXPECT_NE(drawsOfRows(), before);
+        EXPECT_EQ(pixelsUnlikeRenderer(shown), 0);
+    }
+
+    // Changes after a scroll show.
+    list->setBounds(CGRectMake(0, 2, 200, 110));
+    shownPicture();
+    rows[1]->bar = UIColor::redColor();
+    rows[1]->setNeedsDisplay();
+    labels[2]->setText(std::string("已接单"));
+    rows[3]->setAlpha(0.5);
+    std::vector<int> before = drawsOfRows();
+    QImage shown = shownPicture();
+    EXPECT_EQ(rows[1]->draws, before[1] + 1);
+    EXPECT_EQ(rows[0]->draws, before[0]);
+    EXPECT_EQ(pixelsUnlikeRenderer(shown), 0);
+    EXPECT_TRUE(near(shown.pixel(20, 10 + 18 + 9 - 2), Qt::red));
 }
 
 TEST_F(QtViewHostTest, DrawsAnimationsWhereTheClockHasThem) {

@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -141,6 +147,46 @@ TEST(UIImageViewContent, ContentModesPlaceTheImage) {
     auto img = v.renderImage();
     EXPECT_EQ(img->pixelARGB(20, 20), 0xFFFF0000u);
     EXPECT_EQ(img->pixelARGB(5, 5) >> 24, 0u);
+}
+
+// SVG artwork is drawn when its pixels are first needed: the size is known
+// at once, the drawing is that of the file as it was read (the file may be
+// gone by then), an image and its variants share one drawing, and threads
+// asking at once get that one drawing.
+TEST(UIImageSvg, DrawnOnFirstUseFromWhatWasRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return dir.filePath(QString::fromLatin1(name)).toStdString();
+    };
+    const std::string path = write("mark.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                                               "<rect width='10' height='10' fill='#ff0000'/></svg>");
+    auto image = UIImage::imageWithContentsOfFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), CGSizeMake(20, 10));
+    EXPECT_EQ(image->scale(), 2.0);
+    EXPECT_EQ(image->pixelWidth(), 40);
+    EXPECT_EQ(image->pixelHeight(), 20);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+
+    auto variant = image->resizableImageWithCapInsets(UIEdgeInsetsMake(1, 1, 1, 1));
+    std::vector<const QImage*> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &(i % 2 ? variant : image)->qImage(); });
+    for (auto& t : threads) t.join();
+    for (const QImage* q : seen) EXPECT_EQ(q, &image->qImage());
+    EXPECT_EQ(image->qImage().size(), QSize(40, 20));
+    EXPECT_EQ(image->pixelARGB(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(variant->pixelARGB(30, 5) >> 24, 0u);
+
+    // Unreadable or sizeless artwork gives no image.
+    EXPECT_FALSE(UIImage::imageWithContentsOfFile(write("broken.svg", "<svg")));
+    EXPECT_FALSE(UIImage::imageWithContentsOfFile(write("empty.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>")));
+    EXPECT_FALSE(UIImage::imageWithContentsOfFile(dir.filePath("missing.svg").toStdString()));
 }
 
 TEST(UIImageViewContent, FrameAnimationCyclesOnTheClockAndStopsAfterRepeats) {
