@@ -244,7 +244,7 @@ Qt::TextElideMode elideMode(NSLineBreakMode m) {
     }
 }
 
-Laid layOut(const NSAttributedString& s, double maxWidth, int maxLines, NSLineBreakMode mode) {
+Laid layOut(const NSAttributedString& s, double maxWidth, int maxLines, NSLineBreakMode mode, double maxHeight) {
     Laid out;
     out.text = qs(s.string());
     // A line feed starts a new line where several lines may be drawn (Qt's
@@ -286,7 +286,11 @@ Laid layOut(const NSAttributedString& s, double maxWidth, int maxLines, NSLineBr
         if (!line.isValid()) break;
         line.setLineWidth(width ? maxWidth : kUnbounded);
         line.setPosition(QPointF(0, y));
-        if (maxLines > 0 && static_cast<int>(out.lines.size()) == maxLines) {
+        const bool allLinesUsed = maxLines > 0 && static_cast<int>(out.lines.size()) == maxLines;
+        // A line lower than the height allows does not show (a hundredth of a
+        // point is rounding, not a lack of room).
+        const bool noRoom = maxHeight > 0 && !out.lines.empty() && y + line.height() > maxHeight + 0.01;
+        if (allLinesUsed || noRoom) {
             out.truncated = true;
             break;
         }
@@ -328,10 +332,10 @@ Laid layOut(const NSAttributedString& s, double maxWidth, int maxLines, NSLineBr
 } // namespace
 
 UITextLayoutResult UITextLayoutText(const NSAttributedString& text, CGFloat maxWidth, int maxLines,
-                                    NSLineBreakMode mode) {
+                                    NSLineBreakMode mode, CGFloat maxHeight) {
     UITextLayoutResult r;
     if (text.length() == 0) return r;
-    Laid laid = layOut(text, maxWidth, maxLines, mode);
+    Laid laid = layOut(text, maxWidth, maxLines, mode, maxHeight);
     r.size = laid.size;
     r.truncated = laid.truncated;
     for (const auto& l : laid.lines) {
@@ -348,11 +352,11 @@ UITextLayoutResult UITextLayoutText(const NSAttributedString& text, CGFloat maxW
 }
 
 void UITextDraw(const NSAttributedString& text, const CGRect& rect, int maxLines, NSLineBreakMode mode,
-                NSTextAlignment alignment) {
+                NSTextAlignment alignment, CGFloat maxHeight) {
     CGContext* ctx = UIGraphicsGetCurrentContext();
     if (!ctx || text.length() == 0) return;
     QPainter* p = ctx->painter();
-    Laid laid = layOut(text, rect.size.width, maxLines, mode);
+    Laid laid = layOut(text, rect.size.width, maxLines, mode, maxHeight);
     const QColor defaultColor = laid.firstAttrs.foregroundColor ? qtbridge::qColor(laid.firstAttrs.foregroundColor)
                                                                 : QColor(Qt::black);
     p->save();

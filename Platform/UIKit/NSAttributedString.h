@@ -138,13 +138,16 @@ struct UITextLayoutResult {
     bool truncated = false;
 };
 // Lays the text out within maxWidth (wrapping unless the break mode clips or
-// truncates a single line), at most maxLines lines (0 = no limit), cutting
-// the last line as the break mode says.
+// truncates a single line), at most maxLines lines (0 = no limit) and, when
+// maxHeight is above 0, only the lines that fit that height, each as high as
+// the fonts on it make it (the first line always shows), cutting the last
+// line as the break mode says.
 UITextLayoutResult UITextLayoutText(const NSAttributedString& text, CGFloat maxWidth, int maxLines,
-                                    NSLineBreakMode mode);
-// Draws laid-out text in rect (top-aligned inside it), with the alignment.
+                                    NSLineBreakMode mode, CGFloat maxHeight = 0);
+// Draws laid-out text in rect (top-aligned inside it), with the alignment;
+// maxLines and maxHeight limit the lines as in UITextLayoutText.
 void UITextDraw(const NSAttributedString& text, const CGRect& rect, int maxLines, NSLineBreakMode mode,
-                NSTextAlignment alignment);
+                NSTextAlignment alignment, CGFloat maxHeight = 0);
 // drawInRect:withAttributes: of the phone: wrapped, top-left in rect.
 void drawTextInRect(const std::string& text, const CGRect& rect, const NSTextAttributes& attrs);
 void drawTextAtPoint(const std::string& text, const CGPoint& point, const NSTextAttributes& attrs);

@@ -89,14 +89,6 @@ NSAttributedString UILabel::effectiveText(double scale) const {
     return out;
 }
 
-int UILabel::effectiveLines(const CGRect& rect) const {
-    if (lines_ > 0) return lines_;
-    // As many lines as fit the height (at least one).
-    const double lh = font_->lineHeight();
-    if (lh <= 0 || rect.size.height <= 0) return 0;
-    return std::max(1, static_cast<int>(std::floor((rect.size.height + 0.01) / lh)));
-}
-
 double UILabel::displayedFontScale() const {
     if (!adjusts_ || !text_ || text_->empty()) return 1.0;
     const double width = bounds().size.width;
@@ -119,52 +111,60 @@ CGRect UILabel::textRectForBounds(const CGRect& b, int numberOfLines) const {
     if (!text_ || text_->empty()) return CGRect{b.origin, {0, 0}};
     const NSAttributedString s = effectiveText(displayedFontScale());
     const int lines = numberOfLines > 0 ? numberOfLines : 0;
-    UITextLayoutResult r = UITextLayoutText(s, b.size.width, lines, lineBreak_);
+    // Without a line limit the rectangle holds the lines that fit the height,
+    // each as high as its own fonts make it.
+    const double maxHeight = lines == 0 ? std::max(b.size.height, 0.0) : 0;
+    UITextLayoutResult r = UITextLayoutText(s, b.size.width, lines, lineBreak_, maxHeight);
     CGSize size = r.size;
     size.width = std::min(size.width, b.size.width);
-    if (numberOfLines == 0 || size.height > b.size.height) size.height = std::min(size.height, std::max(b.size.height, 0.0));
+    if (size.height > b.size.height) size.height = std::max(b.size.height, 0.0);
     return CGRect{b.origin, size};
+}
+
+UILabel::TextLayout UILabel::layoutInRect(const CGRect& rect) const {
+    TextLayout t{effectiveText(displayedFontScale()), lines_, lines_ > 0 ? 0.0 : std::max(rect.size.height, 0.0), {}};
+    t.laid = UITextLayoutText(t.text, rect.size.width, t.maxLines, lineBreak_, t.maxHeight);
+    return t;
 }
 
 void UILabel::drawTextInRect(const CGRect& rect) {
     if (!text_ || text_->empty()) return;
-    const NSAttributedString s = effectiveText(displayedFontScale());
-    const int lines = effectiveLines(rect);
-    const UITextLayoutResult r = UITextLayoutText(s, rect.size.width, lines, lineBreak_);
+    const TextLayout t = layoutInRect(rect);
+    const UITextLayoutResult& r = t.laid;
     // Vertically centred in the rectangle.
     const double h = std::min(r.size.height, rect.size.height > 0 ? std::max(rect.size.height, r.size.height) : r.size.height);
     const double y = rect.origin.y + (rect.size.height - h) / 2;
     NSTextAlignment al = alignment_;
     if (al == NSTextAlignment::Natural) al = NSTextAlignment::Left;
-    UITextDraw(s, CGRectMake(rect.origin.x, y, rect.size.width, h), lines, lineBreak_, al);
+    UITextDraw(t.text, CGRectMake(rect.origin.x, y, rect.size.width, h), t.maxLines, lineBreak_, al, t.maxHeight);
 }
 
-void UILabel::drawRect(const CGRect&) {
+CGRect UILabel::shownTextRect() const {
     const CGRect b = bounds();
-    // A label without width or height shows nothing, whatever its text.
-    if (b.size.width <= 0 || b.size.height <= 0) return;
     CGRect r = textRectForBounds(b, lines_);
     // The phone centres the text rectangle vertically within the bounds.
     // Alignment works across the width left by the text rectangle's left
     // inset, taken to be mirrored on the right.
     r.origin.y = b.origin.y + (b.size.height - r.size.height) / 2;
     const double width = std::max(r.size.width, b.size.width - 2 * (r.origin.x - b.origin.x));
-    drawTextInRect(CGRectMake(r.origin.x, r.origin.y, width, r.size.height));
+    return CGRectMake(r.origin.x, r.origin.y, width, r.size.height);
+}
+
+void UILabel::drawRect(const CGRect&) {
+    const CGRect b = bounds();
+    // A label without width or height shows nothing, whatever its text.
+    if (b.size.width <= 0 || b.size.height <= 0) return;
+    drawTextInRect(shownTextRect());
 }
 
 std::vector<std::string> UILabel::displayedLines() const {
     if (!text_ || text_->empty()) return {};
-    const CGRect b = bounds();
-    const CGRect r = textRectForBounds(b, lines_);
-    return UITextLayoutText(effectiveText(displayedFontScale()), b.size.width - 2 * (r.origin.x - b.origin.x),
-                            effectiveLines(b), lineBreak_)
-        .lines;
+    return layoutInRect(shownTextRect()).laid.lines;
 }
 
 bool UILabel::isTruncated() const {
     if (!text_ || text_->empty()) return false;
-    const CGRect b = bounds();
-    return UITextLayoutText(effectiveText(displayedFontScale()), b.size.width, effectiveLines(b), lineBreak_).truncated;
+    return layoutInRect(shownTextRect()).laid.truncated;
 }
 
 CGSize UILabel::sizeThatFits(const CGSize& size) const {

@@ -65,7 +65,18 @@ protected:
     NSAttributedString effectiveText(double fontScale) const;
 
 private:
-    int effectiveLines(const CGRect& rect) const;
+    // How the text is laid out in a text rectangle. Drawing, displayedLines
+    // and isTruncated all take their lines from here: numberOfLines when it
+    // is set, otherwise as many lines as the rectangle's height holds.
+    struct TextLayout {
+        NSAttributedString text;
+        int maxLines;
+        double maxHeight;
+        UITextLayoutResult laid;
+    };
+    TextLayout layoutInRect(const CGRect& rect) const;
+    // The rectangle drawRect draws the text in.
+    CGRect shownTextRect() const;
     std::optional<std::string> text_;
     NSAttributedStringPtr attributed_;
     UIFontPtr font_;
