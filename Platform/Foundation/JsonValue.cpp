@@ -196,6 +196,9 @@ bool mayHoldNegativeZero(std::string_view text) {
 }
 
 std::optional<Json> fastParse(std::string_view text) {
+    // Nothing to read (possibly no buffer at all, which simdjson would copy
+    // from): the library's reader gives the error.
+    if (text.empty()) return std::nullopt;
     thread_local dom::parser kept;
     std::optional<dom::parser> own;
     dom::parser* parser = &kept;

@@ -13,6 +13,13 @@ TEST(JsonValue, ParseFailureIsAnErrorValue) {
         EXPECT_FALSE(r.ok()) << bad;
         EXPECT_FALSE(r.error.empty()) << bad;
     }
+    // Nothing at all, without even a buffer (an empty file, an empty body):
+    // an error like "", never a read through a null pointer (the sanitizers
+    // stop on one).
+    for (const auto& nothing : {parseJson(std::string_view()), parseJson(Bytes())}) {
+        EXPECT_FALSE(nothing.ok());
+        EXPECT_EQ(nothing.error, parseJson(std::string_view("")).error);
+    }
     auto ok = parseJson(std::string_view(R"({"n":7,"f":7.5,"t":"x","b":true,"z":null})"));
     ASSERT_TRUE(ok.ok());
     EXPECT_TRUE((*ok.value)["n"].is_number_integer());
