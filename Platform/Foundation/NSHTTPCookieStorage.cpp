@@ -86,17 +86,26 @@ void NSHTTPCookieStorage::load() {
     // The platform's reader: it stops at the nesting limit like every reader of stored data.
     const JsonParseResult parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     const Json j = parsed.ok() ? *parsed.value : Json();
+    const auto version = j.is_object() ? j.find("version") : j.end();
     if (!parsed.ok() || !j.is_object()) {
         problem = "not a JSON object";
-    } else if (j.value("version", 0) != kCookieFileVersion || !j.contains("cookies") || !j["cookies"].is_array()) {
+    } else if (version == j.end() || !version->is_number_integer() || version->get<long long>() != kCookieFileVersion ||
+               !j.contains("cookies") || !j["cookies"].is_array()) {
         problem = "unknown format";
     } else {
         const long long now = secondsNow();
+        const auto absentOr = [](const Json& c, const char* key, bool (Json::*is)() const noexcept) {
+            return !c.contains(key) || (c[key].*is)();
+        };
         for (const auto& c : j["cookies"]) {
+            // Every field is checked for its kind before it is read: a reader
+            // that met a number where a text belongs would throw.
             const bool wellFormed = c.is_object() && c.contains("name") && c["name"].is_string() &&
                                     c.contains("value") && c["value"].is_string() && c.contains("domain") &&
-                                    c["domain"].is_string() && (!c.contains("path") || c["path"].is_string()) &&
-                                    (!c.contains("expires") || c["expires"].is_number_integer());
+                                    c["domain"].is_string() && absentOr(c, "path", &Json::is_string) &&
+                                    absentOr(c, "secure", &Json::is_boolean) &&
+                                    absentOr(c, "httpOnly", &Json::is_boolean) &&
+                                    absentOr(c, "expires", &Json::is_number_integer);
             if (!wellFormed) {
                 problem = "a damaged cookie entry";
                 break;

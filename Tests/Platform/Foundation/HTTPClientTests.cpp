@@ -151,6 +151,12 @@ TEST(NSHTTPCookieStorage, AnUnreadableFileIsMovedAsideAndTheStorageStartsEmpty) 
         R"({"version":2,"cookies":[]})",
         R"({"version":1,"cookies":[{"name":"JSESSIONID","value":7,"domain":"127.0.0.1"}]})",
         R"({"version":1,"cookies":[{"name":"a","value":"b","domain":"h","expires":"soon"}]})",
+        // Fields of the wrong kind where a reader would throw.
+        R"({"version":[1],"cookies":[]})",
+        R"({"version":"1","cookies":[]})",
+        R"({"version":1,"cookies":[{"name":"a","value":"b","domain":"h","secure":"yes"}]})",
+        R"({"version":1,"cookies":[{"name":"a","value":"b","domain":"h","httpOnly":1}]})",
+        "",
         // Nested past the readers' limit.
         R"({"version":1,"cookies":)" + std::string(300, '[') + std::string(300, ']') + "}",
     };
