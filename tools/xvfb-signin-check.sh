@@ -323,7 +323,7 @@ if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then
   shot 9-desk-verification
   click 65 257           # the first common desk (3, a hall desk)
   sleep 0.5
-  click 187 354          # 确认验券
+  dclick 187 354 0.15    # 确认验券, double-clicked as a hurried user does
   ok=""
   wait_answered /web/catering/useMarketingCouponsNewForReturnCoupon.action && ok=1
   sleep 1.5
@@ -333,6 +333,8 @@ if [ -n "${SIGNIN_CHECK_COUPON:-}" ]; then
     show_requests
     exit 1
   fi
+  verifications=$(sim_requests | jq 'map(select(.path == "/web/catering/useMarketingCouponsNewForReturnCoupon.action")) | length')
+  [ "$verifications" = 1 ] || { echo "FAIL: a double click on 确认验券 sent $verifications verifications"; exit 1; }
   echo "PASS: the demo boss checked the demo coupon code 8801000103 from the boss home at desk 3"
   exit 0
 fi
