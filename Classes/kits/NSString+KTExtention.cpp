@@ -54,7 +54,7 @@ CGSize kt_sizeWithMaxSize(const std::string& text, const CGSize& maxSize, const 
 }
 
 std::string pinYinStr(const std::string& text) {
-    return StringTransform::foldDiacritics(StringTransform::hanToLatin(text));
+    return StringTransform::hanToPlainLatin(text);
 }
 
 std::string pinYinHeadStr(const std::string& text) { return pinYinInitials(pinYinStr(text)); }

@@ -34,10 +34,13 @@ std::string fixedURL(const std::string& path) {
 
 std::string entId() { return MCAccount::currentAccount()->entId.value_or(""); }
 
-Json member(const Json& reply, const char* key) {
-    if (!reply.is_object()) return Json();
+// The value under `key` where the reply holds it, JSON null otherwise; never a
+// copy (a menu's dish list is megabytes).
+const Json& member(const Json& reply, const char* key) {
+    static const Json none;
+    if (!reply.is_object()) return none;
     const auto it = reply.find(key);
-    return it == reply.end() ? Json() : *it;
+    return it == reply.end() ? none : *it;
 }
 
 // A session post whose reply goes to `onReply` and whose failure gives the

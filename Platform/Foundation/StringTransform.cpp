@@ -7,9 +7,11 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -60,31 +62,108 @@ public:
         for (int32_t i = 0; i < n;) {
             const UChar32 c = s.char32At(i);
             const int32_t next = i + U16_LENGTH(c);
-            const Context* hit = nullptr;
-            for (const auto& ctx : contexts_) {
-                if (ctx.key != c) continue;
-                int32_t j = next;
-                if (j < n && s.charAt(j) == u' ') ++j;
-                if (j < n && s.char32At(j) == ctx.follower) {
-                    hit = &ctx;
-                    break;
-                }
-            }
-            if (hit) out.append(hit->reading);
+            if (const Context* hit = contextAt(s, c, next)) out.append(hit->reading);
             else out.append(readingOf(c));
             i = next;
         }
         return utf8Of(out);
     }
 
+    // apply() with the diacritics folded away, or nullopt where that cannot
+    // be put together from pieces. Each piece of apply()'s output (a
+    // reading, or a character that passes through) is folded once and
+    // remembered. Folding a whole text is folding its pieces one by one when
+    // no piece interacts with its neighbours under normalisation: every
+    // folded reading is ASCII (a reading starts with a letter, so nothing
+    // reorders across its start), and every character that passes through is
+    // ASCII or inert under both NFD and NFC and unchanged by folding.
+    std::optional<std::string> applyFolded(std::string_view text) {
+        if (!fast_) return std::nullopt;
+        icu::UnicodeString s = icuText(text);
+        spacing_->transliterate(s);
+        std::string out;
+        out.reserve(text.size() * 2);
+        const int32_t n = s.length();
+        for (int32_t i = 0; i < n;) {
+            const UChar32 c = s.char32At(i);
+            const int32_t next = i + U16_LENGTH(c);
+            i = next;
+            if (c < 0x80) { // a Latin word, digits, blanks: they pass through as they are
+                out.push_back(static_cast<char>(c));
+                continue;
+            }
+            const Folded* piece = nullptr;
+            if (const Context* hit = contextAt(s, c, next)) piece = &hit->folded;
+            else piece = &foldedOf(c);
+            if (!piece->simple) return std::nullopt;
+            out += piece->text;
+        }
+        return out;
+    }
+
     bool isFast() const { return fast_; }
 
 private:
+    struct Folded {
+        std::string text;    // the piece, folded
+        bool simple = false; // folds apart from its neighbours (above)
+    };
     struct Context {
         UChar32 key;
         UChar32 follower;
         icu::UnicodeString reading;
+        Folded folded;
     };
+
+    const Context* contextAt(const icu::UnicodeString& s, UChar32 c, int32_t next) const {
+        const int32_t n = s.length();
+        for (const auto& ctx : contexts_) {
+            if (ctx.key != c) continue;
+            int32_t j = next;
+            if (j < n && s.charAt(j) == u' ') ++j;
+            if (j < n && s.char32At(j) == ctx.follower) return &ctx;
+        }
+        return nullptr;
+    }
+
+    static bool isAscii(const std::string& text) {
+        for (const char ch : text)
+            if (static_cast<unsigned char>(ch) >= 0x80) return false;
+        return true;
+    }
+
+    // A reading folded: simple when ASCII.
+    static Folded foldReading(const icu::UnicodeString& reading) {
+        Folded f;
+        f.text = StringTransform::foldDiacritics(utf8Of(reading));
+        f.simple = isAscii(f.text);
+        return f;
+    }
+
+    const Folded& foldedOf(UChar32 c) {
+        auto it = folded_.find(c);
+        if (it != folded_.end()) return it->second;
+        const icu::UnicodeString& reading = readingOf(c);
+        Folded f;
+        if (reading != icu::UnicodeString(c)) {
+            f = foldReading(reading);
+        } else {
+            // Passes through: simple when nothing around it can change it and
+            // it cannot change anything around it.
+            UErrorCode status = U_ZERO_ERROR;
+            const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+            const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+            f.text = utf8Of(reading);
+            f.simple = U_SUCCESS(status) && nfd->isInert(c) && nfc->isInert(c) &&
+                       u_charType(c) != U_NON_SPACING_MARK && StringTransform::foldDiacritics(f.text) == f.text;
+        }
+        if (folded_.size() >= kMaxRemembered) {
+            scratchFolded_ = std::move(f);
+            return scratchFolded_;
+        }
+        return folded_.emplace(c, std::move(f)).first->second;
+    }
+
 
     bool understand() {
         if (whole_->getFilter() || whole_->countElements() != 2) return false;
@@ -152,14 +231,16 @@ private:
         const icu::UnicodeString arrow = icuText(" > ");
         if (line.compare(i, arrow.length(), arrow) != 0 || line.charAt(line.length() - 1) != u';') return false;
         i += arrow.length();
-        icu::UnicodeString reading = line.tempSubStringBetween(i, line.length() - 1);
+        const icu::UnicodeString reading = line.tempSubStringBetween(i, line.length() - 1);
         if (reading.isEmpty()) return false;
         for (int32_t k = 0; k < reading.length();) {
             const UChar32 c = reading.char32At(k);
             if (!u_isalpha(c) && u_charType(c) != U_NON_SPACING_MARK) return false;
             k += U16_LENGTH(c);
         }
-        contexts_.push_back({key, follower, reading});
+        // reading aliases the rules' text, which goes away: the copy owns its characters.
+        Folded folded = foldReading(reading);
+        contexts_.push_back({key, follower, icu::UnicodeString(reading), std::move(folded)});
         return true;
     }
 
@@ -183,7 +264,9 @@ private:
     const icu::Transliterator* pass_ = nullptr;
     std::vector<Context> contexts_;
     std::unordered_map<UChar32, icu::UnicodeString> readings_;
+    std::unordered_map<UChar32, Folded> folded_;
     icu::UnicodeString scratch_;
+    Folded scratchFolded_;
     bool fast_ = false;
 };
 
@@ -200,6 +283,14 @@ namespace StringTransform {
 std::string hanToLatin(std::string_view text) {
     std::lock_guard lock(g_hanMutex);
     return hanLatin().apply(text);
+}
+
+std::string hanToPlainLatin(std::string_view text) {
+    {
+        std::lock_guard lock(g_hanMutex);
+        if (auto folded = hanLatin().applyFolded(text)) return std::move(*folded);
+    }
+    return foldDiacritics(hanToLatin(text));
 }
 
 bool hanToLatinIsFast() {
@@ -246,6 +337,22 @@ std::string foldCaseAndDiacritics(std::string_view text) {
 }
 
 std::string capitalized(std::string_view text) {
+    // ASCII (pinyin, Latin words) needs no UTF-16 round trip; ICU's own
+    // properties still decide, so both ways give the same text.
+    if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        std::string out(text);
+        bool wordStart = true;
+        for (char& ch : out) {
+            const UChar32 c = static_cast<unsigned char>(ch);
+            if (u_isWhitespace(c)) {
+                wordStart = true;
+                continue;
+            }
+            ch = static_cast<char>(wordStart ? u_toupper(c) : u_tolower(c));
+            wordStart = false;
+        }
+        return out;
+    }
     const icu::UnicodeString s = icuText(text);
     icu::UnicodeString out;
     bool wordStart = true;

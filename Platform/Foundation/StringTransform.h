@@ -25,6 +25,11 @@ std::string toLatin(std::string_view text);
 // rule set over every text; where the installed ICU's rules are not of the
 // expected simple form, the whole transform runs instead.
 std::string hanToLatin(std::string_view text);
+// foldDiacritics(hanToLatin(text)), the pinyin a search matches against
+// ("宫保鸡丁" -> "gong bao ji ding"): each reading is folded once and
+// remembered, where the pieces of the text fold apart from each other (the
+// whole text is folded otherwise).
+std::string hanToPlainLatin(std::string_view text);
 // Whether hanToLatin applies the rules by hand (false: ICU runs them).
 bool hanToLatinIsFast();
 

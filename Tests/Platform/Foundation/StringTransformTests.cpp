@@ -71,4 +71,40 @@ TEST(StringTransformHanToLatin, AgreesWithIcuOnMixedTexts) {
     }
 }
 
+TEST(StringTransformHanToLatin, PlainReadingsAreTheFoldedTextWhateverSurroundsThem) {
+    // The pinyin a search matches is the folded transform of the whole text,
+    // also where pieces could interact under normalisation: combining marks
+    // after a Han character or a letter, Hangul jamo that compose once a mark
+    // between them is gone, precomposed and compatibility characters,
+    // separators, full-width forms and characters outside the basic plane.
+    const std::string pool =
+        "宫保鸡丁重庆乐绿女略𠼞龘鿫aeuAZ09 \t\x1c\x1f.()（）【】，。ÀéüǖΩﬁ①Ｈａ０　\u00a0"
+        "\u0301\u0308\u0327\u0903\u0b47\u0b3e\u1100\u1161\u11a8가각ᄀ😀";
+    const std::vector<std::string> chars = charactersOf(pool);
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<std::size_t> pick(0, chars.size() - 1);
+    std::uniform_int_distribution<int> length(0, 10);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) text += chars[pick(random)];
+        ASSERT_EQ(StringTransform::hanToPlainLatin(text), StringTransform::foldDiacritics(icuHanLatin(text)))
+            << text;
+    }
+    EXPECT_EQ(StringTransform::hanToPlainLatin("绿茶女儿红 Café"), "lu cha nu er hong Cafe");
+}
+
+TEST(StringTransformCapitalized, AsciiAndOtherTextsAlike) {
+    struct Case { const char* text; const char* capitalized; };
+    const Case cases[] = {
+        {"gong bao ji ding", "Gong Bao Ji Ding"},
+        {"iPHONE tao\tcan\nX", "Iphone Tao\tCan\nX"},
+        {"a\x1c" "b\x1f" "c\vd", "A\x1c" "B\x1f" "C\vD"}, // ICU counts the separators as blanks
+        {"  lead", "  Lead"},
+        {"", ""},
+        {"zhōng guó", "Zhōng Guó"},
+        {"ǖ café", "Ǖ Café"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringTransform::capitalized(c.text), c.capitalized) << c.text;
+}
+
 } // namespace
