@@ -33,8 +33,8 @@ typeinto 250 144 "168" # the price
 shot 3-price-typed
 click 350 42 3         # 保存
 shot 4-saved
-# The saved set meal is now the second row.
-click 187 230 2
+# The saved set meal keeps its place, the first row.
+click 187 150 2
 shot 5-set-meal-again
 click 350 42 3         # 保存, the price untouched
 prices() { sim_requests | jq -r '[.[] | select(.path == "/order/updateDish.action") | .params.price] | join(" ")'; }
