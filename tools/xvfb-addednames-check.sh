@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Long dish names in the added-dishes confirmation, walked on a virtual
-# screen: the store simulator's menu for this walk (through its override)
+# screen: the store simulator's menu for this walk (its fixtures, copied)
 # holds a dish with a long name and a choice of preparation, a short one, and
 # a dish whose side dish has a long name. The demo boss signs in with the
 # camera seeing the sticker of desk 3, touches 点菜, chooses the long dish
@@ -22,23 +22,33 @@ export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS=""
 "$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
 export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
 
-start_sim
+# The simulator's own menu of E1001 (in a copy of its fixtures) gets the
+# three dishes, in a group of their own shown first; an order of them is
+# then one the simulator knows.
+cp -r tools/store-sim/fixtures "$work/fixtures"
+python3 - "$work/fixtures/menu/E1001.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+menu = json.load(open(path, encoding='utf-8'))
+def dish(dish_id, name, price, **more):
+    d = {"dishId": dish_id, "dishNo": dish_id[1:], "dishName": name, "dishPrice": price, "dishUnit": "份",
+         "isSale": "1", "isSoldOut": "0", "dishType": 0, "dishPic": "", "intro": "", "dishInfo": ""}
+    d.update(more)
+    return d
+menu["dishes"] += [
+    dish("D001", "古法秘制红烧东山野生大黄鱼", 16800,
+         propsList=[{"name": "做法", "list": [{"optionName": "半条", "isAvailable": False},
+                                              {"optionName": "整条加辣", "isAvailable": False}]}],
+         priceProps=[{"id": "P1", "options": "半条", "price": 8800}, {"id": "P2", "options": "整条加辣", "price": 16800}]),
+    dish("D007", "海蛎煎", 2800),
+    dish("D008", "面线糊", 1800,
+         auxiliary=[{"dishId": "A04", "dishName": "加一份手工现炸老油条配卤大肠", "dishPrice": 600}])]
+menu["groups"].insert(0, {"id": "G00", "dishGroupName": "招牌菜", "groupType": 0, "intro": "",
+                          "dishIds": ["D001", "D007", "D008"]})
+json.dump(menu, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+PY
+start_sim --fixtures "$work/fixtures"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
-menu=$(cat <<'JSON'
-{"returnCode": "00", "returnMsg": "成功",
- "groupInfo": [{"id": "G1", "dishGroupName": "招牌菜", "dishIds": "D001,D007,D008"}],
- "allDishJa": [
-  {"dishId": "D001", "dishName": "古法秘制红烧东山野生大黄鱼", "dishPrice": 16800,
-   "propsList": [{"name": "做法", "list": [{"optionName": "半条", "isAvailable": false},
-                                          {"optionName": "整条加辣", "isAvailable": false}]}],
-   "priceProps": [{"id": "P1", "options": "半条", "price": 8800}, {"id": "P2", "options": "整条加辣", "price": 16800}]},
-  {"dishId": "D007", "dishName": "海蛎煎", "dishPrice": 2800},
-  {"dishId": "D008", "dishName": "面线糊", "dishPrice": 1800,
-   "auxiliary": [{"dishId": "A04", "dishName": "加一份手工现炸老油条配卤大肠", "dishPrice": 600}]}]}
-JSON
-)
-curl -fsS -X POST --data "$(jq -c -n --argjson menu "$menu" '{path: "/order/queryEntDishMenus.action", json: $menu}')" \
-  "$base/__sim/override" >/dev/null
 
 # The rows of the confirmation's list: the y of each dividing line (light
 # grey, about 214/214/214 as drawn) in the column x = 200, below the
