@@ -55,7 +55,13 @@ void MCCouponManager::resetForTesting() {
 // ---- requests ----------------------------------------------------------------
 
 namespace {
-Json replyData(const Json& reply) { return reply.is_object() && reply.contains("data") ? reply["data"] : Json(); }
+// The reply's "data", read where it lies (JSON null when there is none).
+const Json& replyData(const Json& reply) {
+    static const Json none;
+    if (!reply.is_object()) return none;
+    const auto it = reply.find("data");
+    return it == reply.end() ? none : *it;
+}
 } // namespace
 
 void MCCouponManager::codeRequest(const std::string& path, const Json& form, CodeCallback callback) {
