@@ -42,19 +42,7 @@ start_sim
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 start_app merchant
 sleep 1
-swipe_left
-swipe_left
-click 187 557          # 立即体验
-sleep 1.5
-click 187 573          # 老板登录
-sleep 1
-click 220 109          # the number
-xdotool type --delay 60 13800000001
-click 165 159          # the SMS code
-xdotool type --delay 60 123456
-click 187 236          # 登录
-wait_answered /lhmc/login.action && wait_answered /web/catering/getTodayCouponStatistics.action \
-  || { echo "FAIL: the demo boss did not sign in"; exit 1; }
+sign_in_boss
 sleep 1.5
 click 62 510 4         # 点菜: the sticker of desk 3 opens its menu
 shot 1-menu

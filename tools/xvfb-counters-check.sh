@@ -13,18 +13,8 @@
 # xwd (x11-apps) and python3 only for the screenshots.
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
-xvfb_begin 400x700 "$@"
-need store-sim dish-editor
 SHOT_SIZE=375x667
-
-export HOME="$work/home"
-mkdir -p "$HOME"
-start_sim
-export MERCHANT_PUSH_SERVICE="127.0.0.1:1" MERCHANT_PICTURE_ROOT="$base/pictures/"
-start_app dish-editor
-
-wait_for '^signed in$' || fail "the boss was not signed in"
-sleep 1
+dish_editor_begin "$@"
 click 279 96 2         # 搭配套餐
 shot 1-set-meals
 click 187 150 2        # 双人闽南套餐, the first row

@@ -48,18 +48,7 @@ export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
 start_store
 start_app merchant
 sleep 1
-swipe_left
-swipe_left
-click 187 557          # 立即体验
-sleep 1.5
-click 187 573          # 老板登录
-sleep 1
-click 220 109          # the number
-xdotool type --delay 60 13800000001
-click 165 159          # the SMS code
-xdotool type --delay 60 123456
-click 187 236          # 登录
-wait_answered /web/catering/getTodayCouponStatistics.action || { echo "FAIL: no boss home"; exit 1; }
+sign_in_boss
 sleep 2
 shot 1-boss-home
 

@@ -20,17 +20,7 @@ start_sim
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 start_app merchant
 sleep 1
-swipe_left
-swipe_left
-click 187 557          # 立即体验
-sleep 1.5
-click 187 573          # 老板登录
-sleep 1
-click 220 109          # the number
-xdotool type --delay 60 13800000002
-click 165 159          # the SMS code
-xdotool type --delay 60 654321
-click 187 236 3        # 登录: the store choice
+submit_boss_sign_in 13800000002 654321 3 # the boss of two stores: the store choice
 shot 1-store-choice
 clear_requests
 click 187 215          # 鹭禾面馆 二店

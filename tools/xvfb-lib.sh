@@ -192,6 +192,31 @@ typeinto() { # x y text: a click into the field, its text replaced
   sleep 0.3
 }
 
+# ---- the program's sign-in
+
+# From the welcome pages to the sign-in sent: two swipes, 立即体验, 老板登录,
+# the phone number and SMS code typed, 登录 (default: the demo boss of one
+# store).
+submit_boss_sign_in() { # [phone] [sms-code] [seconds to wait after 登录]
+  swipe_left
+  swipe_left
+  click 187 557          # 立即体验
+  sleep 1.5
+  click 187 573          # 老板登录
+  sleep 1
+  click 220 109          # the number
+  xdotool type --delay 60 "${1:-13800000001}"
+  click 165 159          # the SMS code
+  xdotool type --delay 60 "${2:-123456}"
+  click 187 236 "${3:-0.6}" # 登录
+}
+# submit_boss_sign_in, then the boss home's figures asked for and answered.
+sign_in_boss() { # [phone] [sms-code]
+  submit_boss_sign_in "$@"
+  wait_answered /lhmc/login.action && wait_answered /web/catering/getTodayCouponStatistics.action \
+    || fail "the boss was not signed in"
+}
+
 # ---- the dish editor's walks
 
 # Begins a walk of build/dish-editor (the editdish and setmeal checks): the
