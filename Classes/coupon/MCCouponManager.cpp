@@ -55,13 +55,7 @@ void MCCouponManager::resetForTesting() {
 // ---- requests ----------------------------------------------------------------
 
 namespace {
-// The reply's "data", read where it lies (JSON null when there is none).
-const Json& replyData(const Json& reply) {
-    static const Json none;
-    if (!reply.is_object()) return none;
-    const auto it = reply.find("data");
-    return it == reply.end() ? none : *it;
-}
+const Json& replyData(const Json& reply) { return kt_valueForKey(reply, "data"); }
 } // namespace
 
 void MCCouponManager::codeRequest(const std::string& path, const Json& form, CodeCallback callback) {

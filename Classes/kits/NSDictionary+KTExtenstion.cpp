@@ -1,7 +1,15 @@
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 
-Json kt_returnCode(const Json& reply) {
-    if (!reply.is_object()) return Json();
-    auto it = reply.find("returnCode");
-    return it == reply.end() ? Json() : *it;
+const Json& kt_valueForKey(const Json& dictionary, const char* key) {
+    static const Json none;
+    if (!dictionary.is_object()) return none;
+    const auto it = dictionary.find(key);
+    return it == dictionary.end() ? none : *it;
 }
+
+const Json& kt_valueForKey(const Json* dictionary, const char* key) {
+    static const Json none;
+    return dictionary ? kt_valueForKey(*dictionary, key) : none;
+}
+
+Json kt_returnCode(const Json& reply) { return kt_valueForKey(reply, "returnCode"); }

@@ -34,15 +34,6 @@ std::string fixedURL(const std::string& path) {
 
 std::string entId() { return MCAccount::currentAccount()->entId.value_or(""); }
 
-// The value under `key` where the reply holds it, JSON null otherwise; never a
-// copy (a menu's dish list is megabytes).
-const Json& member(const Json& reply, const char* key) {
-    static const Json none;
-    if (!reply.is_object()) return none;
-    const auto it = reply.find(key);
-    return it == reply.end() ? none : *it;
-}
-
 // A session post whose reply goes to `onReply` and whose failure gives the
 // error's code text to `onFail`.
 Operation post(const std::string& url, const Json& form, std::function<void(const Json&)> onReply,
@@ -71,7 +62,7 @@ Operation recordPost(const std::string& url, const Json& form, const char* key,
     return post(
         url, form,
         [callback, key](const Json& reply) {
-            if (callback) callback(codeOf(reply), kt_instanceWithDictionary<R>(key ? member(reply, key) : reply));
+            if (callback) callback(codeOf(reply), kt_instanceWithDictionary<R>(key ? kt_valueForKey(reply, key) : reply));
         },
         [callback](const std::string& code) {
             if (callback) callback(code, nullptr);
@@ -185,14 +176,14 @@ Json MCDishManager::dishParameters(const MCMerchantMenuDish& dish, const std::st
 
 MCDishManager::JoinedMenu MCDishManager::joinDishGroups(const Json& reply) {
     JoinedMenu joined;
-    joined.dishes = MCMerchantMenuDish::kt_instanceArrayWithArray(member(reply, "allDishJa"));
-    const auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(member(reply, "soldOutDishes"));
+    joined.dishes = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "allDishJa"));
+    const auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "soldOutDishes"));
     if (soldOut && !soldOut->empty()) {
         MCMerchantMenuDishArray all = joined.dishes.value_or(MCMerchantMenuDishArray{});
         all.insert(all.end(), soldOut->begin(), soldOut->end());
         joined.dishes = std::move(all);
     }
-    joined.groups = MCDishCategoryGroupInfo::kt_instanceArrayWithArray(member(reply, "groupInfo"));
+    joined.groups = MCDishCategoryGroupInfo::kt_instanceArrayWithArray(kt_valueForKey(reply, "groupInfo"));
     if (joined.groups && !joined.groups->empty()) {
         const MCMerchantMenuDishArray none;
         const MCMerchantMenuDishArray& dishes = joined.dishes ? *joined.dishes : none;
@@ -208,7 +199,7 @@ Operation MCDishManager::queryDishUnit(UnitsCallback completion) {
     return post(
         sessionURL("/dishManage/queryDishUnit.action"), Json{{"entId", entId()}},
         [completion](const Json& reply) {
-            if (completion) completion(codeOf(reply), MCDishUnit::kt_instanceArrayWithArray(member(reply, "dishUnit")));
+            if (completion) completion(codeOf(reply), MCDishUnit::kt_instanceArrayWithArray(kt_valueForKey(reply, "dishUnit")));
         },
         [completion](const std::string& code) {
             if (completion) completion(code, std::nullopt);
@@ -245,7 +236,7 @@ Operation MCDishManager::shelveDish(const std::optional<std::string>& dishId, Sh
         sessionURL("/dishManage/dishOffSell.action"), Json{{"dishId", dishId.value_or("")}, {"entId", entId()}},
         [callback](const Json& reply) {
             if (callback)
-                callback(codeOf(reply), MCShelveInCoureInfo::kt_instanceArrayWithArray(member(reply, "dishes")));
+                callback(codeOf(reply), MCShelveInCoureInfo::kt_instanceArrayWithArray(kt_valueForKey(reply, "dishes")));
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt);
@@ -262,7 +253,7 @@ Operation MCDishManager::queryShelveDish(DishesCallback callback) {
         sessionURL("/dishManage/queryOffSellDishes.action"), Json{{"entId", entId()}},
         [callback](const Json& reply) {
             if (callback)
-                callback(codeOf(reply), MCMerchantMenuDish::kt_instanceArrayWithArray(member(reply, "allDishJa")));
+                callback(codeOf(reply), MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "allDishJa")));
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt);
@@ -355,7 +346,7 @@ Operation MCDishManager::queryAutoSetStatusCompletionHandel(AutoSetStatusCallbac
         fixedURL("dishManage/queryAutoSetStatus.action"), Json{{"entId", entId()}},
         [completion](const Json& reply) {
             if (!completion) return;
-            const Json status = member(reply, "status");
+            const Json& status = kt_valueForKey(reply, "status");
             std::optional<std::string> text;
             if (status.is_string()) text = status.get<std::string>();
             else if (status.is_number()) text = status.dump();

@@ -13,13 +13,6 @@ std::string reportManagerCodeText(const Json& code) {
     return "";
 }
 
-const Json& member(const Json* reply, const char* key) {
-    static const Json none;
-    if (!reply || !reply->is_object()) return none;
-    const auto it = reply->find(key);
-    return it == reply->end() ? none : *it;
-}
-
 // A record made from the reply itself (fresh when there is no reply).
 template <class R>
 std::shared_ptr<R> wholeRecord(const Json* reply) {
@@ -29,12 +22,12 @@ std::shared_ptr<R> wholeRecord(const Json* reply) {
 // A record made from the value under key (a fresh one when it is missing).
 template <class R>
 std::shared_ptr<R> keyRecord(const Json* reply, const char* key) {
-    return reply ? kt_instanceWithDictionary<R>(member(reply, key)) : nullptr;
+    return reply ? kt_instanceWithDictionary<R>(kt_valueForKey(reply, key)) : nullptr;
 }
 
 template <class R>
 MCRecordList<R> keyList(const Json* reply, const char* key) {
-    return kt_instanceArrayWithArray<R>(member(reply, key));
+    return kt_instanceArrayWithArray<R>(kt_valueForKey(reply, key));
 }
 
 } // namespace
@@ -130,7 +123,7 @@ MCReportManager::Operation MCReportManager::loadToadySummary(TodaySummaryCallbac
 MCTodaySummaryDetailList MCReportManager::detailListFromReply(NSInteger type, const Json& reply) {
     MCTodaySummaryDetailList out;
     out.type = type;
-    const Json& data = member(&reply, "data");
+    const Json& data = kt_valueForKey(reply, "data");
     switch (type) {
     case 1: out.sendRecords = keyList<MCSendCouponRecordInfoSumaryDetail>(&data, "returnCouponData"); break;
     case 2: out.verifyRecords = keyList<MCVerifyCouponRecordInfoSummaryDetail>(&data, "verifyReturnCouponData"); break;

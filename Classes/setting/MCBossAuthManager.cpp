@@ -29,12 +29,7 @@ std::optional<std::string> textAt(const Json& object, const char* key) {
     return std::nullopt;
 }
 
-const Json& dataOf(const Json& reply) {
-    static const Json none;
-    if (!reply.is_object()) return none;
-    auto it = reply.find("data");
-    return it == reply.end() ? none : *it;
-}
+const Json& dataOf(const Json& reply) { return kt_valueForKey(reply, "data"); }
 
 
 Json deviceParams(const MCAuthorizedDevice& device) {

@@ -18,6 +18,9 @@
 namespace {
 
 icu::UnicodeString icuText(std::string_view s) { return icutext::fromUtf8(s); }
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
 std::string utf8Of(const icu::UnicodeString& s) { return icutext::toUtf8(s); }
 
 // Transliterators are costly to build: one per id, kept (guarded, as they are
@@ -126,12 +129,6 @@ private:
         return nullptr;
     }
 
-    static bool isAscii(const std::string& text) {
-        for (const char ch : text)
-            if (static_cast<unsigned char>(ch) >= 0x80) return false;
-        return true;
-    }
-
     // A reading folded: simple when ASCII.
     static Folded foldReading(const icu::UnicodeString& reading) {
         Folded f;
@@ -163,7 +160,6 @@ private:
         }
         return folded_.emplace(c, std::move(f)).first->second;
     }
-
 
     bool understand() {
         if (whole_->getFilter() || whole_->countElements() != 2) return false;
@@ -339,7 +335,7 @@ std::string foldCaseAndDiacritics(std::string_view text) {
 std::string capitalized(std::string_view text) {
     // ASCII (pinyin, Latin words) needs no UTF-16 round trip; ICU's own
     // properties still decide, so both ways give the same text.
-    if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    if (isAscii(text)) {
         std::string out(text);
         bool wordStart = true;
         for (char& ch : out) {
@@ -359,7 +355,7 @@ std::string capitalized(std::string_view text) {
     for (int32_t i = 0; i < s.length();) {
         const UChar32 c = s.char32At(i);
         i += U16_LENGTH(c);
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || u_isWhitespace(c)) {
+        if (u_isWhitespace(c)) { // blanks, tabs and line breaks among them
             out.append(c);
             wordStart = true;
             continue;
