@@ -9,6 +9,10 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 
+# MC_JOBS: how many compile jobs and test executables run at once (default:
+# every core). Every build and test script honours it.
+export MC_JOBS="${MC_JOBS:-$(nproc)}"
+
 # mc_build_progress: reads ninja's output and prints a line at every tenth of
 # the way, so a long first build shows that it moves.
 mc_build_progress() {

@@ -22,7 +22,7 @@ if ((${#tests[@]} == 0)); then
 fi
 export QT_QPA_PLATFORM=offscreen LOGS="$logs" LIMIT="$limit"
 start=$(date +%s)
-printf '%s\n' "${tests[@]}" | xargs -P "$(nproc)" -I{} bash -c '
+printf '%s\n' "${tests[@]}" | xargs -P "${MC_JOBS:-$(nproc)}" -I{} bash -c '
   t={}
   timeout --kill-after=10 "$LIMIT" "./$t" --gtest_color=no >"$LOGS/$t.log" 2>&1 && rc=0 || rc=$?
   echo "$rc" >"$LOGS/$t.rc"

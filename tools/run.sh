@@ -15,7 +15,7 @@ tools/install-deps.sh
 source tools/build-env.sh
 echo "building the program and the store simulator into build/ (the first build takes several minutes)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target merchant store-sim
+cmake --build build -j"$MC_JOBS" --target merchant store-sim
 
 data_dir=${MERCHANT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/merchant}
 mkdir -p -m 700 "$data_dir"

@@ -14,7 +14,7 @@ tools/install-deps.sh
 source tools/build-env.sh
 seconds=${FUZZ_SECONDS:-20}
 log=$(mktemp)
-if ! { mc_configure_asan && cmake --build build-asan -j"$(nproc)" --target fuzzers; } >"$log" 2>&1; then
+if ! { mc_configure_asan && cmake --build build-asan -j"$MC_JOBS" --target fuzzers; } >"$log" 2>&1; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
   exit 1

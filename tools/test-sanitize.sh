@@ -27,7 +27,7 @@ else
       -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
   }
 fi
-if ! { configure && cmake --build "$dir" -j"$(nproc)"; } 2>&1 | tee "$log" | mc_build_progress "sanitizer build"; then
+if ! { configure && cmake --build "$dir" -j"$MC_JOBS"; } 2>&1 | tee "$log" | mc_build_progress "sanitizer build"; then
   grep -E 'error|Error|FAILED' "$log" | head -n 60
   tail -n 40 "$log"
   exit 1
