@@ -11,7 +11,8 @@
 //
 // Geometry. The model is center + bounds + transform, as on the phone: frame()
 // is derived (the bounding box of the transformed bounds around the centre);
-// setFrame() with an identity transform sets centre and bounds size. A bounds
+// setFrame() with an identity transform sets centre and bounds size; under
+// any other transform it moves the centre only and keeps the bounds. A bounds
 // size change lays out subviews with their autoresizing masks and marks the
 // view as needing layout.
 //
