@@ -43,6 +43,8 @@
 // views drawn over it that take touches (a navigation bar over a lifted
 // page, a HUD, a dialog) keep their part of the window and their clicks.
 
+#include "Platform/UIKit/CGGeometry.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -112,6 +114,11 @@ private:
     friend class qthost::MirrorWidget;
     void scheduleSync();
     void syncTextInput();
+    void makeLineEdit();
+    void syncLineEdit(UITextField& field);
+    void makePlainTextEdit();
+    void syncPlainTextEdit(UITextView& textView);
+    void placeTextInput(UIView& view, QWidget* editor, const CGRect& local);
     void endTextInput();
     // The input is wholly under views that take touches: the view draws its
     // own text meanwhile.
