@@ -159,11 +159,11 @@ void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
 
 std::string MCOrderDetailVC::changeVCTitle() const {
     const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
-    if (status == "00") return "未入座";
-    if (status == "01") return "未就餐";
-    if (status == "05") return "就餐中";
-    if (status == "06") return "已完成";
-    if (status == "10") return "已取消";
+    if (status == MCOrderStatus::NotSeated) return "未入座";
+    if (status == MCOrderStatus::Waiting) return "未就餐";
+    if (status == MCOrderStatus::Dining) return "就餐中";
+    if (status == MCOrderStatus::Finished) return "已完成";
+    if (status == MCOrderStatus::Cancelled) return "已取消";
     return "订单详情";
 }
 
@@ -277,12 +277,12 @@ void MCOrderDetailVC::setContentForOrderDetail(const std::shared_ptr<MCGetOrderD
         const bool printFunc = MCAccount::currentAccount()->hasPrintFunc();
         const bool history = order->isHistory();
         mainDishes_ = MCOrderManager::sharedInstance()->allMainDishFormat(order);
-        const bool mainUnprinted = text(order->print) != "1" && !isForPrinterTest_ && !history && printFunc;
+        const bool mainUnprinted = text(order->print) != MCPrintFlag::Printed && !isForPrinterTest_ && !history && printFunc;
         addDishGroup(order->dishList, "已选菜品", false, mainUnprinted ? "厨房单未打印" : "", mainDishes_);
         if (order->subOrderList) {
             for (const auto& sub : *order->subOrderList) {
                 if (!sub) continue;
-                const bool unprinted = text(sub->print) != "1" && !history && printFunc;
+                const bool unprinted = text(sub->print) != MCPrintFlag::Printed && !history && printFunc;
                 addDishGroup(sub->dishList, "加菜", false, unprinted ? "厨房单未打印" : "", mainDishes_);
             }
         }
@@ -353,15 +353,15 @@ void MCOrderDetailVC::setupButtonGroup() {
         return createBtnWithTitle(titles[tag], images[tag], tag, font, white);
     };
     std::vector<std::shared_ptr<UIButton>> buttons;
-    if (status == "05") {
+    if (status == MCOrderStatus::Dining) {
         if (printFunc) {
             buttons.push_back(make(0));
             buttons.push_back(make(1));
         }
         if (!isForPrinterTest_) buttons.push_back(make(2));
-    } else if (status == "00" || status == "01") {
+    } else if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting) {
         if (printFunc) buttons.push_back(make(0));
-    } else if (status == "06" || status == "10") {
+    } else if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled) {
         if (printFunc) buttons.push_back(make(1));
     }
 
@@ -384,7 +384,7 @@ void MCOrderDetailVC::setupButtonGroup() {
 void MCOrderDetailVC::setupPopupBtn() {
     if (isForPrinterTest_) return;
     const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
-    if (status == "06" || status == "10") {
+    if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled) {
         navigationItem()->setRightBarButtonItem(nullptr);
         popupMenu_.reset();
         return;
@@ -404,9 +404,9 @@ void MCOrderDetailVC::setupPopupBtn() {
     const UIColorPtr bg = rgb(240, 240, 240);
     std::vector<std::shared_ptr<UIButton>> buttons;
     buttons.push_back(createBtnWithTitle("退菜", "pop_up_minus", 4, font, bg));
-    if (status != "00" && status != "01" && MCAccount::currentAccount()->isDistinguishTable)
+    if (status != MCOrderStatus::NotSeated && status != MCOrderStatus::Waiting && MCAccount::currentAccount()->isDistinguishTable)
         buttons.push_back(createBtnWithTitle("换桌", "pop_up_change", 5, font, bg));
-    if (status == "00" || status == "01" || status == "05")
+    if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining)
         buttons.push_back(createBtnWithTitle("取消订单", "pop_up_cancel", 6, font, bg));
     auto menu = std::make_shared<MCOrderPopMenu>(
         buttons, CGRectMake(screenWidth() - 140, 64, 120, 40.0 * static_cast<double>(buttons.size())));
@@ -536,7 +536,7 @@ void MCOrderDetailVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIn
     const auto group = dataSource_[static_cast<size_t>(indexPath.section)];
     if (dynamic_cast<MCOrderDetailRemarkGroup*>(group.get())) {
         const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
-        if (!isForPrinterTest_ && status != "10" && status != "06") performSegueWithIdentifier("toRemarkVC", orderInfo_);
+        if (!isForPrinterTest_ && status != MCOrderStatus::Cancelled && status != MCOrderStatus::Finished) performSegueWithIdentifier("toRemarkVC", orderInfo_);
         return;
     }
     if (auto f = itemAs<MCOrderDishCellFrame>(*group, indexPath.row)) {
@@ -559,10 +559,10 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
         MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
     case 2:
-        if (status == "00" || status == "01") {
+        if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting) {
             if (account->isDistinguishTable) performSegueWithIdentifier("toChooseDesk", order);
             else seatWithoutDesk();
-        } else if (status == "05") {
+        } else if (status == MCOrderStatus::Dining) {
             leaveShop();
         }
         break;

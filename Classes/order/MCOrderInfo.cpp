@@ -78,10 +78,10 @@ MCOrderPriceAndCount MCOrderInfo::orderPriceAndCount() const {
 }
 
 bool MCOrderInfo::isAllPrintd() const {
-    if (print.value_or("") != "1") return false;
+    if (print.value_or("") != MCPrintFlag::Printed) return false;
     if (!subOrderList) return true;
     for (const auto& sub : *subOrderList)
-        if (!sub || sub->print.value_or("") != "1") return false;
+        if (!sub || sub->print.value_or("") != MCPrintFlag::Printed) return false;
     return true;
 }
 
@@ -101,7 +101,7 @@ std::string MCOrderInfo::remarkFormatStr() const {
 
 bool MCOrderInfo::isHistory() const {
     const std::string st = status.value_or("");
-    return st == "06" || st == "10";
+    return st == MCOrderStatus::Finished || st == MCOrderStatus::Cancelled;
 }
 
 std::string MCOrderInfo::formatedBlockStr() const {
@@ -125,8 +125,8 @@ std::string MCOrderInfo::formatedBlockStr() const {
 
 NSInteger MCOrderInfo::formatedPayStatus() const {
     const std::string flag = payFlag.value_or("");
-    if (flag == "01") return 1;
-    if (flag == "03") return 0;
+    if (flag == MCPayFlag::Paid) return 1;
+    if (flag == MCPayFlag::Unpaid) return 0;
     const std::string op = operator_.value_or("");
     if (op == "0") return 0;
     if (op == "1") return 1;

@@ -175,7 +175,7 @@ void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& o
         return;
     }
     // The cloud terminal wins even over a connected Bluetooth printer.
-    if (cloud && (rules.fetchBeforeEveryCloudTicket || order->print.value_or("") == "1"))
+    if (cloud && (rules.fetchBeforeEveryCloudTicket || order->print.value_or("") == MCPrintFlag::Printed))
         validOrderData(order, rules);
     else
         adjustPrintModel(order, rules);
@@ -183,7 +183,7 @@ void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& o
 
 void KitchenTicketFlow::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
     if (!order) return;
-    if (order->print.value_or("") != "1" || order->isAllPrintd()) {
+    if (order->print.value_or("") != MCPrintFlag::Printed || order->isAllPrintd()) {
         doPrintCookingTicket(order, kPrintAll, rules);
         return;
     }

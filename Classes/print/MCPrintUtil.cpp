@@ -323,7 +323,7 @@ MCOrderDetailDishListArray MCPrintUtil::getAllPrintInfo(const std::shared_ptr<MC
     MCOrderDetailDishListArray result;
     if (!order) return result;
     const bool all = type == "all";
-    const bool mainPrinted = order->print.value_or("") == "1";
+    const bool mainPrinted = order->print.value_or("") == MCPrintFlag::Printed;
 
     std::vector<const MCOrderInfo*> parts{order.get()};
     if (order->subOrderList)
@@ -345,7 +345,7 @@ MCOrderDetailDishListArray MCPrintUtil::getAllPrintInfo(const std::shared_ptr<MC
     for (const MCOrderInfo* part : parts) {
         const NSInteger status = part->formatedPayStatus();
         const bool take = isPay ? status == 1 && (all || !mainPrinted)
-                                : status == 0 && (all || part->print.value_or("") != "1");
+                                : status == 0 && (all || part->print.value_or("") != MCPrintFlag::Printed);
         if (!take || !part->dishList) continue;
         for (const auto& line : *part->dishList)
             if (line) collected.push_back({line, false});
