@@ -117,7 +117,7 @@ void MCCategaryManagerVC::loadData() {
         // any makes its first one there.
         if (code == kReplyOk && status_ == 0) addNewView_->setHidden(false);
         if (code == kReplyOk && groups && !groups->empty()) {
-            loadHud()->setStatus(1);
+            loadHud()->setStatus(KQHudStatus::Done);
             fillGroups(*groups);
         } else {
             loadHud()->setStatus(MCNothingListedStatus(code));
@@ -130,11 +130,11 @@ void MCCategaryManagerVC::reloadData() {
         if (code != kReplyOk) return;
         dataSource_.clear();
         if (groups && !groups->empty()) {
-            loadHud()->setStatus(1);
+            loadHud()->setStatus(KQHudStatus::Done);
             fillGroups(*groups);
         } else {
             list_->setHidden(true);
-            loadHud()->setStatus(4);
+            loadHud()->setStatus(KQHudStatus::Empty);
         }
     });
 }

@@ -191,7 +191,7 @@ KQLoadingHud& listNoticeHud(std::weak_ptr<KQLoadingHud>& slot, UITableView* tabl
         hud = std::make_shared<KQLoadingHud>(
             CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
         if (configure) configure(*hud);
-        hud->setStatus(1);
+        hud->setStatus(KQHudStatus::Done);
         if (table) table->addSubview(hud);
         slot = hud;
     }

@@ -263,7 +263,7 @@ void MCOrderIndexVC::updateTableContent(const MCOrderInfoList& orders, const std
     if (pageIndex_ == 1) dataSource_.clear();
     const bool hasRecords = orders && !orders->empty();
     if (hasRecords) {
-        noticeHud().setStatus(1);
+        noticeHud().setStatus(KQHudStatus::Done);
         const double width = table ? table->bounds().size.width : UIScreen::mainScreen().bounds().size.width;
         const std::set<std::string> reminders = storedReminders();
         for (const auto& order : *orders) {
@@ -279,7 +279,7 @@ void MCOrderIndexVC::updateTableContent(const MCOrderInfoList& orders, const std
         KQLoadingHud& hud = noticeHud();
         hud.setTextTile(std::string("暂无订单"), std::nullopt, nullptr, nullptr, UIImage::imageNamed("order_list_empty"),
                         4);
-        hud.setStatus(4);
+        hud.setStatus(KQHudStatus::Empty);
     } else if (pageIndex_ == 1) {
         setupRefershFooter();
     }

@@ -155,10 +155,10 @@ void MCadversiementVC::loadDatas() {
         if (!self) return;
         // A reply without the ad is no ad to edit: it fails like a refusal.
         if (!code || *code != "00" || !ad) {
-            self->loadHud()->setStatus(5);
+            self->loadHud()->setStatus(KQHudStatus::NoNetwork);
             return;
         }
-        self->loadHud()->setStatus(1);
+        self->loadHud()->setStatus(KQHudStatus::Done);
         self->adQueryModelT = ad;
         self->switchstartN = ad->adsStatus.value_or("");
         self->datasoure = ad->mouldAdsList.value_or(std::vector<std::shared_ptr<MCadQuerymoedel>>{});
