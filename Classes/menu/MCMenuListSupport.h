@@ -5,6 +5,7 @@
 // and asking for the store's dish groups under a busy HUD.
 
 #include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/UIKit/UIControl.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -20,10 +21,7 @@
 // (`alive` is its liveness token, let go when the screen ends).
 template <class Screen, class Owner>
 UIControl::Action MCWhileAlive(Screen* screen, const std::shared_ptr<bool>& alive, void (Owner::*method)()) {
-    std::weak_ptr<bool> weakAlive = alive;
-    return [screen, weakAlive, method](UIControl&) {
-        if (weakAlive.lock()) (screen->*method)();
-    };
+    return KQWhileAlive(alive, [screen, method](UIControl&) { (screen->*method)(); });
 }
 
 // The list's placeholder, `height` high across the screen and centred on it

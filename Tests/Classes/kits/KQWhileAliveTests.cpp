@@ -1,0 +1,85 @@
+#include "Classes/kits/KQWhileAlive.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Base : std::enable_shared_from_this<Base> {
+    virtual ~Base() = default;
+};
+
+struct Screen : Base {
+    std::vector<std::string> heard;
+    std::function<int(const std::string&)> answerer() {
+        return KQWhileAlive(this, [](const std::shared_ptr<Screen>& self, const std::string& text) {
+            self->heard.push_back(text);
+            return static_cast<int>(text.size());
+        });
+    }
+};
+
+} // namespace
+
+TEST(KQWhileAliveTests, WeakOwnerIsHandedOverWithTheArgumentsUntilItEnds) {
+    auto screen = std::make_shared<Screen>();
+    std::weak_ptr<Base> weak = screen;
+    std::function<void(const std::string&, int)> callback =
+        KQWhileAlive<Screen>(weak, [](const std::shared_ptr<Screen>& self, const std::string& text, int n) {
+            self->heard.push_back(text + std::to_string(n));
+        });
+    callback("a", 1);
+    callback("b", 2);
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"a1", "b2"}));
+
+    std::weak_ptr<Screen> gone = screen;
+    screen.reset();
+    ASSERT_TRUE(gone.expired());
+    callback("c", 3); // the owner has gone: nothing runs, nothing crashes
+}
+
+TEST(KQWhileAliveTests, SelfFormReturnsTheAnswerWhileAliveAndTheDefaultAfter) {
+    auto screen = std::make_shared<Screen>();
+    auto answer = screen->answerer();
+    EXPECT_EQ(answer("four"), 4);
+    ASSERT_EQ(screen->heard.size(), 1u);
+    screen.reset();
+    EXPECT_EQ(answer("four"), 0);
+
+    // A screen not owned by a shared pointer has no weak self: the callback never runs.
+    Screen unowned;
+    EXPECT_EQ(unowned.answerer()("x"), 0);
+    EXPECT_TRUE(unowned.heard.empty());
+}
+
+TEST(KQWhileAliveTests, LivenessTokenRunsWhileItLivesAndHoldsTrue) {
+    auto alive = std::make_shared<bool>(true);
+    int runs = 0;
+    std::function<bool(std::unique_ptr<int>)> callback = KQWhileAlive(alive, [&runs](std::unique_ptr<int> value) {
+        runs += *value;
+        return true;
+    });
+    EXPECT_TRUE(callback(std::make_unique<int>(2)));
+    EXPECT_EQ(runs, 2);
+
+    *alive = false; // the owner's destructor has begun
+    EXPECT_FALSE(callback(std::make_unique<int>(5)));
+    *alive = true;
+    EXPECT_TRUE(callback(std::make_unique<int>(1)));
+    alive.reset(); // the owner has gone
+    EXPECT_FALSE(callback(std::make_unique<int>(7)));
+    EXPECT_EQ(runs, 3);
+}
+
+TEST(KQWhileAliveTests, CallbackMayKeepStateBetweenCalls) {
+    auto alive = std::make_shared<bool>(true);
+    std::vector<int> seen;
+    std::function<void()> callback = KQWhileAlive(alive, [&seen, count = 0]() mutable { seen.push_back(++count); });
+    callback();
+    callback();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
