@@ -4,9 +4,11 @@
 #include "Platform/UIKit/UIFont.h"
 
 MCDishGroupKind MCCategaryFrame::groupKind(const MCDishCategoryGroupInfo& group) {
-    if (group.groupType == 1 || group.groupType == 2 || group.groupType == 4) return MCDishGroupKind::System;
-    if (group.groupType == 3) return MCDishGroupKind::Special;
-    if (group.dishGroupName == std::optional<std::string>(kSetMealGroupName)) return MCDishGroupKind::SetMeal;
+    if (group.groupType == MCDishGroupType::Staple || group.groupType == MCDishGroupType::SeatFee ||
+        group.groupType == MCDishGroupType::Tableware)
+        return MCDishGroupKind::System;
+    if (group.groupType == MCDishGroupType::Featured) return MCDishGroupKind::Special;
+    if (group.dishGroupName == std::optional<std::string>(kMCSetMealGroupName)) return MCDishGroupKind::SetMeal;
     return MCDishGroupKind::Own;
 }
 

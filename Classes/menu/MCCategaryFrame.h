@@ -23,8 +23,6 @@ enum class MCDishGroupKind { System, Special, SetMeal, Own };
 
 class MCCategaryFrame : public KQBaseCellFrame {
 public:
-    static constexpr const char* kSetMealGroupName = "精选套餐";
-
     static MCDishGroupKind groupKind(const MCDishCategoryGroupInfo& group);
     // One of the system's own groups (not renamed, not deleted).
     static bool isSystemGroup(const MCDishCategoryGroupInfo& group) { return groupKind(group) != MCDishGroupKind::Own; }

@@ -154,7 +154,7 @@ MCCategaryManagerDetailVC::~MCCategaryManagerDetailVC() {
 }
 
 bool MCCategaryManagerDetailVC::isSetMealGroup() const {
-    return groupInfo && groupInfo->dishGroupName == std::optional<std::string>(MCCategaryFrame::kSetMealGroupName);
+    return groupInfo && groupInfo->dishGroupName == std::optional<std::string>(kMCSetMealGroupName);
 }
 
 void MCCategaryManagerDetailVC::viewDidLoad() {

@@ -51,7 +51,7 @@ void MCDishCategoryInfoChooseAdapater::buildRows(const MCDishCategoryGroupInfoLi
     const auto checked = checkedList();
     for (const auto& group : groups) {
         if (!group) continue;
-        if (group->dishGroupName == kSetMealGroupName) continue;
+        if (group->dishGroupName == kMCSetMealGroupName) continue;
         if (!groupId.empty() && group->idStr == groupId) continue;
         auto item = std::make_shared<MCDishCategoryCheckboxCellItem>();
         item->groupInfo = group;

@@ -34,7 +34,6 @@ public:
 
 class MCDishCategoryInfoChooseAdapater : public KQBaseTableViewAdapter {
 public:
-    static constexpr const char* kSetMealGroupName = "精选套餐";
     static constexpr const char* kSpecialGroupName = "特色菜推荐";
 
     // Whether two records are the same group: the same record, or both with

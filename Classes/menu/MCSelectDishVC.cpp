@@ -149,7 +149,7 @@ void MCSelectDishVC::loadDatas() {
             for (const auto& group : loadedGroups.value_or(std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>{})) {
                 if (!group) continue;
                 if (fromType_ == std::optional<std::string>("1") &&
-                    group->dishGroupName == std::optional<std::string>(kSetMealGroupName)) {
+                    group->dishGroupName == std::optional<std::string>(kMCSetMealGroupName)) {
                     const auto setMealIds = idSet(group->dishIds);
                     std::erase_if(dishes, [&](const auto& dish) {
                         return dish && dish->dishId && !dish->dishId->empty() && setMealIds.count(*dish->dishId);

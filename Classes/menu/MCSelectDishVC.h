@@ -36,7 +36,6 @@ class MCSelectDishVC : public MCBaseVC,
 public:
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCSelectDishVC";
-    static constexpr const char* kSetMealGroupName = "精选套餐";
     static constexpr double kBarHeight = 40;
     static constexpr double kCarBarHeight = 55;
     static constexpr double kItemHeight = 60;

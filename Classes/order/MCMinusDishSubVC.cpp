@@ -82,10 +82,10 @@ void MCMinusDishSubVC::setCancelDishs(const MCOrderDetailDishListArray& lines) {
     const auto grouped = manager->dishTableGroupForFormated(lines, true, [&counts](int portions, NSInteger type) {
         const std::string n = std::to_string(portions);
         switch (type) {
-        case 0: counts[0] = "菜" + n + "道"; break;
-        case 1: counts[1] = n + "份主食"; break;
-        case 2: counts[2] = n + "份餐位费"; break;
-        case 4: counts[3] = n + "份餐具"; break;
+        case MCDishGroupType::Dish: counts[0] = "菜" + n + "道"; break;
+        case MCDishGroupType::Staple: counts[1] = n + "份主食"; break;
+        case MCDishGroupType::SeatFee: counts[2] = n + "份餐位费"; break;
+        case MCDishGroupType::Tableware: counts[3] = n + "份餐具"; break;
         default: break;
         }
     });

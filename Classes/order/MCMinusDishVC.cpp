@@ -148,7 +148,7 @@ void MCMinusDishVC::loadContent() {
     for (const auto& section : grouped->dataSource) {
         auto group = std::dynamic_pointer_cast<MCOrderDishFormatGroupData>(section);
         if (!group) continue;
-        if (group->groupType == 0) {
+        if (group->groupType == MCDishGroupType::Dish) {
             // Each line followed at once by its side lines.
             std::vector<std::any> items;
             for (const auto& line : group->dishLines()) {

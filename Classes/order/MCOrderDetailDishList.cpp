@@ -35,8 +35,8 @@ MCOrderDetailDishListArray& MCOrderDetailDishList::subDishes() {
 const std::string& MCOrderDetailDishList::groupTypeFormatStr() const {
     if (!groupTypeFormatStr_) {
         switch (groupType) {
-        case 1: groupTypeFormatStr_ = "主食"; break;
-        case 2: groupTypeFormatStr_ = "餐位"; break;
+        case MCDishGroupType::Staple: groupTypeFormatStr_ = "主食"; break;
+        case MCDishGroupType::SeatFee: groupTypeFormatStr_ = "餐位"; break;
         default: groupTypeFormatStr_ = ""; break;
         }
     }

@@ -247,8 +247,8 @@ void MCOrderDetailVC::addDishGroup(const std::optional<MCOrderDetailDishListArra
         auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCOrderDishCellFrame>(W);
         frame->setIsCancelDish(cancelled);
         frame->setDish(getParentDishList(mainDishes, line), cancelled);
-        if (line->groupType == 1) staples.push_back(frame);
-        else if (line->groupType == 2) seats.push_back(frame);
+        if (line->groupType == MCDishGroupType::Staple) staples.push_back(frame);
+        else if (line->groupType == MCDishGroupType::SeatFee) seats.push_back(frame);
         else rows.push_back(frame);
     }
     // Staples, then seat fees, each kind together after the other lines.

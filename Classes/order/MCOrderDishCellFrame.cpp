@@ -40,9 +40,9 @@ CGSize wrappedSize(const std::string& text, const UIFontPtr& f, double maxWidth)
 
 const char* kindTag(NSInteger groupType) {
     switch (groupType) {
-    case 1: return "[主食]";
-    case 2: return "[餐位]";
-    case 4: return "[餐具]";
+    case MCDishGroupType::Staple: return "[主食]";
+    case MCDishGroupType::SeatFee: return "[餐位]";
+    case MCDishGroupType::Tableware: return "[餐具]";
     default: return "";
     }
 }

@@ -18,13 +18,18 @@ NSDecimalNumber fenOf(const std::optional<NSNumber>& price) {
 NSInteger countOf(const MCOrderDetailDishList& line, bool isCancel) { return isCancel ? line.cancellNum : line.num; }
 
 // The group number of a kind: a featured dish is listed with the dishes.
-NSInteger groupNumberOf(NSInteger groupType) { return groupType == 3 ? 0 : groupType; }
+NSInteger groupNumberOf(NSInteger groupType) {
+    return groupType == MCDishGroupType::Featured ? MCDishGroupType::Dish : groupType;
+}
 
 // The sections in the order they are listed, with their titles.
-constexpr std::array<std::pair<NSInteger, const char*>, 4> kSections{
-    {{2, "餐位"}, {1, "主食"}, {0, "菜品"}, {4, "餐具"}}};
+constexpr std::array<std::pair<NSInteger, const char*>, 4> kSections{{{MCDishGroupType::SeatFee, "餐位"},
+                                                                      {MCDishGroupType::Staple, "主食"},
+                                                                      {MCDishGroupType::Dish, "菜品"},
+                                                                      {MCDishGroupType::Tableware, "餐具"}}};
 // The order in which the count callback hears of the groups.
-constexpr std::array<NSInteger, 4> kCountOrder{0, 1, 2, 4};
+constexpr std::array<NSInteger, 4> kCountOrder{MCDishGroupType::Dish, MCDishGroupType::Staple, MCDishGroupType::SeatFee,
+                                               MCDishGroupType::Tableware};
 
 std::any itemForSection(const MCDishItem& item) {
     if (auto line = std::dynamic_pointer_cast<MCOrderDetailDishList>(item)) return line;
@@ -48,7 +53,7 @@ std::shared_ptr<MCFormatedDishGroup> MCOrderManager::formatedDishGroup(const MCD
     NSDecimalNumber total;
     NSInteger count = 0;
     for (const auto& item : items) {
-        NSInteger groupType = 0;
+        NSInteger groupType = MCDishGroupType::Dish;
         if (const auto* line = dynamic_cast<const MCOrderDetailDishList*>(item.get())) {
             const NSInteger quantity = countOf(*line, isCancel);
             const NSDecimalNumber unit =

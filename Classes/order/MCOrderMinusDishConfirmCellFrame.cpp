@@ -20,8 +20,8 @@ void MCOrderMinusDishConfirmCellFrame::setDish(const std::shared_ptr<MCOrderDeta
     const MCOrderDetailDishList& d = *dish_;
 
     dishNameStr_ = d.formatDishNameWithAttrComboForPrint();
-    if (d.groupType == 1) dishNameStr_ += "[主食]";
-    else if (d.groupType == 2) dishNameStr_ += "[餐位]";
+    if (d.groupType == MCDishGroupType::Staple) dishNameStr_ += "[主食]";
+    else if (d.groupType == MCDishGroupType::SeatFee) dishNameStr_ += "[餐位]";
     dishCountStr_ = "x" + std::to_string(d.cancellNum);
 
     const NSDecimalNumber yuan = portionPriceByFen(d).multiplyingByPowerOf10(-2);

@@ -135,9 +135,9 @@ std::shared_ptr<MCDishGroupedDataSource> MCDishAddedConfrimVC::formatDishDatas()
     const auto& cart = *addedDishesArray;
     auto grouped = MCOrderManager::sharedInstance()->dishTableGroupForFormated(
         MCDishItemsFromMenuDishes(cart), false, [&](int portions, NSInteger groupType) {
-            if (groupType == 0) dishes = std::to_string(portions) + "道菜";
-            else if (groupType == 1) staples = std::to_string(portions) + "份主食";
-            else if (groupType == 2) seats = std::to_string(portions) + "份餐位费";
+            if (groupType == MCDishGroupType::Dish) dishes = std::to_string(portions) + "道菜";
+            else if (groupType == MCDishGroupType::Staple) staples = std::to_string(portions) + "份主食";
+            else if (groupType == MCDishGroupType::SeatFee) seats = std::to_string(portions) + "份餐位费";
         });
     for (const auto& group : grouped->dataSource) {
         std::vector<std::any> rows;

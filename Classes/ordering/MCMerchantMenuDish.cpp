@@ -36,8 +36,8 @@ std::string combinationPart(const std::optional<std::string>& attrCombo) {
 }
 
 const char* kindTag(NSInteger groupType) {
-    if (groupType == 1) return "主食";
-    if (groupType == 2) return "餐位";
+    if (groupType == MCDishGroupType::Staple) return "主食";
+    if (groupType == MCDishGroupType::SeatFee) return "餐位";
     return nullptr;
 }
 

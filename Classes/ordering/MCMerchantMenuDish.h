@@ -21,6 +21,19 @@
 #include <string>
 #include <vector>
 
+// The codes of `groupType` (of dishes, dish groups and order lines), named
+// where they are compared.
+namespace MCDishGroupType {
+inline constexpr NSInteger Dish = 0;
+inline constexpr NSInteger Staple = 1;    // 主食
+inline constexpr NSInteger SeatFee = 2;   // 餐位费
+inline constexpr NSInteger Featured = 3;  // a featured dish, listed with the dishes
+inline constexpr NSInteger Tableware = 4; // 餐具
+} // namespace MCDishGroupType
+
+// The name of the dish group the store keeps its set meals in.
+inline constexpr const char* kMCSetMealGroupName = "精选套餐";
+
 class MCMerchantMenuDish;
 using MCMerchantMenuDishArray = std::vector<std::shared_ptr<MCMerchantMenuDish>>;
 

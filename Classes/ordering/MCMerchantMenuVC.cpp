@@ -145,7 +145,7 @@ void MCMerchantMenuVC::loadDatas() {
             if (self->isSetMeal()) {
                 std::set<std::string> setMealIds;
                 for (auto it = groups.begin(); it != groups.end();) {
-                    if ((*it)->dishGroupName == std::optional<std::string>(kSetMealGroupName)) {
+                    if ((*it)->dishGroupName == std::optional<std::string>(kMCSetMealGroupName)) {
                         for (const auto& id : splitIds((*it)->dishIds)) setMealIds.insert(id);
                         it = groups.erase(it);
                     } else {

@@ -39,7 +39,6 @@ class MCMerchantMenuVC : public MCBaseVC,
 public:
     static constexpr const char* kStoryboardIdentifier = "MCMerchantMenuVC";
     static constexpr const char* kSetMealType = "setmeal";
-    static constexpr const char* kSetMealGroupName = "精选套餐";
     static constexpr const char* kEmptyMenuText = kMCEmptyMenuText;
     static constexpr const char* kLoadingText = "加载中，请稍候...";
     static constexpr double kGroupBarHeight = 44;
