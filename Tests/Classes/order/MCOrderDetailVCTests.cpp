@@ -679,6 +679,53 @@ TEST_F(MCOrderDetailVCTest, FailedReloadKeepsTheRows) {
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(1), rows);
     EXPECT_EQ(header().titleLabelMain()->textValue(), "包间 - 牡丹厅");
     EXPECT_EQ(vc->title(), "就餐中");
+    EXPECT_FALSE(vc->loadFailedNoticeIfMade()) << "the rows shown are the order";
+}
+
+// An order that could not be loaded at all does not leave a blank screen: the
+// notice says so and its button tries again; the order shown takes its place.
+TEST_F(MCOrderDetailVCTest, FailedFirstLoadOffersToTryAgain) {
+    struct Case {
+        const char* what;
+        Json answer;
+    };
+    const std::vector<Case> cases = {
+        {"code 01", {{"returnCode", "01"}, {"times", 2}}},
+        {"server error", {{"status", 503}, {"body", "Service Unavailable"}, {"contentType", "text/plain"}, {"times", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->overridePath("/order/queryOrderInfoToEnt.action", c.answer);
+        open("201612140006");
+        EXPECT_TRUE(hudShown("获取订单详情失败..."));
+        EXPECT_TRUE(vc->dataSource().empty());
+        KQLoadingHud* notice = vc->loadFailedNoticeIfMade();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isHidden());
+        EXPECT_EQ(notice->textLabel()->text(), "订单详情加载失败");
+        UIButton* retry = notice->reloadBtn();
+        ASSERT_NE(retry, nullptr);
+        EXPECT_TRUE(uitest::isShown(*retry));
+        EXPECT_EQ(retry->currentTitleText(), "点我重试");
+
+        // Failing again: the notice again.
+        const size_t before = detailRequests();
+        UIView* hit = uitest::tap(*retry);
+        EXPECT_TRUE(hit == retry || (hit && hit->isDescendantOfView(retry)));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(detailRequests(), before + 1);
+        ASSERT_EQ(vc->loadFailedNoticeIfMade(), notice);
+        EXPECT_FALSE(notice->isHidden());
+
+        // The server back: the order.
+        uitest::tap(*retry);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(detailRequests(), before + 2);
+        EXPECT_FALSE(vc->loadFailedNoticeIfMade());
+        EXPECT_EQ(vc->title(), "就餐中");
+        EXPECT_EQ(header().priceLabel()->textValue(), "¥57.00");
+        sim->clearOverride("/order/queryOrderInfoToEnt.action");
+    }
 }
 
 TEST_F(MCOrderDetailVCTest, OverlappingLoadsTheLatestWins) {
