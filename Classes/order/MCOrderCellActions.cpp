@@ -198,4 +198,15 @@ KQLoadingHud& listNoticeHud(std::weak_ptr<KQLoadingHud>& slot, UITableView* tabl
     return *hud;
 }
 
+void showListLoadFailed(KQLoadingHud& hud, const std::string& title) {
+    hud.setTextTile(title, std::string(), nullptr, nullptr, UIImage::imageNamed("order_list_empty"), 3);
+    hud.setStatus(KQHudStatus::Failed);
+    if (UILabel* label = hud.textLabel()) label->setText(title); // also when it already showed a failure
+    // Trying again is the list's own gesture (pull down, search again).
+    if (UIButton* retry = hud.reloadBtn()) {
+        retry->setHidden(true);
+        retry->setUserInteractionEnabled(false);
+    }
+}
+
 } // namespace MCOrderCellActions

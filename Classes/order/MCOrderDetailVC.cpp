@@ -204,8 +204,10 @@ void MCOrderDetailVC::loadData() {
                 if (hud) hud->hide(true);
                 loadReply(ticket, code, result);
             } else {
-                // The content already shown stays.
+                // The content already shown stays; with none, the screen
+                // offers to try again instead of staying blank.
                 hideWithError(hud, "获取订单详情失败...");
+                if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
             }
         });
     if (!op && !*replied) {
@@ -215,9 +217,31 @@ void MCOrderDetailVC::loadData() {
     }
 }
 
+void MCOrderDetailVC::showLoadFailed() {
+    auto notice = loadFailedNotice_.lock();
+    if (!notice) {
+        const CGRect b = view()->bounds();
+        notice = std::make_shared<KQLoadingHud>(CGRectMake(0, (b.size.height - 200) / 2, b.size.width, 200));
+        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                    UIViewAutoresizingFlexibleBottomMargin);
+        notice->setTextTile(std::string("订单详情加载失败"), std::string("点我重试"), nullptr, nullptr,
+                            UIImage::imageNamed("order_list_empty"), 3);
+        std::weak_ptr<bool> alive = alive_;
+        notice->addTarget(this, [this, alive] {
+            if (!alive.lock()) return;
+            if (auto shown = loadFailedNotice_.lock()) shown->setStatus(KQHudStatus::Done);
+            loadData();
+        });
+        view()->addSubview(notice);
+        loadFailedNotice_ = notice;
+    }
+    notice->setStatus(KQHudStatus::Failed);
+}
+
 void MCOrderDetailVC::loadReply(unsigned long ticket, const std::string&,
                                 const std::shared_ptr<MCGetOrderDetailResult>& result) {
     if (ticket != loadTicket_) return; // a later load was asked for: its answer decides
+    if (auto notice = loadFailedNotice_.lock()) notice->removeFromSuperview();
     detailResult_ = result;
     setContentForOrderDetail(result);
     setTitle(changeVCTitle());

@@ -28,6 +28,7 @@
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQButtonGroup.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQTableGroupData.h"
@@ -136,6 +137,8 @@ public:
     const std::shared_ptr<KQPopupView>& popupMenu() const { return popupMenu_; }
     UIWebView* callPhoneIfMade() const { return callPhone_.lock().get(); }
     bool isLoading() const { return pendingLoads_ > 0; }
+    // The notice of an order that could not be loaded, with its retry button.
+    KQLoadingHud* loadFailedNoticeIfMade() const { return loadFailedNotice_.lock().get(); }
     MCOrderPrinterChooseVC* printChooseVCIfMade() const {
         return kitchenTicketFlow_ ? kitchenTicketFlow_->printChooseVCIfMade() : nullptr;
     }
@@ -147,6 +150,7 @@ private:
     void setBottomWrapperHeight(double h);
     void notificationHandler(const NSNotification& note);
     void loadReply(unsigned long ticket, const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result);
+    void showLoadFailed();
     void addDishGroup(const std::optional<MCOrderDetailDishListArray>& list, const std::string& title, bool cancelled,
                       const std::string& subTitle, const MCOrderDetailDishListArray& mainDishes);
     void showCancelAlert();
@@ -170,6 +174,7 @@ private:
     double bottomWrapperHeight_ = 0;
     unsigned long loadTicket_ = 0; // number of the latest load
     int pendingLoads_ = 0;
+    std::weak_ptr<KQLoadingHud> loadFailedNotice_;
     std::vector<NSNotificationCenter::Token> observers_;
     std::shared_ptr<MCOrderPrintActions::KitchenTicketFlow> kitchenTicketFlow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -110,6 +110,9 @@ void MCOrderHistoryVC::historyReply(NSInteger page, const std::string& code, con
         // Only a page that brought orders has been read: a failed or empty
         // page is asked for again by the next pull-up.
         if (hasRecords) pageIndex_ = page + 1;
+    } else if (page == 1 && code != "00" && code != "20") {
+        // A history that could not be loaded is not an empty one.
+        MCOrderCellActions::showListLoadFailed(noticeHud(), MCOrderCellActions::kMCListLoadFailedPullDown);
     } else if (page == 1) {
         noticeHud().setStatus(KQHudStatus::Empty);
     }

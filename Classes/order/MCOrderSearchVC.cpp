@@ -136,7 +136,8 @@ void MCOrderSearchVC::searchReply(unsigned serial, const std::shared_ptr<Progres
         updateTableView(code == "00" ? orders : std::nullopt);
     } else {
         hideWithError(hud, "获取数据失败...");
-        noticeHud().setStatus(KQHudStatus::Empty);
+        // A search that failed found nothing yet: it says so, not 暂无数据.
+        if (dataSource_.empty()) MCOrderCellActions::showListLoadFailed(noticeHud(), "加载失败，请重新搜索");
     }
     if (KQSearchTextField* field = searchField()) field->setEnabled(true);
 }

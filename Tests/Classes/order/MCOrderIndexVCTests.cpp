@@ -213,29 +213,70 @@ TEST_F(MCOrderIndexVCTest, ShowsPagesAndSaysWhenThereIsNoMore) {
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "3"}));
 }
 
+// The server's "no orders" ("20", or "00" without records) is an empty store:
+// 暂无订单 and no message. A page 1 that failed (a code of failure, an HTTP
+// error, a reply that is no JSON) says so and how to try again, never 暂无订单.
 TEST_F(MCOrderIndexVCTest, FirstPageEmptyOrFailing) {
     struct Case {
-        const char* code;
-        bool failureText;
+        const char* what;
+        Json answer;
+        bool failed;
     };
-    for (const Case& c : {Case{"20", false}, Case{"99", true}}) {
-        SCOPED_TRACE(c.code);
+    const std::vector<Case> cases = {
+        {"code 20", {{"returnCode", "20"}}, false},
+        {"00 without records", {{"json", {{"returnCode", "00"}, {"returnMsg", ""}, {"orderList", Json::array()}}}}, false},
+        {"code 99", {{"returnCode", "99"}}, true},
+        {"server error", {{"status", 503}, {"body", "Service Unavailable"}, {"contentType", "text/plain"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ProgressHud::resetLogForTesting();
-        sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", c.code}});
+        sim->overridePath("/order/queryOrderListByGroupStatus.action", c.answer);
         open();
         ASSERT_TRUE(settled());
         EXPECT_TRUE(vc->dataSource().empty());
         KQLoadingHud* placeholder = vc->noticeHudIfMade();
         ASSERT_NE(placeholder, nullptr);
-        EXPECT_EQ(placeholder->status(), 4);
-        EXPECT_EQ(placeholder->textLabel()->text(), "暂无订单");
+        EXPECT_FALSE(placeholder->isHidden());
+        EXPECT_EQ(placeholder->status(), c.failed ? 3 : 4);
+        EXPECT_EQ(placeholder->textLabel()->text(), c.failed ? "加载失败，下拉重新加载" : "暂无订单");
+        EXPECT_TRUE(placeholder->reloadBtn()->isHidden()) << "pulling down tries again";
         EXPECT_EQ(vc->pageIndex(), 1);
         EXPECT_FALSE(kt_refreshFooter(*vc->tableView()));
-        EXPECT_EQ(hudShown("获取数据失败，请稍候再试"), c.failureText);
+        EXPECT_EQ(hudShown("获取数据失败，请稍候再试"), c.failed);
         EXPECT_FALSE(hudShown("没有更多订单..."));
         TearDown();
         registerScreens();
     }
+}
+
+// After a failure, a pull-down that brings orders hides the notice; one that
+// finds none shows 暂无订单; a second failure says it failed again.
+TEST_F(MCOrderIndexVCTest, PullDownAfterAFailedLoadTriesAgain) {
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", "99"}});
+    open();
+    ASSERT_TRUE(settled());
+    KQLoadingHud* placeholder = vc->noticeHudIfMade();
+    ASSERT_NE(placeholder, nullptr);
+    ASSERT_EQ(placeholder->status(), 3);
+
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", "20"}, {"times", 1}});
+    pullDown();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(placeholder->status(), 4);
+    EXPECT_EQ(placeholder->textLabel()->text(), "暂无订单");
+
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"status", 500}, {"times", 1}});
+    pullDown();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(placeholder->status(), 3);
+    EXPECT_EQ(placeholder->textLabel()->text(), "加载失败，下拉重新加载");
+
+    pullDown();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->dataSource().size(), 10u);
+    EXPECT_EQ(placeholder->status(), 1);
+    EXPECT_TRUE(placeholder->isHidden());
 }
 
 TEST_F(MCOrderIndexVCTest, LaterPageFailingShowsBothTexts) {

@@ -657,6 +657,48 @@ TEST_F(DetailPrintingTest, FirstKitchenTicketPrintsAllMarksTheOrderAndTheReloadS
     EXPECT_EQ(subTitles(), (std::vector<std::string>{""}));
 }
 
+// A side dish's count is per portion of its dish: the kitchen is told to
+// make, and the bill charges, the dish's count times the side dish's, and the
+// bill's rows add up to 合计金额.
+TEST_F(DetailPrintingTest, SideDishesPrintTheirPortionsOnBothTickets) {
+    const Json egg = line("E1", "加卤蛋", 300, 2);
+    const Json tripe = line("E2", "加大肠", 800, 1);
+    Json first = minusdish::order("D150", {line("F1", "沙茶面", 1800, 2, 0, "", {egg, tripe})});
+    first["print"] = "0";
+    ASSERT_EQ(first.value("summaryPriceByFen", 0LL), 2 * (1800 + 2 * 300 + 800));
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D150"));
+    pinTicketTime();
+
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_EQ(jobsOf(kitchen).size(), 1u);
+    const std::string made = jobsOf(kitchen)[0].decoded.text;
+    auto countAfter = [&made](const std::string& name) {
+        const auto at = made.find("  " + name);
+        if (at == std::string::npos) return std::string("missing");
+        const auto lineEnd = made.find('\n', at);
+        const auto next = made.find('\n', lineEnd + 1);
+        std::string text = made.substr(lineEnd + 1, next - lineEnd - 1);
+        text.erase(0, text.find_first_not_of(' '));
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+        return text;
+    };
+    EXPECT_EQ(countAfter("加卤蛋"), "4") << made;
+    EXPECT_EQ(countAfter("加大肠"), "2") << made;
+    ASSERT_TRUE(settle());
+
+    testenv::advance(2);
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    ASSERT_EQ(jobsOf(receipt).size(), 1u);
+    const std::string bill = jobsOf(receipt)[0].decoded.text;
+    EXPECT_NE(bill.find("  加卤蛋\r\n               4    3.00   12.00"), std::string::npos) << bill;
+    EXPECT_NE(bill.find("  加大肠\r\n               2    8.00   16.00"), std::string::npos) << bill;
+    EXPECT_NE(bill.find("沙茶面\r\n               2   18.00   36.00"), std::string::npos) << bill;
+    EXPECT_NE(bill.find("合计金额：￥64.00"), std::string::npos) << bill;
+}
+
 TEST_F(DetailPrintingTest, KitchenReprintAsksOnlyWhileABatchIsUnprinted) {
     Json all = reprintOrder("D200");
     for (auto& sub : all["subOrderList"]) sub["print"] = "1";
