@@ -23,6 +23,12 @@ template <class R>
 R skipped() {
     if constexpr (!std::is_void_v<R>) return R{};
 }
+// The wrapped callback, callable through a const wrapper even when it keeps
+// state of its own (a mutable lambda).
+template <class Fn>
+struct Held {
+    mutable Fn fn;
+};
 } // namespace kq_while_alive_detail
 
 // Weak owner: `fn(const std::shared_ptr<Owner>&, args...)`. `weak` may point
@@ -32,12 +38,12 @@ template <class Owner = void, class Base, class Fn>
     requires(!std::is_same_v<std::remove_cv_t<Base>, bool>) // a liveness token is no owner
 auto KQWhileAlive(std::weak_ptr<Base> weak, Fn fn) {
     using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return [weak = std::move(weak), fn = std::move(fn)](auto&&... args) mutable
+    return [weak = std::move(weak), held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](auto&&... args)
                -> std::invoke_result_t<Fn&, const std::shared_ptr<O>&, decltype(args)...> {
         using R = std::invoke_result_t<Fn&, const std::shared_ptr<O>&, decltype(args)...>;
         const std::shared_ptr<O> owner = std::static_pointer_cast<O>(weak.lock());
         if (!owner) return kq_while_alive_detail::skipped<R>();
-        return fn(owner, std::forward<decltype(args)>(args)...);
+        return held.fn(owner, std::forward<decltype(args)>(args)...);
     };
 }
 
@@ -52,11 +58,17 @@ auto KQWhileAlive(Owner* self, Fn fn) {
 // Liveness token: `fn(args...)` while the token lives and holds true.
 template <class Fn>
 auto KQWhileAlive(const std::shared_ptr<bool>& alive, Fn fn) {
-    return [weakAlive = std::weak_ptr<bool>(alive), fn = std::move(fn)](auto&&... args) mutable
-               -> std::invoke_result_t<Fn&, decltype(args)...> {
+    return [weakAlive = std::weak_ptr<bool>(alive), held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](
+               auto&&... args) -> std::invoke_result_t<Fn&, decltype(args)...> {
         using R = std::invoke_result_t<Fn&, decltype(args)...>;
         const std::shared_ptr<bool> token = weakAlive.lock();
         if (!token || !*token) return kq_while_alive_detail::skipped<R>();
-        return fn(std::forward<decltype(args)>(args)...);
+        return held.fn(std::forward<decltype(args)>(args)...);
     };
+}
+
+// A liveness token already held weakly (as a callback that checked it holds it).
+template <class Fn>
+auto KQWhileAlive(const std::weak_ptr<bool>& alive, Fn fn) {
+    return KQWhileAlive(alive.lock(), std::move(fn));
 }

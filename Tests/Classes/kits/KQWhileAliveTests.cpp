@@ -75,10 +75,26 @@ TEST(KQWhileAliveTests, LivenessTokenRunsWhileItLivesAndHoldsTrue) {
     EXPECT_EQ(runs, 3);
 }
 
-TEST(KQWhileAliveTests, CallbackMayKeepStateBetweenCalls) {
+TEST(KQWhileAliveTests, WeaklyHeldTokenWorksAsTheTokenItself) {
+    auto alive = std::make_shared<bool>(true);
+    std::weak_ptr<bool> weak = alive;
+    int runs = 0;
+    std::function<void()> callback = KQWhileAlive(weak, [&runs] { ++runs; });
+    callback();
+    alive.reset();
+    callback();
+    EXPECT_EQ(runs, 1);
+
+    // A token already gone when the callback is made: it never runs.
+    std::function<void()> late = KQWhileAlive(weak, [&runs] { ++runs; });
+    late();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(KQWhileAliveTests, CallbackMayKeepStateBetweenCallsThroughAConstWrapper) {
     auto alive = std::make_shared<bool>(true);
     std::vector<int> seen;
-    std::function<void()> callback = KQWhileAlive(alive, [&seen, count = 0]() mutable { seen.push_back(++count); });
+    const auto callback = KQWhileAlive(alive, [&seen, count = 0]() mutable { seen.push_back(++count); });
     callback();
     callback();
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
