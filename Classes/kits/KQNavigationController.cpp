@@ -1,5 +1,6 @@
 #include "Classes/kits/KQNavigationController.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -49,10 +50,10 @@ void KQNavigationController::viewDidLoad() {
     pushing_ = false;
     navBarOriginHeight = navigationBar()->frame().size.height;
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    pan_ = std::make_shared<UIScreenEdgePanGestureRecognizer>([weak](UIGestureRecognizer& g) {
-        if (auto self = std::static_pointer_cast<KQNavigationController>(weak.lock()))
+    pan_ = std::make_shared<UIScreenEdgePanGestureRecognizer>(
+        KQWhileAlive<KQNavigationController>(weak, [](const auto& self, UIGestureRecognizer& g) {
             self->edgePanHandler(static_cast<UIScreenEdgePanGestureRecognizer&>(g));
-    });
+        }));
     pan_->edges = UIRectEdgeLeft;
     if (auto self = std::static_pointer_cast<KQNavigationController>(weak.lock()))
         pan_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(
@@ -77,9 +78,9 @@ void KQNavigationController::pushViewController(const Ptr& vc, bool animated) {
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto backItem = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [weak](UIControl&) {
-        if (auto self = std::static_pointer_cast<KQNavigationController>(weak.lock())) self->back();
-    });
+    auto backItem = kt_barButtonWithImageNameNormal(
+        "back_btn", "back_btn", this,
+        KQWhileAlive<KQNavigationController>(weak, [](const auto& self, UIControl&) { self->back(); }));
     vc->navigationItem()->setLeftBarButtonItems({fixed, backItem});
     vc->edgesForExtendedLayout = UIRectEdgeNone;
 
@@ -107,9 +108,7 @@ void KQNavigationController::pushViewController(const Ptr& vc, bool animated) {
     UIView::animateWithDuration(kPushDuration, [v, snap, w] {
         snap->setTransform(CGAffineTransformMakeTranslation(-w, 0));
         v->setTransform(CGAffineTransformIdentity);
-    }, [weak, weakSnap, slide](bool) {
-        auto self = std::static_pointer_cast<KQNavigationController>(weak.lock());
-        if (!self) return;
+    }, KQWhileAlive<KQNavigationController>(weak, [weakSnap, slide](const auto& self, bool) {
         if (auto s = weakSnap.lock()) {
             s->removeFromSuperview();
             s->setTransform(CGAffineTransformIdentity);
@@ -118,7 +117,7 @@ void KQNavigationController::pushViewController(const Ptr& vc, bool animated) {
         if (self->pushSlide_ != slide) return;
         self->showViewShadow(false);
         self->pushing_ = false;
-    });
+    }));
 }
 
 void KQNavigationController::back() {
@@ -163,16 +162,14 @@ UIViewController::Ptr KQNavigationController::customPopAnimation(bool animated) 
     UIView::animateWithDuration(kPopDuration, [v, snap, w] {
         if (snap) snap->setTransform(CGAffineTransformIdentity);
         v->setTransform(CGAffineTransformMakeTranslation(w, 0));
-    }, [weak, weakSnap](bool) {
-        auto self = std::static_pointer_cast<KQNavigationController>(weak.lock());
-        if (!self) return;
+    }, KQWhileAlive<KQNavigationController>(weak, [weakSnap](const auto& self, bool) {
         auto view = self->view();
         view->setUserInteractionEnabled(true);
         self->showViewShadow(false);
         UIView::performWithoutAnimation([&] { view->setTransform(CGAffineTransformIdentity); });
         self->UINavigationController::popViewControllerAnimated(false);
         if (auto s = weakSnap.lock()) self->removeSnapshot(s);
-    });
+    }));
     return leaving;
 }
 
@@ -269,12 +266,10 @@ void KQNavigationController::edgePanHandler(UIScreenEdgePanGestureRecognizer& g)
         UIView::animateWithDuration(kPopDuration, [v, snap, d] {
             v->setTransform(CGAffineTransformIdentity);
             if (snap) snap->setTransform(CGAffineTransformMakeTranslation(-d, 0));
-        }, [weak](bool) {
-            auto self = std::static_pointer_cast<KQNavigationController>(weak.lock());
-            if (!self) return;
+        }, KQWhileAlive<KQNavigationController>(weak, [](const auto& self, bool) {
             self->showViewShadow(false);
             self->view()->setUserInteractionEnabled(true);
-        });
+        }));
         return;
     }
     UIView::performWithoutAnimation([&] {

@@ -1,6 +1,7 @@
 #include "Classes/kits/KQQRScanVC.h"
 
 #include "Classes/kits/CATransition+KQTransition.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/Device/AVCaptureDevice.h"
 #include "Platform/Device/AVCaptureInput.h"
 #include "Platform/Device/AudioServices.h"
@@ -46,9 +47,8 @@ void KQQRScanVC::viewDidLoad() {
     }
 
     std::weak_ptr<KQQRScanVC> weak = selfPtr();
-    startQRCodeScan([weak](const std::shared_ptr<AVCaptureSession>& session, const std::optional<AVError>&) {
-        if (auto self = weak.lock()) self->scanStarted(session);
-    });
+    startQRCodeScan(KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<AVCaptureSession>& session,
+                                          const std::optional<AVError>&) { self->scanStarted(session); }));
 }
 
 void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
@@ -85,16 +85,15 @@ void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
         }
         input.reset();    // the session holds both
         output.reset();
-        MainQueue::async([weak, session = std::move(session), device = std::move(device), completion] {
-            auto self = weak.lock();
-            if (!self) return;
-            auto layer = AVCaptureVideoPreviewDrawingLayer::layerWithSession(session);
-            layer->setVideoGravity(AVLayerVideoGravityResizeAspectFill);
-            layer->setFrame(self->view()->frame());
-            self->view()->layer()->addSublayer(layer);
-            self->scanLayer_ = layer;
-            completion(session, std::nullopt);
-        });
+        MainQueue::async(KQWhileAlive(
+            weak, [session = std::move(session), device = std::move(device), completion](const auto& self) {
+                auto layer = AVCaptureVideoPreviewDrawingLayer::layerWithSession(session);
+                layer->setVideoGravity(AVLayerVideoGravityResizeAspectFill);
+                layer->setFrame(self->view()->frame());
+                self->view()->layer()->addSublayer(layer);
+                self->scanLayer_ = layer;
+                completion(session, std::nullopt);
+            }));
     });
 }
 
@@ -161,9 +160,10 @@ void KQQRScanVC::addActionButton(bool onWhite) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setAttributedTitle(title, UIControlStateNormal);
     std::weak_ptr<KQQRScanVC> weak = selfPtr();
-    button->addTarget(this, [weak](UIControl& sender) {
-        if (auto self = weak.lock()) self->btnClick(static_cast<UIButton&>(sender));
-    }, UIControlEventTouchUpInside);
+    button->addTarget(
+        this,
+        KQWhileAlive(weak, [](const auto& self, UIControl& sender) { self->btnClick(static_cast<UIButton&>(sender)); }),
+        UIControlEventTouchUpInside);
     button->sizeToFit();
     CGRect f = button->frame();
     f.origin.x = (UIScreen::mainScreen().bounds().size.width - f.size.width) / 2;
@@ -224,9 +224,8 @@ std::shared_ptr<CAShapeLayer> KQQRScanVC::overLayer(const CGRect& bounds, const 
 void KQQRScanVC::startMoveScanLine() {
     if (scanLineLink_) return;
     std::weak_ptr<KQQRScanVC> weak = selfPtr();
-    scanLineLink_ = CADisplayLink::displayLinkWithTarget([weak](CADisplayLink&) {
-        if (auto self = weak.lock()) self->updateScanLinePosition();
-    });
+    scanLineLink_ = CADisplayLink::displayLinkWithTarget(
+        KQWhileAlive(weak, [](const auto& self, CADisplayLink&) { self->updateScanLinePosition(); }));
     scanLineLink_->addToRunLoop(RunLoopMode::Common);
 }
 

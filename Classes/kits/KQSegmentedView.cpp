@@ -1,4 +1,5 @@
 #include "Classes/kits/KQSegmentedView.h"
+#include "Classes/kits/KQWhileAlive.h"
 
 KQSegmentedView::KQSegmentedView(const CGRect& frame) : UIView(frame) { setup(); }
 
@@ -85,14 +86,12 @@ void KQSegmentedView::setSelectedIndex(NSInteger index) {
                 bar->setFrame(f);
             }
         },
-        [this, weakSelf, weakTarget, from, index](bool) {
-            auto alive = weakSelf.lock();
-            if (!alive) return;
+        KQWhileAlive(weakSelf, [this, weakTarget, from, index](const auto& alive, bool) {
             if (auto t = weakTarget.lock()) t->setSelected(true);
             if (enable_) setUserInteractionEnabled(true);
             selectedIndex_ = index;
             if (auto d = delegate_.lock()) d->segmentedViewDidSelected(*this, from, index);
-        });
+        }));
 }
 
 void KQSegmentedView::layoutSubviews() {

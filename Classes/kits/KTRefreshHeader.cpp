@@ -1,3 +1,4 @@
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTRefreshHeader.h"
 
 KTRefreshHeader::KTRefreshHeader(const CGRect& frame)
@@ -32,9 +33,7 @@ void KTRefreshHeader::refreshViewChangeUIWhenLoading() {
         [weakSv, weakSelf, T](bool) {
             UIView::animateWithDuration(
                 kOffsetDuration,
-                [weakSv, T] {
-                    if (auto s = weakSv.lock()) s->setContentOffset(CGPointMake(0, -T));
-                },
+                KQWhileAlive(weakSv, [T](const auto& s) { s->setContentOffset(CGPointMake(0, -T)); }),
                 [weakSelf](bool) {
                     auto me = std::static_pointer_cast<KTRefreshHeader>(weakSelf.lock());
                     if (me && me->refreshAction()) {

@@ -1,5 +1,6 @@
 #include "Classes/kits/ReorderTableView.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/UIImage.h"
 
@@ -175,9 +176,8 @@ bool ReorderTableView::updateDataSource(const NSIndexPath& from, const NSIndexPa
 void ReorderTableView::startAutoScrollTimer() {
     if (autoScrollTimer_) return;
     std::weak_ptr<UIView> weak = weak_from_this();
-    autoScrollTimer_ = CADisplayLink::displayLinkWithTarget([weak](CADisplayLink&) {
-        if (auto self = weak.lock()) static_cast<ReorderTableView&>(*self).startAutoScroll();
-    });
+    autoScrollTimer_ = CADisplayLink::displayLinkWithTarget(KQWhileAlive(
+        weak, [](const auto& self, CADisplayLink&) { static_cast<ReorderTableView&>(*self).startAutoScroll(); }));
     autoScrollTimer_->addToRunLoop(RunLoopMode::Common);
 }
 
