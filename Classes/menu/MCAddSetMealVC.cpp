@@ -1,6 +1,7 @@
 #include "Classes/menu/MCAddSetMealVC.h"
 
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIColor+KQExtension.h"
@@ -47,9 +48,9 @@ void MCAddSetMealVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string(OutdishId && !OutdishId->empty() ? "编辑套餐" : "添加套餐"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-        if (auto me = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) me->Save();
-    });
+    saveItem_ = UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& me, UIBarButtonItem&) { me->Save(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
     loadDatas();
@@ -87,9 +88,7 @@ void MCAddSetMealVC::setup() {
     choose->setBackgroundColor(rgb(50, 177, 108));
     std::weak_ptr<UIViewController> weak = weak_from_this();
     choose->addAction(
-        [weak](UIControl&) {
-            if (auto me = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) me->Choosing();
-        },
+        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& me, UIControl&) { me->Choosing(); }),
         UIControlEventTouchUpInside);
     chooseFooter_->addSubview(choose);
     chooseButton_ = choose;
@@ -239,9 +238,7 @@ void MCAddSetMealVC::Save() {
         [](bool updated) {
             if (updated) NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification);
         },
-        [weak] {
-            if (auto self = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) self->saving_ = false;
-        });
+        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& self) { self->saving_ = false; }));
 }
 
 // ---- table -------------------------------------------------------------------------
@@ -304,9 +301,7 @@ std::shared_ptr<UIView> MCAddSetMealVC::viewForHeaderInSection(UITableView&, NSI
     modify->layer()->setBorderWidth(0.5);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     modify->addAction(
-        [weak](UIControl&) {
-            if (auto me = std::static_pointer_cast<MCAddSetMealVC>(weak.lock())) me->modifyMeal();
-        },
+        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& me, UIControl&) { me->modifyMeal(); }),
         UIControlEventTouchUpInside);
     bar->addSubview(modify);
     return v;

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -160,7 +161,6 @@ bool MCCategaryManagerDetailVC::isSetMealGroup() const {
 void MCCategaryManagerDetailVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     view()->setBackgroundColor(rgb(244, 244, 244));
-    std::weak_ptr<bool> alive = alive_;
 
     tableView_ = std::make_shared<ReorderTableView>(CGRectZero, UITableViewStyle::Plain);
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(static_cast<ReorderTableViewDataSource*>(this)));
@@ -179,9 +179,8 @@ void MCCategaryManagerDetailVC::viewDidLoad() {
         b->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         b->setBackgroundColor(colour);
         b->layer()->setCornerRadius(4);
-        b->addTarget(this, [this, alive, fn](UIControl&) {
-            if (alive.lock()) (this->*fn)();
-        }, UIControlEventTouchUpInside);
+        b->addTarget(this, KQWhileAlive(alive_, [this, fn](UIControl&) { (this->*fn)(); }),
+                     UIControlEventTouchUpInside);
         bottomView_->addSubview(b);
         return b;
     };
@@ -201,9 +200,8 @@ void MCCategaryManagerDetailVC::viewDidLoad() {
 
     auto& center = NSNotificationCenter::defaultCenter();
     for (const char* name : {kEditDishVCChangeDishSuccessNotification, "dish_change"})
-        center.addObserver(this, name, nullptr, [this, alive](const NSNotification& n) {
-            if (alive.lock()) dishChange(n);
-        });
+        center.addObserver(this, name, nullptr,
+                           KQWhileAlive(alive_, [this](const NSNotification& n) { dishChange(n); }));
 }
 
 void MCCategaryManagerDetailVC::setTableView() {
@@ -314,15 +312,12 @@ std::optional<double> MCCategaryManagerDetailVC::heightForHeaderInSection(UITabl
 std::shared_ptr<UIView> MCCategaryManagerDetailVC::viewForHeaderInSection(UITableView& table, NSInteger) {
     if (isSetMealGroup()) return nullptr;
     const double w = table.bounds().size.width;
-    std::weak_ptr<bool> alive = alive_;
     auto action = [this](void (MCCategaryManagerDetailVC::*fn)()) { return MCWhileAlive(this, alive_, fn); };
     if (status_ == 0) {
         auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         const std::size_t count = groupInfo && groupInfo->dishes() ? groupInfo->dishes()->size() : 0;
         MCModeHeader::addTitle(*header, "菜品(" + std::to_string(count) + ")", CGRectMake(10, 0, 100, 50));
-        auto link = [this, alive](UIControl& sender) {
-            if (alive.lock()) titleBtnClick(static_cast<UIButton&>(sender));
-        };
+        auto link = KQWhileAlive(alive_, [this](UIControl& sender) { titleBtnClick(static_cast<UIButton&>(sender)); });
         MCModeHeader::addLinks(*header, this, w - 10, 15, 15, rgb(39, 105, 185),
                                {{"编辑", link, 3}, {"排序", link, 2}, {"更换类别", link, 1}});
         return header;
@@ -399,10 +394,7 @@ void MCCategaryManagerDetailVC::backToMain() {
 void MCCategaryManagerDetailVC::backToMainReloadData() {
     leaveWorkingMode();
     scrollToTop();
-    std::weak_ptr<bool> alive = alive_;
-    MainQueue::async([this, alive] {
-        if (alive.lock()) reloadData();
-    });
+    MainQueue::async(KQWhileAlive(alive_, [this] { reloadData(); }));
 }
 
 // ---- cell buttons ----
@@ -471,9 +463,7 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
             return;
         }
         if (setMealNotice_) {
-            shown->hideAnimation(true, [this, alive](KQPopupView&) {
-                if (alive.lock()) pushSetMeals();
-            });
+            shown->hideAnimation(true, KQWhileAlive(alive, [this](KQPopupView&) { pushSetMeals(); }));
             return;
         }
         shelve(dish);
@@ -584,10 +574,8 @@ void MCCategaryManagerDetailVC::changeCategary() {
     auto chooser = std::make_shared<MCDishCategoryGroupInfoChooseVC>();
     chooser->groupId = groupInfo ? groupInfo->idStr : std::nullopt;
     chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>());
-    std::weak_ptr<bool> alive = alive_;
-    chooser->finishChoose = [this, alive](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
-        if (alive.lock()) moveDishes(vc, chosen);
-    };
+    chooser->finishChoose = KQWhileAlive(
+        alive_, [this](const auto& vc, const MCDishCategoryGroupInfoList& chosen) { moveDishes(vc, chosen); });
     if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
 }
 

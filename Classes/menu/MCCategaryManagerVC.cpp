@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
@@ -308,10 +309,10 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
             auto chooser = std::make_shared<MCDishCategoryGroupInfoChooseVC>();
             chooser->groupId = group->idStr;
             chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>());
-            std::weak_ptr<bool> stillAlive = alive;
-            chooser->finishChoose = [this, stillAlive, group](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
-                if (stillAlive.lock()) transfer(group, vc, chosen);
-            };
+            chooser->finishChoose =
+                KQWhileAlive(alive, [this, group](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
+                    transfer(group, vc, chosen);
+                });
             if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
         });
     });

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChooseSoldOutDisheCategoryFlowLayout.h"
 #include "Classes/menu/MCSoldOutDisheCategoryCell.h"
@@ -85,10 +86,8 @@ void MCChooseSoldOutDisheVC::viewDidLoad() {
     showBtn_->setImage(templateImage("down_arrow_blue"), UIControlStateNormal);
     showBtn_->setImage(templateImage("up_arrow_blue"), UIControlStateSelected);
     showBtn_->setTintColor(UIColor::redColor());
-    std::weak_ptr<bool> alive = alive_;
-    showBtn_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) show(*showBtn_);
-    }, UIControlEventTouchUpInside);
+    showBtn_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { show(*showBtn_); }),
+                        UIControlEventTouchUpInside);
     show_->addSubview(showBtn_);
 
     sureBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
@@ -96,9 +95,8 @@ void MCChooseSoldOutDisheVC::viewDidLoad() {
     sureBtn_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
     sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     sureBtn_->setBackgroundColor(rgb(50, 177, 108));
-    sureBtn_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) postSoldOutDishes(*sureBtn_);
-    }, UIControlEventTouchUpInside);
+    sureBtn_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { postSoldOutDishes(*sureBtn_); }),
+                        UIControlEventTouchUpInside);
     view()->addSubview(sureBtn_);
 
     currentIndex_ = 0;
@@ -125,10 +123,7 @@ void MCChooseSoldOutDisheVC::viewDidLayoutSubviews() {
 
 KQLoadingHud* MCChooseSoldOutDisheVC::loadHud() {
     if (!loadHud_) {
-        std::weak_ptr<bool> alive = alive_;
-        loadHud_ = MCAddMenuLoadHud(*view(), this, [this, alive] {
-            if (alive.lock()) loadDatas();
-        });
+        loadHud_ = MCAddMenuLoadHud(*view(), this, KQWhileAlive(alive_, [this] { loadDatas(); }));
         viewDidLayoutSubviews();
     }
     return loadHud_.get();

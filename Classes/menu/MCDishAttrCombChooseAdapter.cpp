@@ -1,6 +1,7 @@
 #include "Classes/menu/MCDishAttrCombChooseAdapter.h"
 
 #include "Classes/kits/KQTableViewBottonHeaderFooterView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -108,9 +109,8 @@ void MCDishAttrCombChooseAdapter::setupData() {
     const auto attr = editAttr();
     group->footer = "添加其他" + (attr ? attr->name.value_or("") : std::string());
     std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    group->footerAction = [weak](NSInteger, MCDishAttrCombGroup&) {
-        if (auto self = std::static_pointer_cast<MCDishAttrCombChooseAdapter>(weak.lock())) self->addNewDishAttribute();
-    };
+    group->footerAction = KQWhileAlive<MCDishAttrCombChooseAdapter>(
+        weak, [](const auto& self, NSInteger, MCDishAttrCombGroup&) { self->addNewDishAttribute(); });
     dataSource().push_back(group);
     resetDataSourceNeedReloadData(false);
 }
@@ -145,9 +145,10 @@ void MCDishAttrCombChooseAdapter::addNewDishAttribute() {
     auto editor = std::make_shared<MCDishFieldEditVC>();
     editor->param = std::make_shared<MCDishFieldEditVCParam>("添加" + name, name + "名", kMaxOptionNameLength);
     std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    editor->finishEditHandler = [weak](MCDishFieldEditVC& e, const std::string& text, UIBarButtonItem&) {
-        if (auto self = std::static_pointer_cast<MCDishAttrCombChooseAdapter>(weak.lock())) self->finishAddingOption(e, text);
-    };
+    editor->finishEditHandler = KQWhileAlive<MCDishAttrCombChooseAdapter>(
+        weak, [](const auto& self, MCDishFieldEditVC& e, const std::string& text, UIBarButtonItem&) {
+            self->finishAddingOption(e, text);
+        });
     nav->pushViewController(editor, true);
 }
 

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishAttrSettingVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -58,9 +59,9 @@ void MCDishAttrSettingVC::setup() {
     });
 
     if (!isBuiltInGroupName(editAttr_ ? editAttr_->name : std::nullopt)) {
-        deleteItem_ = UIBarButtonItem::itemWithTitle("删除", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-            if (auto me = std::static_pointer_cast<MCDishAttrSettingVC>(weak.lock())) me->doDelete();
-        });
+        deleteItem_ = UIBarButtonItem::itemWithTitle(
+            "删除", UIBarButtonItemStyle::Plain,
+            KQWhileAlive<MCDishAttrSettingVC>(weak, [](const auto& me, UIBarButtonItem&) { me->doDelete(); }));
         navigationItem()->setRightBarButtonItem(deleteItem_);
     }
 }

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishCategoryCheckboxCell.h"
 
@@ -32,9 +33,10 @@ void MCDishCategoryGroupInfoChooseVC::setup() {
     tableView_ = table;
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    confirmItem_ = UIBarButtonItem::itemWithTitle("确定", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-        if (auto self = std::static_pointer_cast<MCDishCategoryGroupInfoChooseVC>(weak.lock())) self->doFinishChoose();
-    });
+    confirmItem_ =
+        UIBarButtonItem::itemWithTitle("确定", UIBarButtonItemStyle::Plain,
+                                       KQWhileAlive<MCDishCategoryGroupInfoChooseVC>(
+                                           weak, [](const auto& self, UIBarButtonItem&) { self->doFinishChoose(); }));
     navigationItem()->setRightBarButtonItem(confirmItem_);
 
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishCategoryInfoChooseAdapater>(

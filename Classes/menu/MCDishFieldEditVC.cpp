@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishFieldEditVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -36,9 +37,9 @@ void MCDishFieldEditVC::setup() {
     view()->addSubview(line);
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-        if (auto screen = std::static_pointer_cast<MCDishFieldEditVC>(weak.lock())) screen->doSave();
-    });
+    saveItem_ = UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCDishFieldEditVC>(weak, [](const auto& screen, UIBarButtonItem&) { screen->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
 }
 

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishSingleChooseVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishChooseCollectionCell.h"
 #include "Classes/menu/MCDishEditorRoute.h"
@@ -27,11 +28,10 @@ void MCDishSingleChooseAdapter::loadData(std::function<void(bool hasGroups)> com
     replaceHud(hud_, "加载数据中...", vc->view());
     selectedDishGroup_.reset();
     std::weak_ptr<KQBaseCollectionViewAdapter> weakSelf = weak_from_this();
-    MCDishManager::sharedInstance()->queryDishGroups(
-        [weakSelf, completion](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes,
-                               const std::optional<GroupArray>& groups) {
-            auto self = std::static_pointer_cast<MCDishSingleChooseAdapter>(weakSelf.lock());
-            if (!self) return;
+    MCDishManager::sharedInstance()->queryDishGroups(KQWhileAlive<MCDishSingleChooseAdapter>(
+        weakSelf,
+        [completion](const auto& self, const MCDishManager::Code& code,
+                     const std::optional<MCMerchantMenuDishArray>& dishes, const std::optional<GroupArray>& groups) {
             auto hud = std::move(self->hud_);
             if (code != "00") {
                 hideWithError(hud, "数据加载失败，请稍后再试");
@@ -46,7 +46,7 @@ void MCDishSingleChooseAdapter::loadData(std::function<void(bool hasGroups)> com
             }
             self->setupDishData(list);
             if (completion) completion(true);
-        });
+        }));
 }
 
 void MCDishSingleChooseAdapter::setupDishData(const GroupArray& groups) {
@@ -151,12 +151,10 @@ void MCDishSingleChooseVC::viewDidLayoutSubviews() {
 
 void MCDishSingleChooseVC::laodData() {
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    adapter_->loadData([weakSelf](bool hasGroups) {
-        auto self = std::static_pointer_cast<MCDishSingleChooseVC>(weakSelf.lock());
-        if (!self) return;
+    adapter_->loadData(KQWhileAlive<MCDishSingleChooseVC>(weakSelf, [](const auto& self, bool hasGroups) {
         self->showContent(hasGroups);
         self->emptyView_->setHidden(hasGroups);
-    });
+    }));
 }
 
 void MCDishSingleChooseVC::showContent(bool shown) {
@@ -184,11 +182,9 @@ void MCDishSingleChooseVC::notificationHandler(const NSNotification& note) {
     if (note.name != kMCEditDishChangeDishSuccess) return;
     const auto index = topScrollBar_->selectedIndex();
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    adapter_->loadData([weakSelf, index](bool hasGroups) {
-        auto self = std::static_pointer_cast<MCDishSingleChooseVC>(weakSelf.lock());
-        if (!self) return;
+    adapter_->loadData(KQWhileAlive<MCDishSingleChooseVC>(weakSelf, [index](const auto& self, bool hasGroups) {
         self->showContent(hasGroups);
         self->emptyView_->setHidden(hasGroups);
         if (hasGroups && index != KQScrollBarView::kNoSelection) self->topScrollBar_->setSelectedIndex(index);
-    });
+    }));
 }

@@ -1,6 +1,7 @@
 #include "Classes/menu/MCDishSubDishEditVC.h"
 
 #include "Classes/core/MCBottomButtonWrapper.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishEditSubDishCell.h"
@@ -59,9 +60,7 @@ void MCDishSubDishEditVC::setup() {
         CGRectMake(0, b.size.height - kBottomBarHeight, b.size.width, kBottomBarHeight));
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->button()->setTitle("添加配菜", UIControlStateNormal);
-    bar->setOnClick([weak](UIButton&) {
-        if (auto me = std::static_pointer_cast<MCDishSubDishEditVC>(weak.lock())) me->toAddNewSubDish();
-    });
+    bar->setOnClick(KQWhileAlive<MCDishSubDishEditVC>(weak, [](const auto& me, UIButton&) { me->toAddNewSubDish(); }));
     view()->addSubview(bar);
 
     auto table = std::make_shared<UITableView>(
@@ -123,10 +122,9 @@ void MCDishSubDishEditVC::toEditSubDishVC(const std::shared_ptr<MCMerchantMenuDi
     auto editor = std::make_shared<MCDishSubDishDetailEditVC>();
     editor->setEditSubDish(subDish);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    editor->finishEditHandler = [weak, subDish](MCDishSubDishDetailEditVC& e,
-                                                const std::shared_ptr<MCMerchantMenuDish>& edited) {
-        if (auto me = std::static_pointer_cast<MCDishSubDishEditVC>(weak.lock())) me->finishEdit(e, edited, subDish);
-    };
+    editor->finishEditHandler = KQWhileAlive<MCDishSubDishEditVC>(
+        weak, [subDish](const auto& me, MCDishSubDishDetailEditVC& e,
+                        const std::shared_ptr<MCMerchantMenuDish>& edited) { me->finishEdit(e, edited, subDish); });
     if (auto* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
@@ -167,10 +165,9 @@ void MCDishSubDishDetailEditVC::viewDidLoad() {
 void MCDishSubDishDetailEditVC::setup() {
     setTitle(std::string(editSubDish_ ? "配菜编辑" : "新增配菜"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    navigationItem()->setRightBarButtonItem(
-        UIBarButtonItem::itemWithTitle("确定", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-            if (auto me = std::static_pointer_cast<MCDishSubDishDetailEditVC>(weak.lock())) me->submit();
-        }));
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
+        "确定", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCDishSubDishDetailEditVC>(weak, [](const auto& me, UIBarButtonItem&) { me->submit(); })));
     view()->setBackgroundColor(UIColor::colorWithWhite(245 / 255.0, 1));
     const double width = view()->bounds().size.width;
 

@@ -1,6 +1,7 @@
 #include "Classes/menu/MCDishUnitVC.h"
 
 #include "Classes/core/MCBottomButtonWrapper.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishManager.h"
@@ -72,9 +73,7 @@ void MCDishUnitVC::setup() {
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->button()->setTitle("添加其他单位", UIControlStateNormal);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    bar->setOnClick([weak](UIButton&) {
-        if (auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock())) me->toAddNewUnit();
-    });
+    bar->setOnClick(KQWhileAlive<MCDishUnitVC>(weak, [](const auto& me, UIButton&) { me->toAddNewUnit(); }));
     view()->addSubview(bar);
 
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishUnitAdapter>(
@@ -113,9 +112,9 @@ void MCDishUnitVC::toAddNewUnit() {
     auto editor = std::make_shared<MCDishFieldEditVC>();
     editor->param = std::make_shared<MCDishFieldEditVCParam>("添加单位", "单位", 5);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    editor->finishEditHandler = [weak](MCDishFieldEditVC& e, const std::string& text, UIBarButtonItem& save) {
-        if (auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock())) me->addUnit(e, text, save);
-    };
+    editor->finishEditHandler =
+        KQWhileAlive<MCDishUnitVC>(weak, [](const auto& me, MCDishFieldEditVC& e, const std::string& text,
+                                            UIBarButtonItem& save) { me->addUnit(e, text, save); });
     if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 

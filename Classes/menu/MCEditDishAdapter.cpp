@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQTableViewBottonHeaderFooterView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishAttrCombChooseAdapter.h"
@@ -176,9 +177,10 @@ void MCEditDishAdapter::setupViews() {
 
     auto alert = std::make_shared<MCDishNewAttrGroupAlert>();
     std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    alert->clickHandler = [weak](MCDishNewAttrGroupAlert& a, UIButton&, NSInteger tag) {
-        if (auto me = std::static_pointer_cast<MCEditDishAdapter>(weak.lock())) me->newAttrGroupAlertClicked(a, tag);
-    };
+    alert->clickHandler =
+        KQWhileAlive<MCEditDishAdapter>(weak, [](const auto& me, MCDishNewAttrGroupAlert& a, UIButton&, NSInteger tag) {
+            me->newAttrGroupAlertClicked(a, tag);
+        });
     popupView_ = KQPopupView::popupViewWithConentView(alert);
     popupView_->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.65));
 }
@@ -237,9 +239,8 @@ void MCEditDishAdapter::setupData() {
         dishAttrGroup_->footer = "添加其他属性";
         dishAttrGroup_->btnImage = UIImage::imageNamed("btn_add_new_dish");
         std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-        dishAttrGroup_->sectionFooterClickAction = [weak](NSInteger) {
-            if (auto me = std::static_pointer_cast<MCEditDishAdapter>(weak.lock())) me->addNewDishAttribute();
-        };
+        dishAttrGroup_->sectionFooterClickAction =
+            KQWhileAlive<MCEditDishAdapter>(weak, [](const auto& me, NSInteger) { me->addNewDishAttribute(); });
     }
     auto prices = std::make_shared<MCEditDishGroupData>();
     prices->items = {dishAttrPriceSettingItem_};

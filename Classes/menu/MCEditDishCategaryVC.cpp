@@ -1,6 +1,7 @@
 #include "Classes/menu/MCEditDishCategaryVC.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
@@ -26,9 +27,9 @@ void MCEditDishCategaryVC::setUpView() {
     view()->setBackgroundColor(rgb(246, 246, 246));
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-        if (auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock())) self->saveCategary();
-    });
+    saveItem_ = UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self, UIBarButtonItem&) { self->saveCategary(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
 
     const double width = view()->bounds().size.width;

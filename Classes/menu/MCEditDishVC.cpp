@@ -1,5 +1,6 @@
 #include "Classes/menu/MCEditDishVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -101,9 +102,9 @@ void MCEditDishVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string(editDish_ && editDish_->dishId ? "编辑菜品" : "新菜上架"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-        if (auto me = std::static_pointer_cast<MCEditDishVC>(weak.lock())) me->doSave();
-    });
+    saveItem_ = UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCEditDishVC>(weak, [](const auto& me, UIBarButtonItem&) { me->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
 }
@@ -135,9 +136,9 @@ void MCEditDishVC::setup() {
             cell->setItem(*item);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
-    adapter_->setTableClickHandler([weak](KQBaseTableViewAdapter&, const NSIndexPath& path, const std::any& item) {
-        if (auto me = std::static_pointer_cast<MCEditDishVC>(weak.lock())) me->rowClicked(path, item);
-    });
+    adapter_->setTableClickHandler(
+        KQWhileAlive<MCEditDishVC>(weak, [](const auto& me, KQBaseTableViewAdapter&, const NSIndexPath& path,
+                                            const std::any& item) { me->rowClicked(path, item); }));
     if (auto* header = adapter_->headerEditor())
         header->dishPriceEditor()->textField()->setDelegate(static_cast<UITextFieldDelegate*>(this));
     table->reloadData();
@@ -238,18 +239,17 @@ void MCEditDishVC::toPriceSettingVC() {
     else
         pricing->setDishOriginalPrice(NSNumber(0));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    pricing->finishChooseHandler = [weak](MCDishAttrPricingVC& screen, const MCPricePropertyList& prices) {
-        auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock());
-        if (!self) return;
-        self->adapter_->setCurrentPriceProperties(prices);
-        std::optional<NSDecimalNumber> lowest;
-        for (const auto& p : prices)
-            if (p && p->price && (!lowest || p->price->decimalValue() < *lowest)) lowest = p->price->decimalValue();
-        if (lowest)
-            if (auto* h = self->adapter_->headerEditor())
-                h->dishPriceEditor()->textField()->setText(lowest->multiplyingByPowerOf10(-2).stringValue());
-        if (auto nav = screen.navigationController()) nav->popViewControllerAnimated(true);
-    };
+    pricing->finishChooseHandler = KQWhileAlive<MCEditDishVC>(
+        weak, [](const auto& self, MCDishAttrPricingVC& screen, const MCPricePropertyList& prices) {
+            self->adapter_->setCurrentPriceProperties(prices);
+            std::optional<NSDecimalNumber> lowest;
+            for (const auto& p : prices)
+                if (p && p->price && (!lowest || p->price->decimalValue() < *lowest)) lowest = p->price->decimalValue();
+            if (lowest)
+                if (auto* h = self->adapter_->headerEditor())
+                    h->dishPriceEditor()->textField()->setText(lowest->multiplyingByPowerOf10(-2).stringValue());
+            if (auto nav = screen.navigationController()) nav->popViewControllerAnimated(true);
+        });
     if (auto nav = navigationController()) nav->pushViewController(pricing, true);
 }
 
@@ -304,14 +304,9 @@ void MCEditDishVC::doSave() {
     saving_ = true;
     MCSaveEditedDish(
         *this, dish, "菜品",
-        [weak](auto done) {
-            if (auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock()))
-                self->saveImage(std::move(done));
-        },
+        KQWhileAlive<MCEditDishVC>(weak, [](const auto& self, auto done) { self->saveImage(std::move(done)); }),
         popToViewController(), [dish](bool) { sendChangeDishNotification(dish); },
-        [weak] {
-            if (auto self = std::static_pointer_cast<MCEditDishVC>(weak.lock())) self->saving_ = false;
-        });
+        KQWhileAlive<MCEditDishVC>(weak, [](const auto& self) { self->saving_ = false; }));
 }
 
 void MCEditDishVC::saveImage(SaveImageCompletion completion) {

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCMenuListSupport.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCCommon.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/UIKit/UIImage.h"
@@ -13,12 +14,9 @@ std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen,
     const CGSize size = UIScreen::mainScreen().bounds().size;
     double navHeight = 44;
     if (UINavigationController* nav = screen.navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-    std::weak_ptr<bool> weakAlive = alive;
     auto hud = KQLoadingHud::listPlaceholder(
         CGRectMake(0, (size.height - height) / 2 - navHeight, size.width, height), emptyTitle,
-        UIImage::imageNamed(emptyImage), &screen, [weakAlive, reload = std::move(reload)] {
-            if (weakAlive.lock()) reload();
-        });
+        UIImage::imageNamed(emptyImage), &screen, KQWhileAlive(alive, [reload = std::move(reload)] { reload(); }));
     screen.view()->addSubview(hud);
     return hud;
 }

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
@@ -229,9 +230,7 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
 void MCSelectDishDetailVC::popView() {
     setMealNotice_ = false;
     auto alert = showAlert("菜品下架", "下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品", "取消", "确定下架");
-    std::weak_ptr<bool> alive = alive_;
-    alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
-        if (!alive.lock()) return;
+    alert->setAlertBtnAction(KQWhileAlive(alive_, [this](MCAlertView&, UIButton&, NSInteger index) {
         if (index == 1) {
             closeAlert();
             return;
@@ -247,7 +246,7 @@ void MCSelectDishDetailVC::popView() {
         }
         const auto dishes = tickedDishes();
         if (!dishes.empty()) shelve(dishes);
-    });
+    }));
 }
 
 void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
@@ -295,35 +294,26 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
 // ---- "9": sold out ----
 
 void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
-    std::weak_ptr<bool> alive = alive_;
     MCSetMealSellOut::sellOut(
         joinedIds(dishes), view(),
-        [this, alive] {
-            if (alive.lock()) popToSoldOutVC();
-        },
-        [this, alive](const MCSetMealSellOut& held) {
-            if (!alive.lock()) return;
+        KQWhileAlive(alive_, [this] { popToSoldOutVC(); }),
+        KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             soldOutDishIds_ = held.soldOutDishIds;
             disheIds_ = held.dishIds;
             askSellOutSetMeals(held.mealNames);
-        });
+        }));
 }
 
 void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
     auto alert = showPopup(MCSetMealSellOut::question(mealNames));
-    std::weak_ptr<bool> alive = alive_;
-    alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
-        if (!alive.lock()) return;
+    alert->setAlertBtnAction(KQWhileAlive(alive_, [this](MCAlertView&, UIButton&, NSInteger index) {
         closeAlert();
         if (index == 1) soldOutDishes(disheIds_);
-    });
+    }));
 }
 
 void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
-    std::weak_ptr<bool> alive = alive_;
-    MCSetMealSellOut::forceSellOut(dishIds, view(), [this, alive] {
-        if (alive.lock()) popToSoldOutVC();
-    });
+    MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
 }
 
 void MCSelectDishDetailVC::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

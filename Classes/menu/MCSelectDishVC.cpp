@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSelectDishVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCSelectDishCell.h"
 #include "Classes/menu/MCSelectDishDetailVC.h"
@@ -93,10 +94,7 @@ void MCSelectDishVC::setupContent() {
 
 KQLoadingHud* MCSelectDishVC::loadHud() {
     if (!loadHud_) {
-        std::weak_ptr<bool> alive = alive_;
-        loadHud_ = MCAddMenuLoadHud(*view(), this, [this, alive] {
-            if (alive.lock()) loadDatas();
-        });
+        loadHud_ = MCAddMenuLoadHud(*view(), this, KQWhileAlive(alive_, [this] { loadDatas(); }));
         viewDidLayoutSubviews();
     }
     return loadHud_.get();
@@ -236,11 +234,9 @@ void MCSelectDishVC::toDishSearch() {
     search->addedDishesArray = addedDishes_;
     search->merhantInfo = merhantInfo;
     search->orderInfo = orderInfo;
-    std::weak_ptr<bool> alive = alive_;
-    auto push = [this, alive, search] {
-        if (!alive.lock()) return;
+    auto push = KQWhileAlive(alive_, [this, search] {
         if (UINavigationController* nav = navigationController()) nav->pushViewController(search, true);
-    };
+    });
     if (actionHandler_->attrComboViewIsShow())
         actionHandler_->hideAttrPop(push);
     else

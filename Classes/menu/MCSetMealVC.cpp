@@ -1,6 +1,7 @@
 #include "Classes/menu/MCSetMealVC.h"
 
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -98,9 +99,7 @@ void MCSetMealVC::viewDidLoad() {
     addBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     addBtn_->addAction(
-        [weak](UIControl&) {
-            if (auto me = std::static_pointer_cast<MCSetMealVC>(weak.lock())) me->addition();
-        },
+        KQWhileAlive<MCSetMealVC>(weak, [](const auto& me, UIControl&) { me->addition(); }),
         UIControlEventTouchUpInside);
     view()->addSubview(addBtn_);
 }
@@ -127,10 +126,7 @@ KQLoadingHud* MCSetMealVC::loadHud() {
             CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
         loadHud_->setTextTile(std::string("暂无套餐"), std::string(), nullptr, nullptr,
                               UIImage::imageNamed("classicalMix"), 4);
-        std::weak_ptr<bool> alive = alive_;
-        loadHud_->addTarget(this, [this, alive] {
-            if (auto a = alive.lock(); a && *a) loadDatas();
-        });
+        loadHud_->addTarget(this, KQWhileAlive(alive_, [this] { loadDatas(); }));
         view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }
@@ -278,9 +274,7 @@ void MCSetMealVC::backToMain() {
     if (auto table = table_.lock(); table && !AvaQuerySetMeal_.empty())
         table->scrollToRowAtIndexPath(NSIndexPath{0, 0}, UITableViewScrollPosition::Top, false);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    RunLoop::main().async([weak] {
-        if (auto self = std::static_pointer_cast<MCSetMealVC>(weak.lock())) self->reloadData();
-    });
+    RunLoop::main().async(KQWhileAlive<MCSetMealVC>(weak, [](const auto& self) { self->reloadData(); }));
 }
 
 // ---- editor ------------------------------------------------------------------------
@@ -368,9 +362,7 @@ std::shared_ptr<UIView> MCSetMealVC::viewForHeaderInSection(UITableView&, NSInte
     const double width = view()->bounds().size.width;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const auto action = [weak](void (MCSetMealVC::*method)()) {
-        return [weak, method](UIControl&) {
-            if (auto me = std::static_pointer_cast<MCSetMealVC>(weak.lock())) ((*me).*method)();
-        };
+        return KQWhileAlive<MCSetMealVC>(weak, [method](const auto& me, UIControl&) { ((*me).*method)(); });
     };
     if (status_ == kStatusSort) {
         auto v = std::make_shared<UIView>(CGRectMake(0, 0, width, 80));
@@ -449,9 +441,9 @@ void MCSortSetMealVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("套餐排序"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    cancelItem_ = UIBarButtonItem::itemWithTitle("取消", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-        if (auto me = std::static_pointer_cast<MCSortSetMealVC>(weak.lock())) me->cancel();
-    });
+    cancelItem_ = UIBarButtonItem::itemWithTitle(
+        "取消", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCSortSetMealVC>(weak, [](const auto& me, UIBarButtonItem&) { me->cancel(); }));
     navigationItem()->setRightBarButtonItem(cancelItem_);
     auto table = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
     table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);

@@ -1,6 +1,7 @@
 #include "Classes/menu/MCShelveDishVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
@@ -92,10 +93,8 @@ void MCShelveDishVC::viewDidLoad() {
     tableView_->setBackgroundColor(rgb(244, 244, 244));
     view()->addSubview(tableView_);
 
-    std::weak_ptr<bool> alive = alive_;
-    addItem_ = UIBarButtonItem::itemWithTitle("添加", UIBarButtonItemStyle::Plain, [this, alive](UIBarButtonItem&) {
-        if (alive.lock()) selectShelveDish();
-    });
+    addItem_ = UIBarButtonItem::itemWithTitle("添加", UIBarButtonItemStyle::Plain,
+                                              KQWhileAlive(alive_, [this](UIBarButtonItem&) { selectShelveDish(); }));
     navigationItem()->setRightBarButtonItem(addItem_);
     viewDidLayoutSubviews();
 }
@@ -114,12 +113,9 @@ KQLoadingHud* MCShelveDishVC::loadHud() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         double navHeight = 44;
         if (UINavigationController* nav = navigationController()) navHeight = nav->navigationBar()->frame().size.height;
-        std::weak_ptr<bool> alive = alive_;
         loadHud_ = KQLoadingHud::listPlaceholder(
             CGRectMake(0, (screen.height - kLoadHudHeight + 120) * 0.5 - navHeight, screen.width, kLoadHudHeight), "暂无已下架的菜品",
-            UIImage::imageNamed("shelveDish_noData"), this, [this, alive] {
-                if (alive.lock()) loadData();
-            });
+            UIImage::imageNamed("shelveDish_noData"), this, KQWhileAlive(alive_, [this] { loadData(); }));
         view()->addSubview(loadHud_);
     }
     return loadHud_.get();
@@ -188,20 +184,18 @@ std::shared_ptr<UIView> MCShelveDishVC::viewForHeaderInSection(UITableView& tabl
     auto header = MCModeHeader::normal(w, rgb(216, 216, 216));
     MCModeHeader::addTitle(*header, "已下架菜品", CGRectMake(10, 0, 100, 50));
     const double bw = kt_sizeWithFont("全部删除", UIFont::systemFontOfSize(16)).width;
-    std::weak_ptr<bool> alive = alive_;
     auto make = [&](const std::string& title, double right, bool sale) {
         auto b = UIButton::buttonWithType(UIButtonType::Custom);
         b->setTitle(title, UIControlStateNormal);
         b->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         b->setTitleColor(rgb(21, 94, 181), UIControlStateNormal);
         b->setFrame(CGRectMake(right - bw, 0, bw, 50));
-        b->addTarget(this, [this, alive, sale](UIControl&) {
-            if (!alive.lock()) return;
+        b->addTarget(this, KQWhileAlive(alive_, [this, sale](UIControl&) {
             if (sale)
                 saleAllDish();
             else
                 deleteAllDish();
-        }, UIControlEventTouchUpInside);
+        }), UIControlEventTouchUpInside);
         header->addSubview(b);
     };
     make("全部删除", w - 10, false);

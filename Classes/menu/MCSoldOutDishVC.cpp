@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSoldOutDishVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSelectDishVC.h"
@@ -87,10 +88,9 @@ void MCSoldOutDishVC::viewDidLoad() {
     colorSwitch_ = swichView_->switchBtn();
     if (colorSwitch_) {
         colorSwitch_->setOnTintColor(rgb(50, 177, 108));
-        std::weak_ptr<bool> alive = alive_;
-        colorSwitch_->addTarget(this, [this, alive](UIControl& c) {
-            if (alive.lock()) switchPressed(static_cast<UISwitch&>(c));
-        }, UIControlEventValueChanged);
+        colorSwitch_->addTarget(
+            this, KQWhileAlive(alive_, [this](UIControl& c) { switchPressed(static_cast<UISwitch&>(c)); }),
+            UIControlEventValueChanged);
     }
 
     dishList_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
@@ -134,12 +134,10 @@ void MCSoldOutDishVC::viewDidLayoutSubviews() {
 
 KQLoadingHud* MCSoldOutDishVC::loadHud() {
     if (!loadHud_) {
-        std::weak_ptr<bool> alive = alive_;
         loadHud_ = KQLoadingHud::listPlaceholder(
             CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight), "暂无已沽清的菜品",
-            UIImage::imageNamed("Items_out_of_stock_not_out_of_stock"), this, [this, alive] {
-                if (alive.lock()) loadDatas();
-            });
+            UIImage::imageNamed("Items_out_of_stock_not_out_of_stock"), this,
+            KQWhileAlive(alive_, [this] { loadDatas(); }));
         view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }
@@ -263,11 +261,9 @@ std::shared_ptr<UIView> MCSoldOutDishVC::viewForHeaderInSection(UITableView& tab
     all->titleLabel()->setFont(UIFont::systemFontOfSize(15));
     all->setTitleColor(rgb(46, 84, 173), UIControlStateNormal);
     all->setFrame(CGRectMake(w + 8 - 100, kHeaderHeight - 5 - 30, 100, 30));
-    std::weak_ptr<bool> alive = alive_;
     UIButton* allBtn = all.get();
-    all->addTarget(this, [this, alive, allBtn](UIControl&) {
-        if (alive.lock()) soloOutAllDishe(*allBtn);
-    }, UIControlEventTouchUpInside);
+    all->addTarget(this, KQWhileAlive(alive_, [this, allBtn](UIControl&) { soloOutAllDishe(*allBtn); }),
+                   UIControlEventTouchUpInside);
     header_->addSubview(all);
 
     auto line = std::make_shared<UIView>(CGRectMake(0, kHeaderHeight - 1, w, 1));
@@ -319,15 +315,13 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
 void MCSoldOutDishVC::soloOutAllDishe(UIButton&) { recoverAll(); }
 
 void MCSoldOutDishVC::recoverAll() {
-    std::weak_ptr<bool> alive = alive_;
-    MCDishManager::CodeCallback done = [this, alive](const MCDishManager::Code& code) {
-        if (!alive.lock()) return;
+    MCDishManager::CodeCallback done = KQWhileAlive(alive_, [this](const MCDishManager::Code& code) {
         if (code != std::optional<std::string>("00")) {
             showTextHud(kRecoverFailed, view(), 1.5);
             return;
         }
         showEmpty();
-    };
+    });
     MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
 }
 
@@ -336,13 +330,12 @@ void MCSoldOutDishVC::recoverAll() {
 void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     const bool on = sender.isOn();
     auto hud = showHud("", view());
-    std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     // The server refused (or nothing was sent): the switch shows the state
     // that still holds.
-    auto revert = [this, alive, on] {
-        if (alive.lock() && colorSwitch_ && colorSwitch_->isOn() == on) colorSwitch_->setOn(!on, true);
-    };
+    auto revert = KQWhileAlive(alive_, [this, on] {
+        if (colorSwitch_ && colorSwitch_->isOn() == on) colorSwitch_->setOn(!on, true);
+    });
     auto op = MCDishManager::updateAutoSetWithState(
         on ? "1" : "0", [hud, replied, on, revert](const MCDishManager::Code& code) {
             *replied = true;

@@ -10,6 +10,7 @@
 // main queue.
 
 #include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/ReorderTableView.h"
@@ -68,10 +69,7 @@ public:
     void backToMainReloadData() {
         leaveWorkingMode();
         if (!dataSource_.empty()) scrollToTop();
-        std::weak_ptr<bool> alive = alive_;
-        MainQueue::async([this, alive] {
-            if (alive.lock()) reloadRows();
-        });
+        MainQueue::async(KQWhileAlive(alive_, [this] { reloadRows(); }));
     }
 
     void clickTopBtn(UIButton& button) override {
@@ -122,10 +120,8 @@ protected:
         addNewButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
         addNewButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         addNewButton_->setBackgroundColor(rgb(50, 177, 108));
-        std::weak_ptr<bool> alive = alive_;
-        addNewButton_->addTarget(this, [alive, add = std::move(add)](UIControl&) {
-            if (alive.lock()) add();
-        }, UIControlEventTouchUpInside);
+        addNewButton_->addTarget(this, KQWhileAlive(alive_, [add = std::move(add)](UIControl&) { add(); }),
+                                 UIControlEventTouchUpInside);
         addNewView_->addSubview(addNewButton_);
         view()->addSubview(addNewView_);
     }

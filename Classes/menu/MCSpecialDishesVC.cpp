@@ -1,6 +1,7 @@
 #include "Classes/menu/MCSpecialDishesVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -164,12 +165,9 @@ void MCSpecialDishesVC::viewDidLayoutSubviews() {
 
 KQLoadingHud* MCSpecialDishesVC::loadHud() {
     if (!loadHud_) {
-        std::weak_ptr<bool> alive = alive_;
         loadHud_ = KQLoadingHud::listPlaceholder(
             CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight), "暂无特色菜",
-            UIImage::imageNamed("no_featured_dish"), this, [this, alive] {
-                if (alive.lock()) loadDatas();
-            });
+            UIImage::imageNamed("no_featured_dish"), this, KQWhileAlive(alive_, [this] { loadDatas(); }));
         view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCDishManager.h"
@@ -46,10 +47,8 @@ void MCSureChooseDishe::viewDidLoad() {
     sureChoose_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     sureChoose_->setBackgroundColor(rgb(50, 177, 108));
     sureChoose_->setTitle("已选好(" + std::to_string(num) + ")", UIControlStateNormal);
-    std::weak_ptr<bool> alive = alive_;
-    sureChoose_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) clickSure(*sureChoose_);
-    }, UIControlEventTouchUpInside);
+    sureChoose_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { clickSure(*sureChoose_); }),
+                           UIControlEventTouchUpInside);
     view()->addSubview(sureChoose_);
 
     // The set-meal tip of the layout file: hidden; the question is asked
@@ -128,28 +127,22 @@ void MCSureChooseDishe::clickSure(UIButton&) {
         showTextHud(kNothingTicked, view(), 1.5);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
     MCSetMealSellOut::sellOut(
         ids, view(),
-        [this, alive] {
-            if (alive.lock()) succeeded();
-        },
-        [this, alive](const MCSetMealSellOut& held) {
-            if (!alive.lock()) return;
+        KQWhileAlive(alive_, [this] { succeeded(); }),
+        KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             disheIds_ = held.dishIds;
             askSellOutSetMeals(held.mealNames);
-        });
+        }));
 }
 
 void MCSureChooseDishe::askSellOutSetMeals(const std::string& mealNames) {
     closeAlert();
     const auto question = MCSetMealSellOut::question(mealNames);
-    std::weak_ptr<bool> alive = alive_;
-    question.alert->setAlertBtnAction([this, alive](MCAlertView&, UIButton&, NSInteger index) {
-        if (!alive.lock()) return;
+    question.alert->setAlertBtnAction(KQWhileAlive(alive_, [this](MCAlertView&, UIButton&, NSInteger index) {
         closeAlert();
         if (index == 1) soldOutDishes(disheIds_);
-    });
+    }));
     popup_ = question.popup;
     question.showOverKeyWindow(*view());
 }
@@ -165,10 +158,7 @@ void MCSureChooseDishe::closeAlert() {
 }
 
 void MCSureChooseDishe::soldOutDishes(const std::string& dishIds) {
-    std::weak_ptr<bool> alive = alive_;
-    MCSetMealSellOut::forceSellOut(dishIds, view(), [this, alive] {
-        if (alive.lock()) succeeded();
-    });
+    MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { succeeded(); }));
 }
 
 void MCSureChooseDishe::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }
