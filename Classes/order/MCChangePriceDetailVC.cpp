@@ -1,6 +1,7 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
@@ -102,16 +103,14 @@ void MCChangePriceDetailVC::loadView() {
     sureBtn_->setTitle(std::string("确认改价"), UIControlStateNormal);
     sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     sureBtn_->setBackgroundColor(rgb(49, 177, 108));
-    std::weak_ptr<bool> alive = alive_;
     for (auto* b : {noSureBtn_.get(), sureBtn_.get()}) {
         b->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         b->layer()->setCornerRadius(3);
         const bool sure = b == sureBtn_.get();
-        b->addTarget(this, [this, alive, sure](UIControl&) {
-            if (!alive.lock()) return;
+        b->addTarget(this, KQWhileAlive(alive_, [this, sure](UIControl&) {
             if (sure) surebtnClick();
             else noSurebtnClick();
-        }, UIControlEventTouchUpInside);
+        }), UIControlEventTouchUpInside);
         buttonArea_->addSubview(b->self());
     }
     root->addSubview(buttonArea_);
@@ -138,28 +137,24 @@ void MCChangePriceDetailVC::viewDidLoad() {
     setTitle(std::string("会员改价"));
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
-    std::weak_ptr<bool> alive = alive_;
-    auto backItem = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [this, alive](UIControl&) {
-        if (alive.lock()) backAndSet();
-    });
+    auto backItem = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this,
+                                                    KQWhileAlive(alive_, [this](UIControl&) { backAndSet(); }));
     navigationItem()->setLeftBarButtonItems({fixed, backItem});
 
     if (orderId && !orderId->empty()) {
         load_ = MCOrderManager::sharedInstance()->privilegeDetailWithId(
-            orderId, [this, alive](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
-                if (!alive.lock()) return;
+            orderId, KQWhileAlive(alive_, [this](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
                 load_.reset();
                 if (!result || result->returnCode != "00") return;
                 resultInfo = result;
                 fill();
-            });
+            }));
     } else {
         fill();
     }
-    NSNotificationCenter::defaultCenter().addObserver(this, UIKeyboardWillChangeFrameNotification, nullptr,
-                                                      [this, alive](const NSNotification& n) {
-                                                          if (alive.lock()) keyboardWillChangeFrame(n);
-                                                      });
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive(alive_, [this](const NSNotification& n) { keyboardWillChangeFrame(n); }));
 }
 
 void MCChangePriceDetailVC::fill() {

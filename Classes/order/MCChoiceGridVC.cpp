@@ -1,6 +1,7 @@
 #include "Classes/order/MCChoiceGridVC.h"
 
 #include "Classes/core/MCCollectionReusableSimpleView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIKeyboard.h"
@@ -51,9 +52,9 @@ void MCChoiceGridVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endEdi
 void MCChoiceGridVC::observeKeyboard() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     NSNotificationCenter::defaultCenter().addObserver(
-        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto self = std::static_pointer_cast<MCChoiceGridVC>(weak.lock())) self->keyboardWillChangeFrame(n);
-        });
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive<MCChoiceGridVC>(
+            weak, [](const auto& self, const NSNotification& n) { self->keyboardWillChangeFrame(n); }));
     observing_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/order/MCChooseTableVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
 #include "Platform/UIKit/UIColor.h"
@@ -209,10 +210,8 @@ void MCChooseTableVC::keyboardWillChangeFrame(const NSNotification& notification
     const double cover = keyboardCover(notification);
     const double duration = UIKeyboardAnimationDuration(notification);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(duration, [weak, cover] {
-        auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
-        if (!self) return;
+    UIView::animateWithDuration(duration, KQWhileAlive<MCChooseTableVC>(weak, [cover](const auto& self) {
         self->collectionBottom = cover;
         self->layoutGrid(self->collectionBottom);
-    });
+    }));
 }

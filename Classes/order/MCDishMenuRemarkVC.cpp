@@ -1,5 +1,6 @@
 #include "Classes/order/MCDishMenuRemarkVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 
@@ -7,10 +8,9 @@ void MCDishMenuRemarkVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("备注"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    navigationItem()->setRightBarButtonItem(
-        UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-            if (auto editor = std::static_pointer_cast<MCDishMenuRemarkVC>(weak.lock())) editor->finishEdit();
-        }));
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCDishMenuRemarkVC>(weak, [](const auto& editor, UIBarButtonItem&) { editor->finishEdit(); })));
     remarkEditTextView_ = std::make_shared<KQPlaceHolderTextView>(view()->bounds());
     remarkEditTextView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     remarkEditTextView_->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.95));

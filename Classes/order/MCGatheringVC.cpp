@@ -1,6 +1,7 @@
 #include "Classes/order/MCGatheringVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -148,10 +149,8 @@ void MCGatheringVC::gatheringClick() {
     param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
     param.money = *fen;
     replaceHud(hud_, "正在生成二维码，请稍候!", view());
-    std::weak_ptr<bool> alive = alive_;
     request_ = MCOrderManager::sharedInstance()->getGatheringCode(
-        param, [this, alive, typed](const std::string& code, const std::string& url) {
-            if (!alive.lock()) return;
+        param, KQWhileAlive(alive_, [this, typed](const std::string& code, const std::string& url) {
             request_.reset();
             auto hud = std::move(hud_);
             if (code != "00" || url.empty()) {
@@ -160,7 +159,7 @@ void MCGatheringVC::gatheringClick() {
             }
             if (hud) hud->hide(true);
             performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
-        });
+        }));
 }
 
 void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderMinusDishConfirmCell.h"
@@ -58,10 +59,7 @@ void MCMinusDishSuccessVC::loadView() {
     backBtn_->setBackgroundColor(rgb(22, 94, 181));
     backBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
     backBtn_->layer()->setCornerRadius(4);
-    std::weak_ptr<bool> alive = alive_;
-    backBtn_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) backToOrder();
-    }, UIControlEventTouchUpInside);
+    backBtn_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { backToOrder(); }), UIControlEventTouchUpInside);
     root->addSubview(backBtn_);
     setView(root);
 }

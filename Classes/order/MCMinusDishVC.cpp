@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSubVC.h"
@@ -115,10 +116,8 @@ void MCMinusDishVC::loadView() {
     submitBtn_->setBackgroundColor(rgb(22, 94, 181));
     submitBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     submitBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    std::weak_ptr<bool> alive = alive_;
-    submitBtn_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) submitBtnClick();
-    }, UIControlEventTouchUpInside);
+    submitBtn_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { submitBtnClick(); }),
+                          UIControlEventTouchUpInside);
     bottomWrapper_->addSubview(submitBtn_);
     root->addSubview(bottomWrapper_);
     setView(root);
@@ -268,11 +267,9 @@ const std::shared_ptr<UIView>& MCMinusDishVC::wrapperView() {
         wrapperView_ = std::make_shared<UIView>();
         wrapperView_->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
         wrapperView_->setClipsToBounds(true);
-        std::weak_ptr<bool> alive = alive_;
         tapRecognizer_ = std::make_shared<UITapGestureRecognizer>();
-        tapRecognizer_->addTarget(this, [this, alive](UIGestureRecognizer& g) {
-            if (alive.lock()) gestureRecognizerHandler(g);
-        });
+        tapRecognizer_->addTarget(
+            this, KQWhileAlive(alive_, [this](UIGestureRecognizer& g) { gestureRecognizerHandler(g); }));
         tapRecognizer_->setDelegate(static_cast<UIGestureRecognizerDelegate*>(this));
         wrapperView_->addGestureRecognizer(tapRecognizer_);
     }
@@ -319,12 +316,10 @@ void MCMinusDishVC::submitBtnClick() {
     if (MCAccount::currentAccount()->hasFuncType("pay") && paid > refunded) {
         list->hideUseNoAnimation();
         refundPending_ = true;
-        std::weak_ptr<bool> alive = alive_;
-        RunLoop::main().after(0.1, [this, alive] {
-            if (!alive.lock()) return;
+        RunLoop::main().after(0.1, KQWhileAlive(alive_, [this] {
             refundPending_ = false;
             performSegueWithIdentifier(kRefundSegue, std::any());
-        });
+        }));
         return;
     }
     sendWithoutMoney();
@@ -340,20 +335,15 @@ void MCMinusDishVC::sendWithoutMoney() {
             *replied = true;
             if (!alive.lock()) return;
             request_.reset();
-            std::weak_ptr<bool> still = alive_;
             if (code == "00") {
                 if (hud) hud->hide(true);
-                closeConfirmListThen([this, still] {
-                    if (still.lock()) pushSuccessPage();
-                });
+                closeConfirmListThen(KQWhileAlive(alive_, [this] { pushSuccessPage(); }));
                 return;
             }
             // The server's message is not shown.
             hideWithError(hud, "退菜失败，请重试");
             if (code == "03") {
-                closeConfirmListThen([this, still] {
-                    if (still.lock()) popToOrderDetail();
-                });
+                closeConfirmListThen(KQWhileAlive(alive_, [this] { popToOrderDetail(); }));
             }
         });
     if (!*replied) request_ = op;

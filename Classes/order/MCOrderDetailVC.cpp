@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
@@ -140,11 +141,9 @@ void MCOrderDetailVC::viewDidLoad() {
     }
     setTitle(changeVCTitle());
     auto& center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<bool> alive = alive_;
     for (const char* name : {UIApplicationDidBecomeActiveNotification, kOrderStatusChange}) {
-        observers_.push_back(center.addObserverForName(name, nullptr, [this, alive](const NSNotification& note) {
-            if (alive.lock()) notificationHandler(note);
-        }));
+        observers_.push_back(center.addObserverForName(
+            name, nullptr, KQWhileAlive(alive_, [this](const NSNotification& note) { notificationHandler(note); })));
     }
 }
 
@@ -226,12 +225,10 @@ void MCOrderDetailVC::showLoadFailed() {
                                     UIViewAutoresizingFlexibleBottomMargin);
         notice->setTextTile(std::string("订单详情加载失败"), std::string("点我重试"), nullptr, nullptr,
                             UIImage::imageNamed("order_list_empty"), 3);
-        std::weak_ptr<bool> alive = alive_;
-        notice->addTarget(this, [this, alive] {
-            if (!alive.lock()) return;
+        notice->addTarget(this, KQWhileAlive(alive_, [this] {
             if (auto shown = loadFailedNotice_.lock()) shown->setStatus(KQHudStatus::Done);
             loadData();
-        });
+        }));
         view()->addSubview(notice);
         loadFailedNotice_ = notice;
     }
@@ -358,11 +355,9 @@ std::shared_ptr<UIButton> MCOrderDetailVC::createBtnWithTitle(const std::string&
     btn->titleLabel()->setMinimumScaleFactor(0.875);
     btn->setTag(type);
     btn->setImageEdgeInsets(UIEdgeInsets{0, -5, 0, 0});
-    std::weak_ptr<bool> alive = alive_;
-    btn->addTarget(this, [this, alive](UIControl& sender) {
-        if (!alive.lock()) return;
+    btn->addTarget(this, KQWhileAlive(alive_, [this](UIControl& sender) {
         if (auto* b = dynamic_cast<UIButton*>(&sender)) btnClickAction(*b);
-    }, UIControlEventTouchUpInside);
+    }), UIControlEventTouchUpInside);
     return btn;
 }
 
@@ -417,11 +412,9 @@ void MCOrderDetailVC::setupPopupBtn() {
     if (auto image = UIImage::imageNamed("order_detail_popup_btn"))
         popBtn->setImage(image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal), UIControlStateNormal);
     popBtn->setTag(3);
-    std::weak_ptr<bool> alive = alive_;
-    popBtn->addTarget(this, [this, alive](UIControl& sender) {
-        if (!alive.lock()) return;
+    popBtn->addTarget(this, KQWhileAlive(alive_, [this](UIControl& sender) {
         if (auto* b = dynamic_cast<UIButton*>(&sender)) btnClickAction(*b);
-    }, UIControlEventTouchUpInside);
+    }), UIControlEventTouchUpInside);
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(popBtn));
 
     const UIFontPtr font = UIFont::systemFontOfSize(14);

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCRefreshFooter.h"
 #include "Classes/core/MCRefreshHeader.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/order/MCOrderCellActions.h"
@@ -38,18 +39,14 @@ void MCOrderHistoryVC::setupTableView() {
 void MCOrderHistoryVC::setupRefreshView() {
     UITableView* table = tableView();
     if (!table) return;
-    std::weak_ptr<bool> alive = alive_;
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction([this, alive] {
-        if (!alive.lock()) return;
+    header->setRefreshAction(KQWhileAlive(alive_, [this] {
         pageIndex_ = 1;
         loadHistoryOrderListWithPage(1);
-    });
+    }));
     kt_addRefreshHeaderView(*table, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction([this, alive] {
-        if (alive.lock()) loadHistoryOrderListWithPage(pageIndex_);
-    });
+    footer->setRefreshAction(KQWhileAlive(alive_, [this] { loadHistoryOrderListWithPage(pageIndex_); }));
     kt_addRefreshFooterView(*table, footer);
 }
 

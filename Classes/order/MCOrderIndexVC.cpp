@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRefreshFooter.h"
 #include "Classes/core/MCRefreshHeader.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/order/MCOrderCellActions.h"
@@ -100,11 +101,9 @@ void MCOrderIndexVC::viewDidLoad() {
     remindInfos_.clear();
     setupTableView();
     auto& center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<bool> alive = alive_;
     for (const char* name : {UIApplicationDidBecomeActiveNotification, kOrderStatusChange, kNewOrderRemind, kUseNewOrder}) {
-        observers_.push_back(center.addObserverForName(name, nullptr, [this, alive](const NSNotification& note) {
-            if (alive.lock()) notificationHandler(note);
-        }));
+        observers_.push_back(center.addObserverForName(
+            name, nullptr, KQWhileAlive(alive_, [this](const NSNotification& note) { notificationHandler(note); })));
     }
 }
 
@@ -162,10 +161,7 @@ void MCOrderIndexVC::setupTableView() {
         table->setBackgroundView(background);
         if (!kt_refreshHeader(*table)) {
             auto header = MCRefreshHeader::refreshView();
-            std::weak_ptr<bool> alive = alive_;
-            header->setRefreshAction([this, alive] {
-                if (alive.lock()) pullDown();
-            });
+            header->setRefreshAction(KQWhileAlive(alive_, [this] { pullDown(); }));
             kt_addRefreshHeaderView(*table, header);
         }
     } else {
@@ -311,10 +307,7 @@ void MCOrderIndexVC::setupRefershFooter() {
     UITableView* table = tableView();
     if (!table || kt_refreshFooter(*table)) return;
     auto footer = MCRefreshFooter::refreshView();
-    std::weak_ptr<bool> alive = alive_;
-    footer->setRefreshAction([this, alive] {
-        if (alive.lock()) loadCurrentOrderList();
-    });
+    footer->setRefreshAction(KQWhileAlive(alive_, [this] { loadCurrentOrderList(); }));
     kt_addRefreshFooterView(*table, footer);
 }
 

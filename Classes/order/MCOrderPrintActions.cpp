@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderManager.h"
@@ -46,11 +47,9 @@ void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, b
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
     MCPrintManager::sharedInstance()->printUseR7(
-        orderId, terminal, role, isPrintAll, [hudView](const std::string& code) {
-            auto view = hudView.lock();
-            if (!view) return;
+        orderId, terminal, role, isPrintAll, KQWhileAlive(hudView, [](const auto& view, const std::string& code) {
             showTextHud(code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", view, 0.65);
-        });
+        }));
 }
 
 void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted) {
@@ -256,9 +255,8 @@ const std::shared_ptr<MCOrderPrinterChooseVC>& KitchenTicketFlow::printChooseVC(
 const std::shared_ptr<UIView>& KitchenTicketFlow::wrapperView() {
     if (!wrapperView_) {
         std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-        wrapperView_ = makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this), [weak] {
-            if (auto self = weak.lock()) self->gestureRecognizerHandler();
-        });
+        wrapperView_ = makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this),
+                                       KQWhileAlive(weak, [](const auto& self) { self->gestureRecognizerHandler(); }));
     }
     return wrapperView_;
 }
@@ -266,9 +264,7 @@ const std::shared_ptr<UIView>& KitchenTicketFlow::wrapperView() {
 const std::shared_ptr<KQPopupView>& KitchenTicketFlow::toPrintorSettingAlert() {
     if (!toPrintorSettingAlert_) {
         std::weak_ptr<UIViewController> screen = screen_;
-        toPrintorSettingAlert_ = makePrinterAlert([screen] {
-            if (auto s = screen.lock()) pushPrintSettings(*s);
-        });
+        toPrintorSettingAlert_ = makePrinterAlert(KQWhileAlive(screen, [](const auto& s) { pushPrintSettings(*s); }));
     }
     return toPrintorSettingAlert_;
 }

@@ -1,6 +1,7 @@
 #include "Classes/order/MCOrderRefundVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
@@ -102,10 +103,7 @@ void MCOrderRefundVC::loadView() {
     submitBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
     submitBtn_->layer()->setCornerRadius(4);
     submitBtn_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    std::weak_ptr<bool> alive = alive_;
-    submitBtn_->addTarget(this, [this, alive](UIControl&) {
-        if (alive.lock()) btnClick();
-    }, UIControlEventTouchUpInside);
+    submitBtn_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { btnClick(); }), UIControlEventTouchUpInside);
     root->addSubview(submitBtn_);
 
     numberPad_ = std::make_shared<KQNumberPad>();

@@ -1,6 +1,7 @@
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
@@ -39,9 +40,9 @@ void MCOrderRemarkVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("备注"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-        if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock())) self->doSave();
-    });
+    saveItem_ = UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     // Nothing can be saved before the note field exists.
     saveItem_->setEnabled(false);
     navigationItem()->setRightBarButtonItem(saveItem_);
@@ -240,16 +241,11 @@ void MCOrderRemarkVC::keyboardWillChangeFrame(const NSNotification& notification
     std::weak_ptr<UIViewController> weak = weak_from_this();
     UIView::animateWithDuration(
         duration,
-        [weak] {
-            if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock()))
-                self->layoutGrid(self->collectionViewBottom);
-        },
-        [weak](bool) {
-            auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
-            if (!self) return;
+        KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self) { self->layoutGrid(self->collectionViewBottom); }),
+        KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self, bool) {
             UICollectionView& grid = *self->collectionView_;
             double y = self->layout_->collectionViewContentSize().height - self->layout_->footerHeight;
             if (y > 30) y -= 30;
             grid.scrollRectToVisible(CGRectMake(0, y, grid.bounds().size.width, grid.bounds().size.height), true);
-        });
+        }));
 }

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/order/MCOrderCellActions.h"
@@ -43,11 +44,9 @@ void MCOrderSearchVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setupNavigationBar();
     setupTableView();
-    std::weak_ptr<bool> alive = alive_;
     observers_.push_back(NSNotificationCenter::defaultCenter().addObserverForName(
-        kOrderStatusChange, nullptr, [this, alive](const NSNotification& note) {
-            if (alive.lock()) notificationHandler(note);
-        }));
+        kOrderStatusChange, nullptr,
+        KQWhileAlive(alive_, [this](const NSNotification& note) { notificationHandler(note); })));
 }
 
 void MCOrderSearchVC::setupNavigationBar() {

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -88,9 +89,9 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
     replaceHud(hud_, "正在获取数据，请稍候...", view());
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     MCOrderManager::sharedInstance()->orderDetailWithId(
-        orderInfoId, [weakSelf](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            auto self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(weakSelf.lock());
-            if (!self) return;
+        orderInfoId,
+        KQWhileAlive<MCPlaceOrderSuccessVC>(weakSelf, [](const auto& self, const std::string& code,
+                                                         const std::shared_ptr<MCGetOrderDetailResult>& result) {
             auto hud = std::move(self->hud_);
             if (code != "00" || !result || !result->orderInfo) {
                 hideWithError(hud, "获取订单详情失败...");
@@ -99,7 +100,7 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
             if (hud) hud->hide(true);
             self->orderInfo = result->orderInfo;
             self->fillScreen();
-        });
+        }));
     viewDidLayoutSubviews();
 }
 
@@ -172,32 +173,31 @@ void MCPlaceOrderSuccessVC::doPrint() {
     auto account = MCAccount::currentAccountForReading();
     if (account && account->isUseR7Print()) {
         MCPrintManager::sharedInstance()->printUseR7(
-            orderInfo->orderId, account->r7PrintName, kKitchenRole, true, [weakSelf](const std::string& code) {
-                auto self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(weakSelf.lock());
-                if (!self) return;
+            orderInfo->orderId, account->r7PrintName, kKitchenRole, true,
+            KQWhileAlive<MCPlaceOrderSuccessVC>(weakSelf, [](const auto& self, const std::string& code) {
                 if (code == "00") {
                     self->printFlag = 1;
                     self->showPrinted();
                 } else {
                     self->printFlag = 0;
                 }
-            });
+            }));
         return;
     }
     auto detail = std::make_shared<MCGetOrderDetailResult>();
     detail->orderInfo = orderInfo;
-    MCPrintManager::sharedInstance()->printOrder(detail, kKitchenRole, "all", [weakSelf](std::int64_t status) {
-        auto self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(weakSelf.lock());
-        if (!self) return;
-        if (status != 0) {
-            self->printFlag = 0;
-            return;
-        }
-        // Whatever the server answers, the ticket is out.
-        self->printFlag = 1;
-        self->showPrinted();
-        MCOrderManager::sharedInstance()->submitPrint(self->orderInfo, [](const std::string&) {});
-    });
+    MCPrintManager::sharedInstance()->printOrder(
+        detail, kKitchenRole, "all",
+        KQWhileAlive<MCPlaceOrderSuccessVC>(weakSelf, [](const auto& self, std::int64_t status) {
+            if (status != 0) {
+                self->printFlag = 0;
+                return;
+            }
+            // Whatever the server answers, the ticket is out.
+            self->printFlag = 1;
+            self->showPrinted();
+            MCOrderManager::sharedInstance()->submitPrint(self->orderInfo, [](const std::string&) {});
+        }));
 }
 
 void MCPlaceOrderSuccessVC::backToRoot() {

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -109,10 +110,9 @@ void MCProceedsResultVC::viewDidLoad() {
     layoutLines();
 
     replaceHud(hud_, "加载数据中，请稍后...", view());
-    std::weak_ptr<bool> alive = alive_;
     request_ = MCOrderManager::sharedInstance()->orderDetailWithId(
-        orderId, [this, alive](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            if (!alive.lock()) return;
+        orderId,
+        KQWhileAlive(alive_, [this](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             request_.reset();
             auto hud = std::move(hud_);
             if (code != "00" || !result || !result->orderInfo) {
@@ -122,7 +122,7 @@ void MCProceedsResultVC::viewDidLoad() {
             if (hud) hud->hide(true);
             orderInfo = result->orderInfo;
             showOrder();
-        });
+        }));
 }
 
 void MCProceedsResultVC::viewWillAppear(bool animated) {
