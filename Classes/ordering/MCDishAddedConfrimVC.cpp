@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
 #include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCDishGroupedDataSource.h"
@@ -248,9 +249,12 @@ void MCDishAddedConfrimVC::dishAddedCellDidAddDish(MCDishAddedCell& cell, const 
 
 void MCDishAddedConfrimVC::dishAddedCellUpdateBtnClicke(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& line) {
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    actionHandler_->toUpdateDish(line, line->auxiliary, [weakSelf, line](const std::shared_ptr<MCMerchantMenuDish>& chosen) {
-        if (auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock())) self->replaceLine(line, chosen);
-    });
+    actionHandler_->toUpdateDish(
+        line, line->auxiliary,
+        KQWhileAlive<MCDishAddedConfrimVC>(weakSelf,
+                                           [line](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
+                                               self->replaceLine(line, chosen);
+                                           }));
 }
 
 void MCDishAddedConfrimVC::replaceLine(const std::shared_ptr<MCMerchantMenuDish>& line,
@@ -334,13 +338,12 @@ void MCDishAddedConfrimVC::toEditRemark() {
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     if (orderInfo) {
         auto editor = std::make_shared<MCDishMenuRemarkVC>();
-        editor->finishEditAction = [weakSelf](MCDishMenuRemarkVC&, const std::string& text) {
-            auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-            if (!self) return;
-            if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
-            self->remarkBtn_->subTitleLabel()->setText(text);
-            self->remarkNote = text;
-        };
+        editor->finishEditAction = KQWhileAlive<MCDishAddedConfrimVC>(
+            weakSelf, [](const auto& self, MCDishMenuRemarkVC&, const std::string& text) {
+                if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
+                self->remarkBtn_->subTitleLabel()->setText(text);
+                self->remarkNote = text;
+            });
         nav->pushViewController(editor, true);
         return;
     }
@@ -348,19 +351,18 @@ void MCDishAddedConfrimVC::toEditRemark() {
                       ->instantiateViewControllerWithIdentifier(MCOrderRemarkVC::kStoryboardIdentifier);
     auto remark = std::dynamic_pointer_cast<MCOrderRemarkVC>(screen);
     if (!remark) return;
-    remark->finishAction = [weakSelf](const std::shared_ptr<UIViewController>&, const std::shared_ptr<MCRemarkLabelInfo>& label,
-                                      const std::string& note) {
-        auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-        if (!self) return;
-        if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
-        self->remarkLabelInfo = label;
-        const std::string serving = label ? textOrEmpty(label->servingInfo) : std::string();
-        std::string subtitle = serving;
-        if (!serving.empty() && !note.empty()) subtitle += " ";
-        subtitle += note;
-        self->remarkBtn_->subTitleLabel()->setText(subtitle);
-        self->remarkNote = note;
-    };
+    remark->finishAction = KQWhileAlive<MCDishAddedConfrimVC>(
+        weakSelf, [](const auto& self, const std::shared_ptr<UIViewController>&,
+                     const std::shared_ptr<MCRemarkLabelInfo>& label, const std::string& note) {
+            if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
+            self->remarkLabelInfo = label;
+            const std::string serving = label ? textOrEmpty(label->servingInfo) : std::string();
+            std::string subtitle = serving;
+            if (!serving.empty() && !note.empty()) subtitle += " ";
+            subtitle += note;
+            self->remarkBtn_->subTitleLabel()->setText(subtitle);
+            self->remarkNote = note;
+        });
     nav->pushViewController(remark, true);
 }
 

@@ -1,5 +1,6 @@
 #include "Classes/ordering/MCMerchantMenuGroupSwitcher.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIColor.h"
@@ -22,13 +23,12 @@ void MCMerchantMenuGroupSwitcher::setup(const std::shared_ptr<UICollectionView>&
     groupChooseVC_ = std::make_shared<MCMerchantMenuGroupChooseVC>();
     groupChooseVC_->setDelegate(shared_from_this());
     std::weak_ptr<MCMerchantMenuGroupSwitcher> weakSelf = weak_from_this();
-    groupChooseVC_->didSelectedAction = [weakSelf](MCMerchantMenuGroupChooseVC&, NSUInteger index,
-                                                   const std::shared_ptr<MCMerchantMenuDishGroup>&) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        self->hideWrapper();
-        self->bar_->setSelectedIndex(index);
-    };
+    groupChooseVC_->didSelectedAction =
+        KQWhileAlive(weakSelf, [](const auto& self, MCMerchantMenuGroupChooseVC&, NSUInteger index,
+                                  const std::shared_ptr<MCMerchantMenuDishGroup>&) {
+            self->hideWrapper();
+            self->bar_->setSelectedIndex(index);
+        });
     bar_->extendVC = groupChooseVC_;
     KQScrollBarView* bar = bar_.get();
     bar_->extendAction = [bar](const std::shared_ptr<UIViewController>& extendVC, const std::shared_ptr<UIButton>& button) {

@@ -1,5 +1,6 @@
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -61,12 +62,11 @@ void MCMerchantMenuHandler::dishDidChoose(const std::shared_ptr<MCMerchantMenuDi
 
     if (dish->propsListAvaliable()) {
         std::weak_ptr<MCMerchantMenuHandler> weakSelf = shared_from_this();
-        showAttrPop(dish, [weakSelf](MCDishAttrComboVC&, UIView*, const std::shared_ptr<MCMerchantMenuDish>& line) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->finishChooseFixDish(line);
-            self->hideAttrPop(nullptr);
-        });
+        showAttrPop(dish, KQWhileAlive(weakSelf, [](const auto& self, MCDishAttrComboVC&, UIView*,
+                                                    const std::shared_ptr<MCMerchantMenuDish>& line) {
+                        self->finishChooseFixDish(line);
+                        self->hideAttrPop(nullptr);
+                    }));
         return;
     }
 
@@ -132,9 +132,8 @@ const std::shared_ptr<MCDishAttrComboVC>& MCMerchantMenuHandler::dishAttrComboVC
     if (!dishAttrComboVC_) {
         dishAttrComboVC_ = std::make_shared<MCDishAttrComboVC>();
         std::weak_ptr<MCMerchantMenuHandler> weakSelf = weak_from_this();
-        dishAttrComboVC_->closeBtnClickAction = [weakSelf](MCDishAttrComboVC&, UIView*) {
-            if (auto self = weakSelf.lock()) self->hideAttrPop(nullptr);
-        };
+        dishAttrComboVC_->closeBtnClickAction =
+            KQWhileAlive(weakSelf, [](const auto& self, MCDishAttrComboVC&, UIView*) { self->hideAttrPop(nullptr); });
     }
     return dishAttrComboVC_;
 }

@@ -1,5 +1,6 @@
 #include "Classes/ordering/MCMerchantMenuVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
@@ -128,11 +129,9 @@ KQLoadingHud* MCMerchantMenuVC::loadHud() {
 void MCMerchantMenuVC::loadDatas() {
     replaceHud(progressHud_, kLoadingText, view());
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(
-        [weakSelf](const std::string& code, const MCMerchantMenuDishGroupList& groupList,
-                   const MCMerchantMenuDishList& dishList) {
-            auto self = std::static_pointer_cast<MCMerchantMenuVC>(weakSelf.lock());
-            if (!self) return;
+    MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(KQWhileAlive<MCMerchantMenuVC>(
+        weakSelf, [](const auto& self, const std::string& code, const MCMerchantMenuDishGroupList& groupList,
+                     const MCMerchantMenuDishList& dishList) {
             if (self->progressHud_) self->progressHud_->hide(true);
             self->progressHud_.reset();
             if (code != "00") {
@@ -179,10 +178,11 @@ void MCMerchantMenuVC::loadDatas() {
                     // An entry listed twice still makes one cart line.
                     if (matched && std::find(cart.begin(), cart.end(), dish) == cart.end()) cart.push_back(dish);
                 }
-                NSNotificationCenter::defaultCenter().postNotificationName(kMCMerchantShoppingBarAddedDishesChange, nullptr);
+                NSNotificationCenter::defaultCenter().postNotificationName(kMCMerchantShoppingBarAddedDishesChange,
+                                                                           nullptr);
             }
             self->updateMenuData(groups);
-        });
+        }));
 }
 
 void MCMerchantMenuVC::updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups) {
@@ -250,9 +250,8 @@ void MCMerchantMenuVC::pushSearch() {
 void MCMerchantMenuVC::toDishSearch() {
     if (actionHandler_->attrComboViewIsShow()) {
         std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-        actionHandler_->hideAttrPop([weakSelf] {
-            if (auto self = std::static_pointer_cast<MCMerchantMenuVC>(weakSelf.lock())) self->pushSearch();
-        });
+        actionHandler_->hideAttrPop(
+            KQWhileAlive<MCMerchantMenuVC>(weakSelf, [](const auto& self) { self->pushSearch(); }));
     } else {
         pushSearch();
     }

@@ -1,5 +1,6 @@
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
@@ -138,10 +139,10 @@ void MCMerchantShoppingCarBar::openScreen(const std::string& storyboard, const s
         input.type = type;
         input.groupId = groupId;
         std::weak_ptr<UIView> weakBar = shared_from_this();
-        input.changeDish = [weakBar](const MCMerchantMenuDishArray& cart) {
-            if (auto bar = std::static_pointer_cast<MCMerchantShoppingCarBar>(weakBar.lock()))
+        input.changeDish =
+            KQWhileAlive<MCMerchantShoppingCarBar>(weakBar, [](const auto& bar, const MCMerchantMenuDishArray& cart) {
                 bar->dishAddedConfrimVCChangeDish(cart);
-        };
+            });
         confirm->takeCart(input);
     }
     if (screen && hostVC && hostVC->navigationController())
