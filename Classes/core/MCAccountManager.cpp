@@ -5,6 +5,7 @@
 #include "Classes/core/MCBaseJsonResult.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -164,13 +165,11 @@ MCAccountManager::Operation MCAccountManager::loadEmployeeAuthUrl(const std::str
                          {"deviceOsType", kMCOsType}};
     return MCHttpUtil::postRequestJson(
         MCHttpUtil::URLWithPath(webHostUrl("sdm"), "/web/wx/authUrl.action"), params,
-        [weak, callback](const Json& reply) {
-            auto self = weak.lock();
-            if (!self) return;
+        KQWhileAlive(weak, [callback](const auto& self, const Json& reply) {
             const std::string code = replyCode(reply);
             if (isMCHttpSucces(code)) self->employeeAuthUrl_ = textAt(reply, "qrUrl");
             if (callback) callback(code, self->employeeAuthUrl_);
-        },
+        }),
         [callback](const std::shared_ptr<NSError>& error) {
             if (callback) callback(kq_codeStr(error), std::nullopt);
         });

@@ -7,6 +7,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChooseTableVC.h"
 #include "Classes/order/MCGatheringVC.h"
@@ -165,9 +166,7 @@ bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, co
 
     auto& center = NSNotificationCenter::defaultCenter();
     std::weak_ptr<MCAppDelegate> weak = weak_from_this();
-    auto handler = [weak](const NSNotification& n) {
-        if (auto self = weak.lock()) self->notificationHandler(n);
-    };
+    auto handler = KQWhileAlive(weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
     center.addObserver(this, kMCSignOutNotification, nullptr, handler);
     center.addObserver(this, kMCSignInNotification, nullptr, handler);
     observing_ = true;

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -84,9 +85,7 @@ void MCBossIndexVC::viewDidLoad() {
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto call = [weak](void (MCBossIndexVC::*method)()) {
-        return [weak, method](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock())) ((*s).*method)();
-        };
+        return KQWhileAlive<MCBossIndexVC>(weak, [method](const auto& s, UIControl&) { ((*s).*method)(); });
     };
 
     auto store = UIButton::buttonWithType(UIButtonType::Custom);
@@ -128,12 +127,12 @@ void MCBossIndexVC::viewDidLoad() {
     initScrollViewInsideParts();
 
     auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserver(this, UIApplicationDidBecomeActiveNotification, nullptr, [weak](const NSNotification& n) {
-        if (auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock())) s->notificationHandler(n);
-    });
-    center.addObserver(this, kMCNewOrderRemindNotification, nullptr, [weak](const NSNotification&) {
-        if (auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock())) s->initScrollViewInsideParts();
-    });
+    center.addObserver(
+        this, UIApplicationDidBecomeActiveNotification, nullptr,
+        KQWhileAlive<MCBossIndexVC>(weak, [](const auto& s, const NSNotification& n) { s->notificationHandler(n); }));
+    center.addObserver(this, kMCNewOrderRemindNotification, nullptr,
+                       KQWhileAlive<MCBossIndexVC>(
+                           weak, [](const auto& s, const NSNotification&) { s->initScrollViewInsideParts(); }));
     observing_ = true;
 }
 
@@ -242,9 +241,7 @@ std::shared_ptr<UIButton> MCBossIndexVC::initScrollViewButton(const std::string&
     std::weak_ptr<UIViewController> weak = weak_from_this();
     button->addTarget(
         this,
-        [weak, action](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock())) ((*s).*action)();
-        },
+        KQWhileAlive<MCBossIndexVC>(weak, [action](const auto& s, UIControl&) { ((*s).*action)(); }),
         UIControlEventTouchUpInside);
     return button;
 }
@@ -391,14 +388,12 @@ void MCBossIndexVC::scanVC(const std::shared_ptr<KQQRScanVC>& scanner, const std
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const MCAuthCodeReading reading = MCReadAuthCode(code);
     if (reading.kind == MCAuthCodeReading::Unreadable) {
-        MainQueue::after(kMCAuthUnreadableDelay, [weak] {
-            if (auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock())) s->push(std::make_shared<MCScanErrorVC>());
-        });
+        MainQueue::after(kMCAuthUnreadableDelay, KQWhileAlive<MCBossIndexVC>(weak, [](const auto& s) {
+                             s->push(std::make_shared<MCScanErrorVC>());
+                         }));
         return;
     }
-    MainQueue::after(kMCAuthResultDelay, [weak, reading] {
-        auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock());
-        if (!s) return;
+    MainQueue::after(kMCAuthResultDelay, KQWhileAlive<MCBossIndexVC>(weak, [reading](const auto& s) {
         if (reading.kind != MCAuthCodeReading::Ids) {
             s->push(std::make_shared<MCScanErrorVC>());
             return;
@@ -409,7 +404,7 @@ void MCBossIndexVC::scanVC(const std::shared_ptr<KQQRScanVC>& scanner, const std
         auto success = std::make_shared<MCScanSuccessVC>();
         success->authParam = param;
         s->push(success);
-    });
+    }));
 }
 
 // ---- table-side ordering ----------------------------------------------------------------
@@ -430,37 +425,33 @@ void MCBossIndexVC::jumpToDishMenuVC() {
             auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock());
             if (!s) return;
             if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);
-            MainQueue::after(0.2, [weak] {
-                if (auto again = std::static_pointer_cast<MCBossIndexVC>(weak.lock())) again->toChooseDeskVC();
-            });
+            MainQueue::after(0.2,
+                             KQWhileAlive<MCBossIndexVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
         },
-        [weak](const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
-            auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock());
-            if (!s) return;
-            if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);
-            s->handleSticker(code);
-        });
+        KQWhileAlive<MCBossIndexVC>(
+            weak, [](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
+                if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);
+                s->handleSticker(code);
+            }));
     push(scanner);
 }
 
 void MCBossIndexVC::handleSticker(const std::optional<std::string>& code) {
-    MCOpenMenuForDeskSticker(*this, code, [this] { toChooseDeskVC(); },
-                             [](UIViewController& s, const UIViewController::Ptr& menu) {
-                                 static_cast<MCBossIndexVC&>(s).push(menu);
-                             });
+    MCOpenMenuForDeskSticker(
+        *this, code, [this] { toChooseDeskVC(); },
+        [](UIViewController& s, const UIViewController::Ptr& menu) { static_cast<MCBossIndexVC&>(s).push(menu); });
 }
 
 void MCBossIndexVC::toChooseDeskVC() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto chooser = MCMakeChooseTable(
-        [weak](const std::shared_ptr<UIViewController>& chooserVC, const std::shared_ptr<MCDeskInfo>& desk) {
-            auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock());
-            if (!s) return;
+        KQWhileAlive<MCBossIndexVC>(weak, [](const auto& s, const std::shared_ptr<UIViewController>& chooserVC,
+                                             const std::shared_ptr<MCDeskInfo>& desk) {
             if (desk && desk->deskNo && !desk->deskNo->empty()) {
                 s->push(MCMakeMerchantMenu(MCMerchantInfoForDesk(*desk)));
                 return;
             }
             showTextHud("请输入完整的桌位信息", chooserVC ? chooserVC->view() : nullptr, 1.5);
-        });
+        }));
     push(chooser);
 }

@@ -5,6 +5,7 @@
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -119,17 +120,13 @@ void MCBossSigninVC::loadView() {
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto act = [weak](void (MCBossSigninVC::*method)(UIButton&)) {
-        return [weak, method](UIControl& sender) {
-            if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock()))
-                ((*self).*method)(static_cast<UIButton&>(sender));
-        };
+        return KQWhileAlive<MCBossSigninVC>(
+            weak, [method](const auto& self, UIControl& sender) { ((*self).*method)(static_cast<UIButton&>(sender)); });
     };
     codeBtn_->addAction(act(&MCBossSigninVC::getCode), UIControlEventTouchUpInside);
     loginBtn_->addAction(act(&MCBossSigninVC::loginAction), UIControlEventTouchUpInside);
     callPhoneBtn_->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock())) self->callPhone();
-        },
+        KQWhileAlive<MCBossSigninVC>(weak, [](const auto& self, UIControl&) { self->callPhone(); }),
         UIControlEventTouchUpInside);
 
     std::weak_ptr<UITextFieldDelegate> delegate = std::static_pointer_cast<UITextFieldDelegate>(shared());
@@ -191,9 +188,8 @@ void MCBossSigninVC::startCountDown() {
     if (timer_) return;
     codeBtn_->setEnabled(false);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    timer_ = NSTimer::timerWithTimeInterval(1.0, true, [weak](NSTimer&) {
-        if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock())) self->tick();
-    });
+    timer_ = NSTimer::timerWithTimeInterval(
+        1.0, true, KQWhileAlive<MCBossSigninVC>(weak, [](const auto& self, NSTimer&) { self->tick(); }));
     timer_->addToRunLoop(RunLoopMode::Common);
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -66,9 +67,7 @@ void MCEmployeeMainVC::viewDidLoad() {
         menu->setImage(UIImage::imageNamed("employee_dish_menu_hightlight"), UIControlStateHighlighted);
         std::weak_ptr<UIViewController> weak = weak_from_this();
         menu->addAction(
-            [weak](UIControl&) {
-                if (auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) s->toMenu();
-            },
+            KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& s, UIControl&) { s->toMenu(); }),
             UIControlEventTouchUpInside);
         if (auto* bar = customTabBar()) bar->setCenterBtn(menu);
         tabBar()->setClipsToBounds(false);
@@ -123,16 +122,14 @@ void MCEmployeeMainVC::presentWrapped(const UIViewController::Ptr& vc) {
     auto nav = std::make_shared<KQNavigationController>(vc);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<UIViewController> weakScreen = vc;
-    presentViewController(nav, true, [weak, weakScreen] {
-        auto screen = weakScreen.lock();
-        if (!screen) return;
+    presentViewController(nav, true, KQWhileAlive(weakScreen, [weak](const auto& screen) {
         auto image = UIImage::imageNamed("close_chang_price");
         if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
-        auto close = UIBarButtonItem::itemWithImage(image, UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-            if (auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) s->closeModal();
-        });
+        auto close = UIBarButtonItem::itemWithImage(
+            image, UIBarButtonItemStyle::Plain,
+            KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& s, UIBarButtonItem&) { s->closeModal(); }));
         screen->navigationItem()->setLeftBarButtonItems({close});
-    });
+    }));
 }
 
 void MCEmployeeMainVC::closeModal() { dismissViewControllerAnimated(true, [] {}); }
@@ -152,16 +149,14 @@ void MCEmployeeMainVC::toMenu() {
         [weak](const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
             auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock());
             if (!s) return;
-            s->dismissViewControllerAnimated(true, [weak] {
-                if (auto again = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) again->toChooseDeskVC();
-            });
+            s->dismissViewControllerAnimated(
+                true, KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
         },
         [weak](const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
             auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock());
             if (!s) return;
-            s->dismissViewControllerAnimated(true, [weak, code] {
-                if (auto again = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock())) again->handleSticker(code);
-            });
+            s->dismissViewControllerAnimated(
+                true, KQWhileAlive<MCEmployeeMainVC>(weak, [code](const auto& again) { again->handleSticker(code); }));
         });
     presentWrapped(scanner);
 }

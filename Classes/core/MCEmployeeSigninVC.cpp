@@ -5,6 +5,7 @@
 #include "Classes/core/MCBossSigninVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -67,9 +68,7 @@ void MCEmployeeSigninVC::loadView() {
     bossButton_->setAccessibilityIdentifier("employeeSignin.boss");
     std::weak_ptr<UIViewController> weak = weak_from_this();
     bossButton_->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCEmployeeSigninVC>(weak.lock())) self->toBossSignin();
-        },
+        KQWhileAlive<MCEmployeeSigninVC>(weak, [](const auto& self, UIControl&) { self->toBossSignin(); }),
         UIControlEventTouchUpInside);
     root->addSubview(bossButton_);
 
@@ -87,9 +86,8 @@ void MCEmployeeSigninVC::viewDidLoad() {
     MCPrintManager::sharedInstance()->stopSilentAutoLinkBLE();
     auto& center = NSNotificationCenter::defaultCenter();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto handler = [weak](const NSNotification& n) {
-        if (auto self = std::static_pointer_cast<MCEmployeeSigninVC>(weak.lock())) self->notificatioHandler(n);
-    };
+    auto handler = KQWhileAlive<MCEmployeeSigninVC>(
+        weak, [](const auto& self, const NSNotification& n) { self->notificatioHandler(n); });
     center.addObserver(this, kMCEmployeeAuthedNotification, nullptr, handler);
     center.addObserver(this, kMCLoadQRUrlNotification, nullptr, handler);
     center.addObserver(this, kMCLoadQRUrlFailNotification, nullptr, handler);
@@ -201,9 +199,7 @@ std::shared_ptr<UIView> MCEmployeeSigninVC::makeOfflinePage() {
                      KQHudImage(UIImage::imageNamed("not_net")), 5);
     hud->setSubTitleStr(std::string("请检查您的网络设置"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    hud->addTarget(this, [weak] {
-        if (auto self = std::static_pointer_cast<MCEmployeeSigninVC>(weak.lock())) self->refershView();
-    });
+    hud->addTarget(this, KQWhileAlive<MCEmployeeSigninVC>(weak, [](const auto& self) { self->refershView(); }));
     hud->setStatus(KQHudStatus::NoNetwork);
     page->addSubview(hud);
     return page;

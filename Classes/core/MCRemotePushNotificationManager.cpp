@@ -6,6 +6,7 @@
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -438,14 +439,12 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
             pop->hideAnimation(true);
             return;
         }
-        pop->hideAnimation(true, [weak, paid, orderId](KQPopupView&) {
-            auto self = weak.lock();
-            if (!self) return;
+        pop->hideAnimation(true, KQWhileAlive(weak, [paid, orderId](const auto& self, KQPopupView&) {
             if (paid)
                 self->toPaySuccessResult(orderId);
             else
                 self->toOrderVC();
-        });
+        }));
         post(kMCHideAllAlertNotification);
     });
 }
@@ -472,9 +471,8 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
             }
             priceView_->setResultInfo(result);
             std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
-            priceView_->btnAction = [weak](MCChangePriceView&, UIButton&, NSInteger tag) {
-                if (auto self = weak.lock()) self->priceViewAction(tag);
-            };
+            priceView_->btnAction = KQWhileAlive(weak, [](const auto& self, MCChangePriceView&, UIButton&,
+                                                          NSInteger tag) { self->priceViewAction(tag); });
             if (!hideAllObserver_) {
                 // Every popup closes on "HideAllAlert" (a new root screen):
                 // this one then leaves its flag with it.
