@@ -3,6 +3,7 @@
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCTableCouponVC.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -68,9 +69,7 @@ void MCCheckCouponTableVC::loadView() {
     root->addSubview(scrollView_);
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto fold = [weak](UIControl&) {
-        if (auto s = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock())) s->showTableView();
-    };
+    auto fold = KQWhileAlive<MCCheckCouponTableVC>(weak, [](const auto& s, UIControl&) { s->showTableView(); });
     titleText_ = UIButton::buttonWithType(UIButtonType::Custom);
     titleText_->setBackgroundColor(UIColor::whiteColor());
     titleText_->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
@@ -93,9 +92,7 @@ void MCCheckCouponTableVC::loadView() {
     confirmBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     confirmBtn_->setBackgroundColor(rgb(50, 177, 108));
     confirmBtn_->addAction(
-        [weak](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock())) s->confirmTapped();
-        },
+        KQWhileAlive<MCCheckCouponTableVC>(weak, [](const auto& s, UIControl&) { s->confirmTapped(); }),
         UIControlEventTouchUpInside);
     scrollView_->addSubview(confirmBtn_);
     setView(root);
@@ -164,25 +161,24 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     param.deskNo = deskNo;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::string deskName = deskNo.value_or("");
-    MCCouponManager::sharedInstance()->checkCoupon(param, [weak, deskName](const std::string& code) {
-        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-        if (!self) return;
-        if (code != "00") {
-            if (self->hud_) self->hud_->hide(false);
-            showTextHud("验券失败", self->view(), 0.75);
-            return;
-        }
-        auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(
-            UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier(
-                MCCheckCouponSuccessVC::kStoryboardIdentifier));
-        if (receipt && self->navigationController()) {
-            receipt->count = self->input_.couponCount;
-            receipt->ShowBeans = self->input_.showBeans;
-            NSDateFormatter minutes("yyyy-MM-dd HH:mm");
-            receipt->time = minutes.stringFromDate(NSDate::now());
-            receipt->deskName = deskName;
-            self->navigationController()->pushViewController(receipt, true);
-        }
-        if (self->hud_) self->hud_->hide(true);
-    });
+    MCCouponManager::sharedInstance()->checkCoupon(
+        param, KQWhileAlive<MCCheckCouponTableVC>(weak, [deskName](const auto& self, const std::string& code) {
+            if (code != "00") {
+                if (self->hud_) self->hud_->hide(false);
+                showTextHud("验券失败", self->view(), 0.75);
+                return;
+            }
+            auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(
+                UIStoryboard::storyboardWithName(kStoryboardName)
+                    ->instantiateViewControllerWithIdentifier(MCCheckCouponSuccessVC::kStoryboardIdentifier));
+            if (receipt && self->navigationController()) {
+                receipt->count = self->input_.couponCount;
+                receipt->ShowBeans = self->input_.showBeans;
+                NSDateFormatter minutes("yyyy-MM-dd HH:mm");
+                receipt->time = minutes.stringFromDate(NSDate::now());
+                receipt->deskName = deskName;
+                self->navigationController()->pushViewController(receipt, true);
+            }
+            if (self->hud_) self->hud_->hide(true);
+        }));
 }

@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCReturnAndCheckRecordVC.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Platform/UIKit/UIImage.h"
@@ -27,9 +28,9 @@ void MCCheckCouponVC::viewDidLoad() {
 void MCCheckCouponVC::setNavigation() {
     setTitle(std::string("验券"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal("record", "record", this, [weak](UIControl&) {
-        if (auto s = std::static_pointer_cast<MCCheckCouponVC>(weak.lock())) s->toRecord();
-    }));
+    navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
+        "record", "record", this,
+        KQWhileAlive<MCCheckCouponVC>(weak, [](const auto& s, UIControl&) { s->toRecord(); })));
 }
 
 std::optional<CGSize> MCCheckCouponVC::screenPixels() {

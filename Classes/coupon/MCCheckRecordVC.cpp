@@ -4,6 +4,7 @@
 #include "Classes/core/MCRefreshHeader.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCVerifyCouponDetailVC.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -53,14 +54,10 @@ void MCCheckRecordVC::setTableVIew() {
 void MCCheckRecordVC::setupRefreshView() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction([weak] {
-        if (auto s = std::static_pointer_cast<MCCheckRecordVC>(weak.lock())) s->reloadData();
-    });
+    header->setRefreshAction(KQWhileAlive<MCCheckRecordVC>(weak, [](const auto& s) { s->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction([weak] {
-        if (auto s = std::static_pointer_cast<MCCheckRecordVC>(weak.lock())) s->loadMore();
-    });
+    footer->setRefreshAction(KQWhileAlive<MCCheckRecordVC>(weak, [](const auto& s) { s->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     setFooterHidden(true);
 }
@@ -76,13 +73,13 @@ void MCCheckRecordVC::loadData() {
     setFooterHidden(true);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCCouponManager::sharedInstance()->getVertifyCouponRecord(
-        param(), [weak](const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
-                        const std::string& code) {
-            auto self = std::static_pointer_cast<MCCheckRecordVC>(weak.lock());
-            if (!self) return;
-            self->firstPageArrived(records, code, false);
-            if (self->hud_) self->hud_->hide(true);
-        });
+        param(),
+        KQWhileAlive<MCCheckRecordVC>(
+            weak, [](const auto& self, const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
+                     const std::string& code) {
+                self->firstPageArrived(records, code, false);
+                if (self->hud_) self->hud_->hide(true);
+            }));
 }
 
 void MCCheckRecordVC::reloadData() {
@@ -90,13 +87,13 @@ void MCCheckRecordVC::reloadData() {
     param().resetPageIndex();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCCouponManager::sharedInstance()->getVertifyCouponRecord(
-        param(), [weak](const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
-                        const std::string& code) {
-            auto self = std::static_pointer_cast<MCCheckRecordVC>(weak.lock());
-            if (!self) return;
-            self->firstPageArrived(records, code, true);
-            kt_refreshHeaderFinishAction(*self->tableView_);
-        });
+        param(),
+        KQWhileAlive<MCCheckRecordVC>(
+            weak, [](const auto& self, const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
+                     const std::string& code) {
+                self->firstPageArrived(records, code, true);
+                kt_refreshHeaderFinishAction(*self->tableView_);
+            }));
 }
 
 void MCCheckRecordVC::firstPageArrived(const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
@@ -134,28 +131,28 @@ void MCCheckRecordVC::loadMore() {
     param().nextPage();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCCouponManager::sharedInstance()->getVertifyCouponRecord(
-        param(), [weak](const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
-                        const std::string& code) {
-            auto self = std::static_pointer_cast<MCCheckRecordVC>(weak.lock());
-            if (!self) return;
-            if (code != "00") {
-                self->param().previousPage();
-                const auto nav = self->navigationController();
-                showTextHud("查询记录失败", nav ? nav->view() : self->view(), 0.75);
+        param(),
+        KQWhileAlive<MCCheckRecordVC>(
+            weak, [](const auto& self, const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
+                     const std::string& code) {
+                if (code != "00") {
+                    self->param().previousPage();
+                    const auto nav = self->navigationController();
+                    showTextHud("查询记录失败", nav ? nav->view() : self->view(), 0.75);
+                    kt_refreshFooterFinishAction(*self->tableView_);
+                    return;
+                }
+                const std::size_t n = records ? records->size() : 0;
+                if (n > 0) {
+                    self->setFooterHidden(false);
+                    for (const auto& record : *records) self->group(record);
+                    self->tableView_->reloadData();
+                }
                 kt_refreshFooterFinishAction(*self->tableView_);
-                return;
-            }
-            const std::size_t n = records ? records->size() : 0;
-            if (n > 0) {
-                self->setFooterHidden(false);
-                for (const auto& record : *records) self->group(record);
-                self->tableView_->reloadData();
-            }
-            kt_refreshFooterFinishAction(*self->tableView_);
-            if (n < static_cast<std::size_t>(GetVertifyCouponRecordParam::kPageStep))
-                if (auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(*self->tableView_)))
-                    footer->showEmptyNotice(kNoMoreNoticeSeconds);
-        });
+                if (n < static_cast<std::size_t>(GetVertifyCouponRecordParam::kPageStep))
+                    if (auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(*self->tableView_)))
+                        footer->showEmptyNotice(kNoMoreNoticeSeconds);
+            }));
 }
 
 void MCCheckRecordVC::group(const std::shared_ptr<MCVertifyCouponInfo>& record) {

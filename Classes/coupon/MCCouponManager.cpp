@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -182,9 +183,9 @@ void MCCouponManager::startDownloadReturnCouponHistoryNeedReset(bool reset) {
     if (downloadCouponTimer_) return;
     if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
     std::weak_ptr<MCCouponManager> weak = shared_from_this();
-    downloadCouponTimer_ = NSTimer::timerWithTimeInterval(kDownloadInterval, true, [weak](NSTimer&) {
-        if (auto self = weak.lock()) self->downloadReturnCouponRecord();
-    });
+    downloadCouponTimer_ = NSTimer::timerWithTimeInterval(
+        kDownloadInterval, true,
+        KQWhileAlive(weak, [](const auto& self, NSTimer&) { self->downloadReturnCouponRecord(); }));
     downloadCouponTimer_->addToRunLoop(RunLoopMode::Common);
 }
 
@@ -213,9 +214,9 @@ void MCCouponManager::downloadReturnCouponRecord() {
     const std::int64_t pageIndex = returnCouponRecordDownPageIndex_;
     std::weak_ptr<MCCouponManager> weak = shared_from_this();
     downloadReturnCouponRecordOperation_ = getReturnCouponRecord(
-        param, [weak, run, pageIndex](const auto& records, const std::string& code) {
-            if (auto self = weak.lock()) self->pageArrived(run, pageIndex, records, code);
-        });
+        param, KQWhileAlive(weak, [run, pageIndex](const auto& self, const auto& records, const std::string& code) {
+            self->pageArrived(run, pageIndex, records, code);
+        }));
 }
 
 void MCCouponManager::pageArrived(std::uint64_t run, std::int64_t pageIndex,

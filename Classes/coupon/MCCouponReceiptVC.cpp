@@ -1,6 +1,7 @@
 #include "Classes/coupon/MCCouponReceiptVC.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -33,9 +34,7 @@ void MCCouponReceiptVC::makeContinueButton(const CGRect& frame, const std::strin
     continueBtn_->setBackgroundColor(rgb(50, 177, 108));
     std::weak_ptr<UIViewController> weak = weak_from_this();
     continueBtn_->addAction(
-        [weak](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCCouponReceiptVC>(weak.lock())) s->backToEntry();
-        },
+        KQWhileAlive<MCCouponReceiptVC>(weak, [](const auto& s, UIControl&) { s->backToEntry(); }),
         UIControlEventTouchUpInside);
 }
 

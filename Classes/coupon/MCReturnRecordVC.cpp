@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -50,11 +51,9 @@ void MCReturnRecordVC::viewDidLoad() {
     }
     view()->setBackgroundColor(UIColor::whiteColor());
     initData();
-    std::weak_ptr<bool> alive = alive_;
     updateToken_ = NSNotificationCenter::defaultCenter().addObserverForName(
-        MCReturnCouponHasUpdated, nullptr, [this, alive](const NSNotification& notification) {
-            if (auto live = alive.lock(); live && *live) notificationHandler(notification);
-        });
+        MCReturnCouponHasUpdated, nullptr,
+        KQWhileAlive(alive_, [this](const NSNotification& notification) { notificationHandler(notification); }));
 }
 
 void MCReturnRecordVC::notificationHandler(const NSNotification& notification) {

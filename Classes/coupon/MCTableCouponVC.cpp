@@ -1,5 +1,6 @@
 #include "Classes/coupon/MCTableCouponVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -27,12 +28,9 @@ void MCTableCouponVC::loadView() {
         button->setTitleColor(rgb(50, 177, 108), UIControlStateSelected);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         button->setBackgroundColor(UIColor::whiteColor());
-        button->addAction(
-            [weak](UIControl& c) {
-                if (auto s = std::static_pointer_cast<MCTableCouponVC>(weak.lock()))
-                    s->changeDeskType(static_cast<UIButton&>(c));
-            },
-            UIControlEventTouchUpInside);
+        button->addAction(KQWhileAlive<MCTableCouponVC>(
+                              weak, [](const auto& s, UIControl& c) { s->changeDeskType(static_cast<UIButton&>(c)); }),
+                          UIControlEventTouchUpInside);
         scrollView_->addSubview(button);
         return button;
     };
@@ -77,9 +75,9 @@ void MCTableCouponVC::viewDidLoad() {
     loadDesks();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     NSNotificationCenter::defaultCenter().addObserver(
-        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto s = std::static_pointer_cast<MCTableCouponVC>(weak.lock())) s->keyboardWillChangeFrame(n);
-        });
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive<MCTableCouponVC>(weak,
+                                      [](const auto& s, const NSNotification& n) { s->keyboardWillChangeFrame(n); }));
     observing_ = true;
     updateViewConstraints();
 }
@@ -179,12 +177,10 @@ void MCTableCouponVC::keyboardWillChangeFrame(const NSNotification& notification
     const CGRect end = UIKeyboardFrame(notification);
     const double duration = UIKeyboardAnimationDuration(notification);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(duration, [weak, end] {
-        auto self = std::static_pointer_cast<MCTableCouponVC>(weak.lock());
-        if (!self) return;
+    UIView::animateWithDuration(duration, KQWhileAlive<MCTableCouponVC>(weak, [end](const auto& self) {
         self->collectionBottom_ = UIScreen::mainScreen().bounds().size.height - end.origin.y;
         self->layoutContent();
-    });
+    }));
 }
 
 void MCTableCouponVC::confirmCheck() {
