@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -532,14 +533,12 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
         needCheck);
     // A run that ends by its time-out reports 0.
     auto id = std::make_shared<RunLoop::TaskId>(0);
-    *id = RunLoop::main().after(timeout, [weak, run, id] {
-        auto self = weak.lock();
-        if (!self) return;
+    *id = RunLoop::main().after(timeout, KQWhileAlive(weak, [run, id](const auto& self) {
         std::erase(self->pendingTimeouts_, *id);
         if (run->ended) return;
         run->ended = true;
         self->stopAutoLink(0);
-    });
+    }));
     pendingTimeouts_.push_back(*id);
 }
 
@@ -556,9 +555,9 @@ void MCPrintManager::startSilentAutoLinkBLE(double seconds) {
     silentAutoLinkBLE(seconds - 2);
     // The timer's block holds no strong reference to the manager.
     std::weak_ptr<MCPrintManager> weak = weak_from_this();
-    silentAutoLinkTimer_ = NSTimer::timerWithTimeInterval(seconds - 2, true, [weak, seconds](NSTimer&) {
-        if (auto self = weak.lock()) self->silentAutoLinkBLE(seconds);
-    });
+    silentAutoLinkTimer_ = NSTimer::timerWithTimeInterval(
+        seconds - 2, true,
+        KQWhileAlive(weak, [seconds](const auto& self, NSTimer&) { self->silentAutoLinkBLE(seconds); }));
     silentAutoLinkTimer_->addToRunLoop(RunLoopMode::Common);
 }
 

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingItem.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -357,10 +358,8 @@ void MCPrintSettingIndexVC::changeR7Printer(UISwitch& sender) {
 
 MCR7PrinterSelectPopView& MCPrintSettingIndexVC::printerR7PopView() {
     if (printerR7PopView_) return *printerR7PopView_;
-    std::weak_ptr<bool> alive = alive_;
     printerR7PopView_ = MCR7PrinterSelectPopView::popViewWithBtnClickHandler(
-        [this, alive](UIButton& button, MCR7PrinterSelectPopView& pop, const std::string& name) {
-            if (!alive.lock()) return;
+        KQWhileAlive(alive_, [this](UIButton& button, MCR7PrinterSelectPopView& pop, const std::string& name) {
             auto account = MCAccount::currentAccount();
             if (button.tag() == 1) {
                 if (name.empty()) {
@@ -376,7 +375,7 @@ MCR7PrinterSelectPopView& MCPrintSettingIndexVC::printerR7PopView() {
                 pop.hideAnimation(true);
             }
             adjustTopWrapperNeedAnimation(true);
-        });
+        }));
     printerR7PopView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.65));
     printerR7PopView_->setTouchHide(false);
     return *printerR7PopView_;

@@ -1,6 +1,7 @@
 #include "Classes/print/MCPrinterScanVC.h"
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingArrowItem.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/UIKit/CALayer.h"
@@ -91,18 +92,13 @@ void MCPrinterScanVC::startScanDevice(UIButton* sender) {
     if (sender) sender->setEnabled(false);
     if (auto m = printManager_.lock()) {
         scanning_ = true;
-        std::weak_ptr<bool> alive = alive_;
-        m->startScanPrinter([this, alive](const std::shared_ptr<CBPeripheral>& p) {
-            if (alive.lock()) found(p);
-        });
+        m->startScanPrinter(KQWhileAlive(alive_, [this](const std::shared_ptr<CBPeripheral>& p) { found(p); }));
     }
     if (pendingStop_) RunLoop::main().cancel(pendingStop_);
-    std::weak_ptr<bool> alive = alive_;
-    pendingStop_ = MainQueue::after(kScanSeconds, [this, alive] {
-        if (!alive.lock()) return;
+    pendingStop_ = MainQueue::after(kScanSeconds, KQWhileAlive(alive_, [this] {
         pendingStop_ = 0;
         stopScanDevice(scanBtn());
-    });
+    }));
 }
 
 void MCPrinterScanVC::stopScanDevice(UIButton* sender) {
@@ -125,9 +121,7 @@ void MCPrinterScanVC::found(const std::shared_ptr<CBPeripheral>& peripheral) {
         auto item = KTSettingItem::itemWithTitle(title);
         item->setObjectData(peripheral);
         std::weak_ptr<CBPeripheral> weak = peripheral;
-        item->option = [this, weak] {
-            if (auto p = weak.lock()) connectDevice(p);
-        };
+        item->option = KQWhileAlive(weak, [this](const auto& p) { connectDevice(p); });
         available.push_back(item);
     }
     tableView()->reloadData();

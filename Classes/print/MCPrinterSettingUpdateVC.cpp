@@ -1,5 +1,6 @@
 #include "Classes/print/MCPrinterSettingUpdateVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingArrowItem.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/UIKit/CALayer.h"
@@ -28,11 +29,10 @@ void MCPrinterSettingUpdateVC::viewDidLoad() {
     if (conn) setTitle(printerManager()->adjustedConnectionName(*conn).value_or(""));
     setupGroupData();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    NSNotificationCenter::defaultCenter().addObserver(this, UIKeyboardWillChangeFrameNotification, nullptr,
-                                                      [weak](const NSNotification& n) {
-                                                          if (auto self = std::static_pointer_cast<MCPrinterSettingUpdateVC>(weak.lock()))
-                                                              self->notificationHandler(n);
-                                                      });
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive<MCPrinterSettingUpdateVC>(
+            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 
