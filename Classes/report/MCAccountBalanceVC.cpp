@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCRefreshFooter.h"
 #include "Classes/core/MCRefreshHeader.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
@@ -93,10 +94,9 @@ void MCAccountBalanceVC::viewDidLoad() {
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    navigationItem()->setRightBarButtonItem(
-        UIBarButtonItem::itemWithTitle("提现历史", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-            if (auto s = std::static_pointer_cast<MCAccountBalanceVC>(weak.lock())) s->toHistory();
-        }));
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
+        "提现历史", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCAccountBalanceVC>(weak, [](const auto& s, UIBarButtonItem&) { s->toHistory(); })));
     loadData();
     setupRefreshView();
 }
@@ -104,14 +104,10 @@ void MCAccountBalanceVC::viewDidLoad() {
 void MCAccountBalanceVC::setupRefreshView() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction([weak] {
-        if (auto s = std::static_pointer_cast<MCAccountBalanceVC>(weak.lock())) s->reloadData();
-    });
+    header->setRefreshAction(KQWhileAlive<MCAccountBalanceVC>(weak, [](const auto& s) { s->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction([weak] {
-        if (auto s = std::static_pointer_cast<MCAccountBalanceVC>(weak.lock())) s->loadMore();
-    });
+    footer->setRefreshAction(KQWhileAlive<MCAccountBalanceVC>(weak, [](const auto& s) { s->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     // Shown once a page with days has arrived.
     setFooterHidden(dataSource_.empty());
@@ -134,17 +130,16 @@ void MCAccountBalanceVC::loadData() {
     setFooterHidden(true);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
-        param(), [weak](const std::shared_ptr<MCAccountJournalResult>& result) {
-            auto self = std::static_pointer_cast<MCAccountBalanceVC>(weak.lock());
-            if (!self) return;
-            self->tableView_->setHidden(false);
-            if (result && result->returnCode == "00") {
-                self->showJournal(result);
-            } else {
-                hideWithError(self->hud_, "查询失败！");
-            }
-            self->tableView_->reloadData();
-        });
+        param(), KQWhileAlive<MCAccountBalanceVC>(
+                     weak, [](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
+                         self->tableView_->setHidden(false);
+                         if (result && result->returnCode == "00") {
+                             self->showJournal(result);
+                         } else {
+                             hideWithError(self->hud_, "查询失败！");
+                         }
+                         self->tableView_->reloadData();
+                     }));
 }
 
 void MCAccountBalanceVC::reloadData() {
@@ -153,23 +148,22 @@ void MCAccountBalanceVC::reloadData() {
     param().resetPage();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
-        param(), [weak](const std::shared_ptr<MCAccountJournalResult>& result) {
-            auto self = std::static_pointer_cast<MCAccountBalanceVC>(weak.lock());
-            if (!self) return;
-            self->noDataView_->setHidden(true);
-            self->tableView_->setHidden(false);
-            if (result && result->returnCode == "00") {
-                self->showJournal(result);
-            } else {
-                // The busy HUD of the first load is long gone: the failure
-                // gets a HUD of its own.
-                showTextHud("查询失败！", self->view(), 1.5);
-                // Rows stayed: the footer may load further pages again.
-                self->setFooterHidden(self->dataSource_.empty());
-            }
-            self->tableView_->reloadData();
-            kt_refreshHeaderFinishAction(*self->tableView_);
-        });
+        param(), KQWhileAlive<MCAccountBalanceVC>(
+                     weak, [](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
+                         self->noDataView_->setHidden(true);
+                         self->tableView_->setHidden(false);
+                         if (result && result->returnCode == "00") {
+                             self->showJournal(result);
+                         } else {
+                             // The busy HUD of the first load is long gone: the failure
+                             // gets a HUD of its own.
+                             showTextHud("查询失败！", self->view(), 1.5);
+                             // Rows stayed: the footer may load further pages again.
+                             self->setFooterHidden(self->dataSource_.empty());
+                         }
+                         self->tableView_->reloadData();
+                         kt_refreshHeaderFinishAction(*self->tableView_);
+                     }));
 }
 
 void MCAccountBalanceVC::showJournal(const std::shared_ptr<MCAccountJournalResult>& result) {
@@ -202,37 +196,36 @@ void MCAccountBalanceVC::loadMore() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const unsigned generation = journalGeneration_;
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
-        param(), [weak, generation](const std::shared_ptr<MCAccountJournalResult>& result) {
-            auto self = std::static_pointer_cast<MCAccountBalanceVC>(weak.lock());
-            if (!self) return;
-            UITableView& table = *self->tableView_;
-            if (generation != self->journalGeneration_) {
-                // The journal started again from page 1 meanwhile.
-                kt_refreshFooterFinishAction(table);
-                return;
-            }
-            if (!result || result->returnCode != "00") {
-                self->param().previousPage();
-                const auto nav = self->navigationController();
-                showTextHud("查询失败", nav ? nav->view() : self->view(), 0.75);
-                // The footer's spinner stops, so the user may pull again.
-                kt_refreshFooterFinishAction(table);
-                return;
-            }
-            if (result->accountJournalDay && !result->accountJournalDay->empty()) {
-                self->setFooterHidden(false);
-                self->appendDays(*result->accountJournalDay);
-                table.reloadData();
-            }
-            auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(table));
-            if (footer && isLastPage(result->page, result->totalPage)) {
-                // The notice ends the footer's load once it has faded; ending
-                // it first would put the pull-up title back over the notice.
-                footer->showEmptyNotice(kNoMoreNoticeSeconds);
-            } else {
-                kt_refreshFooterFinishAction(table);
-            }
-        });
+        param(), KQWhileAlive<MCAccountBalanceVC>(
+                     weak, [generation](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
+                         UITableView& table = *self->tableView_;
+                         if (generation != self->journalGeneration_) {
+                             // The journal started again from page 1 meanwhile.
+                             kt_refreshFooterFinishAction(table);
+                             return;
+                         }
+                         if (!result || result->returnCode != "00") {
+                             self->param().previousPage();
+                             const auto nav = self->navigationController();
+                             showTextHud("查询失败", nav ? nav->view() : self->view(), 0.75);
+                             // The footer's spinner stops, so the user may pull again.
+                             kt_refreshFooterFinishAction(table);
+                             return;
+                         }
+                         if (result->accountJournalDay && !result->accountJournalDay->empty()) {
+                             self->setFooterHidden(false);
+                             self->appendDays(*result->accountJournalDay);
+                             table.reloadData();
+                         }
+                         auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(table));
+                         if (footer && isLastPage(result->page, result->totalPage)) {
+                             // The notice ends the footer's load once it has faded; ending
+                             // it first would put the pull-up title back over the notice.
+                             footer->showEmptyNotice(kNoMoreNoticeSeconds);
+                         } else {
+                             kt_refreshFooterFinishAction(table);
+                         }
+                     }));
 }
 
 void MCAccountBalanceVC::setTableViewHeader(const std::string& balance) {

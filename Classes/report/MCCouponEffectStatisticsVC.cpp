@@ -1,5 +1,6 @@
 #include "Classes/report/MCCouponEffectStatisticsVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -107,9 +108,10 @@ void MCCouponEffectStatisticsVC::loadView() {
     surplus->setContentEdgeInsets(UIEdgeInsetsMake(0, 15, 0, 15));
     surplus->setBorderType(KQBorderTypeTop | KQBorderTypeBottom);
     surplus->setBorderColor(rgb(214, 214, 214));
-    surplus->addTarget(this, [weak](UIControl&) {
-        if (auto self = std::static_pointer_cast<MCCouponEffectStatisticsVC>(weak.lock())) self->showUnusedCoupons();
-    }, UIControlEventTouchUpInside);
+    surplus->addTarget(
+        this,
+        KQWhileAlive<MCCouponEffectStatisticsVC>(weak, [](const auto& self, UIControl&) { self->showUnusedCoupons(); }),
+        UIControlEventTouchUpInside);
     scroll->addSubview(surplus);
     surplusBtn_ = surplus;
     setView(root);

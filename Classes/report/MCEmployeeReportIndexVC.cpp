@@ -1,5 +1,6 @@
 #include "Classes/report/MCEmployeeReportIndexVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -83,10 +84,8 @@ void MCEmployeeReportIndexVC::loadView() {
         b->setBackgroundColor(background);
         b->setTag(tag);
         b->addAction(
-            [weak](UIControl& sender) {
-                if (auto self = std::static_pointer_cast<MCEmployeeReportIndexVC>(weak.lock()))
-                    self->toDetailList(static_cast<UIButton&>(sender));
-            },
+            KQWhileAlive<MCEmployeeReportIndexVC>(
+                weak, [](const auto& self, UIControl& sender) { self->toDetailList(static_cast<UIButton&>(sender)); }),
             UIControlEventTouchUpInside);
         root->addSubview(b);
         controls_[static_cast<std::size_t>(tag)] = b;

@@ -1,6 +1,7 @@
 #include "Classes/report/MCReportHistoryVC.h"
 
 #include "Classes/core/UITableView+MCPlainList.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -53,18 +54,18 @@ void MCReportHistoryVC::setupTableView() {
     if (!table) return;
     mc_setupPlainList(*table, this, this);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    mc_addLoadMoreFooter(*table, [weak] {
-        if (auto self = std::static_pointer_cast<MCReportHistoryVC>(weak.lock())) self->loadData(false);
-    });
+    mc_addLoadMoreFooter(*table,
+                         KQWhileAlive<MCReportHistoryVC>(weak, [](const auto& self) { self->loadData(false); }));
 }
 
 void MCReportHistoryVC::loadData(bool needHud) {
     std::shared_ptr<ProgressHud> hud;
     if (needHud) hud = showHud("正在获取数据，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto done = [weak, hud](const std::string& code, const std::vector<std::shared_ptr<KTObject>>& list) {
-        if (auto self = std::static_pointer_cast<MCReportHistoryVC>(weak.lock())) self->handlePage(code, list, hud);
-    };
+    auto done = KQWhileAlive<MCReportHistoryVC>(
+        weak, [hud](const auto& self, const std::string& code, const std::vector<std::shared_ptr<KTObject>>& list) {
+            self->handlePage(code, list, hud);
+        });
     switch (historyType_) {
     case 1:
     case 2:

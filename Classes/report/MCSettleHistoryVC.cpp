@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCRefreshFooter.h"
 #include "Classes/core/MCRefreshHeader.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCAccountBalanceVC.h"
@@ -54,14 +55,10 @@ void MCSettleHistoryVC::viewDidLoad() {
 void MCSettleHistoryVC::setupRefreshView() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction([weak] {
-        if (auto s = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock())) s->reloadData();
-    });
+    header->setRefreshAction(KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& s) { s->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction([weak] {
-        if (auto s = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock())) s->loadMore();
-    });
+    footer->setRefreshAction(KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& s) { s->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     setFooterHidden(dataSource_.empty());
 }
@@ -76,9 +73,8 @@ void MCSettleHistoryVC::loadData() {
     setFooterHidden(true);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), [weak](const std::string& code, const std::shared_ptr<MCSettleHistoryInfo>& info) {
-            auto self = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock());
-            if (!self) return;
+        param(), KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& self, const std::string& code,
+                                                          const std::shared_ptr<MCSettleHistoryInfo>& info) {
             self->tableView_->setHidden(false);
             if (code == "00") {
                 self->showFirstPage(info);
@@ -86,7 +82,7 @@ void MCSettleHistoryVC::loadData() {
                 hideWithError(self->hud_, "查询失败！");
             }
             self->tableView_->reloadData();
-        });
+        }));
 }
 
 void MCSettleHistoryVC::reloadData() {
@@ -94,9 +90,8 @@ void MCSettleHistoryVC::reloadData() {
     param().resetPage();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), [weak](const std::string& code, const std::shared_ptr<MCSettleHistoryInfo>& info) {
-            auto self = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock());
-            if (!self) return;
+        param(), KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& self, const std::string& code,
+                                                          const std::shared_ptr<MCSettleHistoryInfo>& info) {
             self->noDataView_->setHidden(true);
             self->tableView_->setHidden(false);
             if (code == "00") {
@@ -108,7 +103,7 @@ void MCSettleHistoryVC::reloadData() {
             }
             self->tableView_->reloadData();
             kt_refreshHeaderFinishAction(*self->tableView_);
-        });
+        }));
 }
 
 void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info) {
@@ -130,9 +125,8 @@ void MCSettleHistoryVC::loadMore() {
     param().nextPage();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), [weak](const std::string& code, const std::shared_ptr<MCSettleHistoryInfo>& info) {
-            auto self = std::static_pointer_cast<MCSettleHistoryVC>(weak.lock());
-            if (!self) return;
+        param(), KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& self, const std::string& code,
+                                                          const std::shared_ptr<MCSettleHistoryInfo>& info) {
             UITableView& table = *self->tableView_;
             if (code != "00") {
                 self->param().previousPage();
@@ -155,7 +149,7 @@ void MCSettleHistoryVC::loadMore() {
             } else {
                 kt_refreshFooterFinishAction(table);
             }
-        });
+        }));
 }
 
 NSInteger MCSettleHistoryVC::numberOfRowsInSection(UITableView&, NSInteger) {

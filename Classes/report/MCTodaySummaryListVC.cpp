@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCRefreshHeader.h"
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -36,9 +37,7 @@ void MCTodaySummaryListVC::setupTableView() {
 void MCTodaySummaryListVC::setupRefershView() {
     auto header = MCRefreshHeader::refreshView();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    header->setRefreshAction([weak] {
-        if (auto self = std::static_pointer_cast<MCTodaySummaryListVC>(weak.lock())) self->loadData();
-    });
+    header->setRefreshAction(KQWhileAlive<MCTodaySummaryListVC>(weak, [](const auto& self) { self->loadData(); }));
     kt_addRefreshHeaderView(*tableView.lock(), header);
 }
 
