@@ -1,5 +1,6 @@
 #include "Classes/returncoupon/MCAddTextCell.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/UIColor+KQExtension.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
@@ -108,9 +109,7 @@ void MCAddTextCell::pictureArrived(const std::shared_ptr<MCAddTextFrame>& frame,
     // Told on the next turn of the run loop: a picture from the memory cache
     // answers while the table is still asking for this cell.
     std::weak_ptr<UIView> weak = weak_from_this();
-    MainQueue::async([weak] {
-        if (auto self = std::static_pointer_cast<MCAddTextCell>(weak.lock())) self->refreshImage();
-    });
+    MainQueue::async(KQWhileAlive<MCAddTextCell>(weak, [](const auto& self) { self->refreshImage(); }));
 }
 
 void MCAddTextCell::placeSubviews() {

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
@@ -61,9 +62,9 @@ void MCCouponUseLimitSettingVC::viewDidLoad() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
-    auto back = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [weak](UIControl&) {
-        if (auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock())) self->backAndSave();
-    });
+    auto back = kt_barButtonWithImageNameNormal(
+        "back_btn", "back_btn", this,
+        KQWhileAlive<MCCouponUseLimitSettingVC>(weak, [](const auto& self, UIControl&) { self->backAndSave(); }));
     navigationItem()->setLeftBarButtonItems({fixed, back});
 
     if (useLimit == "0") {
@@ -75,9 +76,9 @@ void MCCouponUseLimitSettingVC::viewDidLoad() {
     }
 
     NSNotificationCenter::defaultCenter().addObserver(
-        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock())) self->notificationHandler(n);
-        });
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive<MCCouponUseLimitSettingVC>(
+            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 
@@ -97,9 +98,9 @@ void MCCouponUseLimitSettingVC::notificationHandler(const NSNotification& notifi
     // A notice without a usable frame counts as a hidden keyboard.
     textViewBottom = CGRectIsEmpty(end) ? 0 : std::clamp(screenHeight - end.origin.y, 0.0, screenHeight);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(UIKeyboardAnimationDuration(notification), [weak] {
-        if (auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock())) self->placeViews();
-    });
+    UIView::animateWithDuration(
+        UIKeyboardAnimationDuration(notification),
+        KQWhileAlive<MCCouponUseLimitSettingVC>(weak, [](const auto& self) { self->placeViews(); }));
 }
 
 MCReturnCouponParam MCCouponUseLimitSettingVC::saveParam() const {

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -88,18 +89,15 @@ void MCEditeMicroTemplateVC::viewDidLoad() {
     edgesForExtendedLayout = UIRectEdgeNone;
     setTitle(std::string("返券广告页"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    nextItem_ = UIBarButtonItem::itemWithTitle(from == MCPromotionPage::kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
-                                               [weak](UIBarButtonItem&) {
-                                                   if (auto s = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()))
-                                                       s->nextClick();
-                                               });
+    nextItem_ = UIBarButtonItem::itemWithTitle(
+        from == MCPromotionPage::kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
+        KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& s, UIBarButtonItem&) { s->nextClick(); }));
     navigationItem()->setRightBarButtonItem(nextItem_);
     initData();
 
     auto& centre = NSNotificationCenter::defaultCenter();
-    const auto handler = [weak](const NSNotification& n) {
-        if (auto s = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock())) s->notificationHandler(n);
-    };
+    const auto handler = KQWhileAlive<MCEditeMicroTemplateVC>(
+        weak, [](const auto& s, const NSNotification& n) { s->notificationHandler(n); });
     // The save's own steps come from this screen alone.
     const void* me = static_cast<UIViewController*>(this);
     centre.addObserver(this, kBlocksUploadedNotification, me, handler);
@@ -142,9 +140,9 @@ void MCEditeMicroTemplateVC::initData() {
             self->currentTemplateId = page->templateId;
             self->headImageUrl = page->imageUrl;
             MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(
-                [weak, page](const std::string& code, const std::shared_ptr<MCGetReturnTemplates>& templates) {
-                    auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-                    if (!self) return;
+                KQWhileAlive<MCEditeMicroTemplateVC>(weak, [page](
+                                                               const auto& self, const std::string& code,
+                                                               const std::shared_ptr<MCGetReturnTemplates>& templates) {
                     if (!isMCHttpSucces(code) || !templates) {
                         hideWithError(self->hud, kTemplatesFailedText);
                         return;
@@ -165,7 +163,8 @@ void MCEditeMicroTemplateVC::initData() {
                         self->saveRefusal_.reset();
                         self->tableView_->setBackgroundColor(colorWithString(textOf(self->currentTemplate->baseColor)));
                         self->setTableViewHeader();
-                        for (const auto& block : page->news.value_or(std::vector<std::shared_ptr<MCNewAddContentInfo>>{})) {
+                        for (const auto& block :
+                             page->news.value_or(std::vector<std::shared_ptr<MCNewAddContentInfo>>{})) {
                             if (!block) continue;
                             auto frame = std::make_shared<MCAddTextFrame>();
                             frame->setInfo(block);
@@ -174,7 +173,7 @@ void MCEditeMicroTemplateVC::initData() {
                         self->tableView_->reloadData();
                     }
                     self->setTableViewFooter();
-                });
+                }));
         });
 }
 
@@ -308,9 +307,7 @@ void MCEditeMicroTemplateVC::setTableViewFooter() {
     addButton_->setImage(UIImage::imageNamed("add_text_or_img"), UIControlStateNormal);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     addButton_->addAction(
-        [weak](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock())) s->addTextOrImage();
-        },
+        KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& s, UIControl&) { s->addTextOrImage(); }),
         UIControlEventTouchUpInside);
     auto label = std::make_shared<UILabel>(CGRectMake(0, 68, W, 20));
     label->setFont(UIFont::systemFontOfSize(12));

@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCEditeRuleVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -105,9 +106,9 @@ void MCEditeRuleVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("编辑返券规则"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saveItem_ = UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Done, [weak](UIBarButtonItem&) {
-        if (auto self = std::static_pointer_cast<MCEditeRuleVC>(weak.lock())) self->saveRule();
-    });
+    saveItem_ = UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Done,
+        KQWhileAlive<MCEditeRuleVC>(weak, [](const auto& self, UIBarButtonItem&) { self->saveRule(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
 
     hasAmount = false;
@@ -121,12 +122,12 @@ void MCEditeRuleVC::viewDidLoad() {
     }
 
     auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserver(this, UIKeyboardWillShowNotification, nullptr, [weak](const NSNotification& n) {
-        if (auto self = std::static_pointer_cast<MCEditeRuleVC>(weak.lock())) self->keyboardWillShow(n);
-    });
-    center.addObserver(this, UIKeyboardWillHideNotification, nullptr, [weak](const NSNotification& n) {
-        if (auto self = std::static_pointer_cast<MCEditeRuleVC>(weak.lock())) self->keyboardWillHide(n);
-    });
+    center.addObserver(this, UIKeyboardWillShowNotification, nullptr,
+                       KQWhileAlive<MCEditeRuleVC>(
+                           weak, [](const auto& self, const NSNotification& n) { self->keyboardWillShow(n); }));
+    center.addObserver(this, UIKeyboardWillHideNotification, nullptr,
+                       KQWhileAlive<MCEditeRuleVC>(
+                           weak, [](const auto& self, const NSNotification& n) { self->keyboardWillHide(n); }));
     observing_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIColor.h"
@@ -46,15 +47,14 @@ void MCModifyRuleInTemplateVC::viewDidLoad() {
     setTitle(std::string(hasRule ? "编辑活动规则" : "编辑文字"));
     if (hasRule) textView_->setText(*rule);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    doneItem_ = UIBarButtonItem::itemWithTitle("完成", UIBarButtonItemStyle::Done, [weak](UIBarButtonItem&) {
-        if (auto self = std::static_pointer_cast<MCModifyRuleInTemplateVC>(weak.lock())) self->saveRule();
-    });
+    doneItem_ = UIBarButtonItem::itemWithTitle(
+        "完成", UIBarButtonItemStyle::Done,
+        KQWhileAlive<MCModifyRuleInTemplateVC>(weak, [](const auto& self, UIBarButtonItem&) { self->saveRule(); }));
     navigationItem()->setRightBarButtonItem(doneItem_);
     NSNotificationCenter::defaultCenter().addObserver(
-        this, UIKeyboardWillChangeFrameNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto self = std::static_pointer_cast<MCModifyRuleInTemplateVC>(weak.lock()))
-                self->notificationHandler(n);
-        });
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive<MCModifyRuleInTemplateVC>(
+            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 
@@ -72,9 +72,9 @@ void MCModifyRuleInTemplateVC::notificationHandler(const NSNotification& notific
     // A notice without a usable frame counts as a hidden keyboard.
     textViewBottom = CGRectIsEmpty(end) ? 0 : std::clamp(screenHeight - end.origin.y, 0.0, screenHeight);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(UIKeyboardAnimationDuration(notification), [weak] {
-        if (auto self = std::static_pointer_cast<MCModifyRuleInTemplateVC>(weak.lock())) self->placeTextView();
-    });
+    UIView::animateWithDuration(
+        UIKeyboardAnimationDuration(notification),
+        KQWhileAlive<MCModifyRuleInTemplateVC>(weak, [](const auto& self) { self->placeTextView(); }));
 }
 
 void MCModifyRuleInTemplateVC::saveRule() {

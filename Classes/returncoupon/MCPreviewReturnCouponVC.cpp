@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -136,9 +137,9 @@ void MCPreviewReturnCouponVC::initView() {
         statusImage_->setHidden(true);
         webViewTop_ = 0;
         std::weak_ptr<UIViewController> weak = weak_from_this();
-        publishItem_ = UIBarButtonItem::itemWithTitle("发布", UIBarButtonItemStyle::Done, [weak](UIBarButtonItem&) {
-            if (auto s = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock())) s->saveContent();
-        });
+        publishItem_ = UIBarButtonItem::itemWithTitle(
+            "发布", UIBarButtonItemStyle::Done,
+            KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIBarButtonItem&) { s->saveContent(); }));
         navigationItem()->setRightBarButtonItem(publishItem_);
         view()->setNeedsLayout();
         loadPreview(previewUrl);
@@ -249,9 +250,8 @@ void MCPreviewReturnCouponVC::save() {
     replaceHud(hud_, kPreviewSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-        params ? *params : MCSavePreviewParam{}, [weak](const std::string& code) {
-            auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
-            if (!self) return;
+        params ? *params : MCSavePreviewParam{},
+        KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& self, const std::string& code) {
             self->saving_ = false;
             if (isMCHttpSucces(code)) {
                 hideWithError(self->hud_, kPublishedText);
@@ -266,7 +266,7 @@ void MCPreviewReturnCouponVC::save() {
             } else {
                 hideWithError(self->hud_, kPublishFailedText);
             }
-        });
+        }));
 }
 
 std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {
@@ -308,16 +308,15 @@ void MCPreviewReturnCouponVC::isOpen() {
     param.showMicroweb = turningOff ? "0" : "1";
     replaceHud(hud_, kSwitchingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, [weak, turningOff](const std::string& code) {
-        auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
-        if (!self) return;
-        self->switching_ = false;
-        if (!isMCHttpSucces(code)) {
-            hideWithError(self->hud_, kSwitchFailedText);
-            return;
-        }
-        if (self->hud_) self->hud_->hide(true);
-        self->openPushBtn_->setSelected(!turningOff);
-        self->webView_->setHidden(turningOff);
-    });
+    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+        param, KQWhileAlive<MCPreviewReturnCouponVC>(weak, [turningOff](const auto& self, const std::string& code) {
+            self->switching_ = false;
+            if (!isMCHttpSucces(code)) {
+                hideWithError(self->hud_, kSwitchFailedText);
+                return;
+            }
+            if (self->hud_) self->hud_->hide(true);
+            self->openPushBtn_->setSelected(!turningOff);
+            self->webView_->setHidden(turningOff);
+        }));
 }

@@ -6,6 +6,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -174,16 +175,12 @@ void MCReturnCouponSettingVC::loadView() {
     startMirWebBtn_ = button("开启返券活动", rgb(50, 177, 108));
     stopMirWebBtn_ = button("关闭返券活动", rgb(255, 46, 47));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    startMirWebBtn_->addAction(
-        [weak](UIControl& b) {
-            if (auto s = std::static_pointer_cast<MCReturnCouponSettingVC>(weak.lock())) s->startWeb(static_cast<UIButton&>(b));
-        },
-        UIControlEventTouchUpInside);
-    stopMirWebBtn_->addAction(
-        [weak](UIControl& b) {
-            if (auto s = std::static_pointer_cast<MCReturnCouponSettingVC>(weak.lock())) s->stopWeb(static_cast<UIButton&>(b));
-        },
-        UIControlEventTouchUpInside);
+    startMirWebBtn_->addAction(KQWhileAlive<MCReturnCouponSettingVC>(
+                                   weak, [](const auto& s, UIControl& b) { s->startWeb(static_cast<UIButton&>(b)); }),
+                               UIControlEventTouchUpInside);
+    stopMirWebBtn_->addAction(KQWhileAlive<MCReturnCouponSettingVC>(
+                                  weak, [](const auto& s, UIControl& b) { s->stopWeb(static_cast<UIButton&>(b)); }),
+                              UIControlEventTouchUpInside);
     contentView_->addSubview(startMirWebBtn_);
     contentView_->addSubview(stopMirWebBtn_);
     setView(root);
@@ -204,9 +201,8 @@ void MCReturnCouponSettingVC::addViewClick() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto tapOn = [weak](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
         auto tap = std::make_shared<UITapGestureRecognizer>();
-        tap->addTarget([weak, action](UIGestureRecognizer&) {
-            if (auto s = std::static_pointer_cast<MCReturnCouponSettingVC>(weak.lock())) ((*s).*action)();
-        });
+        tap->addTarget(KQWhileAlive<MCReturnCouponSettingVC>(
+            weak, [action](const auto& s, UIGestureRecognizer&) { ((*s).*action)(); }));
         v.addGestureRecognizer(tap);
     };
     tapOn(*deadlineView_, &MCReturnCouponSettingVC::showDeadLineView);
@@ -374,36 +370,34 @@ void MCReturnCouponSettingVC::updateViewConstraints() {
 
 void MCReturnCouponSettingVC::stopWeb(UIButton&) {
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm("2", [weak](const std::string& code) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (code != "00") return showTextHud("返券活动关闭失败", self->view(), kMessageTime);
-        auto defaults = NSUserDefaults::standardUserDefaults();
-        defaults->setString("2", kMCActivityStatusKey);
-        defaults->synchronize();
-        if (self->returnCoponInfo) self->returnCoponInfo->status = "2";
-        self->setRunningButtons(false);
-        self->updateViewConstraints();
-    });
+    MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+        "2", KQWhileAlive(weak, [](const auto& self, const std::string& code) {
+            if (code != "00") return showTextHud("返券活动关闭失败", self->view(), kMessageTime);
+            auto defaults = NSUserDefaults::standardUserDefaults();
+            defaults->setString("2", kMCActivityStatusKey);
+            defaults->synchronize();
+            if (self->returnCoponInfo) self->returnCoponInfo->status = "2";
+            self->setRunningButtons(false);
+            self->updateViewConstraints();
+        }));
 }
 
 void MCReturnCouponSettingVC::startWeb(UIButton&) {
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm("1", [weak](const std::string& code) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (code != "00") return showTextHud("返券活动开启失败", self->view(), kMessageTime);
-        auto defaults = NSUserDefaults::standardUserDefaults();
-        defaults->setString("1", kMCActivityStatusKey);
-        defaults->synchronize();
-        const bool firstStart = !self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty();
-        if (self->returnCoponInfo) self->returnCoponInfo->status = "1";
-        self->setRunningButtons(true);
-        self->updateViewConstraints();
-        if (!firstStart) return;
-        self->isFirstOpenReturnCouponVc = true;
-        self->showStartQuestion();
-    });
+    MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+        "1", KQWhileAlive(weak, [](const auto& self, const std::string& code) {
+            if (code != "00") return showTextHud("返券活动开启失败", self->view(), kMessageTime);
+            auto defaults = NSUserDefaults::standardUserDefaults();
+            defaults->setString("1", kMCActivityStatusKey);
+            defaults->synchronize();
+            const bool firstStart = !self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty();
+            if (self->returnCoponInfo) self->returnCoponInfo->status = "1";
+            self->setRunningButtons(true);
+            self->updateViewConstraints();
+            if (!firstStart) return;
+            self->isFirstOpenReturnCouponVc = true;
+            self->showStartQuestion();
+        }));
 }
 
 void MCReturnCouponSettingVC::showStartQuestion() {
@@ -454,17 +448,16 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
     MCReturnCouponParam param;
     param.deadlineDay = deadLine;
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, [weak, deadLine](const std::string& code) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (code != "00") return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
-        self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
-        if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;
-        MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-            [](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& fetched) {
-                if (fetched == "00" && activity) MCDBManager::sharedInstance()->deleteAndInsertCouponInfo(activity);
-            });
-    });
+    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+        param, KQWhileAlive(weak, [deadLine](const auto& self, const std::string& code) {
+            if (code != "00") return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
+            self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
+            if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;
+            MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
+                [](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& fetched) {
+                    if (fetched == "00" && activity) MCDBManager::sharedInstance()->deleteAndInsertCouponInfo(activity);
+                });
+        }));
 }
 
 void MCReturnCouponSettingVC::toUseLimitSetting() {

@@ -3,6 +3,7 @@
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/KQTableGroupData+Lookup.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
@@ -40,9 +41,8 @@ void MCReturnCouponUnusedVC::setupTableView() {
     mc_setupPlainList(*table, this, this);
     table->setSectionHeaderHeight(30);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    mc_addLoadMoreFooter(*table, [weak] {
-        if (auto self = std::static_pointer_cast<MCReturnCouponUnusedVC>(weak.lock())) self->loadDataNeedHud(false);
-    });
+    mc_addLoadMoreFooter(
+        *table, KQWhileAlive<MCReturnCouponUnusedVC>(weak, [](const auto& self) { self->loadDataNeedHud(false); }));
 }
 
 std::vector<std::shared_ptr<MCReportUnusedCouponGroup>> MCReturnCouponUnusedVC::groupsFrom(
@@ -108,10 +108,9 @@ void MCReturnCouponUnusedVC::loadDataNeedHud(bool needHud) {
             if (expiresInAWeek && !self->navigationItem()->rightBarButtonItem()) {
                 std::weak_ptr<UIViewController> weak = self;
                 self->navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
-                    "短信提醒", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-                        if (auto s = std::static_pointer_cast<MCReturnCouponUnusedVC>(weak.lock()))
-                            s->toSendNoticeSetting();
-                    }));
+                    "短信提醒", UIBarButtonItemStyle::Plain,
+                    KQWhileAlive<MCReturnCouponUnusedVC>(
+                        weak, [](const auto& s, UIBarButtonItem&) { s->toSendNoticeSetting(); })));
             }
             std::vector<std::shared_ptr<MCNotUsedReturnCouponStatisticsByCycle>> cycles;
             if (summary)

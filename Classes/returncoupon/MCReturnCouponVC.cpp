@@ -4,6 +4,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCReturnAndCheckRecordVC.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
@@ -66,9 +67,7 @@ void MCReturnCouponVC::loadView() {
     openButton_->layer()->setCornerRadius(4);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     openButton_->addAction(
-        [weak](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCReturnCouponVC>(weak.lock())) s->openCouponBtn();
-        },
+        KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->openCouponBtn(); }),
         UIControlEventTouchUpInside);
     closed->addSubview(openButton_);
     root->addSubview(closed);
@@ -114,15 +113,13 @@ void MCReturnCouponVC::initData() {
     // stored is read back and laid out (when the screen is still there).
     MCCouponManager::sharedInstance()->refreshReturnCouponActivityReportingRules([weak](const std::string&, bool stored) {
         if (!stored) return;
-        MCDBManager::sharedInstance()->getAllReturnRules([weak](Rules rules) {
-            auto self = weak.lock();
-            if (!self) return;
+        MCDBManager::sharedInstance()->getAllReturnRules(KQWhileAlive(weak, [](const auto& self, Rules rules) {
             const std::string status =
                 NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).value_or("");
             self->sendRules = rules;
             ++self->layouts_;
             self->setIsOpenView(status, rules);
-        });
+        }));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCSelectDeadLineView.h"
 
 #include "Classes/core/MCPickerRowView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -50,10 +51,8 @@ void MCSelectDeadLineView::build() {
     sureBtn_->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
     sureBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     sureBtn_->addAction(
-        [weak](UIControl& sender) {
-            if (auto self = std::static_pointer_cast<MCSelectDeadLineView>(weak.lock()))
-                self->sureClick(static_cast<UIButton&>(sender));
-        },
+        KQWhileAlive<MCSelectDeadLineView>(
+            weak, [](const auto& self, UIControl& sender) { self->sureClick(static_cast<UIButton&>(sender)); }),
         UIControlEventTouchUpInside);
     panel_->addSubview(sureBtn_);
 
@@ -71,9 +70,7 @@ void MCSelectDeadLineView::build() {
     closeBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     closeBtn_->setBackgroundColor(UIColor::clearColor());
     closeBtn_->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCSelectDeadLineView>(weak.lock())) self->close();
-        },
+        KQWhileAlive<MCSelectDeadLineView>(weak, [](const auto& self, UIControl&) { self->close(); }),
         UIControlEventTouchUpInside);
     addSubview(closeBtn_);
     layoutSubviews();

@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/MCScreenAs.h"
@@ -82,20 +83,17 @@ void MCSelectMicroWebTemplateVC::viewDidLoad() {
     initData();
 
     NSNotificationCenter::defaultCenter().addObserver(
-        this, kAuditSuccessNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock()))
-                self->notificationHandler(n);
-        });
+        this, kAuditSuccessNotification, nullptr,
+        KQWhileAlive<MCSelectMicroWebTemplateVC>(
+            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 
 void MCSelectMicroWebTemplateVC::initData() {
     replaceHud(hud, kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(
-        [weak](const std::string& code, const std::shared_ptr<MCGetReturnTemplates>& reply) {
-            auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock());
-            if (!self) return;
+    MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(KQWhileAlive<MCSelectMicroWebTemplateVC>(
+        weak, [](const auto& self, const std::string& code, const std::shared_ptr<MCGetReturnTemplates>& reply) {
             if (!isMCHttpSucces(code) || !reply) {
                 hideWithError(self->hud, kLoadFailedText);
                 return;
@@ -107,7 +105,7 @@ void MCSelectMicroWebTemplateVC::initData() {
                 if (t) self->returnTemplates.push_back(t);
             if (self->hud) self->hud->hide(true);
             self->initImageView();
-        });
+        }));
 }
 
 void MCSelectMicroWebTemplateVC::initImageView() {
@@ -183,18 +181,18 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     changeRunning_ = true;
     replaceHud(hud, kSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->changeTemplateWithParam(currentTemplateId, [weak](const std::string& code) {
-        auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock());
-        if (!self) return;
-        self->changeRunning_ = false;
-        if (!isMCHttpSucces(code)) {
-            hideWithError(self->hud, kChangeFailedText);
-            return;
-        }
-        hideWithError(self->hud, kChangedText);
-        if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
-        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
+    MCAccountManager::sharedInstance()->changeTemplateWithParam(
+        currentTemplateId,
+        KQWhileAlive<MCSelectMicroWebTemplateVC>(weak, [](const auto& self, const std::string& code) {
+            self->changeRunning_ = false;
+            if (!isMCHttpSucces(code)) {
+                hideWithError(self->hud, kChangeFailedText);
+                return;
+            }
+            hideWithError(self->hud, kChangedText);
+            if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
+            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        }));
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

@@ -3,6 +3,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/SendCouponParam.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -121,12 +122,11 @@ void MCSendCouponVC::initData() {
     }
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCDBManager::sharedInstance()->getDeadLineDay([weak](std::string days) {
-        auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
-        if (!self) return;
-        self->deadLineDay = std::move(days);
-        self->initView();
-    });
+    MCDBManager::sharedInstance()->getDeadLineDay(
+        KQWhileAlive<MCSendCouponVC>(weak, [](const auto& self, std::string days) {
+            self->deadLineDay = std::move(days);
+            self->initView();
+        }));
 }
 
 void MCSendCouponVC::initView() {
@@ -218,32 +218,31 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     replaceHud(sendingHud_, "正在发送返券，请稍候...", view());
     const std::string phone = amount;
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCCouponManager::sharedInstance()->sendCoupon(param, [weak, phone](const std::string& code) {
-        auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
-        if (!self) return;
-        auto hud = std::move(self->sendingHud_);
-        self->sendingHud_.reset();
-        if (!isMCHttpSucces(code)) {
-            if (hud) {
-                hud->setMode(ProgressHudMode::Text);
-                hud->setLabelText("发送返券失败");
-                hud->hide(true, 1.0);
+    MCCouponManager::sharedInstance()->sendCoupon(
+        param, KQWhileAlive<MCSendCouponVC>(weak, [phone](const auto& self, const std::string& code) {
+            auto hud = std::move(self->sendingHud_);
+            self->sendingHud_.reset();
+            if (!isMCHttpSucces(code)) {
+                if (hud) {
+                    hud->setMode(ProgressHudMode::Text);
+                    hud->setLabelText("发送返券失败");
+                    hud->hide(true, 1.0);
+                }
+                return;
             }
-            return;
-        }
-        MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
-        std::int64_t total = 0;
-        for (const auto& count : self->couponCountArray) total += wholeYuan(count).value_or(0);
-        auto receipt = MCScreenAs<MCReturnCouponSuccessVC>(
-            UIStoryboard::storyboardWithName(MCReturnCouponSuccessVC::kStoryboardName)
-                ->instantiateViewControllerWithIdentifier(MCReturnCouponSuccessVC::kStoryboardIdentifier));
-        if (receipt && self->navigationController()) {
-            receipt->phone = phone;
-            receipt->cost = self->input;
-            receipt->sendCoupons = self->sendCouponArray;
-            receipt->totalCount = std::to_string(total);
-            self->navigationController()->pushViewController(receipt, true);
-        }
-        if (hud) hud->hide(true);
-    });
+            MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
+            std::int64_t total = 0;
+            for (const auto& count : self->couponCountArray) total += wholeYuan(count).value_or(0);
+            auto receipt = MCScreenAs<MCReturnCouponSuccessVC>(
+                UIStoryboard::storyboardWithName(MCReturnCouponSuccessVC::kStoryboardName)
+                    ->instantiateViewControllerWithIdentifier(MCReturnCouponSuccessVC::kStoryboardIdentifier));
+            if (receipt && self->navigationController()) {
+                receipt->phone = phone;
+                receipt->cost = self->input;
+                receipt->sendCoupons = self->sendCouponArray;
+                receipt->totalCount = std::to_string(total);
+                self->navigationController()->pushViewController(receipt, true);
+            }
+            if (hud) hud->hide(true);
+        }));
 }
