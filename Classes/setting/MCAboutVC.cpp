@@ -6,6 +6,7 @@
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingArrowItem.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCAdviceVC.h"
@@ -84,9 +85,7 @@ void MCAboutVC::viewDidLoad() {
     update->layer()->setBorderColor(rgb(214, 214, 214));
     update->layer()->setCornerRadius(2);
     update->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCAboutVC>(weak.lock())) self->updateVersion();
-        },
+        KQWhileAlive<MCAboutVC>(weak, [](const auto& self, UIControl&) { self->updateVersion(); }),
         UIControlEventTouchUpInside);
     view()->addSubview(update);
     updateButton_ = update;
@@ -96,10 +95,8 @@ void MCAboutVC::viewDidLoad() {
     agreement->setTitleColor(rgb(57, 109, 247), UIControlStateNormal);
     agreement->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     agreement->addAction(
-        [weak](UIControl& sender) {
-            if (auto self = std::static_pointer_cast<MCAboutVC>(weak.lock()))
-                self->userProtocol(static_cast<UIButton*>(&sender));
-        },
+        KQWhileAlive<MCAboutVC>(
+            weak, [](const auto& self, UIControl& sender) { self->userProtocol(static_cast<UIButton*>(&sender)); }),
         UIControlEventTouchUpInside);
     view()->addSubview(agreement);
     protocolButton_ = agreement;
@@ -123,9 +120,7 @@ void MCAboutVC::setupGroupData() {
     auto group = std::make_shared<KTSettingGroup>();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto withSelf = [weak](void (MCAboutVC::*action)()) {
-        return [weak, action] {
-            if (auto self = std::static_pointer_cast<MCAboutVC>(weak.lock())) ((*self).*action)();
-        };
+        return KQWhileAlive<MCAboutVC>(weak, [action](const auto& self) { ((*self).*action)(); });
     };
     auto titled = [](auto item, bool dark) {
         item->titleFont = UIFont::systemFontOfSize(14);
@@ -138,13 +133,11 @@ void MCAboutVC::setupGroupData() {
     group->settingItems.push_back(welcome);
 
     auto advice = titled(KTSettingArrowItem::itemWithIcon(std::string("user_suggest"), "意见反馈"), true);
-    advice->option = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
+    advice->option = KQWhileAlive(weak, [](const auto& self) {
         auto vc = UIStoryboard::storyboardWithName(kSettingStoryboard)
                       ->instantiateViewControllerWithIdentifier(MCAdviceVC::kStoryboardIdentifier);
         if (vc && self->navigationController()) self->navigationController()->pushViewController(vc, true);
-    };
+    });
     group->settingItems.push_back(advice);
 
     auto cache = titled(KTSettingLabelItem::itemWithIcon(std::string("user_clearcache"), "清除本地缓存"), true);

@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAppInfo.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCSendSuggestParam.h"
 #include "Platform/Foundation/UTF16.h"
@@ -62,20 +63,18 @@ void MCAdviceVC::viewDidLoad() {
     submit->setTitle(std::string("提交"), UIControlStateNormal);
     submit->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     submit->addAction(
-        [weak](UIControl&) {
-            if (auto s = std::static_pointer_cast<MCAdviceVC>(weak.lock())) s->submitAdvice();
-        },
+        KQWhileAlive<MCAdviceVC>(weak, [](const auto& s, UIControl&) { s->submitAdvice(); }),
         UIControlEventTouchUpInside);
     submitButton_ = submit;
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(submit));
 
     auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserver(this, UIKeyboardWillShowNotification, nullptr, [weak](const NSNotification& n) {
-        if (auto s = std::static_pointer_cast<MCAdviceVC>(weak.lock())) s->keyboardWillShow(n);
-    });
-    center.addObserver(this, UIKeyboardWillHideNotification, nullptr, [weak](const NSNotification& n) {
-        if (auto s = std::static_pointer_cast<MCAdviceVC>(weak.lock())) s->keyboardWillHide(n);
-    });
+    center.addObserver(
+        this, UIKeyboardWillShowNotification, nullptr,
+        KQWhileAlive<MCAdviceVC>(weak, [](const auto& s, const NSNotification& n) { s->keyboardWillShow(n); }));
+    center.addObserver(
+        this, UIKeyboardWillHideNotification, nullptr,
+        KQWhileAlive<MCAdviceVC>(weak, [](const auto& s, const NSNotification& n) { s->keyboardWillHide(n); }));
     observing_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -110,11 +111,10 @@ void MCAuthorManageVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
     if (observingKeyboard_) return;
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    NSNotificationCenter::defaultCenter().addObserver(this, UIKeyboardWillChangeFrameNotification, nullptr,
-                                                      [weak](const NSNotification& n) {
-                                                          if (auto s = std::static_pointer_cast<MCAuthorManageVC>(weak.lock()))
-                                                              s->notificationHandler(n);
-                                                      });
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive<MCAuthorManageVC>(weak,
+                                       [](const auto& s, const NSNotification& n) { s->notificationHandler(n); }));
     observingKeyboard_ = true;
 }
 
@@ -224,9 +224,10 @@ std::shared_ptr<MCAuthorModityPopup> MCAuthorManageVC::modityPopup() {
     if (!modityPopup_) {
         modityPopup_ = MCAuthorModityPopup::createView();
         std::weak_ptr<UIViewController> weak = weak_from_this();
-        modityPopup_->sumbmit = [weak](MCAuthorModityPopup&, const std::shared_ptr<MCAuthorizedDevice>& device) {
-            if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->updateDevice(device);
-        };
+        modityPopup_->sumbmit = KQWhileAlive<MCAuthorManageVC>(
+            weak, [](const auto& self, MCAuthorModityPopup&, const std::shared_ptr<MCAuthorizedDevice>& device) {
+                self->updateDevice(device);
+            });
     }
     return modityPopup_;
 }

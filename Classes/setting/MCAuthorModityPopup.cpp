@@ -1,5 +1,6 @@
 #include "Classes/setting/MCAuthorModityPopup.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/UIKit/UIColor.h"
 
@@ -14,10 +15,9 @@ void MCAuthorModityPopup::initPopup() {
     initWithContentView(card);
     setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
     std::weak_ptr<UIView> weak = self();
-    card->submit = [weak](MCAuthorModityAlert&, bool verify, bool returnCoupon, bool order, const std::string& name) {
-        if (auto popup = std::static_pointer_cast<MCAuthorModityPopup>(weak.lock()))
-            popup->submitted(verify, returnCoupon, order, name);
-    };
+    card->submit = KQWhileAlive<MCAuthorModityPopup>(
+        weak, [](const auto& popup, MCAuthorModityAlert&, bool verify, bool returnCoupon, bool order,
+                 const std::string& name) { popup->submitted(verify, returnCoupon, order, name); });
 }
 
 void MCAuthorModityPopup::setDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {

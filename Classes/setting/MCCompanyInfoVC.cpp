@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/setting/MCCompanyInfoCell.h"
@@ -53,9 +54,7 @@ void MCCompanyInfoVC::viewDidLoad() {
     save->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     save->setAdjustsImageWhenHighlighted(false);
     save->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->saveButtonClickedAction();
-        },
+        KQWhileAlive<MCCompanyInfoVC>(weak, [](const auto& self, UIControl&) { self->saveButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(save));
     saveButton_ = save;
@@ -105,9 +104,8 @@ std::shared_ptr<UITableViewCell> MCCompanyInfoVC::cellForRowAtIndexPath(UITableV
     cell->myTitleLabel->setText(std::string(kRows[row].title));
     cell->mySubTextField->setText(fields_[row]);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    cell->onTextChanged = [weak, row](const std::string& text) {
-        if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->fields_[row] = text;
-    };
+    cell->onTextChanged = KQWhileAlive<MCCompanyInfoVC>(
+        weak, [row](const auto& self, const std::string& text) { self->fields_[row] = text; });
     return cell;
 }
 
@@ -132,9 +130,7 @@ std::shared_ptr<UIView> MCCompanyInfoVC::viewForFooterInSection(UITableView&, NS
     qr->setImage(imageWithQRCode(qrCodeStr, UIColor::blackColor(), kQRSide), UIControlStateNormal);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     qr->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->showQrCode();
-        },
+        KQWhileAlive<MCCompanyInfoVC>(weak, [](const auto& self, UIControl&) { self->showQrCode(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(qr);
     qrButton_ = qr;

@@ -1,5 +1,6 @@
 #include "Classes/setting/MCDatePicker.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -66,12 +67,11 @@ void MCDatePicker::viewDidLoad() {
         coverBtn->setFrame(UIScreen::mainScreen().bounds());
         coverBtn->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
         coverBtn->setAdjustsImageWhenHighlighted(false);
-        coverBtn->addAction(
-            [weak](UIControl& sender) {
-                if (auto self = std::static_pointer_cast<MCDatePicker>(weak.lock()))
-                    self->coverBtnTouched(static_cast<UIButton&>(sender));
-            },
-            UIControlEventTouchUpInside);
+        coverBtn->addAction(KQWhileAlive<MCDatePicker>(weak,
+                                                       [](const auto& self, UIControl& sender) {
+                                                           self->coverBtnTouched(static_cast<UIButton&>(sender));
+                                                       }),
+                            UIControlEventTouchUpInside);
         view()->addSubview(coverBtn);
     }
     if (!backContainerView) {
@@ -98,9 +98,7 @@ void MCDatePicker::viewDidLoad() {
         okButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         okButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
         okButton->addAction(
-            [weak](UIControl&) {
-                if (auto self = std::static_pointer_cast<MCDatePicker>(weak.lock())) self->okButtonClicked();
-            },
+            KQWhileAlive<MCDatePicker>(weak, [](const auto& self, UIControl&) { self->okButtonClicked(); }),
             UIControlEventTouchUpInside);
         backContainerView->addSubview(okButton);
     }
@@ -159,19 +157,15 @@ void MCDatePicker::show() {
         panel->setAlpha(1);
         UIView::animateWithDuration(
             kSlideDuration, [panel, place] { panel->setFrame(place); },
-            [weak](bool) {
-                if (auto self = std::static_pointer_cast<MCDatePicker>(weak.lock())) self->showing = true;
-            });
+            KQWhileAlive<MCDatePicker>(weak, [](const auto& self, bool) { self->showing = true; }));
     } else {
         UIView::animateWithDuration(
             kSlideDuration, [panel, below] { panel->setFrame(below); },
-            [weak, panel, place](bool) {
-                auto self = std::static_pointer_cast<MCDatePicker>(weak.lock());
-                if (!self) return;
+            KQWhileAlive<MCDatePicker>(weak, [panel, place](const auto& self, bool) {
                 panel->setFrame(place);
                 self->view()->setHidden(true);
                 self->showing = false;
-            });
+            }));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/print/KQBLEManager.h"
@@ -102,9 +103,8 @@ void MCEmployeeSettingVC::setupContent() {
     std::weak_ptr<UIButton> weakButton = button;
     GlobalQueue::async([weakButton, text, side] {
         UIImagePtr image = imageWithQRCode(text, UIColor::blackColor(), side);
-        MainQueue::async([weakButton, image] {
-            if (auto b = weakButton.lock()) b->setBackgroundImage(image, UIControlStateNormal);
-        });
+        MainQueue::async(
+            KQWhileAlive(weakButton, [image](const auto& b) { b->setBackgroundImage(image, UIControlStateNormal); }));
     });
 }
 
@@ -141,9 +141,7 @@ void MCEmployeeSettingVC::buildHeader() {
     auto qr = UIButton::buttonWithType(UIButtonType::Custom);
     qr->setFrame(CGRectMake(width - kQRSide - 15, 15, kQRSide, kQRSide));
     qr->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock())) self->showQRCodeImage();
-        },
+        KQWhileAlive<MCEmployeeSettingVC>(weak, [](const auto& self, UIControl&) { self->showQRCodeImage(); }),
         UIControlEventTouchUpInside);
     header->addSubview(qr);
     qrImageBtn = qr;
@@ -164,9 +162,7 @@ void MCEmployeeSettingVC::buildFooter() {
     const double width = UIScreen::mainScreen().bounds().size.width;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto withSelf = [weak](void (MCEmployeeSettingVC::*action)()) {
-        return [weak, action](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock())) ((*self).*action)();
-        };
+        return KQWhileAlive<MCEmployeeSettingVC>(weak, [action](const auto& self, UIControl&) { ((*self).*action)(); });
     };
     auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 0));
     footer->setBackgroundColor(UIColor::clearColor());
@@ -241,9 +237,7 @@ void MCEmployeeSettingVC::setupData() {
     auto& rows = group->settingItems;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto withSelf = [weak](std::function<void(MCEmployeeSettingVC&)> fn) {
-        return [weak, fn] {
-            if (auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock())) fn(*self);
-        };
+        return KQWhileAlive<MCEmployeeSettingVC>(weak, [fn](const auto& self) { fn(*self); });
     };
 
     auto summary = KTSettingItem::itemWithIcon(std::string("today_summary_small_icon"), "今日汇总");
@@ -270,10 +264,10 @@ void MCEmployeeSettingVC::setupData() {
         auto alert = KTSettingSwitchItem::itemWithIcon(std::string("new_order_alert_icon"), "有新订单时弹窗提示我");
         styleTitle(*alert);
         alert->switchIsOn = account->isRemindMeNewOrderArrive;
-        alert->onSwithChangeAction = [weak](UISwitch& sender, KTSettingSwitchItem& item) {
-            if (auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock()))
+        alert->onSwithChangeAction =
+            KQWhileAlive<MCEmployeeSettingVC>(weak, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
                 self->newOrderSwitchChanged(sender, item);
-        };
+            });
         rows.push_back(alert);
     }
 

@@ -1,6 +1,7 @@
 #include "Classes/setting/MCQRCodeMagnifyView.h"
 
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/Device/PhotoAlbum.h"
@@ -20,9 +21,9 @@ std::shared_ptr<MCQRCodeMagnifyView> MCQRCodeMagnifyView::QRCodeMagnifyView() {
     view->build();
     std::weak_ptr<UIView> weak = view;
     NSNotificationCenter::defaultCenter().addObserver(
-        view.get(), kHideAllAlertNotification, nullptr, [weak](const NSNotification& n) {
-            if (auto self = std::static_pointer_cast<MCQRCodeMagnifyView>(weak.lock())) self->notificationHandler(n);
-        });
+        view.get(), kHideAllAlertNotification, nullptr,
+        KQWhileAlive<MCQRCodeMagnifyView>(
+            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     view->observing_ = true;
     return view;
 }
@@ -60,9 +61,7 @@ void MCQRCodeMagnifyView::build() {
         button->setTitleColor(colour, UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         button->addAction(
-            [weak, action](UIControl&) {
-                if (auto self = std::static_pointer_cast<MCQRCodeMagnifyView>(weak.lock())) ((*self).*action)();
-            },
+            KQWhileAlive<MCQRCodeMagnifyView>(weak, [action](const auto& self, UIControl&) { ((*self).*action)(); }),
             UIControlEventTouchUpInside);
         card->addSubview(button);
         return button;

@@ -1,6 +1,7 @@
 #include "Classes/setting/MCScanConfirmVC.h"
 
 #include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/setting/MCScanSuccessVC.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIImage.h"
@@ -75,9 +76,7 @@ void MCScanConfirmVC::viewDidLoad() {
     okButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     std::weak_ptr<UIViewController> weak = weak_from_this();
     okButton->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCScanConfirmVC>(weak.lock())) self->okBtnClicked();
-        },
+        KQWhileAlive<MCScanConfirmVC>(weak, [](const auto& self, UIControl&) { self->okBtnClicked(); }),
         UIControlEventTouchUpInside);
     root->addSubview(okButton);
 }

@@ -1,5 +1,6 @@
 #include "Classes/setting/MCScanSuccessVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/setting/MCBossAuthManager.h"
@@ -99,10 +100,8 @@ void MCScanSuccessVC::viewDidLoad() {
         box->setAdjustsImageWhenHighlighted(false);
         box->setSelected(true);
         box->addAction(
-            [weak](UIControl& sender) {
-                if (auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock()))
-                    self->checkBoxClick(static_cast<UIButton&>(sender));
-            },
+            KQWhileAlive<MCScanSuccessVC>(
+                weak, [](const auto& self, UIControl& sender) { self->checkBoxClick(static_cast<UIButton&>(sender)); }),
             UIControlEventTouchDown);
         boxes.push_back(box);
     }
@@ -136,19 +135,16 @@ void MCScanSuccessVC::viewDidLoad() {
     confirm->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     confirm->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     confirm->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock())) self->authorSigninBtnClicked();
-        },
+        KQWhileAlive<MCScanSuccessVC>(weak, [](const auto& self, UIControl&) { self->authorSigninBtnClicked(); }),
         UIControlEventTouchUpInside);
     root->addSubview(confirm);
     authorSigninButton_ = confirm;
 
     refreshDeviceLine();
-    NSNotificationCenter::defaultCenter().addObserver(this, UIKeyboardWillChangeFrameNotification, nullptr,
-                                                      [weak](const NSNotification& n) {
-                                                          if (auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock()))
-                                                              self->notificationHandler(n);
-                                                      });
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr,
+        KQWhileAlive<MCScanSuccessVC>(weak,
+                                      [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
     loadDeviceInfo();
 }

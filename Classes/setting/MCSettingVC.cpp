@@ -6,6 +6,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/print/KQBLEManager.h"
@@ -107,12 +108,11 @@ void MCSettingVC::setupTabelView() {
     header->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
     header->setTitleEdgeInsets(UIEdgeInsetsMake(0, 15, 0, 0));
     header->setImageEdgeInsets(UIEdgeInsetsMake(0, width - 25, 0, 0));
-    header->addAction(
-        [weak](UIControl& sender) {
-            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock()))
-                self->headerBtnClickedAction(static_cast<UIButton&>(sender));
-        },
-        UIControlEventTouchUpInside);
+    header->addAction(KQWhileAlive<MCSettingVC>(weak,
+                                                [](const auto& self, UIControl& sender) {
+                                                    self->headerBtnClickedAction(static_cast<UIButton&>(sender));
+                                                }),
+                      UIControlEventTouchUpInside);
     root->addSubview(header);
     headerBtn = header;
 
@@ -145,9 +145,7 @@ void MCSettingVC::setupTabelView() {
     call->setFrame(hotlineFrame);
     call->setBackgroundColor(UIColor::clearColor());
     call->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->callCustomerPhone();
-        },
+        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->callCustomerPhone(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(call);
     hotlineButton_ = call;
@@ -169,9 +167,7 @@ void MCSettingVC::setupTabelView() {
     change->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     change->setHidden(!severalCompanies);
     change->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->changeCompanyButtonClickedAction();
-        },
+        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->changeCompanyButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(change);
     changeCompanyButton_ = change;
@@ -186,9 +182,7 @@ void MCSettingVC::setupTabelView() {
     signOut->layer()->setBorderWidth(0.5);
     signOut->layer()->setCornerRadius(1);
     signOut->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->signOutButtonClickedAction();
-        },
+        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->signOutButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(signOut);
     signOutButton_ = signOut;
@@ -201,9 +195,7 @@ void MCSettingVC::setupTabelView() {
     about->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     about->setBackgroundColor(UIColor::clearColor());
     about->addAction(
-        [weak](UIControl&) {
-            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->aboutButtonClickedAction();
-        },
+        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->aboutButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(about);
     aboutButton_ = about;
@@ -218,9 +210,7 @@ void MCSettingVC::setupGroupData() {
     auto& rows = group->settingItems;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto withSelf = [weak](std::function<void(MCSettingVC&)> fn) {
-        return [weak, fn] {
-            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) fn(*self);
-        };
+        return KQWhileAlive<MCSettingVC>(weak, [fn](const auto& self) { fn(*self); });
     };
     const UIColorPtr dimText = UIColor::colorWithWhite(0, 0.56);
 
@@ -244,9 +234,10 @@ void MCSettingVC::setupGroupData() {
     auto desk = KTSettingSwitchItem::itemWithIcon(std::string("use_seat_num_icon"), "区分桌位");
     settingVCStyleTitle(*desk);
     desk->switchIsOn = account->isDistinguishTable;
-    desk->onSwithChangeAction = [weak](UISwitch& sender, KTSettingSwitchItem& item) {
-        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->deskSwitchChanged(sender, item);
-    };
+    desk->onSwithChangeAction =
+        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
+            self->deskSwitchChanged(sender, item);
+        });
     rows.push_back(desk);
     tableChooseFlagItem = desk;
 
@@ -254,9 +245,10 @@ void MCSettingVC::setupGroupData() {
         auto alert = KTSettingSwitchItem::itemWithIcon(std::string("new_order_alert_icon"), "有新订单时弹窗提示我");
         settingVCStyleTitle(*alert);
         alert->switchIsOn = account->isRemindMeNewOrderArrive;
-        alert->onSwithChangeAction = [weak](UISwitch& sender, KTSettingSwitchItem& item) {
-            if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->newOrderSwitchChanged(sender, item);
-        };
+        alert->onSwithChangeAction =
+            KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
+                self->newOrderSwitchChanged(sender, item);
+            });
         rows.push_back(alert);
     }
 

@@ -4,6 +4,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -89,10 +90,9 @@ std::shared_ptr<KTSettingLabelItem> MCStoreSettingVC::makePrinterRow() {
     printer->labelTextAligment = NSTextAlignment::Right;
     printer->labelText = printerStateText();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    printer->option = [weak] {
-        if (auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock()))
-            self->push(UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
-    };
+    printer->option = KQWhileAlive<MCStoreSettingVC>(weak, [](const auto& self) {
+        self->push(UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
+    });
     return printer;
 }
 
@@ -112,9 +112,8 @@ void MCStoreSettingVC::callHotline() {
 
 void MCStoreSettingVC::observe(std::initializer_list<std::string> names) {
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto handler = [weak](const NSNotification& n) {
-        if (auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock())) self->notificationHandler(n);
-    };
+    auto handler = KQWhileAlive<MCStoreSettingVC>(
+        weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
     auto& center = NSNotificationCenter::defaultCenter();
     for (const auto& name : names) center.addObserver(this, name, nullptr, handler);
     observing_ = true;

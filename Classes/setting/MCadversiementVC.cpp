@@ -1,5 +1,6 @@
 #include "Classes/setting/MCadversiementVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/Foundation/UTF16.h"
@@ -87,9 +88,7 @@ void MCadversiementVC::viewDidLoad() {
     setTitle(std::string("走字广告"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto withSelf = [weak](auto fn) {
-        return [weak, fn](UIControl& sender) {
-            if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) fn(*self, sender);
-        };
+        return KQWhileAlive<MCadversiementVC>(weak, [fn](const auto& self, UIControl& sender) { fn(*self, sender); });
     };
     for (const auto& b : buttons_)
         b->addAction(withSelf([](MCadversiementVC& s, UIControl& c) { s.btn(static_cast<UIButton&>(c)); }),
@@ -102,18 +101,16 @@ void MCadversiementVC::viewDidLoad() {
 
     // The lift follows an on-screen keyboard; none shows on the desktop.
     auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserver(this, UIKeyboardWillShowNotification, nullptr, [weak](const NSNotification&) {
-        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return;
-        self->keyboardUp_ = true;
-        if (self->text_->isFirstResponder()) self->slide(true);
-    });
-    center.addObserver(this, UIKeyboardWillHideNotification, nullptr, [weak](const NSNotification&) {
-        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return;
-        self->keyboardUp_ = false;
-        self->slide(false);
-    });
+    center.addObserver(this, UIKeyboardWillShowNotification, nullptr,
+                       KQWhileAlive<MCadversiementVC>(weak, [](const auto& self, const NSNotification&) {
+                           self->keyboardUp_ = true;
+                           if (self->text_->isFirstResponder()) self->slide(true);
+                       }));
+    center.addObserver(this, UIKeyboardWillHideNotification, nullptr,
+                       KQWhileAlive<MCadversiementVC>(weak, [](const auto& self, const NSNotification&) {
+                           self->keyboardUp_ = false;
+                           self->slide(false);
+                       }));
 
     back_->setHidden(true);
     loadDatas();
@@ -136,9 +133,7 @@ std::shared_ptr<KQLoadingHud> MCadversiementVC::loadHud() {
     hud->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(""), nullptr, nullptr,
                      UIImage::imageNamed("merchant_menu_empty"), 4);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    hud->addTarget(this, [weak] {
-        if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) self->loadDatas();
-    });
+    hud->addTarget(this, KQWhileAlive<MCadversiementVC>(weak, [](const auto& self) { self->loadDatas(); }));
     view()->addSubview(hud);
     loadHud_ = hud;
     return hud;
@@ -173,10 +168,9 @@ void MCadversiementVC::fillPage() {
     switch_->setOn(adQueryModelT->adsStatus != std::optional<std::string>("0"));
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    navigationItem()->setRightBarButtonItem(
-        UIBarButtonItem::itemWithTitle("保存", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-            if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) self->save();
-        }));
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
+        "保存", UIBarButtonItemStyle::Plain,
+        KQWhileAlive<MCadversiementVC>(weak, [](const auto& self, UIBarButtonItem&) { self->save(); })));
 
     text_->layer()->setBorderWidth(1);
     text_->layer()->setBorderColor(rgb(235, 235, 235));
@@ -245,10 +239,10 @@ void MCadversiementVC::switchPressed(UISwitch& sender) { switchstartN = sender.i
 
 void MCadversiementVC::slide(bool up) {
     std::weak_ptr<UIView> weakView = view();
-    UIView::animateWithDuration(kLiftDuration, [weakView, up] {
-        if (auto v = weakView.lock())
-            v->setTransform(up ? CGAffineTransformMakeTranslation(0, -kLift) : CGAffineTransformIdentity);
-    });
+    UIView::animateWithDuration(kLiftDuration, KQWhileAlive(weakView, [up](const auto& v) {
+                                    v->setTransform(up ? CGAffineTransformMakeTranslation(0, -kLift)
+                                                       : CGAffineTransformIdentity);
+                                }));
 }
 
 void MCadversiementVC::textViewDidBeginEditing(UITextView&) {
