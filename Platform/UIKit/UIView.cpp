@@ -469,6 +469,7 @@ void UIView::setAlpha(double a) {
 void UIView::setHidden(bool h) {
     if (h == hidden_) return;
     hidden_ = h;
+    renewIdentity();
     markDisplayChanged();
     if (superview_) superview_->markDisplayChanged();
     didChangeValueForKey("hidden");
@@ -617,6 +618,7 @@ void UIView::removeSubview(UIView* view) {
     Ptr keep = *it;
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
     keep->superview_ = nullptr;
+    keep->renewIdentity();
     markDisplayChanged();
 }
 
