@@ -1154,11 +1154,16 @@ void QtViewHost::cancelTouch() {
     UITouchRouter::cancel(t);
 }
 
+namespace {
+// How near the press before a second press of a double click lands: the
+// system's double-click distance, 10 points at least (a hurried second click
+// lands a little beside the first).
+double doubleClickReach() { return std::max(10, QGuiApplication::styleHints()->mouseDoubleClickDistance()); }
+} // namespace
+
 bool QtViewHost::admitPress(const QMouseEvent& event, const QPointF& hostPoint, UIView* hit) {
     const QStyleHints* hints = QGuiApplication::styleHints();
-    // A few points: the system's double-click distance, 10 points at least
-    // (a hurried second click lands a little beside the first).
-    const double reach = std::max(10, hints->mouseDoubleClickDistance());
+    const double reach = doubleClickReach();
     const quint64 time = event.timestamp();
     bool second = false;
     if (lastPress_.valid && QLineF(lastPress_.at, hostPoint).length() <= reach) {
@@ -1211,6 +1216,9 @@ void QtViewHost::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void QtViewHost::mouseMoveEvent(QMouseEvent* event) {
     if (!touch_ || !(event->buttons() & Qt::LeftButton)) return;
+    // A drag is no click: the press after it is a tap of its own.
+    if (lastPress_.valid && QLineF(lastPress_.at, event->position()).length() > doubleClickReach())
+        lastPress_.valid = false;
     const QPointF p = rootPoint(event->position());
     UITouchRouter::move(touch_, CGPoint{p.x(), p.y()});
     event->accept();

@@ -722,7 +722,7 @@ TEST_F(QtViewHostTest, TheSecondPressOfADoubleClickGoesOnlyToTheViewOfTheFirst) 
 
 // A press hurried after a dropped second press (a third click) is dropped
 // too; presses made without a time (0) count as quick only when Qt says
-// they are a double click.
+// they are a double click; a press after a drag is a tap of its own.
 TEST_F(QtViewHostTest, AThirdQuickPressFollowsTheFirstAndUntimedPressesAreTapsOfTheirOwn) {
     auto make = [&](const char* title, int& taps) {
         auto b = UIButton::buttonWithType(UIButtonType::Custom);
@@ -769,10 +769,29 @@ TEST_F(QtViewHostTest, AThirdQuickPressFollowsTheFirstAndUntimedPressesAreTapsOf
     // ...and Qt's double click is a second press.
     fourth->removeFromSuperview();
     int e = 0;
-    make("保存", e);
+    auto fifth = make("保存", e);
     send(QEvent::MouseButtonDblClick, 0);
     send(QEvent::MouseButtonRelease, 0);
     EXPECT_EQ(e, 0);
+
+    // A drag is no click: a quick press after it, where it began, is a tap
+    // of its own.
+    fifth->removeFromSuperview();
+    int f = 0, g = 0;
+    auto dragged = make("入座", f);
+    send(QEvent::MouseButtonPress, 9000);
+    {
+        const QPointF away(70, 100);
+        QMouseEvent move(QEvent::MouseMove, away, host->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        move.setTimestamp(9050);
+        QCoreApplication::sendEvent(host.get(), &move);
+    }
+    send(QEvent::MouseButtonRelease, 9100);
+    dragged->removeFromSuperview();
+    make("离店", g);
+    send(QEvent::MouseButtonPress, 9200);
+    send(QEvent::MouseButtonRelease, 9230);
+    EXPECT_EQ(g, 1) << "the drag's own button got " << f;
 }
 
 TEST_F(QtViewHostTest, TheWheelScrollsTheInnermostScrollViewThatCanMove) {
