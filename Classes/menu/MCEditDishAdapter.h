@@ -68,8 +68,12 @@ public:
     void refershSubDishItem();
     void refershDishAttrGroup();
     // Recomputes the per-combination prices from the offered options, the
-    // known prices and the dish's price (see combinationPrices).
+    // known prices and the dish's price (see combinationPrices). Known
+    // prices of combinations no longer offered are set aside for the time
+    // the editor is open: offered again, a combination takes its price and
+    // id back (a current price of the same key wins over one set aside).
     void updateAttrPrices();
+    const PriceList& setAsidePrices() const { return setAsidePrices_; }
     // One price record per combination of the offered options (one option
     // from each group that offers any, the first group's option changing
     // slowest); a combination whose key is empty is skipped. The key is the
@@ -80,6 +84,11 @@ public:
     // built once, so the work grows with the combinations and the known
     // records, not with their product.
     static PriceList combinationPrices(const AttrGroups& groups, const PriceList& known, std::int64_t defaultPrice);
+    // The same with the records of `earlier` known before those of `known`;
+    // `unmatched`, when given, receives the known records (the later of each
+    // key) that no combination took.
+    static PriceList combinationPrices(const AttrGroups& groups, const PriceList& earlier, const PriceList& known,
+                                       std::int64_t defaultPrice, PriceList* unmatched);
     void addNewDishAttribute();
     static AttrGroups createDefaultAttrGroups();
     // A subtitle of more than 10 UTF-16 units: its first 9 (never half a
@@ -117,5 +126,6 @@ private:
     GroupList checkedCategoryGroups_;
     std::optional<AttrGroups> currentDishAttr_;
     std::optional<PriceList> currentPriceProperties_;
+    PriceList setAsidePrices_; // known prices of combinations not offered now
     MCMerchantMenuDishArray currentSubDishes_;
 };
