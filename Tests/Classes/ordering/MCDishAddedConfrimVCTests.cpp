@@ -800,6 +800,87 @@ TEST_F(MCDishAddedConfrimVCTest, ReChoosingALinesCombinationThroughTheSheet) {
     }
 }
 
+// Choosing a line with side dishes again: its edit button opens the side-dish
+// chooser (with the line's combination and side dishes picked), where taps
+// pick another combination or side dishes and 确定 hands the new choice N
+// back: with side dishes chosen, N goes below L, whose count goes down by
+// one; otherwise N takes L's place when the combination is the same or L has
+// no attribute groups, and when it differs L's count goes down by one and N
+// goes below it (or takes L's place when L is used up).
+TEST_F(MCDishAddedConfrimVCTest, ReChoosingALineWithSideDishesThroughTheChooser) {
+    Json menuReply = demoMenu();
+    menuReply["groupInfo"][0]["dishIds"] = "M031,M006,M002,M001";
+    menuReply["allDishJa"].push_back(
+        {{"dishId", "M001"}, {"dishName", "沙茶面"}, {"dishPrice", 1500},
+         {"propsList", Json::array({{{"name", "规格"}, {"list", Json::array({{{"optionName", "小份"}, {"isAvailable", false}},
+                                                                         {{"optionName", "大份"}, {"isAvailable", false}}})}}})},
+         {"priceProps", Json::array({{{"id", "P1"}, {"options", "小份"}, {"price", 1500}},
+                                     {{"id", "P2"}, {"options", "大份"}, {"price", 2200}}})},
+         {"auxiliary", Json::array({{{"dishId", "A003"}, {"dishName", "加卤蛋"}, {"dishPrice", 300}}})}});
+    sim->overridePath(kMenuPath, {{"json", menuReply}});
+    struct Case {
+        const char* name;
+        const char* dishId;  // M001: 规格 and a side dish; M031: side dishes only
+        const char* combo;   // L's combination
+        int count, sides;    // L's count and the count of its first side dish
+        const char* picked;  // an option tapped in the chooser (none: "")
+        int sideTaps;        // taps on the first side dish
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"2 portions, N with side dishes", "M001", "小份", 2, 1, "", 0,
+         {"沙茶面（小份） x1", "  加卤蛋 x1", "沙茶面（小份） x1", "  加卤蛋 x1"}},
+        {"same combination, no side dishes: N takes L's place", "M001", "小份", 2, 0, "", 0, {"沙茶面（小份） x1"}},
+        {"other combination, 2 portions", "M001", "小份", 2, 0, "大份", 0, {"沙茶面（小份） x1", "沙茶面（大份） x1"}},
+        {"other combination, 1 portion", "M001", "小份", 1, 0, "大份", 0, {"沙茶面（大份） x1"}},
+        {"no attribute groups: N takes L's place", "M031", "", 1, 0, "", 2, {"面线糊 x1", "  加油条 x2"}},
+    };
+    openMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& cart = *menu->addedDishes();
+        cart.clear();
+        auto line = menuDish(c.dishId)->createInstanceWithAttrCombo(std::string(c.combo));
+        line->setNum(static_cast<NSUInteger>(c.count));
+        ASSERT_TRUE(line->auxiliary && !line->auxiliary->empty());
+        (*line->auxiliary)[0]->setNum(static_cast<NSUInteger>(c.sides));
+        cart.push_back(line);
+        openConfirmation();
+        UITableView& table = *confirm->tableView();
+        table.layoutIfNeeded();
+        auto lineRow = std::dynamic_pointer_cast<MCDishAddedCell>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+        ASSERT_TRUE(lineRow);
+        ASSERT_EQ(lineRow->dish(), line);
+        uitest::tap(*lineRow->editBtn());
+        testenv::advance(0.6);
+        auto chooser = top<MCMerchantMenuSubDishVC>();
+        ASSERT_TRUE(chooser);
+        chooser->view()->layoutIfNeeded();
+        chooser->collectionView()->layoutIfNeeded();
+        if (*c.picked) {
+            MCMerchantDishPropertyCell* option = nullptr;
+            for (auto* cell : uitest::findAll<MCMerchantDishPropertyCell>(*chooser->collectionView(), true))
+                if (cell->titleLabel()->text() == std::optional<std::string>(c.picked)) option = cell;
+            ASSERT_NE(option, nullptr) << c.picked;
+            uitest::tap(*option);
+            testenv::advance(0.5);
+        }
+        const NSInteger sidesSection = chooser->collectionView()->numberOfSections() - 1;
+        for (int i = 0; i < c.sideTaps; ++i) {
+            auto side = chooser->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, sidesSection));
+            ASSERT_TRUE(side);
+            uitest::tap(*side);
+            testenv::advance(0.5);
+        }
+        uitest::tap(*chooser->confirmBtn());
+        testenv::advance(0.6);
+        ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "确定 comes back to the list";
+        EXPECT_EQ(rows(), c.after);
+        nav->popToViewController(menu, false);
+        testenv::runUntilIdle();
+    }
+}
+
 // A tap on the dimmed backdrop around the sheet closes it and changes
 // nothing; a tap on the sheet's title bar does neither.
 TEST_F(MCDishAddedConfrimVCTest, TheBackdropClosesTheSheetAndTheSheetKeepsItsTouches) {
