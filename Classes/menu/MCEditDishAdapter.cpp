@@ -392,11 +392,6 @@ void MCEditDishAdapter::updateAttrPrices() {
         combinationPrices(currentDishAttr(), setAside, known ? *known : kNoPrices, defaultPrice, &setAsidePrices_);
 }
 
-MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGroups& groups, const PriceList& known,
-                                                                  std::int64_t defaultPrice) {
-    return combinationPrices(groups, {}, known, defaultPrice, nullptr);
-}
-
 MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGroups& groups, const PriceList& earlier,
                                                                   const PriceList& known, std::int64_t defaultPrice,
                                                                   PriceList* unmatched) {
