@@ -6,7 +6,9 @@
 # what it showed (1) and the second's must change (2); then − on the first row
 # (its last portion): the row goes and the row left in its place must show the
 # second row's count as it was (2). Counts are compared as pictures of the
-# count column. Passes when all of it held. With an argument, screenshots
+# count column. Then 姜母鸭 is ordered twice as 半只 and its line chosen again
+# twice through the sheet of its edit button (see below), and the order
+# submitted. Passes when all of it held. With an argument, screenshots
 # (PNG) go into that folder; look at them.
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), xvfb-run, xdotool,
@@ -66,4 +68,33 @@ shot 4-minus-empties-first-row
 count_picture 0 c
 same b.row1 c.row0 || fail "the row left after − does not show its count"
 alive || fail "the program ended"
-echo "PASS: after + and − each row of 已选菜品 showed its own count"
+
+# Choosing a line's combination again: back on the menu, 姜母鸭 twice as
+# 半只, then on 已选菜品 the line's edit button and 整只 in its sheet (the
+# line goes down to 1 and 整只 is added below it), and once more on the
+# same line (its last portion joins the 整只 line). Submitted, the order
+# must hold 凉拌海蜇 x2 and 姜母鸭 整只 x2 alone.
+click 14 42 1.5        # back to the menu
+for i in 1 2; do
+  click 281 143 1.5    # 姜母鸭: its sheet
+  [ "$i" = 1 ] && shot 5-menu-sheet
+  click 67 612 1.5     # 半只
+done
+click 313 638 2        # 选好了
+shot 6-two-halves
+click 235 148 1.5      # the edit button of 姜母鸭（半只）
+shot 7-line-sheet
+click 187 612 1.5      # 整只
+shot 8-half-and-whole
+click 235 148 1.5      # the edit button of 姜母鸭（半只）, now 1
+click 187 612 1.5      # 整只 again
+shot 9-two-wholes
+clear_requests
+click 320 642 3        # 提交订单
+shot 10-placed
+wait_until answered /order/submitOrderByEnt.action || fail "the order was not submitted"
+lines=$(sim_requests | jq -r '[.[] | select(.path | endswith("/order/submitOrderByEnt.action"))][0].params.dishList
+        | fromjson | map("\(.dishId) \(.attrCombo) \(.num)") | join(", ")')
+[ "$lines" = "M013  2, M002 整只 2" ] || fail "the order was submitted with: $lines"
+alive || fail "the program ended"
+echo "PASS: after + and − each row of 已选菜品 showed its own count; a line chosen again through its sheet became $lines"

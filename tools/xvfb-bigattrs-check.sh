@@ -34,7 +34,7 @@ groups = [("锅底", "清汤 番茄 麻辣 菌汤 骨汤 酸菜 咖喱 椰子 �
 menu["dishes"].append({
     "dishId": "M099", "dishNo": "099", "dishName": "十全火锅", "dishPrice": 8800, "dishUnit": "份",
     "isSale": "1", "isSoldOut": "0", "dishType": 0, "dishPic": "", "intro": "", "dishInfo": "",
-    "propsList": [{"name": n, "list": [{"optionName": o, "isAvailable": False} for o in opts.split()]}
+    "propsList": [{"name": n, "list": [{"optionName": o, "isAvailable": True} for o in opts.split()]}
                   for n, opts in groups],
     "priceProps": [{"id": "P0991", "options": "清汤|不辣|一人|麻酱|米饭", "price": 6600}]})
 menu["groups"].append({"id": "G99", "dishGroupName": "火锅", "groupType": 0, "intro": "", "dishIds": ["M099"]})
@@ -51,9 +51,50 @@ shot 1-home
 click 187 636 2
 shot 2-editor
 
-# The first of the dish's own groups, 锅底, at the foot of the screen.
+# None of the 50 options is offered yet. Each group's row (the table
+# scrolled to its end) opens its options, and all ten are ticked; then
+# 不同属性单独定价 lists the 100,000 combinations, the first of them the one
+# priced before (清汤 - 不辣 - 一人 - 麻酱, 米饭).
+to_end() { for _ in $(seq 1 15); do xdotool mousemove --window "$WID" 187 400 click 5; sleep 0.03; done; sleep 0.5; }
+g=0
+for row in 300 345 389 433 477; do
+  g=$((g + 1))
+  to_end
+  click 187 "$row" 1.5
+  for y in 89 139 189 239 289 339 389 439 489 539; do click 25 "$y" 0.15; done
+  sleep 0.5
+  [ "$g" = 1 ] && shot 3-first-group-ticked
+  click 14 42 1.5
+done
+to_end
+shot 4-all-ticked
+click 187 571 5
+shot 5-pricing
+click 14 42 1.5
+shot 6-priced
+clear_requests
+click 350 42 0.5
+wait_for '^saved 十全火锅$' 300 || fail "the dish (all 50 options ticked) was not reported saved"
+sim_requests | jq -c '[.[] | select(.path | endswith("/order/updateDish.action"))]' > "$work/first-update.json"
+[ "$(jq length "$work/first-update.json")" = 1 ] || fail "the dish was sent $(jq length "$work/first-update.json") times"
+first_prices=$(jq -r '.[0].params.dishAttrOptionPrice | fromjson' "$work/first-update.json")
+[ "$(jq length <<<"$first_prices")" = 100000 ] || fail "$(jq length <<<"$first_prices") combination prices were sent (want 100,000)"
+kept=$(jq -r '."清汤|不辣|一人|麻酱|米饭"' <<<"$first_prices")
+other_price=$(jq -r '."鸳鸯|酸辣|十人|海椒|粉条"' <<<"$first_prices")
+[ "$kept" = 66 ] || fail "the combination priced before was sent at $kept (want 66)"
+stored=$(sim_state | jq -r '.menuStores["E1001"].dishes[] | select(.dishId == "M099") | .priceProps[]
+         | select(.options == "清汤|不辣|一人|麻酱|米饭") | "\(.id) \(.price)"')
+[ "$stored" = "P0991 6600" ] || fail "the store holds the combination priced before as: $stored (want P0991 6600)"
+still_alive
+sleep 1
+shot 7-saved
+
+# The dish again, now with every option offered: the first of its own
+# groups, 锅底, at the foot of the screen.
+click 187 636 2
+shot 8-editor-again
 click 187 656 1.5
-shot 3-options
+shot 9-options
 
 # Whether the tick box of the row at y changed between two screen dumps.
 tick_changed() { # before after y
@@ -82,18 +123,18 @@ for y in 139 239 289 339 389 239; do
 done
 ticks_ms=$((($(date +%s%N) - began) / 1000000))
 topng after-6
-[ -z "$SHOTS" ] || mv "$SHOTS/after-6.png" "$SHOTS/4-ticked.png"
+[ -z "$SHOTS" ] || mv "$SHOTS/after-6.png" "$SHOTS/10-ticked.png"
 still_alive
 
 # Back to the editor: the row lists the six options left.
 click 14 42 1.5
-shot 5-editor
+shot 11-editor
 clear_requests
 began=$(date +%s%N)
 click 350 42 0.5
 wait_for '^saved 十全火锅$' 300 || fail "the dish was not reported saved"
 save_ms=$((($(date +%s%N) - began) / 1000000))
-shot 6-saved
+shot 12-saved
 sim_requests | jq -c '[.[] | select(.path | endswith("/order/updateDish.action"))]' > "$work/updates.json"
 [ "$(jq length "$work/updates.json")" = 1 ] || fail "the dish was sent $(jq length "$work/updates.json") times"
 # Every option is named; option_available marks with 1 those taken off.
@@ -105,7 +146,7 @@ count=$(jq length <<<"$prices")
 [ "$count" = 60000 ] || fail "$count combination prices were sent (want 60,000)"
 kept=$(jq -r '."清汤|不辣|一人|麻酱|米饭"' <<<"$prices")
 other=$(jq -r '."鸳鸯|酸辣|十人|海椒|粉条"' <<<"$prices")
-[ "$kept" = 66 ] && [ "$other" = 88 ] || fail "prices: the set one $kept, another $other (want 66, and the dish's 88)"
+[ "$kept" = 66 ] && [ "$other" = "$other_price" ] || fail "prices: the set one $kept, another $other (want 66, and $other_price as saved before)"
 still_alive
 echo "six ticks in $ticks_ms ms; saved in $save_ms ms"
 echo PASS

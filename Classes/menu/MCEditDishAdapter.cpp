@@ -58,31 +58,49 @@ std::string joinedOrNone(const std::vector<std::string>& names) {
 // power-of-two table at most half full. A slot holds 32 bits of the key's
 // hash and the place of its entry (0: empty), so a probe reads 8 bytes and
 // the key's text only when those bits agree. A later record of a key takes
-// the entry of an earlier one.
+// the entry of an earlier one; the records of `first` come before those of
+// `then`. Each entry remembers whether a combination took it, so the records
+// that none took can be kept for later.
 class EditDishKnownPrices {
 public:
     using Record = MCMerchantMenuDishPriceProperty;
+    using List = std::vector<std::shared_ptr<Record>>;
 
-    explicit EditDishKnownPrices(const std::vector<std::shared_ptr<Record>>& known) {
+    EditDishKnownPrices(const List& first, const List& then) {
+        const std::size_t count = first.size() + then.size();
         std::size_t capacity = 16;
-        while (capacity < known.size() * 2) capacity <<= 1;
+        while (capacity < count * 2) capacity <<= 1;
         slots_.resize(capacity);
         mask_ = capacity - 1;
-        entries_.reserve(known.size());
-        for (const auto& record : known)
-            if (record && record->options) insert(*record->options, record.get());
+        entries_.reserve(count);
+        for (const List* list : {&first, &then})
+            for (const auto& record : *list)
+                if (record && record->options) insert(*record->options, &record);
     }
 
-    const Record* find(std::string_view key) const {
+    // The record of the key (nullptr: none), marked as taken.
+    const Record* take(std::string_view key) {
         const std::size_t hash = std::hash<std::string_view>{}(key);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.entry == 0) return nullptr;
             if (slot.tag != tag) continue;
-            const Entry& entry = entries_[slot.entry - 1];
-            if (entry.key == key) return entry.record;
+            Entry& entry = entries_[slot.entry - 1];
+            if (entry.key == key) {
+                entry.taken = true;
+                return entry.record->get();
+            }
         }
+    }
+
+    // The records no combination took, one per key, in the order their keys
+    // first came.
+    List untaken() const {
+        List out;
+        for (const auto& entry : entries_)
+            if (!entry.taken) out.push_back(*entry.record);
+        return out;
     }
 
 private:
@@ -92,10 +110,11 @@ private:
     };
     struct Entry {
         std::string_view key;
-        const Record* record;
+        const std::shared_ptr<Record>* record;
+        bool taken = false;
     };
 
-    void insert(std::string_view key, const Record* record) {
+    void insert(std::string_view key, const std::shared_ptr<Record>* record) {
         const std::size_t hash = std::hash<std::string_view>{}(key);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -193,6 +212,7 @@ void MCEditDishAdapter::setupData() {
         currentDishUnit_ = std::make_shared<MCDishUnit>();
         currentDishUnit_->dishUnitName = dish->dishUnit();
         currentPriceProperties_ = dish->priceProps;
+        setAsidePrices_.clear();
     }
 
     AttrGroups groups = dish && dish->propsList ? *dish->propsList : AttrGroups{};
@@ -362,14 +382,23 @@ void MCEditDishAdapter::updateAttrPrices() {
         defaultPrice = *typed;
 
     static const PriceList kNoPrices;
-    // The list being replaced stays alive while the new one is made: the
-    // lookup points into its records.
+    // The lists being replaced stay alive while the new ones are made: the
+    // lookup points into their records. The prices of combinations offered
+    // no more are set aside (the current ones win over them), so they are
+    // there again when their options are offered again.
     const std::optional<PriceList> known = std::move(currentPriceProperties_);
-    currentPriceProperties_ = combinationPrices(currentDishAttr(), known ? *known : kNoPrices, defaultPrice);
+    const PriceList setAside = std::move(setAsidePrices_);
+    setAsidePrices_.clear();
+    currentPriceProperties_ =
+        combinationPrices(currentDishAttr(), setAside, known ? *known : kNoPrices, defaultPrice, &setAsidePrices_);
 }
 
-MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGroups& groups, const PriceList& known,
-                                                                  std::int64_t defaultPrice) {
+MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGroups& groups, const PriceList& earlier,
+                                                                  const PriceList& known, std::int64_t defaultPrice,
+                                                                  PriceList* unmatched) {
+    // The known record of each key, built once: the later of two records of
+    // one key wins. Records without options match no combination.
+    EditDishKnownPrices byKey(earlier, known);
     std::vector<std::vector<std::string>> lists;
     for (const auto& group : groups) {
         if (!group) continue;
@@ -378,13 +407,12 @@ MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGrou
         if (!names.empty()) lists.push_back(std::move(names));
     }
     PriceList out;
-    if (lists.empty()) return out;
+    if (lists.empty()) {
+        if (unmatched) *unmatched = byKey.untaken();
+        return out;
+    }
     std::size_t total = 1;
     for (const auto& names : lists) total *= names.size();
-
-    // The known record of each key, built once: the later of two records of
-    // one key wins. Records without options match no combination.
-    const EditDishKnownPrices byKey(known);
 
     // The records of one recompute share one allocation (each pointer keeps
     // the block); the block never grows past its reservation, so they stay put.
@@ -413,7 +441,7 @@ MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGrou
 
         if (!key.empty()) {
             MCMerchantMenuDishPriceProperty& made = block->emplace_back();
-            if (const auto* price = byKey.find(key)) {
+            if (const auto* price = byKey.take(key)) {
                 made.idStr = price->idStr;
                 made.price = price->price;
             } else {
@@ -431,6 +459,7 @@ MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGrou
         }
         if (pos + 1 < k) prefixChanged = true;
     }
+    if (unmatched) *unmatched = byKey.untaken();
     return out;
 }
 

@@ -68,18 +68,24 @@ public:
     void refershSubDishItem();
     void refershDishAttrGroup();
     // Recomputes the per-combination prices from the offered options, the
-    // known prices and the dish's price (see combinationPrices).
+    // known prices and the dish's price (see combinationPrices). Known
+    // prices of combinations no longer offered are set aside for the time
+    // the editor is open: offered again, a combination takes its price and
+    // id back (a current price of the same key wins over one set aside).
     void updateAttrPrices();
     // One price record per combination of the offered options (one option
     // from each group that offers any, the first group's option changing
     // slowest); a combination whose key is empty is skipped. The key is the
     // names joined by "|"; a key of a known record takes that record's id
-    // and price (of two records of one key, the later), any other starts at
+    // and price (the records of `earlier` count as known before those of
+    // `known`; of two records of one key, the later), any other starts at
     // `defaultPrice` (fen) with no id. Known records of keys no longer made
-    // are dropped. The known records are looked up by key in a hash map
-    // built once, so the work grows with the combinations and the known
-    // records, not with their product.
-    static PriceList combinationPrices(const AttrGroups& groups, const PriceList& known, std::int64_t defaultPrice);
+    // are left out; `unmatched`, when given, receives them (the later of
+    // each key). The known records are looked up by key in a hash map built
+    // once, so the work grows with the combinations and the known records,
+    // not with their product.
+    static PriceList combinationPrices(const AttrGroups& groups, const PriceList& earlier, const PriceList& known,
+                                       std::int64_t defaultPrice, PriceList* unmatched);
     void addNewDishAttribute();
     static AttrGroups createDefaultAttrGroups();
     // A subtitle of more than 10 UTF-16 units: its first 9 (never half a
@@ -117,5 +123,6 @@ private:
     GroupList checkedCategoryGroups_;
     std::optional<AttrGroups> currentDishAttr_;
     std::optional<PriceList> currentPriceProperties_;
+    PriceList setAsidePrices_; // known prices of combinations not offered now
     MCMerchantMenuDishArray currentSubDishes_;
 };

@@ -25,6 +25,7 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintSettingIndexVC.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
@@ -699,18 +700,27 @@ void MCOrderDetailVC::printCookingTicket() {
 }
 
 void MCOrderDetailVC::printReceipt() {
+    // One receipt at a time: a second touch while one is under way would
+    // print it twice.
+    if (printingReceipt_) return;
     if (MCOrderPrintActions::usesCloudTerminal()) {
         std::optional<std::string> orderId = MCOrderPrintActions::kCloudTestOrderId;
         if (!isForPrinterTest_) {
             orderId.reset();
             if (detailResult_ && detailResult_->orderInfo) orderId = detailResult_->orderInfo->orderId;
         }
-        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view());
+        printingReceipt_ = true;
+        // Its message covers the screen from the answer on.
+        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view(),
+                                                  KQWhileAlive(alive_, [this] { printingReceipt_ = false; }));
         return;
     }
     if (MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleReceipt)) {
         // The receipt needs the store's name, address and phone of the reply.
+        printingReceipt_ = true;
         MCPrintManager::sharedInstance()->printOrder(detailResult_, kMCPrinterRoleReceipt, "", nullptr);
+        RunLoop::main().after(MCOrderPrintActions::kPrintJobHoldSeconds,
+                              KQWhileAlive(alive_, [this] { printingReceipt_ = false; }));
         return;
     }
     toPrinterSetting();

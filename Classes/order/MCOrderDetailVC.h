@@ -104,7 +104,9 @@ public:
                                                                     const std::shared_ptr<MCOrderDetailDishList>& item);
 
     // ---- printing ----
-    // The kitchen ticket button (tag 0) and the receipt button (tag 1).
+    // The kitchen ticket button (tag 0) and the receipt button (tag 1). Each
+    // prints nothing while its own ticket is under way (the request or job
+    // and, for a Bluetooth job, MCOrderPrintActions::kPrintJobHoldSeconds).
     void printCookingTicket();
     void printReceipt();
     // Back to the print settings of a printer test, else the missing-printer
@@ -166,6 +168,7 @@ private:
     MCOrderDetailDishListArray mainDishes_;
     bool isForPrinterTest_ = false;
     bool isBackToRoot_ = false;
+    bool printingReceipt_ = false;  // a receipt under way (see printReceipt)
     std::shared_ptr<KQPopupView> popupMenu_;
     std::weak_ptr<KQButtonGroup> buttonGroup_;
     std::weak_ptr<UIWebView> callPhone_;

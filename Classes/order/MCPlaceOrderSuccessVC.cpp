@@ -168,13 +168,17 @@ void MCPlaceOrderSuccessVC::fillScreen() {
 }
 
 void MCPlaceOrderSuccessVC::doPrint() {
-    if (!orderInfo) return;
+    // One ticket at a time: the page shown again while its ticket is under
+    // way prints nothing more.
+    if (!orderInfo || printing_) return;
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     auto account = MCAccount::currentAccountForReading();
     if (account && account->isUseR7Print()) {
+        printing_ = true;
         MCPrintManager::sharedInstance()->printUseR7(
             orderInfo->orderId, account->r7PrintName, kKitchenRole, true,
             KQWhileAlive<MCPlaceOrderSuccessVC>(weakSelf, [](const auto& self, const std::string& code) {
+                self->printing_ = false;
                 if (code == "00") {
                     self->printFlag = 1;
                     self->showPrinted();

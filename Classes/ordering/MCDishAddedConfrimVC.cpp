@@ -20,6 +20,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITouch.h"
 
 #include <algorithm>
 
@@ -308,14 +309,17 @@ const std::shared_ptr<UIView>& MCDishAddedConfrimVC::wrapperView() {
         wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
         wrapperView_->setClipsToBounds(true);
         tapGesture_ = std::make_shared<UITapGestureRecognizer>();
-        UIView* backdrop = wrapperView_.get();
-        tapGesture_->addTarget(this, [this, backdrop](UIGestureRecognizer& g) {
-            if (backdrop->hitTest(g.locationInView(backdrop), nullptr) != backdrop) return;
-            hideWrapper();
-        });
+        tapGesture_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
+        tapGesture_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(
+            std::dynamic_pointer_cast<UIGestureRecognizerDelegate>(shared_from_this())));
         wrapperView_->addGestureRecognizer(tapGesture_);
     }
     return wrapperView_;
+}
+
+bool MCDishAddedConfrimVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
+    if (&recognizer != tapGesture_.get()) return true;
+    return touch.view() == wrapperView_.get();
 }
 
 UIView::Ptr MCDishAddedConfrimVC::wrapperViewForAttrPop() {

@@ -26,7 +26,8 @@ class MCDishGroupedDataSource;
 class MCDishAddedConfrimVC : public MCListPopVC,
                              public MCDishAddedCellDelegate,
                              public MCMerchantMenuHandlerActionSupport,
-                             public MCDishAddedConfrimScreen {
+                             public MCDishAddedConfrimScreen,
+                             public UIGestureRecognizerDelegate {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCDishAddedConfrimVC";
     static constexpr const char* kTitle = "已选菜品";
@@ -78,6 +79,10 @@ public:
     std::optional<MCMerchantMenuDishArray> allDishes() override { return allDishes_; }
     UIView::Ptr wrapperViewForAttrPop() override;
     std::optional<std::string> fromType() const override { return type; }
+
+    // The backdrop's tap takes only touches on the backdrop itself: a touch
+    // on the attribute sheet over it stays with the sheet's options.
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

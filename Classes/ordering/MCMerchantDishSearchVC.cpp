@@ -6,6 +6,7 @@
 #include "Classes/ordering/MCMerchantMenuSeachCell.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
+#include "Platform/UIKit/UITouch.h"
 
 void MCMerchantDishSearchVC::setAllDishes(MCMerchantMenuDishArray dishes) {
     allDishes_ = std::move(dishes);
@@ -101,16 +102,18 @@ const UIView::Ptr& MCMerchantDishSearchVC::wrapperView() {
         wrapperView_->setHidden(true);
         wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
         wrapperView_->setClipsToBounds(true);
-        auto tap = std::make_shared<UITapGestureRecognizer>();
-        UIView* backdrop = wrapperView_.get();
-        tap->addTarget(this, [this, backdrop](UIGestureRecognizer& g) {
-            // Only taps on the backdrop itself, not on the sheet over it.
-            if (backdrop->hitTest(g.locationInView(backdrop), nullptr) != backdrop) return;
-            hideWrapper();
-        });
-        wrapperView_->addGestureRecognizer(tap);
+        wrapperTap_ = std::make_shared<UITapGestureRecognizer>();
+        wrapperTap_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
+        wrapperTap_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(
+            std::dynamic_pointer_cast<UIGestureRecognizerDelegate>(shared_from_this())));
+        wrapperView_->addGestureRecognizer(wrapperTap_);
     }
     return wrapperView_;
+}
+
+bool MCMerchantDishSearchVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
+    if (&recognizer != wrapperTap_.get()) return true;
+    return touch.view() == wrapperView_.get();
 }
 
 void MCMerchantDishSearchVC::hideWrapper() {

@@ -11,6 +11,7 @@
 #include "Classes/ordering/MCMerchantDishSearchMatcher.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITextField.h"
 
@@ -22,7 +23,8 @@ class MCMerchantDishSearchVC : public MCBaseVC,
                                public UITableViewDataSource,
                                public UITableViewDelegate,
                                public MCMerchantShoppingCarBarDelegate,
-                               public MCMerchantMenuHandlerActionSupport {
+                               public MCMerchantMenuHandlerActionSupport,
+                               public UIGestureRecognizerDelegate {
 public:
     static constexpr double kRowHeight = 60;
     static constexpr double kBarHeight = 55;
@@ -54,6 +56,9 @@ public:
     MCMerchantMenuDishArray* addedDishes() override { return addedDishesArray.get(); }
     std::optional<MCMerchantMenuDishArray> allDishes() override { return allDishes_; }
     UIView::Ptr wrapperViewForAttrPop() override;
+    // The backdrop's tap takes only touches on the backdrop itself: a touch
+    // on a sheet over it stays with the sheet.
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
     bool hasShoppingCarBar() const override { return true; }
     std::optional<std::string> fromType() const override { return fromType_; }
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
@@ -78,4 +83,5 @@ private:
     std::weak_ptr<MCMerchantShoppingCarBar> shoppingCarBar_;
     std::shared_ptr<MCMerchantMenuHandler> menuActionHandler_;
     UIView::Ptr wrapperView_;
+    std::shared_ptr<UITapGestureRecognizer> wrapperTap_;
 };

@@ -18,13 +18,16 @@
 #include "Platform/Qt/QtWebEngineHost.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTime>
@@ -1048,6 +1051,14 @@ bool QtViewHost::gateWebPageInput(QObject* watched, QEvent* event) {
         bool onPage = false;
         for (UIView* v = hit; v && !onPage; v = v->superview())
             if (auto* web = dynamic_cast<UIWebView*>(v)) onPage = qtWebEngineWidget(*web) == page;
+        if (onPage && type != QEvent::Wheel) {
+            // The page takes the press, unless it is the second press of a
+            // double click whose first went elsewhere: then nothing does.
+            if (admitPress(*static_cast<QMouseEvent*>(event), hostPos, hit)) return false;
+            cancelTouch();
+            redirectingFromPage_ = true;
+            return true;
+        }
         if (onPage) return false;
         if (type == QEvent::Wheel) {
             auto* we = static_cast<QWheelEvent*>(event);
@@ -1060,6 +1071,7 @@ bool QtViewHost::gateWebPageInput(QObject* watched, QEvent* event) {
     }
     auto* me = static_cast<QMouseEvent*>(event);
     QMouseEvent moved(type, hostPos, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+    moved.setTimestamp(me->timestamp());
     switch (type) {
     case QEvent::MouseButtonPress: mousePressEvent(&moved); break;
     case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&moved); break;
@@ -1189,6 +1201,44 @@ void QtViewHost::cancelTouch() {
     UITouchRouter::cancel(t);
 }
 
+namespace {
+// How near the press before a second press of a double click lands: the
+// system's double-click distance, 10 points at least (a hurried second click
+// lands a little beside the first).
+double doubleClickReach() { return std::max(10, QGuiApplication::styleHints()->mouseDoubleClickDistance()); }
+} // namespace
+
+bool QtViewHost::admitPress(const QMouseEvent& event, const QPointF& hostPoint, UIView* hit) {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const double reach = doubleClickReach();
+    const quint64 time = event.timestamp();
+    bool second = false;
+    if (lastPress_.valid && QLineF(lastPress_.at, hostPoint).length() <= reach) {
+        // Events made without a time (0) are told apart by their type alone.
+        second = event.type() == QEvent::MouseButtonDblClick ||
+                 (time != 0 && lastPress_.time != 0 && time >= lastPress_.time &&
+                  time - lastPress_.time <= static_cast<quint64>(std::max(0, hints->mouseDoubleClickInterval())));
+    }
+    if (second) {
+        // A third quick press still belongs to the view of the first.
+        lastPress_.time = time;
+        lastPress_.at = hostPoint;
+        UIView* expected = hit;
+        for (const auto& [weak, identity] : lastPress_.taker) {
+            auto v = weak.lock();
+            if (!v || v.get() != expected || v->identityGeneration() != identity) return false;
+            expected = v->superview();
+        }
+        return expected == nullptr;  // the same views, up to the same root
+    }
+    lastPress_.valid = true;
+    lastPress_.time = time;
+    lastPress_.at = hostPoint;
+    lastPress_.taker.clear();
+    for (UIView* v = hit; v; v = v->superview()) lastPress_.taker.emplace_back(v->self(), v->identityGeneration());
+    return true;
+}
+
 void QtViewHost::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !root_) {
         QWidget::mousePressEvent(event);
@@ -1197,18 +1247,25 @@ void QtViewHost::mousePressEvent(QMouseEvent* event) {
     cancelTouch();
     const QPointF p = rootPoint(event->position());
     auto keep = root_;
-    touch_ = UITouchRouter::begin(keep.get(), CGPoint{p.x(), p.y()});
+    const CGPoint at{p.x(), p.y()};
+    UIView* hit = UITouchRouter::ignoringEvents() ? nullptr : keep->hitTest(keep->convertPointFromView(at, nullptr), nullptr);
     event->accept();
+    if (!admitPress(*event, event->position(), hit)) return;  // its moves and release find no touch
+    touch_ = UITouchRouter::begin(keep.get(), at);
     scheduleSync();
 }
 
 void QtViewHost::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click is a second tap.
+    // The second press of a double click: a second tap on the view of the
+    // first, if it is still there (admitPress).
     mousePressEvent(event);
 }
 
 void QtViewHost::mouseMoveEvent(QMouseEvent* event) {
     if (!touch_ || !(event->buttons() & Qt::LeftButton)) return;
+    // A drag is no click: the press after it is a tap of its own.
+    if (lastPress_.valid && QLineF(lastPress_.at, event->position()).length() > doubleClickReach())
+        lastPress_.valid = false;
     const QPointF p = rootPoint(event->position());
     UITouchRouter::move(touch_, CGPoint{p.x(), p.y()});
     event->accept();

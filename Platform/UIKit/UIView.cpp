@@ -471,6 +471,7 @@ void UIView::setAlpha(double a) {
 void UIView::setHidden(bool h) {
     if (h == hidden_) return;
     hidden_ = h;
+    renewIdentity();
     markDisplayChanged();
     if (superview_) superview_->markDisplayChanged();
     didChangeValueForKey("hidden");
@@ -619,6 +620,7 @@ void UIView::removeSubview(UIView* view) {
     Ptr keep = *it;
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
     keep->superview_ = nullptr;
+    keep->renewIdentity();
     markDisplayChanged();
 }
 

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
@@ -376,6 +377,13 @@ Json updateDish(Call& c, World& w) {
     dish->erase("groupIds");
     // An update without a new picture sends "": the stored picture stays.
     if (c.param("dishPic").empty()) dish->erase("dishPic");
+    // A combination priced before keeps its record's id; new ones get new ids.
+    std::unordered_map<std::string, Json> idsByOptions;
+    for (const auto& p : old->value("priceProps", Json::array()))
+        if (p.is_object() && p.contains("id") && p.value("options", Json()).is_string())
+            idsByOptions.emplace(p["options"].get<std::string>(), p["id"]);
+    for (auto& p : (*dish)["priceProps"])
+        if (const auto it = idsByOptions.find(p.value("options", "")); it != idsByOptions.end()) p["id"] = it->second;
     for (auto it = dish->begin(); it != dish->end(); ++it) (*old)[it.key()] = it.value();
     // A set meal sent without groups stays in the set-meal group.
     if (!((*dish)["dishType"] == 1 && groupIds.empty())) placeInGroups(menu, c.param("dishId"), groupIds);

@@ -7,6 +7,7 @@
 
 #include "Classes/kits/KQTableViewBottonHeaderFooterView.h"
 #include "Classes/menu/MCDishAttrCombCheckBoxCell.h"
+#include "Classes/menu/MCDishAttrPricingCell.h"
 #include "Classes/menu/MCDishAttrPricingVC.h"
 #include "Classes/menu/MCDishPricingAdapter.h"
 #include "Classes/menu/MCDishAttrSettingVC.h"
@@ -437,7 +438,7 @@ TEST_F(EditDishTest, ATickCarriesTheKnownRecordOfExactlyTheSameKey) {
 // Five groups of ten offered options: 100,000 combinations, as many as the
 // pricing screen still builds. An untick and a tick through the attribute
 // screen keep the known prices of the combinations that remain; those of the
-// unticked option are gone, and come back at the dish's price.
+// unticked option leave the list and come back with it.
 TEST_F(EditDishTest, UntickAndTickAgainAmongAHundredThousandCombinations) {
     const std::vector<std::string> groupNames = {"规格", "口味", "温度", "主食", "加料"};
     std::vector<std::vector<std::string>> names(5);
@@ -529,15 +530,217 @@ TEST_F(EditDishTest, UntickAndTickAgainAmongAHundredThousandCombinations) {
     ASSERT_TRUE(option->isAvailable) << "no longer offered";
     expectCarried(keys(std::pair<std::size_t, std::size_t>{2, 3}), known);
 
-    // Tick it again: the 10,000 combinations of 温度3 are new.
-    auto survived = known;
-    std::erase_if(survived, [](const auto& entry) { return entry.first.find("|温度3|") != std::string::npos; });
+    // Tick it again: the 10,000 combinations of 温度3 are back, those priced
+    // before with their ids and prices.
     cell = optionCell(3);
     ASSERT_TRUE(cell);
     uitest::tap(*cell);
     testenv::runUntilIdle();
     ASSERT_FALSE(option->isAvailable) << "offered again";
-    expectCarried(all, survived);
+    expectCarried(all, known);
+}
+
+// A stored combination price comes back whenever its combination is offered
+// again, whatever the options looked like when the editor opened: the
+// options ticked and unticked on the attribute screens, a group added
+// through the popup, small groups and one of twenty options. The pricing
+// screen's row shows it, and handing the rows back keeps its id and price.
+TEST_F(EditDishTest, AStoredPriceComesBackWhenItsCombinationIsOfferedAgain) {
+    using Names = std::vector<std::string>;
+    struct Toggle {
+        std::size_t groupRow; // row in the attribute section
+        Names names;          // options whose tick is turned over, in order
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> groups; // name, (option, offered)
+        std::vector<std::string> addGroup; // a group added through the popup: its name, then its options
+        std::vector<Toggle> toggles;       // one visit of an attribute screen each
+        std::string storedKey;             // priced at 6600 fen under the id P77
+        std::string otherKey;              // a combination never priced
+    };
+    const auto options = [](const Names& names, bool offered) {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& n : names) out.emplace_back(n, offered);
+        return out;
+    };
+    Names twenty = {"清汤"};
+    for (int i = 1; i < 20; ++i) twenty.push_back("汤" + std::to_string(i));
+    // The dish's own groups come after 规格 and 口味 (rows 0 and 1).
+    const std::vector<Case> cases = {
+        {"none offered when the editor opened, all ticked",
+         {{"锅底", options({"清汤", "红汤"}, false)}, {"辣度", options({"不辣", "微辣"}, false)},
+          {"份量", options({"一人", "二人"}, false)}},
+         {},
+         {{2, {"清汤", "红汤"}}, {3, {"不辣", "微辣"}}, {4, {"一人", "二人"}}},
+         "清汤|不辣|一人",
+         "红汤|微辣|二人"},
+        {"offered when the editor opened, unticked, then ticked again",
+         {{"锅底", options({"清汤", "红汤", "白汤"}, true)}, {"辣度", options({"不辣", "微辣"}, true)}},
+         {},
+         {{2, {"清汤"}}, {3, {"不辣", "微辣"}}, {3, {"不辣", "微辣"}}, {2, {"清汤"}}},
+         "清汤|不辣",
+         "白汤|微辣"},
+        {"its last group added through the popup",
+         {{"锅底", options({"清汤", "红汤"}, true)}, {"辣度", options({"不辣", "微辣"}, true)}},
+         {"份量", "一人", "二人"},
+         {{4, {"一人", "二人"}}},
+         "清汤|不辣|一人",
+         "红汤|不辣|二人"},
+        {"a group of twenty options, one of them unticked and ticked again",
+         {{"锅底", options(twenty, true)}, {"辣度", options({"不辣", "微辣"}, true)}},
+         {},
+         {{2, {"清汤"}}, {2, {"清汤"}}},
+         "清汤|微辣",
+         "汤19|不辣"},
+    };
+    const auto tapBarBack = [this] {
+        const auto& views = nav->navigationBar()->leftViews();
+        ASSERT_FALSE(views.empty());
+        uitest::tap(*views.front());
+        settle();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dish = std::make_shared<MCMerchantMenuDish>();
+        dish->dishId = "M990";
+        dish->setDishName("火锅");
+        dish->dishPrice = NSNumber(8800);
+        Groups groups;
+        for (const auto& [name, opts] : c.groups) groups.push_back(attrGroup(name, opts));
+        dish->propsList = groups;
+        dish->priceProps = MCEditDishAdapter::PriceList{priceOf(c.storedKey, 6600, "P77")};
+        auto vc = open(dish);
+
+        if (!c.addGroup.empty()) {
+            addGroupThroughPopup(*vc, c.addGroup[0]);
+            ASSERT_EQ(vc->adapter()->currentDishAttr().back()->name, c.addGroup[0]);
+            tapRow(*vc, 1, static_cast<NSInteger>(vc->adapter()->currentDishAttr().size() - 1));
+            auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(nav->topViewController());
+            ASSERT_TRUE(attr);
+            for (std::size_t i = 1; i < c.addGroup.size(); ++i) {
+                auto group = attr->editAttr();
+                auto option = std::make_shared<MCMerchantMenuDishSubPropertyItem>();
+                option->optionName = c.addGroup[i];
+                option->isAvailable = true; // a new option is not offered
+                group->list->push_back(option);
+                attr->editAttrDidChange(*attr, group, MCDishAttrSettingVC::kOptionsChanged);
+            }
+            nav->popViewControllerAnimated(false);
+            settle();
+        }
+        for (const auto& toggle : c.toggles) {
+            tapRow(*vc, 1, static_cast<NSInteger>(toggle.groupRow));
+            auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(nav->topViewController());
+            ASSERT_TRUE(attr) << "row " << toggle.groupRow;
+            for (const auto& name : toggle.names) {
+                std::shared_ptr<MCDishAttrCombCheckBoxCell> cell;
+                auto table = attr->tableView();
+                for (NSInteger r = 0; r < table->numberOfRowsInSection(0) && !cell; ++r) {
+                    if (!table->cellForRowAtIndexPath(NSIndexPath{0, r})) {
+                        table->scrollToRowAtIndexPath(NSIndexPath{0, r}, UITableViewScrollPosition::Middle, false);
+                        table->layoutIfNeeded();
+                    }
+                    auto candidate =
+                        std::dynamic_pointer_cast<MCDishAttrCombCheckBoxCell>(table->cellForRowAtIndexPath(NSIndexPath{0, r}));
+                    if (candidate && candidate->dishAttrNameLabel()->text() == std::optional<std::string>(name))
+                        cell = candidate;
+                }
+                ASSERT_TRUE(cell) << name;
+                uitest::tap(*cell);
+                testenv::advance(0.5);
+            }
+            tapBarBack();
+            ASSERT_EQ(nav->topViewController(), vc) << "back on the editor";
+        }
+
+        // The pricing screen: the stored price on its row, the other at the
+        // dish's price.
+        tapRow(*vc, 2, 0);
+        auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav->topViewController());
+        ASSERT_TRUE(pricing);
+        ASSERT_TRUE(testenv::runUntil([&] { return !pricing->adapter()->isBuilding(); }));
+        const auto shownPrice = [&](const std::string& key) -> std::string {
+            const auto& sections = pricing->adapter()->dataSource();
+            for (std::size_t s = 0; s < sections.size(); ++s)
+                for (std::size_t r = 0; r < sections[s]->items.size(); ++r) {
+                    auto item = MCDishPricingSection::itemAt(sections[s], sections[s]->items[r]);
+                    if (!item || item->dishPriceProperty()->options != key) continue;
+                    const NSIndexPath path{static_cast<NSInteger>(s), static_cast<NSInteger>(r)};
+                    pricing->tableView()->scrollToRowAtIndexPath(path, UITableViewScrollPosition::Middle, false);
+                    pricing->tableView()->layoutIfNeeded();
+                    auto cell = std::dynamic_pointer_cast<MCDishAttrPricingCell>(pricing->tableView()->cellForRowAtIndexPath(path));
+                    return cell ? cell->priceField()->text() : "<no cell>";
+                }
+            return "<no row>";
+        };
+        EXPECT_EQ(shownPrice(c.storedKey), "66");
+        EXPECT_EQ(shownPrice(c.otherKey), "88");
+        tapBarBack();
+        ASSERT_EQ(nav->topViewController(), vc);
+
+        std::map<std::string, std::string> kept;
+        for (const auto& p : vc->adapter()->currentPriceProperties().value_or(MCEditDishAdapter::PriceList{}))
+            if (p && (p->options == c.storedKey || p->options == c.otherKey))
+                kept[*p->options] = p->idStr.value_or("-") + " " + (p->price ? p->price->stringValue() : "<nil>");
+        EXPECT_EQ(kept, (std::map<std::string, std::string>{{c.storedKey, "P77 6600"}, {c.otherKey, "- 8800"}}));
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// Saving after an untick and a tick sends the stored combination's price
+// again, and the store keeps its record's id.
+TEST_F(EditDishTest, AStoredPriceOfferedAgainIsSavedUnderItsId) {
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    dish->dishId = "M001";
+    dish->setDishName("沙茶面");
+    dish->dishPrice = NSNumber(1800);
+    dish->propsList = Groups{attrGroup("规格", {{"小份", true}, {"大份", true}, {"中份", true}}),
+                             attrGroup("辣度", {{"不辣", true}, {"微辣", true}})};
+    dish->priceProps = MCEditDishAdapter::PriceList{priceOf("小份|不辣", 1500, "P001"), priceOf("大份|不辣", 2250, "P003")};
+    auto hot = std::make_shared<MCCategaryIdAndNameInfo>();
+    hot->idStr = "G02";
+    hot->name = "热菜";
+    dish->groups = std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>>{hot};
+    auto vc = open(dish);
+    const auto turnOver = [&](const std::string& name) {
+        tapRow(*vc, 1, 1); // 口味 (a default group) comes first
+
+        auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(nav->topViewController());
+        ASSERT_TRUE(attr);
+        for (NSInteger r = 0; r < attr->tableView()->numberOfRowsInSection(0); ++r) {
+            auto cell = std::dynamic_pointer_cast<MCDishAttrCombCheckBoxCell>(
+                attr->tableView()->cellForRowAtIndexPath(NSIndexPath{0, r}));
+            if (cell && cell->dishAttrNameLabel()->text() == std::optional<std::string>(name)) uitest::tap(*cell);
+        }
+        testenv::runUntilIdle();
+        nav->popViewControllerAnimated(false);
+        settle();
+    };
+    turnOver("大份");
+    EXPECT_EQ(rows(*vc)[3], "规格 小份 中份");
+    turnOver("大份");
+    EXPECT_EQ(rows(*vc)[3], "规格 小份 大份 中份");
+    tapRightBarButton();
+    settle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "更新菜品成功");
+    const auto updates = sim->requestsTo("/order/updateDish.action");
+    ASSERT_EQ(updates.size(), 1u);
+    const Json sent = Json::parse(updates[0]["params"]["dishAttrOptionPrice"].get<std::string>());
+    EXPECT_EQ(sent["大份|不辣"], Json(22.5)) << sent.dump();
+    EXPECT_EQ(sent["小份|不辣"], Json(15)) << sent.dump();
+
+    std::map<std::string, std::string> stored;
+    const Json state = sim->state();
+    for (const auto& d : state["menuStores"]["E1001"]["dishes"])
+        if (d.value("dishId", "") == "M001")
+            for (const auto& p : d["priceProps"])
+                stored[p.value("options", "")] = p.value("id", "") + " " + std::to_string(p.value("price", 0LL));
+    EXPECT_EQ(stored["大份|不辣"], "P003 2250");
+    EXPECT_EQ(stored["小份|不辣"], "P001 1500");
 }
 
 TEST_F(EditDishTest, NewAttributeGroupsComeFromThePopupUpToFiveGroups) {

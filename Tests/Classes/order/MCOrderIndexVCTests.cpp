@@ -340,6 +340,13 @@ public:
         host.show();
         paint();
     }
+    // A click whose press comes as `pressType` (Qt's double click for the
+    // second press of one), at the window system's time `ms`.
+    void click(double x, double y, quint64 ms, QEvent::Type pressType = QEvent::MouseButtonPress) {
+        send(pressType, x, y, ms);
+        send(QEvent::MouseButtonRelease, x, y, ms + 30);
+        paint();
+    }
     void press(double x, double y) { send(QEvent::MouseButtonPress, x, y); }
     void moveTo(double x, double y) { send(QEvent::MouseMove, x, y); }
     void release(double x, double y) { send(QEvent::MouseButtonRelease, x, y); }
@@ -369,10 +376,11 @@ public:
     QtViewHost host;
 
 private:
-    void send(QEvent::Type type, double x, double y) {
+    void send(QEvent::Type type, double x, double y, quint64 ms = 0) {
         const QPointF at(x, y);
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent e(type, at, host.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        e.setTimestamp(ms);
         QCoreApplication::sendEvent(&host, &e);
     }
 };
@@ -493,6 +501,56 @@ TEST_F(MCOrderIndexVCTest, SeatWithoutDesksSeatsAndTheReloadShowsIt) {
     ASSERT_TRUE(failure);
     EXPECT_NEAR(failure->hideDelay.value_or(0), 0.65, 1e-9);
     EXPECT_EQ(failure->mode, ProgressHudMode::Text);
+}
+
+// A hurried double click on 入座 of a store without desks, through the
+// window: the first click seats the order and the list reloads before the
+// second press, whose place now shows the same row's 离店. That press went
+// to 离店 and marked the diner gone; it belongs to the 入座 it followed.
+TEST_F(MCOrderIndexVCTest, ADoubleClickOnSeatSeatsOnceAndNeverLeaves) {
+    editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+    openLoaded();
+    // The demo order waits for a member price: declined first, it waits to be seated.
+    ASSERT_NE(cellOf("201612140002"), nullptr);
+    ASSERT_EQ(cellOf("201612140002")->leftBtn()->currentTitleText(), "不是会员,原价支付");
+    uitest::tap(*cellOf("201612140002")->leftBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("提交成功!"); }));
+    ASSERT_TRUE(settled());
+    testenv::advance(2);
+    MCOrderIndexCell* cell = cellOf("201612140002");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->rightBtn()->currentTitleText(), "入座");
+    const CGPoint at = uitest::rootPoint(*cell->rightBtn());
+    MouseOnWindow mouse(window);
+    sim->clearRequests();
+
+    mouse.click(at.x, at.y, 50000);
+    EXPECT_TRUE(hudShown("执行入座操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return !pagesAsked().empty(); }));
+    ASSERT_TRUE(settled());
+    mouse.paint();
+    // What the second press lands on: the reloaded row's 离店.
+    auto* under = dynamic_cast<UIButton*>(window->hitTest(at, nullptr));
+    ASSERT_NE(under, nullptr);
+    ASSERT_EQ(under->currentTitleText(), "离店");
+    MCOrderIndexCell* row = nullptr;
+    for (UIView* v = under; v && !row; v = v->superview()) row = dynamic_cast<MCOrderIndexCell*>(v);
+    ASSERT_TRUE(row && row->frameData()) << "the button of a row";
+    ASSERT_EQ(row->frameData()->orderInfo()->orderId, "201612140002");
+
+    mouse.click(at.x, at.y, 50060, QEvent::MouseButtonDblClick);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo("/order/getQueueNumber.action").size(), 1u);
+    EXPECT_TRUE(sim->requestsTo("/order/entRockOver.action").empty()) << "the diner was marked gone";
+    const auto seated = frameOf("201612140002");
+    ASSERT_TRUE(seated) << "a finished order leaves the list";
+    EXPECT_EQ(seated->fStatusTitleText(), "就餐中");
+
+    // A click of its own later is a tap on 离店 as any other.
+    mouse.click(at.x, at.y, 52000);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo("/order/entRockOver.action").size(), 1u);
 }
 
 TEST_F(MCOrderIndexVCTest, LeavingFinishesTheOrderOrSaysItFailed) {

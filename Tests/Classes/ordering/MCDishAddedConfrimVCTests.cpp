@@ -7,6 +7,7 @@
 #include "Classes/order/MCOrderConfirmRemarkBtn.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/ordering/MCMerchantDishPropertyCell.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/Qt/QtViewHost.h"
@@ -701,3 +702,210 @@ TEST_F(MCDishAddedConfrimVCTest, SetMealModeWithoutEditorDoesNothing) {
 }
 
 } // namespace
+
+// Choosing a line's combination again through the attribute sheet the line's
+// edit button opens, with touches (as the phone gets them) and with mouse
+// clicks through the program's window: L's count less one, N joining a line
+// of its combination or added below L, or taking L's place.
+TEST_F(MCDishAddedConfrimVCTest, ReChoosingALinesCombinationThroughTheSheet) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> cart; // 姜母鸭 lines: combination, count
+        const char* picked;                            // the option clicked in the sheet
+        std::vector<std::string> after;                // the rows shown afterwards
+    };
+    const std::vector<Case> cases = {
+        {"2 portions, other combination", {{"半只", 2}}, "整只", {"姜母鸭（半只） 1", "姜母鸭（整只） 1"}},
+        {"2 portions, other combination joins its line", {{"半只", 2}, {"整只", 1}}, "整只",
+         {"姜母鸭（半只） 1", "姜母鸭（整只） 2"}},
+        {"2 portions, same combination", {{"半只", 2}}, "半只", {"姜母鸭（半只） 2"}},
+        {"1 portion, other combination", {{"半只", 1}}, "整只", {"姜母鸭（整只） 1"}},
+        {"1 portion, other combination joins its line", {{"半只", 1}, {"整只", 1}}, "整只", {"姜母鸭（整只） 2"}},
+        {"1 portion, same combination", {{"半只", 1}}, "半只", {"姜母鸭（半只） 1"}},
+    };
+    struct Input {
+        const char* name;
+        bool window; // mouse clicks through the Qt window host, else touches
+    };
+    openMenu();
+    for (const Input input : {Input{"touches", false}, Input{"mouse clicks in the window", true}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(input.name) + ": " + c.name);
+            auto& cart = *menu->addedDishes();
+            cart.clear();
+            for (const auto& [combo, count] : c.cart) {
+                auto line = menuDish("M002")->createInstanceWithAttrCombo(std::string(combo));
+                line->setNum(static_cast<NSUInteger>(count));
+                cart.push_back(line);
+            }
+            const auto firstLine = cart.front();
+            openConfirmation();
+            std::unique_ptr<QtViewHost> host;
+            if (input.window) {
+                host = std::make_unique<QtViewHost>();
+                host->setFollowsKeyWindow(true);
+                host->show();
+                host->syncNow();
+                ASSERT_NE(host->windowHandle(), nullptr);
+            }
+            auto click = [&](const UIView& view) {
+                if (!host) {
+                    uitest::tap(view);
+                    return;
+                }
+                host->syncNow();
+                const CGPoint at = uitest::rootPoint(view);
+                QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {},
+                                  QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+            };
+            UITableView& table = *confirm->tableView();
+            auto shown = [&] {
+                table.layoutIfNeeded();
+                std::vector<std::string> out;
+                for (NSInteger s = 0; s < table.numberOfSections(); ++s)
+                    for (NSInteger r = 0; r < table.numberOfRowsInSection(s); ++r) {
+                        auto cell = std::dynamic_pointer_cast<MCDishAddedCell>(
+                            table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, s)));
+                        out.push_back(cell ? cell->dishName()->attributedText()->string() + " " +
+                                                 cell->count()->text().value_or("")
+                                           : "no cell");
+                    }
+                return out;
+            };
+            table.layoutIfNeeded();
+            auto lineRow = std::dynamic_pointer_cast<MCDishAddedCell>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+            ASSERT_TRUE(lineRow);
+            ASSERT_EQ(lineRow->dish(), firstLine);
+            ASSERT_FALSE(lineRow->editBtn()->isHidden());
+            click(*lineRow->editBtn());
+            testenv::advance(1);
+            ASSERT_TRUE(confirm->actionHandler()->attrComboViewIsShow());
+            auto sheet = confirm->actionHandler()->dishAttrComboVC();
+            sheet->collectionView()->layoutIfNeeded();
+            MCMerchantDishPropertyCell* option = nullptr;
+            for (auto* cell : uitest::findAll<MCMerchantDishPropertyCell>(*sheet->collectionView(), true))
+                if (cell->titleLabel()->text() == std::optional<std::string>(c.picked)) option = cell;
+            ASSERT_NE(option, nullptr) << c.picked;
+            click(*option);
+            testenv::advance(1);
+            EXPECT_FALSE(confirm->actionHandler()->attrComboViewIsShow()) << "the sheet closes after the choice";
+            EXPECT_EQ(sheet->view()->superview(), nullptr);
+            EXPECT_EQ(shown(), c.after);
+            std::vector<std::string> lines;
+            for (const auto& l : cart) lines.push_back("姜母鸭（" + l->attrCombo.value_or("") + "） " + std::to_string(l->num()));
+            EXPECT_EQ(lines, c.after) << "the cart is the menu's";
+            nav->popToViewController(menu, false);
+            testenv::runUntilIdle();
+        }
+    }
+}
+
+// Choosing a line with side dishes again: its edit button opens the side-dish
+// chooser (with the line's combination and side dishes picked), where taps
+// pick another combination or side dishes and 确定 hands the new choice N
+// back: with side dishes chosen, N goes below L, whose count goes down by
+// one; otherwise N takes L's place when the combination is the same or L has
+// no attribute groups, and when it differs L's count goes down by one and N
+// goes below it (or takes L's place when L is used up).
+TEST_F(MCDishAddedConfrimVCTest, ReChoosingALineWithSideDishesThroughTheChooser) {
+    Json menuReply = demoMenu();
+    menuReply["groupInfo"][0]["dishIds"] = "M031,M006,M002,M001";
+    menuReply["allDishJa"].push_back(
+        {{"dishId", "M001"}, {"dishName", "沙茶面"}, {"dishPrice", 1500},
+         {"propsList", Json::array({{{"name", "规格"}, {"list", Json::array({{{"optionName", "小份"}, {"isAvailable", false}},
+                                                                         {{"optionName", "大份"}, {"isAvailable", false}}})}}})},
+         {"priceProps", Json::array({{{"id", "P1"}, {"options", "小份"}, {"price", 1500}},
+                                     {{"id", "P2"}, {"options", "大份"}, {"price", 2200}}})},
+         {"auxiliary", Json::array({{{"dishId", "A003"}, {"dishName", "加卤蛋"}, {"dishPrice", 300}}})}});
+    sim->overridePath(kMenuPath, {{"json", menuReply}});
+    struct Case {
+        const char* name;
+        const char* dishId;  // M001: 规格 and a side dish; M031: side dishes only
+        const char* combo;   // L's combination
+        int count, sides;    // L's count and the count of its first side dish
+        const char* picked;  // an option tapped in the chooser (none: "")
+        int sideTaps;        // taps on the first side dish
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"2 portions, N with side dishes", "M001", "小份", 2, 1, "", 0,
+         {"沙茶面（小份） x1", "  加卤蛋 x1", "沙茶面（小份） x1", "  加卤蛋 x1"}},
+        {"same combination, no side dishes: N takes L's place", "M001", "小份", 2, 0, "", 0, {"沙茶面（小份） x1"}},
+        {"other combination, 2 portions", "M001", "小份", 2, 0, "大份", 0, {"沙茶面（小份） x1", "沙茶面（大份） x1"}},
+        {"other combination, 1 portion", "M001", "小份", 1, 0, "大份", 0, {"沙茶面（大份） x1"}},
+        {"no attribute groups: N takes L's place", "M031", "", 1, 0, "", 2, {"面线糊 x1", "  加油条 x2"}},
+    };
+    openMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& cart = *menu->addedDishes();
+        cart.clear();
+        auto line = menuDish(c.dishId)->createInstanceWithAttrCombo(std::string(c.combo));
+        line->setNum(static_cast<NSUInteger>(c.count));
+        ASSERT_TRUE(line->auxiliary && !line->auxiliary->empty());
+        (*line->auxiliary)[0]->setNum(static_cast<NSUInteger>(c.sides));
+        cart.push_back(line);
+        openConfirmation();
+        UITableView& table = *confirm->tableView();
+        table.layoutIfNeeded();
+        auto lineRow = std::dynamic_pointer_cast<MCDishAddedCell>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+        ASSERT_TRUE(lineRow);
+        ASSERT_EQ(lineRow->dish(), line);
+        uitest::tap(*lineRow->editBtn());
+        testenv::advance(0.6);
+        auto chooser = top<MCMerchantMenuSubDishVC>();
+        ASSERT_TRUE(chooser);
+        chooser->view()->layoutIfNeeded();
+        chooser->collectionView()->layoutIfNeeded();
+        if (*c.picked) {
+            MCMerchantDishPropertyCell* option = nullptr;
+            for (auto* cell : uitest::findAll<MCMerchantDishPropertyCell>(*chooser->collectionView(), true))
+                if (cell->titleLabel()->text() == std::optional<std::string>(c.picked)) option = cell;
+            ASSERT_NE(option, nullptr) << c.picked;
+            uitest::tap(*option);
+            testenv::advance(0.5);
+        }
+        const NSInteger sidesSection = chooser->collectionView()->numberOfSections() - 1;
+        for (int i = 0; i < c.sideTaps; ++i) {
+            auto side = chooser->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, sidesSection));
+            ASSERT_TRUE(side);
+            uitest::tap(*side);
+            testenv::advance(0.5);
+        }
+        uitest::tap(*chooser->confirmBtn());
+        testenv::advance(0.6);
+        ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "确定 comes back to the list";
+        EXPECT_EQ(rows(), c.after);
+        nav->popToViewController(menu, false);
+        testenv::runUntilIdle();
+    }
+}
+
+// A tap on the dimmed backdrop around the sheet closes it and changes
+// nothing; a tap on the sheet's title bar does neither.
+TEST_F(MCDishAddedConfrimVCTest, TheBackdropClosesTheSheetAndTheSheetKeepsItsTouches) {
+    openMenu();
+    auto line = menuDish("M002")->createInstanceWithAttrCombo(std::string("半只"));
+    line->setNum(2);
+    menu->addedDishes()->push_back(line);
+    openConfirmation();
+    confirm->tableView()->layoutIfNeeded();
+    auto lineRow = std::dynamic_pointer_cast<MCDishAddedCell>(
+        confirm->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(lineRow);
+    uitest::tap(*lineRow->editBtn());
+    testenv::advance(1);
+    ASSERT_TRUE(confirm->actionHandler()->attrComboViewIsShow());
+    auto sheet = confirm->actionHandler()->dishAttrComboVC();
+    ASSERT_NE(sheet->topWrapper(), nullptr);
+    uitest::tapAt(*sheet->topWrapper(), CGPointMake(40, 10));
+    testenv::advance(1);
+    EXPECT_TRUE(confirm->actionHandler()->attrComboViewIsShow());
+    EXPECT_EQ(sheet->view()->superview(), confirm->wrapperView().get());
+    uitest::tapAt(*confirm->wrapperView(), CGPointMake(100, 100));
+    testenv::advance(1);
+    EXPECT_FALSE(confirm->actionHandler()->attrComboViewIsShow());
+    EXPECT_EQ(sheet->view()->superview(), nullptr);
+    ASSERT_EQ(menu->addedDishes()->size(), 1u);
+    EXPECT_EQ(line->num(), 2u);
+}

@@ -7,11 +7,14 @@
 #include "Classes/ordering/MCMerchantMenuCell.h"
 #include "Classes/ordering/MCMerchantMenuSeachCell.h"
 #include "Classes/menu/MCDishSearchCell.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -183,6 +186,70 @@ TEST_F(MCMerchantDishSearchVCTest, SoldOutDishesPerMode) {
         EXPECT_EQ(menuDishes[2]->num(), c.numAfterTap);
         EXPECT_EQ(menuDishes[2]->isSelect, c.selected);
         EXPECT_EQ(cart->size(), c.numAfterTap);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A dish found by search whose tap opens the attribute sheet: each option
+// of the sheet takes its tap, touched or clicked through the program's
+// window, and makes the cart line of its combination; the dimmed backdrop
+// around the sheet closes it.
+TEST_F(MCMerchantDishSearchVCTest, TheSheetOfAFoundDishTakesTheTapOnItsOption) {
+    menuDishes.push_back(merchantDishSearchVCDishFrom(R"({"dishId": "D5", "dishName": "姜母鸭", "dishPrice": 6800,
+        "propsList": [{"name": "分量", "list": [{"optionName": "半只", "isAvailable": false},
+                                                {"optionName": "整只", "isAvailable": false}]}],
+        "priceProps": [{"id": "P1", "options": "半只", "price": 6800}, {"id": "P2", "options": "整只", "price": 12800}]})"));
+    open();
+    type("jiang mu");
+    ASSERT_EQ(rows(), std::vector<std::string>{"D5"});
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "mouse clicks in the window" : "touches");
+        cart->clear();
+        std::unique_ptr<QtViewHost> host;
+        if (window) {
+            host = std::make_unique<QtViewHost>();
+            host->setFollowsKeyWindow(true);
+            host->show();
+            host->syncNow();
+            ASSERT_NE(host->windowHandle(), nullptr);
+        }
+        auto click = [&](const UIView& view, CGPoint at) {
+            if (!host) {
+                uitest::tapAt(view, at);
+                return;
+            }
+            host->syncNow();
+            const CGPoint p = uitest::rootPoint(view, at);
+            QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, QPoint(static_cast<int>(p.x), static_cast<int>(p.y)));
+        };
+        auto centre = [](const UIView& v) { return CGPointMake(v.bounds().size.width / 2, v.bounds().size.height / 2); };
+        auto cell = anyRow(0);
+        ASSERT_TRUE(cell);
+        click(*cell, centre(*cell));
+        testenv::advance(1);
+        ASSERT_TRUE(screen->menuActionHandler()->attrComboViewIsShow());
+        auto sheet = screen->menuActionHandler()->dishAttrComboVC();
+        sheet->collectionView()->layoutIfNeeded();
+        auto whole = sheet->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+        ASSERT_TRUE(whole);
+        click(*whole, centre(*whole));
+        testenv::advance(1);
+        EXPECT_FALSE(screen->menuActionHandler()->attrComboViewIsShow());
+        ASSERT_EQ(cart->size(), 1u);
+        EXPECT_EQ(cart->front()->attrCombo, std::optional<std::string>("整只"));
+
+        // Again, then a tap on the backdrop above the sheet: no line added.
+        click(*cell, centre(*cell));
+        testenv::advance(1);
+        ASSERT_TRUE(screen->menuActionHandler()->attrComboViewIsShow());
+        click(*sheet->view()->superview(), CGPointMake(100, 200));
+        testenv::advance(1);
+        EXPECT_FALSE(screen->menuActionHandler()->attrComboViewIsShow());
+        EXPECT_EQ(cart->size(), 1u);
+        EXPECT_EQ(cart->front()->num(), 1u);
     }
 }
 
