@@ -105,20 +105,20 @@ void MCCategaryDetailCell::setDish(const MCMerchantMenuDish& dish) {
 }
 
 void MCCategaryDetailCell::showButtons(std::int64_t status, bool firstRow) {
-    editeBtn_->setHidden(status != 3);
-    shelveBtn_->setHidden(status != 3);
-    selectBtn_->setHidden(status != 1);
-    topBtn_->setHidden(status != 2 || firstRow);
+    editeBtn_->setHidden(status != MCCategaryDetailStatus::Edit);
+    shelveBtn_->setHidden(status != MCCategaryDetailStatus::Edit);
+    selectBtn_->setHidden(status != MCCategaryDetailStatus::ChangeGroup);
+    topBtn_->setHidden(status != MCCategaryDetailStatus::Sort || firstRow);
 }
 
 void MCCategaryDetailCell::click(UIButton& sender) {
     auto d = delegate.lock();
     if (!d) return;
     std::int64_t type = 0;
-    if (&sender == editeBtn_.get()) type = 1;
-    else if (&sender == shelveBtn_.get()) type = 2;
-    else if (&sender == selectBtn_.get()) type = 3;
-    else if (&sender == topBtn_.get()) type = 4;
+    if (&sender == editeBtn_.get()) type = MCCategaryDetailCellButton::Edit;
+    else if (&sender == shelveBtn_.get()) type = MCCategaryDetailCellButton::OffSale;
+    else if (&sender == selectBtn_.get()) type = MCCategaryDetailCellButton::Select;
+    else if (&sender == topBtn_.get()) type = MCCategaryDetailCellButton::ToTop;
     if (type) d->clickBtn(sender, type);
 }
 
@@ -212,7 +212,7 @@ void MCCategaryManagerDetailVC::setTableView() {
 
 void MCCategaryManagerDetailVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
-    setNavigationBarHidden(status_ != 0);
+    setNavigationBarHidden(status_ != MCCategaryDetailStatus::Normal);
 }
 
 void MCCategaryManagerDetailVC::viewDidLayoutSubviews() {
@@ -306,39 +306,43 @@ std::shared_ptr<UITableViewCell> MCCategaryManagerDetailVC::cellForRowAtIndexPat
 
 std::optional<double> MCCategaryManagerDetailVC::heightForHeaderInSection(UITableView&, NSInteger) {
     if (isSetMealGroup()) return 0.0;
-    return status_ == 0 ? 50.0 : 70.0;
+    return status_ == MCCategaryDetailStatus::Normal ? 50.0 : 70.0;
 }
 
 std::shared_ptr<UIView> MCCategaryManagerDetailVC::viewForHeaderInSection(UITableView& table, NSInteger) {
     if (isSetMealGroup()) return nullptr;
     const double w = table.bounds().size.width;
     auto action = [this](void (MCCategaryManagerDetailVC::*fn)()) { return MCWhileAlive(this, alive_, fn); };
-    if (status_ == 0) {
+    if (status_ == MCCategaryDetailStatus::Normal) {
         auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         const std::size_t count = groupInfo && groupInfo->dishes() ? groupInfo->dishes()->size() : 0;
         MCModeHeader::addTitle(*header, "菜品(" + std::to_string(count) + ")", CGRectMake(10, 0, 100, 50));
         auto link = KQWhileAlive(alive_, [this](UIControl& sender) { titleBtnClick(static_cast<UIButton&>(sender)); });
         MCModeHeader::addLinks(*header, this, w - 10, 15, 15, rgb(39, 105, 185),
-                               {{"编辑", link, 3}, {"排序", link, 2}, {"更换类别", link, 1}});
+                               {{"编辑", link, MCCategaryDetailStatus::Edit},
+                                {"排序", link, MCCategaryDetailStatus::Sort},
+                                {"更换类别", link, MCCategaryDetailStatus::ChangeGroup}});
         return header;
     }
 
-    const std::string text = status_ == 1 ? "请选择要更换类别的菜品" : status_ == 2 ? "按住类别后上下拖动可调整排序" : "编辑菜品";
-    const double size = status_ == 1 ? 15 : status_ == 2 ? 13 : 16;
-    const double rightSize = status_ == 3 ? 15 : 14;
+    const bool changing = status_ == MCCategaryDetailStatus::ChangeGroup;
+    const bool sorting = status_ == MCCategaryDetailStatus::Sort;
+    const std::string text = changing ? "请选择要更换类别的菜品" : sorting ? "按住类别后上下拖动可调整排序" : "编辑菜品";
+    const double size = changing ? 15 : sorting ? 13 : 16;
+    const double rightSize = status_ == MCCategaryDetailStatus::Edit ? 15 : 14;
     const MCModeHeader::Button done =
-        status_ == 1 ? MCModeHeader::Button{"更换类别", 14, textWidth("更换类别", 14), action(&MCCategaryManagerDetailVC::changeCategary)}
-                     : MCModeHeader::Button{"完成", rightSize, MCModeHeader::paddedWidth("完成", rightSize),
-                                            action(status_ == 2 ? &MCCategaryManagerDetailVC::sureSort
-                                                                : &MCCategaryManagerDetailVC::backToMain)};
+        changing ? MCModeHeader::Button{"更换类别", 14, textWidth("更换类别", 14), action(&MCCategaryManagerDetailVC::changeCategary)}
+                 : MCModeHeader::Button{"完成", rightSize, MCModeHeader::paddedWidth("完成", rightSize),
+                                        action(sorting ? &MCCategaryManagerDetailVC::sureSort
+                                                       : &MCCategaryManagerDetailVC::backToMain)};
     UIControl::Action cancel;
-    if (status_ == 1 || status_ == 2)
-        cancel = action(status_ == 1 ? &MCCategaryManagerDetailVC::backToMain : &MCCategaryManagerDetailVC::backToMainReloadData);
+    if (changing || sorting)
+        cancel = action(changing ? &MCCategaryManagerDetailVC::backToMain : &MCCategaryManagerDetailVC::backToMainReloadData);
     return MCModeHeader::working(w, this, text, size, done, std::move(cancel));
 }
 
 void MCCategaryManagerDetailVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
-    if (status_ != 1) return;
+    if (status_ != MCCategaryDetailStatus::ChangeGroup) return;
     if (auto dish = dishAt(path.row)) {
         dish->isSelect = !dish->isSelect;
         table.reloadData();
@@ -358,15 +362,15 @@ void MCCategaryManagerDetailVC::titleBtnClick(UIButton& sender) {
     tableViewBottom_ = 0;
     viewDidLayoutSubviews();
     switch (sender.tag()) {
-    case 1:
+    case MCCategaryDetailStatus::ChangeGroup:
         for (const auto& dish : dataSource_) dish->isSelect = false;
-        status_ = 1;
+        status_ = MCCategaryDetailStatus::ChangeGroup;
         break;
-    case 2:
-        status_ = 2;
+    case MCCategaryDetailStatus::Sort:
+        status_ = MCCategaryDetailStatus::Sort;
         tableView_->setTableViewSort(true);
         break;
-    case 3: status_ = 3; break;
+    case MCCategaryDetailStatus::Edit: status_ = MCCategaryDetailStatus::Edit; break;
     default: break;
     }
     scrollToTop();
@@ -374,7 +378,7 @@ void MCCategaryManagerDetailVC::titleBtnClick(UIButton& sender) {
 }
 
 void MCCategaryManagerDetailVC::leaveWorkingMode() {
-    status_ = 0;
+    status_ = MCCategaryDetailStatus::Normal;
     bottomView_->setHidden(false);
     tableViewBottom_ = kBottomBarHeight;
     viewDidLayoutSubviews();
@@ -403,13 +407,13 @@ void MCCategaryManagerDetailVC::clickBtn(UIButton& button, std::int64_t type) {
     auto dish = dishAt(button.tag());
     if (!dish) return;
     switch (type) {
-    case 1: editDish(dish); break;
-    case 2: popView(dish); break;
-    case 3:
+    case MCCategaryDetailCellButton::Edit: editDish(dish); break;
+    case MCCategaryDetailCellButton::OffSale: popView(dish); break;
+    case MCCategaryDetailCellButton::Select:
         dish->isSelect = !dish->isSelect;
         tableView_->reloadData();
         break;
-    case 4: {
+    case MCCategaryDetailCellButton::ToTop: {
         const NSInteger i = button.tag();
         if (i <= 0) break;
         dataSource_.erase(dataSource_.begin() + i);

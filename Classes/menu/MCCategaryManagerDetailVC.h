@@ -41,10 +41,27 @@ class MCDishCategoryGroupInfoChooseVC;
 
 inline constexpr const char* kEditDishVCChangeDishSuccessNotification = "EditDishVCChangeDishSuccess";
 
+// The modes of a group's dish list (`status`); a header link's tag is the
+// mode it opens.
+namespace MCCategaryDetailStatus {
+inline constexpr std::int64_t Normal = 0;
+inline constexpr std::int64_t ChangeGroup = 1; // choosing the dishes to move to another group
+inline constexpr std::int64_t Sort = 2;
+inline constexpr std::int64_t Edit = 3;
+} // namespace MCCategaryDetailStatus
+
+// The buttons of a dish's row, as its delegate hears them (`clickBtn` type).
+namespace MCCategaryDetailCellButton {
+inline constexpr std::int64_t Edit = 1;
+inline constexpr std::int64_t OffSale = 2;
+inline constexpr std::int64_t Select = 3;
+inline constexpr std::int64_t ToTop = 4;
+} // namespace MCCategaryDetailCellButton
+
 class MCCategaryDetailCellDelegate {
 public:
     virtual ~MCCategaryDetailCellDelegate() = default;
-    // type 1 edit, 2 off sale, 3 select, 4 to top.
+    // type: one of MCCategaryDetailCellButton.
     virtual void clickBtn(UIButton& button, std::int64_t type) {
         (void)button;
         (void)type;
@@ -184,7 +201,7 @@ private:
     double tableViewBottom_ = kBottomBarHeight;
     std::shared_ptr<KQLoadingHud> loadHud_;
     MCMerchantMenuDishArray dataSource_;
-    std::int64_t status_ = 0;
+    std::int64_t status_ = MCCategaryDetailStatus::Normal;
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -73,7 +73,7 @@ void MCCategaryManagerVC::setTableView() {
 
 void MCCategaryManagerVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
-    setNavigationBarHidden(status_ != 0);
+    setNavigationBarHidden(status_ != MCSortableListStatus::Normal);
     loadData();
 }
 
@@ -116,7 +116,7 @@ void MCCategaryManagerVC::loadData() {
     MCQueryDishGroupsUnderHud(view(), alive_, [this](const MCDishManager::Code& code, const auto& groups) {
         // The add bar shows with or without groups: a store without
         // any makes its first one there.
-        if (code == kReplyOk && status_ == 0) addNewView_->setHidden(false);
+        if (code == kReplyOk && status_ == MCSortableListStatus::Normal) addNewView_->setHidden(false);
         if (code == kReplyOk && groups && !groups->empty()) {
             loadHud()->setStatus(KQHudStatus::Done);
             fillGroups(*groups);
@@ -143,23 +143,23 @@ void MCCategaryManagerVC::reloadData() {
 // ---- the table ----
 
 NSInteger MCCategaryManagerVC::numberOfRowsInSection(UITableView&, NSInteger) {
-    return static_cast<NSInteger>(status_ == 2 ? editeDataSource_.size() : dataSource_.size());
+    return static_cast<NSInteger>(status_ == MCSortableListStatus::Edit ? editeDataSource_.size() : dataSource_.size());
 }
 
 std::optional<double> MCCategaryManagerVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& path) {
-    if (status_ != 0) return 50.0;
+    if (status_ != MCSortableListStatus::Normal) return 50.0;
     const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
     return row < dataSource_.size() ? dataSource_[row]->contentSize.height : 50.0;
 }
 
 std::optional<double> MCCategaryManagerVC::heightForHeaderInSection(UITableView&, NSInteger) {
-    return status_ == 0 ? 50.0 : 70.0;
+    return status_ == MCSortableListStatus::Normal ? 50.0 : 70.0;
 }
 
 std::shared_ptr<UITableViewCell> MCCategaryManagerVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
     const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
     auto self = shared_from_this();
-    if (status_ == 2) {
+    if (status_ == MCSortableListStatus::Edit) {
         auto cell = std::dynamic_pointer_cast<MCEditeCategaryCell>(
             table.dequeueReusableCellWithIdentifier(MCEditeCategaryCell::kReuseIdentifier));
         if (!cell) cell = std::make_shared<MCEditeCategaryCell>();
@@ -170,7 +170,7 @@ std::shared_ptr<UITableViewCell> MCCategaryManagerVC::cellForRowAtIndexPath(UITa
         cell->delegate = std::shared_ptr<MCEditeCategaryCellDelegate>(self, static_cast<MCEditeCategaryCellDelegate*>(this));
         return cell;
     }
-    if (status_ == 1) {
+    if (status_ == MCSortableListStatus::Sort) {
         std::optional<std::string> name;
         if (row < dataSource_.size() && dataSource_[row]->dishGroup())
             name = dataSource_[row]->dishGroup()->dishGroupName.value_or("");
@@ -185,7 +185,7 @@ std::shared_ptr<UITableViewCell> MCCategaryManagerVC::cellForRowAtIndexPath(UITa
 std::shared_ptr<UIView> MCCategaryManagerVC::viewForHeaderInSection(UITableView& table, NSInteger) {
     const double w = table.bounds().size.width;
     auto action = [this](void (MCCategaryManagerVC::*fn)()) { return MCWhileAlive(this, alive_, fn); };
-    if (status_ == 0) {
+    if (status_ == MCSortableListStatus::Normal) {
         auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         MCModeHeader::addTitle(*header, "全部类别");
         MCModeHeader::addLinks(*header, this, w - 10, 15, 15, rgb(39, 105, 185),
@@ -193,18 +193,20 @@ std::shared_ptr<UIView> MCCategaryManagerVC::viewForHeaderInSection(UITableView&
         return header;
     }
 
-    const double doneSize = status_ == 1 ? 14 : 15;
-    const MCModeHeader::Button done{
-        "完成", doneSize, MCModeHeader::paddedWidth("完成", doneSize),
-        action(status_ == 1 ? &MCCategaryManagerVC::sureSort : &MCCategaryManagerVC::backToMain)};
-    if (status_ == 1)
+    const double doneSize = status_ == MCSortableListStatus::Sort ? 14 : 15;
+    const MCModeHeader::Button done{"完成", doneSize, MCModeHeader::paddedWidth("完成", doneSize),
+                                    action(status_ == MCSortableListStatus::Sort ? &MCCategaryManagerVC::sureSort
+                                                                                 : &MCCategaryManagerVC::backToMain)};
+    if (status_ == MCSortableListStatus::Sort)
         return MCModeHeader::working(w, this, "按住类别后上下拖动可调整排序", 13, done,
                                      action(&MCCategaryManagerVC::backToMainReloadData));
     return MCModeHeader::working(w, this, "编辑类别", 16, done);
 }
 
 void MCCategaryManagerVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) {
-    if (status_ != 0 || path.row < 0 || static_cast<std::size_t>(path.row) >= dataSource_.size()) return;
+    if (status_ != MCSortableListStatus::Normal || path.row < 0 ||
+        static_cast<std::size_t>(path.row) >= dataSource_.size())
+        return;
     auto detail = std::dynamic_pointer_cast<MCCategaryManagerDetailVC>(
         UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCCategaryManagerDetailVC"));
     if (!detail) return;
@@ -220,7 +222,7 @@ void MCCategaryManagerVC::edit() {
     for (const auto& frame : dataSource_)
         if (frame->dishGroup() && !MCCategaryFrame::isSystemGroup(*frame->dishGroup()))
             editeDataSource_.push_back(frame->dishGroup());
-    enterWorkingMode(2);
+    enterWorkingMode(MCSortableListStatus::Edit);
     list_->reloadData();
 }
 

@@ -29,6 +29,13 @@
 #include <string>
 #include <vector>
 
+// The modes of a sortable list (`status`).
+namespace MCSortableListStatus {
+inline constexpr std::int64_t Normal = 0;
+inline constexpr std::int64_t Sort = 1; // the rows are dragged into a new order
+inline constexpr std::int64_t Edit = 2; // (the dish groups) renamed or deleted
+} // namespace MCSortableListStatus
+
 template <class Row>
 class MCSortableListVC : public MCBaseVC,
                          public ReorderTableViewDataSource,
@@ -50,7 +57,7 @@ public:
     std::int64_t status() const { return status_; }
 
     void sort() {
-        enterWorkingMode(1);
+        enterWorkingMode(MCSortableListStatus::Sort);
         list_->setTableViewSort(true);
         list_->reloadData();
         scrollToTop();
@@ -149,7 +156,7 @@ protected:
         setNavigationBarHidden(true);
     }
     void leaveWorkingMode() {
-        status_ = 0;
+        status_ = MCSortableListStatus::Normal;
         addNewView_->setHidden(false);
         tableViewBottom_ = addBarHeight_;
         viewDidLayoutSubviews();
@@ -191,6 +198,6 @@ protected:
     double tableViewBottom_;
     std::shared_ptr<KQLoadingHud> loadHud_;
     std::vector<std::shared_ptr<Row>> dataSource_;
-    std::int64_t status_ = 0;
+    std::int64_t status_ = MCSortableListStatus::Normal;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -148,7 +148,7 @@ void MCSpecialDishesVC::viewWillAppear(bool animated) {
                                [](const std::string&) { return std::make_shared<MCSpecialDishesCell>(); });
     list_->registerCellFactory(MCSortCategaryCell::kReuseIdentifier,
                                [](const std::string&) { return std::make_shared<MCSortCategaryCell>(); });
-    setNavigationBarHidden(status_ != 0);
+    setNavigationBarHidden(status_ != MCSortableListStatus::Normal);
     loadDatas();
 }
 
@@ -210,7 +210,7 @@ void MCSpecialDishesVC::loadDatas() {
                 groupId_ = group.Id;
                 dishGroupName_ = group.dishGroupName;
             }
-            if (status_ == 0) addNewView_->setHidden(false);
+            if (status_ == MCSortableListStatus::Normal) addNewView_->setHidden(false);
             list_->reloadData();
         });
     if (!op && !*replied && hud) hud->hide(false);
@@ -223,17 +223,17 @@ NSInteger MCSpecialDishesVC::numberOfRowsInSection(UITableView&, NSInteger) {
 }
 
 std::optional<double> MCSpecialDishesVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
-    return status_ == 0 ? MCSpecialDishesCell::kRowHeight : MCSortCategaryCell::kRowHeight;
+    return status_ == MCSortableListStatus::Normal ? MCSpecialDishesCell::kRowHeight : MCSortCategaryCell::kRowHeight;
 }
 
 std::optional<double> MCSpecialDishesVC::heightForHeaderInSection(UITableView&, NSInteger) {
-    return status_ == 0 ? 50.0 : 70.0;
+    return status_ == MCSortableListStatus::Normal ? 50.0 : 70.0;
 }
 
 std::shared_ptr<UITableViewCell> MCSpecialDishesVC::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
     const auto row = static_cast<std::size_t>(std::max<NSInteger>(0, path.row));
     auto self = shared_from_this();
-    if (status_ == 1)
+    if (status_ == MCSortableListStatus::Sort)
         return sortCell(table, path,
                         row < dataSource_.size() ? std::optional<std::string>(dataSource_[row]->dishName.value_or(""))
                                                  : std::nullopt);
@@ -249,7 +249,7 @@ std::shared_ptr<UITableViewCell> MCSpecialDishesVC::cellForRowAtIndexPath(UITabl
 std::shared_ptr<UIView> MCSpecialDishesVC::viewForHeaderInSection(UITableView& table, NSInteger) {
     const double w = table.bounds().size.width;
     auto action = [this](void (MCSpecialDishesVC::*fn)()) { return MCWhileAlive(this, alive_, fn); };
-    if (status_ == 0) {
+    if (status_ == MCSortableListStatus::Normal) {
         auto header = MCModeHeader::normal(w, rgb(230, 230, 230));
         MCModeHeader::addTitle(*header, "特色菜品");
         MCModeHeader::addLinks(*header, this, w - 15, 0, 15, rgb(0, 83, 175), {{"排序", action(&MCSpecialDishesVC::sort)}});
@@ -261,7 +261,7 @@ std::shared_ptr<UIView> MCSpecialDishesVC::viewForHeaderInSection(UITableView& t
 }
 
 void MCSpecialDishesVC::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
-    if (status_ != 0) return;
+    if (status_ != MCSortableListStatus::Normal) return;
     table.deselectRowAtIndexPath(path, true);
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= dataSource_.size()) return;
     openEditor(dataSource_[static_cast<std::size_t>(path.row)]);
