@@ -148,10 +148,10 @@ void rowButtonTouched(UIViewController& screen, std::weak_ptr<UIWebView>& dialer
                       const std::shared_ptr<MCOrderInfo>& order, const std::string& title, NSInteger type,
                       const RowButtonSteps& steps) {
     switch (type) {
-    case 1:
+    case MCOrderIndexCellButton::Phone:
         callPhone(screen, dialer, text(order->userPhone));
         break;
-    case 2:
+    case MCOrderIndexCellButton::Left:
         if (title == kMCOrderBtnPrintKitchen) {
             if (steps.printKitchenTicket) steps.printKitchenTicket(order);
         } else if (title == kMCOrderBtnNotMember) {
@@ -160,7 +160,7 @@ void rowButtonTouched(UIViewController& screen, std::weak_ptr<UIWebView>& dialer
             pushOrderScreen(screen, "MCMerchantMenuVC", order, false);
         }
         break;
-    case 3:
+    case MCOrderIndexCellButton::Right:
         if (steps.beforeThirdButton) steps.beforeThirdButton();
         if (title == kMCOrderBtnGathering) {
             if (steps.gather) steps.gather(order);
@@ -175,7 +175,7 @@ void rowButtonTouched(UIViewController& screen, std::weak_ptr<UIWebView>& dialer
             leaveShop(screen, order);
         }
         break;
-    case 4:
+    case MCOrderIndexCellButton::Remark:
         screen.performSegueWithIdentifier("toOrderRemark", order);
         break;
     default:

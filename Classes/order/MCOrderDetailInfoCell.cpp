@@ -56,7 +56,7 @@ void MCOrderDetailInfoCell::setup() {
     phone->setImage(UIImage::imageNamed("phone_no_board"), UIControlStateNormal);
     phone->imageView()->setContentMode(UIViewContentMode::Center);
     phone->setClipsToBounds(true);
-    phone->setTag(1);
+    phone->setTag(MCOrderDetailInfoCellButton::Phone);
     phone->addTarget(this, onTap, UIControlEventTouchUpInside);
     phoneBtn_ = phone;
 
@@ -72,8 +72,8 @@ void MCOrderDetailInfoCell::setup() {
         b->addTarget(this, onTap, UIControlEventTouchUpInside);
         return b;
     };
-    rightBtn_ = button(rgb(34, 154, 255), 2);
-    leftBtn_ = button(rgb(50, 177, 108), 3);
+    rightBtn_ = button(rgb(34, 154, 255), MCOrderDetailInfoCellButton::Right);
+    leftBtn_ = button(rgb(50, 177, 108), MCOrderDetailInfoCellButton::Left);
 
     for (auto* slot : {&topSepartorLine_, &midSepartorLine_, &midSepartorLine2_, &bottomSepartorLine_}) {
         auto line = addTo(w, std::make_shared<UIImageView>());

@@ -1,8 +1,7 @@
 #pragma once
 // The header row of the order detail: applies an MCOrderDetailInfoCellFrame
 // (nothing is measured here) and reports its three buttons to the delegate
-// with the button's tag as type: 1 the phone, 2 the right button ("入座" or
-// "离店"), 3 the left button ("收款").
+// with the button's tag as type (MCOrderDetailInfoCellButton).
 
 #include "Classes/order/MCOrderDetailInfoCellFrame.h"
 #include "Platform/UIKit/UIButton.h"
@@ -15,6 +14,13 @@
 #include <string>
 
 class MCOrderDetailInfoCell;
+
+// The three buttons: each one's tag, and the type its delegate hears.
+namespace MCOrderDetailInfoCellButton {
+inline constexpr NSInteger Phone = 1;
+inline constexpr NSInteger Right = 2; // "入座" or "离店"
+inline constexpr NSInteger Left = 3;  // "收款"
+} // namespace MCOrderDetailInfoCellButton
 
 class MCMCOrderDetailInfoCellDelegate {
 public:

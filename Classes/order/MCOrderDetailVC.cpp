@@ -367,6 +367,7 @@ void MCOrderDetailVC::setupButtonGroup() {
     const bool printFunc = MCAccount::currentAccount()->hasPrintFunc();
     const UIFontPtr font = UIFont::systemFontOfSize(14);
     const UIColorPtr white = UIColor::whiteColor();
+    // The bar's buttons are the first three tags, in this order.
     auto make = [&](NSInteger tag) {
         static const char* const titles[] = {"打印厨房单", "打印小票", "加菜"};
         static const char* const images[] = {"print_cooking", "print_order", "add_cooking"};
@@ -375,14 +376,14 @@ void MCOrderDetailVC::setupButtonGroup() {
     std::vector<std::shared_ptr<UIButton>> buttons;
     if (status == MCOrderStatus::Dining) {
         if (printFunc) {
-            buttons.push_back(make(0));
-            buttons.push_back(make(1));
+            buttons.push_back(make(MCOrderDetailButton::PrintKitchen));
+            buttons.push_back(make(MCOrderDetailButton::PrintReceipt));
         }
-        if (!isForPrinterTest_) buttons.push_back(make(2));
+        if (!isForPrinterTest_) buttons.push_back(make(MCOrderDetailButton::AddDish));
     } else if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting) {
-        if (printFunc) buttons.push_back(make(0));
+        if (printFunc) buttons.push_back(make(MCOrderDetailButton::PrintKitchen));
     } else if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled) {
-        if (printFunc) buttons.push_back(make(1));
+        if (printFunc) buttons.push_back(make(MCOrderDetailButton::PrintReceipt));
     }
 
     if (auto old = buttonGroup_.lock()) old->removeFromSuperview();
@@ -412,7 +413,7 @@ void MCOrderDetailVC::setupPopupBtn() {
     auto popBtn = std::make_shared<UIButton>(CGRectMake(0, 0, 20, 40));
     if (auto image = UIImage::imageNamed("order_detail_popup_btn"))
         popBtn->setImage(image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal), UIControlStateNormal);
-    popBtn->setTag(3);
+    popBtn->setTag(MCOrderDetailButton::More);
     popBtn->addTarget(this, KQWhileAlive(alive_, [this](UIControl& sender) {
         if (auto* b = dynamic_cast<UIButton*>(&sender)) btnClickAction(*b);
     }), UIControlEventTouchUpInside);
@@ -421,11 +422,11 @@ void MCOrderDetailVC::setupPopupBtn() {
     const UIFontPtr font = UIFont::systemFontOfSize(14);
     const UIColorPtr bg = rgb(240, 240, 240);
     std::vector<std::shared_ptr<UIButton>> buttons;
-    buttons.push_back(createBtnWithTitle("退菜", "pop_up_minus", 4, font, bg));
+    buttons.push_back(createBtnWithTitle("退菜", "pop_up_minus", MCOrderDetailButton::MinusDish, font, bg));
     if (status != MCOrderStatus::NotSeated && status != MCOrderStatus::Waiting && MCAccount::currentAccount()->isDistinguishTable)
-        buttons.push_back(createBtnWithTitle("换桌", "pop_up_change", 5, font, bg));
+        buttons.push_back(createBtnWithTitle("换桌", "pop_up_change", MCOrderDetailButton::ChangeTable, font, bg));
     if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining)
-        buttons.push_back(createBtnWithTitle("取消订单", "pop_up_cancel", 6, font, bg));
+        buttons.push_back(createBtnWithTitle("取消订单", "pop_up_cancel", MCOrderDetailButton::Cancel, font, bg));
     auto menu = std::make_shared<MCOrderPopMenu>(
         buttons, CGRectMake(screenWidth() - 140, 64, 120, 40.0 * static_cast<double>(buttons.size())));
     if (popupMenu_) popupMenu_->hideAnimation(false);
@@ -436,25 +437,25 @@ void MCOrderDetailVC::setupPopupBtn() {
 void MCOrderDetailVC::btnClickAction(UIButton& sender) {
     const NSInteger tag = sender.tag();
     switch (tag) {
-    case 3:
+    case MCOrderDetailButton::More:
         if (popupMenu_) popupMenu_->showInView(keyWindowOr(view().get()));
         break;
-    case 4:
-    case 5:
-    case 6: {
+    case MCOrderDetailButton::MinusDish:
+    case MCOrderDetailButton::ChangeTable:
+    case MCOrderDetailButton::Cancel: {
         if (popupMenu_) popupMenu_->hideAnimation(true);
-        if (tag == 4) performSegueWithIdentifier("toMinusDish", orderInfo_);
-        else if (tag == 5) performSegueWithIdentifier("toChooseDesk", orderInfo_);
+        if (tag == MCOrderDetailButton::MinusDish) performSegueWithIdentifier("toMinusDish", orderInfo_);
+        else if (tag == MCOrderDetailButton::ChangeTable) performSegueWithIdentifier("toChooseDesk", orderInfo_);
         else showCancelAlert();
         break;
     }
-    case 0:
+    case MCOrderDetailButton::PrintKitchen:
         printCookingTicket();
         break;
-    case 1:
+    case MCOrderDetailButton::PrintReceipt:
         printReceipt();
         break;
-    case 2:
+    case MCOrderDetailButton::AddDish:
         performSegueWithIdentifier("toDishMenu", orderInfo_);
         break;
     default:
@@ -573,10 +574,10 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
     const std::string status = text(order->status);
     const auto account = MCAccount::currentAccount();
     switch (withType) {
-    case 1:
+    case MCOrderDetailInfoCellButton::Phone:
         MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
-    case 2:
+    case MCOrderDetailInfoCellButton::Right:
         if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting) {
             if (account->isDistinguishTable) performSegueWithIdentifier("toChooseDesk", order);
             else seatWithoutDesk();
@@ -584,7 +585,7 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
             leaveShop();
         }
         break;
-    case 3:
+    case MCOrderDetailInfoCellButton::Left:
         if (account->hasFuncType("pay")) performSegueWithIdentifier("toGatheringVC", orderInfo_);
         else showTextHud("该商家尚未开通此功能", view(), 1.5);
         break;

@@ -51,6 +51,18 @@
 #include <string>
 #include <vector>
 
+// The screen's buttons, by tag: the bottom bar's three, the "more" button
+// of the navigation bar and the three of its menu.
+namespace MCOrderDetailButton {
+inline constexpr NSInteger PrintKitchen = 0;
+inline constexpr NSInteger PrintReceipt = 1;
+inline constexpr NSInteger AddDish = 2;
+inline constexpr NSInteger More = 3;
+inline constexpr NSInteger MinusDish = 4;
+inline constexpr NSInteger ChangeTable = 5;
+inline constexpr NSInteger Cancel = 6;
+} // namespace MCOrderDetailButton
+
 class MCOrderDetailVC : public MCBaseVC,
                         public UITableViewDataSource,
                         public UITableViewDelegate,

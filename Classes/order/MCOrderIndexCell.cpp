@@ -69,7 +69,7 @@ void MCOrderIndexCell::setup() {
     };
     auto phone = addTo(card, std::make_shared<UIButton>());
     phone->setImage(UIImage::imageNamed("phone_no_board"), UIControlStateNormal);
-    phone->setTag(1);
+    phone->setTag(MCOrderIndexCellButton::Phone);
     // An order without a phone gets a button of no size: nothing of it shows.
     phone->setClipsToBounds(true);
     phone->addTarget(this, onTap, UIControlEventTouchUpInside);
@@ -102,13 +102,13 @@ void MCOrderIndexCell::setup() {
     auto left = addTo(card, std::make_shared<UIButton>());
     left->titleLabel()->setFont(MCOrderIndexCellFrame::subTitleFont());
     left->layer()->setBorderWidth(1);
-    left->setTag(2);
+    left->setTag(MCOrderIndexCellButton::Left);
     left->addTarget(this, onTap, UIControlEventTouchUpInside);
     leftBtn_ = left;
     auto right = addTo(card, std::make_shared<UIButton>());
     right->titleLabel()->setFont(MCOrderIndexCellFrame::subTitleFont());
     right->setBackgroundColor(rgb(34, 154, 255));
-    right->setTag(3);
+    right->setTag(MCOrderIndexCellButton::Right);
     right->addTarget(this, onTap, UIControlEventTouchUpInside);
     rightBtn_ = right;
 
@@ -124,7 +124,7 @@ void MCOrderIndexCell::setup() {
     remark->setBorderType(1);
     remark->setBorderColor(rgb(216, 216, 216));
     remark->setBackgroundImage(imageWithColor(rgb(246, 246, 246), CGSize{1, 1}), UIControlStateNormal);
-    remark->setTag(4);
+    remark->setTag(MCOrderIndexCellButton::Remark);
     remark->addTarget(this, onTap, UIControlEventTouchUpInside);
     remarkBtn_ = remark;
 

@@ -2,7 +2,7 @@
 // One order in the order list, search and history: subviews built once in
 // code, then filled from an MCOrderIndexCellFrame by copying its values
 // (nothing is measured or decided here). Button taps go to the delegate with
-// the button's type: 1 phone, 2 left, 3 right, 4 remark.
+// the button's type (MCOrderIndexCellButton).
 
 #include "Classes/kits/KQSubTitleBtn.h"
 #include "Classes/order/MCOrderIndexCellFrame.h"
@@ -18,6 +18,14 @@
 #include <vector>
 
 class MCOrderIndexCell;
+
+// The row's buttons: each one's tag, and the type its delegate hears.
+namespace MCOrderIndexCellButton {
+inline constexpr NSInteger Phone = 1;
+inline constexpr NSInteger Left = 2;
+inline constexpr NSInteger Right = 3;
+inline constexpr NSInteger Remark = 4;
+} // namespace MCOrderIndexCellButton
 
 class MCOrderIndexCellDelegate {
 public:
