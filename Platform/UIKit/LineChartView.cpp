@@ -116,6 +116,27 @@ CGPoint LineChartView::positionFor(std::size_t index, CGFloat value) const {
     return CGPointMake(x, p.origin.y + p.size.height * (1 - fraction));
 }
 
+// The x labels centred under their columns, thinned to a regular step where
+// neighbours would run into each other (14 dates under a narrow chart).
+void LineChartView::layOutXLabels() {
+    constexpr CGFloat kGap = 2; // at least this much between two drawn labels
+    const std::size_t n = std::min(xLabels.size(), xLabelPositions_.size());
+    xLabelShown_.assign(xLabels.size(), false);
+    if (n == 0) return;
+    NSTextAttributes attrs;
+    attrs.font = orSystem(xLabelFont, 10);
+    std::vector<CGFloat> half(n);
+    for (std::size_t i = 0; i < n; ++i) half[i] = sizeWithAttributes(xLabels[i], attrs).width / 2;
+    auto fits = [&](std::size_t step) {
+        for (std::size_t i = step; i < n; i += step)
+            if (xLabelPositions_[i - step] + half[i - step] + kGap > xLabelPositions_[i] - half[i]) return false;
+        return true;
+    };
+    std::size_t step = 1;
+    while (step < n && !fits(step)) ++step;
+    for (std::size_t i = 0; i < n; i += step) xLabelShown_[i] = true;
+}
+
 void LineChartView::strokeChart() {
     const CGRect b = bounds();
     plotRect_ = CGRectMake(chartMarginLeft, chartMarginTop,
@@ -133,6 +154,7 @@ void LineChartView::strokeChart() {
 
     xLabelPositions_.clear();
     for (std::size_t i = 0; i < xLabels.size(); ++i) xLabelPositions_.push_back(positionFor(i, yFixedValueMin).x);
+    layOutXLabels();
 
     points_.clear();
     for (const auto& s : chartData) {
@@ -207,6 +229,7 @@ void LineChartView::drawRect(const CGRect&) {
     xAttrs.font = xFont;
     xAttrs.foregroundColor = xLabelColor ? xLabelColor : axisColor;
     for (std::size_t i = 0; i < xLabels.size() && i < xLabelPositions_.size(); ++i) {
+        if (i < xLabelShown_.size() && !xLabelShown_[i]) continue;
         const CGSize size = sizeWithAttributes(xLabels[i], xAttrs);
         drawTextAtPoint(xLabels[i], CGPointMake(xLabelPositions_[i] - size.width / 2, p.origin.y + p.size.height + 5),
                         xAttrs);

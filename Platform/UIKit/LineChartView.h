@@ -111,6 +111,9 @@ public:
     const std::vector<std::string>& yLabelTexts() const { return yLabelTexts_; }
     const std::vector<CGFloat>& yLabelPositions() const { return yLabelPositions_; } // y of each label's line
     const std::vector<CGFloat>& xLabelPositions() const { return xLabelPositions_; } // x centre of each label
+    // Which x labels are drawn: when neighbours would touch, every k-th label
+    // from the first, k the smallest step at which no two drawn labels do.
+    const std::vector<bool>& xLabelShown() const { return xLabelShown_; }
     const std::vector<std::vector<Point>>& points() const { return points_; }        // per series
     bool stroked() const { return stroked_; }
 
@@ -131,10 +134,12 @@ public:
 
 private:
     std::size_t columnCount() const;
+    void layOutXLabels();
     CGRect plotRect_ = CGRectZero;
     std::vector<std::string> yLabelTexts_;
     std::vector<CGFloat> yLabelPositions_;
     std::vector<CGFloat> xLabelPositions_;
+    std::vector<bool> xLabelShown_;
     std::vector<std::vector<Point>> points_;
     bool stroked_ = false;
 };

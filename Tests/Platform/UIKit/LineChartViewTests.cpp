@@ -3,6 +3,8 @@
 
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/LineChartView.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIRenderer.h"
 #include "Tests/Platform/UIKit/LineChartTestCharts.h"
@@ -55,6 +57,48 @@ TEST(LineChartView, ModelPlacesPointsInColumnsWithinTheFixedRange) {
     chart->setFrame(CGRectMake(0, 0, 200, 100));
     chart->layoutSubviews();
     EXPECT_EQ(chart->plotRect().size.width, 200 - chart->chartMarginLeft - chart->chartMarginRight);
+}
+
+// X labels that would run into each other are thinned to a regular step;
+// labels with room are all drawn.
+TEST(LineChartView, XLabelsThatWouldOverlapAreSkippedEvenly) {
+    struct Case {
+        const char* name;
+        double width;
+        std::vector<std::string> labels;
+        std::size_t step; // of the labels drawn
+    };
+    std::vector<std::string> dates;
+    for (int d = 20; d < 34; ++d) dates.push_back(d <= 30 ? "11/" + std::to_string(d) : "12/0" + std::to_string(d - 30));
+    const std::vector<Case> cases = {
+        {"a week of weekdays", 375, {"周一", "周二", "周三", "周四", "周五", "周六", "周日"}, 1},
+        {"two weeks of dates, full width", 375, dates, 2},
+        {"two weeks of dates, narrow", 200, dates, 3},
+        {"one label", 100, {"2026/12"}, 1},
+    };
+    NSTextAttributes attrs;
+    attrs.font = UIFont::systemFontOfSize(10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, c.width, 200));
+        chart->xLabels = c.labels;
+        chart->chartData = {series("s", std::vector<double>(c.labels.size(), 1), 0xFF0000)};
+        chart->strokeChart();
+        const auto& shown = chart->xLabelShown();
+        ASSERT_EQ(shown.size(), c.labels.size());
+        std::vector<std::size_t> drawn;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i]) drawn.push_back(i);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front(), 0u);
+        for (std::size_t k = 1; k < drawn.size(); ++k) {
+            EXPECT_EQ(drawn[k] - drawn[k - 1], c.step);
+            const std::size_t a = drawn[k - 1], b = drawn[k];
+            const double rightOfA = chart->xLabelPositions()[a] + sizeWithAttributes(c.labels[a], attrs).width / 2;
+            const double leftOfB = chart->xLabelPositions()[b] - sizeWithAttributes(c.labels[b], attrs).width / 2;
+            EXPECT_LT(rightOfA, leftOfB) << c.labels[a] << " runs into " << c.labels[b];
+        }
+    }
 }
 
 TEST(LineChartView, LabelFormatsAreReadSafely) {
