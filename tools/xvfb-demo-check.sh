@@ -141,6 +141,9 @@ sleep 2
 clear_requests
 click 187 395          # 统计
 wait_answered /web/catering/getBossStatistics.action || { echo "FAIL: the statistics did not load"; exit 1; }
+sleep 1.5
+asked=$(sim_requests | jq '[.[] | select(.path == "/web/catering/getBossStatistics.action")] | length')
+[ "$asked" = 1 ] || fail "opening 统计 asked for the boss statistics $asked times"
 click 312 86           # 订单
 wait_answered /web/catering/getOrderStatistics.action || { echo "FAIL: the order statistics did not load"; exit 1; }
 sleep 1.5
@@ -273,4 +276,8 @@ start_app merchant
 wait_answered /web/catering/getTodayCouponStatistics.action || { echo "FAIL: no silent sign-in after the restart"; exit 1; }
 sleep 2
 shot 16-boss-home-after-restart
+# The start registers the device once and asks no member privilege without an order.
+started=$(sim_requests | jq -c '{register: [.[] | select(.path == "/wpnq/registerLHMC.action")] | length,
+    privilege: [.[] | select(.path == "/order/getEntMemberPrivilege.action")] | length}')
+[ "$started" = '{"register":1,"privilege":0}' ] || fail "the start sent $started"
 . tools/xvfb-storeinfo-steps.sh

@@ -137,6 +137,40 @@ void LineChartView::layOutXLabels() {
     for (std::size_t i = 0; i < n; i += step) xLabelShown_[i] = true;
 }
 
+// Point labels sit above their points; where two series meet in a column
+// (24 and 25 on one day) the later label goes below its point instead of
+// over the earlier one, and one that fits in neither place is left out.
+void LineChartView::layOutPointLabels() {
+    const std::size_t columns = columnCount();
+    std::vector<std::vector<CGRect>> placed(columns);
+    const CGFloat bottom = plotRect_.origin.y + plotRect_.size.height;
+    auto clear = [&](const CGRect& r, std::size_t column) {
+        for (std::size_t c = column == 0 ? 0 : column - 1; c <= column + 1 && c < columns; ++c)
+            for (const CGRect& other : placed[c])
+                if (CGRectIntersectsRect(r, other)) return false;
+        return true;
+    };
+    for (std::size_t s = 0; s < chartData.size() && s < points_.size(); ++s) {
+        const auto& series = chartData[s];
+        if (!series || !series->showPointLabel) continue;
+        NSTextAttributes attrs;
+        attrs.font = orSystem(series->pointLabelFont, 10);
+        const CGFloat lift = std::max<CGFloat>(series->inflexionPointWidth / 2, 2) + 2;
+        for (std::size_t i = 0; i < points_[s].size() && i < columns; ++i) {
+            Point& pt = points_[s][i];
+            if (pt.label.empty()) continue;
+            const CGSize size = sizeWithAttributes(pt.label, attrs);
+            const CGRect above = CGRectMake(pt.position.x - size.width / 2, pt.position.y - lift - size.height,
+                                            size.width, size.height);
+            const CGRect below = CGRectMake(above.origin.x, pt.position.y + lift, size.width, size.height);
+            if (clear(above, i)) pt.labelFrame = above;
+            else if (below.origin.y + below.size.height <= bottom && clear(below, i)) pt.labelFrame = below;
+            else continue;
+            placed[i].push_back(pt.labelFrame);
+        }
+    }
+}
+
 void LineChartView::strokeChart() {
     const CGRect b = bounds();
     plotRect_ = CGRectMake(chartMarginLeft, chartMarginTop,
@@ -168,6 +202,7 @@ void LineChartView::strokeChart() {
         }
         points_.push_back(std::move(pts));
     }
+    layOutPointLabels();
     stroked_ = true;
     setNeedsDisplay();
 }
@@ -267,11 +302,8 @@ void LineChartView::drawRect(const CGRect&) {
         attrs.font = orSystem(series->pointLabelFont, 10);
         attrs.foregroundColor = series->pointLabelColor ? series->pointLabelColor : UIColor::blackColor();
         for (const auto& pt : points_[s]) {
-            if (pt.label.empty()) continue;
-            const CGSize size = sizeWithAttributes(pt.label, attrs);
-            const CGFloat lift = std::max<CGFloat>(series->inflexionPointWidth / 2, 2) + 2;
-            const CGRect box = CGRectMake(pt.position.x - size.width / 2, pt.position.y - lift - size.height,
-                                          size.width, size.height);
+            if (pt.label.empty() || CGRectIsEmpty(pt.labelFrame)) continue;
+            const CGRect& box = pt.labelFrame;
             if (isVisible(series->pointLabelBackgroundColor)) {
                 ctx->setFillColor(series->pointLabelBackgroundColor);
                 ctx->fillRect(box);

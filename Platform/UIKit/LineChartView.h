@@ -105,6 +105,10 @@ public:
         CGPoint position;  // in the view's coordinates
         CGFloat value;
         std::string label; // empty when the series shows no labels
+        // Where the label is drawn: above the point, or below it when a label
+        // placed before (an earlier series, a neighbouring column) would be
+        // in the way above; empty (not drawn) when both places are taken.
+        CGRect labelFrame = CGRectZero;
     };
     void strokeChart();
     const CGRect& plotRect() const { return plotRect_; }
@@ -135,6 +139,7 @@ public:
 private:
     std::size_t columnCount() const;
     void layOutXLabels();
+    void layOutPointLabels();
     CGRect plotRect_ = CGRectZero;
     std::vector<std::string> yLabelTexts_;
     std::vector<CGFloat> yLabelPositions_;

@@ -101,6 +101,35 @@ TEST(LineChartView, XLabelsThatWouldOverlapAreSkippedEvenly) {
     }
 }
 
+// Two series meeting in a column (25 and 24 on one day): their point labels
+// do not lie over each other; the later one goes below its point, and one
+// with room in neither place is left out.
+TEST(LineChartView, PointLabelsOfSeriesMeetingInAColumnDoNotOverlap) {
+    auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, 375, 200));
+    chart->yFixedValueMax = 36;
+    chart->chartData = {series("last", {10, 25, 20, 0}, 0x00ABF3), series("previous", {17, 24, 29, 0}, 0x4DC47A)};
+    for (auto& s : chart->chartData) s->showPointLabel = true;
+    chart->strokeChart();
+    const auto& pts = chart->points();
+    ASSERT_EQ(pts.size(), 2u);
+    ASSERT_EQ(pts[0].size(), 4u);
+    ASSERT_EQ(pts[1].size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(CGRectIsEmpty(pts[0][i].labelFrame));
+        EXPECT_FALSE(CGRectIsEmpty(pts[1][i].labelFrame));
+        EXPECT_FALSE(CGRectIntersectsRect(pts[0][i].labelFrame, pts[1][i].labelFrame));
+    }
+    // Apart in their column: both above their points.
+    EXPECT_LT(pts[1][0].labelFrame.origin.y + pts[1][0].labelFrame.size.height, pts[1][0].position.y);
+    // 25 and 24: the first series' label above, the second's below its point.
+    EXPECT_LT(pts[0][1].labelFrame.origin.y + pts[0][1].labelFrame.size.height, pts[0][1].position.y);
+    EXPECT_GT(pts[1][1].labelFrame.origin.y, pts[1][1].position.y);
+    // Both 0 on the axis: the second "0" has no room below the axis and is left out.
+    EXPECT_FALSE(CGRectIsEmpty(pts[0][3].labelFrame));
+    EXPECT_TRUE(CGRectIsEmpty(pts[1][3].labelFrame));
+}
+
 TEST(LineChartView, LabelFormatsAreReadSafely) {
     const std::vector<std::tuple<std::string, double, std::string>> cases = {
         {"%.0f", 6, "6"},          {"%.0f", 2.5, "2"},        {"%.2f", 12.345, "12.35"}, {"%.0f%%", 45, "45%"},
