@@ -131,6 +131,7 @@ QTranslator* installQtTranslations(QCoreApplication& app, const std::string& loc
         delete translator;
         return nullptr;
     }
+    QLocale::setDefault(locale); // the dialogs' dates and sizes too
     return translator;
 }
 

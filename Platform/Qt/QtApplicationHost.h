@@ -30,6 +30,7 @@ bool installEmojiFallback();
 
 // Qt's own texts (the buttons of the picture chooser's file dialog) in the
 // program's locale (an ICU or Qt locale name, e.g. "zh_Hans_CN"), from Qt's
-// translations folder. Answers the translator installed (owned by the
+// translations folder, and Qt's default locale to it (the dialogs' dates).
+// Answers the translator installed (owned by the
 // application), or nullptr when Qt has none for that locale (English too).
 QTranslator* installQtTranslations(QCoreApplication& app, const std::string& localeId);

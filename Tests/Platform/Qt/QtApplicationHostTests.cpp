@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -175,6 +176,7 @@ TEST(QtApplicationHostStart, EmojiInNamesAreDrawnFromTheColourEmojiFont) {
 // The picture chooser is Qt's file dialog: its buttons speak the program's
 // language once Qt's translations for its locale are installed.
 TEST(QtApplicationHostStart, QtsOwnTextsFollowTheProgramsLocale) {
+    const QLocale before;
     EXPECT_EQ(installQtTranslations(*QCoreApplication::instance(), "en_US_POSIX"), nullptr);
     EXPECT_EQ(installQtTranslations(*QCoreApplication::instance(), "C"), nullptr);
     QTranslator* translator = installQtTranslations(*QCoreApplication::instance(), "zh_Hans_CN");
@@ -189,6 +191,8 @@ TEST(QtApplicationHostStart, QtsOwnTextsFollowTheProgramsLocale) {
         EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(",").toStdString();
         EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel"))) << buttons.join(",").toStdString();
     }
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "Qt's dates and sizes in the dialogs too";
     QCoreApplication::removeTranslator(translator);
     delete translator;
+    QLocale::setDefault(before);
 }
