@@ -122,11 +122,16 @@ void LineChartView::layOutXLabels() {
     constexpr CGFloat kGap = 2; // at least this much between two drawn labels
     const std::size_t n = std::min(xLabels.size(), xLabelPositions_.size());
     xLabelShown_.assign(xLabels.size(), false);
+    xLabelSizes_.clear();
     if (n == 0) return;
     NSTextAttributes attrs;
     attrs.font = orSystem(xLabelFont, 10);
+    xLabelSizes_.resize(n);
     std::vector<CGFloat> half(n);
-    for (std::size_t i = 0; i < n; ++i) half[i] = sizeWithAttributes(xLabels[i], attrs).width / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        xLabelSizes_[i] = sizeWithAttributes(xLabels[i], attrs);
+        half[i] = xLabelSizes_[i].width / 2;
+    }
     auto fits = [&](std::size_t step) {
         for (std::size_t i = step; i < n; i += step)
             if (xLabelPositions_[i - step] + half[i - step] + kGap > xLabelPositions_[i] - half[i]) return false;
@@ -265,7 +270,7 @@ void LineChartView::drawRect(const CGRect&) {
     xAttrs.foregroundColor = xLabelColor ? xLabelColor : axisColor;
     for (std::size_t i = 0; i < xLabels.size() && i < xLabelPositions_.size(); ++i) {
         if (i < xLabelShown_.size() && !xLabelShown_[i]) continue;
-        const CGSize size = sizeWithAttributes(xLabels[i], xAttrs);
+        const CGSize size = i < xLabelSizes_.size() ? xLabelSizes_[i] : sizeWithAttributes(xLabels[i], xAttrs);
         drawTextAtPoint(xLabels[i], CGPointMake(xLabelPositions_[i] - size.width / 2, p.origin.y + p.size.height + 5),
                         xAttrs);
     }

@@ -145,6 +145,7 @@ private:
     std::vector<CGFloat> yLabelPositions_;
     std::vector<CGFloat> xLabelPositions_;
     std::vector<bool> xLabelShown_;
+    std::vector<CGSize> xLabelSizes_; // measured by the layout, drawn with
     std::vector<std::vector<Point>> points_;
     bool stroked_ = false;
 };
