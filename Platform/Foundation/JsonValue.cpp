@@ -4,10 +4,6 @@
 
 #include <simdjson.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 // Replies are read on every list and screen, so texts are parsed with
 // simdjson (several times faster than the JSON library's own reader) and the
 // result built as the same Json value. Whatever simdjson refuses or might
@@ -218,26 +214,7 @@ std::optional<Json> fastParse(std::string_view text) {
 
 } // namespace
 
-namespace {
-
-// A reply's value is hundreds of thousands of small blocks, made at once and
-// freed at once. glibc sets small freed blocks aside ("fast bins") and merges
-// them only when a large block is freed next, walking every one of them then:
-// after a large reply, a walk through megabytes long gone from the caches,
-// the most of its cost and more than its size's share. With no blocks set
-// aside, each is merged as it is freed, next to memory just touched. Set for
-// the whole process before the first value is built.
-void mergeFreedBlocksAtOnce() {
-#if defined(__GLIBC__)
-    static const bool set = mallopt(M_MXFAST, 0) == 1;
-    (void)set;
-#endif
-}
-
-} // namespace
-
 JsonParseResult parseJson(std::string_view text, JsonDeepValues deep) {
-    mergeFreedBlocksAtOnce();
     JsonParseResult r;
     if ((r.value = fastParse(text))) return r;
     return readWithLibrary(text.begin(), text.end(), Json::input_format_t::json, deep, text.size());
@@ -247,7 +224,6 @@ JsonParseResult parseJson(const Bytes& data, JsonDeepValues deep) {
 }
 
 JsonParseResult parseCbor(const std::uint8_t* begin, const std::uint8_t* end) {
-    mergeFreedBlocksAtOnce();
     return readWithLibrary(begin, end, Json::input_format_t::cbor, JsonDeepValues::Refuse,
                            static_cast<std::size_t>(end - begin));
 }
