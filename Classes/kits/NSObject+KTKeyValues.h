@@ -89,8 +89,6 @@
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Foundation/Types.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -240,64 +238,6 @@ namespace kt {
 int mappingDepth();
 } // namespace kt
 
-namespace kt {
-
-// Memory for the records of one long list, taken in order from a few large
-// blocks and given back whole when the last of those records is gone: the
-// records of a menu lie side by side instead of among everything else the
-// allocator hands out, and thousands of them cost a few allocations, made
-// and freed at once, instead of one each.
-class RecordArena {
-public:
-    explicit RecordArena(std::size_t bytes) : blockBytes_(bytes) {}
-    RecordArena(const RecordArena&) = delete;
-    RecordArena& operator=(const RecordArena&) = delete;
-
-    void* allocate(std::size_t bytes, std::size_t alignment) {
-        std::size_t pad = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
-        if (!next_ || pad + bytes > left_) {
-            const std::size_t size = std::max(blockBytes_, bytes + alignment);
-            blocks_.push_back(std::make_unique<std::byte[]>(size));
-            next_ = blocks_.back().get();
-            left_ = size;
-            pad = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
-        }
-        std::byte* at = next_ + pad;
-        next_ = at + bytes;
-        left_ -= pad + bytes;
-        return at;
-    }
-
-private:
-    std::size_t blockBytes_;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::byte* next_ = nullptr;
-    std::size_t left_ = 0;
-};
-
-// Each record (its count block, through the copy of this the count block
-// keeps) holds the arena; freeing a record's memory is nothing.
-template <class T>
-struct RecordAllocator {
-    using value_type = T;
-    std::shared_ptr<RecordArena> arena;
-    explicit RecordAllocator(std::shared_ptr<RecordArena> a) : arena(std::move(a)) {}
-    template <class U>
-    RecordAllocator(const RecordAllocator<U>& other) : arena(other.arena) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) noexcept {}
-    template <class U>
-    bool operator==(const RecordAllocator<U>& other) const {
-        return arena == other.arena;
-    }
-};
-
-// Lists at least this long share an arena; shorter ones (the attribute
-// groups of one dish) are not worth one.
-inline constexpr std::size_t kRecordsSharingAnArena = 64;
-
-} // namespace kt
-
 // Elements that are no dictionaries (null, numbers, texts, arrays) are left
 // out: they describe no record. A list nested past kMaxNestingDepth records
 // is nil, like a value that is no array.
@@ -306,21 +246,8 @@ std::optional<std::vector<std::shared_ptr<R>>> kt_instanceArrayWithArray(const J
     if (!array.is_array() || kt::mappingDepth() >= kMaxNestingDepth) return std::nullopt;
     std::vector<std::shared_ptr<R>> out;
     out.reserve(array.size());
-    if (array.size() < kt::kRecordsSharingAnArena) {
-        for (const auto& element : array)
-            if (element.is_object()) out.push_back(kt_instanceWithDictionary<R>(element));
-        return out;
-    }
-    // Room for each record and its count block (which holds a copy of the
-    // allocator), in one block for the whole list.
-    const kt::RecordAllocator<R> alloc(
-        std::make_shared<kt::RecordArena>(array.size() * (sizeof(R) + 2 * sizeof(kt::RecordAllocator<R>) + 32)));
-    for (const auto& element : array) {
-        if (!element.is_object()) continue;
-        auto object = std::allocate_shared<R>(alloc);
-        kt_setValues(*object, element);
-        out.push_back(std::move(object));
-    }
+    for (const auto& element : array)
+        if (element.is_object()) out.push_back(kt_instanceWithDictionary<R>(element));
     return out;
 }
 

@@ -252,40 +252,6 @@ TEST(KTKeyValues, ArraysOfRecords) {
     EXPECT_EQ(r->items->front()->name, "a");
 }
 
-// A long list (its records made together) maps each entry as a record made
-// alone does, and a record kept after the list and every other record are
-// gone stays whole.
-TEST(KTKeyValues, LongListsOfRecords) {
-    Json list = Json::array();
-    for (int i = 0; i < 300; ++i) {
-        if (i % 50 == 7) list.push_back(i); // no dictionary: left out
-        Json entry = {{"text", "a text long enough not to fit inside the string " + std::to_string(i)},
-                      {"whole", i},
-                      {"items", Json::array({{{"name", "n" + std::to_string(i)}, {"count", i * 2}}})}};
-        if (i % 3 == 0) entry["item"] = {{"name", "single"}};
-        list.push_back(entry);
-    }
-    auto records = TKRecord::kt_instanceArrayWithArray(list);
-    ASSERT_TRUE(records);
-    ASSERT_EQ(records->size(), 300u);
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        const Json& entry = list[i + (i + 43) / 50]; // past the left-out numbers
-        EXPECT_EQ(kt_dictionary(*(*records)[i]), kt_dictionary(*TKRecord::kt_instanceWithDictionary(entry))) << i;
-    }
-    std::shared_ptr<TKRecord> kept = (*records)[123];
-    std::weak_ptr<TKRecord> watched = (*records)[124];
-    records.reset();
-    EXPECT_TRUE(watched.expired());
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->whole, 123);
-    EXPECT_EQ(kept->text, "a text long enough not to fit inside the string 123");
-    ASSERT_TRUE(kept->items);
-    ASSERT_EQ(kept->items->size(), 1u);
-    EXPECT_EQ(kept->items->front()->name, "n123");
-    kept->text = "changed after the list is gone";
-    EXPECT_EQ(kept->text, "changed after the list is gone");
-}
-
 namespace {
 
 class TKNode : public KTObject {
