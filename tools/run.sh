@@ -13,6 +13,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 source tools/build-env.sh
+# The store and its phone share one zone: the simulator keeps the store's
+# China time, so the program counts its days there too, whatever this
+# machine's zone is. The phone speaks Chinese (Qt's own dialogs too).
+export TZ=Asia/Shanghai MERCHANT_TIME_ZONE=Asia/Shanghai MERCHANT_LOCALE="${MERCHANT_LOCALE:-zh_Hans_CN}"
 echo "building the program and the store simulator into build/ (the first build takes several minutes)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$MC_JOBS" --target merchant store-sim

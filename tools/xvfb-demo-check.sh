@@ -6,6 +6,10 @@
 #   statistics and today's summary, the store management's balance row and
 #   the account journal must agree (the simulator's answers to the program's
 #   own requests are compared; the screens are in the screenshots);
+# - 返券 on the boss home: coupons for 480 are returned to a diner, and the
+#   boss home, today's summary (and 今日汇总 of the store's staff device,
+#   build/employee-report) count them;
+# - 账户余额 → 提现历史: the journal's withdrawals are the ones listed;
 # - 店铺管理 → 菜品管理 → 菜品沽清 → 选择沽清菜品: a dish (土笋冻) is sold
 #   out from the batch selection; table-side ordering's menu then has it sold
 #   out;
@@ -25,7 +29,7 @@
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
-need store-sim merchant qr-image
+need store-sim merchant qr-image employee-report
 SHOT_SIZE=375x667
 export MERCHANT_BLUETOOTH=simulated
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -65,9 +69,81 @@ jq -e -n --argjson b "$brief" --argjson s "$sum" --argjson o "$stats" '
   || { echo "FAIL: today's figures disagree: brief $brief; summary $sum; statistics $stats"; exit 1; }
 echo "today: $(echo "$brief" | jq -r '"\(.orderCount) orders, \(.consumeAmountByFen) fen"') on the boss home, in the statistics and in today's summary"
 
+# ---- returned coupons: 返券 on the boss home and in 今日汇总 follow the records
+# The keypad of the return-coupon entry (amount, then the diner's number).
+key() {
+  case "$1" in
+    1) click 62 434 ;; 2) click 187 434 ;; 3) click 312 434 ;;
+    4) click 62 500 ;; 5) click 187 500 ;; 6) click 312 500 ;;
+    7) click 62 567 ;; 8) click 187 567 ;; 9) click 312 567 ;;
+    0) click 187 634 ;; next) click 312 634 ;;
+  esac
+}
+returned_before=$(echo "$brief" | jq .returnCouponSendNum)
+clear_requests
+click 303 510          # 返券
+wait_answered /web/catering/getReturnCouponActivityInfo.action || fail "the return-coupon entry did not open"
+sleep 1.5
+for d in 4 8 0; do key "$d"; done
+key next
+sleep 1.5
+for d in 1 3 9 0 0 0 0 1 2 3 4; do key "$d"; done
+key next
+wait_answered /web/catering/uploadCouponRuleRecord.action '.params.consumeAmount == "480"' \
+  || fail "the coupons for 480 were not returned"
+returned=$(sim_requests | jq '[.[] | select(.path == "/web/catering/uploadCouponRuleRecord.action")][-1].params.params
+    | fromjson | [.data[].count | tonumber] | add')
+sleep 1.5
+shot 1a-coupons-returned
+clear_requests
+click 187 380 1.5      # 继续返券
+click 15 42            # back to the boss home, which asks for today's figures again
+wait_answered /web/catering/getTodayCouponStatistics.action || fail "the boss home did not ask for today's figures again"
+sleep 1.5
+shot 1b-boss-home-after-returning
+expected=$((returned_before + returned))
+brief=$(ask /web/catering/getTodayCouponStatistics.action)
+sum=$(ask /web/catering/getTodaySum.action)
+list=$(ask /web/catering/getTodaySummaryDetail.action "type=1")
+jq -e -n --argjson b "$brief" --argjson s "$sum" --argjson l "$list" --argjson e "$expected" '
+    $b.returnCouponSendNum == $e and $s.returnCouponDetail.sendNum == $e
+    and ([$l.data.returnCouponData[].couponCount] | add // 0) == $e' >/dev/null \
+  || fail "返券 does not follow the $returned coupons returned (before $returned_before): brief $brief; summary $sum; list $list"
+echo "返券: $returned_before, then $expected after returning $returned coupons, on the boss home and in today's summary and its list"
+
+# 今日汇总 as the store's staff device shows it (build/employee-report, its
+# own data directory), on the same simulator.
+stop "$APP"
+boss_data=$MERCHANT_DATA_DIR
+export MERCHANT_DATA_DIR="$work/staff"
+mkdir -p -m 700 "$MERCHANT_DATA_DIR"
+echo "5A1F0C7E-2B9D-4E6F-8A3C-1D2E4F5A6B7C" > "$MERCHANT_DATA_DIR/device_identifier" # the demo staff device
+clear_requests
+start_app employee-report
+wait_answered /web/catering/getTodaySum.action || fail "今日汇总 did not load"
+sleep 1.5
+shot 1c-today-summary
+staff_sum=$(curl -fsS -X POST "$base$(sim_requests | jq -r 'map(select(.path == "/web/catering/getTodaySum.action"))[-1].target')")
+[ "$(echo "$staff_sum" | jq .returnCouponDetail.sendNum)" = "$expected" ] \
+  || fail "今日汇总 has not the $expected returned coupons: $staff_sum"
+click 94 297           # 返券, at the left of the first row: today's returned coupons
+wait_answered /web/catering/getTodaySummaryDetail.action '.params.type == "1"' || fail "the returned coupons' list did not load"
+sleep 1.5
+shot 1d-today-returned-list
+echo "今日汇总 shows $expected returned coupons, the boss home's figure"
+stop "$APP"
+export MERCHANT_DATA_DIR="$boss_data"
+clear_requests
+start_app merchant
+wait_answered /web/catering/getTodayCouponStatistics.action || fail "no silent sign-in after 今日汇总"
+sleep 2
+
 clear_requests
 click 187 395          # 统计
 wait_answered /web/catering/getBossStatistics.action || { echo "FAIL: the statistics did not load"; exit 1; }
+sleep 1.5
+asked=$(sim_requests | jq '[.[] | select(.path == "/web/catering/getBossStatistics.action")] | length')
+[ "$asked" = 1 ] || fail "opening 统计 asked for the boss statistics $asked times"
 click 312 86           # 订单
 wait_answered /web/catering/getOrderStatistics.action || { echo "FAIL: the order statistics did not load"; exit 1; }
 sleep 1.5
@@ -88,6 +164,23 @@ wait_answered /order/queryAccountJournalNew.action || { echo "FAIL: the account 
 sleep 1.5
 shot 4-account-journal
 echo "balance: $balance fen in the store management and in the account journal"
+
+# The journal's withdrawals are the ones 提现历史 lists: every page of each.
+click 335 42 0         # 提现历史, at the right of the navigation bar
+wait_answered /order/querySettleHistoryForEnt.action '.params.page == "1"' || fail "提现历史 did not ask for the withdrawals"
+sleep 1.5
+shot 4a-withdrawals
+journal_out=$(for page in $(seq 1 20); do
+    ask /order/queryAccountJournalNew.action "page=$page" | jq -c '.accountJournalDay[]?.accountJournal[] | select(.oppositetype == "1") | [.createTime, .accountJouralAmount]'
+  done)
+history=$(for page in $(seq 1 20); do
+    ask /order/querySettleHistoryForEnt.action "entId=E1001&page=$page" | jq -c '.settleHistory.settleList[]? | [.createTime, .settleAmount]'
+  done)
+[ -n "$journal_out" ] && [ "$journal_out" = "$history" ] \
+  || fail "the journal's withdrawals ($(echo $journal_out)) are not 提现历史's ($(echo $history))"
+echo "withdrawals: the journal's $(echo "$journal_out" | wc -l) are the ones 提现历史 lists"
+click 15 42            # back to the account journal
+sleep 1.2
 click 15 42            # back to the store management
 sleep 1.2
 
@@ -183,4 +276,8 @@ start_app merchant
 wait_answered /web/catering/getTodayCouponStatistics.action || { echo "FAIL: no silent sign-in after the restart"; exit 1; }
 sleep 2
 shot 16-boss-home-after-restart
+# The start registers the device once and asks no member privilege without an order.
+started=$(sim_requests | jq -c '{register: [.[] | select(.path == "/wpnq/registerLHMC.action")] | length,
+    privilege: [.[] | select(.path == "/order/getEntMemberPrivilege.action")] | length}')
+[ "$started" = '{"register":1,"privilege":0}' ] || fail "the start sent $started"
 . tools/xvfb-storeinfo-steps.sh

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Today's summary walked on a virtual screen, as a staff member does it:
-# build/employee-report signs this machine's staff device (the simulator's
+# after the boss has verified a diner's coupon today, build/employee-report signs this machine's staff device (the simulator's
 # demo device, authorised for E1001) in and opens "今日汇总"; a click on a
 # figure of verified coupons (returned coupons, else the store's coupons)
 # opens its list, a click on the first row opens "验券详情". Passes when the
@@ -20,6 +20,14 @@ chmod 700 "$MERCHANT_DATA_DIR"
 # The simulator's demo staff device (tools/store-sim/README.md).
 echo "5A1F0C7E-2B9D-4E6F-8A3C-1D2E4F5A6B7C" > "$MERCHANT_DATA_DIR/device_identifier"
 start_sim
+# Today's coupons are counted from the store's records: a diner's coupon is
+# verified first, as the boss's phone does it, so today has a verification.
+token=$(curl -fsS --data "phone=13800000001&code=123456" "$base/sdm/vcode/verifyCode.action" | jq -r .data.tokenId)
+curl -fsS --data "phone=13800000001&entId=E1001&tokenId=$token" "$base/s1/lhmc/login.action" >/dev/null
+boss=$(curl -fsS "$base/__sim/sessions" | jq -r '[.[] | select(.entId == "E1001" and .kind == "boss")][-1].id')
+curl -fsS --data-urlencode "data={\"actkeys\":[{\"actkeyId\":\"C101\",\"verifyType\":\"1\",\"couponsType\":\"2\",\"rockoverTime\":\"$(date '+%Y-%m-%d %H:%M:%S')\"}]}" \
+  "$base/s1/web/catering/useMarketingCouponsNewForReturnCoupon.action;jsessionid=$boss" | jq -e '.returnCode == "00"' >/dev/null \
+  || { echo "FAIL: the simulator did not verify the demo diner's coupon"; exit 1; }
 export MERCHANT_PUSH_SERVICE="127.0.0.1:1"
 start_app employee-report
 

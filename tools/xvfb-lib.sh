@@ -37,6 +37,9 @@ xvfb_begin() { # SCREEN [screenshot-dir]
   trap xvfb_cleanup EXIT
   export MERCHANT_DATA_DIR="$work/data"
   mkdir -p "$MERCHANT_DATA_DIR"
+  # The program counts days in the store's zone and speaks its language, as
+  # tools/run.sh has it.
+  export TZ=Asia/Shanghai MERCHANT_TIME_ZONE=Asia/Shanghai MERCHANT_LOCALE=zh_Hans_CN
 }
 
 xvfb_cleanup() {

@@ -108,5 +108,7 @@ void KQSegmentedView::layoutSubviews() {
 
 void KQSegmentedView::drawRect(const CGRect& rect) {
     UIView::drawRect(rect);
-    if (!buttonItems_.empty() && selectedIndex_ == -1) setSelectedIndex(0);
+    const bool first = !drawn_;
+    drawn_ = true;
+    if (first && !buttonItems_.empty() && selectedIndex_ == -1) setSelectedIndex(0);
 }

@@ -66,6 +66,9 @@ private:
     std::vector<std::shared_ptr<KQSegmentedItemButton>> buttonItems_;
     NSInteger selectedIndex_ = -1;
     bool enable_ = true;
+    // The first draw selects the first segment; later draws (a host redraws
+    // while the bar slides) leave the selection to the change under way.
+    bool drawn_ = false;
     std::weak_ptr<KQSegmentedViewDelegate> delegate_;
     UIColorPtr separatorLineColor_;
     UIColorPtr selectedLineColor_;

@@ -31,9 +31,8 @@ const MCMerchantMenuDishArray& MCDishCategoryGroupInfo::filtAllDishsInGroup(cons
                 auto membership = std::make_shared<MCCategaryIdAndNameInfo>();
                 membership->idStr = idStr;
                 membership->name = dishGroupName;
-                auto groups = dish->groups.value_or(std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>>{});
-                groups.push_back(std::move(membership));
-                dish->groups = std::move(groups);
+                if (!dish->groups) dish->groups.emplace();
+                dish->groups->push_back(std::move(membership));
                 taken.push_back(dish);
             }
         }

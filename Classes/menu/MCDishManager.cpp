@@ -177,11 +177,12 @@ Json MCDishManager::dishParameters(const MCMerchantMenuDish& dish, const std::st
 MCDishManager::JoinedMenu MCDishManager::joinDishGroups(const Json& reply) {
     JoinedMenu joined;
     joined.dishes = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "allDishJa"));
-    const auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "soldOutDishes"));
+    auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "soldOutDishes"));
     if (soldOut && !soldOut->empty()) {
-        MCMerchantMenuDishArray all = joined.dishes.value_or(MCMerchantMenuDishArray{});
-        all.insert(all.end(), soldOut->begin(), soldOut->end());
-        joined.dishes = std::move(all);
+        // Appended in place: a copy of the list would touch every record's count twice.
+        if (!joined.dishes) joined.dishes.emplace();
+        joined.dishes->insert(joined.dishes->end(), std::make_move_iterator(soldOut->begin()),
+                              std::make_move_iterator(soldOut->end()));
     }
     joined.groups = MCDishCategoryGroupInfo::kt_instanceArrayWithArray(kt_valueForKey(reply, "groupInfo"));
     if (joined.groups && !joined.groups->empty()) {

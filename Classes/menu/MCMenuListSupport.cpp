@@ -7,6 +7,9 @@
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/ProgressHud.h"
 
 std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen, double height,
                                                        const std::string& emptyTitle, const std::string& emptyImage,
@@ -29,7 +32,14 @@ std::int64_t MCNothingListedStatus(const MCDishManager::Code& code) {
 
 void MCQueryDishGroupsUnderHud(const std::shared_ptr<UIView>& view, const std::shared_ptr<bool>& alive,
                                MCDishGroupsAnswer done) {
-    auto hud = showHud("正在加载，请稍候...", view);
+    // A message still showing over the window (an editor's "保存成功" as it
+    // comes back here) stays the one HUD on screen: the list reloads under it.
+    // The view may not be in the window yet (a screen about to appear).
+    UIWindow* window = view ? view->window() : nullptr;
+    std::shared_ptr<UIWindow> key = UIApplication::sharedApplication().keyWindow();
+    if (!window) window = key.get();
+    const auto showing = window ? ProgressHud::HUDForView(*window) : nullptr;
+    auto hud = showing && showing->isShown() ? nullptr : showHud("正在加载，请稍候...", view);
     std::weak_ptr<bool> weakAlive = alive;
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::sharedInstance()->queryDishGroups(

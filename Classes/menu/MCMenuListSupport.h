@@ -37,8 +37,9 @@ std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen,
 std::int64_t MCNothingListedStatus(const MCDishManager::Code& code);
 
 // Asks for the store's dish groups under the busy HUD "正在加载，请稍候..."
-// over `view`. The HUD hides with the answer, or at once when nothing could
-// be sent; `done` hears the answer while `alive` lives.
+// over `view` (none while a HUD shows over the window, so two never lie one
+// over the other). The HUD hides with the answer, or at once when nothing
+// could be sent; `done` hears the answer while `alive` lives.
 using MCDishGroupsAnswer =
     std::function<void(const MCDishManager::Code& code,
                        const std::optional<std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>>& groups)>;

@@ -161,6 +161,8 @@ MCOrderManager::Operation MCOrderManager::loadSimpleMerchantInfo(const std::opti
 
 MCOrderManager::Operation MCOrderManager::privilegeDetailWithId(const std::optional<std::string>& orderId,
                                                                 PrivilegeCallback callback) {
+    // Without an order there is nothing to ask about: the server answers "02".
+    if (!orderId || orderId->empty()) return nullptr;
     return post(
         "/order/getEntMemberPrivilege.action", Json{{"orderId", text(orderId)}},
         [callback](const Json& reply) {

@@ -133,7 +133,8 @@ public:
     Operation loadSimpleMerchantInfo(const std::optional<std::string>& entId, const std::optional<std::string>& deskId,
                                      MerchantCallback callback);
     // A member's price-change request: the reply mapped whole (its returnCode
-    // field is the code); nullptr on a transport failure.
+    // field is the code); nullptr on a transport failure. Without an order id
+    // (none or empty) nothing is sent and the callback is not called.
     Operation privilegeDetailWithId(const std::optional<std::string>& orderId, PrivilegeCallback callback);
     // The store's menu: its groups, each holding its dishes, and every dish
     // (the sold-out ones after the others); side dishes know their dish.

@@ -201,6 +201,9 @@ Bytes renderThermalTicketPNG(const DecodedTicket& ticket) {
 
     QFont base("WenQuanYi Micro Hei");
     base.setStyleHint(QFont::SansSerif);
+    // The printer has this one font: what it lacks (an emoji in a dish's
+    // name) is not borrowed from the screen's fallback fonts.
+    base.setStyleStrategy(QFont::NoFontMerging);
     base.setPixelSize(2 * kDot - 2);
 
     int y = kMargin;

@@ -1,6 +1,7 @@
 #include "Platform/Qt/QtApplicationHost.h"
 #include "Platform/UIKit/UIApplicationMain.h"
 
+#include "Platform/Foundation/NSLocale.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/RunLoopQtDriver.h"
 #include "Platform/Qt/QtImageLibraryChooser.h"
@@ -14,6 +15,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
@@ -106,6 +111,30 @@ void ensureRuntimeDirectory() {
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
 }
 
+bool installEmojiFallback() {
+    UIFont::ensureFontLoaded();
+    static const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+    if (!QFontDatabase::families().contains(kEmojiFamily)) return false;
+    const QString fixed = QString::fromStdString(UIFont::fixedFamily());
+    if (!QFont::substitutes(fixed).contains(kEmojiFamily)) QFont::insertSubstitution(fixed, kEmojiFamily);
+    return true;
+}
+
+QTranslator* installQtTranslations(QCoreApplication& app, const std::string& localeId) {
+    // ICU writes "zh_Hans_CN", Qt reads the same form.
+    const QLocale locale(QString::fromStdString(localeId));
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English) return nullptr;
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    QLocale::setDefault(locale); // the dialogs' dates and sizes too
+    return translator;
+}
+
 int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDelegate) {
     ensureRuntimeDirectory();
     prepareQtWebEngine();
@@ -114,7 +143,9 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationDisplayName));
     // One font with the Chinese characters for every text, the Qt inputs' too.
     UIFont::ensureFontLoaded();
+    installEmojiFallback();
     QApplication::setFont(QFont(QString::fromStdString(UIFont::fixedFamily())));
+    installQtTranslations(app, NSLocale::currentLocaleIdentifier());
     RunLoopQtDriver driver;
     quitOnSignals(&app);
 

@@ -6,6 +6,11 @@
 
 #include <Qt>
 
+#include <string>
+
+class QCoreApplication;
+class QTranslator;
+
 // Moves the shared application to the state that Qt reports, through the
 // life-cycle calls (each tells the delegate and posts its notification).
 void followQtApplicationState(Qt::ApplicationState state);
@@ -16,3 +21,16 @@ void followQtApplicationState(Qt::ApplicationState state);
 // warning at every start. A directory there that is not the user's own is
 // left alone (Qt then says so). Call before the QApplication is made.
 void ensureRuntimeDirectory();
+
+// Names typed with emoji (a group "面食🍜") are drawn: characters the fixed
+// font lacks come from the colour emoji font (Noto Color Emoji) when the
+// machine has it. Only the program does this; tests keep the one fixed font.
+// Answers whether the emoji font was found.
+bool installEmojiFallback();
+
+// Qt's own texts (the buttons of the picture chooser's file dialog) in the
+// program's locale (an ICU or Qt locale name, e.g. "zh_Hans_CN"), from Qt's
+// translations folder, and Qt's default locale to it (the dialogs' dates).
+// Answers the translator installed (owned by the
+// application), or nullptr when Qt has none for that locale (English too).
+QTranslator* installQtTranslations(QCoreApplication& app, const std::string& localeId);

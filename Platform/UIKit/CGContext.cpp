@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -174,6 +175,42 @@ QPainterPath polylinePath(const std::vector<CGPoint>& points) {
     return path;
 }
 
+// One disk picture per subpixel place, the disk's centre at
+// (half + i / phases, half + j / phases). Kept for the next lines of the same
+// width and colour (a chart's series draw again at every drawing).
+const std::vector<QImage>& diskPictures(double diameter, int half, const QColor& solid,
+                                        QPainter::RenderHints hints) {
+    struct Disks {
+        double diameter;
+        QRgb color;
+        QPainter::RenderHints hints;
+        std::vector<QImage> pictures;
+    };
+    thread_local std::vector<Disks> made;
+    for (const auto& d : made)
+        if (d.diameter == diameter && d.color == solid.rgba() && d.hints == hints) return d.pictures;
+    constexpr std::size_t kMostKept = 8;
+    if (made.size() >= kMostKept) made.erase(made.begin());
+    Disks d{diameter, solid.rgba(), hints, {}};
+    d.pictures.reserve(kDiskPhases * kDiskPhases);
+    for (int j = 0; j < kDiskPhases; ++j) {
+        for (int i = 0; i < kDiskPhases; ++i) {
+            QImage disk(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+            disk.fill(Qt::transparent);
+            QPainter p(&disk);
+            p.setRenderHints(hints);
+            p.setPen(Qt::NoPen);
+            p.setBrush(solid);
+            p.drawEllipse(QPointF(half + static_cast<double>(i) / kDiskPhases, half + static_cast<double>(j) / kDiskPhases),
+                          diameter / 2, diameter / 2);
+            p.end();
+            d.pictures.push_back(std::move(disk));
+        }
+    }
+    made.push_back(std::move(d));
+    return made.back().pictures;
+}
+
 } // namespace
 
 void CGContext::strokeLines(const std::vector<CGPoint>& points) {
@@ -218,16 +255,17 @@ void CGContext::strokeLines(const std::vector<CGPoint>& points) {
         return;
     }
     const qreal ratio = device->devicePixelRatio();
-    // The layer's pixels are kept for the next line of the same size (a
-    // chart draws its series, and draws again, at one size): a new picture
-    // of a million pixels each time costs more in fresh memory than the
-    // drawing does.
+    // The layer's pixels are kept for the next lines (a chart draws its
+    // series, and draws again): a new picture of a million pixels each time
+    // costs more in fresh memory than the drawing does. It grows to the
+    // largest line drawn; a line uses its top left part, cleared first.
     thread_local QImage layer;
-    const QSize layerSize(static_cast<int>(std::ceil(box.width() * ratio)),
-                          static_cast<int>(std::ceil(box.height() * ratio)));
-    if (layer.size() != layerSize) layer = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
+    const QSize used(static_cast<int>(std::ceil(box.width() * ratio)), static_cast<int>(std::ceil(box.height() * ratio)));
+    if (layer.width() < used.width() || layer.height() < used.height())
+        layer = QImage(layer.size().expandedTo(used), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(1);
-    layer.fill(Qt::transparent);
+    for (int y = 0; y < used.height(); ++y)
+        std::memset(layer.scanLine(y), 0, static_cast<std::size_t>(used.width()) * sizeof(QRgb));
     QColor solid = color;
     solid.setAlphaF(1);
     {
@@ -247,26 +285,9 @@ void CGContext::strokeLines(const std::vector<CGPoint>& points) {
             lines.emplace_back(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
         parts.drawLines(lines.data(), static_cast<int>(lines.size()));
 
-        // One disk picture per subpixel place, the disk's centre at
-        // (half + i / phases, half + j / phases).
         const double diameter = lineWidth_ * scale * ratio;
         const int half = static_cast<int>(std::ceil(diameter / 2)) + 2;
-        std::vector<QImage> disks;
-        disks.reserve(kDiskPhases * kDiskPhases);
-        for (int j = 0; j < kDiskPhases; ++j) {
-            for (int i = 0; i < kDiskPhases; ++i) {
-                QImage disk(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
-                disk.fill(Qt::transparent);
-                QPainter d(&disk);
-                d.setRenderHints(painter_->renderHints());
-                d.setPen(Qt::NoPen);
-                d.setBrush(solid);
-                d.drawEllipse(QPointF(half + static_cast<double>(i) / kDiskPhases,
-                                      half + static_cast<double>(j) / kDiskPhases),
-                              diameter / 2, diameter / 2);
-                disks.push_back(std::move(disk));
-            }
-        }
+        const std::vector<QImage>& disks = diskPictures(diameter, half, solid, painter_->renderHints());
         parts.resetTransform();
         for (const auto& p : points) {
             // The point in eighths of a pixel: the whole pixel and the place within it.
@@ -283,7 +304,7 @@ void CGContext::strokeLines(const std::vector<CGPoint>& points) {
     layer.setDevicePixelRatio(ratio);
     painter_->resetTransform();
     painter_->setOpacity(painter_->opacity() * color.alphaF());
-    painter_->drawImage(box.topLeft(), layer);
+    painter_->drawImage(QPointF(box.topLeft()), layer, QRectF(QPointF(0, 0), QSizeF(used)));
     painter_->restore();
 }
 
@@ -363,7 +384,7 @@ void CGContext::drawLinearGradient(const std::vector<UIColorPtr>& colors, const 
 // ---- the context stack ---------------------------------------------------
 namespace {
 struct ImageContext {
-    std::unique_ptr<QImage> image;
+    QImage image;
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<CGContext> ctx;
     double scale = 1;
@@ -377,6 +398,47 @@ std::vector<std::unique_ptr<ImageContext>>& imageContexts() {
     thread_local std::vector<std::unique_ptr<ImageContext>> s;
     return s;
 }
+
+// Bitmaps handed over with the images of finished contexts (see
+// UIGraphicsEndImageContextTakingImage). Each is kept, shared with its image;
+// once the image is gone the bitmap is ours alone and the next context of its
+// size draws into it, so a picture drawn again and again (a chart, a
+// snapshot) does not take fresh memory and copy it every time. A bitmap still
+// shared is never drawn into. Bounded in number and in bytes; the oldest goes
+// first.
+class SpareBitmaps {
+public:
+    static SpareBitmaps& current() {
+        thread_local SpareBitmaps spare;
+        return spare;
+    }
+    // A bitmap of the size no image holds any more, or a null image.
+    QImage take(const QSize& size) {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->size() == size && it->isDetached()) {
+                QImage bitmap = std::move(*it);
+                kept_.erase(it);
+                return bitmap;
+            }
+        }
+        return QImage();
+    }
+    void keep(const QImage& bitmap) {
+        if (bitmap.isNull() || bitmap.sizeInBytes() > kMostBytes) return;
+        kept_.push_back(bitmap);
+        qsizetype bytes = 0;
+        for (const auto& b : kept_) bytes += b.sizeInBytes();
+        while (kept_.size() > kMostKept || bytes > kMostBytes) {
+            bytes -= kept_.front().sizeInBytes();
+            kept_.erase(kept_.begin());
+        }
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 4;
+    static constexpr qsizetype kMostBytes = 16 << 20;
+    std::vector<QImage> kept_;
+};
 } // namespace
 
 CGContext* UIGraphicsGetCurrentContext() { return contextStack().empty() ? nullptr : contextStack().back(); }
@@ -391,12 +453,14 @@ void UIGraphicsBeginImageContextWithOptions(const CGSize& size, bool opaque, CGF
     // Partial pixels round up (a 1 x 0.5 point image has one pixel row).
     const int w = size.width > 0 ? static_cast<int>(std::ceil(size.width * scale - 1e-9)) : 0;
     const int h = size.height > 0 ? static_cast<int>(std::ceil(size.height * scale - 1e-9)) : 0;
-    ic->image = std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
-    ic->image->fill(opaque ? Qt::black : Qt::transparent);
-    if (w == 0 || h == 0) *ic->image = QImage();
+    if (w > 0 && h > 0) {
+        ic->image = SpareBitmaps::current().take(QSize(w, h));
+        if (ic->image.isNull()) ic->image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        ic->image.fill(opaque ? Qt::black : Qt::transparent);
+    }
     ic->scale = scale;
-    if (!ic->image->isNull()) {
-        ic->painter = std::make_unique<QPainter>(ic->image.get());
+    if (!ic->image.isNull()) {
+        ic->painter = std::make_unique<QPainter>(&ic->image);
         ic->painter->setRenderHint(QPainter::Antialiasing, true);
         ic->painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         ic->painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -416,7 +480,7 @@ UIImagePtr UIGraphicsGetImageFromCurrentImageContext() {
     auto& ic = imageContexts().back();
     if (!ic->ctx || UIGraphicsGetCurrentContext() != ic->ctx.get()) return nullptr;
     // Copy while the painter is still active: QImage::copy() is safe here.
-    return std::make_shared<UIImage>(std::make_shared<const QImage>(ic->image->copy()), ic->scale);
+    return std::make_shared<UIImage>(std::make_shared<const QImage>(ic->image.copy()), ic->scale);
 }
 
 void UIGraphicsEndImageContext() {
@@ -425,6 +489,18 @@ void UIGraphicsEndImageContext() {
     if (UIGraphicsGetCurrentContext() == ic->ctx.get()) UIGraphicsPopContext();
     if (ic->painter) ic->painter->end();
     imageContexts().pop_back();
+}
+
+UIImagePtr UIGraphicsEndImageContextTakingImage() {
+    if (imageContexts().empty()) return nullptr;
+    auto& ic = imageContexts().back();
+    if (!ic->ctx || UIGraphicsGetCurrentContext() != ic->ctx.get()) return nullptr;
+    UIGraphicsPopContext();
+    ic->painter->end();
+    auto image = std::make_shared<UIImage>(std::make_shared<const QImage>(ic->image), ic->scale);
+    SpareBitmaps::current().keep(ic->image);
+    imageContexts().pop_back();
+    return image;
 }
 
 namespace qtbridge {

@@ -3,8 +3,9 @@
 // the raster engine's painter; coordinates are points with y pointing down.
 //
 // UIGraphicsBeginImageContextWithOptions() pushes a context that draws into a
-// new bitmap; UIGraphicsGetImageFromCurrentImageContext() makes an image of
-// it. Views draw into the context the renderer pushes around drawRect().
+// cleared bitmap of its own; UIGraphicsGetImageFromCurrentImageContext() makes
+// an image of it (a copy), UIGraphicsEndImageContextTakingImage() ends it and
+// hands its pixels to the image. Views draw into the context the renderer pushes around drawRect().
 
 #include "Platform/UIKit/CGGeometry.h"
 #include "Platform/UIKit/UIColor.h"
@@ -131,3 +132,8 @@ void UIGraphicsBeginImageContext(const CGSize& size);
 // when the current context is not a bitmap context.
 UIImagePtr UIGraphicsGetImageFromCurrentImageContext();
 void UIGraphicsEndImageContext();
+// Ends the current bitmap context and makes an image of what was drawn, the
+// context's own pixels handed over instead of copied; nullptr (and nothing
+// ended) when the current context is not a bitmap context. Once that image
+// is gone, its pixels serve a later bitmap context of the same size.
+UIImagePtr UIGraphicsEndImageContextTakingImage();

@@ -116,6 +116,66 @@ CGPoint LineChartView::positionFor(std::size_t index, CGFloat value) const {
     return CGPointMake(x, p.origin.y + p.size.height * (1 - fraction));
 }
 
+// The x labels centred under their columns, thinned to a regular step where
+// neighbours would run into each other (14 dates under a narrow chart).
+void LineChartView::layOutXLabels() {
+    constexpr CGFloat kGap = 2; // at least this much between two drawn labels
+    const std::size_t n = std::min(xLabels.size(), xLabelPositions_.size());
+    xLabelShown_.assign(xLabels.size(), false);
+    xLabelSizes_.clear();
+    if (n == 0) return;
+    NSTextAttributes attrs;
+    attrs.font = orSystem(xLabelFont, 10);
+    xLabelSizes_.resize(n);
+    std::vector<CGFloat> half(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        xLabelSizes_[i] = sizeWithAttributes(xLabels[i], attrs);
+        half[i] = xLabelSizes_[i].width / 2;
+    }
+    auto fits = [&](std::size_t step) {
+        for (std::size_t i = step; i < n; i += step)
+            if (xLabelPositions_[i - step] + half[i - step] + kGap > xLabelPositions_[i] - half[i]) return false;
+        return true;
+    };
+    std::size_t step = 1;
+    while (step < n && !fits(step)) ++step;
+    for (std::size_t i = 0; i < n; i += step) xLabelShown_[i] = true;
+}
+
+// Point labels sit above their points; where two series meet in a column
+// (24 and 25 on one day) the later label goes below its point instead of
+// over the earlier one, and one that fits in neither place is left out.
+void LineChartView::layOutPointLabels() {
+    const std::size_t columns = columnCount();
+    std::vector<std::vector<CGRect>> placed(columns);
+    const CGFloat bottom = plotRect_.origin.y + plotRect_.size.height;
+    auto clear = [&](const CGRect& r, std::size_t column) {
+        for (std::size_t c = column == 0 ? 0 : column - 1; c <= column + 1 && c < columns; ++c)
+            for (const CGRect& other : placed[c])
+                if (CGRectIntersectsRect(r, other)) return false;
+        return true;
+    };
+    for (std::size_t s = 0; s < chartData.size() && s < points_.size(); ++s) {
+        const auto& series = chartData[s];
+        if (!series || !series->showPointLabel) continue;
+        NSTextAttributes attrs;
+        attrs.font = orSystem(series->pointLabelFont, 10);
+        const CGFloat lift = std::max<CGFloat>(series->inflexionPointWidth / 2, 2) + 2;
+        for (std::size_t i = 0; i < points_[s].size() && i < columns; ++i) {
+            Point& pt = points_[s][i];
+            if (pt.label.empty()) continue;
+            const CGSize size = sizeWithAttributes(pt.label, attrs);
+            const CGRect above = CGRectMake(pt.position.x - size.width / 2, pt.position.y - lift - size.height,
+                                            size.width, size.height);
+            const CGRect below = CGRectMake(above.origin.x, pt.position.y + lift, size.width, size.height);
+            if (clear(above, i)) pt.labelFrame = above;
+            else if (below.origin.y + below.size.height <= bottom && clear(below, i)) pt.labelFrame = below;
+            else continue;
+            placed[i].push_back(pt.labelFrame);
+        }
+    }
+}
+
 void LineChartView::strokeChart() {
     const CGRect b = bounds();
     plotRect_ = CGRectMake(chartMarginLeft, chartMarginTop,
@@ -133,6 +193,7 @@ void LineChartView::strokeChart() {
 
     xLabelPositions_.clear();
     for (std::size_t i = 0; i < xLabels.size(); ++i) xLabelPositions_.push_back(positionFor(i, yFixedValueMin).x);
+    layOutXLabels();
 
     points_.clear();
     for (const auto& s : chartData) {
@@ -146,6 +207,7 @@ void LineChartView::strokeChart() {
         }
         points_.push_back(std::move(pts));
     }
+    layOutPointLabels();
     stroked_ = true;
     setNeedsDisplay();
 }
@@ -207,7 +269,8 @@ void LineChartView::drawRect(const CGRect&) {
     xAttrs.font = xFont;
     xAttrs.foregroundColor = xLabelColor ? xLabelColor : axisColor;
     for (std::size_t i = 0; i < xLabels.size() && i < xLabelPositions_.size(); ++i) {
-        const CGSize size = sizeWithAttributes(xLabels[i], xAttrs);
+        if (i < xLabelShown_.size() && !xLabelShown_[i]) continue;
+        const CGSize size = i < xLabelSizes_.size() ? xLabelSizes_[i] : sizeWithAttributes(xLabels[i], xAttrs);
         drawTextAtPoint(xLabels[i], CGPointMake(xLabelPositions_[i] - size.width / 2, p.origin.y + p.size.height + 5),
                         xAttrs);
     }
@@ -244,11 +307,8 @@ void LineChartView::drawRect(const CGRect&) {
         attrs.font = orSystem(series->pointLabelFont, 10);
         attrs.foregroundColor = series->pointLabelColor ? series->pointLabelColor : UIColor::blackColor();
         for (const auto& pt : points_[s]) {
-            if (pt.label.empty()) continue;
-            const CGSize size = sizeWithAttributes(pt.label, attrs);
-            const CGFloat lift = std::max<CGFloat>(series->inflexionPointWidth / 2, 2) + 2;
-            const CGRect box = CGRectMake(pt.position.x - size.width / 2, pt.position.y - lift - size.height,
-                                          size.width, size.height);
+            if (pt.label.empty() || CGRectIsEmpty(pt.labelFrame)) continue;
+            const CGRect& box = pt.labelFrame;
             if (isVisible(series->pointLabelBackgroundColor)) {
                 ctx->setFillColor(series->pointLabelBackgroundColor);
                 ctx->fillRect(box);

@@ -105,12 +105,19 @@ public:
         CGPoint position;  // in the view's coordinates
         CGFloat value;
         std::string label; // empty when the series shows no labels
+        // Where the label is drawn: above the point, or below it when a label
+        // placed before (an earlier series, a neighbouring column) would be
+        // in the way above; empty (not drawn) when both places are taken.
+        CGRect labelFrame = CGRectZero;
     };
     void strokeChart();
     const CGRect& plotRect() const { return plotRect_; }
     const std::vector<std::string>& yLabelTexts() const { return yLabelTexts_; }
     const std::vector<CGFloat>& yLabelPositions() const { return yLabelPositions_; } // y of each label's line
     const std::vector<CGFloat>& xLabelPositions() const { return xLabelPositions_; } // x centre of each label
+    // Which x labels are drawn: when neighbours would touch, every k-th label
+    // from the first, k the smallest step at which no two drawn labels do.
+    const std::vector<bool>& xLabelShown() const { return xLabelShown_; }
     const std::vector<std::vector<Point>>& points() const { return points_; }        // per series
     bool stroked() const { return stroked_; }
 
@@ -131,10 +138,14 @@ public:
 
 private:
     std::size_t columnCount() const;
+    void layOutXLabels();
+    void layOutPointLabels();
     CGRect plotRect_ = CGRectZero;
     std::vector<std::string> yLabelTexts_;
     std::vector<CGFloat> yLabelPositions_;
     std::vector<CGFloat> xLabelPositions_;
+    std::vector<bool> xLabelShown_;
+    std::vector<CGSize> xLabelSizes_; // measured by the layout, drawn with
     std::vector<std::vector<Point>> points_;
     bool stroked_ = false;
 };

@@ -206,9 +206,10 @@ std::shared_ptr<UIImage> renderView(const UIView& view, double scale, bool pres)
     std::shared_ptr<UIImage> img;
     if (ctx) {
         drawViewInRect(view, *ctx, CGRect{{0, 0}, size}, pres);
-        img = UIGraphicsGetImageFromCurrentImageContext();
+        // The drawn pixels become the image: no copy of the whole picture.
+        img = UIGraphicsEndImageContextTakingImage();
     }
-    UIGraphicsEndImageContext();
+    if (!img) UIGraphicsEndImageContext();
     return img;
 }
 

@@ -22,17 +22,21 @@ protected:
 
     void SetUp() override {
         sim->reset();
-        const Json verified = post("/sdm/vcode/verifyCode.action", {{"phone", StoreSim::kOneStoreBossPhone},
-                                                                     {"code", StoreSim::kOneStoreBossSmsCode}},
-                                   false);
-        const Json login = post("/lhmc/login.action", {{"phone", StoreSim::kOneStoreBossPhone},
-                                                       {"entId", "E1001"},
+        signIn(StoreSim::kOneStoreBossPhone, StoreSim::kOneStoreBossSmsCode, "E1001");
+        ASSERT_FALSE(session.empty());
+    }
+
+    // Signs a boss in to one of the boss's stores; the session is then that store's.
+    void signIn(const std::string& phone, const std::string& code, const std::string& entId) {
+        session.clear();
+        const Json verified = post("/sdm/vcode/verifyCode.action", {{"phone", phone}, {"code", code}}, false);
+        const Json login = post("/lhmc/login.action", {{"phone", phone},
+                                                       {"entId", entId},
                                                        {"tokenId", verified["data"].value("tokenId", "")}},
                                 false);
-        ASSERT_EQ(login.value("returnCode", ""), "00");
+        ASSERT_EQ(login.value("returnCode", ""), "00") << login.dump();
         for (const auto& s : sim->sessions())
-            if (s.value("entId", "") == "E1001") session = s.value("id", "");
-        ASSERT_FALSE(session.empty());
+            if (s.value("entId", "") == entId && !s.value("expired", false)) session = s.value("id", "");
     }
 
     // A form POST as the app sends it: on store E1001's node (or the service
@@ -299,6 +303,100 @@ TEST_F(StoreSimRoutesTest, TodaysFiguresAgreeAndFollowTheOrders) {
                   .value("returnCode", ""),
               "00");
     EXPECT_EQ(figures(), std::make_pair(15LL, 102900LL));
+}
+
+// Today's coupons, on the boss home, in the statistics, in today's summary
+// and its four lists: one set of figures, counted from the store's records,
+// which returning and verifying coupons move; a store without coupons has none.
+TEST_F(StoreSimRoutesTest, TodaysCouponFiguresFollowTheRecords) {
+    struct Figures {
+        long long returnSend, returnVerify, couponSend, couponVerify;
+        bool operator==(const Figures&) const = default;
+    };
+    auto listTotal = [&](const char* type, const char* key) {
+        const Json detail = post("/web/catering/getTodaySummaryDetail.action", {{"type", type}});
+        long long n = 0;
+        for (const auto& r : detail["data"][key]) {
+            n += r["couponCount"].get<long long>();
+            long long lines = 0;
+            for (const auto& line : r.value("couponDesc", Json::array())) lines += line["count"].get<long long>();
+            if (r.contains("couponDesc")) EXPECT_EQ(lines, r["couponCount"].get<long long>()) << r.dump();
+        }
+        return n;
+    };
+    auto figures = [&] {
+        const Json brief = post("/web/catering/getTodayCouponStatistics.action", {});
+        const Json sum = post("/web/catering/getTodaySum.action", {});
+        const Json returned = post("/web/catering/getBossStatistics.action", {{"couponType", "2"}});
+        const Json coupons = post("/web/catering/getBossStatistics.action", {{"couponType", "1"}});
+        const Figures f{brief["returnCouponSendNum"].get<long long>(), brief["returnCouponVerifyNum"].get<long long>(),
+                        brief["couponSendNum"].get<long long>(), brief["couponVerifyNum"].get<long long>()};
+        EXPECT_EQ(sum["returnCouponDetail"]["sendNum"], f.returnSend);
+        EXPECT_EQ(sum["returnCouponDetail"]["verifyNum"], f.returnVerify);
+        EXPECT_EQ(sum["couponDetail"]["sendNum"], f.couponSend);
+        EXPECT_EQ(sum["couponDetail"]["verifyNum"], f.couponVerify);
+        EXPECT_EQ(returned["todaySendNum"], f.returnSend);
+        EXPECT_EQ(returned["todayVerifyNum"], f.returnVerify);
+        EXPECT_EQ(returned["data"][0]["sendNum"], f.returnSend);
+        EXPECT_EQ(coupons["todaySendNum"], f.couponSend);
+        EXPECT_EQ(coupons["todayVerifyNum"], f.couponVerify);
+        EXPECT_EQ(listTotal("1", "returnCouponData"), f.returnSend);
+        EXPECT_EQ(listTotal("2", "verifyReturnCouponData"), f.returnVerify);
+        EXPECT_EQ(listTotal("3", "couponData"), f.couponSend);
+        EXPECT_EQ(listTotal("4", "verifyCouponData"), f.couponVerify);
+        return f;
+    };
+    const Figures before = figures();
+    // Two coupons returned to a diner after a meal, then one of the store's coupons verified.
+    ASSERT_EQ(post("/web/catering/uploadCouponRuleRecord.action",
+                   {{"isReturnCouponActivity", "1"},
+                    {"consumeAmount", "126.5"},
+                    {"params", R"({"data":[{"coupon_content":"10","count":"2","linkman_tel":"13900000009"}]})"}})
+                  .value("returnCode", ""),
+              "00");
+    Figures expected = before;
+    expected.returnSend += 2;
+    EXPECT_EQ(figures(), expected);
+    const Json list = post("/web/catering/getTodaySummaryDetail.action", {{"type", "1"}});
+    ASSERT_FALSE(list["data"]["returnCouponData"].empty());
+    EXPECT_EQ(list["data"]["returnCouponData"].back()["phone"], "13900000009");
+    EXPECT_EQ(list["data"]["returnCouponData"].back()["consumeAmount"], 126.5);
+
+    ASSERT_EQ(post("/web/catering/useMarketingCouponsNewForReturnCoupon.action",
+                   {{"data", R"({"actkeys":[{"actkeyId":"C101","verifyType":"1","couponsType":"2","rockoverTime":"2026-12-15 12:00:00"}]})"}})
+                  .value("returnCode", ""),
+              "00");
+    expected.couponVerify += 1;
+    EXPECT_EQ(figures(), expected);
+
+    // The second store of the two-store boss has no coupons at all.
+    signIn(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2002");
+    ASSERT_FALSE(session.empty());
+    EXPECT_EQ(figures(), (Figures{0, 0, 0, 0}));
+}
+
+// The journal's withdrawals and the withdrawal history are one set: the same
+// amounts at the same times, page after page.
+TEST_F(StoreSimRoutesTest, JournalAndWithdrawalHistoryHoldOneSetOfWithdrawals) {
+    std::vector<std::pair<std::string, std::string>> journal, history;
+    for (int page = 1;; ++page) {
+        const Json reply = post("/order/queryAccountJournalNew.action", {{"page", std::to_string(page)}});
+        ASSERT_EQ(reply.value("returnCode", ""), "00");
+        if (reply["accountJournalDay"].empty()) break;
+        for (const auto& day : reply["accountJournalDay"])
+            for (const auto& e : day["accountJournal"])
+                if (e.value("oppositetype", "") == "1")
+                    journal.emplace_back(e.value("createTime", ""), e.value("accountJouralAmount", ""));
+    }
+    for (int page = 1;; ++page) {
+        const Json reply = post("/order/querySettleHistoryForEnt.action", {{"entId", "E1001"}, {"page", std::to_string(page)}});
+        ASSERT_EQ(reply.value("returnCode", ""), "00");
+        const Json& list = reply["settleHistory"]["settleList"];
+        if (list.empty()) break;
+        for (const auto& s : list) history.emplace_back(s.value("createTime", ""), s.value("settleAmount", ""));
+    }
+    ASSERT_EQ(journal.size(), 5u);
+    EXPECT_EQ(history, journal);
 }
 
 // A side line's price is the line's (its price at its count); the dish line

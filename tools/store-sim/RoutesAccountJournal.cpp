@@ -9,7 +9,8 @@
 // "settlement" are the sums of its receipts, its other payments out and its
 // withdrawals (amount and fee) over the whole day. A withdrawal refunded
 // (status "2") leaves the balance as it was. All sums are whole fen.
-// "settlements" are the withdrawals newest first, `settlePageSize` a page.
+// The withdrawal history lists the journal's withdrawals (with the account
+// each went to), newest first, `settlePageSize` a page.
 // A page past the last answers "00" with nothing in it.
 
 #include "Sim.h"
@@ -50,6 +51,22 @@ bool isWithdrawal(const Json& entry) { return entry.value("oppositetype", "") ==
 
 std::int64_t pageCount(std::size_t items, std::int64_t pageSize) {
     return (static_cast<std::int64_t>(items) + pageSize - 1) / pageSize;
+}
+
+// The fields of a withdrawal that belong to the withdrawal history, not to
+// the journal's entry.
+constexpr const char* kSettlementKeys[] = {"settlementId", "thirdAccountType", "thirdAccountNumber",
+                                           "thirdAccountId", "checkTime"};
+
+// A journal withdrawal as the withdrawal history lists it.
+Json settlementOf(const Json& e) {
+    Json s = {{"settlementId", e.value("settlementId", "")},
+              {"status", e.value("status", "")},
+              {"settleAmount", e.value("accountJouralAmount", "0")},
+              {"applyAmount", e.value("accountJouralAmount", "0")},
+              {"createTime", e.value("createTime", "")}};
+    for (const char* key : kSettlementKeys) s[key] = e.value(key, "");
+    return s;
 }
 
 struct DayTotals {
@@ -110,6 +127,7 @@ Json journalNew(Call& c, World& w) {
     for (std::int64_t i = first; i < first + pageSize && i < static_cast<std::int64_t>(n); ++i) {
         Json entry = entries[static_cast<std::size_t>(i)];
         const std::string day = dayOf(entry);
+        for (const char* key : kSettlementKeys) entry.erase(key);
         entry["accountAmount"] = std::to_string(after[static_cast<std::size_t>(i)]);
         if (list.empty() || list.back()["yearMonthDay"] != day) {
             const DayTotals& t = days[day];
@@ -163,13 +181,17 @@ Json journalOld(Call& c, World& w) {
                {"accountJournal", std::move(list)}});
 }
 
+// The withdrawal history is the journal's withdrawals, newest first: one set
+// of withdrawals serves both screens.
 Json settleHistory(Call& c, World& w) {
     const auto page = pageParam(c);
     const std::string entId = c.param("entId");
     if (!page || entId.empty()) return fail("01", "参数错误");
     if (entId != c.session->entId) return fail("03", "无权查看该门店");
     const Json data = accountData(w, entId);
-    const Json settlements = data.value("settlements", Json::array());
+    Json settlements = Json::array();
+    for (const auto& e : data.value("journal", Json::array()))
+        if (isWithdrawal(e)) settlements.push_back(settlementOf(e));
     const std::int64_t pageSize = std::max<std::int64_t>(1, data.value("settlePageSize", 10));
     Json list = Json::array();
     const std::int64_t first = (*page - 1) * pageSize;

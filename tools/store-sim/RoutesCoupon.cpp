@@ -19,8 +19,9 @@
 // session; a page asked for without one takes the records as they stand,
 // from version 0.
 
-#include "Sim.h"
+#include "CouponStore.h"
 #include "OrderStore.h"
+#include "Sim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,8 +34,6 @@
 #include <optional>
 
 namespace sim {
-namespace {
-
 
 // The coupon data of one store, read from its fixture file on first use.
 Json& couponStore(World& w, const std::string& entId) {
@@ -56,6 +55,8 @@ Json& couponStore(World& w, const std::string& entId) {
     all[entId] = std::move(data);
     return all[entId];
 }
+
+namespace {
 
 
 // An amount typed by the staff: digits with at most two decimals.
@@ -262,9 +263,15 @@ Json verifyCoupons(Call& c, World& w) {
         Json& coupon = coupons[i];
         coupon["useStatus"] = "2";
         const std::string title = textOf(coupon, "title");
-        auto line = std::find_if(lines.begin(), lines.end(), [&](const Json& l) { return l["title"] == title; });
+        const std::string returned = textOf(coupon, "returnCouponId").empty() ? "0" : "1";
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const Json& l) {
+            return l["title"] == title && l["isReturnCoupon"] == returned;
+        });
+        // A returned coupon (one the return-coupon activity gave) names its
+        // activity; the reports count it apart from the store's coupons.
         if (line == lines.end())
-            lines.push_back({{"title", title}, {"count", "1"}, {"couponType", textOf(coupon, "couponType")}});
+            lines.push_back({{"title", title}, {"count", "1"}, {"couponType", textOf(coupon, "couponType")},
+                             {"isReturnCoupon", returned}});
         else
             (*line)["count"] = std::to_string(std::stoi((*line)["count"].get<std::string>()) + 1);
         const std::string phone = textOf(coupon, "phone");

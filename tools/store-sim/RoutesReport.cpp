@@ -6,12 +6,17 @@
 // The orders of today and yesterday, the two days the store's order data
 // covers, are counted from those orders (cancelled ones aside; each comes to
 // its total less what was refunded), so the boss home, the statistics, today's
-// summary and the order list agree. Every other figure of a day is made from
-// the store, the kind and the date alone, so a date shows the same figures in
-// every reply and after a restart; days are counted back from today in China
-// time. Today's coupon figures are the same in the boss home's brief and in
-// today's summary. Reminders sent are kept in the world ("reportReminders").
+// summary and the order list agree. The coupons of those two days are counted
+// from the store's coupon data in the same way: returned coupons given out
+// from the returned-coupon records, the store's coupons given out from the
+// diners' coupons by their sending time, and coupons verified from the
+// verification records (a line marked "isReturnCoupon" "1" is a returned
+// coupon). Every other figure of a day is made from the store, the kind and
+// the date alone, so a date shows the same figures in every reply and after a
+// restart; days are counted back from today in China time. Reminders sent are
+// kept in the world ("reportReminders").
 
+#include "CouponStore.h"
 #include "OrderStore.h"
 #include "Sim.h"
 
@@ -19,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,9 +81,101 @@ long long number(Call& c, const std::string& key, long long def) {
     }
 }
 
-Json couponDay(const std::string& entId, const std::string& type, long long day) {
-    const long long send = figure(entId, "send" + type, day, 40);
-    const long long verify = std::min(send, figure(entId, "verify" + type, day, 30));
+// "yyyy-MM-dd" of a day number.
+std::string dateText(long long day) {
+    const std::string t = dayText(day);
+    return t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2);
+}
+
+// Today and yesterday come from the store's own records; earlier days are made up.
+bool fromRecords(long long day) { return day >= chinaToday() - 1; }
+
+bool onDay(const Json& record, const char* timeKey, const std::string& date) {
+    const auto it = record.find(timeKey);
+    return it != record.end() && it->is_string() && it->get<std::string>().rfind(date, 0) == 0;
+}
+
+long long countOf(const Json& v) {
+    if (v.is_number_integer()) return std::max<long long>(0, v.get<long long>());
+    if (v.is_string()) return wholeNumber(v.get<std::string>()).value_or(0);
+    return 0;
+}
+
+// The returned-coupon records of a day (coupons returned to diners after a
+// meal), oldest first.
+std::vector<const Json*> returnRecordsOn(World& w, const std::string& entId, long long day) {
+    const std::string date = dateText(day);
+    std::vector<const Json*> out;
+    for (const auto& r : couponStore(w, entId)["records"])
+        if (r.is_object() && onDay(r, "creatTime", date)) out.push_back(&r);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Json* a, const Json* b) { return a->value("creatTime", "") < b->value("creatTime", ""); });
+    return out;
+}
+
+long long recordCouponCount(const Json& record) {
+    long long n = 0;
+    if (const auto it = record.find("coupons"); it != record.end() && it->is_array())
+        for (const auto& line : *it)
+            if (line.is_object() && line.contains("count")) n += countOf(line["count"]);
+    return n;
+}
+
+// The store's own coupons (not returned ones) sent to diners on a day.
+std::vector<const Json*> storeCouponsSentOn(World& w, const std::string& entId, long long day) {
+    const std::string date = dateText(day);
+    std::vector<const Json*> out;
+    for (const auto& c : couponStore(w, entId)["dinerCoupons"])
+        if (c.is_object() && onDay(c, "sendTime", date) && c.value("returnCouponId", "").empty()) out.push_back(&c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Json* a, const Json* b) { return a->value("sendTime", "") < b->value("sendTime", ""); });
+    return out;
+}
+
+// A verification of a day cut to the lines of one kind (returned coupons or
+// the store's), with its count of them; verifications without such lines are
+// left out. Oldest first.
+struct Verification {
+    const Json* record;
+    Json lines;
+    long long count;
+};
+std::vector<Verification> verificationsOn(World& w, const std::string& entId, long long day, bool returned) {
+    const std::string date = dateText(day);
+    std::vector<Verification> out;
+    for (const auto& r : couponStore(w, entId)["verifyRecords"]) {
+        if (!r.is_object() || !onDay(r, "useTime", date)) continue;
+        Verification v{&r, Json::array(), 0};
+        if (const auto it = r.find("couponDesc"); it != r.end() && it->is_array())
+            for (const auto& line : *it) {
+                if (!line.is_object() || (line.value("isReturnCoupon", "0") == "1") != returned) continue;
+                const long long n = line.contains("count") ? countOf(line["count"]) : 0;
+                v.lines.push_back({{"title", line.value("title", "")}, {"count", n},
+                                   {"couponType", countOf(line.value("couponType", Json("0")))}});
+                v.count += n;
+            }
+        if (v.count > 0) out.push_back(std::move(v));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Verification& a, const Verification& b) {
+        return a.record->value("useTime", "") < b.record->value("useTime", "");
+    });
+    return out;
+}
+
+// A day's coupon figures of a kind: "2" returned coupons, "1" the store's.
+Json couponDay(World& w, const std::string& entId, const std::string& type, long long day) {
+    long long send = 0, verify = 0;
+    if (fromRecords(day)) {
+        const bool returned = type == "2";
+        if (returned)
+            for (const Json* r : returnRecordsOn(w, entId, day)) send += recordCouponCount(*r);
+        else
+            send = static_cast<long long>(storeCouponsSentOn(w, entId, day).size());
+        for (const auto& v : verificationsOn(w, entId, day, returned)) verify += v.count;
+    } else {
+        send = figure(entId, "send" + type, day, 40);
+        verify = std::min(send, figure(entId, "verify" + type, day, 30));
+    }
     return {{"dateTime", dayText(day)},
             {"sendNum", send},
             {"verifyNum", verify},
@@ -134,7 +232,7 @@ bool paging(Call& c, long long& start, long long& size) {
     return start >= 1 && size >= 1 && size <= 100;
 }
 
-Json bossStatistics(Call& c, World&) {
+Json bossStatistics(Call& c, World& w) {
     const std::string type = c.param("couponType");
     if (type != "1" && type != "2") return fail("01", "参数错误");
     const std::string entId = storeOf(c);
@@ -142,7 +240,7 @@ Json bossStatistics(Call& c, World&) {
     Json days = Json::array();
     long long todaySend = 0, todayVerify = 0, weekSend = 0, weekVerify = 0;
     for (long long i = 0; i < 14; ++i) {
-        Json d = couponDay(entId, type, today - i);
+        Json d = couponDay(w, entId, type, today - i);
         if (i == 0) {
             todaySend = d["sendNum"];
             todayVerify = d["verifyNum"];
@@ -182,7 +280,7 @@ Json orderStatistics(Call& c, World& w) {
                {"consumeAmountData", amounts}});
 }
 
-Json couponHistory(Call& c, World&) {
+Json couponHistory(Call& c, World& w) {
     const std::string type = c.param("couponType");
     if (type != "1" && type != "2") return fail("01", "参数错误");
     long long start = 0, size = 0;
@@ -191,7 +289,7 @@ Json couponHistory(Call& c, World&) {
     const long long today = chinaToday();
     Json days = Json::array();
     for (long long i = start - 1; i < start - 1 + size && i < kHistoryDays; ++i)
-        days.push_back(couponDay(entId, type, today - i));
+        days.push_back(couponDay(w, entId, type, today - i));
     return ok({{"data", days}});
 }
 
@@ -311,18 +409,32 @@ Json remind(Call& c, World& w) {
     return ok();
 }
 
+// The store's coupons of today by title: how many were given out and verified.
+Json couponsByTitle(World& w, const std::string& entId, long long day) {
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<long long, long long>> byTitle;
+    auto at = [&](const std::string& title) -> std::pair<long long, long long>& {
+        if (!byTitle.count(title)) order.push_back(title);
+        return byTitle[title];
+    };
+    for (const Json* c : storeCouponsSentOn(w, entId, day)) at(c->value("title", "")).first += 1;
+    for (const auto& v : verificationsOn(w, entId, day, false))
+        for (const auto& line : v.lines) at(line["title"].get<std::string>()).second += line["count"].get<long long>();
+    Json list = Json::array();
+    for (const auto& title : order)
+        list.push_back({{"activityName", title}, {"sendNum", byTitle[title].first}, {"verifyNum", byTitle[title].second}});
+    return list;
+}
+
 Json todaySum(Call& c, World& w) {
     const std::string entId = storeOf(c);
     const long long today = chinaToday();
-    const Json ret = couponDay(entId, "2", today), cou = couponDay(entId, "1", today);
+    const Json ret = couponDay(w, entId, "2", today), cou = couponDay(w, entId, "1", today);
     return ok({{"returnCouponDetail",
                 {{"sendNum", ret["sendNum"]}, {"verifyNum", ret["verifyNum"]}, {"consumeNum", 0},
                  {"consumeAmount", 0}, {"repeatUserNum", 0}}},
                {"couponDetail",
-                {{"sendNum", cou["sendNum"]},
-                 {"verifyNum", cou["verifyNum"]},
-                 {"list", Json::array({{{"activityName", "开业满减"}, {"sendNum", cou["sendNum"]},
-                                        {"verifyNum", cou["verifyNum"]}}})}}},
+                {{"sendNum", cou["sendNum"]}, {"verifyNum", cou["verifyNum"]}, {"list", couponsByTitle(w, entId, today)}}},
                {"orderDetail",
                 {{"orderCount", orderCount(w, entId, today)}, {"totalExpanseByFen", consumeFen(w, entId, today)}}}});
 }
@@ -333,7 +445,7 @@ Json todayBrief(Call& c, World& w) {
     const std::string entId = storeOf(c);
     if (!w.store(entId)) return fail("03", "门店不存在");
     const long long today = chinaToday();
-    const Json ret = couponDay(entId, "2", today), cou = couponDay(entId, "1", today);
+    const Json ret = couponDay(w, entId, "2", today), cou = couponDay(w, entId, "1", today);
     return ok({{"orderCount", orderCount(w, entId, today)},
                {"consumeAmountByFen", std::to_string(consumeFen(w, entId, today))},
                {"returnCouponSendNum", ret["sendNum"]},
@@ -342,85 +454,62 @@ Json todayBrief(Call& c, World& w) {
                {"couponVerifyNum", cou["verifyNum"]}});
 }
 
-// Today's detail lists add up to today's figures of todaySum: the coupons of
-// the sent and verified lists are the day's send and verify numbers, and the
-// orders are the day's orders with its total. Records run through the day,
-// one every 17 minutes from 09:00; each sends or verifies one to three
-// coupons. Verifications alternate with and without a desk, and every third
-// one names three diners.
+// An amount in yuan as the store's records keep it ("97" or "97.5") as a
+// JSON number of the same digits; 0 when it is no amount.
+Json yuanNumber(const std::string& text) {
+    const Json n = Json::parse(text, nullptr, false);
+    return n.is_number() ? n : Json(0);
+}
+
+// Today's detail lists are today's records themselves, so they add up to the
+// figures of todaySum and the brief: type 1 the returned-coupon records, 2
+// the verifications of returned coupons, 3 the store's coupons given out, 4
+// the verifications of the store's coupons, 5 the orders; oldest first.
 Json todayDetail(Call& c, World& w) {
     const std::string type = c.param("type");
     const std::string entId = storeOf(c);
     const long long today = chinaToday();
-    const std::string day = dayText(today);
-    const std::string date = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
-    auto timeOf = [&date](long long i) {
-        const long long minutes = 9 * 60 + (i * 17) % (14 * 60);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, " %02lld:%02lld:%02lld", minutes / 60, minutes % 60, (i * 7) % 60);
-        return date + buf;
-    };
-    auto phoneOf = [](long long i) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "139%08lld", 10001000 + i);
-        return std::string(buf);
-    };
-    // Splits a total into parts of one to three.
-    auto parts = [&entId, today](const std::string& kind, long long total) {
-        std::vector<long long> out;
-        for (long long i = 0; total > 0; ++i) {
-            const long long n = std::min(total, 1 + figure(entId, kind + std::to_string(i), today, 3));
-            out.push_back(n);
-            total -= n;
-        }
-        return out;
-    };
-    const char* returnTitles[] = {"5元代金券", "满50减10券", "免费饮品券"};
-    const char* storeTitles[] = {"开业满减券", "8.8折券", "招牌菜兑换券", "抽奖券"};
     Json data = Json::object();
-    if (type == "1" || type == "3") {
-        const bool returned = type == "1";
-        const Json figures = couponDay(entId, returned ? "2" : "1", today);
+    if (type == "1") {
         Json list = Json::array();
-        long long i = 0;
-        for (long long n : parts("sendParts" + type, figures["sendNum"].get<long long>())) {
-            Json r = {{"phone", phoneOf(i)}, {"sendTime", timeOf(i)}, {"couponCount", n}};
-            if (returned) {
-                r["consumeAmount"] = 60 + figure(entId, "consume" + std::to_string(i), today, 200);
-                r["couponDesc"] = Json::array({{{"title", returnTitles[i % 3]}, {"count", n}, {"couponType", 1}}});
-            } else {
-                r["title"] = storeTitles[i % 4];
-                r["count"] = n;
-            }
-            list.push_back(std::move(r));
-            ++i;
+        for (const Json* r : returnRecordsOn(w, entId, today)) {
+            Json desc = Json::array();
+            for (const auto& line : r->value("coupons", Json::array()))
+                if (line.is_object())
+                    desc.push_back({{"title", line.value("couponContent", "") + "元代金券"},
+                                    {"count", countOf(line.value("count", Json("0")))},
+                                    {"couponType", 1}});
+            list.push_back({{"phone", r->value("linkmanTel", "")},
+                            {"sendTime", r->value("creatTime", "")},
+                            {"couponCount", recordCouponCount(*r)},
+                            {"consumeAmount", yuanNumber(r->value("consumeCount", "0"))},
+                            {"couponDesc", desc}});
         }
-        data[returned ? "returnCouponData" : "couponData"] = std::move(list);
+        data["returnCouponData"] = std::move(list);
+    } else if (type == "3") {
+        Json list = Json::array();
+        for (const Json* coupon : storeCouponsSentOn(w, entId, today))
+            list.push_back({{"phone", coupon->value("phone", "")},
+                            {"sendTime", coupon->value("sendTime", "")},
+                            {"couponCount", 1},
+                            {"title", coupon->value("title", "")},
+                            {"count", 1}});
+        data["couponData"] = std::move(list);
     } else if (type == "2" || type == "4") {
         const bool returned = type == "2";
-        const Json figures = couponDay(entId, returned ? "2" : "1", today);
         Json list = Json::array();
-        long long i = 0;
-        for (long long n : parts("verifyParts" + type, figures["verifyNum"].get<long long>())) {
-            Json phones = Json::array({phoneOf(100 + i)});
-            if (i % 3 == 2) phones = Json::array({phoneOf(100 + i), phoneOf(200 + i), phoneOf(300 + i)});
-            Json desc = Json::array();
-            if (returned) {
-                desc.push_back({{"title", returnTitles[i % 3]}, {"count", n}, {"couponType", 1}});
-            } else {
-                // The store's coupons: a first kind and, for more than one coupon, a second.
-                const long long first = n > 1 ? n - 1 : n;
-                desc.push_back({{"title", storeTitles[i % 4]}, {"count", first}, {"couponType", 2 + i % 3}});
-                if (n > 1) desc.push_back({{"title", storeTitles[(i + 1) % 4]}, {"count", 1}, {"couponType", 2 + (i + 1) % 3}});
+        for (auto& v : verificationsOn(w, entId, today, returned)) {
+            const Json& r = *v.record;
+            Json r2 = {{"phone", r.value("phone", "")},
+                       {"useTime", r.value("useTime", "")},
+                       {"couponCount", v.count},
+                       {"phoneList", r.value("phoneList", Json::array())},
+                       {"couponDesc", std::move(v.lines)}};
+            if (!r.value("deskNo", "").empty()) {
+                r2["deskNo"] = r.value("deskNo", "");
+                r2["deskType"] = 1;
             }
-            Json r = {{"phone", phoneOf(100 + i)}, {"useTime", timeOf(i)}, {"couponCount", n},
-                      {"phoneList", phones}, {"couponDesc", desc}};
-            if (i % 2 == 0) {
-                r["deskNo"] = std::string(i % 4 == 0 ? "A" : "B") + std::to_string(1 + i % 9);
-                r["deskType"] = 1;
-            }
-            list.push_back(std::move(r));
-            ++i;
+            list.push_back(std::move(r2));
         }
         data[returned ? "verifyReturnCouponData" : "verifyCouponData"] = std::move(list);
     } else if (type == "5") {

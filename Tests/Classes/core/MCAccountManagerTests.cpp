@@ -446,7 +446,7 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     ASSERT_TRUE(journalNew);
     EXPECT_EQ(journalNew->accountJournalDay->at(0)->inStr, "3500");
     ASSERT_TRUE(settle);
-    EXPECT_EQ(settle->settleList->at(0)->settleAmount, "100000");
+    EXPECT_EQ(settle->settleList->at(0)->settleAmount, "200000");
 
     // The settings the screen changed are what the store now reports.
     std::optional<std::string> code;

@@ -173,13 +173,13 @@ TEST_F(AppDelegateTest, StoredBossSessionStartsItsRootAndBackgroundWork) {
     EXPECT_TRUE(fadesFor025(window()));
     EXPECT_NE(MCCouponManager::sharedInstance()->downloadCouponTimer(), nullptr);
 
-    // The activity reload fills "activity_status"; the price-change query goes
-    // out with an empty order id.
+    // The activity reload fills "activity_status"; without an order id no
+    // price-change query goes out.
     ASSERT_TRUE(waitFor([] {
         return NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).has_value();
     }));
-    ASSERT_TRUE(waitFor([] { return !sim->requestsTo("/order/getEntMemberPrivilege.action").empty(); }));
-    EXPECT_EQ(sim->requestsTo("/order/getEntMemberPrivilege.action")[0]["params"]["orderId"], "");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo("/order/getEntMemberPrivilege.action").empty());
 
     // Life cycle: resigning stops the download, the foreground restarts it;
     // termination drops the reminded orders.

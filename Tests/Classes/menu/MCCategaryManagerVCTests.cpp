@@ -429,6 +429,41 @@ TEST_F(MCCategaryManagerVCTest, TheAddBarOpensTheGroupEditorAndTheNewGroupShowsO
     EXPECT_EQ(shown.back(), "甜品");
 }
 
+// Back from the editor, the editor's "保存成功" is the one HUD on screen
+// while the list reloads under it; no loading HUD lies beneath it.
+TEST_F(MCCategaryManagerVCTest, TheSavedMessageIsTheOneHudWhileTheListReloads) {
+    open();
+    uitest::tap(*screen->addNewButton());
+    testenv::advance(1);
+    auto editor = std::dynamic_pointer_cast<MCEditDishCategaryVC>(nav->topViewController());
+    ASSERT_TRUE(editor);
+    uitest::typeText(*editor->edit()->textField(), "面食");
+    sim->clearRequests();
+    // The list's reload is held, so whatever it shows stays while the message does.
+    sim->overridePath("/groupManage/queryDishGroup.action", {{"delayMs", 60000}});
+    tapRightButton();
+    ASSERT_TRUE(testenv::runUntil([&] { return hudWith("保存成功") != nullptr; })) << "the group was saved";
+    auto shownHuds = [&] {
+        std::vector<std::string> texts;
+        for (auto* hud : uitest::findAll<ProgressHud>(*window))
+            if (hud->isShown() && !hud->isHidden()) texts.push_back(hud->labelText());
+        return texts;
+    };
+    // Through the slide back and the message's 1.5 s.
+    for (int step = 0; step < 20; ++step) {
+        testenv::runUntilIdle();
+        const auto texts = shownHuds();
+        EXPECT_LE(texts.size(), 1u) << "at step " << step << ": " << ::testing::PrintToString(texts);
+        testenv::advance(0.1);
+    }
+    EXPECT_EQ(nav->topViewController(), screen);
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    settle();
+    ASSERT_FALSE(shownGroups().empty());
+    EXPECT_EQ(shownGroups().back(), "面食");
+}
+
 // A store without any dish group (E2002 of the demo) makes its first one
 // from the add bar.
 TEST_F(MCCategaryManagerVCTest, AStoreWithoutGroupsMakesItsFirstFromTheAddBar) {

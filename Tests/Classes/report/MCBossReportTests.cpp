@@ -8,11 +8,14 @@
 #include "Classes/report/MCBossReportOrderVC.h"
 #include "Classes/report/MCBossReportReturnCouponVC.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -174,6 +177,28 @@ TEST_F(BossReportTest, TheFirstTabLoadsAQuarterSecondAfterItShowsAndSwitchesRelo
     EXPECT_TRUE(static_cast<MCBossReportCouponPage&>(page(1)).isLoading());
     sim->release();
     ASSERT_TRUE(testenv::runUntil([&] { return !static_cast<MCBossReportCouponPage&>(page(1)).isLoading(); }));
+}
+
+// In the program's window the tab bar is drawn again and again while its bar
+// slides to the first tab: opening the statistics still asks once.
+TEST_F(BossReportTest, OpenedInTheWindowTheFirstTabAsksOnce) {
+    open();
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    for (int frame = 0; frame < 30; ++frame) { // the bar's 0.25 s slide and the page's 0.25 s wait, frame by frame
+        host.syncNow();
+        host.repaint();
+        QApplication::processEvents();
+        testenv::advance(1.0 / 60);
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    host.syncNow();
+    host.repaint();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(requests(kCouponPath), 1);
+    EXPECT_EQ(index->segmentedView()->selectedIndex(), 0);
 }
 
 TEST_F(BossReportTest, FourteenDaysFillTheFiguresAndBothChartsOldestFirst) {

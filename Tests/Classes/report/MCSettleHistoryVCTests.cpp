@@ -33,19 +33,19 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     EXPECT_EQ(vc->title(), "提现历史");
     ASSERT_EQ(sim->requestsTo(kSettleHistoryVCPath).size(), 1u);
     EXPECT_EQ(sim->requestsTo(kSettleHistoryVCPath)[0]["params"], (Json{{"entId", "E1001"}, {"page", "1"}}));
-    ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 10);
+    ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 2);
     auto first = cell(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->amount()->text(), "提现金额: 5000.00");
     EXPECT_EQ(first->account()->text(), "银行卡账号: 6222 **** **** 1234");
-    EXPECT_EQ(first->time()->text(), "2026-12-14 09:00:00");
+    EXPECT_EQ(first->time()->text(), "2026-12-14 18:40:11") << "the journal's withdrawal";
     EXPECT_EQ(uitest::present(cell(1), "cell(1)").account()->text(), "支付宝账号: 138****0001");
-    EXPECT_EQ(vc->heightForRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(3, 0)), 80.0);
+    EXPECT_EQ(vc->heightForRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(1, 0)), 80.0);
     EXPECT_FALSE(footer().isHidden());
 
     pullUp(*vc->tableView());
     settle();
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 20);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 4);
     EXPECT_NE(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     sim->overridePath(kSettleHistoryVCPath, {{"returnCode", "99"}, {"times", 1}});
@@ -54,13 +54,13 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     EXPECT_EQ(vc->param().page, "2");
     EXPECT_EQ(lastHud().text, "查询失败");
     EXPECT_EQ(footer().state(), KTRefreshStateNormal);
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 20);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 4);
 
     pullUp(*vc->tableView());
     settle();
     EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3", "3"}));
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 23);
-    EXPECT_EQ(uitest::present(cell(22), "cell(22)").amount()->text(), "提现金额: 15.00");
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 5);
+    EXPECT_EQ(uitest::present(cell(4), "cell(4)").amount()->text(), "提现金额: 1500.00");
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     // The notice also ends a last page without entries.
@@ -68,13 +68,13 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     sim->overridePath(kSettleHistoryVCPath, page(4, 4, Json::array()));
     pullUp(*vc->tableView());
     settle();
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 23);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 5);
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     pullDown(*vc->tableView());
     settle();
     EXPECT_EQ(vc->param().page, "1");
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 10);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 2);
 }
 
 TEST_F(SettleHistoryTest, EmptyListAndFailures) {

@@ -2,11 +2,15 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TextEncoding.h"
+#include "Platform/Qt/QtApplicationHost.h"
 #include "Tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -162,3 +166,26 @@ TEST(SimulatedThermalPrinterTests, AFolderThatCannotBeMadeKeepsTheJobInMemory) {
     EXPECT_EQ(printer.jobs()[0].decoded.text, "hello");
     EXPECT_FALSE(printer.jobs()[0].pngFile);
 }
+
+namespace {
+
+// The program's screens draw emoji from the colour emoji font; the printer's
+// one font has none, so a ticket's picture shows no colour for a dish named
+// with one.
+TEST(SimulatedThermalPrinterTests, ATicketBorrowsNoGlyphsFromTheScreensEmojiFont) {
+    const QString fixed = QStringLiteral("WenQuanYi Micro Hei");
+    ASSERT_TRUE(installEmojiFallback());
+    const Bytes png = renderThermalTicketPNG(decodeThermalPrinterBytes(kInit + gb("面食🍜\n")));
+    QFont::removeSubstitutions(fixed);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"));
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) ++coloured;
+        }
+    EXPECT_EQ(coloured, 0);
+}
+
+} // namespace

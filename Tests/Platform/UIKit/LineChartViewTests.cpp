@@ -3,6 +3,8 @@
 
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/LineChartView.h"
+#include "Platform/UIKit/NSAttributedString.h"
+#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIRenderer.h"
 #include "Tests/Platform/UIKit/LineChartTestCharts.h"
@@ -55,6 +57,77 @@ TEST(LineChartView, ModelPlacesPointsInColumnsWithinTheFixedRange) {
     chart->setFrame(CGRectMake(0, 0, 200, 100));
     chart->layoutSubviews();
     EXPECT_EQ(chart->plotRect().size.width, 200 - chart->chartMarginLeft - chart->chartMarginRight);
+}
+
+// X labels that would run into each other are thinned to a regular step;
+// labels with room are all drawn.
+TEST(LineChartView, XLabelsThatWouldOverlapAreSkippedEvenly) {
+    struct Case {
+        const char* name;
+        double width;
+        std::vector<std::string> labels;
+        std::size_t step; // of the labels drawn
+    };
+    std::vector<std::string> dates;
+    for (int d = 20; d < 34; ++d) dates.push_back(d <= 30 ? "11/" + std::to_string(d) : "12/0" + std::to_string(d - 30));
+    const std::vector<Case> cases = {
+        {"a week of weekdays", 375, {"周一", "周二", "周三", "周四", "周五", "周六", "周日"}, 1},
+        {"two weeks of dates, full width", 375, dates, 2},
+        {"two weeks of dates, narrow", 200, dates, 3},
+        {"one label", 100, {"2026/12"}, 1},
+    };
+    NSTextAttributes attrs;
+    attrs.font = UIFont::systemFontOfSize(10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, c.width, 200));
+        chart->xLabels = c.labels;
+        chart->chartData = {series("s", std::vector<double>(c.labels.size(), 1), 0xFF0000)};
+        chart->strokeChart();
+        const auto& shown = chart->xLabelShown();
+        ASSERT_EQ(shown.size(), c.labels.size());
+        std::vector<std::size_t> drawn;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i]) drawn.push_back(i);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front(), 0u);
+        for (std::size_t k = 1; k < drawn.size(); ++k) {
+            EXPECT_EQ(drawn[k] - drawn[k - 1], c.step);
+            const std::size_t a = drawn[k - 1], b = drawn[k];
+            const double rightOfA = chart->xLabelPositions()[a] + sizeWithAttributes(c.labels[a], attrs).width / 2;
+            const double leftOfB = chart->xLabelPositions()[b] - sizeWithAttributes(c.labels[b], attrs).width / 2;
+            EXPECT_LT(rightOfA, leftOfB) << c.labels[a] << " runs into " << c.labels[b];
+        }
+    }
+}
+
+// Two series meeting in a column (25 and 24 on one day): their point labels
+// do not lie over each other; the later one goes below its point, and one
+// with room in neither place is left out.
+TEST(LineChartView, PointLabelsOfSeriesMeetingInAColumnDoNotOverlap) {
+    auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, 375, 200));
+    chart->yFixedValueMax = 36;
+    chart->chartData = {series("last", {10, 25, 20, 0}, 0x00ABF3), series("previous", {17, 24, 29, 0}, 0x4DC47A)};
+    for (auto& s : chart->chartData) s->showPointLabel = true;
+    chart->strokeChart();
+    const auto& pts = chart->points();
+    ASSERT_EQ(pts.size(), 2u);
+    ASSERT_EQ(pts[0].size(), 4u);
+    ASSERT_EQ(pts[1].size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(CGRectIsEmpty(pts[0][i].labelFrame));
+        EXPECT_FALSE(CGRectIsEmpty(pts[1][i].labelFrame));
+        EXPECT_FALSE(CGRectIntersectsRect(pts[0][i].labelFrame, pts[1][i].labelFrame));
+    }
+    // Apart in their column: both above their points.
+    EXPECT_LT(pts[1][0].labelFrame.origin.y + pts[1][0].labelFrame.size.height, pts[1][0].position.y);
+    // 25 and 24: the first series' label above, the second's below its point.
+    EXPECT_LT(pts[0][1].labelFrame.origin.y + pts[0][1].labelFrame.size.height, pts[0][1].position.y);
+    EXPECT_GT(pts[1][1].labelFrame.origin.y, pts[1][1].position.y);
+    // Both 0 on the axis: the second "0" has no room below the axis and is left out.
+    EXPECT_FALSE(CGRectIsEmpty(pts[0][3].labelFrame));
+    EXPECT_TRUE(CGRectIsEmpty(pts[1][3].labelFrame));
 }
 
 TEST(LineChartView, LabelFormatsAreReadSafely) {
