@@ -84,8 +84,8 @@ void MCAlertView::awakeFromNib() {
         r->layer()->setBorderWidth(0.5);
         r->layer()->setBorderColor(grey(0.56));
     }
-    if (auto l = leftBtn_.lock()) l->setTag(1);
-    if (auto r = rightBtn_.lock()) r->setTag(2);
+    if (auto l = leftBtn_.lock()) l->setTag(MCAlertButton::Left);
+    if (auto r = rightBtn_.lock()) r->setTag(MCAlertButton::Right);
     layer()->setCornerRadius(3.0);
     layer()->setMasksToBounds(true);
     setAutoresizingMask(UIViewAutoresizingNone);

@@ -1,7 +1,7 @@
 #pragma once
 // The application's confirmation card: a title, a subtitle, an optional
-// one-line text field and two buttons side by side (left index 1, right
-// index 2). It is shown as the content of a KQPopupView; a button press only
+// one-line text field and two buttons side by side (MCAlertButton: left 1,
+// right 2). It is shown as the content of a KQPopupView; a button press only
 // hands (card, button, index) to alertBtnAction, and closing the popup is the
 // owner's job (hideAnimation on the card's superview).
 //
@@ -29,6 +29,12 @@ public:
     std::function<void(const std::string& newText)> onTextSet;
     std::string className() const override { return "MCAlertTextField"; }
 };
+
+// The card's two buttons: each one's tag, and the index alertBtnAction hears.
+namespace MCAlertButton {
+inline constexpr NSInteger Left = 1;
+inline constexpr NSInteger Right = 2;
+} // namespace MCAlertButton
 
 class MCAlertView : public UIView {
 public:

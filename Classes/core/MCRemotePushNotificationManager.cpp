@@ -435,7 +435,7 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
         if (!self) return;
         auto pop = self->orderNoticePop_;
         if (!pop) return;
-        if (index != 2) {
+        if (index != MCAlertButton::Right) {
             pop->hideAnimation(true);
             return;
         }

@@ -462,7 +462,7 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
     alert->setAlertBtnAction([this, alive, weakPopup, dish](MCAlertView&, UIButton&, NSInteger index) {
         auto shown = weakPopup.lock();
         if (!alive.lock() || !shown) return;
-        if (index == 1) {
+        if (index == MCAlertButton::Left) {
             shown->hideAnimation(true);
             return;
         }

@@ -301,7 +301,7 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
     alert->setAlertBtnAction([this, alive, weakPopup, group](MCAlertView&, UIButton&, NSInteger index) {
         auto shown = weakPopup.lock();
         if (!alive.lock() || !shown) return;
-        if (index == 1) {
+        if (index == MCAlertButton::Left) {
             shown->hideAnimation(true);
             return;
         }

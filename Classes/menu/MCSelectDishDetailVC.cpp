@@ -231,7 +231,7 @@ void MCSelectDishDetailVC::popView() {
     setMealNotice_ = false;
     auto alert = showAlert("菜品下架", "下架后，该菜品将不在菜单中显示，您可以到“菜品下架”中找到该菜品", "取消", "确定下架");
     alert->setAlertBtnAction(KQWhileAlive(alive_, [this](MCAlertView&, UIButton&, NSInteger index) {
-        if (index == 1) {
+        if (index == MCAlertButton::Left) {
             closeAlert();
             return;
         }
@@ -308,7 +308,7 @@ void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
     auto alert = showPopup(MCSetMealSellOut::question(mealNames));
     alert->setAlertBtnAction(KQWhileAlive(alive_, [this](MCAlertView&, UIButton&, NSInteger index) {
         closeAlert();
-        if (index == 1) soldOutDishes(disheIds_);
+        if (index == MCAlertButton::Left) soldOutDishes(disheIds_);
     }));
 }
 

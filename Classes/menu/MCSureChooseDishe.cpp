@@ -141,7 +141,7 @@ void MCSureChooseDishe::askSellOutSetMeals(const std::string& mealNames) {
     const auto question = MCSetMealSellOut::question(mealNames);
     question.alert->setAlertBtnAction(KQWhileAlive(alive_, [this](MCAlertView&, UIButton&, NSInteger index) {
         closeAlert();
-        if (index == 1) soldOutDishes(disheIds_);
+        if (index == MCAlertButton::Left) soldOutDishes(disheIds_);
     }));
     popup_ = question.popup;
     question.showOverKeyWindow(*view());

@@ -631,7 +631,7 @@ void MCOrderDetailVC::showCancelAlert() {
     std::weak_ptr<bool> alive = alive_;
     alert->setAlertBtnAction([this, alive](MCAlertView& card, UIButton&, NSInteger index) {
         if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
-        if (index == 1 && alive.lock()) cancelOrder();
+        if (index == MCAlertButton::Left && alive.lock()) cancelOrder();
     });
     popup->showInView(keyWindowOr(view().get()), true);
 }

@@ -143,7 +143,7 @@ std::shared_ptr<KQPopupView> makePrinterAlert(std::function<void()> toSettings) 
     alert->setAlertBtnAction([toSettings = std::move(toSettings)](MCAlertView& card, UIButton&, NSInteger index) {
         auto* holder = dynamic_cast<KQPopupView*>(card.superview());
         if (!holder) return;
-        if (index == 2)
+        if (index == MCAlertButton::Right)
             holder->hideAnimation(true, [toSettings](KQPopupView&) {
                 if (toSettings) toSettings();
             });

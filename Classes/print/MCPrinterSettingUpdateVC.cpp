@@ -92,7 +92,7 @@ void MCPrinterSettingUpdateVC::showDisconnectAlert() {
     if (!conn || !conn->isConnected()) return;
     adjustAlertView("断开连接", "确定要与打印机 " + conn->peripheralName().value_or("") + " 断开吗?", "",
                     [this](MCAlertView&, UIButton&, NSInteger index) {
-                        if (index == 2) {
+                        if (index == MCAlertButton::Right) {
                             conn->disconnect();
                             if (auto* item = disConnectItem()) item->title = "已断开连接";
                             tableView()->reloadData();
@@ -110,7 +110,7 @@ void MCPrinterSettingUpdateVC::showDisPairAlert() {
     if (!saved || !conn->isConnected()) return;
     adjustAlertView("取消配对", "确定要与打印机 " + conn->peripheralName().value_or("") + " 取消配对吗?", "",
                     [this](MCAlertView&, UIButton&, NSInteger index) {
-                        if (index == 2) {
+                        if (index == MCAlertButton::Right) {
                             printerManager()->disPairConnection(conn);
                             if (auto* item = disConnectItem()) item->title = "已断开连接";
                             if (auto* item = disPairItem()) item->title = "已取消配对";
@@ -127,7 +127,7 @@ void MCPrinterSettingUpdateVC::showRenameAlert() {
     adjustAlertView("重命名", "", printerManager()->adjustedConnectionName(*conn).value_or(""),
                     [this](MCAlertView& alert, UIButton&, NSInteger index) {
                         alert.endEditing(true);
-                        if (index != 2) {
+                        if (index != MCAlertButton::Right) {
                             popView().hideAnimation(true);
                             return;
                         }

@@ -436,7 +436,7 @@ void MCReturnCouponSettingVC::showStartQuestion() {
         if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
         auto self = weak.lock();
         if (!self) return;
-        if (index == 1) {
+        if (index == MCAlertButton::Left) {
             self->push(UIStoryboard::storyboardWithName("returncoupon")->instantiateViewControllerWithIdentifier(
                 "MCReturnCouponVC"));
             return;

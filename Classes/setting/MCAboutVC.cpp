@@ -323,7 +323,8 @@ void MCAboutVC::showUpgrade(const std::string& trackViewUrl) {
         if (auto p = weakPopup.lock()) p->hideAnimation(false);
         // Only a web address of the store page is opened; anything else the
         // lookup named is left alone.
-        if (index == 2 && MCHttpUtil::isWebURL(trackViewUrl)) UIApplication::sharedApplication().openURL(trackViewUrl);
+        if (index == MCAlertButton::Right && MCHttpUtil::isWebURL(trackViewUrl))
+            UIApplication::sharedApplication().openURL(trackViewUrl);
     });
     UIView* target = view()->window();
     if (!target) target = view().get();

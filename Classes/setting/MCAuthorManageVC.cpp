@@ -305,7 +305,7 @@ void MCAuthorManageVC::didSelectRemoveButtonAtUITableViewCell(MCAuthorManageCell
     std::weak_ptr<UIView> weakPopup = popup;
     alert->setAlertBtnAction([weak, weakPopup, device](MCAlertView&, UIButton&, NSInteger index) {
         auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-        if (index == 2 && self) self->removeDevice(device);
+        if (index == MCAlertButton::Right && self) self->removeDevice(device);
         if (auto p = std::static_pointer_cast<KQPopupView>(weakPopup.lock())) p->hideAnimation(true);
     });
     popup->showInView(overlayHost().get(), true);

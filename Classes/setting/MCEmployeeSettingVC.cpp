@@ -314,7 +314,7 @@ void MCEmployeeSettingVC::signout() {
     alert->setAlertBtnAction([weak, weakPopup](MCAlertView&, UIButton&, NSInteger index) {
         if (auto p = std::static_pointer_cast<KQPopupView>(weakPopup.lock())) p->hideAnimation(false);
         auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock());
-        if (index != 1 || !self) return;
+        if (index != MCAlertButton::Left || !self) return;
         // Signed out locally whatever the server answers; the HUD stays until the sign-in screen comes.
         showHud("正在退出登录，请稍候...", self->view());
         MCAccountManager::sharedInstance()->staffLoginOutWithCallback(
