@@ -171,17 +171,15 @@ void MCBossSigninVC::getCode(UIButton&) {
     }
     startCountDown();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(phone, [weak](const std::string& code) {
-        auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock());
-        if (!self || isMCHttpSucces(code)) return;
-        std::string text = "验证码获取失败";
-        if (code == "30")
-            text = "该手机号不是老板号";
-        else if (code == "-501")
-            text = "亲，网络不好，请稍候重试";
-        showTextHud(text, self->view(), 0.75);
-        self->stopCountDown();
-    });
+    MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(
+        phone, KQWhileAlive<MCBossSigninVC>(weak, [](const auto& self, const std::string& code) {
+            if (isMCHttpSucces(code)) return;
+            std::string text = "验证码获取失败";
+            if (code == "30") text = "该手机号不是老板号";
+            else if (code == "-501") text = "亲，网络不好，请稍候重试";
+            showTextHud(text, self->view(), 0.75);
+            self->stopCountDown();
+        }));
 }
 
 void MCBossSigninVC::startCountDown() {

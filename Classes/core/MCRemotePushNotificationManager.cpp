@@ -335,12 +335,12 @@ void MCRemotePushNotificationManager::receiveDataHandler(const Json& userInfo, F
         const std::string title = orDefault(notifyTitle, "有顾客改价，请您处理！");
         const std::optional<std::string> id = messageOrderId;
         MCOrderManager::sharedInstance()->privilegeDetailWithId(
-            id, [weak, id, title](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
-                auto self = weak.lock();
-                if (!self || !result || !isMCHttpSucces(result->returnCode)) return;
-                self->resultInfo = result;
-                self->newPirceAlertIfNeed(id.value_or(""), result, "顾客改价", title);
-            });
+            id, KQWhileAlive(
+                    weak, [id, title](const auto& self, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
+                        if (!result || !isMCHttpSucces(result->returnCode)) return;
+                        self->resultInfo = result;
+                        self->newPirceAlertIfNeed(id.value_or(""), result, "顾客改价", title);
+                    }));
         if (messageOrderId) newOrderRemind(*messageOrderId);
         break;
     }
@@ -477,12 +477,12 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
                 // Every popup closes on "HideAllAlert" (a new root screen):
                 // this one then leaves its flag with it.
                 hideAllObserver_ = NSNotificationCenter::defaultCenter().addObserverForName(
-                    kMCHideAllAlertNotification, nullptr, [weak](const NSNotification&) {
-                        auto self = weak.lock();
-                        if (!self || !self->pricePopShown_) return;
+                    kMCHideAllAlertNotification, nullptr,
+                    KQWhileAlive(weak, [](const auto& self, const NSNotification&) {
+                        if (!self->pricePopShown_) return;
                         if (self->pricePop_) self->pricePop_->hideAnimation(false);
                         self->finishPricePopup(false);
-                    });
+                    }));
             }
             const bool alertShowing = orderNoticePop_ && orderNoticePop_->isShow() && orderNoticePop_->superview();
             auto window = applicationWindow();

@@ -92,17 +92,16 @@ void MCTableCouponVC::initDesk() {
 
 void MCTableCouponVC::loadDesks() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCOrderManager::sharedInstance()->loadRecommendDeskInfo(
-        [weak](const std::string&, const MCDeskInfoList& common, const MCDeskInfoList&) {
-            auto self = std::static_pointer_cast<MCTableCouponVC>(weak.lock());
-            if (!self || !common) return;
+    MCOrderManager::sharedInstance()->loadRecommendDeskInfo(KQWhileAlive<MCTableCouponVC>(
+        weak, [](const auto& self, const std::string&, const MCDeskInfoList& common, const MCDeskInfoList&) {
+            if (!common) return;
             for (const auto& desk : *common)
                 if (desk) self->dataSource_.push_back(desk);
             self->deskTitle_->setHidden(false);
             self->collectionHeight_ = kDeskLineHeight * static_cast<double>(gridLines(self->dataSource_.size()));
             self->updateViewConstraints();
             self->collectionView_->reloadData();
-        });
+        }));
 }
 
 void MCTableCouponVC::updateViewConstraints() {

@@ -217,11 +217,10 @@ std::shared_ptr<UIView> MCDishAttrCombChooseAdapter::viewForFooterInSection(UITa
     footer->button()->setImage(group->footerImage, UIControlStateNormal);
     footer->button()->setTitle(group->footer, UIControlStateNormal);
     std::weak_ptr<MCDishAttrCombGroup> weakGroup = group;
-    footer->clickAction = [weakGroup, section](UIButton&) {
-        auto g = weakGroup.lock();
-        if (!g || !g->footerAction) return;
+    footer->clickAction = KQWhileAlive(weakGroup, [section](const auto& g, UIButton&) {
+        if (!g->footerAction) return;
         auto action = g->footerAction;
         action(section, *g);
-    };
+    });
     return footer;
 }

@@ -1,6 +1,7 @@
 #include "Classes/menu/MCDishPricingAdapter.h"
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -91,11 +92,10 @@ void MCDishPricingAdapter::setupData() {
     std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
     auto job = [weak, generation, lists, cancelled = cancelled_, snapshot = std::move(snapshot)] {
         auto rows = std::make_shared<Rows>(buildRows(snapshot, cancelled.get()));
-        MainQueue::async([weak, generation, lists, rows] {
-            auto self = std::static_pointer_cast<MCDishPricingAdapter>(weak.lock());
-            if (!self || rows->cancelled) return;
+        MainQueue::async(KQWhileAlive<MCDishPricingAdapter>(weak, [generation, lists, rows](const auto& self) {
+            if (rows->cancelled) return;
             self->install(generation, *lists, std::move(*rows));
-        });
+        }));
     };
     if (const auto& queue = buildQueue())
         queue->addOperationWithBlock(std::move(job));

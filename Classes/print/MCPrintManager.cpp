@@ -500,35 +500,36 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
             if (run->n1 && run->s1 && run->s1->uuid == uuid) role = kMCPrinterRoleReceipt;
             else if (run->n2 && run->s2 && run->s2->uuid == uuid) role = kMCPrinterRoleKitchen;
             if (!role) return;
-            self->connectPrinter(peripheral, role, [weak, run, role](const std::shared_ptr<KQBLEConnection>& c) {
-                auto self = weak.lock();
-                if (!self || run->ended) return;
-                const bool connected = c && c->isConnected();
-                const bool same = run->s1 && run->s2 && *run->s1 == *run->s2;
-                if (role == kMCPrinterRoleReceipt) {
-                    run->result |= connected ? 4 : 1;
-                    if (same) {
-                        run->result |= connected ? 8 : 2;
-                        if (connected) self->setPrinterConnection(c, kMCPrinterRoleKitchen);
-                    }
-                } else {
-                    run->result |= connected ? 8 : 2;
-                    if (same) {
+            self->connectPrinter(
+                peripheral, role,
+                KQWhileAlive(weak, [run, role](const auto& self, const std::shared_ptr<KQBLEConnection>& c) {
+                    if (run->ended) return;
+                    const bool connected = c && c->isConnected();
+                    const bool same = run->s1 && run->s2 && *run->s1 == *run->s2;
+                    if (role == kMCPrinterRoleReceipt) {
                         run->result |= connected ? 4 : 1;
-                        if (connected) self->setPrinterConnection(c, kMCPrinterRoleReceipt);
+                        if (same) {
+                            run->result |= connected ? 8 : 2;
+                            if (connected) self->setPrinterConnection(c, kMCPrinterRoleKitchen);
+                        }
+                    } else {
+                        run->result |= connected ? 8 : 2;
+                        if (same) {
+                            run->result |= connected ? 4 : 1;
+                            if (connected) self->setPrinterConnection(c, kMCPrinterRoleReceipt);
+                        }
                     }
-                }
-                const std::int64_t r = run->result;
-                bool done = false;
-                if (run->n1 && run->n2) done = r == 3 || r == 6 || r == 9 || r == 12;
-                else if (run->n1) done = r == 4 || r == 1;
-                else done = r == 8 || r == 2;
-                if (!done) return;
-                run->ended = true;
-                for (auto id : self->pendingTimeouts_) RunLoop::main().cancel(id);
-                self->pendingTimeouts_.clear();
-                self->stopAutoLink(r);
-            });
+                    const std::int64_t r = run->result;
+                    bool done = false;
+                    if (run->n1 && run->n2) done = r == 3 || r == 6 || r == 9 || r == 12;
+                    else if (run->n1) done = r == 4 || r == 1;
+                    else done = r == 8 || r == 2;
+                    if (!done) return;
+                    run->ended = true;
+                    for (auto id : self->pendingTimeouts_) RunLoop::main().cancel(id);
+                    self->pendingTimeouts_.clear();
+                    self->stopAutoLink(r);
+                }));
         },
         needCheck);
     // A run that ends by its time-out reports 0.

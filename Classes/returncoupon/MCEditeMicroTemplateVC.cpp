@@ -496,13 +496,14 @@ void MCEditeMicroTemplateVC::nextClick() {
         return;
     }
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    uploadPicture(headImage, true, [weak, round](bool ok, const std::string& path) {
-        auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-        if (!self || self->saveRound_ != round) return;
-        if (!ok) return self->failSave(kHeaderUploadFailedText);
-        self->headImageUrl = path;
-        self->post(kHeaderUploadedNotification);
-    });
+    uploadPicture(
+        headImage, true,
+        KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round](const auto& self, bool ok, const std::string& path) {
+            if (self->saveRound_ != round) return;
+            if (!ok) return self->failSave(kHeaderUploadFailedText);
+            self->headImageUrl = path;
+            self->post(kHeaderUploadedNotification);
+        }));
 }
 
 void MCEditeMicroTemplateVC::uploadBlocks() {
@@ -524,18 +525,17 @@ void MCEditeMicroTemplateVC::uploadBlocks() {
     const int round = saveRound_;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     for (const auto& info : pictures) {
-        uploadPicture(info->image, false, [weak, round, count, total, info](bool ok, const std::string& path) {
-            auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-            if (!self || self->saveRound_ != round) return;
-            if (ok)
-                info->content = path;
-            else
-                count->failed = true;
-            if (++count->answered < total) return;
-            // Every upload has answered: the page goes only when all arrived.
-            if (count->failed) return self->failSave(kBlockUploadFailedText);
-            self->post(kBlocksUploadedNotification);
-        });
+        uploadPicture(info->image, false,
+                      KQWhileAlive<MCEditeMicroTemplateVC>(
+                          weak, [round, count, total, info](const auto& self, bool ok, const std::string& path) {
+                              if (self->saveRound_ != round) return;
+                              if (ok) info->content = path;
+                              else count->failed = true;
+                              if (++count->answered < total) return;
+                              // Every upload has answered: the page goes only when all arrived.
+                              if (count->failed) return self->failSave(kBlockUploadFailedText);
+                              self->post(kBlocksUploadedNotification);
+                          }));
     }
 }
 
@@ -557,21 +557,22 @@ void MCEditeMicroTemplateVC::sendPage() {
     if (from == MCPromotionPage::kFromTemplateFirst) {
         auto param = std::make_shared<MCSavePreviewParam>(pageParam());
         MCAccountManager::sharedInstance()->savePreviewWithParam(
-            *param, [weak, round, param](const std::string& code, const std::optional<std::string>& previewUrl) {
-                auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-                if (!self || self->saveRound_ != round) return;
+            *param,
+            KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, param](const auto& self, const std::string& code,
+                                                                      const std::optional<std::string>& previewUrl) {
+                if (self->saveRound_ != round) return;
                 if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
                 self->saving_ = false;
                 if (self->hud) self->hud->hide(true);
                 auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
-                    UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)->instantiateViewControllerWithIdentifier(
-                        MCPromotionPage::kPreviewIdentifier));
+                    UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
+                        ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
                 if (!preview) return;
                 preview->params = param;
                 preview->from = MCPromotionPage::kFromNotExtent;
                 preview->previewUrl = previewUrl;
                 if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
-            });
+            }));
         return;
     }
     if (!MCPromotionPage::showAuditNotice(shared(static_cast<MCAuditViewDelegate*>(this)))) saveTemplate();
@@ -586,9 +587,8 @@ void MCEditeMicroTemplateVC::saveTemplate() {
     const int round = saveRound_;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-        pageParam(), [weak, round](const std::string& code) {
-            auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-            if (!self || self->saveRound_ != round) return;
+        pageParam(), KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round](const auto& self, const std::string& code) {
+            if (self->saveRound_ != round) return;
             if (code == "-2") {
                 self->saving_ = false;
                 MCPromotionPage::showUnderReview(self->hud);
@@ -599,7 +599,7 @@ void MCEditeMicroTemplateVC::saveTemplate() {
             hideWithError(self->hud, kSavedText);
             if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
             if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        });
+        }));
 }
 
 void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notification) {
@@ -613,12 +613,11 @@ void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notificat
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const bool header = notification.name == kHeaderUploadedNotification;
     const int round = saveRound_;
-    MainQueue::async([weak, header, round] {
-        auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-        if (!self || self->saveRound_ != round || !self->saving_) return;
+    MainQueue::async(KQWhileAlive<MCEditeMicroTemplateVC>(weak, [header, round](const auto& self) {
+        if (self->saveRound_ != round || !self->saving_) return;
         if (header)
             self->uploadBlocks();
         else
             self->sendPage();
-    });
+    }));
 }

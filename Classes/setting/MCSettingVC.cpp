@@ -292,14 +292,15 @@ void MCSettingVC::loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item
     param.entId = MCAccount::currentAccountForReading()->entId;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getAccountBalanceWithParam(
-        param, [weak, item](const std::string& code, const std::shared_ptr<MCAccountJournalListInfo>& info) {
-            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-            if (!self || code != "00") return;
+        param, KQWhileAlive<MCSettingVC>(weak, [item](const auto& self, const std::string& code,
+                                                      const std::shared_ptr<MCAccountJournalListInfo>& info) {
+            if (code != "00") return;
             const std::optional<NSNumber> amount = info ? info->currentAmount : std::nullopt;
             const bool zero = !amount || amount->decimalValue().isZero();
-            if (auto row = item.lock()) row->labelText = zero ? std::string("￥0.00") : mc_toCurrencyStringByPowerMH(*amount);
+            if (auto row = item.lock())
+                row->labelText = zero ? std::string("￥0.00") : mc_toCurrencyStringByPowerMH(*amount);
             self->reloadTable();
-        });
+        }));
 }
 
 void MCSettingVC::loadSettingData() {
