@@ -10,9 +10,11 @@ SWEEP_ROWS="
 coupon_query   | 验券                  | the keypad's 确定 key   | /web/catering/checkCoupons.action
 coupon_verify  | 验券 → the desk       | 确认验券                  | /web/catering/useMarketingCouponsNewForReturnCoupon.action
 return_send    | 返券 → the number     | the keypad's 确定 key   | /web/catering/uploadCouponRuleRecord.action
+rule_delete    | 返券规则              | 删除 (the first rule), then ← (which sends the rules) | /web/catering/updateReturnCouponActivity.action
 validity_ok    | 返券活动 → 有效期     | 确定                      | /web/catering/updateReturnCouponActivity.action
 activity_stop  | 返券活动              | 关闭返券活动              | /web/catering/updateReturnCouponActivityStatus.action
 activity_start | 返券活动              | 开启返券活动              | /web/catering/updateReturnCouponActivityStatus.action
+start_only     | 返券活动              | 开启返券活动 (not the row that takes its place) | /web/catering/getPreviewUrl.action 0
 promo_publish  | 广告页 → 保存 → notice | 确定                     | /web/catering/saveReturnCouponWebTemplate.action
 remind_send    | 短信提醒              | 发送                      | /web/catering/remindReturnCouponEnd.action
 "
@@ -80,6 +82,15 @@ clear_requests
 click 187 147          # 返券活动
 wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the activity settings did not load"
 sleep 1.5
+click 187 100 2        # 返券规则
+# 删除 takes the rule out at once and sends nothing; ← sends the rules left.
+# A second press that opened the next rule's editor would leave ← on it.
+sweep_dclick rule_delete 330 108
+click 15 42 2.5
+sweep_also rule_delete
+# Still on the rules (the second press opened a rule's editor): ← again.
+[ "${SWEEP_COUNT[rule_delete]}" != 0 ] || click 15 42 2.5
+shot 1-rules-sent
 click 187 175 1.2      # the validity row
 xdotool mousemove --window "$WID" 187 567
 for _ in 1 2 3; do xdotool click 5; sleep 0.25; done
@@ -89,8 +100,20 @@ sleep 1
 sweep_dclick activity_stop 187 382
 sleep 1
 sweep_dclick activity_start 187 338
+sweep_also start_only
 sleep 1
-shot 1-activity
+shot 2-activity
+
+# Back to 返券活动 afresh, whatever the double click did.
+home_again
+clear_requests
+click 352 42           # 店铺管理
+wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
+sleep 1.5
+clear_requests
+click 187 147          # 返券活动
+wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the activity settings did not load"
+sleep 1.5
 
 # ---- the promotion page published (the browser engine makes the window
 # anew, so from here the window is looked up before each click)
@@ -124,7 +147,7 @@ sleep 2.5
 click 350 42 1.5       # 保存: the audit notice
 sweep_dclick promo_publish 187 414
 sleep 2
-shot 2-published
+shot 3-published
 
 # ---- 短信提醒 from the coupon effect
 home_again

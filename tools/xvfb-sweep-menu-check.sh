@@ -21,6 +21,8 @@ special_off    | 推荐特色菜            | 不再推荐                  | /h
 special_add    | 添加特色菜 → 已选择   | 确定(1)                   | /dishManage/changeDishGroup.action
 offsale_on     | 菜品下架              | 上架                      | /dishManage/dishOnSell.action
 offsale_add    | 添加 → 已选择 → 菜品下架 | 确定下架               | /dishManage/dishOffSell.action
+soldout_recover | 菜品沽清             | 恢复 (of the second dish) | /helpdesk/dishManage/recoverSoldOutDishes.action
+soldout_auto   | 菜品沽清              | 沽清菜品自动恢复 (switch)  | /helpdesk/dishManage/updateAutoSet.action
 soldout_add    | 选择沽清菜品 → 确认   | 确定                      | /helpdesk/dishManage/initDishesSoldOut.action
 ads_save       | 滚动广告              | 保存                      | /helpdesk/order/updateRollingAds.action
 '
@@ -36,10 +38,14 @@ start_app merchant
 sleep 1
 sign_in_boss
 sleep 1.5
-clear_requests
-click 352 42           # 店铺管理
-wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
-sleep 1.5
+# From the boss home: 店铺管理.
+open_store_management() {
+  clear_requests
+  click 352 42           # 店铺管理
+  wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
+  sleep 1.5
+}
+open_store_management
 click 187 237 1.5      # 菜品管理
 shot 1-dish-main
 back() { click 15 42 "${1:-1.2}"; }
@@ -123,14 +129,26 @@ click 94 376           # 菜品沽清
 wait_answered /helpdesk/dishManage/querySoldOutDishes.action || sweep_fail "菜品沽清 did not open"
 sleep 1.5
 shot 4-sold-out
+sweep_dclick soldout_recover 327 315
+sweep_dclick soldout_auto 335 631
+clear_requests
 click 187 148          # 选择沽清菜品
 wait_answered /order/queryEntDishMenus.action || sweep_fail "the sold-out choice did not load the menu"
 sleep 1.5
-click 94 215           # 土笋冻
+click 94 133          # 沙茶面, the first of 特色菜推荐
 sleep 0.5
-click 313 638 1.5      # the bar's confirmation
+click 313 638 1.5      # 选好了: the confirmation
 sweep_dclick soldout_add 187 638
-back
+click 253 383 2        # 不沽清套餐, when it asks about the set meal holding the dish
+
+# ---- the rolling ads, from the boss home again
+stop "$APP"
+clear_requests
+start_app merchant
+wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+sleep 1.5
+open_store_management
+click 187 237 1.5      # 菜品管理
 
 # ---- the rolling ads
 click 281 376          # 滚动广告

@@ -15,6 +15,7 @@ list_kitchen   | order list            | 打印厨房单 → 打印全部     | 
 list_setprint  | order list            | 打印厨房单 → 打印全部     | /order/setPrint.action
 seat_list      | order list            | 入座 → 换桌               | /order/saveSeatInfo.action
 leave_list     | order list            | 离店                      | /order/entRockOver.action
+leave_only     | order list            | 离店 (not the row that takes its place) | /order/queryOrderInfoToEnt.action 0
 reduce         | order detail          | 退菜 → 退菜(1)            | /order/entReduceDishes.action
 seat_detail    | order detail          | 入座 → 入座               | /order/saveSeatInfo.action
 payment        | order detail          | 收款 → 收款               | /order/qrCode.action
@@ -34,7 +35,7 @@ cloud_receipt  | order detail (cloud)  | 打印小票                  | /order/
 cloud_kitchen  | order detail (cloud)  | 打印厨房单 → 打印全部     | /order/orderPrint.action
 leave_detail   | order detail          | 离店                      | /order/entRockOver.action
 desk_switch    | store management      | 区分桌位                  | /order/setDeskSwitchStatus.action
-seat_nodesk    | order list (no desks) | 入座                      | /order/saveSeatInfo.action
+seat_nodesk    | order list (no desks) | 入座                      | /order/getQueueNumber.action
 seat_no_leave  | order list (no desks) | 入座 (not 离店 below it)  | /order/entRockOver.action 0
 '
 set -euo pipefail
@@ -118,6 +119,7 @@ dclick 335 343 2       # 入座: the desk screen
 sweep_dclick seat_list 187 489
 sleep 1
 sweep_dclick leave_list 335 579
+sweep_also leave_only
 
 # ---- an order's detail (201612140001, not seated yet)
 home_again
@@ -194,6 +196,7 @@ home_again
 open_orders
 open_order 0004
 sweep_dclick cloud_receipt 187 641
+sleep 2                # its message gone
 click 62 641 1.5       # 打印厨房单: added dishes or all
 sweep_dclick cloud_kitchen 187 557
 sweep_dclick leave_detail 335 209
