@@ -32,7 +32,7 @@ detail_receipt | order detail          | 打印小票                  | ticket 
 submit         | ordering: dishes added | 提交订单                 | /order/submitOrderByEnt.action
 submit_kitchen | ordering: dishes added | 提交订单 (its kitchen ticket) | ticket 58mm-Printer-2 点菜单
 cloud_receipt  | order detail (cloud)  | 打印小票                  | /order/orderPrint.action
-cloud_kitchen  | order detail (cloud)  | 打印厨房单 → 打印全部     | /order/orderPrint.action
+cloud_kitchen  | order detail (cloud)  | 打印厨房单                | /order/orderPrint.action
 leave_detail   | order detail          | 离店                      | /order/entRockOver.action
 desk_switch    | store management      | 区分桌位                  | /order/setDeskSwitchStatus.action
 seat_nodesk    | order list (no desks) | 入座                      | /order/getQueueNumber.action
@@ -197,8 +197,7 @@ open_orders
 open_order 0004
 sweep_dclick cloud_receipt 187 641
 sleep 2                # its message gone
-click 62 641 1.5       # 打印厨房单: added dishes or all
-sweep_dclick cloud_kitchen 187 557
+sweep_dclick cloud_kitchen 62 641   # (every dish printed already: no choice offered)
 sweep_dclick leave_detail 335 209
 
 # ---- a store that does not tell desks apart: 入座 seats at once
