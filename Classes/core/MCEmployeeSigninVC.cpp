@@ -204,7 +204,7 @@ std::shared_ptr<UIView> MCEmployeeSigninVC::makeOfflinePage() {
     hud->addTarget(this, [weak] {
         if (auto self = std::static_pointer_cast<MCEmployeeSigninVC>(weak.lock())) self->refershView();
     });
-    hud->setStatus(5);
+    hud->setStatus(KQHudStatus::NoNetwork);
     page->addSubview(hud);
     return page;
 }

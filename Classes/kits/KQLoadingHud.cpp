@@ -49,7 +49,7 @@ void KQLoadingHud::setup() {
     addSubview(iv);
     imageView_ = iv;
 
-    setStatus(1);
+    setStatus(KQHudStatus::Done);
     setBackgroundColor(UIColor::clearColor());
 }
 
@@ -109,7 +109,7 @@ void KQLoadingHud::setStatus(std::int32_t s) {
     auto iv = imageView_.lock();
     auto btn = reloadBtn_.lock();
     if (iv) iv->stopAnimating();
-    if (auto sub = subTitle_.lock()) sub->setHidden(s != 5);
+    if (auto sub = subTitle_.lock()) sub->setHidden(s != KQHudStatus::NoNetwork);
 
     auto showButton = [&btn](bool shown) {
         if (!btn) return;
@@ -117,7 +117,7 @@ void KQLoadingHud::setStatus(std::int32_t s) {
         btn->setUserInteractionEnabled(shown);
     };
     switch (s) {
-    case 1:
+    case KQHudStatus::Done:
         setUserInteractionEnabled(false);
         setHidden(true);
         if (auto* parent = superview()) {
@@ -127,28 +127,28 @@ void KQLoadingHud::setStatus(std::int32_t s) {
             parent->layer()->addAnimation(fade);
         }
         break;
-    case 2:
+    case KQHudStatus::Loading:
         setUserInteractionEnabled(true);
         setHidden(false);
         showButton(false);
         apply(loading());
         showImage(loading().image, true);
         break;
-    case 3:
+    case KQHudStatus::Failed:
         setUserInteractionEnabled(true);
         showButton(true);
         setHidden(false);
         apply(fail());
         showImage(fail().image, false);
         break;
-    case 4:
+    case KQHudStatus::Empty:
         setUserInteractionEnabled(true);
         setHidden(false);
         apply(empty());
         showButton(empty().btnTitle && !empty().btnTitle->empty());
         showImage(empty().image, true);
         break;
-    case 5:
+    case KQHudStatus::NoNetwork:
         setUserInteractionEnabled(true);
         showButton(true);
         setHidden(false);
@@ -174,7 +174,7 @@ void KQLoadingHud::layoutSubviews() {
         y = CGRectGetMaxY(l->frame()) + 20;
     }
     if (auto sub = subTitle_.lock()) {
-        if (status_ == 5) {
+        if (status_ == KQHudStatus::NoNetwork) {
             sub->setFrame(CGRectMake(0, y - 20, W, 20));
             y = CGRectGetMaxY(sub->frame()) + 20;
         } else {

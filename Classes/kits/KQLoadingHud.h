@@ -19,6 +19,15 @@
 #include <variant>
 #include <vector>
 
+// The statuses, named.
+namespace KQHudStatus {
+inline constexpr std::int32_t Done = 1;      // hidden, touches pass through
+inline constexpr std::int32_t Loading = 2;
+inline constexpr std::int32_t Failed = 3;    // a retry button
+inline constexpr std::int32_t Empty = 4;     // nothing to list
+inline constexpr std::int32_t NoNetwork = 5; // advice and a refresh button
+} // namespace KQHudStatus
+
 // A status image: none, one image, or a sequence of frames.
 using KQHudImage = std::variant<std::monostate, UIImagePtr, std::vector<UIImagePtr>>;
 

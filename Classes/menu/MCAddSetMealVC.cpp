@@ -128,12 +128,12 @@ void MCAddSetMealVC::loadDatas() {
             auto self = std::static_pointer_cast<MCAddSetMealVC>(weak.lock());
             if (code != "00" || !meal) {
                 hideWithError(hud, "失败!");
-                if (self) self->loadHud()->setStatus(5);
+                if (self) self->loadHud()->setStatus(KQHudStatus::NoNetwork);
                 return;
             }
             if (hud) hud->hide(true);
             if (!self) return;
-            self->loadHud()->setStatus(1);
+            self->loadHud()->setStatus(KQHudStatus::Done);
             auto t = self->table_.lock();
             if (t) t->setHidden(false);
             self->menuDishFromNet_ = meal;

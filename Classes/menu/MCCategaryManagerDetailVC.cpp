@@ -245,13 +245,13 @@ KQLoadingHud* MCCategaryManagerDetailVC::loadHud() {
 
 void MCCategaryManagerDetailVC::showList() {
     tableView_->setHidden(false);
-    loadHud()->setStatus(1);
+    loadHud()->setStatus(KQHudStatus::Done);
     tableView_->reloadData();
 }
 
 void MCCategaryManagerDetailVC::showEmpty() {
     tableView_->setHidden(true);
-    loadHud()->setStatus(4);
+    loadHud()->setStatus(KQHudStatus::Empty);
 }
 
 // ---- loading ----

@@ -117,7 +117,7 @@ void MCCategaryManagerVC::loadData() {
         // any makes its first one there.
         if (code == kReplyOk && status_ == 0) addNewView_->setHidden(false);
         if (code == kReplyOk && groups && !groups->empty()) {
-            loadHud()->setStatus(1);
+            loadHud()->setStatus(KQHudStatus::Done);
             fillGroups(*groups);
         } else {
             loadHud()->setStatus(MCNothingListedStatus(code));
@@ -130,11 +130,11 @@ void MCCategaryManagerVC::reloadData() {
         if (code != kReplyOk) return;
         dataSource_.clear();
         if (groups && !groups->empty()) {
-            loadHud()->setStatus(1);
+            loadHud()->setStatus(KQHudStatus::Done);
             fillGroups(*groups);
         } else {
             list_->setHidden(true);
-            loadHud()->setStatus(4);
+            loadHud()->setStatus(KQHudStatus::Empty);
         }
     });
 }
@@ -321,12 +321,21 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
 void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,
                                    const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& chooser,
                                    const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen) {
+    // One move at a time, until its message has gone: the HUD does not
+    // cover 确定 in the bar, and a second tap would move the dishes twice.
+    if (transferring_) return;
     // Without a target the dishes would be left in no group at all.
     if (chosen.empty()) {
         showTextHud("请选择类别!", chooser ? chooser->view() : view(), 1.5);
         return;
     }
     auto hud = showHud("正在保存，请稍候...", chooser ? chooser->view() : view());
+    std::weak_ptr<bool> alive = alive_;
+    const auto done = [this, alive] {
+        if (alive.lock()) transferring_ = false;
+    };
+    transferring_ = true;
+    if (hud) hud->completionBlock = done;
     MCTransferDishGroupParam param;
     if (auto account = MCAccount::currentAccount()) param.entId = account->entId;
     param.oldGroupId = group->idStr;
@@ -337,8 +346,9 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
     std::weak_ptr<UIViewController> weakChooser = chooser;
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::sharedInstance()->transferDishGroup(
-        param, [hud, weakChooser, replied](const MCDishManager::Code& code) {
+        param, [hud, weakChooser, replied, done](const MCDishManager::Code& code) {
             *replied = true;
+            if (!hud) done();
             if (code != kReplyOk) {
                 hideWithError(hud, "保存失败!");
                 return;
@@ -349,7 +359,10 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
             if (UINavigationController* nav = shown->navigationController())
                 if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
         });
-    if (!op && !*replied && hud) hud->hide(false);
+    if (!op && !*replied) {
+        if (hud) hud->hide(false);
+        done();
+    }
 }
 
 void MCCategaryManagerVC::addCategary() {

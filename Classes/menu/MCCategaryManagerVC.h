@@ -84,4 +84,5 @@ private:
 
     std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> editeDataSource_;
     std::weak_ptr<KQPopupView> popup_;
+    bool transferring_ = false;  // a move sent, its answer or message not yet gone
 };

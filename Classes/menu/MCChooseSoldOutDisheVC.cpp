@@ -162,7 +162,7 @@ void MCChooseSoldOutDisheVC::loadDatas() {
             for (const auto& group : loadedGroups.value_or(std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>{}))
                 if (group) groups.push_back(group);
             if (code == "00" && !groups.empty()) {
-                loadHud()->setStatus(1);
+                loadHud()->setStatus(KQHudStatus::Done);
                 groups_ = std::move(groups);
                 showContent(true);
                 setupPages();
@@ -170,7 +170,7 @@ void MCChooseSoldOutDisheVC::loadDatas() {
                 dishCategory_->reloadData();
             } else {
                 if (code == "00") groups_.clear(); // the menu has no group left
-                loadHud()->setStatus(code == "00" ? 4 : 5);
+                loadHud()->setStatus(code == "00" ? KQHudStatus::Empty : KQHudStatus::NoNetwork);
                 showContent(false);
             }
             // The first group, its page shown.

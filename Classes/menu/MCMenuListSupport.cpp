@@ -24,9 +24,9 @@ std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen,
 }
 
 std::int64_t MCNothingListedStatus(const MCDishManager::Code& code) {
-    if (code == kReplyOk) return 4;
-    if (code == std::optional<std::string>("-501")) return 5;
-    return 3;
+    if (code == kReplyOk) return KQHudStatus::Empty;
+    if (code == std::optional<std::string>("-501")) return KQHudStatus::NoNetwork;
+    return KQHudStatus::Failed;
 }
 
 void MCQueryDishGroupsUnderHud(const std::shared_ptr<UIView>& view, const std::shared_ptr<bool>& alive,

@@ -141,7 +141,7 @@ void MCSelectDishVC::loadDatas() {
             if (!alive.lock()) return;
             if (code != "00") {
                 showContent(false);
-                loadHud()->setStatus(5);
+                loadHud()->setStatus(KQHudStatus::NoNetwork);
                 return;
             }
             std::vector<std::shared_ptr<MCMerchantMenuDishGroup>> groups;
@@ -160,10 +160,10 @@ void MCSelectDishVC::loadDatas() {
             }
             if (groups.empty()) {
                 showContent(false);
-                loadHud()->setStatus(4);
+                loadHud()->setStatus(KQHudStatus::Empty);
                 return;
             }
-            loadHud()->setStatus(1);
+            loadHud()->setStatus(KQHudStatus::Done);
             allDishes_ = std::move(dishes);
             updateMenuData(groups);
         });

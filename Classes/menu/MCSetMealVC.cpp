@@ -157,7 +157,7 @@ void MCSetMealVC::load(const char* hudText, bool keepModel) {
         auto table = self->table_.lock();
         if (code != "00" || !reply) {
             if (table) table->setHidden(true);
-            self->loadHud()->setStatus(5);
+            self->loadHud()->setStatus(KQHudStatus::NoNetwork);
             return;
         }
         if (!keepModel) self->setmealModel_ = reply;
@@ -168,10 +168,10 @@ void MCSetMealVC::load(const char* hudText, bool keepModel) {
                 table->setHidden(true);
                 table->reloadData();
             }
-            self->loadHud()->setStatus(4);
+            self->loadHud()->setStatus(KQHudStatus::Empty);
             return;
         }
-        self->loadHud()->setStatus(1);
+        self->loadHud()->setStatus(KQHudStatus::Done);
         if (table) {
             table->setHidden(false);
             table->reloadData();

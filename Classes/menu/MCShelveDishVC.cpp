@@ -129,7 +129,7 @@ void MCShelveDishVC::showEmpty() {
     dataSource_.clear();
     tableView_->reloadData();
     tableView_->setHidden(true);
-    loadHud()->setStatus(4);
+    loadHud()->setStatus(KQHudStatus::Empty);
 }
 
 void MCShelveDishVC::loadData() {
@@ -144,16 +144,16 @@ void MCShelveDishVC::loadData() {
             if (hud) hud->hide(true);
             if (!alive.lock()) return;
             if (code == kReplyOk && dishes && !dishes->empty()) {
-                loadHud()->setStatus(1);
+                loadHud()->setStatus(KQHudStatus::Done);
                 tableView_->setHidden(false);
                 dataSource_.clear();
                 for (const auto& d : *dishes)
                     if (d) dataSource_.push_back(d);
                 tableView_->reloadData();
             } else if (code == kReplyOk) {
-                loadHud()->setStatus(4);
+                loadHud()->setStatus(KQHudStatus::Empty);
             } else {
-                loadHud()->setStatus(code == std::optional<std::string>("-501") ? 5 : 3);
+                loadHud()->setStatus(code == std::optional<std::string>("-501") ? KQHudStatus::NoNetwork : KQHudStatus::Failed);
             }
         });
     if (!op && !*replied && hud) hud->hide(false);

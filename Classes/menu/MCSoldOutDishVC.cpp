@@ -148,7 +148,7 @@ KQLoadingHud* MCSoldOutDishVC::loadHud() {
 
 void MCSoldOutDishVC::showEmpty() {
     dishList_->setHidden(true);
-    loadHud()->setStatus(4);
+    loadHud()->setStatus(KQHudStatus::Empty);
 }
 
 // ---- loading ----
@@ -184,7 +184,7 @@ void MCSoldOutDishVC::loadDatas() {
             answered();
             if (!alive.lock() || generation != loadGeneration_) return;
             if (code != std::optional<std::string>("00")) {
-                loadHud()->setStatus(5);
+                loadHud()->setStatus(KQHudStatus::NoNetwork);
                 return;
             }
             std::vector<std::shared_ptr<MCSoldOutDishesAllDishJa>> dishes;
@@ -192,7 +192,7 @@ void MCSoldOutDishVC::loadDatas() {
                 for (const auto& dish : *list->allDishJa)
                     if (dish) dishes.push_back(dish);
             if (!dishes.empty()) {
-                loadHud()->setStatus(1);
+                loadHud()->setStatus(KQHudStatus::Done);
                 soldOutDish_ = list;
                 datasource_ = std::move(dishes);
                 dishList_->setHidden(false);
@@ -200,7 +200,7 @@ void MCSoldOutDishVC::loadDatas() {
                 view()->bringSubviewToFront(dishList_.get());
                 dishList_->reloadData();
             } else {
-                loadHud()->setStatus(4);
+                loadHud()->setStatus(KQHudStatus::Empty);
             }
             soldOutDishTip_->setHidden(false);
         });

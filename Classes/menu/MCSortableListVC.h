@@ -62,7 +62,7 @@ public:
             scrollToTop();
         } else {
             list_->setHidden(true);
-            loadHud()->setStatus(4);
+            loadHud()->setStatus(KQHudStatus::Empty);
         }
     }
     void backToMainReloadData() {

@@ -192,16 +192,16 @@ void MCSpecialDishesVC::loadDatas() {
             if (!alive.lock()) return;
             if (code != kReplyOk) {
                 list_->setHidden(true);
-                loadHud()->setStatus(5);
+                loadHud()->setStatus(KQHudStatus::NoNetwork);
                 return;
             }
             const bool hasDishes = special && special->allDishJa && !special->allDishJa->empty();
             if (!hasDishes) {
                 list_->setHidden(true);
-                loadHud()->setStatus(4);
+                loadHud()->setStatus(KQHudStatus::Empty);
                 return;
             }
-            loadHud()->setStatus(1);
+            loadHud()->setStatus(KQHudStatus::Done);
             list_->setHidden(false);
             dataSource_.clear();
             if (special->groupInfo && !special->groupInfo->empty() && special->groupInfo->front()) {
@@ -328,7 +328,7 @@ void MCSpecialDishesVC::addSpecialDishes() {
             return;
         }
         list_->setHidden(false);
-        loadHud()->setStatus(1);
+        loadHud()->setStatus(KQHudStatus::Done);
         auto select = std::dynamic_pointer_cast<MCSelectDishVC>(
             UIStoryboard::storyboardWithName(kStoryboardName)->instantiateViewControllerWithIdentifier("MCSelectDishVC"));
         if (!select) return;

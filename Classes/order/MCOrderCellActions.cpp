@@ -191,11 +191,22 @@ KQLoadingHud& listNoticeHud(std::weak_ptr<KQLoadingHud>& slot, UITableView* tabl
         hud = std::make_shared<KQLoadingHud>(
             CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
         if (configure) configure(*hud);
-        hud->setStatus(1);
+        hud->setStatus(KQHudStatus::Done);
         if (table) table->addSubview(hud);
         slot = hud;
     }
     return *hud;
+}
+
+void showListLoadFailed(KQLoadingHud& hud, const std::string& title) {
+    hud.setTextTile(title, std::string(), nullptr, nullptr, UIImage::imageNamed("order_list_empty"), 3);
+    hud.setStatus(KQHudStatus::Failed);
+    if (UILabel* label = hud.textLabel()) label->setText(title); // also when it already showed a failure
+    // Trying again is the list's own gesture (pull down, search again).
+    if (UIButton* retry = hud.reloadBtn()) {
+        retry->setHidden(true);
+        retry->setUserInteractionEnabled(false);
+    }
 }
 
 } // namespace MCOrderCellActions

@@ -65,6 +65,13 @@ void rowButtonTouched(UIViewController& screen, std::weak_ptr<UIWebView>& dialer
 KQLoadingHud& listNoticeHud(std::weak_ptr<KQLoadingHud>& slot, UITableView* table, UIView& view,
                             const std::function<void(KQLoadingHud&)>& configure = {});
 
+// A list whose load failed says so, never that there is nothing: the notice
+// goes to its failed status (3) with `title` (how to try again) over the
+// empty-list picture, without a button. The empty status keeps its own text.
+void showListLoadFailed(KQLoadingHud& hud, const std::string& title);
+// What the order list and the history say when their first page failed.
+inline constexpr const char* kMCListLoadFailedPullDown = "加载失败，下拉重新加载";
+
 // Hands the sender, when it is an order, to the segue's destination.
 void handOrderToSegue(UIStoryboardSegue& segue, const std::any& sender);
 

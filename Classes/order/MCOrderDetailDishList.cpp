@@ -131,3 +131,9 @@ std::shared_ptr<MCOrderDetailDishList> MCOrderDetailDishList::copy() const {
     c->setMealDishList = deep(setMealDishList);
     return c;
 }
+
+NSDecimalNumber MCDishLineAmount(const MCOrderDetailDishList& line, NSInteger quantity) {
+    const auto& price = hasSideDishes(line) ? line.mainAndCurrentSubPrice : line.dishPriceByFen;
+    if (!price) return NSDecimalNumber::zero();
+    return price->decimalValue().multiplying(NSDecimalNumber(static_cast<std::int64_t>(quantity)));
+}

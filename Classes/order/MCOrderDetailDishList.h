@@ -86,3 +86,9 @@ private:
 
 // Whether the line carries side dishes (its price is then mainAndCurrentSubPrice).
 inline bool hasSideDishes(const MCOrderDetailDishList& line) { return line.subDishList && !line.subDishList->empty(); }
+
+// What `quantity` portions of the line cost, in fen: its unit price is the
+// dish with its side dishes (mainAndCurrentSubPrice) when it has side dishes,
+// else dishPriceByFen; an absent price counts 0. The one pricing of a line
+// that every total of an order is made of, so they all agree.
+NSDecimalNumber MCDishLineAmount(const MCOrderDetailDishList& line, NSInteger quantity);

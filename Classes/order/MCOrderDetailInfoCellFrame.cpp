@@ -51,19 +51,19 @@ void MCOrderDetailInfoCellFrame::setupContentFrameAndFormatStringForTest(bool fo
     auto stageTime = [&](const std::optional<std::string>& field) {
         if (!text(field).empty()) fTimeTitleText_ = MCDateUtil::sharedInstance()->getMealTime(*field);
     };
-    if (status == "00") {
+    if (status == MCOrderStatus::NotSeated) {
         stageTime(order.receiveOrderTime);
         fRightBtnTitleText_ = "入座";
-    } else if (status == "01") {
+    } else if (status == MCOrderStatus::Waiting) {
         stageTime(order.userClickSeatedTime);
         fRightBtnTitleText_ = "入座";
-    } else if (status == "05") {
+    } else if (status == MCOrderStatus::Dining) {
         stageTime(order.arrivedTime);
         fRightBtnTitleText_ = "离店";
-    } else if (status == "06") {
+    } else if (status == MCOrderStatus::Finished) {
         stageTime(order.leaveShopTime);
         showBottomGroup_ = false;
-    } else if (status == "10") {
+    } else if (status == MCOrderStatus::Cancelled) {
         stageTime(order.updateTime);
         showBottomGroup_ = false;
     } else {
@@ -71,10 +71,10 @@ void MCOrderDetailInfoCellFrame::setupContentFrameAndFormatStringForTest(bool fo
     }
 
     const std::string payFlag = text(order.payFlag);
-    if (payFlag == "01") fPayStatusTitleText_ = "已付清";
-    else if (payFlag == "02") fPayStatusTitleText_ = "加菜未支付";
-    else if (payFlag == "03") fPayStatusTitleText_ = "未支付";
-    if (payFlag != "01") fLeftBtnTitleText_ = "收款";
+    if (payFlag == MCPayFlag::Paid) fPayStatusTitleText_ = "已付清";
+    else if (payFlag == MCPayFlag::AddedUnpaid) fPayStatusTitleText_ = "加菜未支付";
+    else if (payFlag == MCPayFlag::Unpaid) fPayStatusTitleText_ = "未支付";
+    if (payFlag != MCPayFlag::Paid) fLeftBtnTitleText_ = "收款";
 
     const std::string desk = order.deskFormatStr();
     std::string user = order.orderUserNameFormat();
@@ -156,7 +156,7 @@ void MCOrderDetailInfoCellFrame::adjustFrame() {
 
     if (showBottomGroup_) {
         rightBtnFrame_ = CGRectMake(W - 80, CGRectGetMaxY(midSeparatorLine2Frame_) + 7.5, 70, 30);
-        leftBtnFrame_ = text(orderInfo_ ? orderInfo_->payFlag : std::nullopt) == "01"
+        leftBtnFrame_ = text(orderInfo_ ? orderInfo_->payFlag : std::nullopt) == MCPayFlag::Paid
                             ? CGRectZero
                             : CGRectMake(W - 165, rightBtnFrame_.origin.y, 70, 30);
         bottomSeparatorLineFrame_ = CGRectMake(0, CGRectGetMaxY(rightBtnFrame_) + 7.5, W, 0.5);

@@ -20,13 +20,13 @@ void MCOrderDetailTimeCellFrame::setOrderInfo(const std::shared_ptr<MCOrderInfo>
         const std::string status = text(o.status);
         if (!text(o.orderId).empty()) fOrderNoStr_ = "订单号码：" + *o.orderId;
         if (!text(o.receiveOrderTime).empty()) fOrderingTimeStr_ = "下单时间：" + dates.longDate(*o.receiveOrderTime);
-        if (!text(o.userClickSeatedTime).empty() && status != "00")
+        if (!text(o.userClickSeatedTime).empty() && status != MCOrderStatus::NotSeated)
             finMerchantStr_ = "入座时间：" + dates.longDate(*o.userClickSeatedTime);
-        if (!text(o.arrivedTime).empty() && status != "00" && status != "01")
+        if (!text(o.arrivedTime).empty() && status != MCOrderStatus::NotSeated && status != MCOrderStatus::Waiting)
             finMerchantStr_ = "入座时间：" + dates.longDate(*o.arrivedTime);
-        if (!text(o.leaveShopTime).empty() && status == "06")
+        if (!text(o.leaveShopTime).empty() && status == MCOrderStatus::Finished)
             fFinishTimeStr_ = "离店时间：" + dates.longDate(*o.leaveShopTime);
-        else if (status == "10" && !text(o.updateTime).empty())
+        else if (status == MCOrderStatus::Cancelled && !text(o.updateTime).empty())
             fFinishTimeStr_ = "取消时间：" + dates.longDate(*o.updateTime);
         const std::string op = text(o.operator_);
         if (op == "0") fOrderTypeStr_ = "下单方式：服务员下单";

@@ -24,6 +24,7 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintSettingIndexVC.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
@@ -159,11 +160,11 @@ void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
 
 std::string MCOrderDetailVC::changeVCTitle() const {
     const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
-    if (status == "00") return "未入座";
-    if (status == "01") return "未就餐";
-    if (status == "05") return "就餐中";
-    if (status == "06") return "已完成";
-    if (status == "10") return "已取消";
+    if (status == MCOrderStatus::NotSeated) return "未入座";
+    if (status == MCOrderStatus::Waiting) return "未就餐";
+    if (status == MCOrderStatus::Dining) return "就餐中";
+    if (status == MCOrderStatus::Finished) return "已完成";
+    if (status == MCOrderStatus::Cancelled) return "已取消";
     return "订单详情";
 }
 
@@ -204,8 +205,10 @@ void MCOrderDetailVC::loadData() {
                 if (hud) hud->hide(true);
                 loadReply(ticket, code, result);
             } else {
-                // The content already shown stays.
+                // The content already shown stays; with none, the screen
+                // offers to try again instead of staying blank.
                 hideWithError(hud, "获取订单详情失败...");
+                if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
             }
         });
     if (!op && !*replied) {
@@ -215,9 +218,31 @@ void MCOrderDetailVC::loadData() {
     }
 }
 
+void MCOrderDetailVC::showLoadFailed() {
+    auto notice = loadFailedNotice_.lock();
+    if (!notice) {
+        const CGRect b = view()->bounds();
+        notice = std::make_shared<KQLoadingHud>(CGRectMake(0, (b.size.height - 200) / 2, b.size.width, 200));
+        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                    UIViewAutoresizingFlexibleBottomMargin);
+        notice->setTextTile(std::string("订单详情加载失败"), std::string("点我重试"), nullptr, nullptr,
+                            UIImage::imageNamed("order_list_empty"), 3);
+        std::weak_ptr<bool> alive = alive_;
+        notice->addTarget(this, [this, alive] {
+            if (!alive.lock()) return;
+            if (auto shown = loadFailedNotice_.lock()) shown->setStatus(KQHudStatus::Done);
+            loadData();
+        });
+        view()->addSubview(notice);
+        loadFailedNotice_ = notice;
+    }
+    notice->setStatus(KQHudStatus::Failed);
+}
+
 void MCOrderDetailVC::loadReply(unsigned long ticket, const std::string&,
                                 const std::shared_ptr<MCGetOrderDetailResult>& result) {
     if (ticket != loadTicket_) return; // a later load was asked for: its answer decides
+    if (auto notice = loadFailedNotice_.lock()) notice->removeFromSuperview();
     detailResult_ = result;
     setContentForOrderDetail(result);
     setTitle(changeVCTitle());
@@ -277,12 +302,12 @@ void MCOrderDetailVC::setContentForOrderDetail(const std::shared_ptr<MCGetOrderD
         const bool printFunc = MCAccount::currentAccount()->hasPrintFunc();
         const bool history = order->isHistory();
         mainDishes_ = MCOrderManager::sharedInstance()->allMainDishFormat(order);
-        const bool mainUnprinted = text(order->print) != "1" && !isForPrinterTest_ && !history && printFunc;
+        const bool mainUnprinted = text(order->print) != MCPrintFlag::Printed && !isForPrinterTest_ && !history && printFunc;
         addDishGroup(order->dishList, "已选菜品", false, mainUnprinted ? "厨房单未打印" : "", mainDishes_);
         if (order->subOrderList) {
             for (const auto& sub : *order->subOrderList) {
                 if (!sub) continue;
-                const bool unprinted = text(sub->print) != "1" && !history && printFunc;
+                const bool unprinted = text(sub->print) != MCPrintFlag::Printed && !history && printFunc;
                 addDishGroup(sub->dishList, "加菜", false, unprinted ? "厨房单未打印" : "", mainDishes_);
             }
         }
@@ -353,15 +378,15 @@ void MCOrderDetailVC::setupButtonGroup() {
         return createBtnWithTitle(titles[tag], images[tag], tag, font, white);
     };
     std::vector<std::shared_ptr<UIButton>> buttons;
-    if (status == "05") {
+    if (status == MCOrderStatus::Dining) {
         if (printFunc) {
             buttons.push_back(make(0));
             buttons.push_back(make(1));
         }
         if (!isForPrinterTest_) buttons.push_back(make(2));
-    } else if (status == "00" || status == "01") {
+    } else if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting) {
         if (printFunc) buttons.push_back(make(0));
-    } else if (status == "06" || status == "10") {
+    } else if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled) {
         if (printFunc) buttons.push_back(make(1));
     }
 
@@ -384,7 +409,7 @@ void MCOrderDetailVC::setupButtonGroup() {
 void MCOrderDetailVC::setupPopupBtn() {
     if (isForPrinterTest_) return;
     const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
-    if (status == "06" || status == "10") {
+    if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled) {
         navigationItem()->setRightBarButtonItem(nullptr);
         popupMenu_.reset();
         return;
@@ -404,9 +429,9 @@ void MCOrderDetailVC::setupPopupBtn() {
     const UIColorPtr bg = rgb(240, 240, 240);
     std::vector<std::shared_ptr<UIButton>> buttons;
     buttons.push_back(createBtnWithTitle("退菜", "pop_up_minus", 4, font, bg));
-    if (status != "00" && status != "01" && MCAccount::currentAccount()->isDistinguishTable)
+    if (status != MCOrderStatus::NotSeated && status != MCOrderStatus::Waiting && MCAccount::currentAccount()->isDistinguishTable)
         buttons.push_back(createBtnWithTitle("换桌", "pop_up_change", 5, font, bg));
-    if (status == "00" || status == "01" || status == "05")
+    if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining)
         buttons.push_back(createBtnWithTitle("取消订单", "pop_up_cancel", 6, font, bg));
     auto menu = std::make_shared<MCOrderPopMenu>(
         buttons, CGRectMake(screenWidth() - 140, 64, 120, 40.0 * static_cast<double>(buttons.size())));
@@ -536,7 +561,7 @@ void MCOrderDetailVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIn
     const auto group = dataSource_[static_cast<size_t>(indexPath.section)];
     if (dynamic_cast<MCOrderDetailRemarkGroup*>(group.get())) {
         const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
-        if (!isForPrinterTest_ && status != "10" && status != "06") performSegueWithIdentifier("toRemarkVC", orderInfo_);
+        if (!isForPrinterTest_ && status != MCOrderStatus::Cancelled && status != MCOrderStatus::Finished) performSegueWithIdentifier("toRemarkVC", orderInfo_);
         return;
     }
     if (auto f = itemAs<MCOrderDishCellFrame>(*group, indexPath.row)) {
@@ -559,10 +584,10 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
         MCOrderCellActions::callPhone(*this, callPhone_, text(order->userPhone));
         break;
     case 2:
-        if (status == "00" || status == "01") {
+        if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting) {
             if (account->isDistinguishTable) performSegueWithIdentifier("toChooseDesk", order);
             else seatWithoutDesk();
-        } else if (status == "05") {
+        } else if (status == MCOrderStatus::Dining) {
             leaveShop();
         }
         break;
@@ -682,18 +707,30 @@ void MCOrderDetailVC::printCookingTicket() {
 }
 
 void MCOrderDetailVC::printReceipt() {
+    // One receipt at a time: a second touch while one is under way would
+    // print it twice.
+    if (printingReceipt_) return;
+    std::weak_ptr<bool> alive = alive_;
     if (MCOrderPrintActions::usesCloudTerminal()) {
         std::optional<std::string> orderId = MCOrderPrintActions::kCloudTestOrderId;
         if (!isForPrinterTest_) {
             orderId.reset();
             if (detailResult_ && detailResult_->orderInfo) orderId = detailResult_->orderInfo->orderId;
         }
-        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view());
+        printingReceipt_ = true;
+        // Its message covers the screen from the answer on.
+        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view(), [this, alive] {
+            if (alive.lock()) printingReceipt_ = false;
+        });
         return;
     }
     if (MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleReceipt)) {
         // The receipt needs the store's name, address and phone of the reply.
+        printingReceipt_ = true;
         MCPrintManager::sharedInstance()->printOrder(detailResult_, kMCPrinterRoleReceipt, "", nullptr);
+        RunLoop::main().after(MCOrderPrintActions::kPrintJobHoldSeconds, [this, alive] {
+            if (alive.lock()) printingReceipt_ = false;
+        });
         return;
     }
     toPrinterSetting();

@@ -28,6 +28,7 @@
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQButtonGroup.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQTableGroupData.h"
@@ -103,7 +104,9 @@ public:
                                                                     const std::shared_ptr<MCOrderDetailDishList>& item);
 
     // ---- printing ----
-    // The kitchen ticket button (tag 0) and the receipt button (tag 1).
+    // The kitchen ticket button (tag 0) and the receipt button (tag 1). Each
+    // prints nothing while its own ticket is under way (the request or job
+    // and, for a Bluetooth job, MCOrderPrintActions::kPrintJobHoldSeconds).
     void printCookingTicket();
     void printReceipt();
     // Back to the print settings of a printer test, else the missing-printer
@@ -136,6 +139,8 @@ public:
     const std::shared_ptr<KQPopupView>& popupMenu() const { return popupMenu_; }
     UIWebView* callPhoneIfMade() const { return callPhone_.lock().get(); }
     bool isLoading() const { return pendingLoads_ > 0; }
+    // The notice of an order that could not be loaded, with its retry button.
+    KQLoadingHud* loadFailedNoticeIfMade() const { return loadFailedNotice_.lock().get(); }
     MCOrderPrinterChooseVC* printChooseVCIfMade() const {
         return kitchenTicketFlow_ ? kitchenTicketFlow_->printChooseVCIfMade() : nullptr;
     }
@@ -147,6 +152,7 @@ private:
     void setBottomWrapperHeight(double h);
     void notificationHandler(const NSNotification& note);
     void loadReply(unsigned long ticket, const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result);
+    void showLoadFailed();
     void addDishGroup(const std::optional<MCOrderDetailDishListArray>& list, const std::string& title, bool cancelled,
                       const std::string& subTitle, const MCOrderDetailDishListArray& mainDishes);
     void showCancelAlert();
@@ -162,6 +168,7 @@ private:
     MCOrderDetailDishListArray mainDishes_;
     bool isForPrinterTest_ = false;
     bool isBackToRoot_ = false;
+    bool printingReceipt_ = false;  // a receipt under way (see printReceipt)
     std::shared_ptr<KQPopupView> popupMenu_;
     std::weak_ptr<KQButtonGroup> buttonGroup_;
     std::weak_ptr<UIWebView> callPhone_;
@@ -170,6 +177,7 @@ private:
     double bottomWrapperHeight_ = 0;
     unsigned long loadTicket_ = 0; // number of the latest load
     int pendingLoads_ = 0;
+    std::weak_ptr<KQLoadingHud> loadFailedNotice_;
     std::vector<NSNotificationCenter::Token> observers_;
     std::shared_ptr<MCOrderPrintActions::KitchenTicketFlow> kitchenTicketFlow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -70,7 +70,7 @@ void MCOrderDishFooterFrame::setupTexts(bool forPrintTest) {
     fRefundAmountText_.reset();
     const std::string status = order.status.value_or("");
     const UIColorPtr moneyColor =
-        status == "10" || status == "06" ? black95() : UIColor::colorWithRed(229 / 255.0, 6 / 255.0, 7 / 255.0, 1);
+        status == MCOrderStatus::Cancelled || status == MCOrderStatus::Finished ? black95() : UIColor::colorWithRed(229 / 255.0, 6 / 255.0, 7 / 255.0, 1);
     fPayAmountColor_ = moneyColor;
     fRefundAmountColor_ = moneyColor;
     if (!forPrintTest && MCAccount::currentAccountForReading()->hasFuncType("pay")) {

@@ -106,12 +106,15 @@ void MCOrderHistoryVC::historyReply(NSInteger page, const std::string& code, con
         showTextHud(code == "20" ? "暂无数据" : "加载历史订单失败,请稍候再试", view(), 0.5);
     }
     if (!dataSource_.empty()) {
-        noticeHud().setStatus(1);
+        noticeHud().setStatus(KQHudStatus::Done);
         // Only a page that brought orders has been read: a failed or empty
         // page is asked for again by the next pull-up.
         if (hasRecords) pageIndex_ = page + 1;
+    } else if (page == 1 && code != "00" && code != "20") {
+        // A history that could not be loaded is not an empty one.
+        MCOrderCellActions::showListLoadFailed(noticeHud(), MCOrderCellActions::kMCListLoadFailedPullDown);
     } else if (page == 1) {
-        noticeHud().setStatus(4);
+        noticeHud().setStatus(KQHudStatus::Empty);
     }
     if (table) {
         kt_refreshFooterFinishAction(*table);
@@ -129,7 +132,7 @@ KQLoadingHud& MCOrderHistoryVC::noticeHud() {
             CGRectMake(0, (tableHeight - 200) / 2, UIScreen::mainScreen().bounds().size.width, 200));
         hud->setTextTile(std::string("暂无历史订单数据"), std::nullopt, nullptr, nullptr,
                          UIImage::imageNamed("order_list_empty"), 4);
-        hud->setStatus(1);
+        hud->setStatus(KQHudStatus::Done);
         if (table) table->addSubview(hud);
         noticeHud_ = hud;
     }

@@ -100,8 +100,8 @@ std::string formatedLineText(const MCOrderDetailDishList& line) {
     return plainDishText(line);
 }
 
-bool isPrinted(const std::optional<std::string>& print) { return print && *print == "1"; }
-bool isUnprinted(const std::optional<std::string>& print) { return print && *print == "0"; }
+bool isPrinted(const std::optional<std::string>& print) { return print && *print == MCPrintFlag::Printed; }
+bool isUnprinted(const std::optional<std::string>& print) { return print && *print == MCPrintFlag::Unprinted; }
 
 // The first occurrence of the keyword turns red, keeping the line's font.
 void highlight(NSAttributedString& line, const std::optional<std::string>& keyWord, const UIFontPtr& font) {
@@ -246,23 +246,23 @@ void MCOrderIndexCellFrame::setStatusTexts() {
         if (always || !text(field).empty()) fTimeTitleText_ = MCDateUtil::sharedInstance()->getMealTime(text(field));
     };
     fPriceTitleText_ = currency(order.summaryPriceByFen);
-    if (status == "05") {
+    if (status == MCOrderStatus::Dining) {
         fStatusTitleText_ = "就餐中";
         timeOf(order.arrivedTime, true);
         setEatingButtons();
         showRemarkBtn_ = true;
         fRemarkTitleText_ = order.remarkFormatStr();
         fDishsTitleText_ = dishNames();
-    } else if (status == "00" || status == "01") {
-        fStatusTitleText_ = status == "00" ? "未入座" : "未就餐";
-        timeOf(status == "00" ? order.createTime : order.userClickSeatedTime, false);
+    } else if (status == MCOrderStatus::NotSeated || status == MCOrderStatus::Waiting) {
+        fStatusTitleText_ = status == MCOrderStatus::NotSeated ? "未入座" : "未就餐";
+        timeOf(status == MCOrderStatus::NotSeated ? order.createTime : order.userClickSeatedTime, false);
         fRightBtnTitleText_ = kMCOrderBtnSeat;
         showRemarkBtn_ = true;
         fRemarkTitleText_ = order.remarkFormatStr();
         fDishsTitleText_ = dishNames();
-    } else if (status == "06" || status == "10") {
-        fStatusTitleText_ = status == "06" ? "已完成" : "已取消";
-        timeOf(status == "06" ? order.leaveShopTime : order.updateTime, false);
+    } else if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled) {
+        fStatusTitleText_ = status == MCOrderStatus::Finished ? "已完成" : "已取消";
+        timeOf(status == MCOrderStatus::Finished ? order.leaveShopTime : order.updateTime, false);
         showRemarkBtn_ = false;
         showBottomGroup_ = false;
         fDishsTitleText_ = "";
@@ -285,7 +285,7 @@ void MCOrderIndexCellFrame::setEatingButtons() {
         return;
     }
     if (op != "1") return;
-    fRightBtnTitleText_ = pay == "02" ? kMCOrderBtnGathering : kMCOrderBtnLeave;
+    fRightBtnTitleText_ = pay == MCPayFlag::AddedUnpaid ? kMCOrderBtnGathering : kMCOrderBtnLeave;
     if (!hasPrintFunc_) {
         fLeftBtnTitleText_ = kMCOrderBtnAddDish;
         return;
@@ -307,23 +307,23 @@ void MCOrderIndexCellFrame::setPayBadgeAndLine() {
     const MCOrderInfo& order = *orderInfo_;
     const std::string pay = text(order.payFlag);
     if (showBottomGroup_) {
-        if (pay == "01") fPayImage_ = UIImage::imageNamed("payAll");
-        else if (pay == "02") fPayImage_ = UIImage::imageNamed("noPayAll");
-        else if (pay == "03") fPayImage_ = UIImage::imageNamed("noPay");
+        if (pay == MCPayFlag::Paid) fPayImage_ = UIImage::imageNamed("payAll");
+        else if (pay == MCPayFlag::AddedUnpaid) fPayImage_ = UIImage::imageNamed("noPayAll");
+        else if (pay == MCPayFlag::Unpaid) fPayImage_ = UIImage::imageNamed("noPay");
     }
     if (!hasPayFunc_) return;
     NSTextAttributes black, red;
     black.foregroundColor = textBlackColor();
     red.foregroundColor = alertRedColor();
     auto line = std::make_shared<NSAttributedString>();
-    if (pay == "01") {
+    if (pay == MCPayFlag::Paid) {
         line->appendString("顾客实付：" + currency(order.payAmount), black);
-    } else if (pay == "02") {
+    } else if (pay == MCPayFlag::AddedUnpaid) {
         if (showBottomGroup_) {
             line->appendString("顾客实付：" + currency(order.payAmount), black);
             line->appendString("  仍需支付：" + currency(order.unPayAmount), red);
         }
-    } else if (pay == "03") {
+    } else if (pay == MCPayFlag::Unpaid) {
         line->appendString("顾客未支付", showBottomGroup_ ? red : black);
     }
     fPayLabelTitleText_ = line;

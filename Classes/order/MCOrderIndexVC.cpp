@@ -263,7 +263,7 @@ void MCOrderIndexVC::updateTableContent(const MCOrderInfoList& orders, const std
     if (pageIndex_ == 1) dataSource_.clear();
     const bool hasRecords = orders && !orders->empty();
     if (hasRecords) {
-        noticeHud().setStatus(1);
+        noticeHud().setStatus(KQHudStatus::Done);
         const double width = table ? table->bounds().size.width : UIScreen::mainScreen().bounds().size.width;
         const std::set<std::string> reminders = storedReminders();
         for (const auto& order : *orders) {
@@ -275,11 +275,15 @@ void MCOrderIndexVC::updateTableContent(const MCOrderInfoList& orders, const std
             dataSource_.push_back(frame);
         }
     }
-    if (pageIndex_ == 1 && dataSource_.empty()) {
+    const bool failed = code != "00" && code != "20";
+    if (pageIndex_ == 1 && dataSource_.empty() && failed) {
+        // A list that could not be loaded is not an empty store.
+        MCOrderCellActions::showListLoadFailed(noticeHud(), MCOrderCellActions::kMCListLoadFailedPullDown);
+    } else if (pageIndex_ == 1 && dataSource_.empty()) {
         KQLoadingHud& hud = noticeHud();
         hud.setTextTile(std::string("暂无订单"), std::nullopt, nullptr, nullptr, UIImage::imageNamed("order_list_empty"),
                         4);
-        hud.setStatus(4);
+        hud.setStatus(KQHudStatus::Empty);
     } else if (pageIndex_ == 1) {
         setupRefershFooter();
     }
@@ -288,7 +292,7 @@ void MCOrderIndexVC::updateTableContent(const MCOrderInfoList& orders, const std
     } else if (pageIndex_ >= 2) {
         showTextHud("没有更多订单...", view(), 0.6);
     }
-    if (code != "00" && code != "20") showTextHud("获取数据失败，请稍候再试", view(), 0.6);
+    if (failed) showTextHud("获取数据失败，请稍候再试", view(), 0.6);
     endLoading();
 }
 

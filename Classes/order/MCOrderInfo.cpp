@@ -24,13 +24,6 @@ std::vector<long> utf16Boundaries(const std::string& s) {
 }
 
 
-NSInteger saturatingMul(NSInteger a, NSInteger b) {
-    NSInteger r;
-    if (__builtin_mul_overflow(a, b, &r))
-        return (a < 0) == (b < 0) ? std::numeric_limits<NSInteger>::max() : std::numeric_limits<NSInteger>::min();
-    return r;
-}
-
 } // namespace
 
 std::string MCOrderInfo::deskFormatStr() const {
@@ -59,29 +52,35 @@ std::string MCOrderInfo::orderUserNameFormat() const { return "顾客 " + phoneN
 
 std::string MCOrderInfo::orderIdFormat() const { return "订单号：" + orderNo.value_or(""); }
 
+// Every line of the order and of its sub-orders counts once, priced as the
+// order's totals price it (MCDishLineAmount): a line with side dishes at the
+// dish with its side dishes, a side dish added later (a line of a sub-order
+// naming its main line) at its own price. The count is the lines' portions.
 MCOrderPriceAndCount MCOrderInfo::orderPriceAndCount() const {
     MCOrderPriceAndCount total;
-    auto addLines = [&total](const std::optional<MCOrderDetailDishListArray>& lines) {
+    NSDecimalNumber price;
+    auto addLines = [&total, &price](const std::optional<MCOrderDetailDishListArray>& lines) {
         if (!lines) return;
         for (const auto& line : *lines) {
             if (!line) continue;
             total.count = saturatingAdd(total.count, line->num);
-            const NSInteger price = line->dishPriceByFen ? line->dishPriceByFen->longLongValue() : 0;
-            total.price = saturatingAdd(total.price, saturatingMul(line->num, price));
+            price = price.adding(MCDishLineAmount(*line, line->num));
         }
     };
     addLines(dishList);
     if (subOrderList)
         for (const auto& sub : *subOrderList)
             if (sub) addLines(sub->dishList);
+    // Whole fen, cut toward zero; absurd server counts saturate.
+    total.price = NSNumber(price).longLongValue();
     return total;
 }
 
 bool MCOrderInfo::isAllPrintd() const {
-    if (print.value_or("") != "1") return false;
+    if (print.value_or("") != MCPrintFlag::Printed) return false;
     if (!subOrderList) return true;
     for (const auto& sub : *subOrderList)
-        if (!sub || sub->print.value_or("") != "1") return false;
+        if (!sub || sub->print.value_or("") != MCPrintFlag::Printed) return false;
     return true;
 }
 
@@ -101,7 +100,7 @@ std::string MCOrderInfo::remarkFormatStr() const {
 
 bool MCOrderInfo::isHistory() const {
     const std::string st = status.value_or("");
-    return st == "06" || st == "10";
+    return st == MCOrderStatus::Finished || st == MCOrderStatus::Cancelled;
 }
 
 std::string MCOrderInfo::formatedBlockStr() const {
@@ -125,8 +124,8 @@ std::string MCOrderInfo::formatedBlockStr() const {
 
 NSInteger MCOrderInfo::formatedPayStatus() const {
     const std::string flag = payFlag.value_or("");
-    if (flag == "01") return 1;
-    if (flag == "03") return 0;
+    if (flag == MCPayFlag::Paid) return 1;
+    if (flag == MCPayFlag::Unpaid) return 0;
     const std::string op = operator_.value_or("");
     if (op == "0") return 0;
     if (op == "1") return 1;

@@ -19,7 +19,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The codes of `status`, `payFlag` and `print`, named where they are compared.
+namespace MCOrderStatus {
+inline constexpr std::string_view NotSeated = "00"; // 未入座: placed, the diner not seated
+inline constexpr std::string_view Waiting = "01";   // 未就餐: seated, the meal not begun
+inline constexpr std::string_view Dining = "05";    // 就餐中
+inline constexpr std::string_view Finished = "06";  // 已完成: the diner left
+inline constexpr std::string_view Cancelled = "10"; // 已取消
+} // namespace MCOrderStatus
+namespace MCPayFlag {
+inline constexpr std::string_view Paid = "01";        // paid in full
+inline constexpr std::string_view AddedUnpaid = "02"; // dishes added since are unpaid
+inline constexpr std::string_view Unpaid = "03";
+} // namespace MCPayFlag
+namespace MCPrintFlag {
+inline constexpr std::string_view Printed = "1"; // the kitchen ticket is printed
+inline constexpr std::string_view Unprinted = "0";
+} // namespace MCPrintFlag
 
 // Totals over an order's dish lines and those of its sub-orders.
 struct MCOrderPriceAndCount {

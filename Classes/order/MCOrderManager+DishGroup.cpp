@@ -51,9 +51,7 @@ std::shared_ptr<MCFormatedDishGroup> MCOrderManager::formatedDishGroup(const MCD
         NSInteger groupType = 0;
         if (const auto* line = dynamic_cast<const MCOrderDetailDishList*>(item.get())) {
             const NSInteger quantity = countOf(*line, isCancel);
-            const NSDecimalNumber unit =
-                hasSideDishes(*line) ? fenOf(line->mainAndCurrentSubPrice) : fenOf(line->dishPriceByFen);
-            total = total.adding(unit.multiplying(NSDecimalNumber(quantity)));
+            total = total.adding(MCDishLineAmount(*line, quantity));
             count += quantity;
             if (line->subDishList)
                 for (const auto& side : *line->subDishList)

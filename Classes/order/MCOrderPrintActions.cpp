@@ -8,6 +8,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
@@ -41,26 +42,35 @@ bool usesCloudTerminal() {
 }
 
 void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::weak_ptr<UIView>& hudView) {
+                          const std::weak_ptr<UIView>& hudView, std::function<void()> done) {
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
     MCPrintManager::sharedInstance()->printUseR7(
-        orderId, terminal, role, isPrintAll, [hudView](const std::string& code) {
-            auto view = hudView.lock();
-            if (!view) return;
-            showTextHud(code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", view, 0.65);
+        orderId, terminal, role, isPrintAll, [hudView, done = std::move(done)](const std::string& code) {
+            if (auto view = hudView.lock())
+                showTextHud(code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", view, 0.65);
+            if (done) done();
         });
 }
 
-void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted) {
+void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,
+                             std::function<void()> done) {
     auto detail = std::make_shared<MCGetOrderDetailResult>();
     detail->orderInfo = order;
     MCPrintManager::sharedInstance()->printOrder(
-        detail, kMCPrinterRoleKitchen, subType, [order, markPrinted](std::int64_t code) {
+        detail, kMCPrinterRoleKitchen, subType, [order, markPrinted, done = std::move(done)](std::int64_t code) {
             // The ticket has left the phone only on 0; anything else marks nothing.
-            if (code == MCPrintResultPrinted && markPrinted && order)
-                MCOrderManager::sharedInstance()->submitPrint(order, [](const std::string&) {});
+            if (code == MCPrintResultPrinted && markPrinted && order) {
+                auto replied = std::make_shared<bool>(false);
+                auto op = MCOrderManager::sharedInstance()->submitPrint(order, [replied, done](const std::string&) {
+                    *replied = true;
+                    if (done) done();
+                });
+                if (!op && !*replied && done) done();  // nothing was sent
+                return;
+            }
+            if (done) done();
         });
 }
 
@@ -161,9 +171,22 @@ KitchenTicketFlow::~KitchenTicketFlow() {
     if (printChooseVC_) printChooseVC_->chooseHandler = nullptr;
 }
 
+void KitchenTicketFlow::endPrinting(double seconds) {
+    if (seconds <= 0) {
+        printing_ = false;
+        return;
+    }
+    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
+    RunLoop::main().after(seconds, [weak] {
+        if (auto self = weak.lock()) self->printing_ = false;
+    });
+}
+
 void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
     auto screen = screen_.lock();
-    if (!order || !screen) return;
+    // One ticket at a time: a second touch while one is under way would
+    // print (and mark) it twice.
+    if (!order || !screen || printing_) return;
     const bool cloud = rules.cloudTerminal && usesCloudTerminal();
     if (!isPrinterConnected(kMCPrinterRoleKitchen) && !cloud) {
         if (noPrinter) {
@@ -175,7 +198,7 @@ void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& o
         return;
     }
     // The cloud terminal wins even over a connected Bluetooth printer.
-    if (cloud && (rules.fetchBeforeEveryCloudTicket || order->print.value_or("") == "1"))
+    if (cloud && (rules.fetchBeforeEveryCloudTicket || order->print.value_or("") == MCPrintFlag::Printed))
         validOrderData(order, rules);
     else
         adjustPrintModel(order, rules);
@@ -183,7 +206,7 @@ void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& o
 
 void KitchenTicketFlow::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
     if (!order) return;
-    if (order->print.value_or("") != "1" || order->isAllPrintd()) {
+    if (order->print.value_or("") != MCPrintFlag::Printed || order->isAllPrintd()) {
         doPrintCookingTicket(order, kPrintAll, rules);
         return;
     }
@@ -207,10 +230,12 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
     auto hud = showHud("正在获取数据，请稍候...", screen->view());
     std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
     auto replied = std::make_shared<bool>(false);
+    printing_ = true;
     auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
         order->orderId,
         [weak, rules, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             *replied = true;
+            if (auto self = weak.lock()) self->printing_ = false;
             if (code != "00" || !result || !result->orderInfo) {
                 hideWithError(hud, "获取数据失败，请稍候再试...");
                 return;
@@ -222,20 +247,30 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
             if (self->orderFetched) self->orderFetched(result);
             self->adjustPrintModel(result->orderInfo, rules);
         });
-    if (!op && !*replied && hud) hud->hide(false);
+    if (!op && !*replied) {
+        printing_ = false;
+        if (hud) hud->hide(false);
+    }
 }
 
 void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
                                              const KitchenTicketRules& rules) {
-    if (!order) return;
+    if (!order || printing_) return;
+    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
+    printing_ = true;
     if (rules.cloudTerminal && usesCloudTerminal()) {
         std::weak_ptr<UIView> hudView;
         if (auto screen = screen_.lock()) hudView = screen->view();
+        // Its message covers the screen from the answer on.
         printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
-                             subType == kPrintAll, hudView);
+                             subType == kPrintAll, hudView, [weak] {
+                                 if (auto self = weak.lock()) self->endPrinting(0);
+                             });
         return;
     }
-    printKitchenOnBluetooth(order, subType, rules.markPrinted);
+    printKitchenOnBluetooth(order, subType, rules.markPrinted, [weak] {
+        if (auto self = weak.lock()) self->endPrinting(kPrintJobHoldSeconds);
+    });
 }
 
 void KitchenTicketFlow::showPrinterAlert(UIView* in) {

@@ -38,18 +38,25 @@ bool isPrinterConnected(int role);
 // The store prints on its cloud terminal (the session names one).
 bool usesCloudTerminal();
 
+// A print button stays deaf this long after its Bluetooth job: the writes
+// hold the main thread, so a second click made meanwhile is handled only once
+// they are done (while the ticket is still coming out of the printer).
+inline constexpr double kPrintJobHoldSeconds = 0.5;
+
 // Asks the store's cloud terminal to print the ticket of the role for the
 // order id, and tells the outcome in the view for 0.65 s: "已通过鹭禾云终端打印"
 // when the server took it, else "鹭禾云终端连接失败，请稍候重试". Nothing is
-// marked printed.
+// marked printed. `done` runs once the answer is in (its message shown).
 void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::weak_ptr<UIView>& hudView);
+                          const std::weak_ptr<UIView>& hudView, std::function<void()> done = {});
 
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the
 // order marked printed on the store server; the mark's answer is not looked
-// at (its success posts "MCOrderStatusChange").
-void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted);
+// at (its success posts "MCOrderStatusChange"). `done` runs once the job is
+// written and, when the order is marked, the mark answered.
+void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,
+                             std::function<void()> done = {});
 
 // The dim layer under the reprint choice: black at 60 %, clipping, one tap
 // recogniser calling `onTap`, whose delegate is `delegate`.
@@ -131,6 +138,11 @@ public:
                               const KitchenTicketRules& rules);
     // Shows the "打印机未连接" alert in the view.
     void showPrinterAlert(UIView* in);
+    // A kitchen ticket is under way: from the tap until the fetch or the
+    // cloud print is answered, or until the Bluetooth job is written (and
+    // marked) and kPrintJobHoldSeconds have passed. "打印厨房单" touched
+    // meanwhile prints nothing.
+    bool isPrinting() const { return printing_; }
 
     // Made on first use.
     const std::shared_ptr<MCOrderPrinterChooseVC>& printChooseVC();
@@ -147,7 +159,11 @@ public:
     void gestureRecognizerHandler();
 
 private:
+    // Ends isPrinting() after `seconds` (at once for 0), if the flow is still there.
+    void endPrinting(double seconds);
+
     std::weak_ptr<UIViewController> screen_;
+    bool printing_ = false;
     std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
     ChoiceState choiceState_;
     std::shared_ptr<UIView> wrapperView_;

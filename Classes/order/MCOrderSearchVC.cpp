@@ -136,7 +136,8 @@ void MCOrderSearchVC::searchReply(unsigned serial, const std::shared_ptr<Progres
         updateTableView(code == "00" ? orders : std::nullopt);
     } else {
         hideWithError(hud, "获取数据失败...");
-        noticeHud().setStatus(4);
+        // A search that failed found nothing yet: it says so, not 暂无数据.
+        if (dataSource_.empty()) MCOrderCellActions::showListLoadFailed(noticeHud(), "加载失败，请重新搜索");
     }
     if (KQSearchTextField* field = searchField()) field->setEnabled(true);
 }
@@ -155,7 +156,7 @@ void MCOrderSearchVC::updateTableView(const MCOrderInfoList& orders) {
         }
     }
     if (UITableView* table = tableView()) table->reloadData();
-    noticeHud().setStatus(dataSource_.empty() ? 4 : 1);
+    noticeHud().setStatus(dataSource_.empty() ? KQHudStatus::Empty : KQHudStatus::Done);
 }
 
 void MCOrderSearchVC::notificationHandler(const NSNotification& note) {

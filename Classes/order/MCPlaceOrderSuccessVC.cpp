@@ -167,14 +167,18 @@ void MCPlaceOrderSuccessVC::fillScreen() {
 }
 
 void MCPlaceOrderSuccessVC::doPrint() {
-    if (!orderInfo) return;
+    // One ticket at a time: the page shown again while its ticket is under
+    // way prints nothing more.
+    if (!orderInfo || printing_) return;
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     auto account = MCAccount::currentAccountForReading();
     if (account && account->isUseR7Print()) {
+        printing_ = true;
         MCPrintManager::sharedInstance()->printUseR7(
             orderInfo->orderId, account->r7PrintName, kKitchenRole, true, [weakSelf](const std::string& code) {
                 auto self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(weakSelf.lock());
                 if (!self) return;
+                self->printing_ = false;
                 if (code == "00") {
                     self->printFlag = 1;
                     self->showPrinted();

@@ -57,6 +57,7 @@ private:
     void showPrinted();
 
     std::shared_ptr<ProgressHud> hud_;
+    bool printing_ = false;  // the cloud terminal's answer awaited
     std::shared_ptr<UILabel> isPrice_;
     std::shared_ptr<UIView> noLinkView_;
     std::shared_ptr<UILabel> noticeLabel_;

@@ -137,7 +137,7 @@ void MCMerchantMenuVC::loadDatas() {
             self->progressHud_.reset();
             if (code != "00") {
                 self->showContent(false);
-                self->loadHud()->setStatus(5);
+                self->loadHud()->setStatus(KQHudStatus::NoNetwork);
                 return;
             }
             auto groups = groupList.value_or(std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>{});
@@ -158,10 +158,10 @@ void MCMerchantMenuVC::loadDatas() {
             }
             if (groups.empty()) {
                 self->showContent(false);
-                self->loadHud()->setStatus(4);
+                self->loadHud()->setStatus(KQHudStatus::Empty);
                 return;
             }
-            self->loadHud()->setStatus(1);
+            self->loadHud()->setStatus(KQHudStatus::Done);
             self->allDishes_ = dishes;
             if (!self->modifyDishes_.empty()) {
                 auto& cart = *self->addedDishesArray();

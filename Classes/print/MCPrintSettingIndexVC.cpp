@@ -62,7 +62,7 @@ std::shared_ptr<MCOrderInfo> MCPrintSettingIndexVC::sampleOrder() {
     auto o = std::make_shared<MCOrderInfo>();
     o->orderId = "8888888888888";
     o->summaryPriceByFen = NSNumber(1880);
-    o->status = "05";
+    o->status = std::string(MCOrderStatus::Dining);
     o->cancelReason = "时间来不及";
     o->deskId = "1234567890";
     o->deskNo = "08";
@@ -72,7 +72,7 @@ std::shared_ptr<MCOrderInfo> MCPrintSettingIndexVC::sampleOrder() {
     o->arrivedTime = "2015-08-08 17:20:00";
     o->mealTime = "2015-08-08 17:30:00";
     o->leaveShopTime = "2015-08-08 20:00:00";
-    o->print = "0";
+    o->print = std::string(MCPrintFlag::Unprinted);
     o->userPhone = "138-0000-0000";
     o->remark = "不吃辣";
     MCOrderDetailDishListArray dishes;

@@ -166,21 +166,33 @@ void appendField(std::string& out, const std::string& value) {
 }
 
 // The bill's number row: count, unit price and total under 数量, 单价, 总价.
-void appendNumberRow(std::string& out, const MCOrderDetailDishList& line) {
+// The number row of `count` portions of the line at its unit price.
+void appendNumberRow(std::string& out, const MCOrderDetailDishList& line, NSInteger count) {
     out.append(8, ' ');
-    appendField(out, countText(line.num));
+    appendField(out, countText(count));
     std::int64_t fen = 0, total = 0;
     const bool whole = !line.dishPriceByFen || line.dishPriceByFen->kind() == NSNumber::Kind::Integer;
     if (line.dishPriceByFen) fen = line.dishPriceByFen->longLongValue();
-    if (whole && !__builtin_mul_overflow(fen, static_cast<std::int64_t>(line.num), &total)) {
+    if (whole && !__builtin_mul_overflow(fen, static_cast<std::int64_t>(count), &total)) {
         appendField(out, yuanOf(NSDecimalNumber(fen)));   // whole fen: no decimal arithmetic needed
         appendField(out, yuanOf(NSDecimalNumber(total)));
     } else {
         const NSDecimalNumber price = fenOf(line.dishPriceByFen);
         appendField(out, yuanOf(price));
-        appendField(out, yuanOf(price.multiplying(NSDecimalNumber(static_cast<std::int64_t>(line.num)))));
+        appendField(out, yuanOf(price.multiplying(NSDecimalNumber(static_cast<std::int64_t>(count)))));
     }
     out += kPrintUtilCRLF;
+}
+
+// How many of a side dish the line holds: a side dish's count is per portion
+// of its main line, so the kitchen makes, and the diner pays for, the main
+// line's count times the side dish's.
+NSInteger sideDishPortions(const MCOrderDetailDishList& line, const MCOrderDetailDishList& side) {
+    NSInteger n;
+    if (__builtin_mul_overflow(line.num, side.num, &n))
+        return (line.num < 0) == (side.num < 0) ? std::numeric_limits<NSInteger>::max()
+                                                 : std::numeric_limits<NSInteger>::min();
+    return n;
 }
 
 // Plain: no side dishes, no set-meal members, not a side line.
@@ -323,7 +335,7 @@ MCOrderDetailDishListArray MCPrintUtil::getAllPrintInfo(const std::shared_ptr<MC
     MCOrderDetailDishListArray result;
     if (!order) return result;
     const bool all = type == "all";
-    const bool mainPrinted = order->print.value_or("") == "1";
+    const bool mainPrinted = order->print.value_or("") == MCPrintFlag::Printed;
 
     std::vector<const MCOrderInfo*> parts{order.get()};
     if (order->subOrderList)
@@ -345,7 +357,7 @@ MCOrderDetailDishListArray MCPrintUtil::getAllPrintInfo(const std::shared_ptr<MC
     for (const MCOrderInfo* part : parts) {
         const NSInteger status = part->formatedPayStatus();
         const bool take = isPay ? status == 1 && (all || !mainPrinted)
-                                : status == 0 && (all || part->print.value_or("") != "1");
+                                : status == 0 && (all || part->print.value_or("") != MCPrintFlag::Printed);
         if (!take || !part->dishList) continue;
         for (const auto& line : *part->dishList)
             if (line) collected.push_back({line, false});
@@ -417,7 +429,7 @@ std::string MCPrintUtil::getDishTicket(const MCOrderDetailDishList& line) {
         for (const auto& side : *line.subDishList) {
             if (!side) continue;
             appendPaddedPieces(out, "  " + plainName(*side), 14);
-            out += count;   // the main line's count
+            out += cookingDishNumStrWithBlankPadding(sideDishPortions(line, *side));
         }
         out += kMCPrintThinRule + kPrintUtilCRLF;
     }
@@ -508,13 +520,13 @@ std::string MCPrintUtil::getMenu(const MCOrderDetailDishList& line) {
                 out += piece + kPrintUtilCRLF;
         }
     }
-    appendNumberRow(out, line);
+    appendNumberRow(out, line, line.num);
     if (hasEntries(line.subDishList)) {
         out += "配菜:\r\n";
         for (const auto& side : *line.subDishList) {
             if (!side) continue;
             appendNameLines(out, "  " + printName(*side), 15);
-            appendNumberRow(out, *side);
+            appendNumberRow(out, *side, sideDishPortions(line, *side));
         }
     }
     return out;

@@ -373,37 +373,53 @@ void MCReturnCouponSettingVC::updateViewConstraints() {
 // ---- starting and stopping ---------------------------------------------------------------
 
 void MCReturnCouponSettingVC::stopWeb(UIButton&) {
+    // One switch at a time (the screen shows no HUD for it): a second tap
+    // before the answer would send the status again.
+    if (switching_) return;
+    switching_ = true;
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm("2", [weak](const std::string& code) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (code != "00") return showTextHud("返券活动关闭失败", self->view(), kMessageTime);
-        auto defaults = NSUserDefaults::standardUserDefaults();
-        defaults->setString("2", kMCActivityStatusKey);
-        defaults->synchronize();
-        if (self->returnCoponInfo) self->returnCoponInfo->status = "2";
-        self->setRunningButtons(false);
-        self->updateViewConstraints();
-    });
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+        "2", [weak, replied](const std::string& code) {
+            *replied = true;
+            auto self = weak.lock();
+            if (!self) return;
+            self->switching_ = false;
+            if (code != "00") return showTextHud("返券活动关闭失败", self->view(), kMessageTime);
+            auto defaults = NSUserDefaults::standardUserDefaults();
+            defaults->setString("2", kMCActivityStatusKey);
+            defaults->synchronize();
+            if (self->returnCoponInfo) self->returnCoponInfo->status = "2";
+            self->setRunningButtons(false);
+            self->updateViewConstraints();
+        });
+    if (!op && !*replied) switching_ = false;  // nothing was sent
 }
 
 void MCReturnCouponSettingVC::startWeb(UIButton&) {
+    if (switching_) return;  // as stopWeb
+    switching_ = true;
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm("1", [weak](const std::string& code) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (code != "00") return showTextHud("返券活动开启失败", self->view(), kMessageTime);
-        auto defaults = NSUserDefaults::standardUserDefaults();
-        defaults->setString("1", kMCActivityStatusKey);
-        defaults->synchronize();
-        const bool firstStart = !self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty();
-        if (self->returnCoponInfo) self->returnCoponInfo->status = "1";
-        self->setRunningButtons(true);
-        self->updateViewConstraints();
-        if (!firstStart) return;
-        self->isFirstOpenReturnCouponVc = true;
-        self->showStartQuestion();
-    });
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+        "1", [weak, replied](const std::string& code) {
+            *replied = true;
+            auto self = weak.lock();
+            if (!self) return;
+            self->switching_ = false;
+            if (code != "00") return showTextHud("返券活动开启失败", self->view(), kMessageTime);
+            auto defaults = NSUserDefaults::standardUserDefaults();
+            defaults->setString("1", kMCActivityStatusKey);
+            defaults->synchronize();
+            const bool firstStart = !self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty();
+            if (self->returnCoponInfo) self->returnCoponInfo->status = "1";
+            self->setRunningButtons(true);
+            self->updateViewConstraints();
+            if (!firstStart) return;
+            self->isFirstOpenReturnCouponVc = true;
+            self->showStartQuestion();
+        });
+    if (!op && !*replied) switching_ = false;  // nothing was sent
 }
 
 void MCReturnCouponSettingVC::showStartQuestion() {

@@ -122,4 +122,5 @@ private:
     std::shared_ptr<UITextView> rulesText_, useLimitText_;
     std::shared_ptr<UILabel> deadlineLabel_, useLimitStatusLabel_, mirWebLabel_;
     std::shared_ptr<UIButton> startMirWebBtn_, stopMirWebBtn_;
+    bool switching_ = false;  // a start or stop sent and not yet answered
 };

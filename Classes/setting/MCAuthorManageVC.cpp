@@ -170,17 +170,17 @@ void MCAuthorManageVC::loadAllAuthorizedDevices(bool animated) {
             self->allAuthorizedDevices_.clear();
             if (code == "00" && devices && !devices->empty()) {
                 if (hud) hud->hide(true);
-                self->noticeHud()->setStatus(1);
+                self->noticeHud()->setStatus(KQHudStatus::Done);
                 self->showContent(true);
                 self->allAuthorizedDevices_ = *devices;
             } else if (code == "00") {
                 if (hud) hud->hide(true);
                 self->showContent(false);
-                self->noticeHud()->setStatus(4);
+                self->noticeHud()->setStatus(KQHudStatus::Empty);
             } else {
                 finishHud(hud, false, "", "获取设备信息失败");
                 self->showContent(false);
-                self->noticeHud()->setStatus(4);
+                self->noticeHud()->setStatus(KQHudStatus::Empty);
             }
             if (auto table = self->allAuthorizedDevicesTableView.lock()) table->reloadData();
         });

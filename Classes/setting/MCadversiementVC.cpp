@@ -155,12 +155,14 @@ void MCadversiementVC::loadDatas() {
         if (!self) return;
         // A reply without the ad is no ad to edit: it fails like a refusal.
         if (!code || *code != "00" || !ad) {
-            self->loadHud()->setStatus(5);
+            self->loadHud()->setStatus(KQHudStatus::NoNetwork);
             return;
         }
-        self->loadHud()->setStatus(1);
+        self->loadHud()->setStatus(KQHudStatus::Done);
         self->adQueryModelT = ad;
-        self->switchstartN = ad->adsStatus.value_or("");
+        // What the switch shows is what a save sends: an ad without a known
+        // state (none stored yet) shows on, so it is saved as on.
+        self->switchstartN = ad->adsStatus == std::optional<std::string>("0") ? "0" : "1";
         self->datasoure = ad->mouldAdsList.value_or(std::vector<std::shared_ptr<MCadQuerymoedel>>{});
         self->fillPage();
     });
@@ -269,11 +271,15 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 // ---- saving ----------------------------------------------------------------------------------
 
 void MCadversiementVC::save() {
-    // One save at a time: the HUD does not cover the button in the bar.
+    // One save at a time, and none while the last one's result shows: the
+    // HUD does not cover the button in the bar, and the service answers
+    // before the second click of a double click.
     if (!adQueryModelT || saving_) return;
+    if (auto shown = saveHud_.lock(); shown && shown->isShown()) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
     auto hud = showHud("正在保存，请稍候...", view());
+    saveHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     saving_ = true;
     MCDishManager::UpdateAdAdversiement(*adQueryModelT, [weak, hud](const MCDishManager::Code& code) {

@@ -2,7 +2,10 @@
 // "走字广告": the store's one rolling text ad, kept by the maker's service:
 // its text and whether it runs. Four template buttons put ready-made texts
 // of the service at the cursor; "保存" sends the text and the state. Nothing
-// reaches the server before "保存".
+// reaches the server before "保存". The state sent is the one the switch
+// shows: an ad whose state is neither "0" nor "1" (a store with no ad stored
+// yet has none) shows on and is saved as "1". "保存" takes no tap while a save
+// runs or its result shows, so a double click saves once.
 //
 // The buttons take the templates in the service's order as welcome 1st,
 // feature 4th, set meal 2nd, preferential 3rd. A button whose template the
@@ -21,6 +24,7 @@
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/setting/MCadQuery.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UISwitch.h"
@@ -91,5 +95,6 @@ private:
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
     bool saving_ = false;  // a save sent and not yet answered
+    std::weak_ptr<ProgressHud> saveHud_;  // the last save's HUD, busy and then its result
     bool keyboardUp_ = false;  // an on-screen keyboard is shown
 };

@@ -18,13 +18,16 @@
 #include "Platform/Qt/QtWebEngineHost.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTime>
@@ -479,69 +482,53 @@ void dropChildren(MirrorWidget* w) {
     w->border = nullptr;
 }
 
-// Brings one mirror (and its subtree) up to date. parentOrigin: the host
-// position of the superview's bounds origin. Returns the mirror's rectangle
-// in the host (the caller places it inside its own).
-QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double parentOpacity, SyncContext& cx) {
-    const CGRect b = v.presentationBounds();
-    // Qt clips children at whole pixels: a clip edge between pixels needs the
-    // view drawn whole.
-    auto between = [](double x) { return std::abs(x - std::round(x)) > 1e-6; };
-    const CGRect frameInHost = CGRectOffset(toSuperview(v, b), parentOrigin.x(), parentOrigin.y());
-    const bool clipBetweenPixels =
-        v.clipsToBounds() && !v.subviews().empty() &&
-        (between(frameInHost.origin.x) || between(frameInHost.origin.y) ||
-         between(frameInHost.origin.x + frameInHost.size.width) || between(frameInHost.origin.y + frameInHost.size.height));
-    const bool whole = clipBetweenPixels || drawsWhole(v);
-    CGRect extent;
-    QPointF origin;
+QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double parentOpacity, SyncContext& cx);
+
+// The mirrors of v's drawn subviews, in order, each brought up to date: a
+// subview keeps its mirror, a new one gets one, the mirrors of subviews gone
+// are deleted. Returns each mirror with its rectangle in the host; `extent`
+// grows by the subviews' unless v clips them.
+std::vector<std::pair<MirrorWidget*, QRect>> syncChildMirrors(MirrorWidget* w, UIView& v, const QPointF& origin,
+                                                              CGRect& extent, SyncContext& cx) {
     std::vector<std::pair<MirrorWidget*, QRect>> placed;
-    if (whole) {
-        dropChildren(w);
-        extent = CGRectOffset(toSuperview(v, subtreeExtent(v)), parentOrigin.x(), parentOrigin.y());
-        origin = parentOrigin;
-        w->opacity = parentOpacity;
-    } else {
-        const CGRect frame = toSuperview(v, b);
-        origin = QPointF(parentOrigin.x() + frame.origin.x - b.origin.x, parentOrigin.y() + frame.origin.y - b.origin.y);
-        extent = CGRectOffset(ownExtent(v), origin.x(), origin.y());
-        w->opacity = parentOpacity * v.presentationAlpha();
-        std::vector<MirrorWidget*> next;
-        std::vector<MirrorWidget*> old = std::move(w->children);
-        for (const auto& s : v.subviews()) {
-            if (!isDrawn(*s)) continue;
-            MirrorWidget* cw = nullptr;
-            for (auto& o : old)
-                if (o && o->mirrors(s)) {
-                    cw = o;
-                    o = nullptr;
-                    break;
-                }
-            if (!cw) cw = new MirrorWidget(w, s);
-            const QRect r = syncMirror(cw, *s, origin, w->opacity, cx);
-            placed.emplace_back(cw, r);
-            next.push_back(cw);
-            if (!v.clipsToBounds() && !r.isEmpty())
-                extent = CGRectUnion(extent, CGRectMake(r.x(), r.y(), r.width(), r.height()));
-        }
-        for (MirrorWidget* o : old) delete o;
-        w->children = std::move(next);
+    std::vector<MirrorWidget*> next;
+    std::vector<MirrorWidget*> old = std::move(w->children);
+    for (const auto& s : v.subviews()) {
+        if (!isDrawn(*s)) continue;
+        MirrorWidget* cw = nullptr;
+        for (auto& o : old)
+            if (o && o->mirrors(s)) {
+                cw = o;
+                o = nullptr;
+                break;
+            }
+        if (!cw) cw = new MirrorWidget(w, s);
+        const QRect r = syncMirror(cw, *s, origin, w->opacity, cx);
+        placed.emplace_back(cw, r);
+        next.push_back(cw);
+        if (!v.clipsToBounds() && !r.isEmpty()) extent = CGRectUnion(extent, CGRectMake(r.x(), r.y(), r.width(), r.height()));
     }
-    const QRect R = outward(extent);
+    for (MirrorWidget* o : old) delete o;
+    w->children = std::move(next);
+    return placed;
+}
+
+// Places the child mirrors inside w's rectangle R and stacks them as the
+// subviews are (the last on top), with the border over all when the view has
+// one and children to draw it over.
+void placeChildMirrors(MirrorWidget* w, UIView& v, const QRect& R, bool whole,
+                       const std::vector<std::pair<MirrorWidget*, QRect>>& placed, bool& overlayBorder) {
     for (auto& [cw, r] : placed) {
         const QRect g = r.translated(-R.topLeft());
         if (cw->geometry() != g) cw->setGeometry(g);
         if (cw->isHidden()) cw->show();
     }
-    // Stacking: subviews in order, the last on top, the border over all.
-    {
-        std::vector<QWidget*> current;
-        for (QObject* o : w->QObject::children())
-            if (auto* m = dynamic_cast<MirrorWidget*>(o)) current.push_back(m);
-        if (!std::equal(current.begin(), current.end(), w->children.begin(), w->children.end()))
-            for (MirrorWidget* cw : w->children) cw->raise();
-    }
-    const bool overlayBorder = !whole && v.layer()->borderWidth() > 0 && !w->children.empty();
+    std::vector<QWidget*> current;
+    for (QObject* o : w->QObject::children())
+        if (auto* m = dynamic_cast<MirrorWidget*>(o)) current.push_back(m);
+    if (!std::equal(current.begin(), current.end(), w->children.begin(), w->children.end()))
+        for (MirrorWidget* cw : w->children) cw->raise();
+    overlayBorder = !whole && v.layer()->borderWidth() > 0 && !w->children.empty();
     if (overlayBorder) {
         if (!w->border) w->border = new BorderWidget(w);
         if (w->border->geometry() != QRect(QPoint(0, 0), R.size())) w->border->setGeometry(QRect(QPoint(0, 0), R.size()));
@@ -551,9 +538,12 @@ QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double
         delete w->border;
         w->border = nullptr;
     }
+}
 
-    w->offset = origin - QPointF(R.topLeft());
-    w->whole = whole;
+// Asks for a repaint of w when what it draws changed (its paint key), or
+// while an animation runs and the frame after it; keeps or drops its picture.
+void repaintMirrorIfChanged(MirrorWidget* w, UIView& v, const QRect& R, const CGRect& b, bool whole, bool overlayBorder,
+                            const SyncContext& cx) {
     w->suppressed = cx.editedTextView && v.superview() == cx.editedTextView && v.className() == "UITextViewContent";
     PaintKey key;
     key.version = whole ? subtreeSignature(v) : v.displayVersion();
@@ -589,21 +579,62 @@ QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double
             w->border->update();
         }
     }
-    // A web view's page in the browser engine: its widget over the view's
-    // bounds, under the mirrors of the view's own subviews.
+}
+
+// A web view's page in the browser engine: its widget over the view's
+// bounds, under the mirrors of the view's own subviews.
+void placeWebPage(MirrorWidget* w, UIView& v, const CGRect& b, bool whole, SyncContext& cx) {
     QWidget* page = nullptr;
     if (auto* web = dynamic_cast<UIWebView*>(&v); web && !whole) page = qtWebEngineWidget(*web);
     if (page != w->native) w->releaseNative();
-    if (page) {
-        if (page->parentWidget() != w) page->setParent(w);
-        w->native = page;
-        const QRect g = outward(CGRectMake(w->offset.x() + b.origin.x, w->offset.y() + b.origin.y, b.size.width, b.size.height));
-        if (page->geometry() != g) page->setGeometry(g);
-        page->setProperty("merchantWebPage", true);
-        page->lower();
-        if (page->isHidden()) page->show();
-        cx.hasNative = true;
+    if (!page) return;
+    if (page->parentWidget() != w) page->setParent(w);
+    w->native = page;
+    const QRect g = outward(CGRectMake(w->offset.x() + b.origin.x, w->offset.y() + b.origin.y, b.size.width, b.size.height));
+    if (page->geometry() != g) page->setGeometry(g);
+    page->setProperty("merchantWebPage", true);
+    page->lower();
+    if (page->isHidden()) page->show();
+    cx.hasNative = true;
+}
+
+// Brings one mirror (and its subtree) up to date. parentOrigin: the host
+// position of the superview's bounds origin. Returns the mirror's rectangle
+// in the host (the caller places it inside its own). A view drawn whole (its
+// subtree painted as one picture) has no child mirrors.
+QRect syncMirror(MirrorWidget* w, UIView& v, const QPointF& parentOrigin, double parentOpacity, SyncContext& cx) {
+    const CGRect b = v.presentationBounds();
+    // Qt clips children at whole pixels: a clip edge between pixels needs the
+    // view drawn whole.
+    auto between = [](double x) { return std::abs(x - std::round(x)) > 1e-6; };
+    const CGRect frameInHost = CGRectOffset(toSuperview(v, b), parentOrigin.x(), parentOrigin.y());
+    const bool clipBetweenPixels =
+        v.clipsToBounds() && !v.subviews().empty() &&
+        (between(frameInHost.origin.x) || between(frameInHost.origin.y) ||
+         between(frameInHost.origin.x + frameInHost.size.width) || between(frameInHost.origin.y + frameInHost.size.height));
+    const bool whole = clipBetweenPixels || drawsWhole(v);
+    CGRect extent;
+    QPointF origin;
+    std::vector<std::pair<MirrorWidget*, QRect>> placed;
+    if (whole) {
+        dropChildren(w);
+        extent = CGRectOffset(toSuperview(v, subtreeExtent(v)), parentOrigin.x(), parentOrigin.y());
+        origin = parentOrigin;
+        w->opacity = parentOpacity;
+    } else {
+        const CGRect frame = toSuperview(v, b);
+        origin = QPointF(parentOrigin.x() + frame.origin.x - b.origin.x, parentOrigin.y() + frame.origin.y - b.origin.y);
+        extent = CGRectOffset(ownExtent(v), origin.x(), origin.y());
+        w->opacity = parentOpacity * v.presentationAlpha();
+        placed = syncChildMirrors(w, v, origin, extent, cx);
     }
+    const QRect R = outward(extent);
+    bool overlayBorder = false;
+    placeChildMirrors(w, v, R, whole, placed, overlayBorder);
+    w->offset = origin - QPointF(R.topLeft());
+    w->whole = whole;
+    repaintMirrorIfChanged(w, v, R, b, whole, overlayBorder, cx);
+    placeWebPage(w, v, b, whole, cx);
     (*cx.map)[&v] = w;
     return R;
 }
@@ -779,6 +810,10 @@ void QtViewHost::setInputCovered(UIView& view, bool covered) {
     view.setNeedsDisplay();
 }
 
+// Each frame: the Qt input follows the first responder. A text field is
+// edited in a QLineEdit, a text view in a QPlainTextEdit, each made once and
+// kept; the one in use takes the view's look and text and lies over its
+// editing rectangle.
 void QtViewHost::syncTextInput() {
     UIResponder* first = UIResponder::currentFirstResponder();
     auto* field = dynamic_cast<UITextField*>(first);
@@ -801,129 +836,144 @@ void QtViewHost::syncTextInput() {
             field->setNeedsDisplay();
         }
     }
-
-    QWidget* editor = nullptr;
-    CGRect local;
     if (field) {
-        if (!lineEdit_) {
-            lineEdit_ = new QLineEdit(this);
-            lineEdit_->setFrame(false);
-            lineEdit_->setAutoFillBackground(false);
-            lineEdit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-            lineEdit_->setContextMenuPolicy(Qt::NoContextMenu);
-            lineEdit_->installEventFilter(this);
-            lineEdit_->setAcceptDrops(false);  // no text dragged in from elsewhere, as on the phone
-            connect(lineEdit_, &QLineEdit::textEdited, this, &QtViewHost::onLineEdited);
-            connect(lineEdit_, &QLineEdit::returnPressed, this, [this] {
-                auto v = editedView_.lock();
-                if (auto* f = dynamic_cast<UITextField*>(v.get())) f->returnKey();
-                scheduleSync();
-            });
-            auto selectionToView = [this] {
-                if (applyingText_) return;
-                auto v = editedView_.lock();
-                auto* f = dynamic_cast<UITextField*>(v.get());
-                if (!f) return;
-                if (lineEdit_->hasSelectedText())
-                    f->setSelectedRange(NSRange{static_cast<std::size_t>(lineEdit_->selectionStart()),
-                                                static_cast<std::size_t>(lineEdit_->selectionLength())});
-                else
-                    f->setSelectedRange(NSRange{static_cast<std::size_t>(lineEdit_->cursorPosition()), 0});
-            };
-            connect(lineEdit_, &QLineEdit::cursorPositionChanged, this, selectionToView);
-            connect(lineEdit_, &QLineEdit::selectionChanged, this, selectionToView);
-        }
-        editor = lineEdit_;
-        local = field->editingRectForBounds(field->bounds());
-        const QFont font = qtbridge::qFont(field->font());
-        if (lineEdit_->font() != font) lineEdit_->setFont(font);
-        QPalette pal = lineEdit_->palette();
-        const QColor text = qtbridge::qColor(field->textColor());
-        const QColor placeholderColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
-        if (pal.color(QPalette::Text) != text || pal.color(QPalette::PlaceholderText) != placeholderColor) {
-            pal.setColor(QPalette::Text, text);
-            pal.setColor(QPalette::PlaceholderText, placeholderColor);
-            lineEdit_->setPalette(pal);
-        }
-        const Qt::Alignment align = qAlignment(field->textAlignment()) | Qt::AlignVCenter;
-        if (lineEdit_->alignment() != align) lineEdit_->setAlignment(align);
-        const QLineEdit::EchoMode echo = field->secureTextEntry ? QLineEdit::Password : QLineEdit::Normal;
-        if (lineEdit_->echoMode() != echo) lineEdit_->setEchoMode(echo);
-        const QString placeholder = field->placeholder() ? qString(*field->placeholder()) : QString();
-        if (lineEdit_->placeholderText() != placeholder) lineEdit_->setPlaceholderText(placeholder);
-        Qt::InputMethodHints hints = Qt::ImhNone;
-        switch (field->keyboardType) {
-        case UIKeyboardType::NumberPad: hints = Qt::ImhDigitsOnly; break;
-        case UIKeyboardType::DecimalPad: hints = Qt::ImhFormattedNumbersOnly; break;
-        case UIKeyboardType::PhonePad: hints = Qt::ImhDialableCharactersOnly; break;
-        case UIKeyboardType::EmailAddress: hints = Qt::ImhEmailCharactersOnly; break;
-        case UIKeyboardType::URL: hints = Qt::ImhUrlCharactersOnly; break;
-        default: break;
-        }
-        if (field->secureTextEntry) hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
-        if (lineEdit_->inputMethodHints() != hints) lineEdit_->setInputMethodHints(hints);
-        const QString want = qString(field->text());
-        if (lineEdit_->text() != want) {
-            applyingText_ = true;
-            lineEdit_->setText(want);
-            const NSRange sel = field->selectedRange();
-            lineEdit_->setSelection(static_cast<int>(sel.location), static_cast<int>(sel.length));
-            if (sel.length == 0) lineEdit_->setCursorPosition(static_cast<int>(sel.location));
-            applyingText_ = false;
-        }
+        syncLineEdit(*field);
         if (textEdit_ && !textEdit_->isHidden()) textEdit_->hide();
+        placeTextInput(*view, lineEdit_, field->editingRectForBounds(field->bounds()));
     } else {
-        if (!textEdit_) {
-            textEdit_ = new qthost::TextViewEditor(this);
-            textEdit_->installEventFilter(this);
-            textEdit_->setAcceptDrops(false);  // no text dragged in from elsewhere, as on the phone
-            connect(textEdit_, &QPlainTextEdit::textChanged, this, &QtViewHost::onPlainTextChanged);
-            connect(textEdit_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-                if (applyingText_) return;
-                auto v = editedView_.lock();
-                auto* tv = dynamic_cast<UITextView*>(v.get());
-                if (!tv) return;
-                const QTextCursor c = textEdit_->textCursor();
-                tv->setSelectedRange(NSRange{static_cast<std::size_t>(c.selectionStart()),
-                                             static_cast<std::size_t>(c.selectionEnd() - c.selectionStart())});
-            });
-        }
-        editor = textEdit_;
-        const UIEdgeInsets in = textView->textContainerInset();
-        local = UIEdgeInsetsInsetRect(textView->bounds(), in);
-        const QFont font = qtbridge::qFont(textView->font());
-        if (textEdit_->font() != font) textEdit_->setFont(font);
-        QPalette pal = textEdit_->palette();
-        const QColor text = qtbridge::qColor(textView->textColor());
-        if (pal.color(QPalette::Text) != text) {
-            pal.setColor(QPalette::Text, text);
-            textEdit_->setPalette(pal);
-        }
-        const QString want = qString(textView->text());
-        if (textEdit_->toPlainText() != want) {
-            applyingText_ = true;
-            textEdit_->setPlainText(want);
-            QTextCursor c = textEdit_->textCursor();
-            const NSRange sel = textView->selectedRange();
-            c.setPosition(static_cast<int>(sel.location));
-            c.setPosition(static_cast<int>(sel.location + sel.length), QTextCursor::KeepAnchor);
-            textEdit_->setTextCursor(c);
-            applyingText_ = false;
-        }
+        syncPlainTextEdit(*textView);
         if (lineEdit_ && !lineEdit_->isHidden()) lineEdit_->hide();
+        placeTextInput(*view, textEdit_, UIEdgeInsetsInsetRect(textView->bounds(), textView->textContainerInset()));
     }
+}
 
-    const Placement place = placeInHost(*view, local);
+void QtViewHost::makeLineEdit() {
+    lineEdit_ = new QLineEdit(this);
+    lineEdit_->setFrame(false);
+    lineEdit_->setAutoFillBackground(false);
+    lineEdit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    lineEdit_->setContextMenuPolicy(Qt::NoContextMenu);
+    lineEdit_->installEventFilter(this);
+    lineEdit_->setAcceptDrops(false);  // no text dragged in from elsewhere, as on the phone
+    connect(lineEdit_, &QLineEdit::textEdited, this, &QtViewHost::onLineEdited);
+    connect(lineEdit_, &QLineEdit::returnPressed, this, [this] {
+        auto v = editedView_.lock();
+        if (auto* f = dynamic_cast<UITextField*>(v.get())) f->returnKey();
+        scheduleSync();
+    });
+    auto selectionToView = [this] {
+        if (applyingText_) return;
+        auto v = editedView_.lock();
+        auto* f = dynamic_cast<UITextField*>(v.get());
+        if (!f) return;
+        if (lineEdit_->hasSelectedText())
+            f->setSelectedRange(NSRange{static_cast<std::size_t>(lineEdit_->selectionStart()),
+                                        static_cast<std::size_t>(lineEdit_->selectionLength())});
+        else
+            f->setSelectedRange(NSRange{static_cast<std::size_t>(lineEdit_->cursorPosition()), 0});
+    };
+    connect(lineEdit_, &QLineEdit::cursorPositionChanged, this, selectionToView);
+    connect(lineEdit_, &QLineEdit::selectionChanged, this, selectionToView);
+}
+
+// The line edit takes the field's font, colours, alignment, echo mode,
+// placeholder, keyboard (as input method hints) and text; each is set only
+// when it differs, so a frame with nothing new costs no Qt update.
+void QtViewHost::syncLineEdit(UITextField& field) {
+    if (!lineEdit_) makeLineEdit();
+    const QFont font = qtbridge::qFont(field.font());
+    if (lineEdit_->font() != font) lineEdit_->setFont(font);
+    QPalette pal = lineEdit_->palette();
+    const QColor text = qtbridge::qColor(field.textColor());
+    const QColor placeholderColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+    if (pal.color(QPalette::Text) != text || pal.color(QPalette::PlaceholderText) != placeholderColor) {
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::PlaceholderText, placeholderColor);
+        lineEdit_->setPalette(pal);
+    }
+    const Qt::Alignment align = qAlignment(field.textAlignment()) | Qt::AlignVCenter;
+    if (lineEdit_->alignment() != align) lineEdit_->setAlignment(align);
+    const QLineEdit::EchoMode echo = field.secureTextEntry ? QLineEdit::Password : QLineEdit::Normal;
+    if (lineEdit_->echoMode() != echo) lineEdit_->setEchoMode(echo);
+    const QString placeholder = field.placeholder() ? qString(*field.placeholder()) : QString();
+    if (lineEdit_->placeholderText() != placeholder) lineEdit_->setPlaceholderText(placeholder);
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    switch (field.keyboardType) {
+    case UIKeyboardType::NumberPad: hints = Qt::ImhDigitsOnly; break;
+    case UIKeyboardType::DecimalPad: hints = Qt::ImhFormattedNumbersOnly; break;
+    case UIKeyboardType::PhonePad: hints = Qt::ImhDialableCharactersOnly; break;
+    case UIKeyboardType::EmailAddress: hints = Qt::ImhEmailCharactersOnly; break;
+    case UIKeyboardType::URL: hints = Qt::ImhUrlCharactersOnly; break;
+    default: break;
+    }
+    if (field.secureTextEntry) hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    if (lineEdit_->inputMethodHints() != hints) lineEdit_->setInputMethodHints(hints);
+    const QString want = qString(field.text());
+    if (lineEdit_->text() != want) {
+        applyingText_ = true;
+        lineEdit_->setText(want);
+        const NSRange sel = field.selectedRange();
+        lineEdit_->setSelection(static_cast<int>(sel.location), static_cast<int>(sel.length));
+        if (sel.length == 0) lineEdit_->setCursorPosition(static_cast<int>(sel.location));
+        applyingText_ = false;
+    }
+}
+
+void QtViewHost::makePlainTextEdit() {
+    textEdit_ = new qthost::TextViewEditor(this);
+    textEdit_->installEventFilter(this);
+    textEdit_->setAcceptDrops(false);  // no text dragged in from elsewhere, as on the phone
+    connect(textEdit_, &QPlainTextEdit::textChanged, this, &QtViewHost::onPlainTextChanged);
+    connect(textEdit_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (applyingText_) return;
+        auto v = editedView_.lock();
+        auto* tv = dynamic_cast<UITextView*>(v.get());
+        if (!tv) return;
+        const QTextCursor c = textEdit_->textCursor();
+        tv->setSelectedRange(NSRange{static_cast<std::size_t>(c.selectionStart()),
+                                     static_cast<std::size_t>(c.selectionEnd() - c.selectionStart())});
+    });
+}
+
+// The plain text edit takes the text view's font, colour and text.
+void QtViewHost::syncPlainTextEdit(UITextView& textView) {
+    if (!textEdit_) makePlainTextEdit();
+    const QFont font = qtbridge::qFont(textView.font());
+    if (textEdit_->font() != font) textEdit_->setFont(font);
+    QPalette pal = textEdit_->palette();
+    const QColor text = qtbridge::qColor(textView.textColor());
+    if (pal.color(QPalette::Text) != text) {
+        pal.setColor(QPalette::Text, text);
+        textEdit_->setPalette(pal);
+    }
+    const QString want = qString(textView.text());
+    if (textEdit_->toPlainText() != want) {
+        applyingText_ = true;
+        textEdit_->setPlainText(want);
+        QTextCursor c = textEdit_->textCursor();
+        const NSRange sel = textView.selectedRange();
+        c.setPosition(static_cast<int>(sel.location));
+        c.setPosition(static_cast<int>(sel.location + sel.length), QTextCursor::KeepAnchor);
+        textEdit_->setTextCursor(c);
+        applyingText_ = false;
+    }
+}
+
+// The input lies over `local` (the view's editing rectangle), cut to what of
+// it is visible: hidden when nothing is, masked where views that take
+// touches lie over it; shown, raised and focused otherwise.
+void QtViewHost::placeTextInput(UIView& view, QWidget* editor, const CGRect& local) {
+    const Placement place = placeInHost(view, local);
     const QRect g = nearest(place.rect);
     if (CGRectIsNull(place.visible) || CGRectIsEmpty(place.visible) || g.isEmpty()) {
         editor->hide();
         return;
     }
     if (editor->geometry() != g) editor->setGeometry(g);
-    const QRegion vis = visibleForInput(*view, nearest(place.visible).intersected(g));
+    const QRegion vis = visibleForInput(view, nearest(place.visible).intersected(g));
     // Wholly under a view that takes touches (a HUD over the screen): no
     // input, and the view draws its own text meanwhile.
-    setInputCovered(*view, vis.isEmpty());
+    setInputCovered(view, vis.isEmpty());
     if (vis.isEmpty()) {
         editor->hide();
         return;
@@ -1001,6 +1051,14 @@ bool QtViewHost::gateWebPageInput(QObject* watched, QEvent* event) {
         bool onPage = false;
         for (UIView* v = hit; v && !onPage; v = v->superview())
             if (auto* web = dynamic_cast<UIWebView*>(v)) onPage = qtWebEngineWidget(*web) == page;
+        if (onPage && type != QEvent::Wheel) {
+            // The page takes the press, unless it is the second press of a
+            // double click whose first went elsewhere: then nothing does.
+            if (admitPress(*static_cast<QMouseEvent*>(event), hostPos, hit)) return false;
+            cancelTouch();
+            redirectingFromPage_ = true;
+            return true;
+        }
         if (onPage) return false;
         if (type == QEvent::Wheel) {
             auto* we = static_cast<QWheelEvent*>(event);
@@ -1013,6 +1071,7 @@ bool QtViewHost::gateWebPageInput(QObject* watched, QEvent* event) {
     }
     auto* me = static_cast<QMouseEvent*>(event);
     QMouseEvent moved(type, hostPos, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+    moved.setTimestamp(me->timestamp());
     switch (type) {
     case QEvent::MouseButtonPress: mousePressEvent(&moved); break;
     case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&moved); break;
@@ -1142,6 +1201,44 @@ void QtViewHost::cancelTouch() {
     UITouchRouter::cancel(t);
 }
 
+namespace {
+// How near the press before a second press of a double click lands: the
+// system's double-click distance, 10 points at least (a hurried second click
+// lands a little beside the first).
+double doubleClickReach() { return std::max(10, QGuiApplication::styleHints()->mouseDoubleClickDistance()); }
+} // namespace
+
+bool QtViewHost::admitPress(const QMouseEvent& event, const QPointF& hostPoint, UIView* hit) {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const double reach = doubleClickReach();
+    const quint64 time = event.timestamp();
+    bool second = false;
+    if (lastPress_.valid && QLineF(lastPress_.at, hostPoint).length() <= reach) {
+        // Events made without a time (0) are told apart by their type alone.
+        second = event.type() == QEvent::MouseButtonDblClick ||
+                 (time != 0 && lastPress_.time != 0 && time >= lastPress_.time &&
+                  time - lastPress_.time <= static_cast<quint64>(std::max(0, hints->mouseDoubleClickInterval())));
+    }
+    if (second) {
+        // A third quick press still belongs to the view of the first.
+        lastPress_.time = time;
+        lastPress_.at = hostPoint;
+        UIView* expected = hit;
+        for (const auto& [weak, identity] : lastPress_.taker) {
+            auto v = weak.lock();
+            if (!v || v.get() != expected || v->identityGeneration() != identity) return false;
+            expected = v->superview();
+        }
+        return expected == nullptr;  // the same views, up to the same root
+    }
+    lastPress_.valid = true;
+    lastPress_.time = time;
+    lastPress_.at = hostPoint;
+    lastPress_.taker.clear();
+    for (UIView* v = hit; v; v = v->superview()) lastPress_.taker.emplace_back(v->self(), v->identityGeneration());
+    return true;
+}
+
 void QtViewHost::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !root_) {
         QWidget::mousePressEvent(event);
@@ -1150,18 +1247,25 @@ void QtViewHost::mousePressEvent(QMouseEvent* event) {
     cancelTouch();
     const QPointF p = rootPoint(event->position());
     auto keep = root_;
-    touch_ = UITouchRouter::begin(keep.get(), CGPoint{p.x(), p.y()});
+    const CGPoint at{p.x(), p.y()};
+    UIView* hit = UITouchRouter::ignoringEvents() ? nullptr : keep->hitTest(keep->convertPointFromView(at, nullptr), nullptr);
     event->accept();
+    if (!admitPress(*event, event->position(), hit)) return;  // its moves and release find no touch
+    touch_ = UITouchRouter::begin(keep.get(), at);
     scheduleSync();
 }
 
 void QtViewHost::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click is a second tap.
+    // The second press of a double click: a second tap on the view of the
+    // first, if it is still there (admitPress).
     mousePressEvent(event);
 }
 
 void QtViewHost::mouseMoveEvent(QMouseEvent* event) {
     if (!touch_ || !(event->buttons() & Qt::LeftButton)) return;
+    // A drag is no click: the press after it is a tap of its own.
+    if (lastPress_.valid && QLineF(lastPress_.at, event->position()).length() > doubleClickReach())
+        lastPress_.valid = false;
     const QPointF p = rootPoint(event->position());
     UITouchRouter::move(touch_, CGPoint{p.x(), p.y()});
     event->accept();

@@ -16,7 +16,13 @@
 //
 // Input. Mouse presses, moves and releases over the window become one touch
 // each through UITouchRouter (the same hit testing and gesture recognisers
-// the tests drive); the wheel goes to the innermost scroll view or picker
+// the tests drive). The second press of a double click (within the system's
+// double-click interval and a few points of the press before, whether Qt
+// delivers it as a double click or as a plain press) goes only to the view
+// that took the first press, while that view and its ancestors are still the
+// ones on screen (UIView::identityGeneration); otherwise the press, its moves
+// and its release are dropped, so a click never lands on what a reload or a
+// new screen put in the place of the control just clicked; the wheel goes to the innermost scroll view or picker
 // under the pointer that can still move (a picker turns a row per notch).
 // The first responder, when it is a text field
 // or a text view, gets a real Qt text input placed over its text area (so
@@ -43,6 +49,8 @@
 // views drawn over it that take touches (a navigation bar over a lifted
 // page, a HUD, a dialog) keep their part of the window and their clicks.
 
+#include "Platform/UIKit/CGGeometry.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -50,6 +58,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class UIView;
 class UITextField;
@@ -112,6 +122,11 @@ private:
     friend class qthost::MirrorWidget;
     void scheduleSync();
     void syncTextInput();
+    void makeLineEdit();
+    void syncLineEdit(UITextField& field);
+    void makePlainTextEdit();
+    void syncPlainTextEdit(UITextView& textView);
+    void placeTextInput(UIView& view, QWidget* editor, const CGRect& local);
     void endTextInput();
     // The input is wholly under views that take touches: the view draws its
     // own text meanwhile.
@@ -121,6 +136,9 @@ private:
     void cancelTouch();
     QPointF rootPoint(const QPointF& hostPoint) const;
     bool gateWebPageInput(QObject* watched, QEvent* event);
+    // Whether a press of the left button at the host point, hitting `hit`,
+    // may go on (see Input above); remembers it for the next press.
+    bool admitPress(const QMouseEvent& event, const QPointF& hostPoint, UIView* hit);
 
     std::shared_ptr<UIView> root_;
     bool followsKeyWindow_ = false;
@@ -137,6 +155,16 @@ private:
     qthost::StatusBarWidget* statusBar_ = nullptr;
     bool gatesWebPages_ = false;        // filters the application's mouse events
     bool redirectingFromPage_ = false;  // a press over a page went to the views over it
+    // The last press: when (the event's timestamp in ms, 0 when the event
+    // carries none), where (host coordinates), and the view that took it
+    // with its ancestors up to the root, each with its identity then.
+    struct PressRecord {
+        bool valid = false;
+        quint64 time = 0;
+        QPointF at;
+        std::vector<std::pair<std::weak_ptr<UIView>, std::uint64_t>> taker;
+    };
+    PressRecord lastPress_;
 
     // The text input over the first responder.
     QLineEdit* lineEdit_ = nullptr;

@@ -18,6 +18,7 @@ std::shared_ptr<V> takeReusable(ReusePool<V>& pool, const std::string& key) {
     if (it == pool.end() || it->second.empty()) return nullptr;
     auto view = std::move(it->second.back());
     it->second.pop_back();
+    view->renewIdentity();  // another row's or item's from now on
     view->prepareForReuse();
     return view;
 }

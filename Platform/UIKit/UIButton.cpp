@@ -30,6 +30,7 @@ std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
 }
 
 void UIButton::setTitle(const std::optional<std::string>& title, unsigned state) {
+    if (auto it = titles_.find(state); it == titles_.end() || it->second != title) renewIdentity();
     titles_[state] = title;
     updateContent();
 }
@@ -44,6 +45,9 @@ std::optional<std::string> UIButton::titleForState(unsigned state) const {
     return std::nullopt;
 }
 void UIButton::setAttributedTitle(const NSAttributedStringPtr& title, unsigned state) {
+    const auto it = attributedTitles_.find(state);
+    const NSAttributedStringPtr before = it == attributedTitles_.end() ? nullptr : it->second;
+    if (!before != !title || (before && before->string() != title->string())) renewIdentity();
     attributedTitles_[state] = title;
     updateContent();
 }

@@ -7,9 +7,11 @@
 void UIControl::addTarget(const void* target, Action action, unsigned events) {
     if (!action || events == 0) return;
     actions_.push_back(Entry{target, std::move(action), events});
+    renewIdentity();
 }
 
 void UIControl::removeTarget(const void* target, unsigned events) {
+    renewIdentity();
     for (auto& e : actions_)
         if (e.target == target || (target == nullptr && events == UIControlEventAllEvents)) e.events &= ~events;
     actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [](const Entry& e) { return e.events == 0; }),

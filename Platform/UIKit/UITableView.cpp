@@ -662,13 +662,17 @@ void UITableView::setSeparatorInset(const UIEdgeInsets& i) {
 }
 
 void UITableView::setTableHeaderView(const std::shared_ptr<UIView>& v) {
-    if (v == tableHeaderView_) return;
-    const double oldH = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
-    if (tableHeaderView_ && tableHeaderView_->superview() == this) tableHeaderView_->removeFromSuperview();
-    tableHeaderView_ = v;
     const double newH = v ? v->frame().size.height : 0;
+    // The rows move from where they lie, under the height the header had when
+    // they were laid out: a header given a new height and then set again
+    // (itself, or after nil) takes the rows along.
+    const double laidOutH = sections_.empty() ? newH : sections_.front().top;
+    if (v == tableHeaderView_ && (needsReload_ || laidOutH == newH)) return;
+    if (tableHeaderView_ && tableHeaderView_ != v && tableHeaderView_->superview() == this)
+        tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = v;
     if (!needsReload_) {
-        shiftGeometry(newH - oldH);
+        shiftGeometry(newH - laidOutH);
         placeTableHeaderFooter();
         updateContentSize();
         tile();

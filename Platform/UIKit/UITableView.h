@@ -21,7 +21,9 @@
 // always gets one). Section header and footer views work the same way.
 //
 // Content: the table header view, then each section (header, rows, footer),
-// then the table footer view, all as wide as the table. In the plain style a
+// then the table footer view, all as wide as the table. A header view given a
+// new height is laid out again when it is set again (itself, or after nil):
+// the rows and the footer move with it. In the plain style a
 // section's header stays at the top edge while its rows pass under it; the
 // plain style also draws separator lines under the last row down to the
 // bottom unless a table footer view is set (screens set an empty one to

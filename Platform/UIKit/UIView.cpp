@@ -414,8 +414,10 @@ CGRect UIView::frame() const {
 void UIView::setFrame(const CGRect& f) {
     const CGRect s = CGRectStandardize(f);
     if (!CGAffineTransformIsIdentity(transform_)) {
-        // Keep the transform; place the centre and resize the untransformed
-        // bounds so that the frame's centre is honoured.
+        // Under a transform the frame is only the bounding box of the
+        // transformed bounds, so it says nothing sure about their size: the
+        // centre moves to the frame's centre and the bounds stay as they are
+        // (a view popping in under a scale keeps the size it ends at).
         setCenter(CGPoint{CGRectGetMidX(s), CGRectGetMidY(s)});
         didChangeValueForKey("frame");
         return;
@@ -469,6 +471,7 @@ void UIView::setAlpha(double a) {
 void UIView::setHidden(bool h) {
     if (h == hidden_) return;
     hidden_ = h;
+    renewIdentity();
     markDisplayChanged();
     if (superview_) superview_->markDisplayChanged();
     didChangeValueForKey("hidden");
@@ -617,6 +620,7 @@ void UIView::removeSubview(UIView* view) {
     Ptr keep = *it;
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
     keep->superview_ = nullptr;
+    keep->renewIdentity();
     markDisplayChanged();
 }
 

@@ -11,7 +11,8 @@
 //
 // Geometry. The model is center + bounds + transform, as on the phone: frame()
 // is derived (the bounding box of the transformed bounds around the centre);
-// setFrame() with an identity transform sets centre and bounds size. A bounds
+// setFrame() with an identity transform sets centre and bounds size; under
+// any other transform it moves the centre only and keeps the bounds. A bounds
 // size change lays out subviews with their autoresizing masks and marks the
 // view as needing layout.
 //
@@ -239,6 +240,15 @@ public:
     // refuses). Returns whether none is left.
     bool endEditing(bool force);
 
+    // ---- identity ------------------------------------------------------------
+    // Moves on whenever the view stops being the same thing on screen: it
+    // leaves its superview, is hidden or shown, is taken again from a reuse
+    // pool, or (a control) gets other actions or (a button) another title.
+    // The window host gives the second press of a double click only to the
+    // view that took the first, while neither it nor an ancestor moved on.
+    std::uint64_t identityGeneration() const { return identity_; }
+    void renewIdentity() { ++identity_; }
+
     // ---- dialogs -------------------------------------------------------------
     // Whether the view is a dialog shown over the views beneath it (an alert,
     // a popup with its dimmed cover). A message or busy HUD shown in a view
@@ -370,6 +380,7 @@ private:
     UIViewController* controller_ = nullptr;
     std::vector<PropAnim> anims_;
     std::uint64_t displayVersion_ = 1;
+    std::uint64_t identity_ = 0;
     struct Observer {
         const void* owner;
         std::string key;

@@ -58,12 +58,16 @@ TEST(TicketTool, WritesTheBytesOfTheProgramsTicketBuilders) {
     };
     const std::string sample = (ticketsDir() / "sample-order.json").string();
     const std::string paid = (ticketsDir() / "paid-sub-orders.json").string();
+    const std::string sides = (ticketsDir() / "side-dishes.json").string();
     const std::vector<Case> cases = {
         {{"kitchen", sample, "--time", kTime}, "sample-order.kitchen-large.bin"},
         {{"kitchen", sample, "--font", "standard", "--time", kTime}, "sample-order.kitchen-standard.bin"},
         {{"bill", sample, "--no-pay", "--time", kTime}, "sample-order.bill-no-pay.bin"},
         {{"kitchen", paid, "--sub", "add", "--time", kTime}, "paid-sub-orders.kitchen-add.bin"},
         {{"kitchen", paid, "--employee", "收银台", "--sub", "all", "--time", kTime}, "paid-sub-orders.kitchen-all-employee.bin"},
+        // Side dishes counted per portion of their dish, in the kitchen and on the bill.
+        {{"kitchen", sides, "--time", kTime}, "side-dishes.kitchen-all.bin"},
+        {{"bill", sides, "--time", kTime}, "side-dishes.bill.bin"},
     };
     for (const auto& c : cases) {
         const ToolRun run = runTicket(c.args);

@@ -316,11 +316,18 @@ TEST_F(MCCategaryManagerVCTest, AGroupWithDishesIsDeletedAfterItsDishesMoveToACh
     }
     sim->overridePath(kTransferPath, {{"returnCode", "99"}, {"times", 1}});
     tapRightButton();
-    settle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
     EXPECT_EQ(uitest::lastHudText(), "保存失败!");
+    // 确定 in the bar, touched while the failure shows: nothing more is sent.
+    tapRightButton();
+    settle();
+    EXPECT_EQ(sim->requestsTo(kTransferPath).size(), 1u);
     EXPECT_EQ(nav->topViewController(), chooser);
 
+    // Two quick taps: the dishes move once.
     sim->clearRequests();
+    tapRightButton();
     tapRightButton();
     settle();
     settle();

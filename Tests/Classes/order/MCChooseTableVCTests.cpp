@@ -192,11 +192,10 @@ TEST_F(ChooseTableTest, TheDinerBlockShowsTheDinerAndTheOrdersTotals) {
     openFor("201612140001");
     const auto order = vc->orderInfo;
     ASSERT_TRUE(order);
-    const MCOrderPriceAndCount totals = order->orderPriceAndCount();
-    ASSERT_GT(totals.count, 0);
     EXPECT_EQ(entry().customerNameLabel()->text(), "顾客 139-1234-5678");
-    EXPECT_EQ(entry().countAndPriceLabel()->text(),
-              std::to_string(totals.count) + "道菜  " + mc_toCurrencyStringByPowerMH(NSNumber(totals.price)));
+    // The order's total (合计金额), the 沙茶面's side dishes with it.
+    EXPECT_EQ(entry().countAndPriceLabel()->text(), "7道菜  ¥94.00");
+    EXPECT_EQ(order->summaryPriceByFen, NSNumber(9400));
     EXPECT_TRUE(uitest::isShown(*entry().topWrapper()));
 
     auto& app = UIApplication::sharedApplication();

@@ -403,6 +403,40 @@ TEST_F(MCOrderDetailVCTest, DishSectionsKeepStaplesAndSeatsLastAndFooterOnTheLas
     EXPECT_EQ(vc->heightForHeaderInSection(table, 2), 10);
 }
 
+// The header's amount is the order's total, the one the footer shows as
+// 合计金额: side dishes chosen with a dish count with it, a side dish added
+// in a sub-order counts once as its own line. The counts stay the blocks'.
+TEST_F(MCOrderDetailVCTest, HeaderAmountIsTheOrdersTotal) {
+    struct Case {
+        std::string orderId, count, amount;
+    };
+    const std::vector<Case> cases = {
+        {"201612140006", "3道菜  ", "¥57.00"}, // 沙茶面 with 加卤蛋, 海蛎煎, 加大肠 added for the 沙茶面
+        {"201612140001", "3道菜 2份主食 2份餐位", "¥94.00"}, // 沙茶面 ×2 with two side dishes
+        {"201612140003", "", ""},            // sub-orders without side dishes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orderId);
+        open(c.orderId);
+        UITableView& table = *vc->tableView();
+        NSInteger last = -1;
+        for (size_t i = 0; i < vc->dataSource().size(); ++i)
+            if (auto g = std::dynamic_pointer_cast<MCOrderDishGroup>(vc->dataSource()[i]); g && g->isLast)
+                last = static_cast<NSInteger>(i);
+        ASSERT_GE(last, 0);
+        auto footer = std::dynamic_pointer_cast<MCOrderDishFooter>(vc->viewForFooterInSection(table, last));
+        ASSERT_TRUE(footer);
+        const std::string total = footer->totalAmountLabel()->textValue();
+        ASSERT_EQ(total.rfind("合计金额 ", 0), 0u) << total;
+        const std::string amount = header().priceLabel()->textValue();
+        EXPECT_EQ("合计金额 " + amount, total);
+        if (!c.amount.empty()) {
+            EXPECT_EQ(amount, c.amount);
+            EXPECT_EQ(header().countLabel()->textValue(), c.count);
+        }
+    }
+}
+
 TEST_F(MCOrderDetailVCTest, ReducedLinesAreStruckAndOnlyTheLastSectionHasTheFooter) {
     open("201612140005");
     UITableView& table = *vc->tableView();
@@ -645,6 +679,53 @@ TEST_F(MCOrderDetailVCTest, FailedReloadKeepsTheRows) {
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(1), rows);
     EXPECT_EQ(header().titleLabelMain()->textValue(), "包间 - 牡丹厅");
     EXPECT_EQ(vc->title(), "就餐中");
+    EXPECT_FALSE(vc->loadFailedNoticeIfMade()) << "the rows shown are the order";
+}
+
+// An order that could not be loaded at all does not leave a blank screen: the
+// notice says so and its button tries again; the order shown takes its place.
+TEST_F(MCOrderDetailVCTest, FailedFirstLoadOffersToTryAgain) {
+    struct Case {
+        const char* what;
+        Json answer;
+    };
+    const std::vector<Case> cases = {
+        {"code 01", {{"returnCode", "01"}, {"times", 2}}},
+        {"server error", {{"status", 503}, {"body", "Service Unavailable"}, {"contentType", "text/plain"}, {"times", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->overridePath("/order/queryOrderInfoToEnt.action", c.answer);
+        open("201612140006");
+        EXPECT_TRUE(hudShown("获取订单详情失败..."));
+        EXPECT_TRUE(vc->dataSource().empty());
+        KQLoadingHud* notice = vc->loadFailedNoticeIfMade();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isHidden());
+        EXPECT_EQ(notice->textLabel()->text(), "订单详情加载失败");
+        UIButton* retry = notice->reloadBtn();
+        ASSERT_NE(retry, nullptr);
+        EXPECT_TRUE(uitest::isShown(*retry));
+        EXPECT_EQ(retry->currentTitleText(), "点我重试");
+
+        // Failing again: the notice again.
+        const size_t before = detailRequests();
+        UIView* hit = uitest::tap(*retry);
+        EXPECT_TRUE(hit == retry || (hit && hit->isDescendantOfView(retry)));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(detailRequests(), before + 1);
+        ASSERT_EQ(vc->loadFailedNoticeIfMade(), notice);
+        EXPECT_FALSE(notice->isHidden());
+
+        // The server back: the order.
+        uitest::tap(*retry);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(detailRequests(), before + 2);
+        EXPECT_FALSE(vc->loadFailedNoticeIfMade());
+        EXPECT_EQ(vc->title(), "就餐中");
+        EXPECT_EQ(header().priceLabel()->textValue(), "¥57.00");
+        sim->clearOverride("/order/queryOrderInfoToEnt.action");
+    }
 }
 
 TEST_F(MCOrderDetailVCTest, OverlappingLoadsTheLatestWins) {

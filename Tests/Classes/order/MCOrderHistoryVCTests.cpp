@@ -131,7 +131,12 @@ TEST_F(MCOrderHistoryVCTest, AFailedFirstLoadIsAskedForAgainByThePullUp) {
     open();
     EXPECT_EQ(uitest::lastHudText(), "加载历史订单失败,请稍候再试");
     EXPECT_TRUE(vc->dataSource().empty());
-    EXPECT_TRUE(placeholderShown());
+    // The notice says the load failed, not that there is no history.
+    KQLoadingHud* notice = vc->noticeHudIfMade();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->status(), 3);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->textLabel()->text(), "加载失败，下拉重新加载");
     EXPECT_EQ(vc->pageIndex(), 1);
     pullUp();
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1"}));

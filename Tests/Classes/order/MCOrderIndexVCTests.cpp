@@ -213,29 +213,70 @@ TEST_F(MCOrderIndexVCTest, ShowsPagesAndSaysWhenThereIsNoMore) {
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "3"}));
 }
 
+// The server's "no orders" ("20", or "00" without records) is an empty store:
+// 暂无订单 and no message. A page 1 that failed (a code of failure, an HTTP
+// error, a reply that is no JSON) says so and how to try again, never 暂无订单.
 TEST_F(MCOrderIndexVCTest, FirstPageEmptyOrFailing) {
     struct Case {
-        const char* code;
-        bool failureText;
+        const char* what;
+        Json answer;
+        bool failed;
     };
-    for (const Case& c : {Case{"20", false}, Case{"99", true}}) {
-        SCOPED_TRACE(c.code);
+    const std::vector<Case> cases = {
+        {"code 20", {{"returnCode", "20"}}, false},
+        {"00 without records", {{"json", {{"returnCode", "00"}, {"returnMsg", ""}, {"orderList", Json::array()}}}}, false},
+        {"code 99", {{"returnCode", "99"}}, true},
+        {"server error", {{"status", 503}, {"body", "Service Unavailable"}, {"contentType", "text/plain"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ProgressHud::resetLogForTesting();
-        sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", c.code}});
+        sim->overridePath("/order/queryOrderListByGroupStatus.action", c.answer);
         open();
         ASSERT_TRUE(settled());
         EXPECT_TRUE(vc->dataSource().empty());
         KQLoadingHud* placeholder = vc->noticeHudIfMade();
         ASSERT_NE(placeholder, nullptr);
-        EXPECT_EQ(placeholder->status(), 4);
-        EXPECT_EQ(placeholder->textLabel()->text(), "暂无订单");
+        EXPECT_FALSE(placeholder->isHidden());
+        EXPECT_EQ(placeholder->status(), c.failed ? 3 : 4);
+        EXPECT_EQ(placeholder->textLabel()->text(), c.failed ? "加载失败，下拉重新加载" : "暂无订单");
+        EXPECT_TRUE(placeholder->reloadBtn()->isHidden()) << "pulling down tries again";
         EXPECT_EQ(vc->pageIndex(), 1);
         EXPECT_FALSE(kt_refreshFooter(*vc->tableView()));
-        EXPECT_EQ(hudShown("获取数据失败，请稍候再试"), c.failureText);
+        EXPECT_EQ(hudShown("获取数据失败，请稍候再试"), c.failed);
         EXPECT_FALSE(hudShown("没有更多订单..."));
         TearDown();
         registerScreens();
     }
+}
+
+// After a failure, a pull-down that brings orders hides the notice; one that
+// finds none shows 暂无订单; a second failure says it failed again.
+TEST_F(MCOrderIndexVCTest, PullDownAfterAFailedLoadTriesAgain) {
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", "99"}});
+    open();
+    ASSERT_TRUE(settled());
+    KQLoadingHud* placeholder = vc->noticeHudIfMade();
+    ASSERT_NE(placeholder, nullptr);
+    ASSERT_EQ(placeholder->status(), 3);
+
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"returnCode", "20"}, {"times", 1}});
+    pullDown();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(placeholder->status(), 4);
+    EXPECT_EQ(placeholder->textLabel()->text(), "暂无订单");
+
+    sim->overridePath("/order/queryOrderListByGroupStatus.action", {{"status", 500}, {"times", 1}});
+    pullDown();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(placeholder->status(), 3);
+    EXPECT_EQ(placeholder->textLabel()->text(), "加载失败，下拉重新加载");
+
+    pullDown();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vc->dataSource().size(), 10u);
+    EXPECT_EQ(placeholder->status(), 1);
+    EXPECT_TRUE(placeholder->isHidden());
 }
 
 TEST_F(MCOrderIndexVCTest, LaterPageFailingShowsBothTexts) {
@@ -299,6 +340,13 @@ public:
         host.show();
         paint();
     }
+    // A click whose press comes as `pressType` (Qt's double click for the
+    // second press of one), at the window system's time `ms`.
+    void click(double x, double y, quint64 ms, QEvent::Type pressType = QEvent::MouseButtonPress) {
+        send(pressType, x, y, ms);
+        send(QEvent::MouseButtonRelease, x, y, ms + 30);
+        paint();
+    }
     void press(double x, double y) { send(QEvent::MouseButtonPress, x, y); }
     void moveTo(double x, double y) { send(QEvent::MouseMove, x, y); }
     void release(double x, double y) { send(QEvent::MouseButtonRelease, x, y); }
@@ -328,10 +376,11 @@ public:
     QtViewHost host;
 
 private:
-    void send(QEvent::Type type, double x, double y) {
+    void send(QEvent::Type type, double x, double y, quint64 ms = 0) {
         const QPointF at(x, y);
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent e(type, at, host.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        e.setTimestamp(ms);
         QCoreApplication::sendEvent(&host, &e);
     }
 };
@@ -452,6 +501,56 @@ TEST_F(MCOrderIndexVCTest, SeatWithoutDesksSeatsAndTheReloadShowsIt) {
     ASSERT_TRUE(failure);
     EXPECT_NEAR(failure->hideDelay.value_or(0), 0.65, 1e-9);
     EXPECT_EQ(failure->mode, ProgressHudMode::Text);
+}
+
+// A hurried double click on 入座 of a store without desks, through the
+// window: the first click seats the order and the list reloads before the
+// second press, whose place now shows the same row's 离店. That press went
+// to 离店 and marked the diner gone; it belongs to the 入座 it followed.
+TEST_F(MCOrderIndexVCTest, ADoubleClickOnSeatSeatsOnceAndNeverLeaves) {
+    editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+    openLoaded();
+    // The demo order waits for a member price: declined first, it waits to be seated.
+    ASSERT_NE(cellOf("201612140002"), nullptr);
+    ASSERT_EQ(cellOf("201612140002")->leftBtn()->currentTitleText(), "不是会员,原价支付");
+    uitest::tap(*cellOf("201612140002")->leftBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown("提交成功!"); }));
+    ASSERT_TRUE(settled());
+    testenv::advance(2);
+    MCOrderIndexCell* cell = cellOf("201612140002");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->rightBtn()->currentTitleText(), "入座");
+    const CGPoint at = uitest::rootPoint(*cell->rightBtn());
+    MouseOnWindow mouse(window);
+    sim->clearRequests();
+
+    mouse.click(at.x, at.y, 50000);
+    EXPECT_TRUE(hudShown("执行入座操作中，请稍候..."));
+    ASSERT_TRUE(testenv::runUntil([&] { return !pagesAsked().empty(); }));
+    ASSERT_TRUE(settled());
+    mouse.paint();
+    // What the second press lands on: the reloaded row's 离店.
+    auto* under = dynamic_cast<UIButton*>(window->hitTest(at, nullptr));
+    ASSERT_NE(under, nullptr);
+    ASSERT_EQ(under->currentTitleText(), "离店");
+    MCOrderIndexCell* row = nullptr;
+    for (UIView* v = under; v && !row; v = v->superview()) row = dynamic_cast<MCOrderIndexCell*>(v);
+    ASSERT_TRUE(row && row->frameData()) << "the button of a row";
+    ASSERT_EQ(row->frameData()->orderInfo()->orderId, "201612140002");
+
+    mouse.click(at.x, at.y, 50060, QEvent::MouseButtonDblClick);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo("/order/getQueueNumber.action").size(), 1u);
+    EXPECT_TRUE(sim->requestsTo("/order/entRockOver.action").empty()) << "the diner was marked gone";
+    const auto seated = frameOf("201612140002");
+    ASSERT_TRUE(seated) << "a finished order leaves the list";
+    EXPECT_EQ(seated->fStatusTitleText(), "就餐中");
+
+    // A click of its own later is a tap on 离店 as any other.
+    mouse.click(at.x, at.y, 52000);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo("/order/entRockOver.action").size(), 1u);
 }
 
 TEST_F(MCOrderIndexVCTest, LeavingFinishesTheOrderOrSaysItFailed) {

@@ -3,6 +3,7 @@
 
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderManager.h"
 
 #include <gtest/gtest.h>
 
@@ -120,17 +121,63 @@ TEST(MCOrderInfo, PriceAndCountCoverSubOrdersButNotReducedLines) {
     o.reduceDishList = MCOrderDetailDishListArray{countedLine(5, 1500)};
     EXPECT_EQ(o.orderPriceAndCount(), (MCOrderPriceAndCount{7, 3600 + 600 + 2200}));
 
-    // A fractional price counts by its integer value.
+    // A fractional price counts exactly; the total is cut to whole fen.
     MCOrderInfo f;
     auto l = countedLine(3, std::nullopt);
     l->dishPriceByFen = NSNumber(*NSDecimalNumber::fromString("99.9"));
     f.dishList = MCOrderDetailDishListArray{l};
-    EXPECT_EQ(f.orderPriceAndCount(), (MCOrderPriceAndCount{3, 297}));
+    EXPECT_EQ(f.orderPriceAndCount(), (MCOrderPriceAndCount{3, 299}));
 
     // Absurd server counts saturate instead of overflowing.
     MCOrderInfo big;
     big.dishList = MCOrderDetailDishListArray{countedLine(INT64_MAX / 2, 1000)};
     EXPECT_EQ(big.orderPriceAndCount().price, INT64_MAX);
+}
+
+// A line with side dishes costs its count times the dish with its side
+// dishes; a side dish added in a sub-order is a line of its own and counts
+// once. The count is the lines' portions, side dishes in a line not counted.
+TEST(MCOrderInfo, PriceCountsSideDishesOnceAndAgreesWithTheGroupedTotal) {
+    auto withSides = [](NSInteger num, NSInteger dish, NSInteger portion, std::vector<NSInteger> sideNums) {
+        auto l = countedLine(num, dish);
+        l->mainAndCurrentSubPrice = NSNumber(portion);
+        l->dishListId = "M1";
+        l->subDishList = MCOrderDetailDishListArray{};
+        for (NSInteger n : sideNums) l->subDishList->push_back(countedLine(n, 300));
+        return l;
+    };
+    auto sideLine = [](NSInteger num, NSInteger price) {
+        auto l = countedLine(num, price);
+        l->mainAndCurrentSubPrice = NSNumber(price * num);
+        l->orderDishListId = "M1";
+        return l;
+    };
+    struct Case {
+        const char* what;
+        MCOrderDetailDishListArray first, added;
+        MCOrderPriceAndCount expected;
+    };
+    const std::vector<Case> cases = {
+        {"one portion with a side dish", {withSides(1, 1800, 2100, {1}), countedLine(1, 2800)}, {},
+         {2, 2100 + 2800}},
+        {"two portions, two eggs each", {withSides(2, 1800, 2400, {2})}, {}, {2, 4800}},
+        {"a side dish added later", {withSides(1, 1800, 2100, {1}), countedLine(1, 2800)}, {sideLine(1, 800)},
+         {3, 2100 + 2800 + 800}},
+        {"two added side dishes", {withSides(2, 1800, 2100, {1})}, {sideLine(2, 800)}, {4, 4200 + 1600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MCOrderInfo o;
+        o.dishList = c.first;
+        auto sub = std::make_shared<MCOrderInfo>();
+        sub->dishList = c.added;
+        o.subOrderList = std::vector<std::shared_ptr<MCOrderInfo>>{sub};
+        EXPECT_EQ(o.orderPriceAndCount(), c.expected);
+        MCOrderDetailDishListArray all = c.first;
+        all.insert(all.end(), c.added.begin(), c.added.end());
+        const auto grouped = MCOrderManager::sharedInstance()->formatedDishGroup(MCDishItemsFromLines(all), false);
+        EXPECT_EQ(grouped->totalPrice, NSDecimalNumber(c.expected.price));
+    }
 }
 
 std::shared_ptr<MCOrderInfo> printed(std::optional<std::string> print) {

@@ -21,6 +21,7 @@
 #include "Classes/print/MCPrintSettingIndexVC.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
 
 #include <QProcess>
@@ -133,6 +134,27 @@ protected:
     static const std::vector<PrintJob>& jobsOf(const std::shared_ptr<CBSimulatedPeripheral>& printer) {
         testenv::advance(3);
         return printer->printerDevice().jobs();
+    }
+
+    // How many tickets under the heading ("点菜单", "消费单") the printer
+    // printed: tickets sent close together come out as one job.
+    static std::size_t ticketsOf(const std::shared_ptr<CBSimulatedPeripheral>& printer, const std::string& heading) {
+        std::size_t n = 0;
+        for (const auto& job : jobsOf(printer))
+            for (auto at = job.decoded.text.find(heading); at != std::string::npos;
+                 at = job.decoded.text.find(heading, at + heading.size()))
+                ++n;
+        return n;
+    }
+    // Two touches on the button in a row, as a hurried double tap: the
+    // second comes before anything the first sent is answered.
+    static void touchTwice(const UIView& button) {
+        for (int i = 0; i < 2; ++i) {
+            UIView* hit = uitest::tap(button);
+            EXPECT_TRUE(hit == &button || (hit && hit->isDescendantOfView(&button)) || dynamic_cast<ProgressHud*>(hit))
+                << "touch " << i + 1 << " went to " << (hit ? typeid(*hit).name() : "nothing");
+        }
+        testenv::advance(1);
     }
 
     // The list's row of an order and its cell, scrolled into sight.
@@ -252,6 +274,27 @@ TEST_F(PrintingTest, ListFirstTicketPrintsTheWholeOrderWithoutAsking) {
     const auto marks = sim->requestsTo(kSetPrint);
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0]["params"].value("orderId", ""), "P200");
+}
+
+// Two quick touches on 打印厨房单: one ticket (in the copies set) and one
+// mark, not two.
+TEST_F(PrintingTest, ListTwoQuickTouchesOnKitchenTicketPrintAndMarkOnce) {
+    Json first = minusdish::order("P210", {line("F1", "沙茶面", 1800, 2)});
+    first["print"] = "0";
+    sim->putOrder(newest(first));
+    list->refershData();
+    ASSERT_NO_FATAL_FAILURE(reloadList());
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    MCPrintManager::sharedInstance()->setPrintCount(2);
+    sim->clearRequests();
+
+    MCOrderIndexCell* cell = cellOf("P210");
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->leftBtn()->titleForState(UIControlStateNormal), "打印厨房单");
+    touchTwice(*cell->leftBtn());
+    EXPECT_EQ(ticketsOf(kitchen, "点菜单"), 2u) << "one ticket in two copies";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kSetPrint).size(), 1u);
 }
 
 TEST_F(PrintingTest, ListReprintCancelledOrDismissedOrFailedPrintsAndMarksNothing) {
@@ -559,6 +602,22 @@ TEST_F(SearchPrintingTest, FirstTicketPrintsTheWholeOrderAndAFailedOneMarksNothi
     EXPECT_EQ(marks[0]["params"].value("orderId", ""), "S200");
 }
 
+TEST_F(SearchPrintingTest, TwoQuickTouchesOnKitchenTicketPrintAndMarkOnce) {
+    Json first = minusdish::order("S210", {line("F1", "沙茶面", 1800, 2)});
+    first["print"] = "0";
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(searchFor("S210"));
+    sim->clearRequests();
+    MCOrderIndexCell* cell = cellAt(*search->tableView(), 0);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->leftBtn()->titleForState(UIControlStateNormal), "打印厨房单");
+    touchTwice(*cell->leftBtn());
+    EXPECT_EQ(ticketsOf(kitchen, "点菜单"), 1u);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(sim->requestsTo(kSetPrint).size(), 1u);
+}
+
 TEST_F(SearchPrintingTest, WithoutAKitchenPrinterThePrintSettingsOpenEvenWithACloudTerminal) {
     sim->putOrder(newest(reprintOrder("S300")));
     for (const bool cloud : {false, true}) {
@@ -657,6 +716,48 @@ TEST_F(DetailPrintingTest, FirstKitchenTicketPrintsAllMarksTheOrderAndTheReloadS
     EXPECT_EQ(subTitles(), (std::vector<std::string>{""}));
 }
 
+// A side dish's count is per portion of its dish: the kitchen is told to
+// make, and the bill charges, the dish's count times the side dish's, and the
+// bill's rows add up to 合计金额.
+TEST_F(DetailPrintingTest, SideDishesPrintTheirPortionsOnBothTickets) {
+    const Json egg = line("E1", "加卤蛋", 300, 2);
+    const Json tripe = line("E2", "加大肠", 800, 1);
+    Json first = minusdish::order("D150", {line("F1", "沙茶面", 1800, 2, 0, "", {egg, tripe})});
+    first["print"] = "0";
+    ASSERT_EQ(first.value("summaryPriceByFen", 0LL), 2 * (1800 + 2 * 300 + 800));
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D150"));
+    pinTicketTime();
+
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_EQ(jobsOf(kitchen).size(), 1u);
+    const std::string made = jobsOf(kitchen)[0].decoded.text;
+    auto countAfter = [&made](const std::string& name) {
+        const auto at = made.find("  " + name);
+        if (at == std::string::npos) return std::string("missing");
+        const auto lineEnd = made.find('\n', at);
+        const auto next = made.find('\n', lineEnd + 1);
+        std::string text = made.substr(lineEnd + 1, next - lineEnd - 1);
+        text.erase(0, text.find_first_not_of(' '));
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+        return text;
+    };
+    EXPECT_EQ(countAfter("加卤蛋"), "4") << made;
+    EXPECT_EQ(countAfter("加大肠"), "2") << made;
+    ASSERT_TRUE(settle());
+
+    testenv::advance(2);
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    ASSERT_EQ(jobsOf(receipt).size(), 1u);
+    const std::string bill = jobsOf(receipt)[0].decoded.text;
+    EXPECT_NE(bill.find("  加卤蛋\r\n               4    3.00   12.00"), std::string::npos) << bill;
+    EXPECT_NE(bill.find("  加大肠\r\n               2    8.00   16.00"), std::string::npos) << bill;
+    EXPECT_NE(bill.find("沙茶面\r\n               2   18.00   36.00"), std::string::npos) << bill;
+    EXPECT_NE(bill.find("合计金额：￥64.00"), std::string::npos) << bill;
+}
+
 TEST_F(DetailPrintingTest, KitchenReprintAsksOnlyWhileABatchIsUnprinted) {
     Json all = reprintOrder("D200");
     for (auto& sub : all["subOrderList"]) sub["print"] = "1";
@@ -725,6 +826,57 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
     ASSERT_TRUE(detail->printChooseVCIfMade());
     EXPECT_FALSE(detail->printChooseVCIfMade()->isPoped());
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+}
+
+// Two quick touches on either print button of the detail print once, on
+// the Bluetooth printers and on the cloud terminal; a touch once the first
+// ticket is done prints again.
+TEST_F(DetailPrintingTest, TwoQuickTouchesOnAPrintButtonPrintOnce) {
+    Json first = minusdish::order("D150", {line("F1", "沙茶面", 1800, 2)});
+    first["print"] = "0";
+    first["status"] = "05";
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D150"));
+    auto button = [&](const std::string& title) {
+        UIButton* b = uitest::findButtonWithTitle(*detail->bottomBarWrapper(), title);
+        EXPECT_TRUE(b) << title;
+        return b;
+    };
+
+    // Bluetooth.
+    sim->clearRequests();
+    ASSERT_TRUE(button("打印厨房单"));
+    touchTwice(*button("打印厨房单"));
+    ASSERT_TRUE(button("打印小票"));
+    touchTwice(*button("打印小票"));
+    EXPECT_EQ(ticketsOf(kitchen, "点菜单"), 1u);
+    EXPECT_EQ(ticketsOf(receipt, "消费单"), 1u);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(sim->requestsTo(kSetPrint).size(), 1u);
+    ASSERT_TRUE(button("打印小票"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    EXPECT_EQ(ticketsOf(receipt, "消费单"), 2u) << "a touch after the first receipt prints another";
+
+    // The cloud terminal: nothing covers the buttons until the answer.
+    setCloudTerminal(std::string("R7-前台"));
+    sim->clearRequests();
+    for (const char* title : {"打印小票", "打印厨房单"}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(button(title));
+        touchTwice(*button(title));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);  // the message hides
+    }
+    const auto prints = sim->requestsTo(kCloudPrint);
+    ASSERT_EQ(prints.size(), 2u);
+    EXPECT_EQ(prints[0]["params"].value("printType", ""), "0");
+    EXPECT_EQ(prints[1]["params"].value("printType", ""), "1");
+    ASSERT_TRUE(button("打印小票"));
+    ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 3u) << "a touch after the answer prints again";
 }
 
 TEST_F(DetailPrintingTest, ReceiptPrintsOnTheReceiptPrinterWithTheStoreAndMarksNothing) {
@@ -818,6 +970,33 @@ TEST_F(DetailPrintingTest, PrinterTestFromTheSettingsPrintsBothTicketsAsTheTicke
     EXPECT_EQ(bytesText(receiptJobs[0].bytes), ticketToolBytes(reply, {"bill"}));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requestsTo(kSetPrint).empty());
+}
+
+// The printer test set to two copies: two quick touches on each button
+// print two copies of each ticket, not four.
+TEST_F(DetailPrintingTest, PrinterTestTwoQuickTouchesPrintTheCopiesOnce) {
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(connect(receipt, kMCPrinterRoleReceipt));
+    MCPrintManager::sharedInstance()->setPrintCount(2);
+    auto settings = std::dynamic_pointer_cast<MCPrintSettingIndexVC>(
+        UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
+    ASSERT_TRUE(settings);
+    nav = std::make_shared<KQNavigationController>(settings);
+    window->setRootViewController(nav);
+    testenv::advance(1);
+    ASSERT_TRUE(settings->testPrintBtn());
+    uitest::tap(*settings->testPrintBtn());
+    testenv::advance(1);
+    detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
+    ASSERT_TRUE(detail && detail->isForPrinterTest());
+
+    for (const char* title : {"打印厨房单", "打印小票"}) {
+        UIButton* b = uitest::findButtonWithTitle(*detail->bottomBarWrapper(), title);
+        ASSERT_TRUE(b) << title;
+        touchTwice(*b);
+    }
+    EXPECT_EQ(ticketsOf(kitchen, "点菜单"), 2u);
+    EXPECT_EQ(ticketsOf(receipt, "消费单"), 2u);
 }
 
 } // namespace

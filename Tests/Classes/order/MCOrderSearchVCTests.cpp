@@ -168,14 +168,23 @@ TEST_F(MCOrderSearchVCTest, EmptyFieldAsksForANumberAndAFailureShowsThePlacehold
     testenv::runUntilIdle();
     EXPECT_TRUE(searchesSent().empty());
 
-    // A failed search: the HUD turns to the failure text, the placeholder shows.
+    // A failed search: the HUD turns to the failure text, the notice says
+    // the search failed (not 暂无数据); searching again finds the orders.
     sim->overridePath(kSearchPath, {{"returnCode", "99"}, {"times", 1}});
     search("8");
     ASSERT_TRUE(settled());
     EXPECT_EQ(uitest::lastHudText(), "获取数据失败...");
     EXPECT_TRUE(vc->dataSource().empty());
-    EXPECT_TRUE(placeholderShown());
+    KQLoadingHud* notice = vc->noticeHudIfMade();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->status(), 3);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->textLabel()->text(), "加载失败，请重新搜索");
     EXPECT_TRUE(field().isEnabled());
+    search("8");
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(vc->dataSource().empty());
+    EXPECT_TRUE(notice->isHidden());
 }
 
 TEST_F(MCOrderSearchVCTest, ALateReplyToAnOlderSearchIsDropped) {

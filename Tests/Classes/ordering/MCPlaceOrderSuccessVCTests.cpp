@@ -146,6 +146,26 @@ TEST_F(MCPlaceOrderSuccessVCTest, CloudTerminalPrintsAtOnceAndAFailureIsRetried)
     EXPECT_EQ(placed->printFlag, 1);
 }
 
+// The page shown again and again before the cloud terminal has answered
+// (another screen opened and closed quickly) prints once.
+TEST_F(MCPlaceOrderSuccessVCTest, ShownAgainWhileItsPrintIsUnansweredPrintsOnce) {
+    setCloudTerminal(std::string("R7-没有"));
+    open("201612140002");
+    ASSERT_EQ(placed->printFlag, 0);
+    setCloudTerminal(std::string("R7-前台"));
+    sim->clearRequests();
+    for (int i = 0; i < 2; ++i) {
+        nav->pushViewController(std::make_shared<FakeOrderingTarget>("other"), false);
+        testenv::runUntilIdle();
+        nav->popViewControllerAnimated(false);
+        testenv::runUntilIdle();
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u);
+    EXPECT_EQ(placed->printFlag, 1);
+}
+
 TEST_F(MCPlaceOrderSuccessVCTest, OrderThatCannotBeLoadedPrintsNothing) {
     setCloudTerminal(std::string("R7-前台"));
     open("NOPE");

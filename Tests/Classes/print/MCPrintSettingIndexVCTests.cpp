@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
@@ -348,6 +349,85 @@ TEST_F(PrintSettingHomeTest, WithACloudTerminalChosenNoAutoLinkAndNoPrinterRows)
     EXPECT_TRUE(home->r7PrintSwitch()->isOn());
     EXPECT_DOUBLE_EQ(home->tableHeaderView()->frame().size.height, 44);
     EXPECT_FALSE(hudShown("自动连接打印机中,请稍候..."));
+}
+
+// The table lays its rows out again under the header's new height each time
+// the cloud terminal switch is clicked in the program's window: no empty
+// band where the printer rows were, no settings row left under the header,
+// whichever way the screen was opened.
+TEST_F(PrintSettingHomeTest, TheSettingsRowsFollowTheHeaderWhenTheCloudTerminalSwitchIsClicked) {
+    struct Case {
+        const char* name;
+        bool openedOn;
+    };
+    const std::vector<Case> cases = {{"opened off", false}, {"opened on", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDevices({"R7-前台"}, c.openedOn ? std::optional<std::string>("R7-前台") : std::nullopt);
+        auto home = openHome();
+        ASSERT_TRUE(home);
+        QtViewHost host;
+        host.setFollowsKeyWindow(true);
+        host.show();
+        host.syncNow();
+        ASSERT_NE(host.windowHandle(), nullptr);
+        UITableView& table = *home->tableView();
+        auto* sw = home->r7PrintSwitch();
+        ASSERT_TRUE(sw);
+
+        // Where each part must lie, and that a user sees it there.
+        const auto expectLaidOut = [&](bool on, const char* when) {
+            SCOPED_TRACE(when);
+            testenv::advance(0.5);
+            table.layoutIfNeeded();
+            host.syncNow();
+            const double header = on ? 44 : 44 + 128;
+            EXPECT_DOUBLE_EQ(home->tableHeaderView()->frame().size.height, header);
+            const QImage picture = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            double bottom = header + 10;  // the section's 10-point header
+            for (NSInteger row = 0; row < 2; ++row) {
+                auto* cell = cellAt(table, row);
+                ASSERT_TRUE(cell) << "row " << row;
+                EXPECT_DOUBLE_EQ(cell->frame().origin.y, bottom) << "row " << row;
+                // The window shows a white row where it belongs.
+                const CGPoint at = uitest::rootPoint(table, CGPointMake(table.bounds().size.width - 60, bottom + 6));
+                const QPoint px(static_cast<int>(at.x), static_cast<int>(at.y));
+                ASSERT_TRUE(picture.rect().contains(px));
+                EXPECT_EQ(QColor(picture.pixel(px)).name().toStdString(), "#ffffff") << "row " << row;
+                bottom = CGRectGetMaxY(cell->frame());
+                // The click at the row's title lands on the row, not on the header.
+                const CGPoint inCell = CGPointMake(100, cell->bounds().size.height / 2);
+                UIView* hit = window->hitTest(uitest::rootPoint(*cell, inCell), nullptr);
+                EXPECT_TRUE(hit && (hit == cell || hit->isDescendantOfView(cell))) << "row " << row;
+            }
+            for (int role : {kPrintSettingIndexVCReceipt, kPrintSettingIndexVCKitchen}) {
+                // Cut off by the header under the cloud terminal, whole without it.
+                UIView* row = home->printerRow(role);
+                const CGRect inHeader = row->convertRectToView(row->bounds(), home->tableHeaderView().get());
+                EXPECT_EQ(CGRectGetMaxY(inHeader) <= header, !on) << "role " << role;
+            }
+            // The test-print button follows the rows.
+            EXPECT_DOUBLE_EQ(home->testPrintBtn()->superview()->frame().origin.y, bottom + 10);
+        };
+        const auto clickSwitch = [&] {
+            const CGPoint at = uitest::rootPoint(*sw);
+            QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+            testenv::runUntilIdle();
+        };
+
+        expectLaidOut(c.openedOn, "opened");
+        clickSwitch();
+        EXPECT_EQ(sw->isOn(), !c.openedOn);
+        EXPECT_EQ(MCAccount::currentAccount()->isUseR7Print(), !c.openedOn);
+        expectLaidOut(!c.openedOn, "switched once");
+        clickSwitch();
+        EXPECT_EQ(sw->isOn(), c.openedOn);
+        expectLaidOut(c.openedOn, "switched back");
+
+        window->setRootViewController(nullptr);
+        nav.reset();
+        testenv::advance(1);
+    }
 }
 
 TEST_F(PrintSettingHomeTest, TestPrintOpensTheOrderDetailWithTheSampleOrder) {

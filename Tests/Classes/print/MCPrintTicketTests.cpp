@@ -254,10 +254,12 @@ TEST(CustomerBill, ControlCharactersOfTheStoreAndOrderNeverReachThePrinter) {
     EXPECT_NE(text.find("订单号：8888\r\n"), std::string::npos);
 }
 
-// The order with side dishes (the golden side-dishes.*.bin), stated here: in
-// the kitchen each side dish counts the main dish's portions, the side dish
-// added later prints under "配菜:" with its main dish's name; on the bill
-// each side dish has its own number row.
+// The order with side dishes (the golden side-dishes.*.bin), stated here: a
+// side dish's count is per portion of its main dish, so in the kitchen and on
+// the bill each side dish counts the main dish's portions times its own (two
+// bowls with two eggs each: four eggs); the side dish added later prints
+// under "配菜:" with its main dish's name; on the bill each side dish has its
+// own number row, and the rows add up to 合计金额.
 TEST(SideDishTickets, KitchenAndBillLinesOfTheSideDishOrder) {
     const auto detail = fixture("side-dishes.json");
     const std::string added = "配菜:加面                   \r\n"
@@ -274,7 +276,7 @@ TEST(SideDishTickets, KitchenAndBillLinesOfTheSideDishOrder) {
              "                            2\r\n"
              "配菜:\r\n"
              "  卤蛋                     \r\n"
-             "                            2\r\n"
+             "                            4\r\n"
              "  牛肉                     \r\n"
              "                            2\r\n" +
              kThinLine + added},
@@ -299,13 +301,13 @@ TEST(SideDishTickets, KitchenAndBillLinesOfTheSideDishOrder) {
                               "               2   22.00   44.00\r\n"
                               "配菜:\r\n"
                               "  卤蛋\r\n"
-                              "               2    3.00    6.00\r\n"
+                              "               4    3.00   12.00\r\n"
                               "  牛肉\r\n"
-                              "               1    8.00    8.00\r\n"
+                              "               2    8.00   16.00\r\n"
                               "配菜:加面\r\n"
                               "牛肉拉面（大碗 加辣）\r\n"
                               "               1    5.00    5.00\r\n" +
-                              kMCPrintThinRule + "合计金额：￥63.00\r\n";
+                              kMCPrintThinRule + "合计金额：￥77.00\r\n";
     EXPECT_NE(bill.text(0).find(lines), std::string::npos) << bill.text(0);
 }
 

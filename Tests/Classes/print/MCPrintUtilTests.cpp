@@ -358,9 +358,11 @@ TEST(TicketText, KitchenLinesWithSideDishesAndSetMeals) {
     auto noodles = dish("牛肉拉面", 2, 2200);
     noodles->subDishList = MCOrderDetailDishListArray{dish("卤蛋", 3, 300), dish("牛肉", 1, 800)};
     const std::string count2 = MCPrintUtil::cookingDishNumStrWithBlankPadding(2);
+    // Each side dish: the main line's portions times its own count.
     EXPECT_EQ(MCPrintUtil::getDishTicket(*noodles),
               "牛肉拉面" + std::string(21, ' ') + "\r\n" + count2 + "配菜:\r\n  卤蛋" + std::string(21, ' ') +
-                  "\r\n" + count2 + "  牛肉" + std::string(21, ' ') + "\r\n" + count2 + kMCPrintThinRule + "\r\n");
+                  "\r\n" + MCPrintUtil::cookingDishNumStrWithBlankPadding(6) + "  牛肉" + std::string(21, ' ') +
+                  "\r\n" + count2 + kMCPrintThinRule + "\r\n");
     // Without side dishes: no rule after the line.
     EXPECT_EQ(MCPrintUtil::getDishTicket(*dish("锅包肉", 1, 0)),
               "锅包肉" + std::string(23, ' ') + "\r\n" + MCPrintUtil::cookingDishNumStrWithBlankPadding(1));
@@ -380,11 +382,39 @@ TEST(TicketText, KitchenLinesWithSideDishesAndSetMeals) {
 TEST(TicketText, BillLinesShowTheirOwnNumberRows) {
     auto noodles = dish("牛肉拉面", 2, 2200);
     noodles->subDishList = MCOrderDetailDishListArray{dish("卤蛋", 3, 300)};
+    // Three eggs to each of two bowls: six served and charged.
     EXPECT_EQ(MCPrintUtil::getMenu(*noodles), "牛肉拉面\r\n               2   22.00   44.00\r\n配菜:\r\n  卤蛋\r\n"
-                                              "               3    3.00    9.00\r\n");
+                                              "               6    3.00   18.00\r\n");
     // An amount of eight characters or more gets no fill.
     EXPECT_EQ(MCPrintUtil::getMenu(*dish("整只烤全羊", 1, 1288800)),
               "整只烤全羊\r\n               112888.0012888.00\r\n");
+}
+
+// A side dish's count is per portion of its main line: the kitchen makes, and
+// the bill charges, the main line's count times the side dish's.
+TEST(TicketText, SideDishCountsArePerPortionOfTheMainLine) {
+    struct Case {
+        NSInteger main, side, made;
+        std::string billRow;
+    };
+    const std::vector<Case> cases = {
+        {1, 2, 2, "               2    3.00    6.00\r\n"},
+        {2, 1, 2, "               2    3.00    6.00\r\n"},
+        {2, 2, 4, "               4    3.00   12.00\r\n"},
+        {1, 1, 1, "               1    3.00    3.00\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.main) + " x " + std::to_string(c.side));
+        auto noodles = dish("沙茶面", c.main, 1800);
+        noodles->subDishList = MCOrderDetailDishListArray{dish("加卤蛋", c.side, 300)};
+        const std::string kitchen = MCPrintUtil::getDishTicket(*noodles);
+        EXPECT_NE(kitchen.find("  加卤蛋" + std::string(19, ' ') + "\r\n" +
+                               MCPrintUtil::cookingDishNumStrWithBlankPadding(c.made)),
+                  std::string::npos)
+            << kitchen;
+        const std::string bill = MCPrintUtil::getMenu(*noodles);
+        EXPECT_TRUE(bill.ends_with("配菜:\r\n  加卤蛋\r\n" + c.billRow)) << bill;
+    }
 }
 
 TEST(TicketText, BillTotalsFollowThePayFunction) {

@@ -370,6 +370,32 @@ TEST_F(ReturnCouponSettingTest, StoppingAndStartingAgainAskNothingAndFailuresCha
     EXPECT_EQ(top<MCReturnCouponSettingVC>(), &s);
 }
 
+// Two quick taps on 关闭返券活动, then on 开启返券活动 (the screen shows no HUD
+// for them): each sends its status once.
+TEST_F(ReturnCouponSettingTest, TwoQuickTapsOnStopOrStartSendTheStatusOnce) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    auto& s = open();
+    sim->clearRequests();
+    struct Case {
+        const char* name;
+        UIButton* button;
+        const char* status;
+    };
+    for (const Case& c : {Case{"stop", s.stopMirWebBtn(), "2"}, Case{"start", s.startMirWebBtn(), "1"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(uitest::isShown(*c.button));
+        EXPECT_EQ(uitest::tap(*c.button), c.button);
+        EXPECT_EQ(uitest::tap(*c.button), c.button) << "no HUD covers it";
+        settle();
+        EXPECT_EQ(serverActivity("E1001")["status"], c.status);
+        EXPECT_EQ(activityStatus(), c.status);
+    }
+    const auto sentStatus = sent(kStatusPath);
+    ASSERT_EQ(sentStatus.size(), 2u);
+    EXPECT_EQ(sentStatus[0]["params"], (Json{{"status", "2"}}));
+    EXPECT_EQ(sentStatus[1]["params"], (Json{{"status", "1"}}));
+}
+
 // ---- loading failures ------------------------------------------------------------------------------
 
 TEST_F(ReturnCouponSettingTest, AFailedLoadKeepsTheContentAndDisablesStoppingUntilALoadSucceeds) {

@@ -229,9 +229,12 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        // The simulator, like the service, takes only "0" and "1".
-        {"unknown status shows on and goes back unchanged", ads({{"adsStatus", "7"}}), "新文字", "7", "保存失败"},
-        {"no status at all", ads({{"adsStatus", nullptr}}), "新文字", "", "保存失败"},
+        // The simulator, like the service, takes only "0" and "1": a state
+        // it does not know shows on and is saved as on, as the switch shows.
+        {"unknown status shows on and is saved as on", ads({{"adsStatus", "7"}}), "新文字", "1", "保存成功"},
+        {"no status at all", ads({{"adsStatus", nullptr}}), "新文字", "1", "保存成功"},
+        {"an empty status", ads({{"adsStatus", ""}}), "新文字", "1", "保存成功"},
+        {"off stays off", ads({{"adsStatus", "0"}}), "新文字", "0", "保存成功"},
         {"an empty text is sent", ads(Json::object()), "", "1", "保存成功"},
     };
     for (const auto& c : cases) {
@@ -240,7 +243,7 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
         sim->clearRequests();
         auto vc = open();
         ASSERT_TRUE(vc);
-        EXPECT_TRUE(vc->SwitchBtn.lock()->isOn());
+        EXPECT_EQ(vc->SwitchBtn.lock()->isOn(), c.sentStatus == "1");
         vc->detailstTextView.lock()->setText(c.typed);
         save();
         auto sent = sim->requestsTo(kMCadversiementVCUpdatePath);
@@ -252,6 +255,87 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
         EXPECT_EQ(vc->detailstTextView.lock()->text(), c.typed);
         window->setRootViewController(nullptr);
     }
+}
+
+// A store that has never stored an ad (the demo's E2002) gets an empty one:
+// the switch shows on, and 保存 untouched stores the ad as on, at once.
+TEST_F(AdTest, AStoreWithoutAnAdSavesItAsTheSwitchShows) {
+    ASSERT_TRUE(signInBoss(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2002"));
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    EXPECT_FALSE(vc->backview.lock()->isHidden());
+    EXPECT_FALSE(vc->adQueryModelT->adsStatus);
+    auto sw = vc->SwitchBtn.lock();
+    EXPECT_TRUE(sw->isOn());
+    uitest::typeText(*vc->detailstTextView.lock(), "今日面条买一送一");
+    vc->view()->endEditing(true);
+    save();
+    auto sent = sim->requestsTo(kMCadversiementVCUpdatePath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["params"]["adsStatus"], "1");
+    EXPECT_EQ(uitest::lastHudText(), "保存成功");
+    const Json stored = sim->state()["menuStores"]["E2002"]["rollingAds"];
+    EXPECT_EQ(stored.value("adsStatus", ""), "1");
+    EXPECT_EQ(stored.value("adsContent", ""), "今日面条买一送一");
+
+    // Switched off and saved, it stays off when the screen opens again.
+    uitest::tap(*sw);
+    save();
+    ASSERT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), 2u);
+    EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath)[1]["params"]["adsStatus"], "0");
+    EXPECT_EQ(uitest::lastHudText(), "保存成功");
+    window->setRootViewController(nullptr);
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->SwitchBtn.lock()->isOn());
+    EXPECT_EQ(again->detailstTextView.lock()->text(), "今日面条买一送一");
+}
+
+// Two clicks on 保存 through the program's window, the second after the
+// service has answered the first (it answers within milliseconds): one
+// update, while the result shows and after it; a click once the result has
+// gone saves again.
+TEST_F(AdTest, TwoQuickClicksOnSaveSendOneUpdate) {
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    sim->clearRequests();
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+    ASSERT_NE(host.windowHandle(), nullptr);
+    const auto& bar = nav->navigationBar()->rightViews();
+    ASSERT_EQ(bar.size(), 1u);
+    const CGPoint p = uitest::rootPoint(*bar[0]);
+    const QPoint at(static_cast<int>(p.x), static_cast<int>(p.y));
+    auto click = [&] {
+        QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, at);
+        testenv::runUntilIdle();
+    };
+    click();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), 1u);
+    EXPECT_EQ(uitest::lastHudText(), "保存成功");
+    testenv::advance(0.06);
+    host.syncNow();
+    click();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), 1u) << "a second click 60 ms later";
+    // Late in the result's 1.5 s, still one.
+    testenv::advance(1.2);
+    host.syncNow();
+    click();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), 1u) << "a click while the result shows";
+
+    // Once the message has gone, 保存 saves again.
+    testenv::advance(1.0);
+    host.syncNow();
+    click();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2.0);
+    EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), 2u);
+    EXPECT_EQ(uitest::lastHudText(), "保存成功");
 }
 
 TEST_F(AdTest, EditingLiftsThePageForAnOnScreenKeyboardAndHintsWhenEmpty) {

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -584,6 +585,213 @@ TEST_F(QtViewHostTest, MouseClicksBecomeTouchesOnTheViewUnderThePointer) {
     testenv::runUntilIdle();
     EXPECT_EQ(upInside, 1);
     EXPECT_EQ(upOutside, 1);
+}
+
+// The second press of a double click goes only to the view the first press
+// went to, while it is still the same view in the same place; a press that
+// is no second press (too late, too far) is a tap of its own. The presses
+// carry the window system's times (ms), as the program's do.
+TEST_F(QtViewHostTest, TheSecondPressOfADoubleClickGoesOnlyToTheViewOfTheFirst) {
+    const quint64 interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    ASSERT_GT(interval, 100u);
+    struct Views {
+        std::shared_ptr<UIView> cell;     // holds `first`, as a table cell holds its buttons
+        std::shared_ptr<UIButton> first;  // under the first press
+        std::shared_ptr<UIButton> other;  // not shown until a case puts it somewhere
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Views&)> between;  // what changes after the first click
+        QEvent::Type second;                  // how the second press comes
+        quint64 after;                        // ms from the first press to the second
+        QPointF at;                           // where the second press lands
+        int firstTaps, otherTaps;
+    };
+    const QPointF there(70, 40);
+    const auto nothing = [](Views&) {};
+    const auto putOther = [](Views& v, const CGRect& frame, UIView& in) {
+        v.other->setFrame(frame);
+        in.addSubview(v.other);
+    };
+    const std::vector<Case> cases = {
+        {"stays: Qt's double click", nothing, QEvent::MouseButtonDblClick, 60, there, 2, 0},
+        {"stays: a plain press 60 ms later", nothing, QEvent::MouseButtonPress, 60, there, 2, 0},
+        {"stays: 4 points beside", nothing, QEvent::MouseButtonPress, 60, there + QPointF(3, 2), 2, 0},
+        {"replaced by another control in its place",
+         [&](Views& v) {
+             v.first->removeFromSuperview();
+             putOther(v, CGRectMake(20, 20, 100, 40), *v.cell);
+         },
+         QEvent::MouseButtonDblClick, 60, there, 1, 0},
+        {"replaced, the second press as a plain press",
+         [&](Views& v) {
+             v.first->removeFromSuperview();
+             putOther(v, CGRectMake(20, 20, 100, 40), *v.cell);
+         },
+         QEvent::MouseButtonPress, 60, there, 1, 0},
+        {"hidden over another control",
+         [&](Views& v) {
+             putOther(v, CGRectMake(20, 20, 100, 40), *v.cell);
+             v.cell->sendSubviewToBack(v.other.get());
+             v.first->setHidden(true);
+         },
+         QEvent::MouseButtonDblClick, 60, there, 1, 0},
+        {"moved away, another control in its place",
+         [&](Views& v) {
+             v.first->setFrame(CGRectMake(20, 70, 100, 40));
+             putOther(v, CGRectMake(20, 20, 100, 40), *v.cell);
+         },
+         QEvent::MouseButtonDblClick, 60, there, 1, 0},
+        {"the same button re-titled with another action (入座 becomes 离店)",
+         [&](Views& v) {
+             v.first->setTitle(std::string("离店"), UIControlStateNormal);
+             v.first->removeTarget(nullptr);
+             v.first->addAction([o = v.other.get()](UIControl&) { o->setTag(o->tag() + 1); }, UIControlEventTouchUpInside);
+         },
+         QEvent::MouseButtonDblClick, 60, there, 1, 0},
+        {"the same button re-titled, its action kept",
+         [&](Views& v) { v.first->setTitle(std::string("离店"), UIControlStateNormal); }, QEvent::MouseButtonPress, 60,
+         there, 1, 0},
+        {"its cell gone back to the reuse pool and shown again",
+         [&](Views& v) {
+             v.cell->removeFromSuperview();
+             root->addSubview(v.cell);
+         },
+         QEvent::MouseButtonDblClick, 60, there, 1, 0},
+        {"a new screen over it with a control in the same place",
+         [&](Views& v) {
+             auto screen = makeView(0, 0, 200, 120, color(kPaper));
+             putOther(v, CGRectMake(20, 20, 100, 40), *screen);
+             root->addSubview(screen);
+         },
+         QEvent::MouseButtonPress, 60, there, 1, 0},
+        {"replaced, but past the double-click interval: a tap of its own",
+         [&](Views& v) {
+             v.first->removeFromSuperview();
+             putOther(v, CGRectMake(20, 20, 100, 40), *v.cell);
+         },
+         QEvent::MouseButtonPress, interval + 1, there, 1, 1},
+        {"two slow clicks on a control that stays", nothing, QEvent::MouseButtonPress, interval + 1, there, 2, 0},
+        {"a quick press 40 points away on another control",
+         [&](Views& v) { putOther(v, CGRectMake(20, 75, 100, 40), *v.cell); }, QEvent::MouseButtonPress, 60,
+         there + QPointF(0, 40), 1, 1},
+    };
+
+    quint64 clock = 100000;
+    auto send = [&](QEvent::Type type, const QPointF& at, quint64 ms) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, host->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        e.setTimestamp(ms);
+        QCoreApplication::sendEvent(host.get(), &e);
+        testenv::runUntilIdle();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& v : std::vector<std::shared_ptr<UIView>>(root->subviews())) v->removeFromSuperview();
+        Views v;
+        v.cell = makeView(0, 0, 200, 120);
+        root->addSubview(v.cell);
+        v.first = UIButton::buttonWithType(UIButtonType::Custom);
+        v.first->setFrame(CGRectMake(20, 20, 100, 40));
+        v.first->setTitle(std::string("入座"), UIControlStateNormal);
+        v.cell->addSubview(v.first);
+        v.other = UIButton::buttonWithType(UIButtonType::Custom);
+        int firstTaps = 0;
+        v.first->addAction([&](UIControl&) { ++firstTaps; }, UIControlEventTouchUpInside);
+        v.other->addAction([&](UIControl& b) { b.setTag(b.tag() + 1); }, UIControlEventTouchUpInside);
+        host->syncNow();
+
+        clock += 10000;  // long after the case before
+        send(QEvent::MouseButtonPress, there, clock);
+        send(QEvent::MouseButtonRelease, there, clock + 30);
+        EXPECT_EQ(firstTaps, 1);
+        c.between(v);
+        host->syncNow();
+        send(c.second, c.at, clock + c.after);
+        send(QEvent::MouseMove, c.at, clock + c.after + 10);
+        send(QEvent::MouseButtonRelease, c.at, clock + c.after + 30);
+        EXPECT_EQ(firstTaps, c.firstTaps);
+        EXPECT_EQ(v.other->tag(), c.otherTaps);
+        // What comes next is a tap again.
+        clock += 10000;
+        send(QEvent::MouseButtonPress, c.at, clock);
+        send(QEvent::MouseButtonRelease, c.at, clock + 30);
+        EXPECT_EQ(firstTaps + v.other->tag(), c.firstTaps + c.otherTaps + 1) << "a later click";
+    }
+}
+
+// A press hurried after a dropped second press (a third click) is dropped
+// too; presses made without a time (0) count as quick only when Qt says
+// they are a double click; a press after a drag is a tap of its own.
+TEST_F(QtViewHostTest, AThirdQuickPressFollowsTheFirstAndUntimedPressesAreTapsOfTheirOwn) {
+    auto make = [&](const char* title, int& taps) {
+        auto b = UIButton::buttonWithType(UIButtonType::Custom);
+        b->setFrame(CGRectMake(20, 20, 100, 40));
+        b->setTitle(std::string(title), UIControlStateNormal);
+        b->addAction([&taps](UIControl&) { ++taps; }, UIControlEventTouchUpInside);
+        root->addSubview(b);
+        host->syncNow();
+        return b;
+    };
+    auto send = [&](QEvent::Type type, quint64 ms) {
+        const QPointF at(70, 40);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, host->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        e.setTimestamp(ms);
+        QCoreApplication::sendEvent(host.get(), &e);
+        testenv::runUntilIdle();
+    };
+    int a = 0, b = 0, c = 0;
+    auto first = make("入座", a);
+    send(QEvent::MouseButtonPress, 5000);
+    send(QEvent::MouseButtonRelease, 5030);
+    first->removeFromSuperview();
+    auto second = make("离店", b);
+    send(QEvent::MouseButtonDblClick, 5100);
+    send(QEvent::MouseButtonRelease, 5130);
+    send(QEvent::MouseButtonPress, 5300);  // 200 ms after the second press, 300 after the first
+    send(QEvent::MouseButtonRelease, 5330);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0) << "the third press of a quick run belongs to the first view too";
+
+    // Without times: plain presses are taps of their own...
+    second->removeFromSuperview();
+    auto third = make("确定", c);
+    send(QEvent::MouseButtonPress, 0);
+    send(QEvent::MouseButtonRelease, 0);
+    third->removeFromSuperview();
+    int d = 0;
+    auto fourth = make("取消", d);
+    send(QEvent::MouseButtonPress, 0);
+    send(QEvent::MouseButtonRelease, 0);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(d, 1);
+    // ...and Qt's double click is a second press.
+    fourth->removeFromSuperview();
+    int e = 0;
+    auto fifth = make("保存", e);
+    send(QEvent::MouseButtonDblClick, 0);
+    send(QEvent::MouseButtonRelease, 0);
+    EXPECT_EQ(e, 0);
+
+    // A drag is no click: a quick press after it, where it began, is a tap
+    // of its own.
+    fifth->removeFromSuperview();
+    int f = 0, g = 0;
+    auto dragged = make("入座", f);
+    send(QEvent::MouseButtonPress, 9000);
+    {
+        const QPointF away(70, 100);
+        QMouseEvent move(QEvent::MouseMove, away, host->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        move.setTimestamp(9050);
+        QCoreApplication::sendEvent(host.get(), &move);
+    }
+    send(QEvent::MouseButtonRelease, 9100);
+    dragged->removeFromSuperview();
+    make("离店", g);
+    send(QEvent::MouseButtonPress, 9200);
+    send(QEvent::MouseButtonRelease, 9230);
+    EXPECT_EQ(g, 1) << "the drag's own button got " << f;
 }
 
 TEST_F(QtViewHostTest, TheWheelScrollsTheInnermostScrollViewThatCanMove) {

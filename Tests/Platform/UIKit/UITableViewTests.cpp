@@ -212,6 +212,50 @@ TEST(UITableView, HeaderViewsAreReusedAndPlainHeadersStayAtTheTop) {
     EXPECT_DOUBLE_EQ(s.table->headerViewForSection(1)->frame().origin.y, 412 - 30);
 }
 
+// A table header given a new height and set again (after nil, or itself)
+// takes the rows and the footer along, growing or shrinking; set again at
+// its old height it moves nothing.
+TEST(UITableView, AHeaderSetAgainWithANewHeightMovesTheRowsAndTheFooter) {
+    struct Case {
+        const char* name;
+        double from, to;
+        bool throughNil;
+    };
+    const std::vector<Case> cases = {
+        {"shrinks, through nil", 172, 44, true}, {"grows, through nil", 44, 172, true},
+        {"shrinks, itself", 172, 44, false},     {"grows, itself", 44, 172, false},
+        {"unchanged", 100, 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableViewScreen s;
+        s.rows->heights = {{44, 44}};
+        auto header = std::make_shared<UIView>(CGRectMake(0, 0, 320, c.from));
+        auto footer = std::make_shared<UIView>(CGRectMake(0, 0, 320, 100));
+        s.table->setTableHeaderView(header);
+        s.table->setTableFooterView(footer);
+        s.table->reloadData();
+        s.table->layoutIfNeeded();
+        ASSERT_DOUBLE_EQ(s.table->rectForRowAtIndexPath(NSIndexPath{0, 0}).origin.y, c.from);
+
+        CGRect f = header->frame();
+        f.size.height = c.to;
+        header->setFrame(f);
+        if (c.throughNil) s.table->setTableHeaderView(nullptr);
+        s.table->setTableHeaderView(header);
+        s.table->layoutIfNeeded();
+        EXPECT_EQ(header->superview(), s.table.get());
+        EXPECT_DOUBLE_EQ(header->frame().size.height, c.to);
+        EXPECT_DOUBLE_EQ(s.table->rectForRowAtIndexPath(NSIndexPath{0, 0}).origin.y, c.to);
+        EXPECT_DOUBLE_EQ(s.table->rectForRowAtIndexPath(NSIndexPath{0, 1}).origin.y, c.to + 44);
+        auto cell = s.table->cellForRowAtIndexPath(NSIndexPath{0, 0});
+        ASSERT_TRUE(cell);
+        EXPECT_DOUBLE_EQ(cell->frame().origin.y, c.to);
+        EXPECT_DOUBLE_EQ(footer->frame().origin.y, c.to + 88);
+        EXPECT_DOUBLE_EQ(s.table->contentSize().height, c.to + 88 + 100);
+    }
+}
+
 TEST(UITableView, ShrinkingReloadBringsTheOffsetBackAndSeparatorsFollowTheStyle) {
     TableViewScreen s;
     s.rows->heights = {std::vector<double>(100, 44)};

@@ -40,6 +40,17 @@ TEST(UIViewGeometry, FrameCenterBoundsAndTransformAgree) {
     EXPECT_NEAR(CGAffineTransformGetScaleX(v->transform()), 3, 1e-12);
 }
 
+TEST(UIViewGeometry, SetFrameUnderATransformMovesTheCentreAndKeepsTheBounds) {
+    auto v = makeView(0, 0, 100, 50);
+    v->setTransform(CGAffineTransformMakeScale(0.5, 0.5));
+    v->setFrame(CGRectMake(20, 40, 300, 300));
+    EXPECT_EQ(v->center(), CGPointMake(170, 190));
+    EXPECT_EQ(v->bounds().size, CGSizeMake(100, 50));
+    EXPECT_EQ(v->frame(), CGRectMake(145, 177.5, 50, 25)) << "the frame read back is the transformed bounds";
+    v->setTransform(CGAffineTransformIdentity);
+    EXPECT_EQ(v->frame(), CGRectMake(120, 165, 100, 50)) << "the size it had before the transform comes back";
+}
+
 TEST(UIViewGeometry, ConvertsPointsThroughOffsetsScrollAndTransforms) {
     auto root = makeView(0, 0, 320, 480);
     auto a = makeView(10, 20, 200, 200);
