@@ -237,3 +237,106 @@ dish_editor_begin() { # [screenshot-dir]
   sleep 1
   shot 1-home
 }
+
+# ---- the double-click sweep (tools/xvfb-sweep-*-check.sh)
+#
+# A sweep walk keeps its controls as a table at its head, one row a line:
+#
+#   id | screen | control | what one tap must cause
+#
+# where the last column is a request path of the simulator's log (counted
+# since the double click), or "ticket PRINTER TITLE": the ticket lines reading
+# TITLE alone that the simulated printer PRINTER printed since (one per copy;
+# two taps sent at once end up in one job with the title twice). A number at
+# the end is the count expected instead of 1 ("PATH 0": must not come).
+# sweep_table reads the table; sweep_dclick double-clicks one control and
+# counts what it caused, sweep_also counts another row of the same double
+# click; sweep_report prints the table with the counts and fails the walk
+# when any is not the expected one (a row not reached counts "-").
+declare -A SWEEP_WHAT SWEEP_COUNT SWEEP_SCREEN SWEEP_CONTROL SWEEP_TICKETS
+SWEEP_IDS=()
+trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
+sweep_table() { # table text
+  local id screen control what printer title
+  while IFS='|' read -r id screen control what; do
+    id=$(trim "$id")
+    [ -n "$id" ] && [ "${id:0:1}" != "#" ] || continue
+    SWEEP_IDS+=("$id")
+    SWEEP_WHAT[$id]=$(trim "$what")
+    SWEEP_SCREEN[$id]=$(trim "$screen")
+    SWEEP_CONTROL[$id]=$(trim "$control")
+    if [[ ${SWEEP_WHAT[$id]} == ticket\ * ]]; then
+      read -r _ printer title _ <<< "${SWEEP_WHAT[$id]}"
+      SWEEP_TICKETS["$printer $title"]=0
+    fi
+  done <<< "$1"
+}
+# The requests to a path in the simulator's log.
+requests_to() { sim_requests | jq --arg p "$1" '[.[] | select(.path == $p)] | length'; }
+# The lines reading TITLE alone in the tickets a simulated printer saved.
+ticket_lines() { # printer title
+  cat "$MERCHANT_DATA_DIR/printer-tickets/$1"/ticket-*.txt 2>/dev/null | grep -cE "^[[:space:]]*$2[[:space:]]*\$" || true
+}
+# Double-clicks the control of row ID at x y (two presses 60 ms apart) and
+# counts what it caused: the requests to its path, once one came and a
+# second had time to follow (SWEEP_SETTLE seconds, default 2), or the ticket
+# lines, once the printer ended its job.
+sweep_dclick() { # id x y
+  local id=$1 what=${SWEEP_WHAT[$1]:-} k
+  [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
+  for k in "${!SWEEP_TICKETS[@]}"; do SWEEP_TICKETS[$k]=$(ticket_lines $k); done
+  clear_requests
+  dclick "$2" "$3" 0.2
+  if [[ $what == ticket\ * ]]; then
+    local printer title
+    read -r _ printer title _ <<< "$what"
+    wait_until -n 80 test "$(ticket_lines "$printer" "$title")" -gt "${SWEEP_TICKETS["$printer $title"]}" || true
+    sleep 3      # a printer ends its job 2 s after its last byte
+  else
+    wait_until -n 60 test "$(requests_to "${what%% *}")" -gt 0 || true
+    sleep "${SWEEP_SETTLE:-2}"
+  fi
+  sweep_also "$id"
+  shot "sweep-$id"
+}
+# Counts what the last double click caused for row ID too: another request
+# or ticket of the same tap, or one that must not come (count 0).
+sweep_also() { # id
+  local id=$1 what=${SWEEP_WHAT[$1]:-} n
+  [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
+  if [[ $what == ticket\ * ]]; then
+    local printer title
+    read -r _ printer title _ <<< "$what"
+    n=$(( $(ticket_lines "$printer" "$title") - ${SWEEP_TICKETS["$printer $title"]:-0} ))
+  else
+    n=$(requests_to "${what%% *}")
+  fi
+  SWEEP_COUNT[$id]=$n
+  echo "swept $id: $n"
+}
+# The count a row expects: the number that ends its last column, else 1.
+sweep_expected() { # id
+  local last=${SWEEP_WHAT[$1]##* }
+  if [[ $last =~ ^[0-9]+$ ]]; then echo "$last"; else echo 1; fi
+}
+# Prints the table with each control's count; fails when a count is not the
+# expected one.
+sweep_report() {
+  local id bad=0 n e
+  echo "id | screen | control | once | count"
+  for id in "${SWEEP_IDS[@]}"; do
+    n=${SWEEP_COUNT[$id]:--}
+    e=$(sweep_expected "$id")
+    [ "$n" = "$e" ] || bad=$((bad + 1))
+    echo "$id | ${SWEEP_SCREEN[$id]} | ${SWEEP_CONTROL[$id]} | ${SWEEP_WHAT[$id]} | $n$([ "$n" = "$e" ] || echo "  <-- expected $e")"
+  done
+  echo "the sweep took $SECONDS s; $bad of ${#SWEEP_IDS[@]} rows off"
+  return $bad
+}
+# Ends a sweep walk that could not reach a control: the table as far as it
+# went, then FAIL.
+sweep_fail() { # message
+  sweep_report || true
+  echo "FAIL: $1"
+  exit 1
+}

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The double-click sweep of coupons, returned coupons and the promotion page:
+# every control below is double-clicked (two presses 60 ms apart, as a
+# hurried user does) and must cause its request once. Prints the table with
+# the counts and PASS, or FAIL when any count is not the one expected. With
+# an argument, screenshots go there (one after each control: sweep-ID.png).
+#
+# The controls (id | screen | control | the request one tap must cause):
+SWEEP_ROWS="
+coupon_query   | 验券                  | the keypad's 确定 key   | /web/catering/checkCoupons.action
+coupon_verify  | 验券 → the desk       | 确认验券                  | /web/catering/useMarketingCouponsNewForReturnCoupon.action
+return_send    | 返券 → the number     | the keypad's 确定 key   | /web/catering/uploadCouponRuleRecord.action
+rule_delete    | 返券规则              | 删除 (the first rule), then ← (which sends the rules) | /web/catering/updateReturnCouponActivity.action
+validity_ok    | 返券活动 → 有效期     | 确定                      | /web/catering/updateReturnCouponActivity.action
+activity_stop  | 返券活动              | 关闭返券活动              | /web/catering/updateReturnCouponActivityStatus.action
+activity_start | 返券活动              | 开启返券活动              | /web/catering/updateReturnCouponActivityStatus.action
+start_only     | 返券活动              | 开启返券活动 (not the row that takes its place) | /web/catering/getPreviewUrl.action 0
+promo_publish  | 广告页 → 保存 → notice | 确定                     | /web/catering/saveReturnCouponWebTemplate.action
+remind_send    | 短信提醒              | 发送                      | /web/catering/remindReturnCouponEnd.action
+"
+set -euo pipefail
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+need store-sim merchant
+SHOT_SIZE=375x667
+sweep_table "$SWEEP_ROWS"
+start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
+export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+. tools/sim-addresses.sh
+sim_addresses "$base"
+start_app merchant
+sleep 1
+sign_in_boss
+sleep 1.5
+
+home_again() {
+  stop "$APP"
+  clear_requests
+  start_app merchant
+  wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+  sleep 1.5
+}
+# A key of the coupon keypads (375 x 667): keys 124.7 x 66.2 in four rows.
+key() {
+  case "$1" in
+    1) click 62 434 ;; 2) click 187 434 ;; 3) click 312 434 ;;
+    4) click 62 500 ;; 5) click 187 500 ;; 6) click 312 500 ;;
+    7) click 62 567 ;; 8) click 187 567 ;; 9) click 312 567 ;;
+    0) click 187 634 ;; next) click 312 634 ;;
+  esac
+}
+
+# ---- 验券: the demo coupon 8801000103, verified at desk 3
+click 187 510 1        # 验券
+for d in 8 8 0 1 0 0 0 1 0 3; do key "$d"; done
+sweep_dclick coupon_query 312 634
+click 187 640          # 确定(共1张)
+wait_answered /web/catering/getRecommendWords.action || sweep_fail "the desk verification did not open"
+sleep 1.5
+click 65 257 0.5       # desk 3
+sweep_dclick coupon_verify 187 354
+
+# ---- 返券: 480 spent, the coupons sent to 13900001234
+home_again
+clear_requests
+click 303 510          # 返券
+wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the return-coupon entry did not load"
+sleep 1.5
+for d in 4 8 0; do key "$d"; done
+key next
+sleep 1.5
+for d in 1 3 9 0 0 0 0 1 2 3 4; do key "$d"; done
+sweep_dclick return_send 312 634
+
+# ---- 返券活动: the validity, the activity stopped and started
+home_again
+clear_requests
+click 352 42           # 店铺管理
+wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
+sleep 1.5
+clear_requests
+click 187 147          # 返券活动
+wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the activity settings did not load"
+sleep 1.5
+click 187 100 2        # 返券规则
+# 删除 takes the rule out at once and sends nothing; ← sends the rules left.
+# A second press that opened the next rule's editor would leave ← on it.
+sweep_dclick rule_delete 330 108
+click 15 42 2.5
+sweep_also rule_delete
+# Still on the rules (the second press opened a rule's editor): ← again.
+[ "${SWEEP_COUNT[rule_delete]}" != 0 ] || click 15 42 2.5
+shot 1-rules-sent
+click 187 175 1.2      # the validity row
+xdotool mousemove --window "$WID" 187 567
+for _ in 1 2 3; do xdotool click 5; sleep 0.25; done
+sleep 1
+sweep_dclick validity_ok 337 445
+sleep 1
+sweep_dclick activity_stop 187 382
+sleep 1
+sweep_dclick activity_start 187 338
+sweep_also start_only
+sleep 1
+shot 2-activity
+
+# Back to 返券活动 afresh, whatever the double click did.
+home_again
+clear_requests
+click 352 42           # 店铺管理
+wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
+sleep 1.5
+clear_requests
+click 187 147          # 返券活动
+wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the activity settings did not load"
+sleep 1.5
+
+# ---- the promotion page published (the browser engine makes the window
+# anew, so from here the window is looked up before each click)
+main_window() {
+  local w
+  for w in $(xdotool search --pid "$APP" --onlyvisible 2>/dev/null); do
+    [ "$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: //p')" = "375x667" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# Presses at x y in the program's window, found again first.
+press() { # x y [xdotool click options]
+  local try x=$1 y=$2
+  shift 2
+  for try in 1 2 3 4 5; do
+    WID=$(main_window) && xdotool mousemove --window "$WID" "$x" "$y" click "$@" 1 2>/dev/null && return 0
+    sleep 0.5
+  done
+  sweep_fail "the program's window is gone"
+}
+click() { press "$1" "$2"; sleep "${3:-0.6}"; }
+dclick() { press "$1" "$2" --repeat 2 --delay 60; sleep "${3:-0.6}"; }
+clear_requests
+click 187 318          # 推广到微官网
+wait_answered /web/catering/getPreviewUrl.action || sweep_fail "the preview asked for no page address"
+sleep 4
+clear_requests
+click 97 639           # 编辑广告页
+wait_answered /web/catering/getReturnCouponTemplate.action || sweep_fail "the editor did not load the templates"
+sleep 2.5
+click 350 42 1.5       # 保存: the audit notice
+sweep_dclick promo_publish 187 414
+sleep 2
+shot 3-published
+
+# ---- 短信提醒 from the coupon effect
+home_again
+clear_requests
+click 187 395          # 统计
+wait_answered /web/catering/getBossStatistics.action || sweep_fail "the statistics did not load"
+sleep 1.5
+WID=$(main_window)
+xdotool mousemove --window "$WID" 187 400
+for _ in $(seq 30); do xdotool click 5; sleep 0.03; done
+sleep 1
+click 187 601          # 效果统计
+wait_answered /web/catering/returnCouponEffectStatistics.action || sweep_fail "the coupon effect did not open"
+sleep 1.5
+click 187 485          # 还有n张返券尚未使用
+wait_answered /web/catering/getNotUsedReturnCouponList.action || sweep_fail "the unused coupons did not open"
+sleep 1.5
+click 335 42 1.5       # 短信提醒
+sweep_dclick remind_send 187 271   # 发送, below the one choice offered
+
+sweep_report || { echo "FAIL: a control above did not cause its request once"; exit 1; }
+echo "PASS: every control of the marketing sweep caused its request once"

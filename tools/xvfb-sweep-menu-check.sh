@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The double-click sweep of the menu: every control below is double-clicked
+# (two presses 60 ms apart, as a hurried user does) and must cause its
+# request once. Prints the table with the counts and PASS, or FAIL when any
+# count is not the one expected. With an argument, screenshots go there (one
+# after each control: sweep-ID.png).
+#
+# The controls (id | screen | control | the request one tap must cause):
+SWEEP_ROWS='
+dish_add       | 新菜上架              | 保存                      | /order/addDish.action
+dish_update    | 编辑菜品 → a dish     | 保存                      | /order/updateDish.action
+group_add      | 菜品类别 → 添加类别   | 保存                      | /groupManage/addDishGroup.action
+group_sort     | 菜品类别 → 排序       | 完成                      | /groupManage/sortDishGroup.action
+group_rename   | 编辑类别 → 重命名     | 保存                      | /groupManage/renameDishGroup.action
+group_transfer | 删除 → 选择类别       | 确定                      | /groupManage/transferDishGroup.action
+group_delete   | 编辑类别              | 删除 (an empty group)     | /groupManage/deleteDishGroup.action
+meal_add       | 添加套餐              | 保存                      | /order/addDish.action
+meal_off       | 搭配套餐              | 下架                      | /dishManage/dishOffSell.action
+meal_on        | 搭配套餐              | 上架                      | /dishManage/dishOnSell.action
+special_off    | 推荐特色菜            | 不再推荐                  | /helpdesk/dishManage/neverRecommand.action
+special_add    | 添加特色菜 → 已选择   | 确定(1)                   | /dishManage/changeDishGroup.action
+offsale_on     | 菜品下架              | 上架                      | /dishManage/dishOnSell.action
+offsale_add    | 添加 → 已选择 → 菜品下架 | 确定下架               | /dishManage/dishOffSell.action
+soldout_recover | 菜品沽清             | 恢复 (of the second dish) | /helpdesk/dishManage/recoverSoldOutDishes.action
+soldout_auto   | 菜品沽清              | 沽清菜品自动恢复 (switch)  | /helpdesk/dishManage/updateAutoSet.action
+soldout_add    | 选择沽清菜品 → 确认   | 确定                      | /helpdesk/dishManage/initDishesSoldOut.action
+ads_save       | 滚动广告              | 保存                      | /helpdesk/order/updateRollingAds.action
+'
+set -euo pipefail
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+need store-sim merchant
+SHOT_SIZE=375x667
+sweep_table "$SWEEP_ROWS"
+start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
+export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+start_app merchant
+sleep 1
+sign_in_boss
+sleep 1.5
+# From the boss home: 店铺管理.
+open_store_management() {
+  clear_requests
+  click 352 42           # 店铺管理
+  wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
+  sleep 1.5
+}
+open_store_management
+click 187 237 1.5      # 菜品管理
+shot 1-dish-main
+back() { click 15 42 "${1:-1.2}"; }
+
+# ---- dishes: 新菜上架, 编辑菜品
+click 94 109 1.5       # 新菜上架
+typeinto 250 94 "Sweep Oyster Cake"
+typeinto 250 144 "901"
+typeinto 250 194 "23.5"
+click 187 516 1.5      # 所属分类
+click 187 189 0.6      # 凉菜
+click 350 42 1.2       # 确定
+sweep_dclick dish_add 350 42
+sleep 1
+shot 2-after-dish-add
+click 281 109 2        # 编辑菜品
+click 281 143 2.5      # 姜母鸭: its editor
+sweep_dclick dish_update 350 42
+sleep 1
+shot 3-after-dish-update
+back                   # (the editor stays after 保存 when the save went back already, this goes to 菜品管理)
+
+# ---- groups
+click 94 198 2         # 菜品分类
+click 187 636 1.5      # 添加类别
+click 210 87 0.4
+xdotool type --delay 40 "Sweep"
+sweep_dclick group_add 350 42
+click 304 88 1.5       # 排序
+sweep_dclick group_sort 340 44
+click 350 88 1.5       # 编辑
+click 275 145 1.5      # 重命名 of 凉菜
+click 200 89 0.4
+xdotool key End
+xdotool type --delay 40 "X"
+sweep_dclick group_rename 350 42
+click 340 195 1.5      # 删除 of 汤品饮品: its dishes must go elsewhere first
+click 253 378 1.5      # 放入其他类别: the group chooser
+click 187 389 0.5      # Sweep
+sweep_dclick group_transfer 350 42
+sweep_dclick group_delete 340 195   # 删除 of 汤品饮品, now empty (Sweep comes into its place)
+click 340 44 1.5       # 完成
+back
+
+# ---- set meals
+click 281 198 2        # 套餐管理
+sweep_dclick meal_off 340 234       # 下架 of 单人工作餐
+sweep_dclick meal_on 340 284        # 上架 of it, under 已下架
+click 187 642 2        # 添加套餐
+typeinto 250 94 "Sweep meal"
+typeinto 250 144 "30"
+click 187 440 3        # 选择套餐内包含的菜品
+click 94 215 1         # 土笋冻
+click 313 638 1.5      # 选好了
+click 320 640 2
+sweep_dclick meal_add 350 42
+back
+
+# ---- special dishes
+click 94 287 2         # 特色菜推荐
+sweep_dclick special_off 330 313    # 不再推荐 of 土笋冻, the third
+click 187 641 2.5      # 添加特色菜
+click 94 133 0.5       # the first dish offered
+click 187 638 1.5      # 选好了
+sweep_dclick special_add 187 640
+back
+
+# ---- off sale
+click 281 287 2        # 已下架菜品
+sweep_dclick offsale_on 280 139     # 上架 of 白灼虾
+click 350 42 2.5       # 添加
+click 281 133 0.5      # the second dish offered
+click 187 638 1.5      # 选好了
+click 187 640 1.5      # 确定(1): the question
+sweep_dclick offsale_add 253 378
+back
+
+# ---- sold out
+clear_requests
+click 94 376           # 菜品沽清
+wait_answered /helpdesk/dishManage/querySoldOutDishes.action || sweep_fail "菜品沽清 did not open"
+sleep 1.5
+shot 4-sold-out
+sweep_dclick soldout_recover 327 315
+sweep_dclick soldout_auto 335 631
+clear_requests
+click 187 148          # 选择沽清菜品
+wait_answered /order/queryEntDishMenus.action || sweep_fail "the sold-out choice did not load the menu"
+sleep 1.5
+click 94 133          # 沙茶面, the first of 特色菜推荐
+sleep 0.5
+click 313 638 1.5      # 选好了: the confirmation
+sweep_dclick soldout_add 187 638
+click 253 383 2        # 不沽清套餐, when it asks about the set meal holding the dish
+
+# ---- the rolling ads, from the boss home again
+stop "$APP"
+clear_requests
+start_app merchant
+wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+sleep 1.5
+open_store_management
+click 187 237 1.5      # 菜品管理
+
+# ---- the rolling ads
+click 281 376          # 滚动广告
+wait_answered /helpdesk/order/queryRollingAds.action || sweep_fail "the rolling ads did not load"
+sleep 1.5
+click 187 420 0.6
+xdotool key --delay 60 ctrl+End
+xdotool type --delay 80 "今日"
+sweep_dclick ads_save 350 42
+
+sweep_report || { echo "FAIL: a control above did not cause its request once"; exit 1; }
+echo "PASS: every control of the menu sweep caused its request once"

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The double-click sweep of orders, table-side ordering and printing: every
+# control below is double-clicked (two presses 60 ms apart, as a hurried user
+# does) and must cause its request or print job once. Prints the table with
+# the counts and PASS, or FAIL when any count is not the one expected. With
+# an argument, screenshots go there (one after each control: sweep-ID.png).
+#
+# The controls (id | screen | control | what one tap must cause: a request
+# path of the simulator's log, or "ticket PRINTER TITLE COUNT": COUNT lines
+# reading TITLE in what that simulated printer printed):
+SWEEP_ROWS='
+test_kitchen   | printer test          | 打印厨房单                | ticket 58mm-Printer-2 点菜单
+test_receipt   | printer test          | 打印小票                  | ticket 58mm-Printer-1 消费单
+list_kitchen   | order list            | 打印厨房单 → 打印全部     | ticket 58mm-Printer-2 点菜单
+list_setprint  | order list            | 打印厨房单 → 打印全部     | /order/setPrint.action
+seat_list      | order list            | 入座 → 换桌               | /order/saveSeatInfo.action
+leave_list     | order list            | 离店                      | /order/entRockOver.action
+leave_only     | order list            | 离店 (not the row that takes its place) | /order/queryOrderInfoToEnt.action 0
+reduce         | order detail          | 退菜 → 退菜(1)            | /order/entReduceDishes.action
+seat_detail    | order detail          | 入座 → 入座               | /order/saveSeatInfo.action
+payment        | order detail          | 收款 → 收款               | /order/qrCode.action
+desk           | order detail          | ⋮ 换桌 → 换桌             | /order/saveSeatInfo.action
+remark         | order remark          | 保存                      | /order/addOrModifyOrderNotes.action
+cancel         | order detail          | ⋮ 取消订单 → 立即取消     | /order/entCancleOrder.action
+price_open     | order list            | 改价                      | /order/getEntMemberPrivilege.action
+price          | member price          | 确认改价                  | /order/updateGrantStatus.action
+refund_count   | reduce (paid order)   | 退菜(1)                   | /order/getRefundByReduceDish.action
+refund         | refund                | 确认退款                  | /order/entReduceDishes.action
+add_dishes     | add dishes            | 提交订单                  | /helpdesk/order/addDishToOrderByEnt.action
+detail_kitchen | order detail          | 打印厨房单 → 打印全部     | ticket 58mm-Printer-2 点菜单
+detail_receipt | order detail          | 打印小票                  | ticket 58mm-Printer-1 消费单
+submit         | ordering: dishes added | 提交订单                 | /order/submitOrderByEnt.action
+submit_kitchen | ordering: dishes added | 提交订单 (its kitchen ticket) | ticket 58mm-Printer-2 点菜单
+cloud_receipt  | order detail (cloud)  | 打印小票                  | /order/orderPrint.action
+cloud_kitchen  | order detail (cloud)  | 打印厨房单                | /order/orderPrint.action
+leave_detail   | order detail          | 离店                      | /order/entRockOver.action
+desk_switch    | store management      | 区分桌位                  | /order/setDeskSwitchStatus.action
+seat_nodesk    | order list (no desks) | 入座                      | /order/getQueueNumber.action
+seat_no_leave  | order list (no desks) | 入座 (not 离店 below it)  | /order/entRockOver.action 0
+'
+set -euo pipefail
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+need store-sim merchant qr-image
+SHOT_SIZE=375x667
+sweep_table "$SWEEP_ROWS"
+export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
+state="$MERCHANT_DATA_DIR/store-sim-state.json"
+# The camera sees the sticker of desk 3 (D203) when 点菜 asks for a desk.
+"$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
+export MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png"
+start_sim --state "$state"
+export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+start_app merchant
+sleep 1
+sign_in_boss
+sleep 1.5
+
+# The program closed and started again: the boss home, signed in silently.
+home_again() {
+  stop "$APP"
+  clear_requests
+  start_app merchant
+  wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+  sleep 1.5
+}
+open_orders() {
+  clear_requests
+  click 310 395          # 订单
+  wait_answered /order/queryOrderListByGroupStatus.action || sweep_fail "the order list did not load"
+  sleep 1.5
+}
+# The order search from the order list, its first result opened.
+open_order() { # search text (the end of the order number)
+  click 187 93 1.5       # the list's search field
+  click 190 42 0.5       # the search screen's field
+  xdotool type --delay 60 "$1"
+  xdotool key --window "$WID" Return
+  sleep 2
+  clear_requests
+  click 150 150          # the first result
+  wait_answered /order/queryOrderInfoToEnt.action || sweep_fail "the detail of $1 did not open"
+  sleep 1.5
+}
+# In the printer settings: the receipt printer 58mm-Printer-1 and the
+# kitchen printer 58mm-Printer-2 found and connected.
+connect_printers() {
+  click 187 140 1.5      # 小票打印机
+  click 187 166 3        # 连接打印机: the scan
+  click 187 130 2.5      # the first printer found
+  click 15 42 1.5
+  click 187 204 1.5      # 厨房单打印机
+  click 187 166 3        # 连接其他打印机
+  click 187 261 2.5      # the second printer found, below the paired one
+  click 15 42 1.5
+  shot 2-printers-connected
+  grep -q 58mm-Printer-2 "$MERCHANT_DATA_DIR/user-defaults.cbor" || sweep_fail "the simulated printers were not connected"
+}
+detail_menu() { # y of the item: 84 退菜, 123 换桌, 162 取消订单 (84, 123 before seating)
+  click 355 42 1
+  click 290 "$1" 1.5
+}
+
+# ---- the order list: 入座 of 大厅 - 5, 离店 of 大厅 - 3
+open_orders
+shot 1-order-list
+click 255 579 1.5      # 打印厨房单 of 大厅 - 3: no printer yet, 打印机未连接
+click 253 383 1.5      # 去设置: the printer settings
+connect_printers
+click 187 395 2        # 打印测试: the sample order
+sweep_dclick test_kitchen 94 642
+sweep_dclick test_receipt 281 642
+click 15 42 1.5
+click 15 42 1.5        # the order list again
+click 255 579 1.5      # 打印厨房单 of 大厅 - 3: added dishes or all
+sweep_dclick list_kitchen 187 557
+sweep_also list_setprint
+dclick 335 343 2       # 入座: the desk screen
+sweep_dclick seat_list 187 489
+sleep 1
+sweep_dclick leave_list 335 579
+sweep_also leave_only
+
+# ---- an order's detail (201612140001, not seated yet)
+home_again
+open_orders
+open_order 0001
+shot 2-detail
+detail_menu 84         # 退菜
+click 344 383 0.5      # − of 海蛎煎
+click 310 641 1        # 退菜(1): the summary
+sweep_dclick reduce 310 641
+click 187 629 2        # 返回订单详情
+dclick 330 159 2       # 入座: the desk screen
+click 313 303 0.5      # desk 8
+sweep_dclick seat_detail 187 489
+dclick 245 209 2       # 收款: the amount
+sweep_dclick payment 187 186
+click 15 42 1.2
+click 15 42 1.5
+detail_menu 123        # 换桌
+click 60 303 0.5       # desk 3
+sweep_dclick desk 187 489
+click 187 557 1.5      # 备注
+click 63 244 0.5       # 先上凉菜
+sweep_dclick remark 350 42
+detail_menu 162        # 取消订单: the question
+sweep_dclick cancel 120 383
+
+# ---- a member's price (大厅 - 8, the second order of the list)
+home_again
+open_orders
+sweep_dclick price_open 335 501
+click 352 300 0.5      # 金卡会员9折
+sweep_dclick price 280 634
+
+# ---- a paid order (201612140004): a dish taken back and refunded; dishes added
+home_again
+open_orders
+open_order 0004
+detail_menu 84         # 退菜
+click 344 183 0.5      # − of 土笋冻
+click 310 641 1        # 退菜(1): the summary
+sweep_dclick refund_count 310 641
+sweep_dclick refund 187 307
+click 187 629 2        # 返回订单详情
+shot 3-detail-paid
+clear_requests
+click 312 641          # 加菜
+wait_answered /order/queryEntDishMenus.action || sweep_fail "加菜 did not open the menu"
+sleep 1.5
+click 94 215           # 土笋冻
+click 313 638 1.5      # 选好了
+sweep_dclick add_dishes 320 640
+sleep 1
+click 62 641 1.5       # 打印厨房单: added dishes or all
+sweep_dclick detail_kitchen 187 557
+sweep_dclick detail_receipt 187 641
+
+# ---- table-side ordering: the camera sees desk 3's sticker
+home_again
+click 62 510 3         # 点菜
+click 94 215           # 土笋冻
+click 313 638 1.5      # 选好了
+sweep_dclick submit 320 640
+sweep_also submit_kitchen
+shot 4-order-placed
+
+# ---- the cloud terminal
+click 15 42 1.5        # the boss home
+click 352 42 2         # 店铺管理
+click 187 372 1.5      # 打印机设置
+click 335 85 1.5       # 使用鹭禾云终端打印 (kept on the device; the store has one terminal)
+shot 5-cloud-terminal
+home_again
+open_orders
+open_order 0004
+sweep_dclick cloud_receipt 187 641
+sleep 2                # its message gone
+sweep_dclick cloud_kitchen 62 641   # (every dish printed already: no choice offered)
+sweep_dclick leave_detail 335 209
+
+# ---- a store that does not tell desks apart: 入座 seats at once
+home_again
+click 352 42 2         # 店铺管理
+sweep_dclick desk_switch 335 282
+# The store must not tell desks apart now, whatever the double click did.
+desks() { sim_state | jq -r '[.. | objects | .deskSwitchStatus? // empty] | first // "1"'; }
+if [ "$(desks)" != 0 ]; then
+  click 335 282 2
+  [ "$(desks)" = 0 ] || sweep_fail "区分桌位 was not turned off"
+fi
+click 15 42 1.5
+open_orders
+shot 6-order-list-no-desks
+sweep_dclick seat_nodesk 335 596
+sweep_also seat_no_leave
+
+sweep_report || { echo "FAIL: a control above did not cause its request or job once"; exit 1; }
+echo "PASS: every control of the orders sweep caused its request or print job once"

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The double-click sweep of the store settings and staff devices: every
+# control below is double-clicked (two presses 60 ms apart, as a hurried user
+# does) and must cause its request once. Prints the table with the counts
+# and PASS, or FAIL when any count is not the one expected. With an
+# argument, screenshots go there (one after each control: sweep-ID.png).
+#
+# The controls (id | screen | control | the request one tap must cause):
+SWEEP_ROWS='
+authorise      | 扫码授权 (a staff device) | 授权登录             | /lhmc/authConfirm.action
+store_info     | 企业资料              | 保存                      | /web/companyInfo/update.action
+hours_ok       | 营业时间              | 确定                      | /order/setBusinessTime.action
+new_order_switch | 店铺管理            | 有新订单时弹窗提示我      | /order/updateSendMsgSwitch.action
+print_font     | 打印机设置 → 厨房单字体大小 | 确定                | /order/updatePrintFont.action
+staff_rights   | 授权管理 → 修改       | 确定                      | /lhmc/updateAuth.action
+device_remove  | 授权管理 → 踢出       | 踢出                      | /lhmc/cancelAuth.action
+feedback       | 关于 → 意见反馈       | 提交                      | /web/catering/addFeedBack.action
+sign_out       | 店铺管理              | 退出登录                  | /lhmc/staffLoginOut.action
+'
+set -euo pipefail
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+need store-sim merchant qr-image
+SHOT_SIZE=375x667
+sweep_table "$SWEEP_ROWS"
+start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
+export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+# A staff device waits for authorisation: its QR code is the camera's picture.
+qr_url=$(curl -fsS -X POST --data "deviceId=0123456789ABCDEF0123456789ABCDEF&regId=abcdef0123&deviceModel=iPhone" \
+  "$base/sdm/web/wx/authUrl.action" | jq -r '.qrUrl // empty')
+[ -n "$qr_url" ] || { echo "FAIL: the simulator gave no authorisation URL"; exit 1; }
+"$BUILD/qr-image" "$qr_url" "$work/staff-qr.png"
+export MERCHANT_CAMERA_IMAGE="$work/staff-qr.png"
+start_app merchant
+sleep 1
+sign_in_boss
+sleep 1.5
+
+home_again() {
+  stop "$APP"
+  clear_requests
+  start_app merchant
+  wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+  sleep 1.5
+}
+open_store_management() {
+  clear_requests
+  click 352 42
+  wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
+  sleep 1.5
+}
+
+# ---- 扫码授权: the staff device's code
+clear_requests
+click 65 390           # 扫码授权
+wait_answered /lhmc/authDeviceInfo.action || sweep_fail "the authorisation screen did not open"
+sleep 1.5
+click 187 416 0.5      # the device's name
+xdotool type --delay 40 "Sweep"
+sweep_dclick authorise 187 502
+click 187 496 1.5      # 确定: the boss home
+
+# ---- 店铺管理
+open_store_management
+shot 1-store-management
+clear_requests
+click 187 89           # 企业资料
+wait_answered /web/companyInfo/query.action || sweep_fail "the store information was not fetched"
+sleep 1.5
+click 250 86 0.4
+xdotool key --window "$WID" End
+xdotool type --delay 80 "2"
+sweep_dclick store_info 352 42
+sleep 1
+click 187 417 1.2      # 营业时间: the wheels
+sweep_dclick hours_ok 187 645
+sleep 1
+sweep_dclick new_order_switch 335 327
+click 187 372 2        # 打印机设置
+click 187 312 1.5      # 厨房单字体大小
+click 187 480 0.8      # 标准
+sweep_dclick print_font 187 645
+click 15 42 1.5
+clear_requests
+click 187 192          # 授权管理
+wait_answered /lhmc/authDeviceList.action || sweep_fail "授权管理 did not load the devices"
+sleep 1.5
+click 268 272 1.5      # 修改 of 前台收银
+click 250 352 0.5      # 订单: off
+sweep_dclick staff_rights 187 402
+sleep 1
+click 336 272 1.5      # 踢出 of 前台收银: the question
+sweep_dclick device_remove 253 383
+sleep 1
+click 15 42 1.5
+# 关于鹭禾商家 below the rows: dragged up into view.
+xdotool mousemove --window "$WID" 187 600 mousedown 1
+for y in $(seq 600 -25 150); do xdotool mousemove --window "$WID" 187 "$y"; sleep 0.03; done
+sleep 0.5
+xdotool mouseup 1
+sleep 1.5
+click 187 649 2        # 关于鹭禾商家
+click 187 251 2        # 意见反馈
+click 187 150 0.5
+xdotool type --delay 40 "sweep"
+sweep_dclick feedback 347 42
+
+# ---- 退出登录
+home_again
+open_store_management
+sweep_dclick sign_out 187 567
+
+sweep_report || { echo "FAIL: a control above did not cause its request once"; exit 1; }
+echo "PASS: every control of the settings sweep caused its request once"
