@@ -86,10 +86,10 @@ void MCDishUnitVC::setup() {
             const auto& unit = (*item)->dishUnit();
             (*item)->checked = me && unit && me->isChecked(*unit);
             if (!cell->onDeleteBtnClick)
-                cell->onDeleteBtnClick = [weak](MCDishUnitCell&, const std::shared_ptr<MCDishUnitCellItem>& it) {
-                    auto screen = std::static_pointer_cast<MCDishUnitVC>(weak.lock());
-                    if (screen && it) screen->doDeleteUnit(it->dishUnit());
-                };
+                cell->onDeleteBtnClick = KQWhileAlive<MCDishUnitVC>(
+                    weak, [](const auto& screen, MCDishUnitCell&, const std::shared_ptr<MCDishUnitCellItem>& it) {
+                        if (it) screen->doDeleteUnit(it->dishUnit());
+                    });
             cell->setItem(*item);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
