@@ -34,7 +34,7 @@ void MCChangePriceCell::setup() {
 
     auto action = [this](UIControl& c) { btnClick(static_cast<UIButton&>(c)); };
     clickBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-    clickBtn_->setTag(1);
+    clickBtn_->setTag(MCChangePriceCellButton::Choose);
     clickBtn_->setBackgroundImage(UIImage::imageNamed("privilege_unselected"), UIControlStateNormal);
     clickBtn_->setBackgroundImage(UIImage::imageNamed("privilege_selected"), UIControlStateSelected);
     clickBtn_->addTarget(this, action, UIControlEventTouchUpInside);
@@ -46,7 +46,7 @@ void MCChangePriceCell::setup() {
     wrapperView_->addSubview(amountLabel_);
 
     noSureBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-    noSureBtn_->setTag(2);
+    noSureBtn_->setTag(MCChangePriceCellButton::NotSure);
     noSureBtn_->setBackgroundImage(UIImage::imageNamed("price_unselected"), UIControlStateNormal);
     noSureBtn_->setBackgroundImage(UIImage::imageNamed("price_selected"), UIControlStateSelected);
     noSureBtn_->addTarget(this, action, UIControlEventTouchUpInside);
@@ -114,7 +114,7 @@ void MCChangePriceCell::setFrameData(const std::shared_ptr<MCChangePriceCellFram
 }
 
 void MCChangePriceCell::btnClick(UIButton& btn) {
-    if (btn.tag() == 2) {
+    if (btn.tag() == MCChangePriceCellButton::NotSure) {
         btn.setSelected(!btn.isSelected());
         if (frameData_) frameData_->isNoSure = btn.isSelected();
         return;

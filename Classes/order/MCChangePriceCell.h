@@ -21,10 +21,16 @@
 
 class MCChangePriceCell;
 
+// The row's two buttons: each one's tag, and the type its delegate hears.
+namespace MCChangePriceCellButton {
+inline constexpr NSInteger Choose = 1;  // the choice mark
+inline constexpr NSInteger NotSure = 2; // toggled by the row itself, not handed on
+} // namespace MCChangePriceCellButton
+
 class MCChangePriceCellDelegate {
 public:
     virtual ~MCChangePriceCellDelegate() = default;
-    // The choice mark (type 1) was touched.
+    // The choice mark (MCChangePriceCellButton::Choose) was touched.
     virtual void changePriceCellDidClickBtn(MCChangePriceCell& /*cell*/, UIButton& /*btn*/, NSInteger /*type*/) {}
     // The amount field: 0 editing begins, 1 editing ends or return pressed.
     virtual void changePriceCellDidEdite(MCChangePriceCell& /*cell*/, UITextField& /*field*/, NSInteger /*type*/) {}

@@ -255,7 +255,7 @@ std::shared_ptr<UIView> MCChangePriceDetailVC::viewForFooterInSection(UITableVie
 }
 
 void MCChangePriceDetailVC::changePriceCellDidClickBtn(MCChangePriceCell& cell, UIButton&, NSInteger type) {
-    if (type != 1) return;
+    if (type != MCChangePriceCellButton::Choose) return;
     MCChangePriceChooseRow(privilegeSource_, cell.frameData().get());
     tableView_->reloadData();
 }

@@ -143,7 +143,7 @@ std::optional<double> MCChangePriceView::heightForRowAtIndexPath(UITableView&, c
 }
 
 void MCChangePriceView::changePriceCellDidClickBtn(MCChangePriceCell& cell, UIButton&, NSInteger type) {
-    if (type != 1) return;
+    if (type != MCChangePriceCellButton::Choose) return;
     MCChangePriceChooseRow(dataSource_, cell.frameData().get());
     tableView_->reloadData();
 }

@@ -361,7 +361,7 @@ MCR7PrinterSelectPopView& MCPrintSettingIndexVC::printerR7PopView() {
     printerR7PopView_ = MCR7PrinterSelectPopView::popViewWithBtnClickHandler(
         KQWhileAlive(alive_, [this](UIButton& button, MCR7PrinterSelectPopView& pop, const std::string& name) {
             auto account = MCAccount::currentAccount();
-            if (button.tag() == 1) {
+            if (button.tag() == MCR7PrinterSettingButton::Confirm) {
                 if (name.empty()) {
                     showTextHud("请选择鹭禾云终端", pop.self(), 0.65);
                     return;

@@ -66,8 +66,8 @@ void MCR7PrinterSettingAlert::build() {
 
 void MCR7PrinterSettingAlert::setup() {
     dataSource_ = MCAccount::currentAccount()->deviceList.value_or(std::vector<std::string>{});
-    cancelBtn()->setTag(0);
-    confirmBtn()->setTag(1);
+    cancelBtn()->setTag(MCR7PrinterSettingButton::Cancel);
+    confirmBtn()->setTag(MCR7PrinterSettingButton::Confirm);
     cancelBtn()->layer()->setBorderWidth(0.4);
     cancelBtn()->layer()->setBorderColor(rgb(214, 214, 214));
     tableView()->reloadData();

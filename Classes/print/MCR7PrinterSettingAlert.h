@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+// The card's two buttons, by tag.
+namespace MCR7PrinterSettingButton {
+inline constexpr NSInteger Cancel = 0;
+inline constexpr NSInteger Confirm = 1;
+} // namespace MCR7PrinterSettingButton
+
 class MCR7PrinterSettingAlert : public UIView, public UITableViewDataSource, public UITableViewDelegate {
 public:
     using ClickHandler = std::function<void(MCR7PrinterSettingAlert& alert, UIButton& button, const std::string& name)>;
