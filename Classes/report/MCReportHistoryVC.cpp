@@ -1,5 +1,7 @@
 #include "Classes/report/MCReportHistoryVC.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -126,11 +128,11 @@ void MCReportHistoryVC::appendDataSourceWithHistoryData(const std::vector<std::s
     for (const auto& record : data) {
         if (auto day = std::dynamic_pointer_cast<MCBossReportInfoItem>(record)) {
             rows.push_back(MCReportHistoryCellData::historyCellDataWithDateStr(
-                dayText(day->dateTime), figure(first, std::to_string(day->sendNum)),
-                figure(second, std::to_string(day->verifyNum))));
+                dayText(day->dateTime), figure(first, figureText(day->sendNum)),
+                figure(second, figureText(day->verifyNum))));
         } else if (auto order = std::dynamic_pointer_cast<MCOrderReportHistory>(record)) {
             rows.push_back(MCReportHistoryCellData::historyCellDataWithDateStr(
-                dayText(order->dateTime), figure(first, std::to_string(order->orderCount)),
+                dayText(order->dateTime), figure(first, figureText(order->orderCount)),
                 figure(second, amountText(order->consumeAmountByFen))));
         }
     }

@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryCouponSendVC.h"
 
+#include "Classes/kits/MCFigure.h"
 #include "Classes/report/MCTodayCouponSendCell.h"
 
 void MCTodaySummaryCouponSendVC::viewDidLoad() {
@@ -12,7 +13,7 @@ double MCTodaySummaryCouponSendVC::prototypeRowHeight() const { return MCTodayCo
 void MCTodaySummaryCouponSendVC::loadData() {
     requestList(3, [](MCTodaySummaryListVC& vc, const MCTodaySummaryDetailList& list) {
         const auto totals = vc.addSendRecords(list);
-        vc.groupTitle = "今天 " + totals.date + "   发券:" + std::to_string(totals.coupons);
+        vc.groupTitle = "今天 " + totals.date + "   发券:" + figureText(totals.coupons);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCRefreshHeader.h"
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -93,8 +94,8 @@ MCTodaySummaryListVC::SendTotals MCTodaySummaryListVC::addSendRecords(const MCTo
         dataSource.emplace_back(r);
         if (first) totals.date = r->fSendDate().value_or("");
         first = false;
-        totals.coupons += r->couponCount;
-        if (r->consumeAmount) totals.consumed += r->consumeAmount->intValue();
+        totals.coupons = checkedAdd(totals.coupons, r->couponCount);
+        if (r->consumeAmount) totals.consumed = checkedAdd(totals.consumed, checkedInteger(*r->consumeAmount));
     }
     return totals;
 }

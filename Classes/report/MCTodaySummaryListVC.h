@@ -48,11 +48,12 @@ public:
 
     // The send records of a list (kinds 1 and 3) become the rows; what their
     // titles give: the day of the first record (none for an empty list), the
-    // coupons handed out, and the consumption that earned them.
+    // coupons handed out, and the consumption that earned them (each nullopt
+    // when a record's figure or the sum is past what a figure holds).
     struct SendTotals {
         std::string date;
-        NSInteger coupons = 0;
-        std::int64_t consumed = 0;
+        std::optional<NSInteger> coupons = 0;
+        std::optional<NSInteger> consumed = 0;
     };
     SendTotals addSendRecords(const MCTodaySummaryDetailList& list);
 

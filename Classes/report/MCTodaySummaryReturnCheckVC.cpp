@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryReturnCheckVC.h"
 
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/report/MCTodayReturnCheckCell.h"
 #include "Classes/report/MCTodaySummaryCheckDetailVC.h"
@@ -13,7 +14,7 @@ void MCTodaySummaryReturnCheckVC::viewDidLoad() {
 
 void MCTodaySummaryReturnCheckVC::loadData() {
     requestList(listType(), [](MCTodaySummaryListVC& vc, const MCTodaySummaryDetailList& list) {
-        NSInteger coupons = 0;
+        std::optional<NSInteger> coupons = 0;
         std::string date;
         bool first = true;
         const double width = UIScreen::mainScreen().bounds().size.width;
@@ -25,9 +26,9 @@ void MCTodaySummaryReturnCheckVC::loadData() {
             vc.dataSource.emplace_back(frame);
             if (first) date = r->fUseDate().value_or("");
             first = false;
-            coupons += frame->fVerifyCouponCount();
+            coupons = checkedAdd(coupons, frame->fVerifyCouponCount());
         }
-        vc.groupTitle = "今天 " + date + "   验券：" + std::to_string(coupons);
+        vc.groupTitle = "今天 " + date + "   验券：" + figureText(coupons);
     });
 }
 

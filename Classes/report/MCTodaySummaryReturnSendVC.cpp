@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryReturnSendVC.h"
 
+#include "Classes/kits/MCFigure.h"
 #include "Classes/report/MCTodayReturnSendCell.h"
 
 void MCTodaySummaryReturnSendVC::viewDidLoad() {
@@ -13,7 +14,7 @@ void MCTodaySummaryReturnSendVC::loadData() {
     requestList(1, [](MCTodaySummaryListVC& vc, const MCTodaySummaryDetailList& list) {
         const auto totals = vc.addSendRecords(list);
         vc.groupTitle =
-            totals.date + " 返券:" + std::to_string(totals.coupons) + "    消费：￥" + std::to_string(totals.consumed);
+            totals.date + " 返券:" + figureText(totals.coupons) + "    消费：￥" + figureText(totals.consumed);
     });
 }
 

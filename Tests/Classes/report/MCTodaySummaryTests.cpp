@@ -203,7 +203,7 @@ TEST_F(TodaySummaryTest, ListsOfTheDemoDayAddUpToTheIndex) {
     auto verifyTotal = [](MCTodaySummaryListVC& vc) {
         NSInteger n = 0;
         for (const auto& row : vc.dataSource)
-            n += std::any_cast<std::shared_ptr<MCTodayReturnCheckCellFrame>>(row)->fVerifyCouponCount();
+            n += std::any_cast<std::shared_ptr<MCTodayReturnCheckCellFrame>>(row)->fVerifyCouponCount().value();
         return n;
     };
     auto rows = [](MCTodaySummaryListVC& vc) { return static_cast<NSInteger>(vc.dataSource.size()); };
