@@ -1,0 +1,60 @@
+// An order detail reply from bytes to the bytes a printer is sent: mapped
+// whole as the order screens map it, then written as the customer bill and as
+// the kitchen tickets of every kind ("all", "add"), paid and unpaid, in the
+// large and the standard font, through a connection that keeps the bytes.
+
+#include "fuzz/FuzzSupport.h"
+
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/print/MCPrintConnection.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Classes/print/MCPrintUtil.h"
+#include "Classes/print/MCTicketSettings.h"
+#include "Platform/Foundation/JsonValue.h"
+
+namespace {
+
+class KeptBytes : public MCPrintConnection {
+public:
+    void sendCommond(const Bytes& command, const Bytes& data) override {
+        written += command.size() + data.size();
+    }
+    std::size_t written = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::start(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const JsonParseResult reply = parseJson(fuzz::text(data, size));
+    if (!reply.ok()) return 0;
+    const Json& value = *reply.value;
+    auto detail = kt_instanceWithDictionary<MCGetOrderDetailResult>(value.is_object() && value.contains("data")
+                                                                        ? value["data"]
+                                                                        : value);
+    if (!detail) return 0;
+    for (const std::int64_t font : {0, 1}) {
+        MCTicketSettings settings;
+        settings.printFont = font;
+        settings.hasPayFunction = font == 1;
+        KeptBytes bill;
+        MCPrintManager::printORderTicker(*detail, bill, settings);
+        if (!detail->orderInfo) continue;
+        for (const char* type : {"all", "add"}) {
+            KeptBytes kitchen;
+            MCPrintManager::printCookingTicketForOrder(detail->orderInfo, kitchen, type, settings);
+            for (const bool paid : {false, true}) {
+                const auto lines = MCPrintUtil::getAllPrintInfo(detail->orderInfo, type, paid);
+                (void)MCPrintUtil::getMenuTicket(lines, paid);
+                for (const auto& line : lines)
+                    if (!line) fuzz::fail("a ticket line that is no record");
+            }
+        }
+        (void)MCPrintUtil::getTicketMenu(detail->orderInfo, font == 1);
+    }
+    return 0;
+}
