@@ -7,6 +7,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCDishPricingRows.h"

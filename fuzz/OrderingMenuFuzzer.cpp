@@ -6,6 +6,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"

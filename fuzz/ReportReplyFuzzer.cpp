@@ -8,6 +8,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/report/MCBossReportOrderVC.h"
 #include "Classes/report/MCBossReportReturnCouponVC.h"
 #include "Classes/report/MCCheckCouponStatisicsCell.h"

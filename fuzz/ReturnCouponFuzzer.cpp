@@ -5,6 +5,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/returncoupon/MCAddTextFrame.h"
 #include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
 #include "Classes/returncoupon/MCGetReturnTemplates.h"

@@ -5,6 +5,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/setting/MCAboutVC.h"
 #include "Classes/setting/MCAuthorizedDevice.h"
 #include "Classes/setting/MCCompanyBriefInfo.h"

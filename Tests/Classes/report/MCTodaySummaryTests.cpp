@@ -163,6 +163,38 @@ TEST_F(TodaySummaryTest, IndexShowsTheFiguresAndOpensOnlyListsWithSomething) {
     }
 }
 
+// Each figure opens its list by its own count: with only that count 0 its
+// list stays closed, and with only that count above 0 its list alone opens.
+TEST_F(TodaySummaryTest, EachFigureOpensItsListByItsOwnCount) {
+    const char* segues[] = {"toReturnSendList", "toReturnCheckList", "toCouponSendList", "toCouponCheckList",
+                            "toOrderList"};
+    for (const bool onlyThisOne : {false, true}) {
+        for (int tag = 0; tag < 5; ++tag) {
+            SCOPED_TRACE(std::string(onlyThisOne ? "only this count above 0, tag " : "only this count 0, tag ") +
+                         std::to_string(tag));
+            int c[5];
+            for (int i = 0; i < 5; ++i) c[i] = (i == tag) == onlyThisOne ? 4 : 0;
+            sim->overridePath(kSumPath, {{"json", summary(c[0], c[1], c[2], c[3], c[4], 100)}});
+            auto vc = open<MCEmployeeReportIndexVC>();
+            ASSERT_TRUE(vc);
+            UIStoryboard::resetForTesting();
+            UIButton* control = vc->control(tag);
+            ASSERT_TRUE(control);
+            uitest::tap(*control);
+            settle();
+            EXPECT_TRUE(control->isEnabled());
+            if (onlyThisOne) {
+                ASSERT_EQ(UIStoryboard::requests().size(), 1u);
+                EXPECT_EQ(UIStoryboard::requests()[0].segue, segues[tag]);
+            } else {
+                EXPECT_TRUE(UIStoryboard::requests().empty());
+                EXPECT_EQ(nav->topViewController(), vc);
+            }
+            window->setRootViewController(nullptr);
+        }
+    }
+}
+
 TEST_F(TodaySummaryTest, IndexFailureKeepsTheFiguresClosed) {
     sim->overridePath(kSumPath, {{"returnCode", "01"}, {"returnMsg", "失败"}});
     auto vc = open<MCEmployeeReportIndexVC>();
