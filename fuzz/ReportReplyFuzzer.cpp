@@ -25,6 +25,7 @@
 #include "Classes/report/MCTodaySummaryReturnCheckVC.h"
 #include "Classes/report/MCTodaySummaryReturnSendVC.h"
 #include "Platform/Foundation/JsonValue.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/LineChartView.h"
 #include "Platform/UIKit/UITableView.h"
 
@@ -134,6 +135,9 @@ void settlements(const Json& reply) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start(true);
+    // Time passes between replies as it does in the program: the fades and
+    // chart animations a reply starts end before the next one.
+    RunLoop::main().useManualClock();
     return 0;
 }
 
@@ -146,5 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     effects(reply);
     today(reply);
     settlements(reply);
+    RunLoop::main().advance(2);
     return 0;
 }
