@@ -108,6 +108,8 @@ void MCReportHistoryVC::handlePage(const std::string& code, const std::vector<st
 
 std::string MCReportHistoryVC::amountText(const std::optional<std::string>& fen) {
     const std::int64_t whole = fen ? kt::leadingInteger(*fen) : 0;
+    // A number past what a figure holds is read as NSInteger's end: no figure.
+    if (!checkedFigure(whole)) return kMCNoFigure;
     return kq_toDecimalString(NSNumber(NSDecimalNumber(whole).multiplyingByPowerOf10(-2)));
 }
 
