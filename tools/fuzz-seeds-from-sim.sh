@@ -36,8 +36,8 @@ seed OrderingMenuFuzzer set-meals /helpdesk/order/querySetMealDishList.action
 seed ReportReplyFuzzer boss-return /web/catering/getBossStatistics.action couponType=2
 seed ReportReplyFuzzer boss-coupon /web/catering/getBossStatistics.action couponType=1
 seed ReportReplyFuzzer boss-orders /web/catering/getOrderStatistics.action
-seed ReportReplyFuzzer history-coupons /web/catering/couponStatistics.action "couponType=2&startIndex=0&pageSize=20&cycle=1"
-seed ReportReplyFuzzer history-orders /web/catering/getOrderHistory.action "startIndex=0&pageSize=20"
+seed ReportReplyFuzzer history-coupons /web/catering/couponStatistics.action "couponType=2&startIndex=1&pageSize=20&cycle=1"
+seed ReportReplyFuzzer history-orders /web/catering/getOrderHistory.action "startIndex=1&pageSize=20"
 seed ReportReplyFuzzer return-effect /web/catering/returnCouponEffectStatistics.action
 seed ReportReplyFuzzer coupon-effect /web/catering/couponEffectStatistics.action
 seed ReportReplyFuzzer today /web/catering/getTodaySum.action
