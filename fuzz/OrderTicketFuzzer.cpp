@@ -12,6 +12,8 @@
 #include "Classes/print/MCTicketSettings.h"
 #include "Platform/Foundation/JsonValue.h"
 
+#include <string>
+
 namespace {
 
 class KeptBytes : public MCPrintConnection {
@@ -21,6 +23,13 @@ public:
     }
     std::size_t written = 0;
 };
+
+// A count held at the end of a 64-bit integer is no count: it prints "--".
+void clamped(const std::string& ticket) {
+    if (ticket.find("9223372036854775807") != std::string::npos ||
+        ticket.find("-9223372036854775808") != std::string::npos)
+        fuzz::fail("a ticket with a count held at an integer's end");
+}
 
 } // namespace
 
@@ -49,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             MCPrintManager::printCookingTicketForOrder(detail->orderInfo, kitchen, type, settings);
             for (const bool paid : {false, true}) {
                 const auto lines = MCPrintUtil::getAllPrintInfo(detail->orderInfo, type, paid);
-                (void)MCPrintUtil::getMenuTicket(lines, paid);
+                clamped(MCPrintUtil::getMenuTicket(lines, paid));
                 for (const auto& line : lines)
                     if (!line) fuzz::fail("a ticket line that is no record");
             }
         }
-        (void)MCPrintUtil::getTicketMenu(detail->orderInfo, font == 1);
+        clamped(MCPrintUtil::getTicketMenu(detail->orderInfo, font == 1));
     }
     return 0;
 }
