@@ -25,10 +25,12 @@ public:
 };
 
 // A count held at the end of a 64-bit integer is no count: it prints "--".
+// (Texts of the reply may hold those digits themselves: then nothing is told.)
+std::string_view g_input;
 void clamped(const std::string& ticket) {
-    if (ticket.find("9223372036854775807") != std::string::npos ||
-        ticket.find("-9223372036854775808") != std::string::npos)
-        fuzz::fail("a ticket with a count held at an integer's end");
+    for (const char* end : {"9223372036854775807", "9223372036854775808"})
+        if (ticket.find(end) != std::string::npos && g_input.find(end) == std::string_view::npos)
+            fuzz::fail("a ticket with a count held at an integer's end");
 }
 
 } // namespace
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const JsonParseResult reply = parseJson(fuzz::text(data, size));
+    g_input = fuzz::text(data, size);
+    const JsonParseResult reply = parseJson(g_input);
     if (!reply.ok()) return 0;
     const Json& value = *reply.value;
     auto detail = kt_instanceWithDictionary<MCGetOrderDetailResult>(value.is_object() && value.contains("data")
