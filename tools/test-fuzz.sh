@@ -21,7 +21,8 @@ if ! { mc_configure_asan && cmake --build build-asan -j"$MC_JOBS" --target fuzze
 fi
 targets=${FUZZ_TARGETS:-$(cd fuzz && ls ./*Fuzzer.cpp | sed 's|^\./||; s|\.cpp$||')}
 # Inputs are bounded so that each run stays quick and within memory.
-declare -A max_len=([OrderListFuzzer]=16384 [KeyedUnarchiverFuzzer]=8192)
+declare -A max_len=([OrderListFuzzer]=16384 [KeyedUnarchiverFuzzer]=8192 [MenuReplyFuzzer]=16384
+                    [OrderingMenuFuzzer]=16384 [ReportReplyFuzzer]=8192 [OrderTicketFuzzer]=8192)
 mkdir -p build-asan/fuzz-findings
 failed=()
 export ASAN_OPTIONS="detect_leaks=1"

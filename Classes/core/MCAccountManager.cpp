@@ -1,5 +1,7 @@
 #include "Classes/core/MCAccountManager.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCBaseJsonResult.h"
@@ -360,7 +362,9 @@ MCAccountManager::Operation MCAccountManager::getPrintFontSetting(
             const Json& param = objectAt(reply, "param");
             if (param.is_object() && param.contains("fontSize")) {
                 const Json& v = param["fontSize"];
-                if (v.is_number()) size = static_cast<std::int64_t>(v.get<double>());
+                // A number past what an integer holds is no font: -1, which
+                // the print manager refuses, keeps the stored one.
+                if (v.is_number()) size = checkedInteger(v).value_or(-1);
                 else if (v.is_string()) size = kt::leadingInteger(v.get<std::string>());
                 else if (v.is_boolean()) size = v.get<bool>() ? 1 : 0;
             }

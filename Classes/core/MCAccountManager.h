@@ -74,6 +74,8 @@ public:
                                        CodeErrorCallback callback);
     Operation setDeskSwitchStatus(const std::string& status, CodeErrorCallback callback);
     Operation sendSuggestWithParam(const MCSendSuggestParam& param, CodeCallback callback);
+    // The size is the integer value of "param"."fontSize" (0 when missing; -1,
+    // no font, for a number past what an integer holds).
     Operation getPrintFontSetting(const std::optional<std::string>& entId,
                                   std::function<void(const std::string& code, std::int64_t fontSize)> callback);
     // Applies the store's ticket font to the print manager when the answer is "00".

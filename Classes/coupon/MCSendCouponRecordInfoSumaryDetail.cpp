@@ -1,5 +1,7 @@
 #include "Classes/coupon/MCSendCouponRecordInfoSumaryDetail.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include <cstdint>
 
 void MCSendCouponRecordInfoSumaryDetail::setSendTime(const std::optional<std::string>& sendTime) {
@@ -49,7 +51,7 @@ void MCSendCouponRecordInfoSumaryDetail::deriveCouponDesc() {
             if (!line) continue;
             if (!first) text += ",";
             first = false;
-            text += line->title.value_or("") + "x" + std::to_string(static_cast<std::int32_t>(line->count));
+            text += line->title.value_or("") + "x" + figureText(line->count);
         }
     }
     fCouponDesc_ = std::move(text);

@@ -122,14 +122,20 @@ template <class UnitPrice>
 std::shared_ptr<MCDishTotalPriceAndCount> cartTotals(const MCMerchantMenuDishArray& dishes, UnitPrice unitPrice) {
     NSDecimalNumber total;
     NSUInteger count = 0;
+    bool held = true;
     for (const auto& dish : dishes) {
         if (!dish) continue;
-        count += dish->num();
-        total = total.adding(unitPrice(*dish).multiplying(NSDecimalNumber(static_cast<std::int64_t>(dish->num()))));
+        // A count past what the badge holds (a reply's number beyond any
+        // integer) makes no total: no price, rather than a wrapped one.
+        if (__builtin_add_overflow(count, dish->num(), &count)) held = false;
+        const auto portions = NSDecimalNumber::fromString(std::to_string(dish->num())).value_or(NSDecimalNumber());
+        total = total.adding(unitPrice(*dish).multiplying(portions));
     }
     auto result = std::make_shared<MCDishTotalPriceAndCount>();
-    result->totalPrice = total;
-    result->totalCount = count;
+    if (held) {
+        result->totalPrice = total;
+        result->totalCount = count;
+    }
     return result;
 }
 

@@ -178,28 +178,33 @@ MCOrderManager::Operation MCOrderManager::loadMerchantDishMenuWithCallback(MenuC
     return post(
         "/order/queryEntDishMenus.action", Json{{"entId", entId}},
         [callback](const Json& reply) {
-            auto groups = MCMerchantMenuDishGroup::kt_instanceArrayWithArray(valueOf(reply, "groupInfo"));
-            auto allDishes = MCMerchantMenuDish::kt_instanceArrayWithArray(valueOf(reply, "allDishJa"));
-            auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(valueOf(reply, "soldOutDishes"));
-            if (soldOut && !soldOut->empty()) {
-                if (!allDishes) allDishes.emplace();
-                allDishes->insert(allDishes->end(), soldOut->begin(), soldOut->end());
-            }
-            if (allDishes) {
-                for (const auto& dish : *allDishes) {
-                    if (!dish || !dish->auxiliary) continue;
-                    for (const auto& side : *dish->auxiliary)
-                        if (side) side->parentDishId = dish->dishId;
-                }
-            }
-            if (groups)
-                for (const auto& group : *groups)
-                    if (group) group->filtAllDishsInGroup(allDishes.value_or(MCMerchantMenuDishArray{}));
-            if (callback) callback(resultCode(reply), groups, allDishes);
+            auto menu = merchantMenuOfReply(reply);
+            if (callback) callback(resultCode(reply), menu.groups, menu.dishes);
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt, std::nullopt);
         });
+}
+
+MCOrderManager::MerchantMenu MCOrderManager::merchantMenuOfReply(const Json& reply) {
+    auto groups = MCMerchantMenuDishGroup::kt_instanceArrayWithArray(valueOf(reply, "groupInfo"));
+    auto allDishes = MCMerchantMenuDish::kt_instanceArrayWithArray(valueOf(reply, "allDishJa"));
+    auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(valueOf(reply, "soldOutDishes"));
+    if (soldOut && !soldOut->empty()) {
+        if (!allDishes) allDishes.emplace();
+        allDishes->insert(allDishes->end(), soldOut->begin(), soldOut->end());
+    }
+    if (allDishes) {
+        for (const auto& dish : *allDishes) {
+            if (!dish || !dish->auxiliary) continue;
+            for (const auto& side : *dish->auxiliary)
+                if (side) side->parentDishId = dish->dishId;
+        }
+    }
+    if (groups)
+        for (const auto& group : *groups)
+            if (group) group->filtAllDishsInGroup(allDishes.value_or(MCMerchantMenuDishArray{}));
+    return {groups, allDishes};
 }
 
 // ---- actions on an order ----------------------------------------------------------------

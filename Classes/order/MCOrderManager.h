@@ -115,6 +115,14 @@ public:
     // The orders of an order-list reply ("orderList"), as the three list
     // calls map them; nullopt when the reply holds no list.
     static MCOrderInfoList orderListOfReply(const Json& reply);
+    // The table-side menu of a menu reply: the groups of "groupInfo" filled
+    // from the dishes of "allDishJa" and then "soldOutDishes", each side dish
+    // knowing the dish that offers it.
+    struct MerchantMenu {
+        MCMerchantMenuDishGroupList groups;
+        std::optional<MCMerchantMenuDishArray> dishes;
+    };
+    static MerchantMenu merchantMenuOfReply(const Json& reply);
 
     // The current orders of a group status (0: every order not finished),
     // page by page from 1. "20": no (more) orders.

@@ -164,7 +164,8 @@ std::shared_ptr<MCDishGroupedDataSource> MCDishAddedConfrimVC::formatDishDatas()
     totalCountLabel_->setText("已选择" + summary);
 
     const auto total = MCOrderManager::sharedInstance()->totalPriceWithDish(cart);
-    const std::string money = mc_toCurrencyStringByPowerMH(NSNumber(total->totalPrice.value_or(NSDecimalNumber())));
+    const std::string money =
+        total->totalPrice ? mc_toCurrencyStringByPowerMH(NSNumber(*total->totalPrice)) : std::string("--");
     auto amount = NSAttributedString::make(money, {.font = UIFont::systemFontOfSize(17), .foregroundColor = blue()});
     if (!money.empty()) amount->addAttributes({.font = UIFont::systemFontOfSize(14)}, NSRange{0, 1});
     amountLabel_->setAttributedText(amount);

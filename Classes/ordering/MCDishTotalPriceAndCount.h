@@ -1,5 +1,6 @@
 #pragma once
-// The total of a cart or a set meal: price in fen (exact) and portions.
+// The total of a cart or a set meal: price in fen (exact) and portions; no
+// price (and no portions) when the portions are past what a count holds.
 
 #include "Classes/kits/NSObject+KTKeyValues.h"
 

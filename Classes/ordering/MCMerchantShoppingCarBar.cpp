@@ -111,7 +111,13 @@ void MCMerchantShoppingCarBar::didMoveToSuperview() {
 
 void MCMerchantShoppingCarBar::showSummary(const MCMerchantMenuDishArray& cart) {
     auto total = MCOrderManager::sharedInstance()->totalPriceWithDish(cart);
-    amountLabel_->setText(mc_toCurrencyStringByPowerMH(NSNumber(total->totalPrice.value_or(NSDecimalNumber::zero()))));
+    if (!total->totalPrice) { // counts past what a figure holds
+        amountLabel_->setText(std::string("--"));
+        badgeLabel_->setText(std::string("--"));
+        badgeLabel_->setHidden(false);
+        return;
+    }
+    amountLabel_->setText(mc_toCurrencyStringByPowerMH(NSNumber(*total->totalPrice)));
     badgeLabel_->setText(std::to_string(total->totalCount));
     badgeLabel_->setHidden(total->totalCount == 0);
 }

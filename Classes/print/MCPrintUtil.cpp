@@ -1,5 +1,7 @@
 #include "Classes/print/MCPrintUtil.h"
+
 #include "Classes/kits/MCCommon.h"
+#include "Classes/kits/MCFigure.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/print/MCPrintCommand.h"
@@ -90,7 +92,8 @@ std::string yuanOf(const NSDecimalNumber& fen) {
 
 NSDecimalNumber fenOf(const std::optional<NSNumber>& fen) { return fen ? fen->decimalValue() : NSDecimalNumber(); }
 
-std::string countText(NSInteger n) { return std::to_string(n); }
+// A count past what a figure holds (held at NSInteger's ends) prints "--".
+std::string countText(NSInteger n) { return figureText(n); }
 
 void removeControls(std::string& text) {
     text.erase(std::remove_if(text.begin(), text.end(),
@@ -173,7 +176,10 @@ void appendNumberRow(std::string& out, const MCOrderDetailDishList& line, NSInte
     std::int64_t fen = 0, total = 0;
     const bool whole = !line.dishPriceByFen || line.dishPriceByFen->kind() == NSNumber::Kind::Integer;
     if (line.dishPriceByFen) fen = line.dishPriceByFen->longLongValue();
-    if (whole && !__builtin_mul_overflow(fen, static_cast<std::int64_t>(count), &total)) {
+    if (!checkedFigure(count)) {
+        appendField(out, yuanOf(fenOf(line.dishPriceByFen)));
+        appendField(out, kMCNoFigure);
+    } else if (whole && !__builtin_mul_overflow(fen, static_cast<std::int64_t>(count), &total)) {
         appendField(out, yuanOf(NSDecimalNumber(fen)));   // whole fen: no decimal arithmetic needed
         appendField(out, yuanOf(NSDecimalNumber(total)));
     } else {
@@ -386,7 +392,9 @@ MCOrderDetailDishListArray MCPrintUtil::getAllPrintInfo(const std::shared_ptr<MC
             held->line = ownCopy(held->line);
             held->copied = true;
         }
-        held->line->num = saturatingAdd(held->line->num, c.line->num);
+        // Merged counts past what a figure holds stay at the end, which
+        // prints as "--", never as a wrapped or clamped count.
+        held->line->num = checkedAdd(held->line->num, c.line->num).value_or(std::numeric_limits<NSInteger>::max());
     }
     for (auto& k : kept) result.push_back(std::move(k.line));
 

@@ -1,5 +1,7 @@
 #include "Classes/report/MCBossReportCouponPage.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/report/MCBossReportCheckCouponVC.h"
 #include "Classes/report/MCBossReportReturnCouponVC.h"
 #include "Classes/report/MCReportManager.h"
@@ -16,41 +18,47 @@ void MCBossReportCouponPage::loadReportData() {
     loadReport([this](ReportAnswer answer) {
         return MCReportManager::sharedInstance()->loadBossReport(
             texts_.couponType, [this, answer](const std::string& code, const std::shared_ptr<MCBossReportInfo>& info) {
-                answer(code, [this, info] {
-                    if (info) updateReportData(*info);
-                });
+                answer(code, [this, info] { return !info || updateReportData(*info); });
             });
     });
 }
 
-void MCBossReportCouponPage::updateReportData(const MCBossReportInfo& info) {
+bool MCBossReportCouponPage::updateReportData(const MCBossReportInfo& info) {
+    for (const NSInteger figure : {info.todaySendNum, info.todayVerifyNum, info.weekSendNum, info.weekVerifyNum})
+        if (!checkedFigure(figure)) return false;
+    std::vector<std::shared_ptr<MCBossReportInfoItem>> days;
+    if (info.data)
+        for (const auto& d : *info.data)
+            if (d) days.push_back(d);
+    std::reverse(days.begin(), days.end()); // the server lists the newest day first
+    if (!refershLineChart(days)) return false;
     if (auto* s = summaryView()) {
         s->topLeftAmountLabel()->setText(std::to_string(info.todaySendNum));
         s->topRightAmountLabel()->setText(std::to_string(info.todayVerifyNum));
         s->bottomLeftAmountLabel()->setText(std::to_string(info.weekSendNum));
         s->bottomRightAmountLabel()->setText(std::to_string(info.weekVerifyNum));
     }
-    std::vector<std::shared_ptr<MCBossReportInfoItem>> days;
-    if (info.data)
-        for (const auto& d : *info.data)
-            if (d) days.push_back(d);
-    std::reverse(days.begin(), days.end()); // the server lists the newest day first
-    refershLineChart(days);
+    return true;
 }
 
-void MCBossReportCouponPage::refershLineChart(const std::vector<std::shared_ptr<MCBossReportInfoItem>>& days) {
+bool MCBossReportCouponPage::refershLineChart(const std::vector<std::shared_ptr<MCBossReportInfoItem>>& days) {
     ChartInput input;
     NSInteger firstMax = 0, secondMax = 0;
     for (const auto& d : days) {
+        if (!checkedFigure(d->sendNum) || !checkedFigure(d->verifyNum)) return false;
         input.dates.push_back(d->dateTime.value_or(""));
         input.first.push_back(static_cast<double>(d->sendNum));
         input.second.push_back(static_cast<double>(d->verifyNum));
         firstMax = std::max(firstMax, d->sendNum);
         secondMax = std::max(secondMax, d->verifyNum);
     }
-    input.firstMax = maxYValue(firstMax, 6);
-    input.secondMax = maxYValue(secondMax, 6);
+    const auto first = maxYValue(firstMax, 6);
+    const auto second = maxYValue(secondMax, 6);
+    if (!first || !second) return false;
+    input.firstMax = *first;
+    input.secondMax = *second;
     refreshCharts(input);
+    return true;
 }
 
 void MCBossReportReturnCouponVC::setupTableData() {

@@ -27,9 +27,12 @@ public:
     void setupCharTitleLabel() override;
     void setupTableData() override = 0;
     void loadReportData() override;
-    void updateReportData(const MCBossReportInfo& info);
-    // The days oldest first.
-    void refershLineChart(const std::vector<std::shared_ptr<MCBossReportInfoItem>>& days);
+    // Shows the record; false (and nothing changed) when one of its figures
+    // is past what a figure or the chart's axis can hold.
+    bool updateReportData(const MCBossReportInfo& info);
+    // The days oldest first; false (and nothing changed) when the axis
+    // cannot hold the largest of them.
+    bool refershLineChart(const std::vector<std::shared_ptr<MCBossReportInfoItem>>& days);
 
 private:
     Texts texts_;

@@ -1,5 +1,7 @@
 #include "Classes/report/MCBossReportOrderVC.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/report/MCReportManager.h"
 
 #include <algorithm>
@@ -22,25 +24,24 @@ void MCBossReportOrderVC::loadReportData() {
     loadReport([this](ReportAnswer answer) {
         return MCReportManager::sharedInstance()->loadOrderReport(
             [this, answer](const std::string& code, const std::shared_ptr<MCBossOrderReportInfo>& info) {
-                answer(code, [this, info] {
-                    if (info) updateReportData(*info);
-                });
+                answer(code, [this, info] { return !info || updateReportData(*info); });
             });
     });
 }
 
 std::string MCBossReportOrderVC::yuanText(const std::optional<std::string>& fen) {
-    std::int64_t value = 0;
+    NSDecimalNumber value;
     if (fen) {
-        if (auto n = NSNumber::numberFromString(*fen)) value = n->longLongValue();
+        if (auto n = NSNumber::numberFromString(*fen)) {
+            const NSDecimalNumber d = n->decimalValue();
+            value = d.rounding(0, d.isNegative() ? NSRoundingMode::Up : NSRoundingMode::Down); // the whole fen
+        }
     }
-    const bool negative = value < 0;
-    // Magnitude without overflow for the smallest 64-bit value.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative ? "-" : "",
-                  static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
-    return buf;
+    std::string text = value.multiplyingByPowerOf10(-2).stringValue();
+    const auto point = text.find('.');
+    if (point == std::string::npos) return text + ".00";
+    if (text.size() - point - 1 < 2) text += '0';
+    return text;
 }
 
 NSAttributedStringPtr MCBossReportOrderVC::summaryAmountString(const std::string& amount) {
@@ -78,13 +79,8 @@ std::string MCBossReportOrderVC::amountLabel(CGFloat value) {
     return text;
 }
 
-void MCBossReportOrderVC::updateReportData(const MCBossOrderReportInfo& info) {
-    if (auto* s = summaryView()) {
-        s->topLeftAmountLabel()->setText(std::to_string(info.todayOrderCount));
-        s->bottomLeftAmountLabel()->setText(std::to_string(info.thisWeekOrderCount));
-        s->topRightAmountLabel()->setAttributedText(summaryAmountString(yuanText(info.todayConsumeAmountByFen)));
-        s->bottomRightAmountLabel()->setAttributedText(summaryAmountString(yuanText(info.thisWeekConsumeAmountByFen)));
-    }
+bool MCBossReportOrderVC::updateReportData(const MCBossOrderReportInfo& info) {
+    if (!checkedFigure(info.todayOrderCount) || !checkedFigure(info.thisWeekOrderCount)) return false;
     std::vector<std::shared_ptr<MCOrderReportItemInfo>> orders;
     if (info.orderData)
         for (const auto& d : *info.orderData)
@@ -95,14 +91,22 @@ void MCBossReportOrderVC::updateReportData(const MCBossOrderReportInfo& info) {
             if (d) amounts.push_back(d);
     std::reverse(orders.begin(), orders.end()); // the server lists the newest day first
     std::reverse(amounts.begin(), amounts.end());
-    refershLineChart(orders, amounts);
+    if (!refershLineChart(orders, amounts)) return false;
+    if (auto* s = summaryView()) {
+        s->topLeftAmountLabel()->setText(std::to_string(info.todayOrderCount));
+        s->bottomLeftAmountLabel()->setText(std::to_string(info.thisWeekOrderCount));
+        s->topRightAmountLabel()->setAttributedText(summaryAmountString(yuanText(info.todayConsumeAmountByFen)));
+        s->bottomRightAmountLabel()->setAttributedText(summaryAmountString(yuanText(info.thisWeekConsumeAmountByFen)));
+    }
+    return true;
 }
 
-void MCBossReportOrderVC::refershLineChart(const std::vector<std::shared_ptr<MCOrderReportItemInfo>>& orders,
+bool MCBossReportOrderVC::refershLineChart(const std::vector<std::shared_ptr<MCOrderReportItemInfo>>& orders,
                                            const std::vector<std::shared_ptr<MCConsumeAmountData>>& amounts) {
     ChartInput input;
     NSInteger firstMax = 0;
     for (const auto& o : orders) {
+        if (!checkedFigure(o->orderCount)) return false;
         input.dates.push_back(o->statisticsDate.value_or(""));
         input.first.push_back(static_cast<double>(o->orderCount));
         firstMax = std::max(firstMax, o->orderCount);
@@ -116,9 +120,13 @@ void MCBossReportOrderVC::refershLineChart(const std::vector<std::shared_ptr<MCO
         input.second.push_back(v);
         largest = std::max(largest, v);
     }
-    input.firstMax = maxYValue(firstMax, 6);
-    const double cut = std::trunc(largest);
-    input.secondMax = maxYValue(cut >= 9.0e15 ? static_cast<NSInteger>(9.0e15) : static_cast<NSInteger>(cut), 6);
+    const auto first = maxYValue(firstMax, 6);
+    const auto cut = checkedInteger(largest);
+    const auto second = cut ? maxYValue(*cut, 6) : std::nullopt;
+    if (!first || !second) return false;
+    input.firstMax = *first;
+    input.secondMax = *second;
     input.secondFormatter = &MCBossReportOrderVC::amountLabel;
     refreshCharts(input);
+    return true;
 }

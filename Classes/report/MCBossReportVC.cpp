@@ -1,4 +1,6 @@
 #include "Classes/report/MCBossReportVC.h"
+
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KTSettingCell.h"
@@ -64,13 +66,12 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
     std::weak_ptr<bool> alive = alive_;
     auto answered = std::make_shared<bool>(false);
     loading_ = true;
-    auto op = send([this, alive, hud, answered](const std::string& code, const std::function<void()>& show) {
+    auto op = send([this, alive, hud, answered](const std::string& code, const std::function<bool()>& show) {
         *answered = true;
         auto live = alive.lock();
         if (!live || !*live) return;
-        if (isMCHttpSucces(code)) {
+        if (isMCHttpSucces(code) && show()) {
             if (hud) hud->hide(true);
-            show();
         } else {
             hideWithError(hud, "亲，您的网络不太顺畅哦~");
         }
@@ -214,12 +215,12 @@ void MCBossReportVC::refershLegendFrom(const std::shared_ptr<LineChartLegendView
     else if (from && legend2_.lock() == from) legend2_ = to;
 }
 
-NSInteger MCBossReportVC::maxYValue(NSInteger value, NSInteger step) {
-    if (step <= 0) return value;
+std::optional<NSInteger> MCBossReportVC::maxYValue(NSInteger value, NSInteger step) {
+    if (step <= 0) return checkedFigure(value);
     if (value < step) return step;
     const double ratio = (static_cast<double>(value) + static_cast<double>(value) / 10.0) / static_cast<double>(step);
     const float up = std::ceil(static_cast<float>(ratio));
-    return static_cast<NSInteger>(up * static_cast<float>(step));
+    return checkedInteger(static_cast<double>(up * static_cast<float>(step)));
 }
 
 std::string MCBossReportVC::shortDate(const std::string& yyyyMMdd) {

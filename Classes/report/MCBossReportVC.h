@@ -87,8 +87,9 @@ public:
     bool isLoading() const { return loading_; }
 
     // The y maximum for a largest value v with step s: s when v < s, else
-    // (v + v/10)/s rounded up, times s.
-    static NSInteger maxYValue(NSInteger value, NSInteger step);
+    // (v + v/10)/s rounded up, times s; nullopt when that maximum is past
+    // what NSInteger holds (the page then refuses the reply).
+    static std::optional<NSInteger> maxYValue(NSInteger value, NSInteger step);
     // "MM/dd" and the short weekday of a "yyyyMMdd" date; empty when unreadable.
     static std::string shortDate(const std::string& yyyyMMdd);
     static std::string weekday(const std::string& yyyyMMdd);
@@ -136,7 +137,9 @@ protected:
 
     // A report request's answer: the reply's code, and what shows its figures
     // (called only for a success, while the page lives).
-    using ReportAnswer = std::function<void(const std::string& code, const std::function<void()>& show)>;
+    // `show` answers false when the record holds a figure the page cannot
+    // show; the page then answers as for a failed request.
+    using ReportAnswer = std::function<void(const std::string& code, const std::function<bool()>& show)>;
     // Shows the loading HUD and sends the page's request; one at a time. On an
     // answer the HUD goes, or turns into the network error; a request never
     // sent (nobody signed in) hides it at once.

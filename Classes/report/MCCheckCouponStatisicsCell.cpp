@@ -1,5 +1,7 @@
 #include "Classes/report/MCCheckCouponStatisicsCell.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/UILabel+KQAdd.h"
 
@@ -58,8 +60,8 @@ void MCCheckCouponStatisicsCell::setItem(const std::shared_ptr<MCCouponEffectSta
     titleLabel()->setText(i.activityName.value_or(""));
     typeLabel()->setText(formatCouponTypeString());
     valideDateLabel()->setText("有效期至：" + i.expiredDate.value_or(""));
-    sendCouponLabel()->setText("发券数：" + std::to_string(i.sendNum));
-    checkCouponLabel()->setText("验券数：" + std::to_string(i.verifyNum));
+    sendCouponLabel()->setText("发券数：" + figureText(i.sendNum));
+    checkCouponLabel()->setText("验券数：" + figureText(i.verifyNum));
     percentLabel()->setText(percentText(i.verifyRate));
 }
 

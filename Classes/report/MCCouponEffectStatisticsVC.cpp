@@ -1,6 +1,8 @@
 #include "Classes/report/MCCouponEffectStatisticsVC.h"
 
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -184,10 +186,10 @@ void MCCouponEffectStatisticsVC::updateContentView(const MCReturnCouponEffectSta
     scroll->setHidden(false);
     kt_fadeWithDuration(*scroll, 0.25);
     percentBtn_.lock()->setTitle("本月验券率:" + percentText(record.presentMonthVerifyRate), UIControlStateNormal);
-    summaryLabel_.lock()->setText("本月返券：" + std::to_string(record.monthSendNum) +
-                                  "  本月验券：" + std::to_string(record.monthVerifyNum));
+    summaryLabel_.lock()->setText("本月返券：" + figureText(record.monthSendNum) +
+                                  "  本月验券：" + figureText(record.monthVerifyNum));
     noticeLabel_.lock()->setText(noticeText(record.presentMonthVerifyRate, record.averageRate));
-    surplusBtn_.lock()->setTitle("还有" + std::to_string(record.notUsedNum) + "张返券尚未使用", UIControlStateNormal);
+    surplusBtn_.lock()->setTitle("还有" + figureText(record.notUsedNum) + "张返券尚未使用", UIControlStateNormal);
 
     auto wrapper = chartWrapper_.lock();
     auto legendWrapper = legendWrapper_.lock();

@@ -1,6 +1,8 @@
 #include "Classes/report/MCEmployeeReportIndexVC.h"
 
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -165,7 +167,7 @@ void MCEmployeeReportIndexVC::loadData() {
             self->couponDetail = coupons;
             self->orderDetail = orders;
             auto set = [](const std::weak_ptr<UILabel>& l, NSInteger n) {
-                if (auto label = l.lock()) label->setText(std::to_string(n));
+                if (auto label = l.lock()) label->setText(figureText(n));
             };
             set(self->returnCoupouSendLabel, ret ? ret->sendNum : 0);
             set(self->returnCouponCheckLabel, ret ? ret->verifyNum : 0);

@@ -1,5 +1,7 @@
 #include "Classes/report/MCReportHistoryVC.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCDateUtil.h"
@@ -107,6 +109,8 @@ void MCReportHistoryVC::handlePage(const std::string& code, const std::vector<st
 
 std::string MCReportHistoryVC::amountText(const std::optional<std::string>& fen) {
     const std::int64_t whole = fen ? kt::leadingInteger(*fen) : 0;
+    // A number past what a figure holds is read as NSInteger's end: no figure.
+    if (!checkedFigure(whole)) return kMCNoFigure;
     return kq_toDecimalString(NSNumber(NSDecimalNumber(whole).multiplyingByPowerOf10(-2)));
 }
 
@@ -127,11 +131,11 @@ void MCReportHistoryVC::appendDataSourceWithHistoryData(const std::vector<std::s
     for (const auto& record : data) {
         if (auto day = std::dynamic_pointer_cast<MCBossReportInfoItem>(record)) {
             rows.push_back(MCReportHistoryCellData::historyCellDataWithDateStr(
-                dayText(day->dateTime), figure(first, std::to_string(day->sendNum)),
-                figure(second, std::to_string(day->verifyNum))));
+                dayText(day->dateTime), figure(first, figureText(day->sendNum)),
+                figure(second, figureText(day->verifyNum))));
         } else if (auto order = std::dynamic_pointer_cast<MCOrderReportHistory>(record)) {
             rows.push_back(MCReportHistoryCellData::historyCellDataWithDateStr(
-                dayText(order->dateTime), figure(first, std::to_string(order->orderCount)),
+                dayText(order->dateTime), figure(first, figureText(order->orderCount)),
                 figure(second, amountText(order->consumeAmountByFen))));
         }
     }

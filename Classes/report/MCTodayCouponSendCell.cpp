@@ -1,5 +1,7 @@
 #include "Classes/report/MCTodayCouponSendCell.h"
 
+#include "Classes/kits/MCFigure.h"
+
 MCTodayCouponSendCell::MCTodayCouponSendCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : MCTodaySummaryCell(style, reuseIdentifier) {
     const auto dark = mainTextColor(), dim = detailTextColor();
@@ -11,10 +13,10 @@ MCTodayCouponSendCell::MCTodayCouponSendCell(UITableViewCellStyle style, const s
 void MCTodayCouponSendCell::setData(const std::shared_ptr<MCSendCouponRecordInfoSumaryDetail>& data) {
     data_ = data;
     if (!data) return;
-    couponLabel.lock()->setText(data->title.value_or("") + "x" + std::to_string(data->count()));
+    couponLabel.lock()->setText(data->title.value_or("") + "x" + figureText(data->count()));
     timeLabel.lock()->setText(data->fSendTime());
     std::string phone = data->phone.value_or("");
-    if (data->count() >= 2) phone += "等" + std::to_string(data->count()) + "个用户";
+    if (data->count() >= 2) phone += "等" + figureText(data->count()) + "个用户";
     phoneLabel.lock()->setText(phone);
 }
 

@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodayReturnCheckCellFrame.h"
 
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Platform/UIKit/UIFont.h"
 
@@ -21,8 +22,8 @@ void MCTodayReturnCheckCellFrame::setData(const std::shared_ptr<MCVerifyCouponRe
             if (!line) continue;
             if (!first) fCouponLabelText_ += ",";
             first = false;
-            fCouponLabelText_ += line->title.value_or("") + "x" + std::to_string(line->count);
-            fVerifyCouponCount_ += line->count;
+            fCouponLabelText_ += line->title.value_or("") + "x" + figureText(line->count);
+            fVerifyCouponCount_ = checkedAdd(fVerifyCouponCount_, line->count);
         }
     }
     fTimeLabelText_ = d.fUseTime().value_or("");

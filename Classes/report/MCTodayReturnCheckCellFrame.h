@@ -25,7 +25,8 @@ public:
     const std::string& fTimeLabelText() const { return fTimeLabelText_; }
     const std::string& fCouponLabelText() const { return fCouponLabelText_; }
     const std::string& fPhoneLabelText() const { return fPhoneLabelText_; }
-    NSInteger fVerifyCouponCount() const { return fVerifyCouponCount_; }
+    // nullopt when a line's count or the sum is past what a figure holds.
+    std::optional<NSInteger> fVerifyCouponCount() const { return fVerifyCouponCount_; }
 
     static constexpr double kFontSize = 15;
 
@@ -33,5 +34,5 @@ private:
     std::shared_ptr<MCVerifyCouponRecordInfoSummaryDetail> data_;
     CGRect fDeskLabelFrame_{}, fTimeLabelFrame_{}, fPhoneLabelFrame_{}, fCouponLabelFrame_{}, fUnderLineFrame_{};
     std::string fTimeLabelText_, fCouponLabelText_, fPhoneLabelText_;
-    NSInteger fVerifyCouponCount_ = 0;
+    std::optional<NSInteger> fVerifyCouponCount_ = 0;
 };

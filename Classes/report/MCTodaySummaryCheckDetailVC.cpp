@@ -1,5 +1,7 @@
 #include "Classes/report/MCTodaySummaryCheckDetailVC.h"
 
+#include "Classes/kits/MCFigure.h"
+
 #include "Classes/coupon/MCCouponQueryResultBean.h"
 #include "Classes/kits/KTSettingLabelItem.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -45,7 +47,7 @@ void MCTodaySummaryCheckDetailVC::setup() {
     count.font = UIFont::systemFontOfSize(15);
     count.foregroundColor = grey;
     auto text = NSAttributedString::make(d.deskNo.value_or("") + "  ", desk);
-    text->appendString("共使用" + std::to_string(d.couponCount) + "张券", count);
+    text->appendString("共使用" + figureText(d.couponCount) + "张券", count);
     label->setAttributedText(text);
     header->addSubview(label);
     auto line = std::make_shared<UIView>(CGRectMake(0, 43.5, width, 0.5));
@@ -62,7 +64,7 @@ void MCTodaySummaryCheckDetailVC::setup() {
         const std::string title = c->title.value_or("");
         auto item = KTSettingLabelItem::itemWithIcon(
             markerOfCouponType(c->couponType), title.empty() ? MCCouponKindName(std::to_string(c->couponType)) : title);
-        item->labelText = "x" + std::to_string(c->count);
+        item->labelText = "x" + figureText(c->count);
         item->titleFont = item->labelFont = UIFont::boldSystemFontOfSize(15);
         item->titleColor = item->labelTextColor = grey;
         item->labelTextAligment = NSTextAlignment::Right;

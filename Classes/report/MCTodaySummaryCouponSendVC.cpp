@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryCouponSendVC.h"
 
+#include "Classes/kits/MCFigure.h"
 #include "Classes/report/MCTodayCouponSendCell.h"
 
 void MCTodaySummaryCouponSendVC::viewDidLoad() {
@@ -9,11 +10,11 @@ void MCTodaySummaryCouponSendVC::viewDidLoad() {
 
 double MCTodaySummaryCouponSendVC::prototypeRowHeight() const { return MCTodayCouponSendCell::kRowHeight; }
 
-void MCTodaySummaryCouponSendVC::loadData() {
-    requestList(3, [](MCTodaySummaryListVC& vc, const MCTodaySummaryDetailList& list) {
-        const auto totals = vc.addSendRecords(list);
-        vc.groupTitle = "今天 " + totals.date + "   发券:" + std::to_string(totals.coupons);
-    });
+void MCTodaySummaryCouponSendVC::loadData() { requestList(3); }
+
+void MCTodaySummaryCouponSendVC::showDetailList(const MCTodaySummaryDetailList& list) {
+    const auto totals = addSendRecords(list);
+    groupTitle = "今天 " + totals.date + "   发券:" + figureText(totals.coupons);
 }
 
 std::shared_ptr<UITableViewCell> MCTodaySummaryCouponSendVC::cellForRowAtIndexPath(UITableView& table,

@@ -8,6 +8,7 @@ class MCTodaySummaryCouponSendVC : public MCTodaySummaryListVC {
 public:
     void viewDidLoad() override;
     void loadData() override;
+    void showDetailList(const MCTodaySummaryDetailList& list) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::string className() const override { return "MCTodaySummaryCouponSendVC"; }
 

@@ -3,6 +3,7 @@
 #include "Classes/core/MCRefreshHeader.h"
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -45,18 +46,17 @@ void MCTodaySummaryListVC::loadFinish() {
     if (auto table = tableView.lock()) kt_refreshHeaderFinishAction(*table);
 }
 
-void MCTodaySummaryListVC::requestList(
-    NSInteger type, std::function<void(MCTodaySummaryListVC&, const MCTodaySummaryDetailList&)> fill) {
+void MCTodaySummaryListVC::requestList(NSInteger type) {
     auto self = std::static_pointer_cast<MCTodaySummaryListVC>(shared_from_this());
     MCReportManager::sharedInstance()->loadTodaySumaryDetailList(
-        type, [self, fill](const std::string& code, const MCTodaySummaryDetailList& list) {
+        type, [self](const std::string& code, const MCTodaySummaryDetailList& list) {
             if (code != "00") {
                 showTextHud("获取今日汇总详细数据失败...", self->view(), kFailureMessageTime);
                 self->loadFinish();
                 return;
             }
             self->dataSource.clear();
-            fill(*self, list);
+            self->showDetailList(list);
             if (auto table = self->tableView.lock()) table->reloadData();
             self->loadFinish();
         });
@@ -92,8 +92,8 @@ MCTodaySummaryListVC::SendTotals MCTodaySummaryListVC::addSendRecords(const MCTo
         dataSource.emplace_back(r);
         if (first) totals.date = r->fSendDate().value_or("");
         first = false;
-        totals.coupons += r->couponCount;
-        if (r->consumeAmount) totals.consumed += r->consumeAmount->intValue();
+        totals.coupons = checkedAdd(totals.coupons, r->couponCount);
+        if (r->consumeAmount) totals.consumed = checkedAdd(totals.consumed, checkedInteger(*r->consumeAmount));
     }
     return totals;
 }

@@ -48,20 +48,24 @@ public:
 
     // The send records of a list (kinds 1 and 3) become the rows; what their
     // titles give: the day of the first record (none for an empty list), the
-    // coupons handed out, and the consumption that earned them.
+    // coupons handed out, and the consumption that earned them (each nullopt
+    // when a record's figure or the sum is past what a figure holds).
     struct SendTotals {
         std::string date;
-        NSInteger coupons = 0;
-        std::int64_t consumed = 0;
+        std::optional<NSInteger> coupons = 0;
+        std::optional<NSInteger> consumed = 0;
     };
     SendTotals addSendRecords(const MCTodaySummaryDetailList& list);
+    // The kind's rows and section title from a list reply (the rows emptied
+    // before); the base adds nothing.
+    virtual void showDetailList(const MCTodaySummaryDetailList&) {}
 
 protected:
     // The row height of the kind's prototype cells.
     virtual double prototypeRowHeight() const { return 44; }
-    // Asks for the list of that type; on "00" `fill` replaces the rows and the
-    // title, then the table reloads.
-    void requestList(NSInteger type, std::function<void(MCTodaySummaryListVC&, const MCTodaySummaryDetailList&)> fill);
+    // Asks for the list of that type; on "00" the rows are emptied,
+    // showDetailList fills them and the title, then the table reloads.
+    void requestList(NSInteger type);
     // The kind's cell (reused when the table has one) showing the row's record.
     template <class Cell, class Record>
     std::shared_ptr<UITableViewCell> recordCell(UITableView& table, const NSIndexPath& indexPath) const {

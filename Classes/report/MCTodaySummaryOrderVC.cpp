@@ -11,24 +11,24 @@ void MCTodaySummaryOrderVC::viewDidLoad() {
 
 double MCTodaySummaryOrderVC::prototypeRowHeight() const { return MCTodayOrderCell::kRowHeight; }
 
-void MCTodaySummaryOrderVC::loadData() {
-    requestList(5, [](MCTodaySummaryListVC& vc, const MCTodaySummaryDetailList& list) {
-        NSDecimalNumber fen;
-        std::string day;
-        NSInteger count = 0;
-        for (const auto& r : list.orderRecords.value_or(std::vector<std::shared_ptr<MCSummaryDetailOrderRecordInfo>>{})) {
-            if (!r) continue;
-            if (count == 0)
-                day = MCDateUtil::sharedInstance()
-                          ->converDateStr(r->orderTime.value_or(""), "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd E", "zh_Hans_CN")
-                          .value_or("");
-            vc.dataSource.emplace_back(r);
-            ++count;
-            if (r->consumeAmountByFen()) fen = fen.adding(r->consumeAmountByFen()->decimalValue());
-        }
-        vc.groupTitle = "今天 " + day + "   订单：" + std::to_string(count) + "   餐费：" +
-                        kq_toCurrencyString(NSNumber(fen.multiplyingByPowerOf10(-2)));
-    });
+void MCTodaySummaryOrderVC::loadData() { requestList(5); }
+
+void MCTodaySummaryOrderVC::showDetailList(const MCTodaySummaryDetailList& list) {
+    NSDecimalNumber fen;
+    std::string day;
+    NSInteger count = 0;
+    for (const auto& r : list.orderRecords.value_or(std::vector<std::shared_ptr<MCSummaryDetailOrderRecordInfo>>{})) {
+        if (!r) continue;
+        if (count == 0)
+            day = MCDateUtil::sharedInstance()
+                      ->converDateStr(r->orderTime.value_or(""), "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd E", "zh_Hans_CN")
+                      .value_or("");
+        dataSource.emplace_back(r);
+        ++count;
+        if (r->consumeAmountByFen()) fen = fen.adding(r->consumeAmountByFen()->decimalValue());
+    }
+    groupTitle = "今天 " + day + "   订单：" + std::to_string(count) + "   餐费：" +
+                    kq_toCurrencyString(NSNumber(fen.multiplyingByPowerOf10(-2)));
 }
 
 std::shared_ptr<UITableViewCell> MCTodaySummaryOrderVC::cellForRowAtIndexPath(UITableView& table,

@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryReturnCheckVC.h"
 
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/report/MCTodayReturnCheckCell.h"
 #include "Classes/report/MCTodaySummaryCheckDetailVC.h"
@@ -11,24 +12,24 @@ void MCTodaySummaryReturnCheckVC::viewDidLoad() {
     setTitle(std::string("验券"));
 }
 
-void MCTodaySummaryReturnCheckVC::loadData() {
-    requestList(listType(), [](MCTodaySummaryListVC& vc, const MCTodaySummaryDetailList& list) {
-        NSInteger coupons = 0;
-        std::string date;
-        bool first = true;
-        const double width = UIScreen::mainScreen().bounds().size.width;
-        for (const auto& r :
-             list.verifyRecords.value_or(std::vector<std::shared_ptr<MCVerifyCouponRecordInfoSummaryDetail>>{})) {
-            if (!r) continue;
-            auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCTodayReturnCheckCellFrame>(width);
-            frame->setData(r);
-            vc.dataSource.emplace_back(frame);
-            if (first) date = r->fUseDate().value_or("");
-            first = false;
-            coupons += frame->fVerifyCouponCount();
-        }
-        vc.groupTitle = "今天 " + date + "   验券：" + std::to_string(coupons);
-    });
+void MCTodaySummaryReturnCheckVC::loadData() { requestList(listType()); }
+
+void MCTodaySummaryReturnCheckVC::showDetailList(const MCTodaySummaryDetailList& list) {
+    std::optional<NSInteger> coupons = 0;
+    std::string date;
+    bool first = true;
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    for (const auto& r :
+         list.verifyRecords.value_or(std::vector<std::shared_ptr<MCVerifyCouponRecordInfoSummaryDetail>>{})) {
+        if (!r) continue;
+        auto frame = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCTodayReturnCheckCellFrame>(width);
+        frame->setData(r);
+        dataSource.emplace_back(frame);
+        if (first) date = r->fUseDate().value_or("");
+        first = false;
+        coupons = checkedAdd(coupons, frame->fVerifyCouponCount());
+    }
+    groupTitle = "今天 " + date + "   验券：" + figureText(coupons);
 }
 
 std::shared_ptr<UITableViewCell> MCTodaySummaryReturnCheckVC::cellForRowAtIndexPath(UITableView& table,

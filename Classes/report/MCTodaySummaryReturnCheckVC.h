@@ -10,6 +10,7 @@ class MCTodaySummaryReturnCheckVC : public MCTodaySummaryListVC {
 public:
     void viewDidLoad() override;
     void loadData() override;
+    void showDetailList(const MCTodaySummaryDetailList& list) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

@@ -1,5 +1,6 @@
 #include "Classes/report/MCTodaySummaryReturnSendVC.h"
 
+#include "Classes/kits/MCFigure.h"
 #include "Classes/report/MCTodayReturnSendCell.h"
 
 void MCTodaySummaryReturnSendVC::viewDidLoad() {
@@ -9,12 +10,12 @@ void MCTodaySummaryReturnSendVC::viewDidLoad() {
 
 double MCTodaySummaryReturnSendVC::prototypeRowHeight() const { return MCTodayReturnSendCell::kRowHeight; }
 
-void MCTodaySummaryReturnSendVC::loadData() {
-    requestList(1, [](MCTodaySummaryListVC& vc, const MCTodaySummaryDetailList& list) {
-        const auto totals = vc.addSendRecords(list);
-        vc.groupTitle =
-            totals.date + " 返券:" + std::to_string(totals.coupons) + "    消费：￥" + std::to_string(totals.consumed);
-    });
+void MCTodaySummaryReturnSendVC::loadData() { requestList(1); }
+
+void MCTodaySummaryReturnSendVC::showDetailList(const MCTodaySummaryDetailList& list) {
+    const auto totals = addSendRecords(list);
+    groupTitle =
+        totals.date + " 返券:" + figureText(totals.coupons) + "    消费：￥" + figureText(totals.consumed);
 }
 
 std::shared_ptr<UITableViewCell> MCTodaySummaryReturnSendVC::cellForRowAtIndexPath(UITableView& table,

@@ -497,6 +497,11 @@ TEST_F(MCAccountManagerTest, TicketFontIsAppliedOnlyOnSuccess) {
         {{{"returnCode", "00"}, {"param", {{"fontSize", nullptr}}}}, 0, 0},
         {{{"returnCode", "00"}}, 0, 0},
         {{{"returnCode", "00"}, {"param", {{"fontSize", 3}}}}, 7, 3}, // the print manager refuses 3
+        {{{"returnCode", "00"}, {"param", {{"fontSize", 1.0}}}}, 1, 1},
+        // Past what an integer holds: no font, the stored one stays (not the 0 of a missing size).
+        {{{"returnCode", "00"}, {"param", {{"fontSize", 1e30}}}}, 7, -1},
+        {{{"returnCode", "00"}, {"param", {{"fontSize", -1e30}}}}, 7, -1},
+        {{{"returnCode", "00"}, {"param", {{"fontSize", 18446744073709551615ULL}}}}, 7, -1},
         {{{"returnCode", "01"}, {"param", {{"fontSize", 1}}}}, 7, 1},
     };
     auto defaults = NSUserDefaults::standardUserDefaults();

@@ -174,7 +174,7 @@ TEST_F(CouponManagerTest, StopCancelsThePageInFlightAndAPlainStartResumesAtThatP
     sim->release();
     testenv::advance(30);
     EXPECT_EQ(storedRecords().size(), 20u); // the held page was never stored
-    EXPECT_EQ(pageRequests().size(), 2u);
+    ASSERT_EQ(pageRequests().size(), 2u);
 
     // Starting twice keeps one timer and the page counter.
     manager()->startDownloadReturnCouponHistory();
@@ -272,7 +272,7 @@ TEST_F(CouponManagerTest, ActivityRequestsMapDataAndGiveTheCode) {
     EXPECT_EQ(activity->status, "1");
     EXPECT_EQ(activity->deadlineDay, "15");
     ASSERT_TRUE(activity->rules);
-    EXPECT_EQ(activity->rules->size(), 3u);
+    ASSERT_EQ(activity->rules->size(), 3u);
     EXPECT_EQ((*activity->rules)[0]->ruleId, "R11");
 
     // A transport failure gives no record and the error's code.
@@ -559,7 +559,7 @@ TEST_F(CouponRequestTest, AVerificationUsesTheCouponsAndHeadsTheRecords) {
     page.nextPage();
     auto second = verifyRecords(page);
     ASSERT_TRUE(second.records);
-    EXPECT_EQ(second.records->size(), 5u);
+    ASSERT_EQ(second.records->size(), 5u);
     EXPECT_EQ(second.records->back()->useTime.value_or("").substr(0, 4), "2025");
 
     // The simulator refuses what a server would: an unknown coupon, a coupon

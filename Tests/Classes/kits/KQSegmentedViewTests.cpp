@@ -148,7 +148,7 @@ TEST(KQButtonGroup, EqualWidthsWithOnePointSeparatorsInTwoPointGaps) {
     auto group = KQButtonGroup::buttonGroupWithButtons({a, b}, line);
     group->setFrame(CGRectMake(0, 0, 321, 40));
     group->layoutIfNeeded();
-    EXPECT_EQ(group->subviews().size(), 3u);
+    ASSERT_EQ(group->subviews().size(), 3u);
     EXPECT_EQ(a->frame(), CGRectMake(0, 0, 159.5, 40));
     EXPECT_EQ(b->frame(), CGRectMake(161.5, 0, 159.5, 40));
     auto* sep = dynamic_cast<UIImageView*>(group->subviews()[1].get());
@@ -161,7 +161,7 @@ TEST(KQButtonGroup, EqualWidthsWithOnePointSeparatorsInTwoPointGaps) {
     auto plain = KQButtonGroup::buttonGroupWithButtons({c, d, e}, nullptr);
     plain->setFrame(CGRectMake(0, 0, 300, 40));
     plain->layoutIfNeeded();
-    EXPECT_EQ(plain->subviews().size(), 5u);
+    ASSERT_EQ(plain->subviews().size(), 5u);
     EXPECT_EQ(e->frame(), CGRectMake(200, 0, 100, 40));
     EXPECT_EQ(plain->subviews()[1]->frame(), CGRectZero);
 

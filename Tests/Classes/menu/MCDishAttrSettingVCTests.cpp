@@ -221,7 +221,7 @@ TEST_F(DishAttrSettingTest, TenOptionsAreTheMostEvenWhenNoneIsOffered) {
     EXPECT_EQ(nav->topViewController(), vc) << "no editor opens";
     EXPECT_EQ(uitest::lastHudText(), "最大选项数不能超过10个");
     EXPECT_NEAR(uitest::lastHudDuration(), 1.0, 0.3);
-    EXPECT_EQ(g->list->size(), 10u);
+    ASSERT_EQ(g->list->size(), 10u);
 }
 
 TEST_F(DishAttrSettingTest, DeletingAnOfferedOptionReportsItAndLeavesItNotOffered) {

@@ -195,7 +195,7 @@ TEST_F(MCSelectDishVCTest, ALoadThatFailedLoadsAgainFromThePlaceholder) {
     EXPECT_EQ(sim->requestsTo(kMenuPath).size(), 2u);
     EXPECT_EQ(screen->loadHud()->status(), 1);
     EXPECT_FALSE(screen->menuCollectionView()->isHidden());
-    EXPECT_FALSE(screen->groups().empty());
+    ASSERT_FALSE(screen->groups().empty());
     EXPECT_EQ(screen->selectedDishGroup(), screen->groups().front().get());
 }
 

@@ -4,6 +4,7 @@
 // the editor), against the store simulator.
 
 #include "Classes/kits/NSNumber+KQExtension.h"
+#include "Tests/support/Require.h"
 #include "Classes/menu/MCAddNewDishFooterCell.h"
 #include "Classes/menu/MCAddSetMealVC.h"
 #include "Classes/menu/MCEditDishVC.h"
@@ -47,7 +48,7 @@ protected:
     std::shared_ptr<MCAddSetMealVC> openEditor(const std::optional<std::string>& dishId = std::nullopt) {
         auto vc = std::dynamic_pointer_cast<MCAddSetMealVC>(
             UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCAddSetMealVC"));
-        EXPECT_TRUE(vc);
+        MC_REQUIRE(vc);
         vc->OutdishId = dishId;
         push(vc);
         return vc;

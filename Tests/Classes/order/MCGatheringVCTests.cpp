@@ -344,7 +344,13 @@ TEST_F(GatheringTest, CloseInTheBarClosesOnlyTheResult) {
     EXPECT_EQ(nav->viewControllers().size(), screens - 1);
 }
 
-TEST_F(GatheringTest, AResultOfAnotherCategoryShowsOnlyTheAmountsAndBackGoesToTheRoot) {
+// Only category 0 shows the desk, order, phone and time rows; 1 and any other
+// value (2) show the amounts alone.
+class GatheringOtherCategoryTest : public GatheringTest, public testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Categories, GatheringOtherCategoryTest, testing::Values(1, 2));
+
+TEST_P(GatheringOtherCategoryTest, AResultOfAnotherCategoryShowsOnlyTheAmountsAndBackGoesToTheRoot) {
     open(order("201612140001", 9400));
     collect();
     ASSERT_TRUE(topAs<MCGatheringCodeVC>());
@@ -355,7 +361,7 @@ TEST_F(GatheringTest, AResultOfAnotherCategoryShowsOnlyTheAmountsAndBackGoesToTh
                          {"returnMsg", "成功"},
                          {"orderInfo",
                           {{"orderId", "201612140001"},
-                           {"orderCategory", 1},
+                           {"orderCategory", GetParam()},
                            {"deskNo", "8"},
                            {"payAmount", 8400},
                            {"summaryPriceByFen", 9400},

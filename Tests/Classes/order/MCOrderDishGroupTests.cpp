@@ -233,4 +233,22 @@ TEST(MCOrderDishGroupTest, CartAndSetMealTotals) {
     EXPECT_EQ(set->totalCount, 2u);
 }
 
+// Portions from a reply past what a signed count holds are priced exactly,
+// never as a negative count; portions past what the count holds give no total.
+TEST(MCOrderDishGroupTest, TotalsOfCountsPastWhatAFigureHolds) {
+    const NSUInteger large = NSUInteger(1) << 63;
+    auto member = menuDish("m", 0, 1, 300);
+    member->setNum(large);
+    const auto one = manager().totalSetmealPriceWithDish({member});
+    ASSERT_TRUE(one->totalPrice);
+    EXPECT_EQ(*one->totalPrice, NSDecimalNumber::fromString("2767011611056432742400").value());
+    EXPECT_EQ(one->totalCount, large);
+
+    auto other = menuDish("o", 0, 1, 300);
+    other->setNum(large);
+    const auto both = manager().totalPriceWithDish({member, other});
+    EXPECT_EQ(both->totalPrice, std::nullopt);
+    EXPECT_EQ(both->totalCount, 0u);
+}
+
 } // namespace

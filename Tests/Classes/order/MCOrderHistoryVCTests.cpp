@@ -83,7 +83,7 @@ TEST_F(MCOrderHistoryVCTest, PagesOnWithAFailedMiddlePageAskedForAgain) {
     EXPECT_EQ(vc->pageIndex(), 4);
     pullUp(); // past the end: "20", the counter stays
     EXPECT_EQ(uitest::lastHudText(), "暂无数据");
-    EXPECT_EQ(vc->dataSource().size(), 22u);
+    ASSERT_EQ(vc->dataSource().size(), 22u);
     EXPECT_EQ(vc->pageIndex(), 4);
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2", "3", "4"}));
 

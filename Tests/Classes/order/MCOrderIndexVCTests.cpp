@@ -304,7 +304,7 @@ TEST_F(MCOrderIndexVCTest, PullDownDuringFirstPageDropsRowsAndSendsNothingMore) 
     sim->release();
     ASSERT_TRUE(settled());
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
-    EXPECT_EQ(vc->dataSource().size(), 10u);
+    ASSERT_EQ(vc->dataSource().size(), 10u);
     EXPECT_TRUE(vc->tableView()->isUserInteractionEnabled());
 }
 

@@ -3,6 +3,7 @@
 // without a session, and how a query ends when no block comes.
 
 #include "Classes/core/MCAccount.h"
+#include "Tests/support/Require.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Platform/Foundation/BuildPaths.h"
@@ -40,7 +41,7 @@ protected:
         httplib::Client client("127.0.0.1", sim->port());
         auto verified = client.Post("/sdm/vcode/verifyCode.action", "phone=" + phone + "&code=" + code,
                                     "application/x-www-form-urlencoded");
-        EXPECT_TRUE(verified && verified->status == 200);
+        MC_REQUIRE(verified && verified->status == 200);
         const std::string token = Json::parse(verified->body)["data"]["tokenId"].get<std::string>();
         auto login = client.Post("/lhmc/login.action", "phone=" + phone + "&entId=" + entId + "&tokenId=" + token,
                                  "application/x-www-form-urlencoded");
@@ -404,11 +405,13 @@ TEST_F(MCOrderManagerTest, MenuPutsSoldOutDishesLastGroupsTheDishesAndLinksSideD
         if (!d->auxiliary) continue;
         for (const auto& side : *d->auxiliary) EXPECT_EQ(side->parentDishId, d->dishId);
     }
+    ASSERT_TRUE(dishes->at(16)->auxiliary && !dishes->at(16)->auxiliary->empty());
     EXPECT_EQ(dishes->at(16)->auxiliary->front()->parentDishId, "D017"); // a sold-out dish's side dish too
 
     ASSERT_EQ(groups->size(), 7u);
     auto ids = [](const MCMerchantMenuDishGroup& g) {
         std::string out;
+        if (!g.dishes()) return std::string("no dishes");
         for (const auto& d : *g.dishes()) out += d->dishId.value_or("?") + ",";
         return out;
     };

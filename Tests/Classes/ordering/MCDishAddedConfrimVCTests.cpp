@@ -346,7 +346,7 @@ TEST_F(MCDishAddedConfrimVCTest, MinusAndPlusEditTheSharedCart) {
     // Plus on a line with side dishes: a new line of one portion with the same sides, right below.
     uitest::tap(*uitest::present(row(0, 0), "row(0, 0)").addBtn());
     EXPECT_EQ(rows(), (std::vector<std::string>{"面线糊 x1", "  加油条 x1", "面线糊 x1", "  加油条 x1", "海蛎煎 x1"}));
-    EXPECT_EQ(menu->addedDishes()->size(), 3u);
+    ASSERT_EQ(menu->addedDishes()->size(), 3u);
     // Minus on the last portion of a line with sides removes it and clears its sides.
     auto first = (*menu->addedDishes())[0];
     uitest::tap(*uitest::present(row(0, 0), "row(0, 0)").minusBtn());

@@ -76,6 +76,31 @@ TEST_F(MCPlaceOrderSuccessVCTest, NoKitchenPrinterShowsTheNoticeAndPrintsOnceWhe
     EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u) << "printed once";
 }
 
+// Printed is the order's ticket and every sub-order's: an order whose own
+// ticket is printed but one sub-order's is not prints (the cloud terminal
+// refuses here, so no printed notice follows from the print either); an
+// order printed whole shows the printed notice and prints nothing.
+TEST_F(MCPlaceOrderSuccessVCTest, AnOrderWithASubOrderNotPrintedPrintsAndShowsNoPrintedNotice) {
+    setCloudTerminal(std::string("R7-前台"));
+    sim->overridePath(kCloudPrint, {{"returnCode", "05"}});
+    struct Case {
+        const char* orderId;
+        bool prints;
+    };
+    for (const Case& c : std::vector<Case>{{"201612140003", true}, {"201612140004", false}}) {
+        SCOPED_TRACE(c.orderId);
+        sim->clearRequests();
+        open(c.orderId);
+        ASSERT_TRUE(placed->orderInfo);
+        ASSERT_EQ(placed->orderInfo->print, std::optional<std::string>("1"));
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), c.prints ? 1u : 0u);
+        EXPECT_EQ(uitest::isShown(*placed->isPrice()), !c.prints);
+        EXPECT_FALSE(uitest::isShown(*placed->noLinkView()));
+        nav->popViewControllerAnimated(false);
+        testenv::advance(1);
+    }
+}
+
 // No kitchen printer when the page is filled; a Bluetooth kitchen printer
 // linked meanwhile prints the whole order on the next showing, once, and the
 // order is marked printed. The desk line spreads "桌位" over four places.

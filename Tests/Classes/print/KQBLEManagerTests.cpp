@@ -289,7 +289,7 @@ TEST_F(KQBLEManagerTest, ConnectAndDisconnectAreAnnouncedAfterTheDelegateWithThe
     manager->connectPeripheral(printer, [&](const std::shared_ptr<KQBLEConnection>& c) { again = c; });
     EXPECT_EQ(again, connection);
     testenv::advance(0.5);
-    EXPECT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes.size(), 1u);
 
     recorder->calls.clear();
     connection->disconnect();

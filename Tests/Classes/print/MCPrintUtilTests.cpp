@@ -7,6 +7,7 @@
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/UTF16.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -309,6 +310,23 @@ TEST(TicketLines, OnlyPlainLinesOfEqualPriceAndKindMerge) {
                                              meal2, dish("米饭", 2, 200, 1)};
     EXPECT_EQ(namesAndCounts(MCPrintUtil::getAllPrintInfo(o, "all", false)),
               (std::vector<std::string>{"米饭x1", "加蛋x1", "加蛋x1", "套餐x1", "套餐x1", "米饭x3"}));
+}
+
+// Merged counts past what a count holds print as "--" on the kitchen ticket
+// and the bill (count and line total), never as a wrapped or clamped count.
+TEST(TicketLines, MergedCountsPastWhatACountHoldsPrintDashes) {
+    auto o = std::make_shared<MCOrderInfo>();
+    o->payFlag = "03";
+    o->dishList = MCOrderDetailDishListArray{dish("米饭", std::numeric_limits<NSInteger>::max() - 1, 200, 1),
+                                             dish("米饭", 5, 200, 1)};
+    const auto lines = MCPrintUtil::getAllPrintInfo(o, "all", false);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string kitchen = MCPrintUtil::getMenuTicket(lines, false);
+    EXPECT_NE(kitchen.find("--"), std::string::npos) << kitchen;
+    EXPECT_EQ(kitchen.find("922337"), std::string::npos) << kitchen;
+    const std::string bill = MCPrintUtil::getTicketMenu(o, true);
+    EXPECT_EQ(bill.find("922337"), std::string::npos) << bill;
+    EXPECT_EQ(bill.find("-9"), std::string::npos) << bill;
 }
 
 TEST(TicketLines, SortingByKindKeepsTheCollectedOrderWithinAKind) {

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 
+#include <limits>
 #include <algorithm>
 
 namespace {
@@ -352,6 +353,65 @@ TEST_F(BossReportTest, AFailureSaysSoForOneAndAHalfSecondsAndKeepsTheFigures) {
     }
 }
 
+// A count or amount no axis can hold (a day's count past about 8.4e18, or a
+// number past any integer, which the mapping holds at the largest one) is a
+// malformed reply: the page says so as for a failure and keeps what it showed.
+TEST_F(BossReportTest, AFigurePastWhatTheAxisHoldsIsRefusedAsAFailure) {
+    open();
+    settle();
+    index->segmentedView()->setSelectedIndex(2);
+    settle();
+    struct Case {
+        const char* what;
+        int tab;
+        const char* path;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {"day's send count past the axis", 0, kCouponPath,
+         R"({"returnCode":"00","todaySendNum":1,"todayVerifyNum":1,"weekSendNum":1,"weekVerifyNum":1,
+             "data":[{"dateTime":"20261216","sendNum":9000000000000000000,"verifyNum":1}]})"},
+        {"day's verify count past any integer", 0, kCouponPath,
+         R"({"returnCode":"00","todaySendNum":1,"todayVerifyNum":1,"weekSendNum":1,"weekVerifyNum":1,
+             "data":[{"dateTime":"20261216","sendNum":1,"verifyNum":1e30}]})"},
+        {"today's count past any integer", 0, kCouponPath,
+         R"({"returnCode":"00","todaySendNum":1e30,"todayVerifyNum":1,"weekSendNum":1,"weekVerifyNum":1,"data":[]})"},
+        {"day's order count past the axis", 2, kOrderPath,
+         R"({"returnCode":"00","todayOrderCount":1,"thisWeekOrderCount":1,"todayConsumeAmountByFen":"100",
+             "thisWeekConsumeAmountByFen":"100","orderData":[{"statisticsDate":"20261216","orderCount":8500000000000000000}],
+             "consumeAmountData":[{"statisticsDate":"20261216","consumeAmountByFen":100}]})"},
+        {"day's amount past the axis", 2, kOrderPath,
+         R"({"returnCode":"00","todayOrderCount":1,"thisWeekOrderCount":1,"todayConsumeAmountByFen":"100",
+             "thisWeekConsumeAmountByFen":"100","orderData":[{"statisticsDate":"20261216","orderCount":1}],
+             "consumeAmountData":[{"statisticsDate":"20261216","consumeAmountByFen":1e40}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& p = page(c.tab);
+        const std::string shown = p.summaryView()->topLeftAmountLabel()->text().value_or("");
+        ASSERT_FALSE(shown.empty());
+        const double yMax = p.lineChart1()->yFixedValueMax;
+        const double yMax2 = p.lineChart2()->yFixedValueMax;
+        const auto shownTitles = titles(*p.lineChart1());
+        sim->overridePath(c.path, {{"body", c.body}});
+        const std::size_t from = ProgressHud::log().size();
+        index->segmentedView()->setSelectedIndex(1);
+        settle();
+        index->segmentedView()->setSelectedIndex(c.tab);
+        settle();
+        testenv::advance(2);
+        bool failed = false;
+        for (std::size_t i = from; i < ProgressHud::log().size(); ++i)
+            failed = failed || ProgressHud::log()[i]->text == "亲，您的网络不太顺畅哦~";
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(p.summaryView()->topLeftAmountLabel()->text(), shown);
+        EXPECT_EQ(p.lineChart1()->yFixedValueMax, yMax);
+        EXPECT_EQ(p.lineChart2()->yFixedValueMax, yMax2);
+        EXPECT_EQ(titles(*p.lineChart1()), shownTitles);
+        sim->clearOverride(c.path);
+    }
+}
+
 TEST_F(BossReportTest, LinkRowsOpenTheHistoryWithItsTypeAndTheEffectScreens) {
     open();
     settle();
@@ -401,6 +461,10 @@ TEST(MCBossReportArithmetic, YMaximumAmountLabelsAndSummaryTexts) {
     const std::vector<std::pair<NSInteger, NSInteger>> maxima = {
         {0, 6}, {5, 6}, {6, 12}, {50, 60}, {54, 60}, {55, 66}, {-3, 6}, {1000, 1104}};
     for (const auto& [v, max] : maxima) EXPECT_EQ(MCBossReportVC::maxYValue(v, 6), max) << v;
+    // Past what the axis can hold: no maximum rather than a wrapped one.
+    for (const NSInteger v : {NSInteger(8400000000000000000), std::numeric_limits<NSInteger>::max()})
+        EXPECT_EQ(MCBossReportVC::maxYValue(v, 6), std::nullopt) << v;
+    EXPECT_GE(MCBossReportVC::maxYValue(8000000000000000000, 6).value_or(0), 8800000000000000000);
 
     const std::vector<std::pair<double, std::string>> labels = {
         {12, "12"}, {12.5, "12.5"}, {12.34, "12.34"}, {0, "0"}, {1000, "1000"}, {0.05, "0.05"}, {0.1, "0.1"}};

@@ -32,6 +32,12 @@ protected:
     static Json page(Json data) { return {{"json", {{"returnCode", "00"}, {"data", std::move(data)}}}, {"times", 1}}; }
 };
 
+TEST(ReportHistoryAmount, FenInYuanAndNumbersPastAFigureAsDashes) {
+    const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+        {"1500", "15.00"}, {std::nullopt, "0.00"}, {"99999999999999999999999", "--"}, {"-99999999999999999999999", "--"}};
+    for (const auto& [fen, text] : cases) EXPECT_EQ(MCReportHistoryVC::amountText(fen), text) << fen.value_or("nil");
+}
+
 TEST_F(ReportHistoryTest, EachTypeAsksItsHistoryAndWordsItsRows) {
     const Json couponDays = Json::array({{{"dateTime", "20161214"}, {"sendNum", 12}, {"verifyNum", 5}},
                                          {{"dateTime", "2016-12-13"}, {"sendNum", 0}, {"verifyNum", 0}}});

@@ -98,7 +98,7 @@ TEST_F(ReportManagerTest, RepliesBecomeRecordsInTheirOrder) {
         });
     });
     ASSERT_TRUE(boss && boss->data);
-    EXPECT_EQ(boss->data->size(), 14u);
+    ASSERT_EQ(boss->data->size(), 14u);
     EXPECT_GT((*boss->data)[0]->dateTime.value_or(""), (*boss->data)[13]->dateTime.value_or("")); // newest first
 
     MCRecordList<MCUnusedReturnCoupon> coupons;

@@ -163,6 +163,38 @@ TEST_F(TodaySummaryTest, IndexShowsTheFiguresAndOpensOnlyListsWithSomething) {
     }
 }
 
+// Each figure opens its list by its own count: with only that count 0 its
+// list stays closed, and with only that count above 0 its list alone opens.
+TEST_F(TodaySummaryTest, EachFigureOpensItsListByItsOwnCount) {
+    const char* segues[] = {"toReturnSendList", "toReturnCheckList", "toCouponSendList", "toCouponCheckList",
+                            "toOrderList"};
+    for (const bool onlyThisOne : {false, true}) {
+        for (int tag = 0; tag < 5; ++tag) {
+            SCOPED_TRACE(std::string(onlyThisOne ? "only this count above 0, tag " : "only this count 0, tag ") +
+                         std::to_string(tag));
+            int c[5];
+            for (int i = 0; i < 5; ++i) c[i] = (i == tag) == onlyThisOne ? 4 : 0;
+            sim->overridePath(kSumPath, {{"json", summary(c[0], c[1], c[2], c[3], c[4], 100)}});
+            auto vc = open<MCEmployeeReportIndexVC>();
+            ASSERT_TRUE(vc);
+            UIStoryboard::resetForTesting();
+            UIButton* control = vc->control(tag);
+            ASSERT_TRUE(control);
+            uitest::tap(*control);
+            settle();
+            EXPECT_TRUE(control->isEnabled());
+            if (onlyThisOne) {
+                ASSERT_EQ(UIStoryboard::requests().size(), 1u);
+                EXPECT_EQ(UIStoryboard::requests()[0].segue, segues[tag]);
+            } else {
+                EXPECT_TRUE(UIStoryboard::requests().empty());
+                EXPECT_EQ(nav->topViewController(), vc);
+            }
+            window->setRootViewController(nullptr);
+        }
+    }
+}
+
 TEST_F(TodaySummaryTest, IndexFailureKeepsTheFiguresClosed) {
     sim->overridePath(kSumPath, {{"returnCode", "01"}, {"returnMsg", "失败"}});
     auto vc = open<MCEmployeeReportIndexVC>();
@@ -203,7 +235,7 @@ TEST_F(TodaySummaryTest, ListsOfTheDemoDayAddUpToTheIndex) {
     auto verifyTotal = [](MCTodaySummaryListVC& vc) {
         NSInteger n = 0;
         for (const auto& row : vc.dataSource)
-            n += std::any_cast<std::shared_ptr<MCTodayReturnCheckCellFrame>>(row)->fVerifyCouponCount();
+            n += std::any_cast<std::shared_ptr<MCTodayReturnCheckCellFrame>>(row)->fVerifyCouponCount().value();
         return n;
     };
     auto rows = [](MCTodaySummaryListVC& vc) { return static_cast<NSInteger>(vc.dataSource.size()); };
@@ -272,6 +304,62 @@ TEST_F(TodaySummaryTest, TitlesKeepTheirColonsAndSums) {
     }
 }
 
+// Sums and counts past what a 64-bit figure holds show "--", never a wrapped
+// or clamped number; each row's consumption stays as the server sent it.
+TEST_F(TodaySummaryTest, FiguresPastWhatTheyHoldShowDashesNotWrappedNumbers) {
+    const NSInteger nearlyLargest = std::numeric_limits<NSInteger>::max() - 1;
+    const Json send = Json::array(
+        {{{"phone", "13900000001"}, {"sendTime", "2016-05-12 12:30:45"}, {"couponCount", nearlyLargest},
+          {"consumeAmount", 74}, {"title", "A"}},
+         {{"phone", "13900000002"}, {"sendTime", "2016-05-12 13:00:00"}, {"couponCount", 2},
+          {"consumeAmount", 4294967296LL}, {"title", "B"}}});
+    const Json bigAmounts = Json::array(
+        {{{"phone", "13900000001"}, {"sendTime", "2016-05-12 12:30:45"}, {"couponCount", 1}, {"consumeAmount", 1e30}},
+         {{"phone", "13900000002"}, {"sendTime", "2016-05-12 13:00:00"}, {"couponCount", 1}, {"consumeAmount", 5}}});
+    const Json verified = Json::array(
+        {verification({{"couponDesc", Json::array({{{"title", "满50返5"}, {"count", 1e30}}})}}), verification({})});
+    const Json verifiedSum = Json::array(
+        {verification({{"couponDesc", Json::array({{{"title", "A"}, {"count", nearlyLargest}}, {{"title", "B"}, {"count", 2}}})}})});
+    struct Case {
+        const char* identifier;
+        Json reply;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"MCTodaySummaryReturnSendVC", detail("returnCouponData", send), "05-12 返券:--    消费：￥4294967370"},
+        {"MCTodaySummaryReturnSendVC", detail("returnCouponData", bigAmounts), "05-12 返券:2    消费：￥--"},
+        {"MCTodaySummaryCouponSendVC", detail("couponData", send), "今天 05-12   发券:--"},
+        {"MCTodaySummaryReturnCheckVC", detail("verifyReturnCouponData", verified), "今天 05-12   验券：--"},
+        {"MCTodaySummaryCouponCheckVC", detail("verifyCouponData", verifiedSum), "今天 05-12   验券：--"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        sim->overridePath(kDetailPath, {{"json", c.reply}});
+        auto vc = open<MCTodaySummaryListVC>(c.identifier);
+        ASSERT_TRUE(vc);
+        EXPECT_EQ(vc->groupTitle, c.title);
+        window->setRootViewController(nullptr);
+    }
+
+    sim->overridePath(kDetailPath, {{"json", detail("returnCouponData", send)}});
+    auto returned = open<MCTodaySummaryListVC>("MCTodaySummaryReturnSendVC");
+    ASSERT_TRUE(returned);
+    for (const auto& [row, amount] : std::vector<std::pair<NSInteger, std::string>>{{0, "消费：￥74"}, {1, "消费：￥4294967296"}}) {
+        auto cell = std::dynamic_pointer_cast<MCTodayReturnSendCell>(cellAt(*returned, row));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->amountLabel.lock()->text(), std::optional<std::string>(amount));
+    }
+    window->setRootViewController(nullptr);
+
+    sim->overridePath(kDetailPath, {{"json", detail("verifyReturnCouponData", verified)}});
+    auto checked = open<MCTodaySummaryListVC>("MCTodaySummaryReturnCheckVC");
+    ASSERT_TRUE(checked);
+    auto cell = std::dynamic_pointer_cast<MCTodayReturnCheckCell>(cellAt(*checked, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->couponLabel.lock()->text(), std::optional<std::string>("满50返5x--"));
+    window->setRootViewController(nullptr);
+}
+
 TEST_F(TodaySummaryTest, EmptyDayShowsNoRowsAndNoHeader) {
     const std::vector<std::pair<const char*, const char*>> kinds = {
         {"MCTodaySummaryReturnSendVC", "returnCouponData"}, {"MCTodaySummaryReturnCheckVC", "verifyReturnCouponData"},
@@ -321,7 +409,9 @@ TEST_F(TodaySummaryTest, SentCouponRowsNameTheirUsersAndConsumption) {
                                     {"title", "开业满减券"}, {"consumeAmount", 128},
                                     {"couponDesc", Json::array({{{"title", "5元代金券"}, {"count", 2}}})}},
                                    {{"phone", "13900000002"}, {"sendTime", "2016-05-12 13:05:00"}, {"count", 5},
-                                    {"title", "8.8折券"}, {"consumeAmount", 60.5}}});
+                                    {"title", "8.8折券"}, {"consumeAmount", 60.5}},
+                                   {{"phone", "13900000003"}, {"sendTime", "2016-05-12 14:10:00"}, {"count", 2},
+                                    {"title", "满50返5"}, {"consumeAmount", 50}}});
     sim->overridePath(kDetailPath, {{"json", detail("couponData", sent)}});
     auto coupons = open<MCTodaySummaryListVC>("MCTodaySummaryCouponSendVC");
     ASSERT_TRUE(coupons);
@@ -330,7 +420,8 @@ TEST_F(TodaySummaryTest, SentCouponRowsNameTheirUsersAndConsumption) {
         std::string coupon, phone, time;
     };
     for (const Case& c : std::vector<Case>{{0, "开业满减券x1", "13900000001", "12:30"},
-                                           {1, "8.8折券x5", "13900000002等5个用户", "13:05"}}) {
+                                           {1, "8.8折券x5", "13900000002等5个用户", "13:05"},
+                                           {2, "满50返5x2", "13900000003等2个用户", "14:10"}}) {
         auto cell = std::dynamic_pointer_cast<MCTodayCouponSendCell>(cellAt(*coupons, c.row));
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->couponLabel.lock()->text(), std::optional<std::string>(c.coupon));

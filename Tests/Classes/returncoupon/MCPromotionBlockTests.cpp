@@ -5,6 +5,7 @@
 // with its 500-unit limit and the audit notice.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Tests/support/Require.h"
 #include "Classes/kits/UIColor+KQExtension.h"
 #include "Classes/returncoupon/MCAddTextCell.h"
 #include "Classes/returncoupon/MCAddTextFrame.h"
@@ -512,7 +513,7 @@ protected:
         editor = std::dynamic_pointer_cast<MCModifyRuleInTemplateVC>(
             UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier(
                 "MCModifyRuleInTemplateVC"));
-        EXPECT_TRUE(editor);
+        MC_REQUIRE(editor);
         editor->rule = std::move(rule);
         editor->type = type;
         editor->delegate = receiver;

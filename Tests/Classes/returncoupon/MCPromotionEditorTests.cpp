@@ -6,6 +6,7 @@
 // review's "-2" and a repeated save.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Tests/support/Require.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/menu/MCDishPictureUpload.h"
 #include "Classes/returncoupon/MCAddTextOrImageView.h"
@@ -129,7 +130,7 @@ protected:
         window->makeKeyAndVisible();
         editor = std::dynamic_pointer_cast<MCEditeMicroTemplateVC>(
             UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCEditeMicroTemplateVC"));
-        EXPECT_TRUE(editor);
+        MC_REQUIRE(editor);
         editor->setFrom(from);
         if (from == "template_first") {
             editor->setActivityRule(std::string(kRule));

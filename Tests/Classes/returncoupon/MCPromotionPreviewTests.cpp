@@ -4,6 +4,7 @@
 // audit stamp and the two requests that may answer in either order.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Tests/support/Require.h"
 #include "Classes/returncoupon/MCAuditView.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
@@ -101,7 +102,7 @@ protected:
         }
         preview = std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(
             UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCPreviewReturnCouponVC"));
-        EXPECT_TRUE(preview);
+        MC_REQUIRE(preview);
         preview->from = from;
         if (from == "not_extent") {
             preview->params = page();

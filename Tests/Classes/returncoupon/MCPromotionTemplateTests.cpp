@@ -5,6 +5,7 @@
 // the failures, and the step back after a page was published.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Tests/support/Require.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
 #include "Classes/returncoupon/MCSelectMicroTemplateCell.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
@@ -93,7 +94,7 @@ protected:
         chooser = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(
             UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier(
                 "MCSelectMicroWebTemplateVC"));
-        EXPECT_TRUE(chooser);
+        MC_REQUIRE(chooser);
         chooser->from = from;
         if (from == "change_template") chooser->delegate = preview;
         nav->pushViewController(chooser, false);

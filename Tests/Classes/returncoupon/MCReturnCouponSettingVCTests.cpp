@@ -4,6 +4,7 @@
 // (rows, the row it opens on, confirming, closing) and the use-limit screen.
 
 #include "Classes/core/MCAlertView.h"
+#include "Tests/support/Require.h"
 #include "Classes/core/MCPickerRowView.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQPopupView.h"
@@ -76,7 +77,7 @@ protected:
     MCReturnCouponSettingVC& open() {
         settings = std::dynamic_pointer_cast<MCReturnCouponSettingVC>(
             UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCReturnCouponSettingVC"));
-        EXPECT_TRUE(settings);
+        MC_REQUIRE(settings);
         window = std::make_shared<UIWindow>();
         nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
         window->setRootViewController(nav);

@@ -315,6 +315,33 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     EXPECT_EQ(label(*again, "营业时间"), "22:00-02:00");
 }
 
+// A refused save after the wheels were turned to other hours: the row and
+// the account record keep the old hours, not the refused choice.
+TEST_F(SettingTest, ARefusedSaveAfterTurningTheWheelsKeepsTheOldHours) {
+    ASSERT_TRUE(loadStoreFunctions());
+    auto vc = open();
+    uitest::tap(*cell(*vc, "营业时间"));
+    auto picker = vc->myDatePicker();
+    ASSERT_TRUE(picker);
+    testenv::advance(0.3);
+    picker->startTime->pickerView()->scrollComponentByRows(0, 13);
+    picker->endTime->pickerView()->scrollComponentByRows(0, -20);
+    sim->overridePath(kHoursPath, {{"returnCode", "99"}, {"times", 1}});
+    uitest::tap(*picker->okButton);
+    testenv::advance(0.3);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sim->requestsTo(kHoursPath).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kHoursPath)[0]["params"], Json({{"openTime", "22:00"}, {"closeTime", "02:00"}}))
+        << "the wheels were turned";
+    EXPECT_TRUE(hudWithText("保存信息失败"));
+    EXPECT_EQ(label(*vc, "营业时间"), "09:00-22:00");
+    EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, "09:00");
+    EXPECT_EQ(MCAccount::currentAccount()->businessCloseTime, "22:00");
+    testenv::advance(1.5);
+    auto again = open();
+    EXPECT_EQ(label(*again, "营业时间"), "09:00-22:00");
+}
+
 // The wheels open on the hours the row shows, whichever reply gave them, so
 // turning one wheel sends the other as the row showed it.
 TEST_F(SettingTest, WheelsOpenOnTheHoursTheRowShows) {

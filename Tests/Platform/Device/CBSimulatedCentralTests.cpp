@@ -93,7 +93,7 @@ TEST_F(CBSimulatedCentralTest, ScansSeeWhatIsInRangeOnceEachUnlessDuplicatesAreA
     far->setInRange(true);
     world.addPeripheral(printer);
     testenv::advance(1);
-    EXPECT_EQ(log->calls.size(), 2u);
+    ASSERT_EQ(log->calls.size(), 2u);
     EXPECT_NE(log->calls.back().find("found far"), std::string::npos);
 
     log->calls.clear();

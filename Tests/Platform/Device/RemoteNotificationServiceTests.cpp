@@ -154,7 +154,7 @@ TEST_F(RemoteNotificationServiceTest, FailedPollIsRetriedFiveSecondsLater) {
     // The retry was the second poll; the channel may already be in its next
     // long poll by now.
     EXPECT_GE(polls.load(), 2);
-    EXPECT_EQ(delegate->notifications.size(), 1u);
+    ASSERT_EQ(delegate->notifications.size(), 1u);
     EXPECT_EQ(delegate->notifications[0], Json::parse(R"({"data":{"bizType":1113}})"));
 }
 
