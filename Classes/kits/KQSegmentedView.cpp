@@ -56,7 +56,9 @@ void KQSegmentedView::finishWithoutAnimation() {
 
 void KQSegmentedView::setSelectedIndex(NSInteger index) {
     const NSInteger from = selectedIndex_;
-    if (index == from) return;
+    // The index under way is not selected again: an owner's selection and
+    // the first draw during its slide make one change, not two.
+    if (index == from || index == slidingTo_) return;
     auto keep = self();
     setUserInteractionEnabled(false);
     auto delegate = delegate_.lock();
@@ -77,6 +79,7 @@ void KQSegmentedView::setSelectedIndex(NSInteger index) {
     if (delegate) delegate->segmentedViewWillSelected(*this, from, index);
     std::weak_ptr<KQSegmentedItemButton> weakTarget = target;
     std::weak_ptr<UIView> weakSelf = keep;
+    slidingTo_ = index;
     UIView::animateWithDuration(
         kSlideDuration, 0, 1.0, 0.2, UIViewAnimationOptionNone,
         [this, target] {
@@ -90,6 +93,7 @@ void KQSegmentedView::setSelectedIndex(NSInteger index) {
             if (auto t = weakTarget.lock()) t->setSelected(true);
             if (enable_) setUserInteractionEnabled(true);
             selectedIndex_ = index;
+            if (slidingTo_ == index) slidingTo_ = -1;
             if (auto d = delegate_.lock()) d->segmentedViewDidSelected(*this, from, index);
         }));
 }

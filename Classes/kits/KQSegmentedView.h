@@ -69,6 +69,7 @@ private:
     // The first draw selects the first segment; later draws (a host redraws
     // while the bar slides) leave the selection to the change under way.
     bool drawn_ = false;
+    NSInteger slidingTo_ = -1; // the index whose slide is under way
     std::weak_ptr<KQSegmentedViewDelegate> delegate_;
     UIColorPtr separatorLineColor_;
     UIColorPtr selectedLineColor_;

@@ -77,6 +77,17 @@ TEST_F(KQSegmentedViewTest, FirstDrawSelectsSegmentZeroWithTheUsualCallbacks) {
     EXPECT_EQ(recorder->calls.size(), 3u) << "a later draw changes nothing";
 }
 
+TEST_F(KQSegmentedViewTest, TheFirstDrawDuringTheOwnersSelectionMakesNoSecondChange) {
+    view->setSelectedIndex(0); // as a screen does when it loads
+    testenv::advance(0.1);
+    view->renderImage(); // the window's first draw, while the bar slides
+    view->setSelectedIndex(0);
+    testenv::advance(0.3);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"should -1 0", "will -1 0", "did -1 0"}));
+    EXPECT_EQ(view->selectedIndex(), 0);
+    EXPECT_TRUE(view->isUserInteractionEnabled());
+}
+
 TEST_F(KQSegmentedViewTest, TapSlidesTheBarWithASpringAndTappingTheSelectedOneDoesNothing) {
     view->setSelectedIndex(0);
     testenv::advance(0.3);
