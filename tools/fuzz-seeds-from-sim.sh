@@ -29,7 +29,7 @@ seed MenuReplyFuzzer units /dishManage/queryDishUnit.action
 seed MenuReplyFuzzer set-meals /helpdesk/order/querySetMealDishList.action
 seed MenuReplyFuzzer sold-out /helpdesk/dishManage/querySoldOutDishes.action
 seed MenuReplyFuzzer init-sold-out /helpdesk/dishManage/initDishesSoldOut.action
-seed MenuReplyFuzzer special /helpdesk/dishManage/querySpecialDishes.action
+seed MenuReplyFuzzer recommended-dishes /helpdesk/dishManage/querySpecialDishes.action
 seed MenuReplyFuzzer off-sale /dishManage/queryOffSellDishes.action
 seed OrderingMenuFuzzer menu /order/queryEntDishMenus.action
 seed OrderingMenuFuzzer set-meals /helpdesk/order/querySetMealDishList.action
