@@ -27,15 +27,7 @@ start_sim
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 start_app merchant
 sleep 1
-submit_boss_sign_in 13800000002 654321 3 # the boss of two stores: the store choice
-clear_requests
-click 187 215          # 鹭禾面馆 二店
-wait_answered /lhmc/login.action || fail "no sign-in to E2002"
-sleep 2
-click 352 42           # 店铺管理
-wait_answered /web/catering/getStoreBaseInfo.action || fail "the store management screen did not load"
-sleep 1.5
-click 187 237 2        # 菜品管理
+open_second_store_dishes
 shot 1-dish-main
 clear_requests
 click 281 376          # 滚动广告

@@ -220,6 +220,22 @@ sign_in_boss() { # [phone] [sms-code]
     || fail "the boss was not signed in"
 }
 
+# The boss of two stores signed in to the second, E2002 鹭禾面馆 二店 (no
+# groups, no dishes, no ad), and its 菜品管理 opened from 店铺管理. `shot_choice`:
+# a screenshot name for the store choice (none when empty).
+open_second_store_dishes() { # [shot_choice]
+  submit_boss_sign_in 13800000002 654321 3 # the store choice
+  if [ -n "${1:-}" ]; then shot "$1"; fi
+  clear_requests
+  click 187 215          # 鹭禾面馆 二店
+  wait_answered /lhmc/login.action || fail "no sign-in to E2002"
+  sleep 2
+  click 352 42           # 店铺管理
+  wait_answered /web/catering/getStoreBaseInfo.action || fail "the store management screen did not load"
+  sleep 1.5
+  click 187 237 2        # 菜品管理
+}
+
 # ---- the dish editor's walks
 
 # Begins a walk of build/dish-editor (the editdish and setmeal checks): the
