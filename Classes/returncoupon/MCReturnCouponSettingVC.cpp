@@ -368,48 +368,34 @@ void MCReturnCouponSettingVC::updateViewConstraints() {
 
 // ---- starting and stopping ---------------------------------------------------------------
 
-void MCReturnCouponSettingVC::stopWeb(UIButton&) {
-    // One switch at a time (the screen shows no HUD for it): a second tap
-    // before the answer would send the status again.
+void MCReturnCouponSettingVC::stopWeb(UIButton&) { switchActivity(false); }
+
+void MCReturnCouponSettingVC::startWeb(UIButton&) { switchActivity(true); }
+
+// Sends the activity's new status, "1" running or "2" stopped. One switch at
+// a time (the screen shows no HUD for it): a second tap before the answer
+// would send the status again.
+void MCReturnCouponSettingVC::switchActivity(bool start) {
     if (switching_) return;
     switching_ = true;
+    const std::string status = start ? "1" : "2";
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     auto replied = std::make_shared<bool>(false);
     auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-        "2", [weak, replied](const std::string& code) {
+        status, [weak, replied, start, status](const std::string& code) {
             *replied = true;
             auto self = weak.lock();
             if (!self) return;
             self->switching_ = false;
-            if (code != "00") return showTextHud("返券活动关闭失败", self->view(), kMessageTime);
+            if (code != "00")
+                return showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
             auto defaults = NSUserDefaults::standardUserDefaults();
-            defaults->setString("2", kMCActivityStatusKey);
+            defaults->setString(status, kMCActivityStatusKey);
             defaults->synchronize();
-            if (self->returnCoponInfo) self->returnCoponInfo->status = "2";
-            self->setRunningButtons(false);
-            self->updateViewConstraints();
-        });
-    if (!op && !*replied) switching_ = false;  // nothing was sent
-}
-
-void MCReturnCouponSettingVC::startWeb(UIButton&) {
-    if (switching_) return;  // as stopWeb
-    switching_ = true;
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-        "1", [weak, replied](const std::string& code) {
-            *replied = true;
-            auto self = weak.lock();
-            if (!self) return;
-            self->switching_ = false;
-            if (code != "00") return showTextHud("返券活动开启失败", self->view(), kMessageTime);
-            auto defaults = NSUserDefaults::standardUserDefaults();
-            defaults->setString("1", kMCActivityStatusKey);
-            defaults->synchronize();
-            const bool firstStart = !self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty();
-            if (self->returnCoponInfo) self->returnCoponInfo->status = "1";
-            self->setRunningButtons(true);
+            const bool firstStart =
+                start && (!self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty());
+            if (self->returnCoponInfo) self->returnCoponInfo->status = status;
+            self->setRunningButtons(start);
             self->updateViewConstraints();
             if (!firstStart) return;
             self->isFirstOpenReturnCouponVc = true;

@@ -89,6 +89,7 @@ public:
     void initView();
     void startWeb(UIButton& sender);
     void stopWeb(UIButton& sender);
+    void switchActivity(bool start);
 
     // Row taps.
     void showDeadLineView();
