@@ -75,8 +75,10 @@ void BM_GroupReplyToRecords(benchmark::State& state) {
     const auto dishCount = static_cast<std::size_t>(state.range(0));
     const std::string& text = replyText(static_cast<int>(dishCount));
     for (auto _ : state) {
-        auto parsed = parseJson(text);
-        const auto joined = MCDishManager::joinDishGroups(*parsed.value);
+        // As the app reads the reply: the dishes become records while it is read.
+        MCDishManager::GroupReplyReader reader;
+        auto parsed = parseJsonHandingOver(text, *reader.sink());
+        const auto joined = reader.join(*parsed.value);
         if (!joined.dishes || joined.dishes->size() != dishCount || !joined.groups || joined.groups->size() != 30 ||
             !joined.dishes->back()->groups || (*joined.groups)[0]->dishes()->size() != dishCount / 30 + 1)
             state.SkipWithError("the reply did not make the expected records");

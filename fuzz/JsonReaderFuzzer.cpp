@@ -1,12 +1,16 @@
 // The app's JSON reader (parseJson: simdjson, with the JSON library as the
 // fallback) against the JSON library's own reader over the same bytes: both
 // read the same value, kinds of numbers included, or both refuse the text.
+// The reader that hands array elements over (parseJsonHandingOver) reads the
+// same value with those arrays emptied and hands over exactly their elements.
 
 #include "fuzz/FuzzSupport.h"
 
 #include "Platform/Foundation/JsonValue.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,5 +63,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              : "parseJson refused a text the JSON library reads: " + ours.error);
     if (ours.ok() && !sameValue(*ours.value, library)) fuzz::fail("parseJson read another value than the JSON library");
     if (!ours.ok() && ours.error.empty()) fuzz::fail("parseJson failed without saying why");
+
+    std::map<std::string, Json> handed; // the elements of each key, as an array
+    int begins = 0;
+    JsonArrayElementSink sink;
+    sink.keys = {"a", "allDishJa"};
+    sink.begin = [&] {
+        ++begins;
+        handed.clear();
+    };
+    sink.element = [&](const std::string& key, Json&& element) {
+        if (begins == 0) fuzz::fail("an element was handed over before begin");
+        auto& list = handed[key];
+        if (list.is_null()) list = Json::array();
+        list.push_back(std::move(element));
+    };
+    const JsonParseResult handing = parseJsonHandingOver(text, sink);
+    if (handing.ok() != ours.ok()) fuzz::fail("handing over read otherwise than parseJson");
+    if (!ours.ok()) return 0;
+    if (begins != 1) fuzz::fail("begin was not called once for a readable text");
+    Json expected = *ours.value;
+    std::map<std::string, Json> expectedHanded;
+    if (expected.is_object())
+        for (const char* key : {"a", "allDishJa"})
+            if (auto at = expected.find(key); at != expected.end() && at->is_array()) {
+                if (!at->empty()) expectedHanded[key] = std::exchange(*at, Json::array());
+            }
+    if (!sameValue(*handing.value, expected)) fuzz::fail("handing over left another value than parseJson read");
+    if (handed.size() != expectedHanded.size()) fuzz::fail("handing over gave elements of other keys");
+    for (const auto& [key, list] : expectedHanded)
+        if (!sameValue(handed[key], list)) fuzz::fail("handing over gave other elements than the array held");
     return 0;
 }

@@ -27,6 +27,7 @@ struct Waiter {
     MCHttpUtil::Success success;
     MCHttpUtil::Fail fail;
     Head head;
+    MCHttpUtil::ElementSink sink;
 };
 
 // The silent re-login under way, with the requests waiting for it.
@@ -36,11 +37,12 @@ struct Relogin {
 std::shared_ptr<Relogin> g_relogin;
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
-                                     MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head);
+                                     MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
+                                     MCHttpUtil::ElementSink sink);
 
 void repeat(const Waiter& w) {
     // Sent afresh with the new session id and 40 s; it may not re-login again.
-    sessionRequest(w.url, w.param, w.success, w.fail, kMCHttpDefaultTimeout, false, w.head);
+    sessionRequest(w.url, w.param, w.success, w.fail, kMCHttpDefaultTimeout, false, w.head, w.sink);
 }
 
 void reloginFinished(const std::shared_ptr<Relogin>& relogin, const std::string& code) {
@@ -91,7 +93,8 @@ void sessionExpired(Waiter w, const std::string& sentSessionId) {
 }
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
-                                     MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head) {
+                                     MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
+                                     MCHttpUtil::ElementSink sink) {
     auto account = MCAccount::currentAccount();
     if (account->loginType == MCLoginTypeNone) return nullptr;
     const std::string sessionId = account->sessionId.value_or("");
@@ -99,7 +102,7 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
     const bool first = !head;
     if (first) head = std::make_shared<std::weak_ptr<HTTPRequestOperation>>();
 
-    auto onReply = [url, param, success, fail, mayRelogin, head, sessionId](const Json& reply) {
+    auto onReply = [url, param, success, fail, mayRelogin, head, sessionId, sink](const Json& reply) {
         if (cancelled(head)) return;
         const Json code = kt_returnCode(reply);
         if (!(code.is_string() && code.get<std::string>() == "111")) {
@@ -110,13 +113,13 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
             if (fail) fail(MCHttpUtil::reloginFailedError());
             return;
         }
-        sessionExpired(Waiter{url, param, success, fail, head}, sessionId);
+        sessionExpired(Waiter{url, param, success, fail, head, sink}, sessionId);
     };
     auto onFail = [fail, head](const std::shared_ptr<NSError>& error) {
         if (cancelled(head)) return;
         if (fail) fail(error);
     };
-    auto op = MCHttpUtil::postRequestJson(fullUrl, param, onReply, onFail, timeout);
+    auto op = MCHttpUtil::postRequestJson(fullUrl, param, onReply, onFail, timeout, sink);
     if (first && op) *head = op;
     return op;
 }
@@ -151,7 +154,8 @@ bool MCHttpUtil::isNetStatusEnable() { return isNetStatusWiFi() || isNetStatusWW
 
 MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& url, const Json& param,
                                                              RequestType requestType, ResultType resultType,
-                                                             SuccessWithResponse success, Fail fail, double timeout) {
+                                                             SuccessWithResponse success, Fail fail, double timeout,
+                                                             ElementSink sink) {
     if (!isNetStatusEnable()) {
         if (fail) fail(noNetworkError());
         return nullptr;
@@ -161,6 +165,7 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
     client.stringEncoding = "GB18030";
     client.responseKind = resultType == ResultTypeData ? HTTPResponseKind::Data : HTTPResponseKind::JSON;
     client.acceptableContentTypes = acceptableContentTypes();
+    client.replyElementSink = std::move(sink);
     const Json params = param.is_object() ? param : Json::object();
     auto onSuccess = [success](const HTTPURLResponse& response, const Json& reply) {
         if (success) success(response, reply);
@@ -173,23 +178,25 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
 }
 
 MCHttpUtil::Operation MCHttpUtil::requestWithUrl(const std::string& url, const Json& param, RequestType requestType,
-                                                 ResultType resultType, Success success, Fail fail, double timeout) {
+                                                 ResultType resultType, Success success, Fail fail, double timeout,
+                                                 ElementSink sink) {
     return requestWithUrlNeedResponse(
         url, param, requestType, resultType,
         [success](const HTTPURLResponse&, const Json& reply) {
             if (success) success(reply);
         },
-        std::move(fail), timeout);
+        std::move(fail), timeout, std::move(sink));
 }
 
 MCHttpUtil::Operation MCHttpUtil::postRequestJson(const std::string& url, const Json& param, Success success,
-                                                  Fail fail, double timeout) {
-    return requestWithUrl(url, param, RequestTypePOST, ResultTypeJSON, std::move(success), std::move(fail), timeout);
+                                                  Fail fail, double timeout, ElementSink sink) {
+    return requestWithUrl(url, param, RequestTypePOST, ResultTypeJSON, std::move(success), std::move(fail), timeout,
+                          std::move(sink));
 }
 
 MCHttpUtil::Operation MCHttpUtil::postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success,
-                                                           Fail fail, double timeout) {
-    return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr);
+                                                           Fail fail, double timeout, ElementSink sink) {
+    return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr, std::move(sink));
 }
 
 MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& formParam,

@@ -42,16 +42,19 @@ public:
     using SuccessWithResponse = std::function<void(const HTTPURLResponse& response, const Json& reply)>;
     using Fail = std::function<void(const std::shared_ptr<NSError>& error)>;
     using Operation = std::shared_ptr<HTTPRequestOperation>;
+    // Where the elements of a reply's large arrays go while it is read
+    // (HTTPClient::replyElementSink); nullptr: the reply is kept whole.
+    using ElementSink = std::shared_ptr<const JsonArrayElementSink>;
 
     enum RequestType { RequestTypeGET = 0, RequestTypePOST = 1 };
     enum ResultType { ResultTypeJSON = 0, ResultTypeData = 1 };
 
     // Plain POST with form parameters and a JSON reply.
     static Operation postRequestJson(const std::string& url, const Json& param, Success success, Fail fail,
-                                     double timeout = kMCHttpDefaultTimeout);
+                                     double timeout = kMCHttpDefaultTimeout, ElementSink sink = nullptr);
     // Session request (see above). nullptr when nothing was sent.
     static Operation postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success, Fail fail,
-                                              double timeout = kMCHttpDefaultTimeout);
+                                              double timeout = kMCHttpDefaultTimeout, ElementSink sink = nullptr);
     // multipart/form-data: the form parameters, then one file part per item in
     // list order. No reachability check; the client's default time-out.
     static Operation upload(const std::string& url, const Json& formParam,
@@ -63,11 +66,12 @@ public:
     static bool isNetStatusWWAN();
 
     static Operation requestWithUrl(const std::string& url, const Json& param, RequestType requestType,
-                                    ResultType resultType, Success success, Fail fail, double timeout);
+                                    ResultType resultType, Success success, Fail fail, double timeout,
+                                    ElementSink sink = nullptr);
     // The core: reachability check, GB18030 form encoding, time-out, reply kind.
     static Operation requestWithUrlNeedResponse(const std::string& url, const Json& param, RequestType requestType,
                                                 ResultType resultType, SuccessWithResponse success, Fail fail,
-                                                double timeout);
+                                                double timeout, ElementSink sink = nullptr);
 
     // Joins a server base URL and a path with exactly one "/" between them,
     // whichever side carries it: ("http://h/s1/", "/a.action") and

@@ -37,10 +37,11 @@ std::string entId() { return MCAccount::currentAccount()->entId.value_or(""); }
 // A session post whose reply goes to `onReply` and whose failure gives the
 // error's code text to `onFail`.
 Operation post(const std::string& url, const Json& form, std::function<void(const Json&)> onReply,
-               std::function<void(const std::string&)> onFail) {
+               std::function<void(const std::string&)> onFail, MCHttpUtil::ElementSink sink = nullptr) {
     return MCHttpUtil::postRequestJsonNeedLogin(
         url, form, [onReply = std::move(onReply)](const Json& reply) { onReply(reply); },
-        [onFail = std::move(onFail)](const std::shared_ptr<NSError>& error) { onFail(kq_codeStr(error)); });
+        [onFail = std::move(onFail)](const std::shared_ptr<NSError>& error) { onFail(kq_codeStr(error)); },
+        kMCHttpDefaultTimeout, std::move(sink));
 }
 
 Operation codePost(const std::string& url, const Json& form, MCDishManager::CodeCallback callback) {
@@ -174,10 +175,35 @@ Json MCDishManager::dishParameters(const MCMerchantMenuDish& dish, const std::st
     return form;
 }
 
-MCDishManager::JoinedMenu MCDishManager::joinDishGroups(const Json& reply) {
+MCDishManager::JoinedMenu MCDishManager::joinDishGroups(const Json& reply) { return GroupReplyReader().join(reply); }
+
+MCDishManager::GroupReplyReader::GroupReplyReader() : read_(std::make_shared<Read>()) {
+    auto sink = std::make_shared<JsonArrayElementSink>();
+    sink->keys = {"allDishJa", "soldOutDishes"};
+    sink->begin = [read = read_] { *read = Read(); };
+    sink->element = [read = read_](const std::string& key, Json&& element) {
+        if (!element.is_object()) return; // describes no dish, as in a whole array
+        (key == "allDishJa" ? read->onSale : read->soldOut)
+            .push_back(kt_instanceWithDictionary<MCMerchantMenuDish>(element));
+    };
+    sink_ = std::move(sink);
+}
+
+MCDishManager::JoinedMenu MCDishManager::GroupReplyReader::join(const Json& reply) {
+    // The records handed over come first; what the reply still holds (all of
+    // an array read whole) follows. No array under the key: no list.
+    const auto dishesOf = [&reply](const char* key, MCMerchantMenuDishArray&& taken) {
+        auto rest = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, key));
+        if (rest && !taken.empty()) {
+            taken.insert(taken.end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
+            *rest = std::move(taken);
+        }
+        return rest;
+    };
     JoinedMenu joined;
-    joined.dishes = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "allDishJa"));
-    auto soldOut = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(reply, "soldOutDishes"));
+    joined.dishes = dishesOf("allDishJa", std::move(read_->onSale));
+    auto soldOut = dishesOf("soldOutDishes", std::move(read_->soldOut));
+    *read_ = Read();
     if (soldOut && !soldOut->empty()) {
         // Appended in place: a copy of the list would touch every record's count twice.
         if (!joined.dishes) joined.dishes.emplace();
@@ -267,16 +293,20 @@ Operation MCDishManager::sortDish(const std::string& dishInfo, CodeCallback call
 }
 
 Operation MCDishManager::queryDishGroups(GroupsCallback callback) {
+    // A menu of thousands of dishes is made into records while its reply is
+    // read, each dish while its JSON is still in the cache.
+    auto reader = callback ? std::make_shared<GroupReplyReader>() : nullptr;
     return post(
         sessionURL("/groupManage/queryDishGroup.action"), Json{{"entId", entId()}},
-        [callback](const Json& reply) {
+        [callback, reader](const Json& reply) {
             if (!callback) return;
-            auto joined = joinDishGroups(reply);
+            auto joined = reader->join(reply);
             callback(codeOf(reply), joined.dishes, joined.groups);
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt, std::nullopt);
-        });
+        },
+        reader ? reader->sink() : nullptr);
 }
 
 // ---- dish groups -------------------------------------------------------------------

@@ -132,4 +132,23 @@ public:
         std::optional<std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>> groups;
     };
     static JoinedMenu joinDishGroups(const Json& reply);
+    // The group reply's dishes made into records while the reply is read:
+    // sink() takes the elements of "allDishJa" and "soldOutDishes" one at a
+    // time (parseJsonHandingOver), so the whole menu never stands as one JSON
+    // value; join() then gives what joinDishGroups gives for the whole reply.
+    // One reader per request; its sink starts afresh with every reply read.
+    class GroupReplyReader {
+    public:
+        GroupReplyReader();
+        const std::shared_ptr<const JsonArrayElementSink>& sink() const { return sink_; }
+        // The reply as read through sink(): its dish arrays stand empty.
+        JoinedMenu join(const Json& reply);
+
+    private:
+        struct Read {
+            MCMerchantMenuDishArray onSale, soldOut;
+        };
+        std::shared_ptr<Read> read_;
+        std::shared_ptr<const JsonArrayElementSink> sink_;
+    };
 };

@@ -273,7 +273,7 @@ void HTTPRequestOperation::finish() {
         auto text = TextEncoding::toUtf8(std::string_view(body.constData(), static_cast<size_t>(body.size())),
                                          response.textEncodingName.empty() ? "UTF-8" : response.textEncodingName);
         JsonParseResult read;
-        if (text) read = parseJson(*text);
+        if (text) read = sink_ ? parseJsonHandingOver(*text, *sink_) : parseJson(*text);
         if (!read.ok()) {
             deliverFailure(NSError::errorWithDomain(NSCocoaErrorDomain, NSPropertyListReadCorruptError,
                                                     "The data couldn't be read because it isn't in the correct format."));
@@ -329,6 +329,7 @@ std::shared_ptr<HTTPRequestOperation> HTTPClient::makeOperation(Success success,
     std::erase_if(live, [](const std::weak_ptr<HTTPRequestOperation>& w) { return w.expired(); });
     live.push_back(op);
     op->kind_ = responseKind;
+    op->sink_ = replyElementSink;
     op->maxBytes_ = BuildSettings::maxReplyBytes();
     op->success_ = std::move(success);
     op->failure_ = std::move(failure);

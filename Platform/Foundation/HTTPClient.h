@@ -29,6 +29,7 @@
 // Cookies of replies go to NSHTTPCookieStorage and are sent back from it.
 // Nothing is logged: URLs and cookies carry session ids.
 
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Types.h"
@@ -93,6 +94,7 @@ private:
     std::int64_t maxBytes_ = 0;
     HTTPResponseKind kind_ = HTTPResponseKind::JSON;
     std::vector<std::string> acceptable_;
+    std::shared_ptr<const JsonArrayElementSink> sink_;
     Success success_;
     Failure failure_;
 };
@@ -110,6 +112,10 @@ public:
     std::string stringEncoding = "UTF-8";
     HTTPResponseKind responseKind = HTTPResponseKind::JSON;
     std::vector<std::string> acceptableContentTypes = defaultAcceptableContentTypes();
+    // JSON replies only: the elements of these top-level arrays are handed to
+    // the sink while the reply is read (parseJsonHandingOver), and the reply
+    // given to the success block holds them as empty arrays.
+    std::shared_ptr<const JsonArrayElementSink> replyElementSink;
 
     // Parameters: a dictionary (null for none). The returned operation has
     // started already.

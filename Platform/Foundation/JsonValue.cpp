@@ -195,14 +195,32 @@ bool mayHoldNegativeZero(std::string_view text) {
     return false;
 }
 
+// simdjson counts only the containers that hold something and refuses a
+// text that reaches its limit: set to kMaxNestingDepth, it lets through at
+// most kMaxNestingDepth - 1 such levels and one empty container below them,
+// never more than the builder allows, so nothing it reads fails to build (a
+// text exactly at the limit goes to the library's reader).
+constexpr size_t kParserMaxDepth = kMaxNestingDepth;
+
+// A parser for the text: this thread's kept one, or one of its own for a
+// text larger than kKeptParserCapacity (`own` holds it). nullptr when no
+// parser could be had.
+dom::parser* parserFor(std::string_view text, std::optional<dom::parser>& own) {
+    thread_local dom::parser kept(kKeptParserCapacity);
+    thread_local bool keptReady = kept.allocate(64u << 10, kParserMaxDepth) == simdjson::SUCCESS;
+    if (text.size() <= kKeptParserCapacity && keptReady) return &kept;
+    own.emplace(text.size());
+    if (own->allocate(text.size(), kParserMaxDepth) != simdjson::SUCCESS) return nullptr;
+    return &*own;
+}
+
 std::optional<Json> fastParse(std::string_view text) {
     // Nothing to read (possibly no buffer at all, which simdjson would copy
     // from): the library's reader gives the error.
     if (text.empty()) return std::nullopt;
-    thread_local dom::parser kept;
     std::optional<dom::parser> own;
-    dom::parser* parser = &kept;
-    if (text.size() > kKeptParserCapacity) parser = &own.emplace();
+    dom::parser* parser = parserFor(text, own);
+    if (!parser) return std::nullopt;
     dom::element root;
     if (parser->parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
     Builder builder;
@@ -212,7 +230,76 @@ std::optional<Json> fastParse(std::string_view text) {
     return value;
 }
 
+bool isSinkKey(const JsonArrayElementSink& sink, std::string_view key) {
+    for (const auto& k : sink.keys)
+        if (k == key) return true;
+    return false;
+}
+
+// The fast reading of parseJsonHandingOver; nullopt when the library must
+// read the text (as fastParse). Nothing is handed over unless it succeeds:
+// the parser refuses too deep a text before anything is built, and a text
+// that may hold -0 or repeats a key of the sink goes to the library first.
+std::optional<Json> fastParseHandingOver(std::string_view text, const JsonArrayElementSink& sink) {
+    if (text.empty() || mayHoldNegativeZero(text)) return std::nullopt;
+    std::optional<dom::parser> own;
+    dom::parser* parser = parserFor(text, own);
+    if (!parser) return std::nullopt;
+    dom::element root;
+    if (parser->parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    Builder builder;
+    Json value;
+    if (root.type() != dom::element_type::OBJECT) {
+        if (!builder.build(root, value)) return std::nullopt;
+        if (sink.begin) sink.begin();
+        return value;
+    }
+    const dom::object fields(root);
+    std::vector<std::string_view> seen;
+    for (const dom::key_value_pair field : fields) {
+        if (!isSinkKey(sink, field.key)) continue;
+        for (const auto k : seen)
+            if (k == field.key) return std::nullopt; // the last of them counts: the library decides
+        seen.push_back(field.key);
+    }
+    if (sink.begin) sink.begin();
+    value = Json::object();
+    auto& object = value.get_ref<Json::object_t&>();
+    for (const dom::key_value_pair field : fields) {
+        auto at = object.emplace_hint(object.end(), std::string(field.key), Json());
+        if (field.value.type() == dom::element_type::ARRAY && isSinkKey(sink, field.key)) {
+            at->second = Json::array();
+            for (const dom::element e : dom::array(field.value)) {
+                Json one;
+                // Not refused: the parser has kept the limit (a failure here
+                // would leave elements handed over from a refused text).
+                if (!builder.build(e, one, 3)) return std::nullopt;
+                if (sink.element) sink.element(at->first, std::move(one));
+            }
+        } else if (!builder.build(field.value, at->second, 2)) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
 } // namespace
+
+JsonParseResult parseJsonHandingOver(std::string_view text, const JsonArrayElementSink& sink) {
+    JsonParseResult r;
+    if ((r.value = fastParseHandingOver(text, sink))) return r;
+    r = readWithLibrary(text.begin(), text.end(), Json::input_format_t::json, JsonDeepValues::Refuse, text.size());
+    if (!r.ok()) return r;
+    if (sink.begin) sink.begin();
+    if (!r.value->is_object()) return r;
+    for (auto& [key, value] : r.value->get_ref<Json::object_t&>()) {
+        if (!value.is_array() || !isSinkKey(sink, key)) continue;
+        Json elements = std::exchange(value, Json::array());
+        for (auto& one : elements.get_ref<Json::array_t&>())
+            if (sink.element) sink.element(key, std::exchange(one, Json()));
+    }
+    return r;
+}
 
 JsonParseResult parseJson(std::string_view text, JsonDeepValues deep) {
     JsonParseResult r;

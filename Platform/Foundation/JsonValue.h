@@ -13,9 +13,12 @@
 #include "Platform/Foundation/Types.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct JsonParseResult {
     std::optional<Json> value; // set on success
@@ -34,6 +37,27 @@ enum class JsonDeepValues {
 
 JsonParseResult parseJson(std::string_view text, JsonDeepValues deep = JsonDeepValues::Refuse);
 JsonParseResult parseJson(const Bytes& data, JsonDeepValues deep = JsonDeepValues::Refuse);
+
+// Where the elements of a reply's large arrays go while the reply is read
+// (parseJsonHandingOver).
+struct JsonArrayElementSink {
+    std::vector<std::string> keys; // keys of the top-level dictionary
+    // Called once for every readable text, before its first element.
+    std::function<void()> begin;
+    // Each element of the array under `key`, in order.
+    std::function<void(const std::string& key, Json&& element)> element;
+};
+
+// parseJson, except that the elements of the arrays under sink.keys in the
+// top-level dictionary go to sink.element one at a time, each made, handed
+// over and released before the next is made, and those keys hold empty
+// arrays in the value returned. A large reply then never holds all its
+// elements as one value, and each is read while it is still in the cache.
+// Values, kinds of numbers, limits and errors are exactly parseJson's; a key
+// whose value is no array, or a text whose top level is no dictionary, is
+// left as it is. What was handed over counts only when the result is ok (a
+// caller keeps it until then; begin starts every text afresh).
+JsonParseResult parseJsonHandingOver(std::string_view text, const JsonArrayElementSink& sink);
 
 // One CBOR data item (RFC 8949), the whole input, read with the same limits:
 // nesting as above, and an array or map that claims more entries than the

@@ -99,6 +99,8 @@ TEST(DishManagerJoinTest, TheGroupReplyJoinsOnSaleThenSoldOutAndTellsMissingFrom
          {"1", "2"}, 0},
         {"no groupInfo", {{"allDishJa", onSale}}, {"1", "2"}, std::nullopt},
         {"groupInfo not a list", {{"allDishJa", onSale}, {"groupInfo", "x"}}, {"1", "2"}, std::nullopt},
+        {"no dishes on sale", {{"soldOutDishes", {{{"dishId", "3"}}}}}, {"3"}, std::nullopt},
+        {"elements that are no dishes", {{"allDishJa", {1, "x", {{"dishId", "1"}}}}}, {"1"}, std::nullopt},
         {"a group", {{"allDishJa", onSale}, {"groupInfo", {{{"id", "G"}, {"dishIds", "2"}}}}}, {"1", "2"}, 1},
     };
     for (const auto& row : rows) {
@@ -106,7 +108,22 @@ TEST(DishManagerJoinTest, TheGroupReplyJoinsOnSaleThenSoldOutAndTellsMissingFrom
         const auto joined = MCDishManager::joinDishGroups(row.reply);
         EXPECT_EQ(idsOf(joined.dishes), row.dishes);
         EXPECT_EQ(joined.groups ? std::optional<std::size_t>(joined.groups->size()) : std::nullopt, row.groups);
+        // The same reply read as the app reads it: dishes become records while it is read.
+        MCDishManager::GroupReplyReader reader;
+        const auto parsed = parseJsonHandingOver(row.reply.dump(), *reader.sink());
+        ASSERT_TRUE(parsed.ok());
+        const auto read = reader.join(*parsed.value);
+        EXPECT_EQ(idsOf(read.dishes), row.dishes);
+        EXPECT_EQ(read.dishes.has_value(), joined.dishes.has_value());
+        EXPECT_EQ(read.groups ? std::optional<std::size_t>(read.groups->size()) : std::nullopt, row.groups);
     }
+    // A reader whose request was answered again (a silent re-login) keeps
+    // only the dishes of the reply it joins.
+    MCDishManager::GroupReplyReader reader;
+    ASSERT_TRUE(parseJsonHandingOver(rows[0].reply.dump(), *reader.sink()).ok());
+    const auto again = parseJsonHandingOver(R"({"allDishJa":[{"dishId":"9"}]})", *reader.sink());
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(idsOf(reader.join(*again.value).dishes), (std::vector<std::string>{"9"}));
     const auto joined = MCDishManager::joinDishGroups(rows.back().reply);
     EXPECT_EQ(idsOf((*joined.groups)[0]->dishes()), (std::vector<std::string>{"2"}));
     EXPECT_TRUE((*joined.dishes)[1]->groups && (*joined.dishes)[1]->groups->size() == 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -223,4 +224,76 @@ TEST(JsonValue, CompactTextAndDescriptions) {
     EXPECT_EQ(jsonValueDescription(Json(false)), "0");
     EXPECT_EQ(jsonValueDescription(Json()), "");
     EXPECT_EQ(jsonValueDescription(Json::array({1, "a"})), R"([1,"a"])");
+}
+
+// Handing the elements of some arrays over while reading gives exactly what
+// parseJson gives: the same value with those arrays empty, their elements in
+// order (kinds of numbers included), the same refusals, and nothing that
+// counts from a text that is refused.
+TEST(JsonValue, HandingOverReadsAsParseJsonDoes) {
+    const std::size_t limit = kMaxNestingDepth;
+    // An element of "a" nested so that the whole text is `depth` deep.
+    const auto deepElement = [](std::size_t depth, std::size_t padding) {
+        return "{\"pad\":\"" + std::string(padding, 'x') + "\",\"a\":[" + nestedArrays(depth - 2) + "]}";
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"arrays handed over, others kept", R"({"a":[1,{"x":-1,"y":[2.5]},[2],"t",null],"b":[],"c":[3]})"},
+        {"-0 read by the library", R"({"a":[-0,0,-0.0],"z":1})"},
+        {"numbers past 64 bits", R"({"a":[18446744073709551616,-9223372036854775809,1E400]})"},
+        {"no array under the key", R"({"a":5,"b":{"c":[1]}})"},
+        {"top level no dictionary", R"([{"a":[1]}])"},
+        {"a repeated key: the last counts", R"({"a":[1],"b":[7],"a":[2,3]})"},
+        {"byte-order mark", "\xef\xbb\xbf{\"a\":[1]}"},
+        {"at the nesting limit", deepElement(limit, 0)},
+        {"one past the limit", deepElement(limit + 1, 0)},
+        {"one past the limit in a large text", deepElement(limit + 1, 200000)},
+        {"at the limit in a large text", deepElement(limit, 200000)},
+        {"at the limit, the innermost holding a value", R"({"a":[)" + nestedObjects(limit - 2) + "]}"},
+        {"one past, the innermost holding a value", R"({"a":[)" + nestedObjects(limit - 1) + "]}"},
+        {"cut short", R"({"a":[1,2])"},
+        {"not JSON", "{\"a\":[1]} x"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        int begins = 0;
+        std::map<std::string, std::vector<Json>> handed;
+        JsonArrayElementSink sink;
+        sink.keys = {"a", "b"};
+        sink.begin = [&] {
+            ++begins;
+            handed.clear();
+        };
+        sink.element = [&](const std::string& key, Json&& element) {
+            ASSERT_GT(begins, 0) << "an element before begin";
+            handed[key].push_back(std::move(element));
+        };
+        const JsonParseResult ours = parseJsonHandingOver(c.text, sink);
+        const JsonParseResult whole = parseJson(c.text);
+        ASSERT_EQ(ours.ok(), whole.ok()) << ours.error;
+        if (!whole.ok()) {
+            EXPECT_EQ(ours.error, whole.error);
+            continue;
+        }
+        EXPECT_EQ(begins, 1);
+        Json expected = *whole.value;
+        std::map<std::string, std::vector<Json>> expectedHanded;
+        if (expected.is_object())
+            for (const char* key : {"a", "b"})
+                if (expected.contains(key) && expected[key].is_array()) {
+                    if (!expected[key].empty()) expectedHanded[key] = expected[key].get<std::vector<Json>>();
+                    expected[key] = Json::array();
+                }
+        EXPECT_TRUE(sameValue(*ours.value, expected)) << ours.value->dump();
+        ASSERT_EQ(handed.size(), expectedHanded.size());
+        for (const auto& [key, elements] : expectedHanded) {
+            ASSERT_EQ(handed[key].size(), elements.size()) << key;
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                EXPECT_TRUE(sameValue(handed[key][i], elements[i])) << key << i << " " << handed[key][i].dump();
+        }
+    }
 }
