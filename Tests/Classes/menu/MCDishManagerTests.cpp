@@ -578,6 +578,22 @@ TEST_F(DishManagerTest, AnExpiredSessionSignsInOnceAndTheRepeatAnswers) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[0]["sessionId"], requests[1]["sessionId"]);
     EXPECT_EQ(signouts, 0);
+
+    // The group query, whose dishes become records while its reply is read:
+    // the repeat's reply gives the menu once, as a query without expiry does.
+    const auto expected = reloadMenu();
+    ASSERT_TRUE(expected.dishes);
+    ASSERT_EQ(sim->expireSession(), 1);
+    const auto menu = reloadMenu();
+    ASSERT_TRUE(menu.dishes && menu.groups);
+    const auto ids = [](const MCMerchantMenuDishArray& dishes) {
+        std::vector<std::string> out;
+        for (const auto& d : dishes) out.push_back(d->dishId.value_or(""));
+        return out;
+    };
+    EXPECT_EQ(ids(*menu.dishes), ids(*expected.dishes));
+    EXPECT_EQ(menu.groups->size(), expected.groups->size());
+    EXPECT_EQ(sim->requestsTo("/groupManage/queryDishGroup.action").size(), 3u);
 }
 
 TEST_F(DishManagerTest, AReplyWithoutCodeGivesNilAndNoSessionSendsNothing) {
