@@ -29,7 +29,6 @@
 // Cookies of replies go to NSHTTPCookieStorage and are sent back from it.
 // Nothing is logged: URLs and cookies carry session ids.
 
-#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Types.h"
@@ -65,6 +64,8 @@ enum class HTTPResponseKind {
     JSON, // parsed JSON (the default)
     Data, // the body as it came, as Json binary
 };
+
+struct JsonArrayElementSink; // Platform/Foundation/JsonValue.h
 
 class HTTPRequestOperation : public std::enable_shared_from_this<HTTPRequestOperation> {
 public:

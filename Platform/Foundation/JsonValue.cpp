@@ -202,27 +202,28 @@ bool mayHoldNegativeZero(std::string_view text) {
 // text exactly at the limit goes to the library's reader).
 constexpr size_t kParserMaxDepth = kMaxNestingDepth;
 
-// A parser for the text: this thread's kept one, or one of its own for a
-// text larger than kKeptParserCapacity (`own` holds it). nullptr when no
-// parser could be had.
-dom::parser* parserFor(std::string_view text, std::optional<dom::parser>& own) {
+// The text read by simdjson into `root`: with this thread's kept parser, or
+// with one of its own (`own` holds it, and so what `root` points into) for a
+// text larger than kKeptParserCapacity. False when the library's reader must
+// read it: an empty text (possibly no buffer at all, which simdjson would
+// copy from), anything simdjson refuses, no parser to be had.
+bool readDom(std::string_view text, std::optional<dom::parser>& own, dom::element& root) {
+    if (text.empty()) return false;
     thread_local dom::parser kept(kKeptParserCapacity);
     thread_local bool keptReady = kept.allocate(64u << 10, kParserMaxDepth) == simdjson::SUCCESS;
-    if (text.size() <= kKeptParserCapacity && keptReady) return &kept;
-    own.emplace(text.size());
-    if (own->allocate(text.size(), kParserMaxDepth) != simdjson::SUCCESS) return nullptr;
-    return &*own;
+    dom::parser* parser = &kept;
+    if (text.size() > kKeptParserCapacity || !keptReady) {
+        own.emplace(text.size());
+        if (own->allocate(text.size(), kParserMaxDepth) != simdjson::SUCCESS) return false;
+        parser = &*own;
+    }
+    return parser->parse(text.data(), text.size()).get(root) == simdjson::SUCCESS;
 }
 
 std::optional<Json> fastParse(std::string_view text) {
-    // Nothing to read (possibly no buffer at all, which simdjson would copy
-    // from): the library's reader gives the error.
-    if (text.empty()) return std::nullopt;
     std::optional<dom::parser> own;
-    dom::parser* parser = parserFor(text, own);
-    if (!parser) return std::nullopt;
     dom::element root;
-    if (parser->parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    if (!readDom(text, own, root)) return std::nullopt;
     Builder builder;
     Json value;
     if (!builder.build(root, value)) return std::nullopt;
@@ -241,12 +242,10 @@ bool isSinkKey(const JsonArrayElementSink& sink, std::string_view key) {
 // the parser refuses too deep a text before anything is built, and a text
 // that may hold -0 or repeats a key of the sink goes to the library first.
 std::optional<Json> fastParseHandingOver(std::string_view text, const JsonArrayElementSink& sink) {
-    if (text.empty() || mayHoldNegativeZero(text)) return std::nullopt;
+    if (mayHoldNegativeZero(text)) return std::nullopt;
     std::optional<dom::parser> own;
-    dom::parser* parser = parserFor(text, own);
-    if (!parser) return std::nullopt;
     dom::element root;
-    if (parser->parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    if (!readDom(text, own, root)) return std::nullopt;
     Builder builder;
     Json value;
     if (root.type() != dom::element_type::OBJECT) {
