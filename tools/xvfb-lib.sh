@@ -356,3 +356,12 @@ sweep_fail() { # message
   echo "FAIL: $1"
   exit 1
 }
+# The program closed and started again as a signed-in boss: back on the boss
+# home, its figures asked for ($APP is the program started last).
+home_again() {
+  stop "$APP"
+  clear_requests
+  start_app merchant
+  wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+  sleep 1.5
+}

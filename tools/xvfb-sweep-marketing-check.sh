@@ -33,13 +33,6 @@ sleep 1
 sign_in_boss
 sleep 1.5
 
-home_again() {
-  stop "$APP"
-  clear_requests
-  start_app merchant
-  wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
-  sleep 1.5
-}
 # A key of the coupon keypads (375 x 667): keys 124.7 x 66.2 in four rows.
 key() {
   case "$1" in

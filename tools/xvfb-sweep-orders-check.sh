@@ -56,14 +56,6 @@ sleep 1
 sign_in_boss
 sleep 1.5
 
-# The program closed and started again: the boss home, signed in silently.
-home_again() {
-  stop "$APP"
-  clear_requests
-  start_app merchant
-  wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
-  sleep 1.5
-}
 open_orders() {
   clear_requests
   click 310 395          # 订单

@@ -36,13 +36,6 @@ sleep 1
 sign_in_boss
 sleep 1.5
 
-home_again() {
-  stop "$APP"
-  clear_requests
-  start_app merchant
-  wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
-  sleep 1.5
-}
 open_store_management() {
   clear_requests
   click 352 42
