@@ -22,6 +22,27 @@ std::shared_ptr<ProgressHud> showHud(const std::string& text, const std::shared_
     return hud;
 }
 
+namespace {
+// The window a change request's HUD covers: the view's window, else the view.
+std::shared_ptr<UIView> changeHudHost(const std::shared_ptr<UIView>& view) {
+    if (!view) return nullptr;
+    std::shared_ptr<UIView> host = view;
+    if (UIView* window = view->window())
+        if (auto w = window->self()) host = w;
+    host->endEditing(true);
+    return host;
+}
+} // namespace
+
+std::shared_ptr<ProgressHud> showChangeHud(const std::string& text, const std::shared_ptr<UIView>& view) {
+    return showHud(text, changeHudHost(view));
+}
+
+std::shared_ptr<ProgressHud> replaceChangeHud(std::shared_ptr<ProgressHud>& slot, const std::string& text,
+                                              const std::shared_ptr<UIView>& view) {
+    return replaceHud(slot, text, changeHudHost(view));
+}
+
 std::shared_ptr<ProgressHud> replaceHud(std::shared_ptr<ProgressHud>& slot, const std::string& text,
                                         const std::shared_ptr<UIView>& inView) {
     // A message (text mode) hides itself; a busy HUD waits for an answer

@@ -19,6 +19,17 @@ std::shared_ptr<ProgressHud> showHud(const std::string& text, const std::shared_
 // (a message already showing there hides itself as before).
 std::shared_ptr<ProgressHud> replaceHud(std::shared_ptr<ProgressHud>& slot, const std::string& text,
                                         const std::shared_ptr<UIView>& inView);
+// The busy HUD of a request that creates, changes, sends or prints. It
+// covers the whole window the view is in (navigation and tab bars included),
+// ends any editing, and takes every touch until it hides, so nothing on the
+// screen acts and the screen cannot be left while the request runs: its
+// outcome (hideWithError on this HUD, or the screen's own message) always
+// shows on the screen that sent it. Without a window, it covers the view.
+// nil for a nil view.
+std::shared_ptr<ProgressHud> showChangeHud(const std::string& text, const std::shared_ptr<UIView>& view);
+// replaceHud for a change request's HUD (as showChangeHud).
+std::shared_ptr<ProgressHud> replaceChangeHud(std::shared_ptr<ProgressHud>& slot, const std::string& text,
+                                              const std::shared_ptr<UIView>& view);
 // The HUD turns into a text-only message, hidden after 1.5 s.
 void hideWithError(ProgressHud& hud, const std::string& text);
 inline void hideWithError(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {

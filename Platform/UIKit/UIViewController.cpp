@@ -190,6 +190,25 @@ void UIViewController::presentViewController(const Ptr& vc, bool animated, std::
     UIApplication::sharedApplication().updateStatusBarAppearance();
 }
 
+void UIViewController::tearDownPresentations() {
+    const std::vector<Ptr> children = children_;
+    for (const auto& c : children) c->tearDownPresentations();
+    if (!presented_) return;
+    Ptr vc = std::move(presented_);
+    presented_ = nullptr;
+    vc->tearDownPresentations();
+    const bool visible = vc->isViewLoaded() && vc->view()->window() != nullptr;
+    if (visible) vc->beginAppearanceTransition(false, false);
+    if (vc->isViewLoaded()) {
+        vc->view()->removeFromSuperview();
+        vc->view()->setTransform(CGAffineTransformIdentity);
+    }
+    if (visible) vc->endAppearanceTransition();
+    vc->presenting_ = nullptr;
+    vc->beingPresented_ = false;
+    vc->beingDismissed_ = false;
+}
+
 void UIViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
     // Called on the presented controller itself: its presenter dismisses it.
     if (!presented_) {

@@ -109,6 +109,11 @@ public:
     UIModalPresentationStyle modalPresentationStyle = UIModalPresentationStyle::FullScreen;
     UIModalTransitionStyle modalTransitionStyle = UIModalTransitionStyle::CoverVertical;
     bool definesPresentationContext = false;
+    // Ends every presentation made from this controller or its children, at
+    // once and deepest first: each presented view leaves its window (its
+    // disappearance callbacks run) and the presented controller is let go.
+    // For a screen whose whole session ends (a new root of the window).
+    void tearDownPresentations();
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
 

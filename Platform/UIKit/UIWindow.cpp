@@ -11,6 +11,10 @@ void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
     if (vc == root_) return;
     UIViewController::Ptr old = root_;
     if (old) {
+        // What the old root and its children presented goes with it, at once
+        // and deepest first, so no screen of the old root stays on top of the
+        // new one.
+        old->tearDownPresentations();
         if (visible_) old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
         if (visible_) old->endAppearanceTransition();
@@ -23,6 +27,14 @@ void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
         if (visible_) vc->beginAppearanceTransition(true, false);
         insertSubviewAtIndex(v, 0);
         if (visible_) vc->endAppearanceTransition();
+    }
+    if (old) {
+        // Whatever else the old root's screens put on the window (a HUD, a
+        // dialog, a popup, a presentation whose presenter has gone) leaves
+        // too: only the new root's view stays.
+        const std::vector<Ptr> leftovers = subviews();
+        for (const auto& v : leftovers)
+            if (!vc || !vc->isViewLoaded() || v != vc->view()) v->removeFromSuperview();
     }
     UIApplication::sharedApplication().updateStatusBarAppearance();
 }

@@ -2,6 +2,11 @@
 // The window: the root of the visible view tree, with its root controller.
 // Setting the root controller puts the controller's view in the window,
 // filling it; a visible window runs the controller's appearance callbacks.
+// Replacing a root takes the old one's whole session of screens with it:
+// every controller it or its children presented is dismissed at once
+// (deepest first, its view out of the window, the controller released), and
+// every other view on the window (HUDs, dialogs, popups) is removed, so only
+// the new root's view stays and nothing of the old screens takes a touch.
 
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"
