@@ -10,11 +10,29 @@
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
 #include "Platform/Device/AVCaptureDevice.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 namespace {
+
+// A real mouse click of the program's window at a point of the window.
+void clickInHost(QtViewHost& host, const CGPoint& at) {
+    host.syncNow();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(&host, &e);
+        testenv::advance(0.05);
+    }
+    testenv::runUntilIdle();
+    host.syncNow();
+}
 
 class SessionEndTest : public AppLaunchTest {
 protected:
@@ -114,7 +132,7 @@ protected:
     // The window after the session ended: the sign-in screen alone, the old
     // screens released, and a tap where the old search button was changes
     // nothing.
-    void onlyTheSignInScreenIsLeft() {
+    void onlyTheSignInScreenIsLeft(QtViewHost* host = nullptr) {
         ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCSigninMainVC>(root()) != nullptr; }));
         testenv::advance(1);
         auto signin = root();
@@ -127,6 +145,10 @@ protected:
         sim->clearRequests();
         uitest::tapAt(window(), searchPoint);
         testenv::advance(1);
+        if (host) {
+            clickInHost(*host, searchPoint);
+            testenv::advance(1);
+        }
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_EQ(root(), signin);
         EXPECT_EQ(window().subviews().size(), 1u);
@@ -145,6 +167,9 @@ protected:
 
 TEST_F(SessionEndTest, ARemovedDeviceKeepsNoScreenOfItsSessionNotEvenAPresentedOne) {
     launchStaffDevice();
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
     ASSERT_TRUE(waitFor([] { return !sim->pushDevices().empty(); })) << "the device listens for its push";
     orderAtDeskThree();
     weakMenu = menu;
@@ -152,7 +177,7 @@ TEST_F(SessionEndTest, ARemovedDeviceKeepsNoScreenOfItsSessionNotEvenAPresentedO
 
     // The boss removes the device: the push ends its session.
     EXPECT_GE(sim->push({{"aps", {{"alert", "鹭禾商户"}}}, {"data", {{"bizType", 1103}}}}), 1);
-    onlyTheSignInScreenIsLeft();
+    onlyTheSignInScreenIsLeft(&host);
     EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
 }
 
