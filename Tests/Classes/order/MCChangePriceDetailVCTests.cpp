@@ -434,7 +434,9 @@ TEST_F(MCChangePriceDetailVCTest, TheFlagStaysSetUntilTheAnswerAndClearsOnBack) 
     // Meanwhile the window's HUD takes the list's touches, and the screen
     // answers once.
     for (bool left : {true, false})
-        if (UIButton* barButton = uitest::barButton(*nav, left)) EXPECT_TRUE(heldreply::tapLandsOnHud(*barButton));
+        if (UIButton* barButton = uitest::barButton(*nav, left)) {
+            EXPECT_TRUE(heldreply::tapLandsOnHud(*barButton));
+        }
     screen->noSurebtnClick();
     testenv::advance(1);
     EXPECT_EQ(nav->topViewController(), list);

@@ -190,7 +190,7 @@ TEST_F(MCMinusDishVCTest, ConfirmListShowsWhatIsReducedAndTheDimmedAreaClosesIt)
 }
 
 TEST_F(MCMinusDishVCTest, SecondPressSendsWithoutMoneyAndOpensTheSuccessPage) {
-    MCMinusDishVC& vc = openReduce(
+    openReduce(
         order("R106", {line("A", "面线糊", 1200, 2), line("B", "五香卷", 800, 1), line("C", "米饭", 200, 1, 1)}));
     minus("面线糊", 2);
     minus("五香卷");

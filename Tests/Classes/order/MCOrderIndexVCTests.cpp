@@ -604,7 +604,9 @@ TEST_F(MCOrderIndexVCTest, RowActionsOnASlowNetworkSendOnceAndReloadTheList) {
         testenv::advance(1);
         EXPECT_TRUE(heldreply::tapLandsOnHud(*button));
         for (bool left : {true, false})
-            if (UIButton* barButton = uitest::barButton(*nav, left)) EXPECT_TRUE(heldreply::tapLandsOnHud(*barButton));
+            if (UIButton* barButton = uitest::barButton(*nav, left)) {
+            EXPECT_TRUE(heldreply::tapLandsOnHud(*barButton));
+        }
         cell("201612140014").rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
         testenv::advance(1);
         EXPECT_EQ(nav->topViewController(), vc);
@@ -616,7 +618,9 @@ TEST_F(MCOrderIndexVCTest, RowActionsOnASlowNetworkSendOnceAndReloadTheList) {
         ASSERT_TRUE(settled());
         testenv::advance(2); // the outcome's text hides
         EXPECT_TRUE(hud->hiddenAt);
-        if (!c.outcome.empty()) EXPECT_EQ(hud->text, c.outcome);
+        if (!c.outcome.empty()) {
+            EXPECT_EQ(hud->text, c.outcome);
+        }
         EXPECT_EQ(sim->requestsTo(c.path).size(), 1u);
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();

@@ -269,7 +269,9 @@ TEST_F(PrintSettingHomeTest, ASlowFontIsSentOnce) {
     EXPECT_EQ(hud->host, window.get());
     testenv::advance(1);
     EXPECT_TRUE(heldreply::tapLandsOnHud(*pop.picker()->confirmButton()));
-    if (UIButton* back = uitest::barButton(*nav, true)) EXPECT_TRUE(heldreply::tapLandsOnHud(*back));
+    if (UIButton* back = uitest::barButton(*nav, true)) {
+        EXPECT_TRUE(heldreply::tapLandsOnHud(*back));
+    }
     pop.picker()->confirmButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     testenv::advance(1);
 
