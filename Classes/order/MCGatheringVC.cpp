@@ -148,18 +148,30 @@ void MCGatheringVC::gatheringClick() {
     MCGatheringCodeParam param;
     param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
     param.money = *fen;
-    replaceHud(hud_, "正在生成二维码，请稍候!", view());
-    request_ = MCOrderManager::sharedInstance()->getGatheringCode(
-        param, KQWhileAlive(alive_, [this, typed](const std::string& code, const std::string& url) {
+    // Over the whole window: the keypad and the back arrow wait for the link.
+    auto hud = replaceChangeHud(hud_, "正在生成二维码，请稍候!", view());
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->getGatheringCode(
+        param, [this, alive, hud, replied, typed](const std::string& code, const std::string& url) {
+            *replied = true;
+            const bool made = code == "00" && !url.empty();
+            // Ended here, also when the screen has gone (a new root took it).
+            if (!made) hideWithError(hud, kCodeFailed);
+            else if (hud) hud->hide(true);
+            if (!alive.lock()) return;
             request_.reset();
-            auto hud = std::move(hud_);
-            if (code != "00" || url.empty()) {
-                hideWithError(hud, kCodeFailed);
-                return;
-            }
-            if (hud) hud->hide(true);
-            performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
-        }));
+            hud_.reset();
+            if (made) performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
+        });
+    if (*replied) return;
+    if (op) {
+        request_ = op;
+        return;
+    }
+    // Nothing was sent (nobody signed in) and no answer will come.
+    hud_.reset();
+    if (hud) hud->hide(false);
 }
 
 void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {

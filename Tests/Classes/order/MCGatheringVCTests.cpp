@@ -19,6 +19,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/support/ScreenCodes.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -259,6 +260,35 @@ TEST_F(GatheringTest, APaymentWithoutOrderSendsAnEmptyOrderId) {
     EXPECT_EQ(sent[0]["params"].value("orderId", "x"), "");
     ASSERT_TRUE(topAs<MCGatheringCodeVC>());
     EXPECT_EQ(gatheringVCLabelText(topAs<MCGatheringCodeVC>()->amount()), "￥ 12.5");
+}
+
+// A slow link: the window's HUD takes every touch (收款 a second later, the
+// keypad, the back arrow), a press that reaches the screen anyway asks for no
+// second link, and the answer opens the one code.
+TEST_F(GatheringTest, ASlowLinkIsAskedForOnceAndOpensItsCode) {
+    const std::string kCode = "/order/qrCode.action";
+    open(order("201612140001", 1200));
+    sim->overridePath(kCode, {{"delayMs", 3000}});
+    uitest::tap(*vc->gatheringBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kCode));
+    auto hud = heldreply::hudThatShowed("正在生成二维码，请稍候!");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->host, delegate->window.get());
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*vc->gatheringBtn()));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*vc->keyBoard()->keyWithTag(1)));
+    ASSERT_TRUE(uitest::barButton(*nav, true));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*uitest::barButton(*nav, true)));
+    vc->gatheringClick();
+    testenv::advance(1);
+    EXPECT_EQ(top(), vc.get());
+    EXPECT_EQ(field(), "12.00");
+
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return topAs<MCGatheringCodeVC>() != nullptr; }));
+    testenv::advance(1);
+    EXPECT_TRUE(hud->hiddenAt);
+    EXPECT_EQ(sim->requestsTo(kCode).size(), 1u);
 }
 
 TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
