@@ -265,14 +265,14 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 // ---- saving ----------------------------------------------------------------------------------
 
 void MCadversiementVC::save() {
-    // One save at a time, and none while the last one's result shows: the
-    // HUD does not cover the button in the bar, and the service answers
-    // before the second click of a double click.
+    // One save at a time, and none while the last one's result shows (the
+    // HUD over the window takes the taps; this holds for keys and direct
+    // calls).
     if (!adQueryModelT || saving_) return;
     if (auto shown = saveHud_.lock(); shown && shown->isShown()) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
-    auto hud = showHud("正在保存，请稍候...", view());
+    auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     saving_ = true;
