@@ -3,6 +3,7 @@
 #include "Classes/kits/MCFigure.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingCell.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -72,8 +73,15 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
         if (!live || !*live) return;
         if (isMCHttpSucces(code) && show()) {
             if (hud) hud->hide(true);
-        } else {
+            hasFigures_ = true;
+            if (auto notice = loadFailedNotice_.lock()) notice->removeFromSuperview();
+            if (auto table = tableView_.lock()) table->setHidden(false);
+        } else if (hasFigures_) {
             hideWithError(hud, "亲，您的网络不太顺畅哦~");
+        } else {
+            // Nothing to keep: the page says that it has no figures, once.
+            if (hud) hud->hide(false);
+            showLoadFailed();
         }
         loadData_.reset();
         loading_ = false;
@@ -85,6 +93,21 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
         return;
     }
     loadData_ = op;
+}
+
+void MCBossReportVC::showLoadFailed() {
+    if (auto table = tableView_.lock()) table->setHidden(true);
+    auto notice = loadFailedNotice_.lock();
+    if (!notice) {
+        notice = std::make_shared<KQLoadingHud>(view()->bounds());
+        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        notice->setBackgroundColor(pageBackground());
+        notice->fail().title = "统计数据加载失败";
+        notice->addTarget(this, KQWhileAlive(alive_, [this] { refershData(); }));
+        view()->addSubview(notice);
+        loadFailedNotice_ = notice;
+    }
+    notice->setStatus(KQHudStatus::Failed);
 }
 
 void MCBossReportVC::viewWillLayoutSubviews() {
