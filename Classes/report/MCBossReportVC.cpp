@@ -33,7 +33,11 @@ std::shared_ptr<UILabel> makeCaption(UIView& parent) {
 UIColorPtr MCBossReportVC::lastWeekColor() { return rgb(0, 171, 243); }
 UIColorPtr MCBossReportVC::previousWeekColor() { return rgb(77, 196, 122); }
 
-void MCBossReportVC::loadView() { setView(std::make_shared<UIView>(UIScreen::mainScreen().bounds())); }
+void MCBossReportVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(pageBackground()); // seen when the figures are hidden
+    setView(root);
+}
 
 void MCBossReportVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
@@ -99,9 +103,11 @@ void MCBossReportVC::showLoadFailed() {
     if (auto table = tableView_.lock()) table->setHidden(true);
     auto notice = loadFailedNotice_.lock();
     if (!notice) {
-        notice = std::make_shared<KQLoadingHud>(view()->bounds());
-        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-        notice->setBackgroundColor(pageBackground());
+        // In the middle of the page, whose table (the figures) is hidden.
+        const CGRect b = view()->bounds();
+        notice = std::make_shared<KQLoadingHud>(CGRectMake(0, (b.size.height - 200) / 2, b.size.width, 200));
+        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                    UIViewAutoresizingFlexibleBottomMargin);
         notice->fail().title = "统计数据加载失败";
         notice->addTarget(this, KQWhileAlive(alive_, [this] { refershData(); }));
         view()->addSubview(notice);

@@ -381,7 +381,8 @@ TEST_F(BossReportTest, AFirstLoadThatFailsShowsNoFiguresUntilARetrySucceeds) {
         EXPECT_EQ(notice->superview(), p.view().get());
         EXPECT_EQ(p.view()->subviews().back().get(), notice) << "above the page";
         EXPECT_FALSE(notice->isHidden());
-        EXPECT_TRUE(CGRectEqualToRect(notice->frame(), p.view()->bounds()));
+        EXPECT_DOUBLE_EQ(CGRectGetMidY(notice->frame()), CGRectGetMidY(p.view()->bounds())) << "in the middle";
+        EXPECT_DOUBLE_EQ(notice->frame().size.width, p.view()->bounds().size.width);
         EXPECT_EQ(notice->status(), KQHudStatus::Failed);
         EXPECT_EQ(notice->textLabel()->text(), "统计数据加载失败");
         ASSERT_FALSE(notice->reloadBtn()->isHidden());
