@@ -6,6 +6,7 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -49,6 +50,8 @@ void MCGatheringVC::registerStoryboard() {
     sb->registerSegue("MCOrderDetailVC", "toGatheringVC", kStoryboardIdentifier);
     sb->registerSegue(kStoryboardIdentifier, kCodeSegueIdentifier, MCGatheringCodeVC::kStoryboardIdentifier);
 }
+
+MCGatheringVC::~MCGatheringVC() { NSNotificationCenter::defaultCenter().removeObserver(this); }
 
 bool MCGatheringVC::isAddNumber(const std::string& text, const std::string& input) {
     if (input == "." && text.find('.') != std::string::npos) return false;
@@ -115,6 +118,19 @@ void MCGatheringVC::viewDidLoad() {
         const NSDecimalNumber yuan = kq_decimalNumberByMultiplyingByPowerOf10(*orderInfo->unPayAmount, -2);
         setAmountText(kq_toDecimalString(NSNumber(yuan)));
     }
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, kOrderPaymentArrived, nullptr, KQWhileAlive(alive_, [this](const NSNotification& note) {
+            const auto id = note.userInfo.is_object() ? note.userInfo.find("orderId") : note.userInfo.end();
+            if (id != note.userInfo.end() && id->is_string()) paymentArrived(id->get<std::string>());
+        }));
+}
+
+void MCGatheringVC::paymentArrived(const std::string& orderId) {
+    const std::string mine = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
+    const bool forThisAmount = mine.empty() ? codeAmount_ && amount_->text() == *codeAmount_ : orderId == mine;
+    if (!forThisAmount) return;
+    codeAmount_.reset();
+    setAmountText("");
 }
 
 void MCGatheringVC::setAmountText(const std::string& text) {
@@ -162,7 +178,9 @@ void MCGatheringVC::gatheringClick() {
             if (!alive.lock()) return;
             request_.reset();
             hud_.reset();
-            if (made) performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
+            if (!made) return;
+            codeAmount_ = typed;
+            performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
         });
     if (*replied) return;
     if (op) {

@@ -216,7 +216,8 @@ TEST_F(MCOrderIndexVCTest, ShowsPagesAndSaysWhenThereIsNoMore) {
 
 // The server's "no orders" ("20", or "00" without records) is an empty store:
 // 暂无订单 and no message. A page 1 that failed (a code of failure, an HTTP
-// error, a reply that is no JSON) says so and how to try again, never 暂无订单.
+// error, a reply that is no JSON) says so and how to try again in its notice
+// alone (no message drawn over it), never 暂无订单.
 TEST_F(MCOrderIndexVCTest, FirstPageEmptyOrFailing) {
     struct Case {
         const char* what;
@@ -244,7 +245,7 @@ TEST_F(MCOrderIndexVCTest, FirstPageEmptyOrFailing) {
         EXPECT_TRUE(placeholder->reloadBtn()->isHidden()) << "pulling down tries again";
         EXPECT_EQ(vc->pageIndex(), 1);
         EXPECT_FALSE(kt_refreshFooter(*vc->tableView()));
-        EXPECT_EQ(hudShown("获取数据失败，请稍候再试"), c.failed);
+        EXPECT_FALSE(hudShown("获取数据失败，请稍候再试")) << "the notice alone says it, readable";
         EXPECT_FALSE(hudShown("没有更多订单..."));
         TearDown();
         registerScreens();
