@@ -5,6 +5,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -293,7 +294,7 @@ TEST(ProgressHudShow, GoesAboveADialogThatCoversItsView) {
         UIView* host = dialog ? dialog->superview() : screen.get();
         EXPECT_EQ(hud->superview(), host);
         EXPECT_EQ(hud->frame(), CGRectMake(0, 0, host->bounds().size.width, host->bounds().size.height));
-        EXPECT_EQ(ProgressHud::log().back()->host, host);
+        EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->host, host);
         // What a touch in the middle of the screen reaches: the HUD.
         UIView* hit = window->hitTest(uitest::rootPoint(*screen), nullptr);
         EXPECT_EQ(hit, hud.get());
