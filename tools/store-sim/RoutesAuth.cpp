@@ -1,7 +1,8 @@
 // Device authorisation, the boss's side: the device behind a scanned
 // authorisation code, granting it (which pushes 1101 to the waiting device,
 // so it can sign in), and the list of authorised devices with renaming,
-// changing rights (push 1104) and removal (push 1103).
+// changing rights (push 1104) and removal (push 1103, which also ends the
+// device's sessions).
 //
 // A waiting device is one that asked for its authorisation URL
 // (pendingAuths[authId] = deviceId, regId, deviceModel). Authorised devices
@@ -131,6 +132,9 @@ Json cancelAuth(Call& c, World& w) {
     Json* d = storeDevice(w, c.session->entId, c.param("authId"));
     if (!d) return fail("02", "设备不存在");
     (*d)["authorised"] = false;
+    // Its sessions end: its next request meets "111", and its silent
+    // re-login is refused.
+    w.expireDevice(d->value("deviceId", ""));
     if (const std::string regId = d->value("regId", ""); !regId.empty())
         queuePush(regId, {{"aps", {{"alert", "设备授权已取消"}}}, {"data", {{"bizType", 1103}}}});
     return ok({{"data", storeDevices(w, c.session->entId)}});
