@@ -82,11 +82,10 @@ Json deviceLogin(Call& c, World& w) {
     const std::string deviceId = c.param("deviceId");
     const std::string entId = c.param("entId");
     Json* dev = w.device(deviceId);
-    // A device never authorised for the store, or removed from it since: the
-    // login is refused, which ends the session of a device signing in again
-    // silently.
-    if (!dev || !dev->value("authorised", false) || dev->value("entId", "") != entId)
-        return fail("-2", "设备未授权");
+    if (!dev || dev->value("entId", "") != entId) return fail("02", "设备未授权");
+    // Removed from the store since: refused, which ends the session of a
+    // device signing in again silently.
+    if (!dev->value("authorised", false)) return fail("-2", "设备授权已取消");
     Json* st = w.store(entId);
     if (!st) return fail("03", "门店不存在");
     Session& s = w.openSession("device", entId);
