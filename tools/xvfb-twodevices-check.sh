@@ -26,12 +26,18 @@
 #              nothing
 #   c-refused  the removed device's session answers "111" and its sign-in is
 #              refused ("-2"); started again, it stays on its sign-in screen
+#   c-relogin  authorised again (tools/sim-authorise.sh, as the boss's camera
+#              keeps the first code's picture) and started hearing no pushes,
+#              the device is removed again; at its next request (the tab 订单)
+#              the session answers "111", the silent sign-in is refused ("-2")
+#              and it shows its sign-in screen
 #   e-coupon   both devices verify the same coupon at the same moment (the
 #              verification held by the simulator until both sent it): it is
 #              verified once, the other device is refused
 #
-# Every wait is on the simulator's record of the requests (which device's
-# session sent what, and the answer). Prints the table of cases with what was
+# Every wait for an outcome is on the simulator's record of the requests
+# (which device's session sent what, and the answer); pauses are left only
+# for screens that open without a request. Prints the table of cases with what was
 # seen and PASS or FAIL; fails when a case failed. With an argument,
 # screenshots go there (boss-*.png, staff-*.png).
 #
@@ -285,10 +291,53 @@ case_result c-refused "a removed device is refused: its session (111), its sign-
   "order list $list_code, new order $submit_code, sign-in $login_code; restarted: $logins sign-ins" \
   "$([ "$list_code" = 111 ] && [ "$submit_code" = 111 ] && [ "$login_code" = -2 ] && [ "$logins" = 0 ] && echo pass)"
 
-# ---- e-coupon: both devices verify one coupon at the same moment
-MERCHANT_STORE_SIM="$base" tools/sim-authorise.sh --device "$staff_id" E1001 Cashier > /dev/null
-wait_until -n 150 answered /wxLogin/deviceLogin.action || fail "the staff device was not authorised again"
+# Authorised again (the simulator's grant: the boss's camera keeps the
+# first code's picture), the staff device signs in.
+authorise_again() {
+  clear_requests
+  MERCHANT_STORE_SIM="$base" tools/sim-authorise.sh --device "$staff_id" E1001 Cashier > /dev/null
+  wait_until -n 150 answered /wxLogin/deviceLogin.action || fail "the staff device was not authorised again"
+  wait_until -n 100 answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff home did not load"
+  sleep 2
+}
+
+# ---- c-relogin: removed while it hears no pushes, the device finds out at
+# its next request: "111", its silent sign-in refused, the sign-in screen
+authorise_again
+stop "$APP"
+clear_requests
+MERCHANT_PUSH_SERVICE="127.0.0.1:1" start_device
+wait_until -n 150 answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff device did not come back signed in"
 sleep 2
+on boss
+click 15 42 2          # back to 店铺管理
+clear_requests
+click 187 192          # 授权管理
+wait_until answered_by boss /lhmc/authDeviceList.action || fail "授权管理 did not load the devices again"
+sleep 1.5
+row=$(sim_state | jq --arg d "$staff_id" '[.devices[] | select(.authorised and .entId == "E1001")] | map(.deviceId) | index($d)')
+[ "$row" != null ] || fail "the staff device is not among the store's devices again"
+click 336 $((272 + row * ${DEVICE_ROW_HEIGHT:-68})) 1.5   # 踢出 of the staff device
+click 253 383          # 踢出
+wait_until answered_by boss /lhmc/cancelAuth.action || fail "the boss did not remove the staff device again"
+on staff
+clear_requests
+click 262 640          # the tab 订单: its list asked for with the ended session
+relogin=""
+wait_until -n 100 answered /sdm/web/wx/authUrl.action && relogin=1
+sleep 2
+shot staff-19-refused-at-next-request
+list_code=$(last_code /order/queryOrderListByGroupStatus.action)
+login_code=$(last_code /wxLogin/deviceLogin.action)
+case_result c-relogin "removed unheard: its next request (111) and silent sign-in (-2) are refused, it signs out" \
+  "order list $list_code, sign-in $login_code, $([ -n "$relogin" ] && echo "the sign-in screen" || echo "still signed in")" \
+  "$([ "$list_code" = 111 ] && [ "$login_code" = -2 ] && [ -n "$relogin" ] && echo pass)"
+stop "$APP"
+start_device
+wait_until -n 150 answered /sdm/web/wx/authUrl.action || fail "the staff device did not show its code again"
+
+# ---- e-coupon: both devices verify one coupon at the same moment
+authorise_again
 # Both verifications are held until both were sent.
 curl -fsS -X POST --data '{"path": "/web/catering/useMarketingCouponsNewForReturnCoupon.action", "delayMs": 60000}' \
   "$base/__sim/override" > /dev/null
@@ -329,7 +378,7 @@ click 187 ${COUPON_TILE_Y:-510} 1.5   # 验券
 verify_coupon boss 434 640
 on staff
 click 112 640 1.5      # the tab 验券
-shot staff-19-coupon-entry
+shot staff-20-coupon-entry
 verify_coupon staff ${STAFF_KEYPAD_TOP:-385} ${STAFF_CONFIRM_Y:-640}
 wait_until -n 100 test "$(requests_to /web/catering/useMarketingCouponsNewForReturnCoupon.action)" = 2 \
   || fail "the two verifications were not both sent"
@@ -338,10 +387,10 @@ curl -fsS -X POST --data '{}' "$base/__sim/release" > /dev/null
 verify=/web/catering/useMarketingCouponsNewForReturnCoupon.action
 wait_until test "$(sim_requests | jq --arg p $verify '[.[] | select(.path == $p and .returnCode != null)] | length')" = 2 \
   || fail "the verifications were not answered"
-on staff; dump staff-20-verified
+on staff; dump staff-21-verified
 on boss; dump boss-7-verified
 sleep 1.5
-on staff; topng staff-20-verified
+on staff; topng staff-21-verified
 on boss; topng boss-7-verified
 # Each device's answer; one verification record more.
 answer_of() { # boss|staff

@@ -118,7 +118,7 @@ Json authConfirm(Call& c, World& w) {
     if (!replaced) devices.push_back(dev);
     w.data()["pendingAuths"].erase(authId);
     // The waiting device learns of the grant and signs itself in.
-    queuePush(regId, {{"aps", {{"alert", "设备已授权"}}}, {"data", rightsData(w, dev, 1101)}});
+    queuePush(regId, deviceRightsPush(w, dev, 1101));
     return ok();
 }
 
@@ -149,11 +149,15 @@ Json updateAuth(Call& c, World& w) {
     (*d)["deviceName"] = c.param("deviceName");
     for (const char* key : {"returnCouponRight", "verifyCouponRight", "orderRight"}) (*d)[key] = c.param(key);
     if (const std::string regId = d->value("regId", ""); !regId.empty())
-        queuePush(regId, {{"aps", {{"alert", "设备权限已调整"}}}, {"data", rightsData(w, *d, 1104)}});
+        queuePush(regId, deviceRightsPush(w, *d, 1104));
     return ok();
 }
 
 } // namespace
+
+Json deviceRightsPush(World& w, const Json& device, int bizType) {
+    return {{"aps", {{"alert", bizType == 1101 ? "设备已授权" : "设备权限已调整"}}}, {"data", rightsData(w, device, bizType)}};
+}
 
 SIM_ROUTES({
     {"/lhmc/authDeviceInfo.action", Access::Session, deviceInfo},

@@ -487,18 +487,7 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
             for (const auto& [authId, pending] : world->data()["pendingAuths"].items()) {
                 if (pending.value("deviceId", "") != dev["deviceId"] || pending.value("regId", "").empty()) continue;
                 if (std::find(pushed.begin(), pushed.end(), pending["regId"]) != pushed.end()) continue;
-                const Json* st = world->store(dev["entId"]);
-                std::string node = st ? st->value("helpdeskUrl", "") : "";
-                if (const auto at = node.find("{base}"); at != std::string::npos) node.replace(at, 6, world->base());
-                const Json data = {{"bizType", 1101},
-                                   {"entId", dev["entId"]},
-                                   {"appNodeUrl", node},
-                                   {"deviceName", dev["deviceName"]},
-                                   {"verifyCouponRight", dev["verifyCouponRight"]},
-                                   {"returnCouponRight", dev["returnCouponRight"]},
-                                   {"orderRight", dev["orderRight"]},
-                                   {"deskSwitchStatus", st && st->contains("settings") ? st->at("settings").value("deskSwitchStatus", "0") : "0"}};
-                if (queuePush(pending.value("regId", ""), {{"aps", {{"alert", "设备已授权"}}}, {"data", data}}))
+                if (queuePush(pending.value("regId", ""), deviceRightsPush(*world, dev, 1101)))
                     pushed.push_back(pending.value("regId", ""));
             }
         out = {{"pushed", pushed}};

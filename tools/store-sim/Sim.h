@@ -124,6 +124,10 @@ bool queuePush(const std::string& regId, const Json& userInfo);
 // Queues it for every device that has listened since the last reset; answers
 // how many.
 int queuePushToListening(const Json& userInfo);
+// The push telling a staff device its store, server, name and rights: 1101
+// (granted) or 1104 (rights changed), from its device record
+// (RoutesAuth.cpp).
+Json deviceRightsPush(World& w, const Json& device, int bizType);
 // Queues it for the store's other devices, as the store server tells them of
 // a change one device made: every push registration of store entId
 // (registerLHMC's userAcount) but those of the device whose session made the
