@@ -47,6 +47,37 @@ TEST(UIViewControllerLife, LazyViewAppearanceAndLayoutInAWindow) {
     EXPECT_EQ(vc->view()->nextResponder(), vc.get());
 }
 
+// A new root takes with it what the old root left on the window (its
+// presented screen, a HUD); what the new root puts there as it appears (an
+// alert of its own) stays.
+TEST(UIViewControllerLife, ANewRootTakesTheOldRootsLeftoversAndKeepsItsOwn) {
+    class AlertingVC : public UIViewController {
+    public:
+        std::shared_ptr<UIView> alert = std::make_shared<UIView>(CGRectMake(40, 200, 240, 120));
+        void viewDidAppear(bool) override {
+            if (UIWindow* w = view()->window()) w->addSubview(alert);
+        }
+    };
+    auto window = std::make_shared<UIWindow>();
+    auto old = std::make_shared<UIViewController>();
+    window->setRootViewController(old);
+    window->makeKeyAndVisible();
+    auto modal = std::make_shared<UIViewController>();
+    old->presentViewController(modal, false, nullptr);
+    testenv::runUntilIdle();
+    auto hud = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+    window->addSubview(hud);
+    ASSERT_EQ(modal->view()->window(), window.get());
+
+    auto fresh = std::make_shared<AlertingVC>();
+    window->setRootViewController(fresh);
+    EXPECT_EQ(modal->view()->window(), nullptr) << "the old root's presented screen";
+    EXPECT_EQ(hud->superview(), nullptr) << "the old root's HUD";
+    EXPECT_EQ(old->presentedViewController(), nullptr);
+    EXPECT_EQ(fresh->alert->superview(), window.get()) << "the new root's own alert";
+    EXPECT_EQ(fresh->view()->superview(), window.get());
+}
+
 TEST(UIViewControllerModal, PresentAndDismissWithCompletionsAndAppearance) {
     std::vector<std::string> log;
     auto root = std::make_shared<LoggingVC>("root", &log);
