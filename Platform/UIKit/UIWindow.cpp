@@ -10,6 +10,7 @@ UIWindow::~UIWindow() = default;
 void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
     if (vc == root_) return;
     UIViewController::Ptr old = root_;
+    std::vector<Ptr> leftovers;
     if (old) {
         // What the old root and its children presented goes with it, at once
         // and deepest first, so no screen of the old root stays on top of the
@@ -18,6 +19,11 @@ void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
         if (visible_) old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
         if (visible_) old->endAppearanceTransition();
+        // Whatever else the old root's screens put on the window (a HUD, a
+        // dialog, a popup, a presentation whose presenter has gone) leaves
+        // too, once the new root is in; what the new root shows while it
+        // loads and appears (a system alert) stays.
+        leftovers = subviews();
     }
     root_ = vc;
     if (vc) {
@@ -28,14 +34,8 @@ void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
         insertSubviewAtIndex(v, 0);
         if (visible_) vc->endAppearanceTransition();
     }
-    if (old) {
-        // Whatever else the old root's screens put on the window (a HUD, a
-        // dialog, a popup, a presentation whose presenter has gone) leaves
-        // too: only the new root's view stays.
-        const std::vector<Ptr> leftovers = subviews();
-        for (const auto& v : leftovers)
-            if (!vc || !vc->isViewLoaded() || v != vc->view()) v->removeFromSuperview();
-    }
+    for (const auto& v : leftovers)
+        if (v->superview() == this && (!vc || !vc->isViewLoaded() || v != vc->view())) v->removeFromSuperview();
     UIApplication::sharedApplication().updateStatusBarAppearance();
 }
 
