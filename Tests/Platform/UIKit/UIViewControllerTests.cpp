@@ -112,6 +112,34 @@ TEST(UIViewControllerModal, PresentAndDismissWithCompletionsAndAppearance) {
     EXPECT_EQ(log, (std::vector<std::string>{"modal.willDisappear", "root.willAppear", "modal.didDisappear", "root.didAppear"}));
 }
 
+// A new root takes what the old root's screens left on the window (a HUD, a
+// dialog) away with the old root, but not what the new root puts there
+// itself while it comes (a system alert raised as it appears).
+TEST(UIWindowRoot, ANewRootTakesTheOldLeftoversButKeepsWhatItShowsAsItComes) {
+    class AlertingVC : public UIViewController {
+    public:
+        void viewDidAppear(bool) override {
+            if (window) window->addSubview(alert);
+        }
+        std::shared_ptr<UIWindow> window;
+        std::shared_ptr<UIView> alert = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+    };
+    auto window = std::make_shared<UIWindow>();
+    window->makeKeyAndVisible();
+    window->setRootViewController(std::make_shared<UIViewController>());
+    auto leftover = std::make_shared<UIView>(CGRectMake(0, 0, 50, 50));
+    window->addSubview(leftover);
+
+    auto next = std::make_shared<AlertingVC>();
+    next->window = window;
+    window->setRootViewController(next);
+    EXPECT_EQ(leftover->superview(), nullptr) << "the old root's HUD went with it";
+    ASSERT_EQ(window->subviews().size(), 2u);
+    EXPECT_EQ(window->subviews()[0], next->view());
+    EXPECT_EQ(window->subviews()[1], next->alert) << "the new root's alert stays in front";
+    window->setRootViewController(nullptr);
+}
+
 TEST(UIViewControllerItems, TitleGoesToNavigationAndTabItemsWhichAreObservable) {
     UIViewController vc;
     std::vector<std::string> keys;
