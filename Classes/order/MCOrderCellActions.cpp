@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kIsPopChangePriceView = "is_pop_change_price_view";
 
+} // namespace
+
+namespace MCOrderCellActions {
 
 std::shared_ptr<ProgressHud> actionHud(UIViewController& screen, const std::string& label) {
     const auto& view = screen.view();
@@ -33,9 +36,8 @@ std::shared_ptr<ProgressHud> actionHud(UIViewController& screen, const std::stri
     return hud;
 }
 
-// The action's HUD: hidden on success, else turned into the failure text for 0.65 s.
-void endActionHud(const std::shared_ptr<ProgressHud>& hud, const std::string& code, const std::string& failure) {
-    if (code == "00") {
+void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
+    if (ok) {
         hud->hide(true);
         return;
     }
@@ -43,10 +45,6 @@ void endActionHud(const std::shared_ptr<ProgressHud>& hud, const std::string& co
     hud->setLabelText(failure);
     hud->hide(true, 0.65);
 }
-
-} // namespace
-
-namespace MCOrderCellActions {
 
 void pushOrderScreen(UIViewController& screen, const std::string& identifier,
                      const std::shared_ptr<MCOrderInfo>& order, bool idOnly) {
@@ -89,7 +87,7 @@ void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo
     auto op = MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
         order, [hud, replied](const std::string& code, const Json&) {
             *replied = true;
-            endActionHud(hud, code, "操作失败，请稍候再试");
+            endActionHud(hud, code == "00", "操作失败，请稍候再试");
         });
     if (!op && !*replied) hud->hide(false);
 }
@@ -99,7 +97,7 @@ void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& ord
     auto replied = std::make_shared<bool>(false);
     auto op = MCOrderManager::sharedInstance()->finishOrder(order, [hud, replied](const std::string& code) {
         *replied = true;
-        endActionHud(hud, code, "离店操作失败，请稍候再试");
+        endActionHud(hud, code == "00", "离店操作失败，请稍候再试");
     });
     if (!op && !*replied) hud->hide(false);
 }

@@ -594,31 +594,6 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
     }
 }
 
-
-std::shared_ptr<ProgressHud> MCOrderDetailVC::actionHud(const std::string& label) {
-    auto hud = std::make_shared<ProgressHud>(view()->bounds());
-    hud->setLabelText(label);
-    hud->removeFromSuperViewOnHide = true;
-    view()->addSubview(hud);
-    hud->show(true);
-    return hud;
-}
-
-namespace {
-
-// The action's HUD: hidden on success, else the failure text for 0.65 s.
-void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
-    if (ok) {
-        hud->hide(true);
-        return;
-    }
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(failure);
-    hud->hide(true, 0.65);
-}
-
-} // namespace
-
 void MCOrderDetailVC::showCancelAlert() {
     auto alert = MCAlertView::alertView();
     alert->setFrame(CGRectMake(0, 0, 280, 150));
@@ -664,25 +639,25 @@ void MCOrderDetailVC::cancelOrder() {
 }
 
 void MCOrderDetailVC::seatWithoutDesk() {
-    auto hud = actionHud("执行入座操作中，请稍候...");
+    auto hud = MCOrderCellActions::actionHud(*this, "执行入座操作中，请稍候...");
     auto replied = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = alive_;
     auto op = MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
         orderInfo_, [this, alive, hud, replied](const std::string& code, const Json&) {
             *replied = true;
-            endActionHud(hud, code == "00", "操作失败，请稍候再试");
+            MCOrderCellActions::endActionHud(hud, code == "00", "操作失败，请稍候再试");
             if (code == "00" && alive.lock()) loadData();
         });
     if (!op && !*replied) hud->hide(false);
 }
 
 void MCOrderDetailVC::leaveShop() {
-    auto hud = actionHud("执行离店操作中，请稍候...");
+    auto hud = MCOrderCellActions::actionHud(*this, "执行离店操作中，请稍候...");
     auto replied = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = alive_;
     auto op = MCOrderManager::sharedInstance()->finishOrder(orderInfo_, [this, alive, hud, replied](const std::string& code) {
         *replied = true;
-        endActionHud(hud, code == "00", "离店操作失败，请稍候再试");
+        MCOrderCellActions::endActionHud(hud, code == "00", "离店操作失败，请稍候再试");
         if (code == "00" && alive.lock()) loadData();
     });
     if (!op && !*replied) hud->hide(false);

@@ -171,7 +171,6 @@ private:
     void cancelOrder();
     void seatWithoutDesk();
     void leaveShop();
-    std::shared_ptr<ProgressHud> actionHud(const std::string& text);
 
     std::shared_ptr<MCOrderInfo> orderInfo_;
     std::shared_ptr<MCGetOrderDetailResult> detailResult_;
