@@ -282,7 +282,9 @@ TEST_F(DishAttrPricingTest, KnownPricesFindNamesThatBeginAlikeOrDifferOnlyInLeng
     for (const auto& r : rows.records) got[*r->options] = r->price->longLongValue();
     ASSERT_EQ(got.size(), 16u);
     for (const auto& [key, fen] : priced)
-        if (fen != 70) EXPECT_EQ(got[key], fen) << key;
+        if (fen != 70) {
+            EXPECT_EQ(got[key], fen) << key;
+        }
     std::size_t carried = 0;
     for (const auto& [key, fen] : got) carried += fen != 1;
     EXPECT_EQ(carried, 6u);
