@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kDishStoryboard = "dish";
 constexpr double kMargin = 15;
 constexpr double kButtonTop = 95;
-constexpr double kButtonHeight = 32;
+constexpr double kAdButtonHeight = 32;
 constexpr double kTextTop = 142;
 
 
@@ -59,7 +59,7 @@ void MCadversiementVC::loadView() {
     const double buttonWidth = (width - kMargin * 5) / 4;
     for (int i = 0; i < 4; ++i) {
         auto b = UIButton::buttonWithType(UIButtonType::Custom);
-        b->setFrame(CGRectMake(kMargin + i * (buttonWidth + kMargin), kButtonTop, buttonWidth, kButtonHeight));
+        b->setFrame(CGRectMake(kMargin + i * (buttonWidth + kMargin), kButtonTop, buttonWidth, kAdButtonHeight));
         b->setTitle(std::string(titles[i]), UIControlStateNormal);
         b->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
         b->titleLabel()->setFont(UIFont::systemFontOfSize(14));
