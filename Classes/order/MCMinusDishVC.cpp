@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kHeaderHeight = 44;
+constexpr double kMinusHeaderHeight = 44;
 
 
 bool hasLine(const MCOrderDetailDishListArray& list, const MCOrderDetailDishList* line) {
@@ -80,27 +80,27 @@ void MCMinusDishVC::loadView() {
     auto root = std::make_shared<UIView>(screen);
     root->setBackgroundColor(rgb(245, 245, 245));
 
-    auto top = std::make_shared<UIView>(CGRectMake(0, 0, W, kHeaderHeight));
+    auto top = std::make_shared<UIView>(CGRectMake(0, 0, W, kMinusHeaderHeight));
     top->setBackgroundColor(UIColor::whiteColor());
     top->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     iconImage_ = std::make_shared<UIImageView>(CGRectMake(15, 12, 20, 20));
     iconImage_->setImage(UIImage::imageNamed("dish_icon"));
     top->addSubview(iconImage_);
-    deskNameLabel_ = std::make_shared<UILabel>(CGRectMake(42, 0, W / 2 - 42, kHeaderHeight));
+    deskNameLabel_ = std::make_shared<UILabel>(CGRectMake(42, 0, W / 2 - 42, kMinusHeaderHeight));
     deskNameLabel_->setFont(UIFont::systemFontOfSize(15));
     deskNameLabel_->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.95));
     top->addSubview(deskNameLabel_);
-    countLabel_ = std::make_shared<UILabel>(CGRectMake(W / 2, 0, W / 2 - 15, kHeaderHeight));
+    countLabel_ = std::make_shared<UILabel>(CGRectMake(W / 2, 0, W / 2 - 15, kMinusHeaderHeight));
     countLabel_->setFont(UIFont::systemFontOfSize(13));
     countLabel_->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
     countLabel_->setTextAlignment(NSTextAlignment::Right);
     top->addSubview(countLabel_);
-    auto topLine = std::make_shared<UIView>(CGRectMake(0, kHeaderHeight - 0.5, W, 0.5));
+    auto topLine = std::make_shared<UIView>(CGRectMake(0, kMinusHeaderHeight - 0.5, W, 0.5));
     topLine->setBackgroundColor(rgb(214, 214, 214));
     top->addSubview(topLine);
     root->addSubview(top);
 
-    tableView_ = std::make_shared<UITableView>(CGRectMake(0, kHeaderHeight, W, H - kHeaderHeight - kBottomBarHeight));
+    tableView_ = std::make_shared<UITableView>(CGRectMake(0, kMinusHeaderHeight, W, H - kMinusHeaderHeight - kBottomBarHeight));
     tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     tableView_->setBackgroundColor(rgb(245, 245, 245));

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kLoadingText = "正在获取返券活动模板,请稍候...";
 constexpr const char* kLoadFailedText = "获取返券活动模板失败!";
-constexpr const char* kSubmittingText = "正在提交，请稍候...";
+constexpr const char* kTemplateSubmittingText = "正在提交，请稍候...";
 constexpr const char* kChangedText = "更换模板成功!";
 constexpr const char* kChangeFailedText = "更换模板失败!";
 // The large picture takes this share of the view's height; the grid the rest.
@@ -179,7 +179,7 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     // go back twice.
     if (changeRunning_) return;
     changeRunning_ = true;
-    auto busy = replaceChangeHud(hud, kSubmittingText, view());
+    auto busy = replaceChangeHud(hud, kTemplateSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->changeTemplateWithParam(
         currentTemplateId,
