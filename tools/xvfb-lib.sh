@@ -577,7 +577,7 @@ if cmd == 'pgm':
     save(sys.argv[3], lo)
     # The HUD's panel: a block of dark grey; its message, white on it, is
     # read apart, in negative and with a white margin.
-    panel = [[30 <= a <= 90 and b - a < 12 for a, b in zip(lo[y], hi[y])] for y in range(h)]
+    panel = [[30 <= a <= 130 and b - a < 12 for a, b in zip(lo[y], hi[y])] for y in range(h)]
     ys = [y for y in range(h) if sum(panel[y]) > 60]
     if ys:
         y0, y1 = ys[0], ys[-1]

@@ -17,7 +17,7 @@ group_add      | 菜品类别 → 添加类别   | 保存                      |
 group_sort     | 菜品类别 → 排序       | 完成                      | /groupManage/sortDishGroup.action | 排序成功 | back | -
 group_rename   | 编辑类别 → 重命名     | 保存                      | /groupManage/renameDishGroup.action | 保存成功 | back | -
 group_transfer | 删除 → 选择类别       | 确定                      | /groupManage/transferDishGroup.action | 编辑类别 | back | -
-group_delete   | 编辑类别              | 删除 (an empty group)     | /groupManage/deleteDishGroup.action | 删除成功 | back | -
+group_delete   | 编辑类别              | 删除 (an empty group)     | /groupManage/deleteDishGroup.action | 删除成功 | - | -
 meal_add       | 添加套餐              | 保存                      | /order/addDish.action | 添加套餐成功 | back | -
 meal_off       | 搭配套餐              | 下架                      | /dishManage/dishOffSell.action | 已下架 | back | /helpdesk/order/querySetMealDishList.action
 meal_on        | 搭配套餐              | 上架                      | /dishManage/dishOnSell.action | 搭配套餐 | back | /helpdesk/order/querySetMealDishList.action
@@ -27,7 +27,7 @@ offsale_on     | 菜品下架              | 上架                      | /dish
 offsale_add    | 添加 → 已选择 → 菜品下架 | 确定下架               | /dishManage/dishOffSell.action | 下架成功 | back | -
 soldout_recover | 菜品沽清             | 恢复 (of the second dish) | /helpdesk/dishManage/recoverSoldOutDishes.action | 菜品沽清 | back | -
 soldout_auto   | 菜品沽清              | 沽清菜品自动恢复 (switch)  | /helpdesk/dishManage/updateAutoSet.action | 设置成功 | back | -
-soldout_add    | 选择沽清菜品 → 确认   | 确定                      | /helpdesk/dishManage/initDishesSoldOut.action | 菜品沽清 | back | -
+soldout_add    | 选择沽清菜品 → 确认   | 确定                      | /helpdesk/dishManage/initDishesSoldOut.action | 套餐沽清 | back | -
 ads_save       | 滚动广告              | 保存                      | /helpdesk/order/updateRollingAds.action | 保存成功 | back | -
 '
 set -euo pipefail
