@@ -1,5 +1,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 
+#include "Platform/UIKit/UIWindow.h"
+
 void showTextHud(const std::string& text, const std::shared_ptr<UIView>& view, double time) {
     if (!view) return;
     auto hud = ProgressHud::hudForView(*view);

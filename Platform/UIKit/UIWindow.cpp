@@ -18,6 +18,12 @@ void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
         if (visible_) old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
         if (visible_) old->endAppearanceTransition();
+        // Whatever else the old root's screens put on the window (a HUD, a
+        // dialog, a popup, a presentation whose presenter has gone) leaves
+        // too, before the new root comes (which may put its own there).
+        const std::vector<Ptr> leftovers = subviews();
+        for (const auto& v : leftovers)
+            if (!vc || !vc->isViewLoaded() || v != vc->view()) v->removeFromSuperview();
     }
     root_ = vc;
     if (vc) {
@@ -27,14 +33,6 @@ void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
         if (visible_) vc->beginAppearanceTransition(true, false);
         insertSubviewAtIndex(v, 0);
         if (visible_) vc->endAppearanceTransition();
-    }
-    if (old) {
-        // Whatever else the old root's screens put on the window (a HUD, a
-        // dialog, a popup, a presentation whose presenter has gone) leaves
-        // too: only the new root's view stays.
-        const std::vector<Ptr> leftovers = subviews();
-        for (const auto& v : leftovers)
-            if (!vc || !vc->isViewLoaded() || v != vc->view()) v->removeFromSuperview();
     }
     UIApplication::sharedApplication().updateStatusBarAppearance();
 }
