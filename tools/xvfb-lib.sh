@@ -478,18 +478,20 @@ sweep_after() { # id
   shot "sweep-$1-after"
 }
 # The text on the screen of a dump (xwd), read by tesseract from a grey
-# picture at twice the size: a HUD's message first (its panel alone), then
-# the whole screen.
+# picture at twice the size: the navigation bar's title and a HUD's message
+# first (each alone), then the whole screen.
 ocr_dump() { # name
   [ -f "$work/$1.xwd" ] || return 0
   sweep_py pgm "$work/$1.xwd" "$work/$1.pgm"
+  OMP_THREAD_LIMIT=1 tesseract "$work/$1-title.pgm" - -l chi_sim --oem 1 --psm 7 2>/dev/null | tr -d ' \n'
+  echo
   if [ -f "$work/$1-hud.pgm" ]; then
     OMP_THREAD_LIMIT=1 tesseract "$work/$1-hud.pgm" - -l chi_sim --oem 1 --psm 6 2>/dev/null | tr -d ' \n'
     echo
   fi
   OMP_THREAD_LIMIT=1 tesseract "$work/$1.pgm" - -l chi_sim --oem 1 --psm 11 2>/dev/null | tr -d ' \n'
   echo
-  rm -f "$work/$1.pgm" "$work/$1-hud.pgm"
+  rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
 }
 # In the background: a row's dumps after the reply read into
 # $work/slow-ID.text, and its screenshots written.
@@ -575,6 +577,11 @@ if cmd == 'pgm':
         rows = [bytes(v for v in r for _ in (0, 1)) for r in rows]
         open(path, 'wb').write(b'P5 %d %d 255\n' % (len(rows[0]), 2 * len(rows)) + b''.join(r + r for r in rows))
     save(sys.argv[3], lo)
+    # The navigation bar's title (white on the bar), read apart in negative.
+    flip = bytes(range(255, -1, -1))
+    white = bytes([255]) * 315
+    save(sys.argv[3][:-4] + '-title.pgm',
+         [white] * 10 + [bytes([255]) * 20 + lo[y][50:325].translate(flip) + bytes([255]) * 20 for y in range(22, 62)] + [white] * 10)
     # The HUD's panel: a block of dark grey; its message, white on it, is
     # read apart, in negative and with a white margin.
     panel = [[30 <= a <= 130 and b - a < 12 for a, b in zip(lo[y], hi[y])] for y in range(h)]
@@ -585,7 +592,6 @@ if cmd == 'pgm':
         xs = [x for x in range(w) if cols[x] > (y1 - y0 + 1) // 3]
         if xs and y1 - y0 >= 20:
             x0, x1 = xs[0], xs[-1]
-            flip = bytes(range(255, -1, -1))
             crop = [lo[y][x0:x1 + 1].translate(flip) for y in range(y0, y1 + 1)]
             white = bytes([255]) * (x1 - x0 + 41)
             save(sys.argv[3][:-4] + '-hud.pgm',

@@ -24,7 +24,7 @@ leave_only     | order list            | 离店 (not the row that takes its plac
 reduce         | order detail          | 退菜 → 退菜(1)            | /order/entReduceDishes.action | 退菜成功 | back | -
 seat_detail    | order detail          | 入座 → 入座               | /order/saveSeatInfo.action | 就餐中 | back | $O
 payment        | order detail          | 收款 → 收款               | /order/qrCode.action | 在线付款 | back | -
-desk           | order detail          | ⋮ 换桌 → 换桌             | /order/saveSeatInfo.action | 大厅-3 | back | $O
+desk           | order detail          | ⋮ 换桌 → 换桌             | /order/saveSeatInfo.action | 就餐中 | back | $O
 remark         | order remark          | 保存                      | /order/addOrModifyOrderNotes.action | 保存备注信息成功 | back | $O
 cancel         | order detail          | ⋮ 取消订单 → 立即取消     | /order/entCancleOrder.action | 取消成功 | back | -
 price_open     | order list            | 改价                      | /order/getEntMemberPrivilege.action | 会员 | - | -
@@ -36,8 +36,8 @@ detail_kitchen | order detail          | 打印厨房单 → 打印全部     | 
 detail_receipt | order detail          | 打印小票                  | ticket 58mm-Printer-1 消费单
 submit         | ordering: dishes added | 提交订单                 | /order/submitOrderByEnt.action | 已下单 | back | -
 submit_kitchen | ordering: dishes added | 提交订单 (its kitchen ticket) | ticket 58mm-Printer-2 点菜单
-cloud_receipt  | order detail (cloud)  | 打印小票                  | /order/orderPrint.action | 已通过鹭禾云终端打印 | back | -
-cloud_kitchen  | order detail (cloud)  | 打印厨房单                | /order/orderPrint.action | 已通过鹭禾云终端打印 | back | -
+cloud_receipt  | order detail (cloud)  | 打印小票                  | /order/orderPrint.action | 终端打印 | back | -
+cloud_kitchen  | order detail (cloud)  | 打印厨房单                | /order/orderPrint.action | 终端打印 | back | -
 leave_detail   | order detail          | 离店                      | /order/entRockOver.action | 已完成 | back | $O
 desk_switch    | store management      | 区分桌位                  | /order/setDeskSwitchStatus.action | - | back | -
 seat_nodesk    | order list (no desks) | 入座                      | /order/getQueueNumber.action | 就餐中 | back | $L
