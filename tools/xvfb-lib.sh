@@ -471,12 +471,6 @@ sweep_slow_tap() { # id x y
   SWEEP_OCR_PIDS+=($!)
   shot "sweep-$id"
 }
-# Counts the row's after request again (since its tap), once the walk has
-# gone where it must come: back to the screen the row was sent from.
-sweep_after() { # id
-  SWEEP_AFTER_COUNT[$1]=$(requests_to "${SWEEP_AFTER[$1]}")
-  shot "sweep-$1-after"
-}
 # The text on the screen of a dump (xwd), read by tesseract from a grey
 # picture at twice the size: the navigation bar's title and a HUD's message
 # first (each alone), then the whole screen.

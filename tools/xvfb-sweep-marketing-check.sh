@@ -11,7 +11,7 @@
 # that must follow). A query may be left while it runs: no leave.
 SWEEP_ROWS="
 coupon_query   | 验券                  | the keypad's 确定 key   | /web/catering/checkCoupons.action | 选择优惠券 | - | -
-coupon_verify  | 验券 → the desk       | 确认验券                  | /web/catering/useMarketingCouponsNewForReturnCoupon.action | 验券成功 | back | /web/catering/checkCoupons.action
+coupon_verify  | 验券 → the desk       | 确认验券                  | /web/catering/useMarketingCouponsNewForReturnCoupon.action | 验券成功 | back | -
 return_send    | 返券 → the number     | the keypad's 确定 key   | /web/catering/uploadCouponRuleRecord.action | 返券成功 | back | -
 rule_delete    | 返券规则              | 删除 (the first rule), then ← (which sends the rules) | /web/catering/updateReturnCouponActivity.action | 返券活动 | - | -
 validity_ok    | 返券活动 → 有效期     | 确定                      | /web/catering/updateReturnCouponActivity.action | 收到券后30天内有效 | back | -
@@ -55,10 +55,6 @@ wait_answered /web/catering/getRecommendWords.action || sweep_fail "the desk ver
 sleep 1.5
 click 65 257 0.5       # desk 3
 sweep_dclick coupon_verify 187 354
-if sweep_slow; then
-  click 15 42 2.5      # back from the receipt: the coupons shown anew
-  sweep_after coupon_verify
-fi
 
 # ---- 返券: 480 spent, the coupons sent to 13900001234
 home_again

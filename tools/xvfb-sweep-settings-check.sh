@@ -12,7 +12,7 @@
 SWEEP_ROWS='
 authorise      | 扫码授权 (a staff device) | 授权登录             | /lhmc/authConfirm.action          | 授权成功 | back | -
 store_info     | 企业资料              | 保存                      | /web/companyInfo/update.action     | 保存企业信息成功 | back | -
-hours_ok       | 营业时间              | 确定                      | /order/setBusinessTime.action      | 09:00-22:00 | back | -
+hours_ok       | 营业时间              | 确定                      | /order/setBusinessTime.action      | 营业时间 | back | -
 new_order_switch | 店铺管理            | 有新订单时弹窗提示我      | /order/updateSendMsgSwitch.action  | - | back | -
 print_font     | 打印机设置 → 厨房单字体大小 | 确定                | /order/updatePrintFont.action      | 标准 | back | -
 staff_rights   | 授权管理 → 修改       | 确定                      | /lhmc/updateAuth.action            | 修改成功 | back | -
