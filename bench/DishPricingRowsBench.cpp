@@ -56,8 +56,12 @@ MCDishPricingRows::Snapshot snapshot(int groups) {
     s.optionLists = optionLists(groups);
     s.originalPrice = NSNumber(1500);
     const auto keys = keysAlone(s.optionLists);
-    for (std::size_t i = 0; i < keys.size(); i += 2)
-        s.known.push_back({keys[i], "P" + std::to_string(i), NSNumber(static_cast<std::int64_t>(1000 + i % 700))});
+    for (std::size_t i = 0; i < keys.size(); i += 2) {
+        MCMerchantMenuDishPriceProperty& p = s.known.emplace_back();
+        p.options = keys[i];
+        p.idStr = "P" + std::to_string(i);
+        p.price = NSNumber(static_cast<std::int64_t>(1000 + i % 700));
+    }
     return s;
 }
 

@@ -1,13 +1,15 @@
 // The menu-editing replies from bytes to what the menu screens build: the
 // group reply joined into dishes and groups; each dish's attributes turned
-// into the combination price rows the pricing screen lists (a bounded number
-// of combinations, as the screen asks before building more); the set meals,
-// the sold-out and special lists and the units mapped as their screens map
-// them, with the dish prices and counts they show.
+// into the combination price rows the pricing screen lists and the editor's
+// own list (a bounded number of combinations, as the screen asks before
+// building more); the set meals, the sold-out and special lists and the
+// units mapped as their screens map them, with the dish prices and counts
+// they show.
 
 #include "fuzz/FuzzSupport.h"
 
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
+#include "Classes/menu/MCCombinationPrices.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCDishPricingRows.h"
@@ -33,12 +35,24 @@ void pricing(const MCMerchantMenuDish& dish) {
         }
     if (dish.priceProps)
         for (const auto& p : *dish.priceProps)
-            if (p) snapshot.known.push_back({p->options.value_or(""), p->idStr, p->price});
+            if (p) snapshot.known.push_back(*p);
     snapshot.originalPrice = dish.dishPrice.value_or(NSNumber(0));
     // The screen asks before it builds a large table; the fuzzer stays small.
     if (MCDishPricingRows::combinationCount(snapshot.optionLists) > 512) return;
     const auto rows = MCDishPricingRows::build(snapshot);
-    if (rows.cancelled) fuzz::fail("a build nobody cancelled says it was");
+    if (rows.cancelled()) fuzz::fail("a build nobody cancelled says it was");
+
+    // The editor's own list of the same dish: the empty key skipped, the
+    // known records no combination took named by their place.
+    std::vector<const MCMerchantMenuDishPriceProperty*> known;
+    for (const auto& record : snapshot.known) known.push_back(&record);
+    MCCombinationPrices::Rules editor;
+    editor.emptyKey = MCCombinationPrices::EmptyKey::Skipped;
+    editor.keepUntaken = true;
+    const auto prices = MCCombinationPrices::build(snapshot.optionLists, known, snapshot.originalPrice, editor);
+    if (prices.records.size() > rows.records.size()) fuzz::fail("the editor's list is longer than the screen's");
+    for (const std::size_t at : prices.untaken)
+        if (at >= known.size()) fuzz::fail("an untaken record outside the known ones");
 }
 
 template <class R>

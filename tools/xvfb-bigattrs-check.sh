@@ -8,7 +8,8 @@
 # tick changed within a fifth of a second (the screen dumped then and
 # compared), and back, 保存 must send the dish once with the options as left
 # and a price for each of the 60,000 combinations they make (the one set
-# kept, the others at the dish's price). Prints PASS when
+# kept, the others at the price in the dish's price field, 66.00 there: the
+# lowest stored combination price). Prints PASS when
 # all of this held. With an argument, screenshots (PNG) go into that folder.
 #
 # Needs: a build in build/ (store-sim, dish-editor), xvfb-run, xdotool, curl,

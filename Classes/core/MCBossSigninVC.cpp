@@ -228,7 +228,7 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
     param.code = codeField_->text();
     param.action = "1";
     sender.setEnabled(false);
-    auto hud = showHud("正在登录，请稍候...", view());
+    auto hud = showChangeHud("正在登录，请稍候...", view());
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->signinValid(
@@ -238,7 +238,10 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
             account->severalCompanyInfos = companies;
             account->save();
             auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock());
-            if (!self) return;
+            if (!self) {
+                if (hud) hud->hide(false);
+                return;
+            }
             self->loginBtn_->setEnabled(true);
             if (!isMCHttpSucces(code)) {
                 MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "验证码错误，请稍候再试", 1.0);

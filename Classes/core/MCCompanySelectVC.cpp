@@ -7,6 +7,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UILabel.h"
@@ -81,6 +82,7 @@ std::shared_ptr<UITableViewCell> MCCompanySelectVC::cellForRowAtIndexPath(UITabl
 void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectCell& cell) {
     const auto path = allCompanysTableView_->indexPathForCell(cell);
     if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= allCompanys_.size()) return;
+    if (KQChangeRunning(signinHud_)) return; // one sign-in at a time
 
     // The previous store's local data goes before anything is sent.
     MCCouponManager::sharedInstance()->cleanDownloadReturnCouponHistory();
@@ -92,7 +94,8 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
     defaults->synchronize();
 
     const auto company = allCompanys_[static_cast<std::size_t>(path->row)];
-    auto hud = showHud("", view());
+    auto hud = showChangeHud("", view());
+    signinHud_ = hud;
 
     MCBossSiginParam param;
     param.phone = phoneNo_;

@@ -9,6 +9,7 @@
 #include "Classes/core/MCBossCompany.h"
 #include "Classes/core/MCCompanySelectCell.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UITableView.h"
 
 #include <memory>
@@ -50,4 +51,5 @@ private:
     std::vector<std::shared_ptr<MCBossCompany>> allCompanys_;
     std::optional<std::string> phoneNo_;
     std::optional<std::string> entId_;
+    std::shared_ptr<ProgressHud> signinHud_; // the sign-in to the chosen store
 };

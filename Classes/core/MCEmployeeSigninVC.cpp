@@ -230,7 +230,7 @@ void MCEmployeeSigninVC::notificatioHandler(const NSNotification& notification) 
 }
 
 void MCEmployeeSigninVC::signin() {
-    auto hud = showHud("登录中，请稍候", view());
+    auto hud = showChangeHud("登录中，请稍候", view());
     MCAccountManager::sharedInstance()->employeeSigninWithCallback([hud](const std::string& code) {
         if (!isMCHttpSucces(code)) {
             MCShowHudText(hud, code == "-501" ? "网络异常，请稍候再试" : "登录失败，请重新扫码", 0.5);

@@ -60,6 +60,7 @@ void MCRefreshFooter::refreshViewChangeUIWhenWillLoading() {
 void MCRefreshFooter::refreshViewChangeUIWhenLoading() {
     KTRefreshFooter::refreshViewChangeUIWhenLoading();
     styleButton("加载中...", false, false);
+    adjustFrame(); // a short list's footer rises into sight while it loads
 }
 
 void MCRefreshFooter::refreshViewChangeUIWhenFinishLoading() {

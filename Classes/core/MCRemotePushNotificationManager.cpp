@@ -6,6 +6,7 @@
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/MCCommon.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
@@ -317,9 +318,11 @@ void MCRemotePushNotificationManager::receiveDataHandler(const Json& userInfo, F
         }
         break;
     case 1109:
-        if (messageOrderId)
+        if (messageOrderId) {
+            post(kOrderPaymentArrived, {{"orderId", *messageOrderId}});
             newOrderAlertIfNeed(*messageOrderId, *bizType, "收到餐费",
                                 orDefault(dialogContent, "有订单已付款成功，请您处理！"), notifyTitle.value_or(""));
+        }
         break;
     case 1111:
         if (account->loginType != MCLoginTypeNone) {

@@ -130,6 +130,20 @@ void MCCheckCouponDetailVC::viewDidLoad() {
     initData();
 }
 
+void MCCheckCouponDetailVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    if (needsReload_) reload();
+}
+
+void MCCheckCouponDetailVC::reload() {
+    needsReload_ = false;
+    paintTabs(1);
+    initParam();
+    setSingleTableViewBottom(0);
+    setTableViewBottom(0);
+    initData();
+}
+
 void MCCheckCouponDetailVC::initParam() {
     currIndex_ = 1;
     usableCount_ = usedCount_ = invalidCount_ = 0;
@@ -280,14 +294,18 @@ void MCCheckCouponDetailVC::showUsableTable(bool hasCoupons) {
     setTableViewBottom(hasCoupons ? kButtonBarHeight : 0);
 }
 
-void MCCheckCouponDetailVC::switchTab(std::int32_t index) {
-    if (index == currIndex_) return;
-    currIndex_ = index;
+void MCCheckCouponDetailVC::paintTabs(std::int32_t index) {
     UIButton* tapped = index == 1 ? usableBtn_.get() : index == 2 ? usedBtn_.get() : unusableBtn_.get();
     for (UIButton* b : {usableBtn_.get(), usedBtn_.get(), unusableBtn_.get()}) {
         b->setBackgroundImage(b == tapped ? UIImage::imageNamed("tab_bg") : nullptr, UIControlStateNormal);
         b->setTitleColor(b == tapped ? tabSelectedColor() : greyTextColor(), UIControlStateNormal);
     }
+}
+
+void MCCheckCouponDetailVC::switchTab(std::int32_t index) {
+    if (index == currIndex_) return;
+    currIndex_ = index;
+    paintTabs(index);
     if (index == 1) {
         showUsableTable(allCouponsFromQuery_->usableCount > 0);
     } else {
@@ -464,6 +482,9 @@ void MCCheckCouponDetailVC::checkCoupon() {
     input.verifyBeans = std::move(expansion->verifyBeans);
     input.backupInfoList = choice_.backupInfoList();
     input.showBeans = std::move(expansion->showBeans);
+    input.answered = [weak = std::weak_ptr<UIViewController>(weak_from_this())] {
+        if (auto self = std::static_pointer_cast<MCCheckCouponDetailVC>(weak.lock())) self->needsReload_ = true;
+    };
     if (desk) {
         const Json& info = allCouponsFromQuery_->deskInfo;
         if (info.is_object()) {

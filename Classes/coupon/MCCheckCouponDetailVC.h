@@ -10,7 +10,10 @@
 // runs on a worker and only its result is installed, on the main thread; the
 // choice survives switching tabs. Confirm hands the chosen coupons on to the
 // desk verification ("MCTableCouponVC") when the store distinguishes desks,
-// else to the plain one ("MCCheckCouponTableVC").
+// else to the plain one ("MCCheckCouponTableVC"). Once a verification made
+// from here is answered, the list asks the server again when it is shown
+// next, so it shows the coupons as they are now (a coupon just used under
+// "已用", not still offered).
 
 #include "Classes/coupon/MCAllCouponsFromQuery.h"
 #include "Classes/coupon/MCCouponChoice.h"
@@ -20,6 +23,7 @@
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UITableView.h"
 
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +37,10 @@ struct MCCouponVerifyInput {
     MCCouponChoice::Coupons showBeans;
     std::optional<std::string> deskName; // the desk screen only
     std::optional<std::string> deskType;
+    // Told when the verification's answer arrives, whatever it is: the coupons
+    // offered may have changed state, so the coupon list asks again when it is
+    // shown next.
+    std::function<void()> answered;
 };
 
 // Adopted by the verification screens.
@@ -60,6 +68,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     std::string className() const override { return "MCCheckCouponDetailVC"; }
 
     // ---- actions ----
@@ -104,10 +113,15 @@ public:
     const std::shared_ptr<ProgressHud>& hud() const { return hud_; }
     // True from a grouping's start until its result is installed.
     bool isGrouping() const { return grouping_; }
+    // True from a verification's answer until the list asks again.
+    bool needsReload() const { return needsReload_; }
 
 private:
     void initParam();
     void initData();
+    // The query again from a clean screen, after a verification made from it.
+    void reload();
+    void paintTabs(std::int32_t index);
     void queryAnswered(const std::shared_ptr<MCAllCouponsFromQuery>& query, const std::string& code);
     void showOnly(UIView* shown);
     void refreshListview();
@@ -132,4 +146,5 @@ private:
     std::int32_t currIndex_ = 1;
     std::int32_t usableCount_ = 0, usedCount_ = 0, invalidCount_ = 0;
     bool grouping_ = false;
+    bool needsReload_ = false;
 };

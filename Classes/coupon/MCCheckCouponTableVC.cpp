@@ -3,7 +3,7 @@
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCTableCouponVC.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -151,8 +151,10 @@ std::shared_ptr<UITableViewCell> MCCheckCouponTableVC::cellForRowAtIndexPath(UIT
 void MCCheckCouponTableVC::checkCoupon() { submit(std::nullopt, std::nullopt); }
 
 void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, const std::optional<std::string>& deskNo) {
-    replaceHud(hud_, "正在验券，请稍候...", view());
-    if (hud_) hud_->removeFromSuperViewOnHide = true;
+    if (verifying_) return; // one verification at a time
+    verifying_ = true;
+    auto hud = replaceChangeHud(hud_, "正在验券，请稍候...", view());
+    if (hud) hud->removeFromSuperViewOnHide = true;
     auto dates = MCDateUtil::sharedInstance();
     CheckCouponParam param;
     param.data = MCCouponVerifyText(input_.verifyBeans, input_.backupInfoList,
@@ -161,24 +163,41 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     param.deskNo = deskNo;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::string deskName = deskNo.value_or("");
-    MCCouponManager::sharedInstance()->checkCoupon(
-        param, KQWhileAlive<MCCheckCouponTableVC>(weak, [deskName](const auto& self, const std::string& code) {
+    auto answered = input_.answered;
+    auto checked = KQWhileAliveOrHide<MCCheckCouponTableVC>(
+        weak, hud, [deskName, hud](const auto& self, const std::string& code) {
+            self->verifying_ = false;
+            auto nav = self->navigationController();
             if (code != "00") {
-                if (self->hud_) self->hud_->hide(false);
-                showTextHud("验券失败", self->view(), 0.75);
+                // The coupons may have changed meanwhile (used elsewhere,
+                // expired): back to the coupon list, which asks again.
+                if (hud) hud->hide(false);
+                UIViewController* below = nullptr;
+                if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == self)
+                    below = nav->viewControllers()[nav->viewControllers().size() - 2].get();
+                if (dynamic_cast<MCCheckCouponDetailVC*>(below)) {
+                    nav->popViewControllerAnimated(true);
+                    showTextHud("验券失败", nav->view(), 0.75);
+                } else {
+                    showTextHud("验券失败", self->view(), 0.75);
+                }
                 return;
             }
             auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(
                 UIStoryboard::storyboardWithName(kStoryboardName)
                     ->instantiateViewControllerWithIdentifier(MCCheckCouponSuccessVC::kStoryboardIdentifier));
-            if (receipt && self->navigationController()) {
+            if (receipt && nav) {
                 receipt->count = self->input_.couponCount;
                 receipt->ShowBeans = self->input_.showBeans;
                 NSDateFormatter minutes("yyyy-MM-dd HH:mm");
                 receipt->time = minutes.stringFromDate(NSDate::now());
                 receipt->deskName = deskName;
-                self->navigationController()->pushViewController(receipt, true);
+                nav->pushViewController(receipt, true);
             }
-            if (self->hud_) self->hud_->hide(true);
-        }));
+            if (hud) hud->hide(true);
+        });
+    MCCouponManager::sharedInstance()->checkCoupon(param, [answered, checked](const std::string& code) {
+        if (answered) answered();
+        checked(code);
+    });
 }

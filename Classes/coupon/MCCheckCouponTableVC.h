@@ -3,8 +3,11 @@
 // storyboard "checkcoupon"): the header "共N张优惠券" folds the chosen rows
 // out and in, the confirm button sends the verification without a desk, and
 // "00" pushes the receipt ("MCCheckCouponSuccessVC"); any other answer shows
-// "验券失败" and the screen stays for another try. MCTableCouponVC adds the
-// desk.
+// "验券失败" and goes back to the coupon list, which asks again, so the staff
+// choose among the coupons as they are now. While the verification runs a
+// busy HUD covers the whole window: nothing on the screen acts and it cannot
+// be left, so its answer always shows here; a second confirm sends nothing.
+// MCTableCouponVC adds the desk.
 //
 // The verification text names each coupon used now (couponsType "2", one
 // object per coupon instance) and then every other net coupon (verifyType
@@ -73,6 +76,8 @@ public:
     double tableViewHeight() const { return tableViewHeight_; }
     double titleLeft() const { return titleLeft_; }
     const std::shared_ptr<ProgressHud>& hud() const { return hud_; }
+    // True while a verification waits for its answer.
+    bool isVerifying() const { return verifying_; }
 
 protected:
     // Sends the verification (the desk when `deskType` is set); "00" pushes
@@ -93,4 +98,5 @@ protected:
     double tableViewHeight_ = 0;
     double titleLeft_ = 0;
     std::shared_ptr<ProgressHud> hud_;
+    bool verifying_ = false;
 };

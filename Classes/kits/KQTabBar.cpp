@@ -37,9 +37,9 @@ void KQTabBar::addTabBarButtonWithItem(const std::shared_ptr<UITabBarItem>& item
     button->setTabBarItem(item);
     if (auto line = separatorLine_.lock()) insertSubviewBelowSubview(button, line.get());
     else addSubview(button);
-    KQTabBar* me = this;
-    button->addTarget(this, [me](UIControl& sender) {
-        if (UIViewIsAlive(me)) me->btnClick(static_cast<KQTabBarButton&>(sender));
+    const UIWeakView<KQTabBar> weakMe(this);
+    button->addTarget(this, [weakMe](UIControl& sender) {
+        if (auto* me = weakMe.get()) me->btnClick(static_cast<KQTabBarButton&>(sender));
     }, UIControlEventTouchDown);
     button->setTag(static_cast<NSInteger>(barButtons_.size()));
     barButtons_.push_back(button);

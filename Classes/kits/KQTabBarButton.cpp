@@ -29,9 +29,10 @@ void KQTabBarButton::setTabBarItem(const std::shared_ptr<UITabBarItem>& item) {
 
 void KQTabBarButton::addCurrentTabBarItemKVO() {
     if (!tabBarItem_) return;
-    KQTabBarButton* me = this;
-    tabBarItem_->addObserver(this, [me](const std::string& key) {
-        if (!UIViewIsAlive(me)) return;
+    const UIWeakView<KQTabBarButton> weakMe(this);
+    tabBarItem_->addObserver(this, [weakMe](const std::string& key) {
+        auto* me = weakMe.get();
+        if (!me) return;
         const auto& keys = me->tabBarItemKVOKeyPath();
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) me->observeValueForKeyPath(key);
     });

@@ -43,9 +43,9 @@ void KQTableViewBottonHeaderFooterView::setup() {
     const CGRect b = contentView()->bounds();
     auto button = std::make_shared<KQTableViewBottonHeaderFooterViewButton>(b);
     button->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    KQTableViewBottonHeaderFooterView* me = this;
-    button->addTarget(this, [me](UIControl& sender) {
-        if (UIViewIsAlive(me)) me->onClick(static_cast<UIButton&>(sender));
+    const UIWeakView<KQTableViewBottonHeaderFooterView> weakMe(this);
+    button->addTarget(this, [weakMe](UIControl& sender) {
+        if (auto* me = weakMe.get()) me->onClick(static_cast<UIButton&>(sender));
     }, UIControlEventTouchUpInside);
     contentView()->addSubview(button);
     button_ = button;

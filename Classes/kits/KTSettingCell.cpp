@@ -65,9 +65,9 @@ const std::shared_ptr<UIImageView>& KTSettingCell::arrowView() {
 const std::shared_ptr<UISwitch>& KTSettingCell::swithView() {
     if (!swithView_) {
         swithView_ = std::make_shared<UISwitch>();
-        KTSettingCell* me = this;
-        swithView_->addTarget(this, [me](UIControl& sender) {
-            if (UIViewIsAlive(me)) me->switchValueChange(static_cast<UISwitch&>(sender));
+        const UIWeakView<KTSettingCell> weakMe(this);
+        swithView_->addTarget(this, [weakMe](UIControl& sender) {
+            if (auto* me = weakMe.get()) me->switchValueChange(static_cast<UISwitch&>(sender));
         }, UIControlEventValueChanged);
     }
     return swithView_;

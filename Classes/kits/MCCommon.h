@@ -16,6 +16,9 @@ inline constexpr const char* kOrderStoryboard = "Order";
 inline constexpr const char* kSettingStoryboard = "Setting";
 // Posted when an order's status changed (accepted, refused, paid, ...).
 inline constexpr const char* kOrderStatusChange = "MCOrderStatusChange";
+// Posted when a diner's payment has arrived (the payment push); userInfo
+// {"orderId": the paid order's id}.
+inline constexpr const char* kOrderPaymentArrived = "MCOrderPaymentArrived";
 
 inline double screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
 

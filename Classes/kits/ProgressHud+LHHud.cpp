@@ -57,8 +57,8 @@ std::shared_ptr<ProgressHud> replaceHud(std::shared_ptr<ProgressHud>& slot, cons
     return slot;
 }
 
-void hideWithError(ProgressHud& hud, const std::string& text) {
+void hideWithError(ProgressHud& hud, const std::string& text, double seconds) {
     hud.setMode(ProgressHudMode::Text);
     hud.setLabelText(text);
-    hud.hide(true, 1.5);
+    hud.hide(true, seconds);
 }

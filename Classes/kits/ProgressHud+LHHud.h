@@ -30,8 +30,8 @@ std::shared_ptr<ProgressHud> showChangeHud(const std::string& text, const std::s
 // replaceHud for a change request's HUD (as showChangeHud).
 std::shared_ptr<ProgressHud> replaceChangeHud(std::shared_ptr<ProgressHud>& slot, const std::string& text,
                                               const std::shared_ptr<UIView>& view);
-// The HUD turns into a text-only message, hidden after 1.5 s.
-void hideWithError(ProgressHud& hud, const std::string& text);
-inline void hideWithError(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {
-    if (hud) hideWithError(*hud, text);
+// The HUD turns into a text-only message, hidden after `seconds`.
+void hideWithError(ProgressHud& hud, const std::string& text, double seconds = 1.5);
+inline void hideWithError(const std::shared_ptr<ProgressHud>& hud, const std::string& text, double seconds = 1.5) {
+    if (hud) hideWithError(*hud, text, seconds);
 }

@@ -4,7 +4,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQPopupView.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -480,7 +480,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
     // while the first is under way sends nothing.
     if (shelving_) return;
     shelving_ = true;
-    auto hud = showHud("正在提交，请稍候...", view());
+    auto hud = showChangeHud("正在提交，请稍候...", view());
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup_;
     auto replied = std::make_shared<bool>(false);
@@ -548,7 +548,9 @@ void MCCategaryManagerDetailVC::sureSort() {
     for (const auto& dish : dataSource_) ids.push_back(dish->dishId.value_or(""));
     const std::string order =
         MCSortDishParam::groupDishOrderText(groupInfo ? groupInfo->idStr.value_or("") : std::string(), ids);
-    auto hud = showHud("正在排序，请稍候...", view());
+    if (KQChangeRunning(changeHud_)) return; // one change at a time
+    auto hud = showChangeHud("正在排序，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::sharedInstance()->sortDish(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
@@ -591,7 +593,9 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
         showTextHud("请选择类别!", shownIn, 1.5);
         return;
     }
-    auto hud = showHud("正在保存，请稍候...", shownIn);
+    if (KQChangeRunning(changeHud_)) return; // one move at a time
+    auto hud = showChangeHud("正在保存，请稍候...", shownIn);
+    changeHud_ = hud;
     std::vector<std::string> ids;
     for (const auto& g : chosen)
         if (g) ids.push_back(g->idStr.value_or(""));

@@ -26,6 +26,7 @@
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UILabel.h"
@@ -204,6 +205,7 @@ private:
     std::int64_t status_ = MCCategaryDetailStatus::Normal;
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
+    std::shared_ptr<ProgressHud> changeHud_; // the order or move under way
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool shelving_ = false;  // an off-sale request sent, not yet answered (the dialog stays open meanwhile)
 };

@@ -262,7 +262,8 @@ void MCCategaryManagerVC::renameGroup(const std::shared_ptr<MCDishCategoryGroupI
 }
 
 void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
-    auto hud = showHud("正在删除，请稍候...", view());
+    auto hud = beginChange("正在删除，请稍候...");
+    if (!hud) return;
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::sharedInstance()->deleteDishGroup(
@@ -324,15 +325,16 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
 void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,
                                    const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& chooser,
                                    const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen) {
-    // One move at a time, until its message has gone: the HUD does not
-    // cover 确定 in the bar, and a second tap would move the dishes twice.
+    // One move at a time, until its message has gone (keys and direct calls:
+    // the HUD over the window takes the taps); a second would move the
+    // dishes twice.
     if (transferring_) return;
     // Without a target the dishes would be left in no group at all.
     if (chosen.empty()) {
         showTextHud("请选择类别!", chooser ? chooser->view() : view(), 1.5);
         return;
     }
-    auto hud = showHud("正在保存，请稍候...", chooser ? chooser->view() : view());
+    auto hud = showChangeHud("正在保存，请稍候...", chooser ? chooser->view() : view());
     const auto done = KQWhileAlive(alive_, [this] { transferring_ = false; });
     transferring_ = true;
     if (hud) hud->completionBlock = done;

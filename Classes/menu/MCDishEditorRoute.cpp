@@ -76,10 +76,7 @@ void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_pt
 void MCSaveEditedDish(UIViewController& editor, const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
                       const MCDishPictureStore& storePicture, const std::shared_ptr<UIViewController>& popTo,
                       std::function<void(bool updated)> saved, std::function<void()> ended) {
-    std::shared_ptr<UINavigationController> nav;
-    if (auto* navigation = editor.navigationController())
-        nav = std::static_pointer_cast<UINavigationController>(navigation->shared_from_this());
-    auto hud = showHud("保存中，请稍后..", nav ? nav->view() : editor.view());
+    auto hud = showChangeHud("保存中，请稍后..", editor.view());
     std::weak_ptr<UIViewController> weak = editor.weak_from_this();
     std::weak_ptr<UIViewController> weakPopTo = popTo;
     auto done = [weak, dish, noun, weakPopTo, hud, saved = std::move(saved), ended = std::move(ended)](

@@ -20,18 +20,6 @@ std::shared_ptr<NSOperationQueue>& buildQueue() {
 
 void MCDishPricingAdapter::setBuildQueue(const std::shared_ptr<NSOperationQueue>& queue) { buildQueue() = queue; }
 
-std::vector<std::vector<std::string>> MCDishPricingAdapter::offeredOptionLists(const MCAttrGroupList& groups) {
-    std::vector<std::vector<std::string>> lists;
-    lists.reserve(groups.size());
-    for (const auto& group : groups) {
-        std::vector<std::string> names;
-        if (group)
-            for (const auto& option : group->availableList()) names.push_back(option->optionName.value_or(""));
-        lists.push_back(std::move(names));
-    }
-    return lists;
-}
-
 MCDishPricingAdapter::~MCDishPricingAdapter() {
     cancelled_->store(true);
     if (hud_) hud_->hide(false);
@@ -84,7 +72,7 @@ void MCDishPricingAdapter::setupData() {
         return;
     }
     for (const auto& record : currentPriceProperty())
-        if (record && record->options) snapshot.known.push_back({*record->options, record->idStr, record->price});
+        if (record && record->options) snapshot.known.push_back(*record);
     snapshot.originalPrice = dishOriginalPrice();
     building_ = true;
 
@@ -93,7 +81,7 @@ void MCDishPricingAdapter::setupData() {
     auto job = [weak, generation, lists, cancelled = cancelled_, snapshot = std::move(snapshot)] {
         auto rows = std::make_shared<Rows>(buildRows(snapshot, cancelled.get()));
         MainQueue::async(KQWhileAlive<MCDishPricingAdapter>(weak, [generation, lists, rows](const auto& self) {
-            if (rows->cancelled) return;
+            if (rows->cancelled()) return;
             self->install(generation, *lists, std::move(*rows));
         }));
     };

@@ -46,16 +46,18 @@ public:
 
 class MCDishPricingAdapter : public KQBaseTableViewAdapter {
 public:
-    static constexpr std::uint64_t kMaxCombinations = 100000;
+    static constexpr std::uint64_t kMaxCombinations = MCCombinationPrices::kMaxCombinations;
     static constexpr const char* kBuildingText = "初始化数据中...";
-    static constexpr const char* kTooManyText = "属性组合过多，无法单独定价";
+    static constexpr const char* kTooManyText = MCCombinationPrices::kTooManyText;
 
     using Snapshot = MCDishPricingRows::Snapshot;
     using Rows = MCDishPricingRows;
     static Rows buildRows(const Snapshot& s, const std::atomic<bool>* cancelled = nullptr) {
         return MCDishPricingRows::build(s, cancelled);
     }
-    static std::vector<std::vector<std::string>> offeredOptionLists(const MCAttrGroupList& groups);
+    static std::vector<std::vector<std::string>> offeredOptionLists(const MCAttrGroupList& groups) {
+        return MCCombinationPrices::offeredOptionLists(groups);
+    }
     static std::uint64_t combinationCount(const std::vector<std::vector<std::string>>& optionLists) {
         return MCDishPricingRows::combinationCount(optionLists);
     }

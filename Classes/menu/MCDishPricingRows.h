@@ -2,23 +2,15 @@
 // The rows of the per-combination pricing screen, worked out from plain
 // values so that any thread may build them.
 //
-// The combinations take one offered option from each group that offers any,
-// the first group's option changing slowest (the order of KQDescartes:
-// groups offering none are passed over; when no group offers any but there
-// are groups, one empty combination). Each gets a new price record: options
-// = its names joined by "|", the id and price of the last known record of
-// the same options, or no id and the dish's price. Rows are grouped into
-// sections by every name but the last joined by " - " (the empty header for
-// combinations of fewer than two names); the last row of a section is
-// marked. Known records of other combinations are left out.
-//
-// The known prices are found through a hash map of their options, so a
-// build is linear in the rows and the known records. Up to 100,000 rows are
-// made at once, so they are made in blocks: the records of one build share
-// one allocation (each record's pointer keeps the block), and so do the row
-// items, which the sections keep and point at.
+// The records are MCCombinationPrices' with the empty key kept: when no group
+// offers any option but there are groups, one empty combination. Rows are
+// grouped into sections by every name but the last joined by " - " (the
+// empty header for combinations of fewer than two names); the last row of a
+// section is marked. The row items of one build share one allocation, which
+// the sections keep and point at.
 
 #include "Classes/kits/KQTableGroupData.h"
+#include "Classes/menu/MCCombinationPrices.h"
 #include "Classes/menu/MCDishAttrPricingCellItem.h"
 #include "Classes/ordering/MCMerchantMenuDishPriceProperty.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -48,25 +40,24 @@ public:
 
 class MCDishPricingRows {
 public:
-    // What a build works on: plain values, no record of the screen's.
-    struct KnownPrice {
-        std::string options;
-        std::optional<std::string> idStr;
-        std::optional<NSNumber> price;
-    };
+    // What a build works on: copies, no record of the screen's.
     struct Snapshot {
-        std::vector<std::vector<std::string>> optionLists; // offered names, one list per group
-        std::vector<KnownPrice> known;                      // in the caller's order
+        MCCombinationPrices::OptionLists optionLists;       // offered names, one list per group
+        std::vector<MCMerchantMenuDishPriceProperty> known; // in the caller's order
         NSNumber originalPrice;                             // fen
     };
 
     // How many combinations the lists give (saturates at UINT64_MAX).
-    static std::uint64_t combinationCount(const std::vector<std::vector<std::string>>& optionLists);
+    static std::uint64_t combinationCount(const MCCombinationPrices::OptionLists& optionLists) {
+        return MCCombinationPrices::count(optionLists, MCCombinationPrices::EmptyKey::Kept);
+    }
     // Builds the sections and records. `cancelled`, when given, is checked
-    // as it goes; a cancelled build stops early and says so.
+    // as it goes; a cancelled build stops early and says so, and more than
+    // MCCombinationPrices::kMaxCombinations combinations build nothing.
     static MCDishPricingRows build(const Snapshot& snapshot, const std::atomic<bool>* cancelled = nullptr);
 
     std::vector<std::shared_ptr<KQTableGroupData>> sections; // MCDishPricingSection
     MCPricePropertyList records;                             // row order
-    bool cancelled = false;
+    MCCombinationPrices::Outcome outcome = MCCombinationPrices::Outcome::Built;
+    bool cancelled() const { return outcome == MCCombinationPrices::Outcome::Cancelled; }
 };

@@ -1,7 +1,7 @@
 #include "Classes/menu/MCDishUnitVC.h"
 
 #include "Classes/core/MCBottomButtonWrapper.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishManager.h"
@@ -125,7 +125,7 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
         saveItem.setEnabled(true);
         return;
     }
-    auto hud = showHud("新增单位中...", editor.view());
+    auto hud = showChangeHud("新增单位中...", editor.view());
     std::weak_ptr<UIViewController> weakEditor = editor.weak_from_this();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     // The item lives as long as the editor's navigation item holds it.
@@ -147,8 +147,9 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
 }
 
 void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
-    if (!unit) return;
-    auto hud = showHud("删除菜品单位中...", view());
+    if (!unit || KQChangeRunning(deleteHud_)) return; // one deletion at a time
+    auto hud = showChangeHud("删除菜品单位中...", view());
+    deleteHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCDishManager::sharedInstance()->deleteDishUnit(unit->idStr, [weak, hud](const MCDishManager::Code& code) {
         if (code != "00") {

@@ -12,6 +12,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDishUnit.h"
 #include "Classes/menu/MCDishUnitCell.h"
+#include "Platform/UIKit/ProgressHud.h"
 
 #include <functional>
 #include <memory>
@@ -50,4 +51,5 @@ private:
 
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<MCDishUnitAdapter> adapter_;
+    std::shared_ptr<ProgressHud> deleteHud_; // the deletion under way
 };

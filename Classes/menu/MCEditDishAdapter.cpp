@@ -54,88 +54,6 @@ std::string joinedOrNone(const std::vector<std::string>& names) {
     return out.empty() ? kNone : MCEditDishAdapter::shortened(out);
 }
 
-// The known prices by key, for one recompute: open addressing over a
-// power-of-two table at most half full. A slot holds 32 bits of the key's
-// hash and the place of its entry (0: empty), so a probe reads 8 bytes and
-// the key's text only when those bits agree. A later record of a key takes
-// the entry of an earlier one; the records of `first` come before those of
-// `then`. Each entry remembers whether a combination took it, so the records
-// that none took can be kept for later.
-class EditDishKnownPrices {
-public:
-    using Record = MCMerchantMenuDishPriceProperty;
-    using List = std::vector<std::shared_ptr<Record>>;
-
-    EditDishKnownPrices(const List& first, const List& then) {
-        const std::size_t count = first.size() + then.size();
-        std::size_t capacity = 16;
-        while (capacity < count * 2) capacity <<= 1;
-        slots_.resize(capacity);
-        mask_ = capacity - 1;
-        entries_.reserve(count);
-        for (const List* list : {&first, &then})
-            for (const auto& record : *list)
-                if (record && record->options) insert(*record->options, &record);
-    }
-
-    // The record of the key (nullptr: none), marked as taken.
-    const Record* take(std::string_view key) {
-        const std::size_t hash = std::hash<std::string_view>{}(key);
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.entry == 0) return nullptr;
-            if (slot.tag != tag) continue;
-            Entry& entry = entries_[slot.entry - 1];
-            if (entry.key == key) {
-                entry.taken = true;
-                return entry.record->get();
-            }
-        }
-    }
-
-    // The records no combination took, one per key, in the order their keys
-    // first came.
-    List untaken() const {
-        List out;
-        for (const auto& entry : entries_)
-            if (!entry.taken) out.push_back(*entry.record);
-        return out;
-    }
-
-private:
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t entry = 0; // 1 + its place in entries_
-    };
-    struct Entry {
-        std::string_view key;
-        const std::shared_ptr<Record>* record;
-        bool taken = false;
-    };
-
-    void insert(std::string_view key, const std::shared_ptr<Record>* record) {
-        const std::size_t hash = std::hash<std::string_view>{}(key);
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.entry == 0) {
-                entries_.push_back({key, record});
-                slot = {tag, static_cast<std::uint32_t>(entries_.size())};
-                return;
-            }
-            if (slot.tag == tag && entries_[slot.entry - 1].key == key) {
-                entries_[slot.entry - 1].record = record;
-                return;
-            }
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::vector<Entry> entries_;
-    std::size_t mask_ = 0;
-};
-
 UIView* keyWindowOr(const std::shared_ptr<UIViewController>& screen) {
     if (auto key = UIApplication::sharedApplication().keyWindow()) return key.get();
     return screen ? screen->view().get() : nullptr;
@@ -373,94 +291,40 @@ std::optional<std::int64_t> MCEditDishAdapter::typedPriceFen() const {
 }
 
 void MCEditDishAdapter::updateAttrPrices() {
-    // Exact decimal fen: a double times 100 can land a fen short (0.29 * 100).
-    const auto dish = editDish();
-    std::int64_t defaultPrice = 0;
-    if (dish && dish->dishPrice)
-        defaultPrice = dish->dishPrice->longLongValue();
-    else if (const auto typed = typedPriceFen())
-        defaultPrice = *typed;
-
-    static const PriceList kNoPrices;
-    // The lists being replaced stay alive while the new ones are made: the
-    // lookup points into their records. The prices of combinations offered
-    // no more are set aside (the current ones win over them), so they are
-    // there again when their options are offered again.
-    const std::optional<PriceList> known = std::move(currentPriceProperties_);
-    const PriceList setAside = std::move(setAsidePrices_);
-    setAsidePrices_.clear();
-    currentPriceProperties_ =
-        combinationPrices(currentDishAttr(), setAside, known ? *known : kNoPrices, defaultPrice, &setAsidePrices_);
-}
-
-MCEditDishAdapter::PriceList MCEditDishAdapter::combinationPrices(const AttrGroups& groups, const PriceList& earlier,
-                                                                  const PriceList& known, std::int64_t defaultPrice,
-                                                                  PriceList* unmatched) {
-    // The known record of each key, built once: the later of two records of
-    // one key wins. Records without options match no combination.
-    EditDishKnownPrices byKey(earlier, known);
-    std::vector<std::vector<std::string>> lists;
-    for (const auto& group : groups) {
-        if (!group) continue;
-        std::vector<std::string> names;
-        for (const auto& option : group->availableList()) names.push_back(option->optionName.value_or(""));
-        if (!names.empty()) lists.push_back(std::move(names));
-    }
-    PriceList out;
-    if (lists.empty()) {
-        if (unmatched) *unmatched = byKey.untaken();
-        return out;
-    }
-    std::size_t total = 1;
-    for (const auto& names : lists) total *= names.size();
-
-    // The records of one recompute share one allocation (each pointer keeps
-    // the block); the block never grows past its reservation, so they stay put.
-    auto block = std::make_shared<std::vector<MCMerchantMenuDishPriceProperty>>();
-    block->reserve(total);
-    out.reserve(total);
-    const NSNumber startingPrice(defaultPrice);
-    const std::size_t k = lists.size();
-    std::vector<std::size_t> at(k, 0);
-    std::string prefix; // the names of all groups but the last, each followed by "|"
-    bool prefixChanged = true;
-    for (std::size_t n = 0; n < total; ++n) {
-        if (prefixChanged) {
-            prefix.clear();
-            for (std::size_t i = 0; i + 1 < k; ++i) {
-                prefix += lists[i][at[i]];
-                prefix += '|';
-            }
-            prefixChanged = false;
+    // New combinations start at the price typed in the price field, as the
+    // pricing screen's do (0 when there is none).
+    const NSNumber startingPrice(typedPriceFen().value_or(0));
+    // The prices set aside come first, so a current price of the same key
+    // wins over them; the untaken ones are set aside again.
+    std::vector<const MCMerchantMenuDishPriceProperty*> known;
+    std::vector<const std::shared_ptr<MCMerchantMenuDishPriceProperty>*> owners;
+    const std::size_t current = currentPriceProperties_ ? currentPriceProperties_->size() : 0;
+    known.reserve(setAsidePrices_.size() + current);
+    owners.reserve(setAsidePrices_.size() + current);
+    const auto add = [&](const PriceList& list) {
+        for (const auto& record : list) {
+            known.push_back(record.get());
+            owners.push_back(&record);
         }
-        const std::string& last = lists[k - 1][at[k - 1]];
-        std::string key;
-        key.reserve(prefix.size() + last.size());
-        key = prefix;
-        key += last;
+    };
+    add(setAsidePrices_);
+    if (currentPriceProperties_) add(*currentPriceProperties_);
 
-        if (!key.empty()) {
-            MCMerchantMenuDishPriceProperty& made = block->emplace_back();
-            if (const auto* price = byKey.take(key)) {
-                made.idStr = price->idStr;
-                made.price = price->price;
-            } else {
-                made.price = startingPrice;
-            }
-            made.options = std::move(key);
-            out.emplace_back(block, &made);
-        }
-
-        // Next combination: the last group's option changes fastest.
-        std::size_t pos = k;
-        while (pos-- > 0) {
-            if (++at[pos] < lists[pos].size()) break;
-            at[pos] = 0;
-        }
-        if (pos + 1 < k) prefixChanged = true;
+    MCCombinationPrices::Rules rules;
+    rules.emptyKey = MCCombinationPrices::EmptyKey::Skipped;
+    rules.keepUntaken = true;
+    auto built = MCCombinationPrices::build(MCCombinationPrices::offeredOptionLists(currentDishAttr()), known,
+                                            startingPrice, rules);
+    if (built.outcome == MCCombinationPrices::Outcome::TooMany) {
+        // The prices stay as they were, to be saved as they came.
+        showTextHud(MCCombinationPrices::kTooManyText, keyWindowViewOr(actionVC()), kTooManySeconds);
+        return;
     }
-    if (unmatched) *unmatched = byKey.untaken();
-    return out;
+    PriceList setAside;
+    setAside.reserve(built.untaken.size());
+    for (const std::size_t at : built.untaken) setAside.push_back(*owners[at]);
+    setAsidePrices_ = std::move(setAside);
+    currentPriceProperties_ = std::move(built.records);
 }
 
 MCEditDishAdapter::AttrGroups MCEditDishAdapter::createDefaultAttrGroups() {

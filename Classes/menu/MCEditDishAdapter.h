@@ -13,6 +13,7 @@
 #include "Classes/kits/KQBaseTableViewAdapter.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/menu/MCAddNewDishHeaderView.h"
+#include "Classes/menu/MCCombinationPrices.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
 #include "Classes/menu/MCDishUnit.h"
 #include "Classes/menu/MCEditDishCellItem.h"
@@ -42,6 +43,7 @@ public:
 
     static constexpr std::size_t kMaxAttrGroups = 5;
     static constexpr std::size_t kSubtitleMaxUnits = 10;
+    static constexpr double kTooManySeconds = 1.5;
 
     void initWithViewController(const std::shared_ptr<UIViewController>& actionVC, CellConfiger cellConfig) override;
     void setupViews();
@@ -68,24 +70,14 @@ public:
     void refershSubDishItem();
     void refershDishAttrGroup();
     // Recomputes the per-combination prices from the offered options, the
-    // known prices and the dish's price (see combinationPrices). Known
-    // prices of combinations no longer offered are set aside for the time
-    // the editor is open: offered again, a combination takes its price and
-    // id back (a current price of the same key wins over one set aside).
+    // known prices and the price typed in the price field (MCCombinationPrices,
+    // a combination whose key is empty skipped). Known prices of combinations
+    // no longer offered are set aside for the time the editor is open:
+    // offered again, a combination takes its price and id back (a current
+    // price of the same key wins over one set aside). More combinations than
+    // MCCombinationPrices::kMaxCombinations are refused with its text in the
+    // key window, and the prices stay as they were.
     void updateAttrPrices();
-    // One price record per combination of the offered options (one option
-    // from each group that offers any, the first group's option changing
-    // slowest); a combination whose key is empty is skipped. The key is the
-    // names joined by "|"; a key of a known record takes that record's id
-    // and price (the records of `earlier` count as known before those of
-    // `known`; of two records of one key, the later), any other starts at
-    // `defaultPrice` (fen) with no id. Known records of keys no longer made
-    // are left out; `unmatched`, when given, receives them (the later of
-    // each key). The known records are looked up by key in a hash map built
-    // once, so the work grows with the combinations and the known records,
-    // not with their product.
-    static PriceList combinationPrices(const AttrGroups& groups, const PriceList& earlier, const PriceList& known,
-                                       std::int64_t defaultPrice, PriceList* unmatched);
     void addNewDishAttribute();
     static AttrGroups createDefaultAttrGroups();
     // A subtitle of more than 10 UTF-16 units: its first 9 (never half a

@@ -64,8 +64,7 @@ void MCEditDishCategaryVC::saveCategary() {
     }
     // Over the window, so the message outlasts the screen's slide out and the
     // back button waits for the answer.
-    UIWindow* window = view()->window();
-    auto hud = showHud("正在保存，请稍候...", window ? window->self() : view());
+    auto hud = showChangeHud("正在保存，请稍候...", view());
     saving_ = true;
     saveItem_->setEnabled(false);
 

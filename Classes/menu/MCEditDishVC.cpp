@@ -221,9 +221,6 @@ bool MCEditDishVC::textFieldShouldChangeCharacters(UITextField& field, NSRange r
 }
 
 void MCEditDishVC::toPriceSettingVC() {
-    auto* header = adapter_->headerEditor();
-    std::string priceText = header ? header->dishPriceEditor()->textField()->text() : "";
-    if (priceText.empty()) priceText = "0";
     if (!hasOfferedOptions()) {
         showTextHud("该菜品暂无需要定价的属性", view(), kMessageSeconds);
         return;
@@ -234,10 +231,8 @@ void MCEditDishVC::toPriceSettingVC() {
         pricing->setCurrentPriceProperty(*adapter_->currentPriceProperties());
     else if (editDish_ && editDish_->priceProps)
         pricing->setCurrentPriceProperty(*editDish_->priceProps);
-    if (const auto yuan = NSDecimalNumber::fromString(priceText))
-        pricing->setDishOriginalPrice(NSNumber(yuan->multiplyingByPowerOf10(2)));
-    else
-        pricing->setDishOriginalPrice(NSNumber(0));
+    // New combinations start at the typed price, here and in the editor's own list.
+    pricing->setDishOriginalPrice(NSNumber(adapter_->typedPriceFen().value_or(0)));
     std::weak_ptr<UIViewController> weak = weak_from_this();
     pricing->finishChooseHandler = KQWhileAlive<MCEditDishVC>(
         weak, [](const auto& self, MCDishAttrPricingVC& screen, const MCPricePropertyList& prices) {

@@ -3,7 +3,7 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
@@ -197,7 +197,9 @@ void MCSelectDishDetailVC::btnClick(UIButton&) {
 // ---- "1": into the group ----
 
 void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
-    auto hud = showHud("正在保存，请稍候...", view());
+    if (KQChangeRunning(sellOutHud_)) return; // one change at a time
+    auto hud = showChangeHud("正在保存，请稍候...", view());
+    sellOutHud_ = hud;
     std::vector<MCChangeDishGroupParam> changes;
     for (const auto& dish : dishes) {
         MCChangeDishGroupParam change;
@@ -254,7 +256,7 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     // while the first is under way sends nothing.
     if (shelving_) return;
     shelving_ = true;
-    auto hud = showHud("正在提交，请稍候...", view());
+    auto hud = showChangeHud("正在提交，请稍候...", view());
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::sharedInstance()->shelveDish(
@@ -294,7 +296,8 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
 // ---- "9": sold out ----
 
 void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
-    MCSetMealSellOut::sellOut(
+    if (KQChangeRunning(sellOutHud_)) return; // one sell-out at a time
+    sellOutHud_ = MCSetMealSellOut::sellOut(
         joinedIds(dishes), view(),
         KQWhileAlive(alive_, [this] { popToSoldOutVC(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
@@ -313,7 +316,8 @@ void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
 }
 
 void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
-    MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
+    if (KQChangeRunning(sellOutHud_)) return;
+    sellOutHud_ = MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
 }
 
 void MCSelectDishDetailVC::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

@@ -21,6 +21,7 @@
 #include "Classes/menu/MCDisheBelongToPackage.h"
 #include "Classes/ordering/MCSelectDishDetailInput.h"
 #include "Platform/Foundation/HTTPClient.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UITableView.h"
@@ -133,5 +134,6 @@ private:
     std::shared_ptr<MCDisheBelongToPackage> disheBelongToPackage_;
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<ProgressHud> sellOutHud_; // the move or sell-out under way
     bool shelving_ = false;  // an off-sale request sent, not yet answered (the dialog stays open meanwhile)
 };

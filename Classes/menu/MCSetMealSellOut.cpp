@@ -24,9 +24,9 @@ MCSetMealSellOut MCSetMealSellOut::fromAnswer(const std::shared_ptr<MCInitDishes
     return {joined(names, "、"), meals.empty() ? soldOutDishIds : meals + "," + soldOutDishIds, soldOutDishIds};
 }
 
-void MCSetMealSellOut::sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
+std::shared_ptr<ProgressHud> MCSetMealSellOut::sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
                                std::function<void(const MCSetMealSellOut&)> heldBySetMeals) {
-    auto hud = showHud("正在保存，请稍候...", view);
+    auto hud = showChangeHud("正在保存，请稍候...", view);
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::postSoldOutListParam(
         Json{{"type", "1"}, {"dishId", dishIds}},
@@ -47,15 +47,16 @@ void MCSetMealSellOut::sellOut(const std::string& dishIds, const std::shared_ptr
             if (heldBySetMeals) heldBySetMeals(fromAnswer(answer, heldDishIds.value_or(dishIds)));
         });
     if (!op && !*replied && hud) hud->hide(false);
+    return hud;
 }
 
 MCMenuConfirmPopup MCSetMealSellOut::question(const std::string& mealNames) {
     return MCMenuConfirmPopup::make("套餐沽清", mealNames + "中包含已沽清菜品，您要将套餐也沽清吗？", "不沽清套餐", "沽清套餐");
 }
 
-void MCSetMealSellOut::forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view,
+std::shared_ptr<ProgressHud> MCSetMealSellOut::forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view,
                                     std::function<void()> succeeded) {
-    auto hud = showHud("加载中，请稍候...", view);
+    auto hud = showChangeHud("加载中，请稍候...", view);
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::postSoldOutListParam(
         Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
@@ -70,4 +71,5 @@ void MCSetMealSellOut::forceSellOut(const std::string& dishIds, const std::share
             if (succeeded) succeeded();
         });
     if (!op && !*replied && hud) hud->hide(false);
+    return hud;
 }

@@ -6,6 +6,7 @@
 
 #include "Classes/menu/MCInitDishesSoldOut.h"
 #include "Classes/menu/MCMenuConfirmPopup.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIView.h"
 
 #include <functional>
@@ -22,16 +23,18 @@ struct MCSetMealSellOut {
 
     // From the refusal of the sell-out of the dishes.
     static MCSetMealSellOut fromAnswer(const std::shared_ptr<MCInitDishesSoldOut>& answer, const std::string& soldOutDishIds);
-    // Sells out the dishes under a "正在保存，请稍候..." HUD over the view:
+    // Sells out the dishes under a "正在保存，请稍候..." HUD over the view's
+    // window (returned: KQChangeRunning while the answer is awaited):
     // success calls succeeded; a refusal because set meals hold some of them
     // ("10") hands heldBySetMeals what the question needs (the ids the reply
     // gives back, else the ones sent); another refusal says "沽清失败".
-    static void sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
+    static std::shared_ptr<ProgressHud> sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
                         std::function<void(const MCSetMealSellOut&)> heldBySetMeals);
     // The question about the set meals of the names: "沽清套餐" on the left,
     // "不沽清套餐" on the right.
     static MCMenuConfirmPopup question(const std::string& mealNames);
     // Sells out the ids with forceUpdate under a "加载中，请稍候..." HUD over
-    // the view; a refusal says "沽清失败", success calls succeeded.
-    static void forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded);
+    // the view's window (returned); a refusal says "沽清失败", success calls
+    // succeeded.
+    static std::shared_ptr<ProgressHud> forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded);
 };

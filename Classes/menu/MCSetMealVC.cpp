@@ -1,7 +1,7 @@
 #include "Classes/menu/MCSetMealVC.h"
 
 #include "Classes/core/MCHttpUtil.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -209,7 +209,9 @@ void MCSetMealVC::clickBtn(UIButton& button, NSInteger type) {
 }
 
 void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, const char* failText, NSInteger type) {
-    auto hud = showHud(hudText, view());
+    if (KQChangeRunning(changeHud_)) return; // one change at a time
+    auto hud = showChangeHud(hudText, view());
+    changeHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::string fail = failText;
     const auto answered = [weak, hud, fail](const MCDishManager::Code& code) {
@@ -256,7 +258,9 @@ void MCSetMealVC::sureSort() {
     for (const auto& meal : AvaQuerySetMeal_) ids.push_back(meal ? meal->dishId.value_or("") : "");
     const std::string text = MCSortGroupParam::setMealOrderText(
         setmealModel_ && setmealModel_->groupId ? *setmealModel_->groupId : std::string(), ids);
-    auto hud = showHud("正在排序，请稍候...", view());
+    if (KQChangeRunning(changeHud_)) return; // one order at a time
+    auto hud = showChangeHud("正在排序，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCDishManager::sharedInstance()->sortDish(text, [weak, hud](const MCDishManager::Code& code) {
         if (code == "00") {

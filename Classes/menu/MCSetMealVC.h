@@ -18,6 +18,7 @@
 #include "Classes/menu/MCQuerySetMeal.h"
 #include "Classes/menu/MCSetMealCell.h"
 #include "Platform/UIKit/NSIndexPath.h"
+#include "Platform/UIKit/ProgressHud.h"
 
 #include <memory>
 #include <vector>
@@ -84,6 +85,7 @@ private:
     std::weak_ptr<ReorderTableView> table_;
     std::shared_ptr<UIButton> addBtn_;
     std::shared_ptr<KQLoadingHud> loadHud_;
+    std::shared_ptr<ProgressHud> changeHud_; // the row change or order under way
     Models AvaQuerySetMeal_, AvaUnQuerySetMeal_;
     NSInteger status_ = kStatusNormal;
     double tableViewBottom_ = 50;

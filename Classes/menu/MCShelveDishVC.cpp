@@ -1,7 +1,7 @@
 #include "Classes/menu/MCShelveDishVC.h"
 #include "Classes/kits/MCCommon.h"
 
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
@@ -209,7 +209,9 @@ void MCShelveDishVC::clickBtn(UIButton& button, std::int64_t type) {
     if (row < 0 || static_cast<std::size_t>(row) >= dataSource_.size()) return;
     const auto dish = dataSource_[static_cast<std::size_t>(row)];
     const bool sale = type == 1;
-    auto hud = showHud("正在提交，请稍候...", view());
+    if (KQChangeRunning(changeHud_)) return; // one change at a time
+    auto hud = showChangeHud("正在提交，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     MCDishManager::CodeCallback done = [this, alive, hud, dish, sale, replied](const MCDishManager::Code& code) {
@@ -233,12 +235,14 @@ void MCShelveDishVC::saleAllDish() { actOnAll(true); }
 void MCShelveDishVC::deleteAllDish() { actOnAll(false); }
 
 void MCShelveDishVC::actOnAll(bool sale) {
+    if (KQChangeRunning(changeHud_)) return; // one change at a time
     std::string ids;
     for (const auto& dish : dataSource_) {
         const std::string id = dish->dishId.value_or("");
         ids = ids.empty() ? id : ids + "," + id;
     }
-    auto hud = showHud("正在提交，请稍候...", view());
+    auto hud = showChangeHud("正在提交，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     MCDishManager::CodeCallback done = [this, alive, hud, sale, replied](const MCDishManager::Code& code) {

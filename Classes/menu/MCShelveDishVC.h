@@ -9,6 +9,7 @@
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
@@ -96,5 +97,6 @@ private:
     std::shared_ptr<KQLoadingHud> loadHud_;
     std::shared_ptr<UIBarButtonItem> addItem_;
     MCMerchantMenuDishArray dataSource_;
+    std::shared_ptr<ProgressHud> changeHud_; // the change under way
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,6 +1,6 @@
 #include "Classes/menu/MCSoldOutDishVC.h"
 
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSelectDishVC.h"
@@ -21,6 +21,7 @@ namespace {
 UIColorPtr grey(int white) { return UIColor::colorWithWhite(white / 255.0, 1); }
 
 constexpr const char* kRecoverFailed = "恢复失败";
+constexpr const char* kRecoverAllText = "正在提交，请稍候...";
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
 bool isSmallScreen() {
@@ -275,7 +276,9 @@ std::shared_ptr<UIView> MCSoldOutDishVC::viewForHeaderInSection(UITableView& tab
 // ---- back on sale ----
 
 void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) {
-    auto hud = showHud("", view());
+    if (KQChangeRunning(changeHud_)) return; // one change at a time
+    auto hud = showChangeHud("", view());
+    changeHud_ = hud;
     const auto path = dishList_->indexPathForCell(cell);
     if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= datasource_.size()) {
         if (hud) hud->hide(false);
@@ -315,21 +318,34 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
 void MCSoldOutDishVC::soloOutAllDishe(UIButton&) { recoverAll(); }
 
 void MCSoldOutDishVC::recoverAll() {
-    MCDishManager::CodeCallback done = KQWhileAlive(alive_, [this](const MCDishManager::Code& code) {
+    if (KQChangeRunning(changeHud_)) return; // one request for any number of taps
+    auto hud = showChangeHud(kRecoverAllText, view());
+    changeHud_ = hud;
+    auto replied = std::make_shared<bool>(false);
+    MCDishManager::CodeCallback done = [this, alive = std::weak_ptr<bool>(alive_), hud,
+                                        replied](const MCDishManager::Code& code) {
+        *replied = true;
         if (code != std::optional<std::string>("00")) {
-            showTextHud(kRecoverFailed, view(), 1.5);
+            hideWithError(hud, kRecoverFailed);
             return;
         }
-        showEmpty();
-    });
-    MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
+        if (hud) hud->hide(true);
+        if (alive.lock()) showEmpty();
+    };
+    auto op = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
+    if (!op && !*replied && hud) hud->hide(false);
 }
 
 // ---- automatic recovery ----
 
 void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     const bool on = sender.isOn();
-    auto hud = showHud("", view());
+    if (KQChangeRunning(changeHud_)) { // one change at a time
+        sender.setOn(!on, false);
+        return;
+    }
+    auto hud = showChangeHud("", view());
+    changeHud_ = hud;
     auto replied = std::make_shared<bool>(false);
     // The server refused (or nothing was sent): the switch shows the state
     // that still holds.

@@ -11,7 +11,9 @@
 // sent at once; when the server refuses it the switch goes back to where it
 // was and "设置失败" shows, and the user default "automaticRecovery" is
 // written only once the server has taken the new state. A recovery that
-// fails says so ("恢复失败") and leaves the rows as they were.
+// fails says so ("恢复失败") and leaves the rows as they were. A recovery or
+// a flip runs under a busy HUD over the whole window ("全部恢复" under
+// "正在提交，请稍候..."); while it waits nothing else is sent from here.
 
 #include "Classes/core/MCSwichView.h"
 #include "Classes/kits/KQLoadingHud.h"
@@ -19,6 +21,7 @@
 #include "Classes/menu/MCSoldOutDishTipView.h"
 #include "Classes/menu/MCSoldOutDishes.h"
 #include "Platform/Foundation/Types.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIViewController.h"
 
@@ -103,5 +106,7 @@ private:
     std::shared_ptr<UIView> header_;
     // Bumped by every load, so answers of an older load are dropped.
     std::uint64_t loadGeneration_ = 0;
+    // The busy HUD of the recovery or flip under way.
+    std::shared_ptr<ProgressHud> changeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

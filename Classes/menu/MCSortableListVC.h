@@ -10,7 +10,7 @@
 // main queue.
 
 #include "Classes/kits/KQLoadingHud.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/ReorderTableView.h"
@@ -175,8 +175,18 @@ protected:
     // refusal says "排序失败", success says the text and goes back to the
     // normal mode.
     using OrderRequest = std::function<MCDishManager::Operation(const std::string& order, MCDishManager::CodeCallback done)>;
+    // The busy HUD of a change sent from the list (an order, a deletion...)
+    // over the whole window; nil while an earlier change still waits for its
+    // answer, and then nothing is to be sent.
+    std::shared_ptr<ProgressHud> beginChange(const std::string& text) {
+        if (KQChangeRunning(changeHud_)) return nullptr;
+        changeHud_ = showChangeHud(text, view());
+        return changeHud_;
+    }
+
     void postOrder(const OrderRequest& request, const std::string& order, const std::string& successText) {
-        auto hud = showHud("正在排序，请稍候...", view());
+        auto hud = beginChange("正在排序，请稍候...");
+        if (!hud) return;
         std::weak_ptr<bool> alive = alive_;
         auto replied = std::make_shared<bool>(false);
         auto op = request(order, [this, alive, hud, replied, successText](const MCDishManager::Code& code) {
@@ -199,5 +209,6 @@ protected:
     std::shared_ptr<KQLoadingHud> loadHud_;
     std::vector<std::shared_ptr<Row>> dataSource_;
     std::int64_t status_ = MCSortableListStatus::Normal;
+    std::shared_ptr<ProgressHud> changeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

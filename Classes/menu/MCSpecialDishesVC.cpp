@@ -342,7 +342,8 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
     const auto path = list_->indexPathForCell(cell);
     if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= dataSource_.size()) return;
     const auto dish = dataSource_[static_cast<std::size_t>(path->row)];
-    auto hud = showHud("", view());
+    auto hud = beginChange("");
+    if (!hud) return;
     std::weak_ptr<bool> alive = alive_;
     auto replied = std::make_shared<bool>(false);
     auto op = MCDishManager::neverRecommandParam(

@@ -3,7 +3,7 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCDishManager.h"
@@ -122,12 +122,13 @@ std::string MCSureChooseDishe::getDishId() const {
 // ---- selling out ----
 
 void MCSureChooseDishe::clickSure(UIButton&) {
+    if (KQChangeRunning(sellOutHud_)) return; // one sell-out at a time
     const std::string ids = getDishId();
     if (ids.empty()) {
         showTextHud(kNothingTicked, view(), 1.5);
         return;
     }
-    MCSetMealSellOut::sellOut(
+    sellOutHud_ = MCSetMealSellOut::sellOut(
         ids, view(),
         KQWhileAlive(alive_, [this] { succeeded(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
@@ -158,7 +159,8 @@ void MCSureChooseDishe::closeAlert() {
 }
 
 void MCSureChooseDishe::soldOutDishes(const std::string& dishIds) {
-    MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { succeeded(); }));
+    if (KQChangeRunning(sellOutHud_)) return;
+    sellOutHud_ = MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { succeeded(); }));
 }
 
 void MCSureChooseDishe::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

@@ -9,6 +9,7 @@
 
 #include "Classes/menu/MCDisheBelongToPackage.h"
 #include "Classes/menu/MCSureChooseDisheCell.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -85,4 +86,5 @@ private:
     std::vector<NSInteger> chooseTagMarr_;
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<ProgressHud> sellOutHud_; // the sell-out under way
 };

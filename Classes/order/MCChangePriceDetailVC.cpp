@@ -262,12 +262,6 @@ void MCChangePriceDetailVC::changePriceCellDidClickBtn(MCChangePriceCell& cell, 
 
 // ---- answers ----
 
-std::shared_ptr<UIView> MCChangePriceDetailVC::answerHudView() {
-    if (UINavigationController* nav = navigationController()) return nav->view();
-    if (UIWindow* window = isViewLoaded() ? view()->window() : nullptr) return window->self();
-    return isViewLoaded() ? view() : nullptr;
-}
-
 void MCChangePriceDetailVC::surebtnClick() {
     const auto chosen = std::find_if(privilegeSource_.begin(), privilegeSource_.end(),
                                      [](const auto& f) { return f && f->isClick; });
@@ -300,12 +294,15 @@ void MCChangePriceDetailVC::noSurebtnClick() {
 
 void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, const char* success,
                                        const char* failure) {
+    if (answered_) return; // the screen has answered already (and is going)
     auto keep = shared_from_this();
     if (tableView_) tableView_->endEditing(true);
-    auto hud = showHud("正在提交，请稍候!", answerHudView());
+    auto hud = showChangeHud("正在提交，请稍候!", view());
     answered_ = true;
     const std::string ok = success, failed = failure;
-    MCOrderManager::sharedInstance()->updateGrantStatus(param, [hud, ok, failed](const std::string& code) {
+    auto replied = std::make_shared<bool>(false);
+    auto answered = [hud, ok, failed, replied](const std::string& code) {
+        *replied = true;
         auto& center = NSNotificationCenter::defaultCenter();
         if (code == "00") {
             hideWithError(hud, ok);
@@ -317,7 +314,13 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
             hideWithError(hud, failed);
         }
         clearPopFlag();
-    });
+    };
+    auto op = MCOrderManager::sharedInstance()->updateGrantStatus(param, answered);
+    if (!op && !*replied) {
+        // Nothing was sent (nobody signed in) and no answer will come.
+        if (hud) hud->hide(false);
+        clearPopFlag();
+    }
     NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
     if (UINavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -12,8 +12,10 @@
 // back) or from the price-change popup with the loaded request.
 //
 // Confirm and decline close the screen at once, without waiting: the busy
-// HUD and the answer's text show in the navigation controller's view, where
-// the user still sees them. Every answer, and leaving the screen without
+// HUD covers the whole window until the answer, whose text then shows there,
+// over the screen below, which the answer reloads ("MCOrderStatusChange" on
+// "00" and "03"). One answer per screen: a second confirm or decline sends
+// nothing. Every answer, and leaving the screen without
 // answering (back button or swipe), clears "is_pop_change_price_view", so
 // the next request may raise its popup again.
 //
@@ -120,9 +122,6 @@ private:
     void fill();
     void layoutContent();
     void keyboardWillChangeFrame(const NSNotification& n);
-    // Where the answer's HUD goes: the navigation controller's view (it stays
-    // when this screen is popped), else the window, else this view.
-    std::shared_ptr<UIView> answerHudView();
     void sendAnswer(const MCUpdateGrantStatusParam& param, const char* success, const char* failure);
 
     std::shared_ptr<MCOrderInfo> orderInfo_;

@@ -176,23 +176,21 @@ void MCChooseTableVC::confirmBtnClick() {
         return;
     }
     confrimBtn_->setEnabled(false);
-    replaceHud(seatHud_, "请稍候...", view());
+    // Over the whole window: the desk grid, the fields and the back arrow
+    // wait for the answer.
+    auto hud = replaceChangeHud(seatHud_, "请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto answered = std::make_shared<bool>(false);
     auto operation = MCOrderManager::sharedInstance()->setTableOrdre(
-        orderInfo, desk, [weak, answered](const std::string& code) {
+        orderInfo, desk, [weak, answered, hud](const std::string& code) {
             *answered = true;
+            // Ended here, also when the screen has gone (a new root took it).
+            if (code != "00") hideWithError(hud, "操作失败，请稍候再试", 0.65);
+            else if (hud) hud->hide(true);
             auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
             if (!self) return;
             self->confrimBtn_->setEnabled(true);
-            auto hud = std::move(self->seatHud_);
-            if (code == "00") {
-                if (hud) hud->hide(true);
-            } else if (hud) {
-                hud->setMode(ProgressHudMode::Text);
-                hud->setLabelText("操作失败，请稍候再试");
-                hud->hide(true, 0.65);
-            }
+            self->seatHud_.reset();
             if (code != "00" && code != "03") return;
             UINavigationController* nav = self->navigationController();
             if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);

@@ -6,8 +6,9 @@
 //
 // Two modes:
 // - Seating an order (orderInfo given, by the segue "toChooseDesk"): confirm
-//   sends the seat request with the entered desk; the button stays disabled
-//   until the answer; "00" closes the screen, "03" (handled elsewhere) shows
+//   sends the seat request with the entered desk under a busy HUD over the
+//   whole window (nothing acts, the screen stays until the answer); the
+//   button stays disabled until the answer; "00" closes the screen, "03" (handled elsewhere) shows
 //   the failure and closes it too, any other code shows the failure and the
 //   entered desk stays for another try. No desk entered: "请输入完整的桌位信息".
 // - Choosing the desk of a new order (the homes): the diner block is left

@@ -6,6 +6,7 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -49,6 +50,8 @@ void MCGatheringVC::registerStoryboard() {
     sb->registerSegue("MCOrderDetailVC", "toGatheringVC", kStoryboardIdentifier);
     sb->registerSegue(kStoryboardIdentifier, kCodeSegueIdentifier, MCGatheringCodeVC::kStoryboardIdentifier);
 }
+
+MCGatheringVC::~MCGatheringVC() { NSNotificationCenter::defaultCenter().removeObserver(this); }
 
 bool MCGatheringVC::isAddNumber(const std::string& text, const std::string& input) {
     if (input == "." && text.find('.') != std::string::npos) return false;
@@ -115,6 +118,19 @@ void MCGatheringVC::viewDidLoad() {
         const NSDecimalNumber yuan = kq_decimalNumberByMultiplyingByPowerOf10(*orderInfo->unPayAmount, -2);
         setAmountText(kq_toDecimalString(NSNumber(yuan)));
     }
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, kOrderPaymentArrived, nullptr, KQWhileAlive(alive_, [this](const NSNotification& note) {
+            const auto id = note.userInfo.is_object() ? note.userInfo.find("orderId") : note.userInfo.end();
+            if (id != note.userInfo.end() && id->is_string()) paymentArrived(id->get<std::string>());
+        }));
+}
+
+void MCGatheringVC::paymentArrived(const std::string& orderId) {
+    const std::string mine = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
+    const bool forThisAmount = mine.empty() ? codeAmount_ && amount_->text() == *codeAmount_ : orderId == mine;
+    if (!forThisAmount) return;
+    codeAmount_.reset();
+    setAmountText("");
 }
 
 void MCGatheringVC::setAmountText(const std::string& text) {
@@ -148,18 +164,32 @@ void MCGatheringVC::gatheringClick() {
     MCGatheringCodeParam param;
     param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
     param.money = *fen;
-    replaceHud(hud_, "正在生成二维码，请稍候!", view());
-    request_ = MCOrderManager::sharedInstance()->getGatheringCode(
-        param, KQWhileAlive(alive_, [this, typed](const std::string& code, const std::string& url) {
+    // Over the whole window: the keypad and the back arrow wait for the link.
+    auto hud = replaceChangeHud(hud_, "正在生成二维码，请稍候!", view());
+    auto replied = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto op = MCOrderManager::sharedInstance()->getGatheringCode(
+        param, [this, alive, hud, replied, typed](const std::string& code, const std::string& url) {
+            *replied = true;
+            const bool made = code == "00" && !url.empty();
+            // Ended here, also when the screen has gone (a new root took it).
+            if (!made) hideWithError(hud, kCodeFailed);
+            else if (hud) hud->hide(true);
+            if (!alive.lock()) return;
             request_.reset();
-            auto hud = std::move(hud_);
-            if (code != "00" || url.empty()) {
-                hideWithError(hud, kCodeFailed);
-                return;
-            }
-            if (hud) hud->hide(true);
+            hud_.reset();
+            if (!made) return;
+            codeAmount_ = typed;
             performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
-        }));
+        });
+    if (*replied) return;
+    if (op) {
+        request_ = op;
+        return;
+    }
+    // Nothing was sent (nobody signed in) and no answer will come.
+    hud_.reset();
+    if (hud) hud->hide(false);
 }
 
 void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {

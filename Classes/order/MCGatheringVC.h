@@ -17,6 +17,12 @@
 // amount travels in whole fen (0.5 gives 50); the code screen shows it as
 // typed ("0.5"). A failed request, or an answer without a link, shows
 // "生成二维码失败，请稍候重试!" and the amount stays for another try.
+//
+// Once a payment for the amount has arrived (the payment push), the field is
+// emptied, so the paid amount cannot be asked for a second time with one tap:
+// on the screen of an order, a payment of that order; on a screen without an
+// order, any payment while the field still holds the amount of the last code
+// it made (the push names an order this screen does not know).
 
 #include "Classes/coupon/MCCouponKeyBoard.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -41,6 +47,7 @@ public:
     static void registerStoryboard();
 
     MCGatheringVC() = default;
+    ~MCGatheringVC() override;
 
     // The order to be paid; nil for a payment that belongs to no order. Set
     // before the screen loads.
@@ -59,6 +66,8 @@ public:
     static std::optional<NSDecimalNumber> collectableFen(const std::string& text);
 
     void gatheringClick();
+    // A payment of the order `orderId` has arrived.
+    void paymentArrived(const std::string& orderId);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -81,6 +90,7 @@ private:
     std::shared_ptr<MCCouponKeyBoard> keyBoard_;
     std::shared_ptr<ProgressHud> hud_;
     MCOrderManager::Operation request_;
+    std::optional<std::string> codeAmount_; // the amount of the last code made, as typed
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -326,14 +326,19 @@ void MCMinusDishVC::submitBtnClick() {
 }
 
 void MCMinusDishVC::sendWithoutMoney() {
-    auto hud = showHud("正在提交数据，请稍候...", wrapperView());
+    // Over the whole window: the confirm list, the submit button and the
+    // back arrow wait for the answer.
+    auto hud = showChangeHud("正在提交数据，请稍候...", view());
     auto replied = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = alive_;
     auto op = MCOrderManager::sharedInstance()->cancelDishs(
         minusedDishs_, orderInfo,
         [this, alive, hud, replied](const std::string& code, const std::optional<std::string>&) {
             *replied = true;
-            if (!alive.lock()) return;
+            if (!alive.lock()) {
+                if (hud) hud->hide(false); // the screen has gone (a new root took it)
+                return;
+            }
             request_.reset();
             if (code == "00") {
                 if (hud) hud->hide(true);

@@ -18,19 +18,59 @@
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIWebView.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr const char* kIsPopChangePriceView = "is_pop_change_price_view";
 
 
-std::shared_ptr<ProgressHud> actionHud(UIViewController& screen, const std::string& label) {
-    const auto& view = screen.view();
-    auto hud = std::make_shared<ProgressHud>(view->bounds());
-    hud->setLabelText(label);
-    hud->removeFromSuperViewOnHide = true;
-    view->addSubview(hud);
-    hud->show(true);
-    return hud;
+// The screens with an order action under way, each until the action's
+// answer: a second action of the same screen (a key, a direct call; the
+// window HUD takes the taps) sends nothing meanwhile.
+std::vector<std::weak_ptr<UIViewController>>& actingScreens() {
+    static std::vector<std::weak_ptr<UIViewController>> screens;
+    return screens;
+}
+
+bool isSame(const std::weak_ptr<UIViewController>& a, const std::weak_ptr<UIViewController>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+void endAction(const std::weak_ptr<UIViewController>& screen) {
+    auto& screens = actingScreens();
+    std::erase_if(screens, [&](const auto& s) { return s.expired() || isSame(s, screen); });
+}
+
+// Starts an action of the screen: false (nothing to do) while another runs.
+bool startAction(UIViewController& screen) {
+    const std::weak_ptr<UIViewController> me = screen.weak_from_this();
+    auto& screens = actingScreens();
+    if (std::any_of(screens.begin(), screens.end(), [&](const auto& s) { return isSame(s, me); })) return false;
+    screens.push_back(me);
+    return true;
+}
+
+// Sends an action of the screen under the busy HUD `working` over the whole
+// window (showChangeHud); `answered` gets the code and the HUD, which it
+// ends. The action ends on every outcome, also when nothing was sent.
+void sendAction(UIViewController& screen, const std::string& working,
+                const std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback)>& send,
+                std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered) {
+    if (!startAction(screen)) return;
+    const std::weak_ptr<UIViewController> owner = screen.weak_from_this();
+    auto hud = showChangeHud(working, screen.view());
+    auto replied = std::make_shared<bool>(false);
+    auto op = send([owner, hud, replied, answered = std::move(answered)](const std::string& code) {
+        *replied = true;
+        endAction(owner);
+        answered(code, hud);
+    });
+    if (op || *replied) return;
+    // Nothing was sent (nobody signed in) and no answer will come.
+    endAction(owner);
+    if (hud) hud->hide(false);
 }
 
 // The action's HUD: hidden on success, else turned into the failure text for 0.65 s.
@@ -62,46 +102,49 @@ void pushOrderScreen(UIViewController& screen, const std::string& identifier,
 }
 
 void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
-    auto hud = showHud("正在提交，请稍候!", screen.view());
     MCUpdateGrantStatusParam param;
     param.orderId = text(order->orderId);
     param.dealType = 3;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->updateGrantStatus(param, [hud, replied](const std::string& code) {
-        *replied = true;
-        if (code == "00") {
-            hideWithError(hud, "提交成功!");
-            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        } else if (code == "03") {
-            hideWithError(hud, "订单已被处理!");
-            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        } else {
-            hideWithError(hud, "提交失败,请稍候重试!");
-        }
-        NSUserDefaults::standardUserDefaults()->setBool(false, kIsPopChangePriceView);
-    });
-    if (!op && !*replied && hud) hud->hide(false); // nothing was sent and no answer will come
+    sendAction(
+        screen, "正在提交，请稍候!",
+        [param](MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->updateGrantStatus(param, std::move(answered));
+        },
+        [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
+            if (code == "00") {
+                hideWithError(hud, "提交成功!");
+                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+            } else if (code == "03") {
+                hideWithError(hud, "订单已被处理!");
+                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+            } else {
+                hideWithError(hud, "提交失败,请稍候重试!");
+            }
+            NSUserDefaults::standardUserDefaults()->setBool(false, kIsPopChangePriceView);
+        });
 }
 
 void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
-    auto hud = actionHud(screen, "执行入座操作中，请稍候...");
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
-        order, [hud, replied](const std::string& code, const Json&) {
-            *replied = true;
+    sendAction(
+        screen, "执行入座操作中，请稍候...",
+        [order](MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
+                order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
+        },
+        [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
             endActionHud(hud, code, "操作失败，请稍候再试");
         });
-    if (!op && !*replied) hud->hide(false);
 }
 
 void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
-    auto hud = actionHud(screen, "执行离店操作中，请稍候...");
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->finishOrder(order, [hud, replied](const std::string& code) {
-        *replied = true;
-        endActionHud(hud, code, "离店操作失败，请稍候再试");
-    });
-    if (!op && !*replied) hud->hide(false);
+    sendAction(
+        screen, "执行离店操作中，请稍候...",
+        [order](MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
+        },
+        [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
+            endActionHud(hud, code, "离店操作失败，请稍候再试");
+        });
 }
 
 void callPhone(UIViewController& screen, std::weak_ptr<UIWebView>& dialer, const std::string& phone) {

@@ -2,9 +2,11 @@
 // The actions behind the buttons of an order cell, shared by the screens that
 // show order cells with actions (the order list and the order search): open a
 // screen of the storyboard "Order" for the order, decline a member's price
-// change, seat the diner without a desk, and the diner leaving. Each shows
-// its busy HUD in the screen's view and its failure text there; the order
-// manager posts "MCOrderStatusChange" when an order changed.
+// change, seat the diner without a desk, and the diner leaving. Each covers
+// the whole window with its busy HUD until the answer (showChangeHud), which
+// then shows the outcome's text, and sends nothing while another action of
+// the same screen runs; "MCOrderStatusChange" is posted when the order
+// changed or had changed meanwhile ("00", "03"), so the lists reload.
 
 #include "Classes/order/MCOrderInfo.h"
 

@@ -39,6 +39,9 @@
 namespace {
 
 constexpr double kBarHeight = 49;
+constexpr const char* kLoadingText = "正在获取数据，请稍候...";
+constexpr const char* kLoadFailed = "获取订单详情失败...";
+constexpr const char* kCancelFailed = "请求失败，请稍候重试";
 // The sample store of the printer test.
 constexpr const char* kSampleStoreName = "可穹饭店";
 constexpr const char* kSampleStoreAddress = "测试地址-云泽市临溪区枫桥路";
@@ -189,32 +192,39 @@ void MCOrderDetailVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& 
 
 void MCOrderDetailVC::loadData() {
     if (!orderInfo_) return;
-    auto hud = showHud("正在获取数据，请稍候...", view());
+    auto hud = showHud(kLoadingText, view());
+    const bool sent = requestDetail([hud](bool loaded) {
+        if (!loaded) hideWithError(hud, kLoadFailed);
+        else if (hud) hud->hide(true);
+    });
+    if (!sent && hud) hud->hide(false);
+}
+
+bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
+    if (!orderInfo_) return false;
     const unsigned long ticket = ++loadTicket_;
     ++pendingLoads_;
     auto replied = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = alive_;
     auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
         orderInfo_->orderId,
-        [this, alive, ticket, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        [this, alive, ticket, replied, answered = std::move(answered)](
+            const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             *replied = true;
-            if (!alive.lock()) return;
-            --pendingLoads_;
-            if (code == "00" && result && result->orderInfo) {
-                if (hud) hud->hide(true);
-                loadReply(ticket, code, result);
-            } else {
-                // The content already shown stays; with none, the screen
-                // offers to try again instead of staying blank.
-                hideWithError(hud, "获取订单详情失败...");
-                if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
+            const bool loaded = code == "00" && result && result->orderInfo;
+            if (alive.lock()) {
+                --pendingLoads_;
+                // A failure keeps the content already shown; with none, the
+                // screen offers to try again instead of staying blank.
+                if (loaded) loadReply(ticket, code, result);
+                else if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
             }
+            answered(loaded);
         });
-    if (!op && !*replied) {
-        // Nothing was sent (nobody signed in) and no answer will come.
-        --pendingLoads_;
-        if (hud) hud->hide(false);
-    }
+    if (op || *replied) return true;
+    // Nothing was sent (nobody signed in) and no answer will come.
+    --pendingLoads_;
+    return false;
 }
 
 void MCOrderDetailVC::showLoadFailed() {
@@ -595,15 +605,6 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
 }
 
 
-std::shared_ptr<ProgressHud> MCOrderDetailVC::actionHud(const std::string& label) {
-    auto hud = std::make_shared<ProgressHud>(view()->bounds());
-    hud->setLabelText(label);
-    hud->removeFromSuperViewOnHide = true;
-    view()->addSubview(hud);
-    hud->show(true);
-    return hud;
-}
-
 namespace {
 
 // The action's HUD: hidden on success, else the failure text for 0.65 s.
@@ -637,55 +638,106 @@ void MCOrderDetailVC::showCancelAlert() {
 }
 
 void MCOrderDetailVC::cancelOrder() {
-    if (!orderInfo_) return;
-    auto hud = showHud("请求中，请稍候...", view());
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
-    auto op = MCOrderManager::sharedInstance()->cancelOrder(order, [this, alive, hud, order, replied](const std::string& code) {
-        *replied = true;
-        if (code != "00") {
-            hideWithError(hud, "请求失败，请稍候重试");
-            return;
-        }
-        if (hud) hud->hide(true);
-        if (!alive.lock()) return;
-        auto success =
-            UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCMinusDishSuccessVC");
-        if (!success) return;
-        if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(success.get())) {
-            const long long paid = order->payAmount ? order->payAmount->longLongValue() : 0;
-            input->setRefundMoney(paid >= 1 ? std::optional<NSNumber>(NSNumber(paid)) : std::nullopt);
-            input->setType(2);
-        }
-        if (UINavigationController* nav = navigationController()) nav->pushViewController(success, true);
-    });
-    if (!op && !*replied && hud) hud->hide(false);
+    sendOrderAction(
+        "请求中，请稍候...",
+        [order](MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->cancelOrder(order, std::move(answered));
+        },
+        [this, order](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
+            if (code == "03") {
+                reloadAfterAction(hud, [hud](bool) { hideWithError(hud, kCancelFailed); });
+                return;
+            }
+            actionRunning_ = false;
+            if (code != "00") {
+                hideWithError(hud, kCancelFailed);
+                return;
+            }
+            if (hud) hud->hide(true);
+            auto success = UIStoryboard::storyboardWithName(kOrderStoryboard)
+                               ->instantiateViewControllerWithIdentifier("MCMinusDishSuccessVC");
+            if (!success) return;
+            if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(success.get())) {
+                const long long paid = order && order->payAmount ? order->payAmount->longLongValue() : 0;
+                input->setRefundMoney(paid >= 1 ? std::optional<NSNumber>(NSNumber(paid)) : std::nullopt);
+                input->setType(2);
+            }
+            if (UINavigationController* nav = navigationController()) nav->pushViewController(success, true);
+        });
 }
 
 void MCOrderDetailVC::seatWithoutDesk() {
-    auto hud = actionHud("执行入座操作中，请稍候...");
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
-    auto op = MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
-        orderInfo_, [this, alive, hud, replied](const std::string& code, const Json&) {
-            *replied = true;
-            endActionHud(hud, code == "00", "操作失败，请稍候再试");
-            if (code == "00" && alive.lock()) loadData();
+    const std::shared_ptr<MCOrderInfo> order = orderInfo_;
+    sendOrderAction(
+        "执行入座操作中，请稍候...",
+        [order](MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
+                order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
+        },
+        [this](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
+            endStatusAction(code, hud, "操作失败，请稍候再试");
         });
-    if (!op && !*replied) hud->hide(false);
 }
 
 void MCOrderDetailVC::leaveShop() {
-    auto hud = actionHud("执行离店操作中，请稍候...");
+    const std::shared_ptr<MCOrderInfo> order = orderInfo_;
+    sendOrderAction(
+        "执行离店操作中，请稍候...",
+        [order](MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
+        },
+        [this](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
+            endStatusAction(code, hud, "离店操作失败，请稍候再试");
+        });
+}
+
+void MCOrderDetailVC::sendOrderAction(const std::string& working, const OrderActionSend& send,
+                                      std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)> answered) {
+    // One action at a time: a second one (a key, a direct call) while the
+    // first runs would act on the order as it was before the first.
+    if (actionRunning_ || !orderInfo_) return;
+    actionRunning_ = true;
+    auto hud = showChangeHud(working, view());
     auto replied = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = alive_;
-    auto op = MCOrderManager::sharedInstance()->finishOrder(orderInfo_, [this, alive, hud, replied](const std::string& code) {
+    auto op = send([alive, hud, replied, answered = std::move(answered)](const std::string& code) {
         *replied = true;
-        endActionHud(hud, code == "00", "离店操作失败，请稍候再试");
-        if (code == "00" && alive.lock()) loadData();
+        // The screen has gone (a new root took it): its HUD goes too.
+        if (!alive.lock()) {
+            if (hud) hud->hide(false);
+            return;
+        }
+        answered(code, hud);
     });
-    if (!op && !*replied) hud->hide(false);
+    if (op || *replied) return;
+    // Nothing was sent (nobody signed in) and no answer will come.
+    actionRunning_ = false;
+    if (hud) hud->hide(false);
+}
+
+void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared_ptr<ProgressHud>& hud,
+                                      const std::string& failure) {
+    if (code != "00" && code != "03") {
+        actionRunning_ = false;
+        endActionHud(hud, false, failure);
+        return;
+    }
+    reloadAfterAction(hud, [hud, failure, refused = code != "00"](bool loaded) {
+        if (refused) endActionHud(hud, false, failure);
+        else if (!loaded) hideWithError(hud, kLoadFailed);
+        else if (hud) hud->hide(true);
+    });
+}
+
+void MCOrderDetailVC::reloadAfterAction(const std::shared_ptr<ProgressHud>& hud, std::function<void(bool loaded)> end) {
+    if (hud) hud->setLabelText(kLoadingText);
+    std::weak_ptr<bool> alive = alive_;
+    auto finish = [this, alive, end = std::move(end)](bool loaded) {
+        if (alive.lock()) actionRunning_ = false;
+        end(loaded);
+    };
+    if (!requestDetail(finish)) finish(false);
 }
 
 // ---- printing ------------------------------------------------------------------------------
@@ -711,7 +763,6 @@ void MCOrderDetailVC::printReceipt() {
             if (detailResult_ && detailResult_->orderInfo) orderId = detailResult_->orderInfo->orderId;
         }
         printingReceipt_ = true;
-        // Its message covers the screen from the answer on.
         MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view(),
                                                   KQWhileAlive(alive_, [this] { printingReceipt_ = false; }));
         return;

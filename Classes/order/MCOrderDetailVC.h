@@ -7,6 +7,11 @@
 // totals under the last, the remark row and the time rows. Actions: seat
 // (desk choice or without a desk), leave, collect, add dishes, reduce
 // dishes, change desk, cancel, print, remarks, side dishes, call the diner.
+// Cancel, seat without a desk and leave each cover the whole window with
+// their busy HUD until they have ended. A seat or leave the server took
+// ("00"), and any of them refused because the order changed meanwhile
+// ("03"), end only once the order is loaded again, so the screen never
+// offers an action on the order as it was.
 //
 // Printing: the kitchen ticket ("打印厨房单") and the receipt ("打印小票") go to
 // the store's cloud terminal when it has one, else to the Bluetooth printer
@@ -167,11 +172,31 @@ private:
     void showLoadFailed();
     void addDishGroup(const std::optional<MCOrderDetailDishListArray>& list, const std::string& title, bool cancelled,
                       const std::string& subTitle, const MCOrderDetailDishListArray& mainDishes);
+    // Asks for the order's detail and shows it when it is the latest load;
+    // `answered` runs with whether it loaded, also when the screen has gone
+    // meanwhile. False when nothing was sent (`answered` never runs).
+    bool requestDetail(std::function<void(bool loaded)> answered);
     void showCancelAlert();
     void cancelOrder();
     void seatWithoutDesk();
     void leaveShop();
-    std::shared_ptr<ProgressHud> actionHud(const std::string& text);
+    // An action on the order (cancel, seat without a desk, leave): ignored
+    // while another runs; the busy HUD `working` covers the whole window
+    // from the call until the action has ended, so nothing on the screen
+    // acts (the menu, the back arrow, the header and bar buttons) and the
+    // screen stays until its outcome shows. `answered` gets the code and
+    // the HUD, and ends both.
+    using OrderActionSend = std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback answered)>;
+    void sendOrderAction(const std::string& working, const OrderActionSend& send,
+                         std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered);
+    // Seat without a desk and leave: "00" reloads the order under the HUD,
+    // which then hides; "03" (the order changed meanwhile) reloads it too and
+    // then shows `failure` for 0.65 s, as any other code does at once.
+    void endStatusAction(const std::string& code, const std::shared_ptr<ProgressHud>& hud, const std::string& failure);
+    // The order reloaded under the action's HUD, whose text turns to the
+    // load's, so the screen shows the order's state before anything acts
+    // again; then the action ends and `end` ends the HUD.
+    void reloadAfterAction(const std::shared_ptr<ProgressHud>& hud, std::function<void(bool loaded)> end);
 
     std::shared_ptr<MCOrderInfo> orderInfo_;
     std::shared_ptr<MCGetOrderDetailResult> detailResult_;
@@ -181,6 +206,7 @@ private:
     bool isForPrinterTest_ = false;
     bool isBackToRoot_ = false;
     bool printingReceipt_ = false;  // a receipt under way (see printReceipt)
+    bool actionRunning_ = false;    // an action on the order under way (see sendOrderAction)
     std::shared_ptr<KQPopupView> popupMenu_;
     std::weak_ptr<KQButtonGroup> buttonGroup_;
     std::weak_ptr<UIWebView> callPhone_;

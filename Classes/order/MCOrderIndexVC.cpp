@@ -272,7 +272,8 @@ void MCOrderIndexVC::updateTableContent(const MCOrderInfoList& orders, const std
         }
     }
     const bool failed = code != "00" && code != "20";
-    if (pageIndex_ == 1 && dataSource_.empty() && failed) {
+    const bool failedEmpty = pageIndex_ == 1 && dataSource_.empty() && failed;
+    if (failedEmpty) {
         // A list that could not be loaded is not an empty store.
         MCOrderCellActions::showListLoadFailed(noticeHud(), MCOrderCellActions::kMCListLoadFailedPullDown);
     } else if (pageIndex_ == 1 && dataSource_.empty()) {
@@ -288,7 +289,8 @@ void MCOrderIndexVC::updateTableContent(const MCOrderInfoList& orders, const std
     } else if (pageIndex_ >= 2) {
         showTextHud("没有更多订单...", view(), 0.6);
     }
-    if (failed) showTextHud("获取数据失败，请稍候再试", view(), 0.6);
+    // A list that shows nothing says so in its notice, not twice.
+    if (failed && !failedEmpty) showTextHud("获取数据失败，请稍候再试", view(), 0.6);
     endLoading();
 }
 

@@ -43,16 +43,21 @@ bool usesCloudTerminal() {
 }
 
 void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::weak_ptr<UIView>& hudView, std::function<void()> done) {
+                          const std::shared_ptr<UIView>& screenView, std::function<void()> done) {
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
-    MCPrintManager::sharedInstance()->printUseR7(
-        orderId, terminal, role, isPrintAll, [hudView, done = std::move(done)](const std::string& code) {
-            if (auto view = hudView.lock())
-                showTextHud(code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", view, 0.65);
+    auto hud = showChangeHud("正在打印，请稍候...", screenView);
+    auto replied = std::make_shared<bool>(false);
+    auto op = MCPrintManager::sharedInstance()->printUseR7(
+        orderId, terminal, role, isPrintAll, [hud, replied, done](const std::string& code) {
+            *replied = true;
+            hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
             if (done) done();
         });
+    if (op || *replied) return;
+    if (hud) hud->hide(false);
+    if (done) done();
 }
 
 void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,
@@ -258,11 +263,9 @@ void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>&
     std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
     printing_ = true;
     if (rules.cloudTerminal && usesCloudTerminal()) {
-        std::weak_ptr<UIView> hudView;
-        if (auto screen = screen_.lock()) hudView = screen->view();
-        // Its message covers the screen from the answer on.
+        auto screen = screen_.lock();
         printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
-                             subType == kPrintAll, hudView,
+                             subType == kPrintAll, screen ? screen->view() : nullptr,
                              KQWhileAlive(weak, [](const auto& self) { self->endPrinting(0); }));
         return;
     }

@@ -44,11 +44,14 @@ bool usesCloudTerminal();
 inline constexpr double kPrintJobHoldSeconds = 0.5;
 
 // Asks the store's cloud terminal to print the ticket of the role for the
-// order id, and tells the outcome in the view for 0.65 s: "已通过鹭禾云终端打印"
-// when the server took it, else "鹭禾云终端连接失败，请稍候重试". Nothing is
-// marked printed. `done` runs once the answer is in (its message shown).
+// order id. From the call until the answer the busy HUD "正在打印，请稍候..."
+// covers the window of the screen's view (showChangeHud); the answer turns it
+// into the outcome for 0.65 s: "已通过鹭禾云终端打印" when the server took it,
+// else "鹭禾云终端连接失败，请稍候重试". Nothing is marked printed. `done` runs
+// once the answer is in (its message shown), or at once when nothing was
+// sent (nobody signed in; the HUD then goes without a message).
 void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::weak_ptr<UIView>& hudView, std::function<void()> done = {});
+                          const std::shared_ptr<UIView>& screenView, std::function<void()> done = {});
 
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the

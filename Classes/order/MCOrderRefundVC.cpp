@@ -229,8 +229,9 @@ void MCOrderRefundVC::btnClick() {
         showTextHud("退款金额不能超过顾客实付金额", view(), 1.5);
         return;
     }
-    UINavigationController* nav = navigationController();
-    auto hud = showHud("", nav ? nav->view() : view());
+    // Over the whole window until the answer; its message stays over the
+    // screen that follows.
+    auto hud = showChangeHud("", view());
     const NSDecimalNumber yuan = fen->multiplyingByPowerOf10(-2);
     const NSDecimalNumber refundFen = *fen;
     auto replied = std::make_shared<bool>(false);
@@ -239,15 +240,22 @@ void MCOrderRefundVC::btnClick() {
         cancelDish_, orderInfo, yuan,
         [this, alive, hud, replied, refundFen](const std::string& code, const std::optional<std::string>& message) {
             *replied = true;
-            if (!alive.lock()) return;
+            if (!alive.lock()) {
+                if (hud) hud->hide(false); // the screen has gone (a new root took it)
+                return;
+            }
             request_.reset();
             if (code == "00") {
-                // Over the navigation controller's view it stays over the next screen.
                 hideWithError(hud, "退款成功！");
                 showRefundPage(refundFen);
             } else if (code == "20") {
                 backToOrderDetail();
                 hideWithError(hud, message && !message->empty() ? *message : std::string(kRefundFailed));
+            } else if (code == "03") {
+                // The order changed meanwhile: back to its detail, which
+                // shows it as it is now.
+                backToOrderDetail();
+                hideWithError(hud, kRefundFailed);
             } else {
                 hideWithError(hud, kRefundFailed);
             }

@@ -13,9 +13,12 @@
 // - below 0: "退款金额不能小于0";
 // - above the whole paid amount: "退款金额不能超过顾客实付金额" (earlier
 //   refunds are not taken off; the server refuses a refund it cannot make).
-// Then the reduction goes with the refund in whole fen: "00" opens the success
-// page with the refund, "20" returns to the order detail with the server's
-// message, anything else says "退款失败，请重试" and keeps the amount.
+// Then the reduction goes with the refund in whole fen, under a busy HUD over
+// the whole window (nothing acts, the screen stays until the answer): "00"
+// opens the success page with the refund, "20" returns to the order detail
+// with the server's message, "03" (the order changed meanwhile) returns to it
+// with "退款失败，请重试", so it shows the order as it is now; anything else
+// says "退款失败，请重试" and keeps the amount.
 
 #include "Classes/kits/KQNumberPad.h"
 #include "Classes/kits/MCBaseVC.h"

@@ -5,6 +5,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIKeyboard.h"
@@ -207,8 +208,7 @@ void MCOrderRemarkVC::doSave() {
         finishAction(shared_from_this(), label, note);
         return;
     }
-    UIWindow* window = view()->window();
-    auto hud = showHud("正在保存备注信息...", window ? window->self() : view());
+    auto hud = showChangeHud("正在保存备注信息...", view());
     saving_ = true;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto answered = std::make_shared<bool>(false);
@@ -217,11 +217,17 @@ void MCOrderRemarkVC::doSave() {
             *answered = true;
             auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
             if (self) self->saving_ = false;
-            if (code != "00") {
+            if (code == "03") {
+                // The order changed meanwhile: the screens below show it as
+                // it is now, and the remarks open again from there.
+                hideWithError(hud, "保存备注信息失败！");
+                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+            } else if (code != "00") {
                 hideWithError(hud, "保存备注信息失败！");
                 return;
+            } else {
+                hideWithError(hud, "保存备注信息成功！");
             }
-            hideWithError(hud, "保存备注信息成功！");
             if (!self) return;
             UINavigationController* nav = self->navigationController();
             if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);

@@ -5,8 +5,11 @@
 // is one.
 //
 // Opened for an order (orderInfo), the saved label and note go to the server
-// (a busy HUD over the window; "00" shows "保存备注信息成功！" and closes the
-// screen, anything else "保存备注信息失败！" and the screen stays). Opened for
+// (a busy HUD over the whole window, so nothing acts and the screen stays
+// until the answer; "00" shows "保存备注信息成功！" and closes the screen;
+// "03", the order changed meanwhile, shows "保存备注信息失败！", has the order
+// screens reload ("MCOrderStatusChange") and closes the screen; anything
+// else "保存备注信息失败！" and the screen stays). Opened for
 // a new order (finishAction set, no order), saving sends nothing and hands
 // the chosen label (or nothing) and the note to the block.
 //

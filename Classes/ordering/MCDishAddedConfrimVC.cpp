@@ -446,67 +446,92 @@ void MCDishAddedConfrimVC::submitSetMeal() {
 }
 
 void MCDishAddedConfrimVC::submitAddedDishes() {
-    auto navView = navigationController() ? navigationController()->view() : view();
-    submitting_ = true;
-    replaceHud(hud_, "请求中，请稍候..", navView);
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    std::weak_ptr<ProgressHud> weakHud = hud_;
-    MCOrderManager::sharedInstance()->addDish(
-        *addedDishesArray, orderInfo, textOrEmpty(remarkNote),
-        [weakSelf, weakHud](const std::string& code, const std::optional<std::string>& message) {
-            auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-            if (!self) {
-                // The screen went meanwhile: its HUD does not stay behind.
-                if (auto hud = weakHud.lock()) hud->hide(true);
-                return;
-            }
-            self->submitting_ = false;
-            auto hud = std::move(self->hud_);
-            if (code == "00") {
-                hideWithError(hud, "加菜成功");
-                auto* nav = self->navigationController();
-                if (!nav) return;
-                UIViewController::Ptr target;
-                const auto stack = nav->viewControllers();
-                for (const auto& s : stack)
-                    if (s->className() == "MCOrderDetailVC") { target = s; break; }
-                if (!target)
-                    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-                        if ((*it)->className() == "MCOrderIndexVC") { target = *it; break; }
-                if (target) nav->popToViewController(target, true);
-            } else if (code == "10") {
-                hideWithError(hud, message.value_or(std::string()));
-            } else {
-                hideWithError(hud, "加菜失败，请稍候再试...");
-            }
-        });
+    sendUnderHud("请求中，请稍候..", [this](const EndSubmit& end) {
+        return MCOrderManager::sharedInstance()->addDish(
+            *addedDishesArray, orderInfo, textOrEmpty(remarkNote),
+            [end](const std::string& code, const std::optional<std::string>& message) {
+                end([code, message](MCDishAddedConfrimVC& self, const std::shared_ptr<ProgressHud>& hud) {
+                    if (code == "00") {
+                        hideWithError(hud, "加菜成功");
+                        self.backToOrder();
+                    } else if (code == "10") {
+                        hideWithError(hud, message.value_or(std::string()));
+                    } else {
+                        hideWithError(hud, "加菜失败，请稍候再试...");
+                    }
+                });
+            });
+    });
 }
 
 void MCDishAddedConfrimVC::submitNewOrder() {
-    auto navView = navigationController() ? navigationController()->view() : view();
+    sendUnderHud("提交订单中，请稍候..", [this](const EndSubmit& end) {
+        return MCOrderManager::sharedInstance()->addOrder(
+            submitOrder(), [end](const std::string& code, const std::optional<std::string>& orderId) {
+                end([code, orderId](MCDishAddedConfrimVC& self, const std::shared_ptr<ProgressHud>& hud) {
+                    if (code == "00") {
+                        if (hud) hud->hide(true);
+                        self.pushPlacedOrder(orderId);
+                    } else if (code == "20") {
+                        hideWithError(hud, "订单价格异常，请联系管理员");
+                    } else {
+                        hideWithError(hud, "提交订单失败，请稍候再试");
+                    }
+                });
+            });
+    });
+}
+
+void MCDishAddedConfrimVC::sendUnderHud(const std::string& working,
+                                        const std::function<MCOrderManager::Operation(const EndSubmit&)>& send) {
     submitting_ = true;
-    replaceHud(hud_, "提交订单中，请稍候..", navView);
+    // Over the whole window: the cart, the remark row and the back arrow
+    // wait for the answer.
+    auto hud = replaceChangeHud(hud_, working, view());
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    std::weak_ptr<ProgressHud> weakHud = hud_;
-    MCOrderManager::sharedInstance()->addOrder(
-        submitOrder(), [weakSelf, weakHud](const std::string& code, const std::optional<std::string>& orderId) {
-            auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-            if (!self) {
-                if (auto hud = weakHud.lock()) hud->hide(true);
-                return;
+    auto replied = std::make_shared<bool>(false);
+    EndSubmit end = [weakSelf, hud, replied](const SubmitOutcome& outcome) {
+        *replied = true;
+        auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+        if (!self) {
+            // The screen went meanwhile (a new root took it): its HUD goes too.
+            if (hud) hud->hide(true);
+            return;
+        }
+        self->submitting_ = false;
+        self->hud_.reset();
+        outcome(*self, hud);
+    };
+    auto op = send(end);
+    if (op || *replied) return;
+    // Nothing was sent (nobody signed in) and no answer will come.
+    submitting_ = false;
+    hud_.reset();
+    if (hud) hud->hide(false);
+}
+
+void MCDishAddedConfrimVC::backToOrder() {
+    auto* nav = navigationController();
+    if (!nav) return;
+    UIViewController::Ptr target;
+    const auto stack = nav->viewControllers();
+    for (const auto& s : stack)
+        if (s->className() == "MCOrderDetailVC") {
+            target = s;
+            break;
+        }
+    if (!target)
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+            if ((*it)->className() == "MCOrderIndexVC") {
+                target = *it;
+                break;
             }
-            self->submitting_ = false;
-            auto hud = std::move(self->hud_);
-            if (code == "00") {
-                if (hud) hud->hide(true);
-                auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
-                                  ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
-                if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
-                if (screen && self->navigationController()) self->navigationController()->pushViewController(screen, true);
-            } else if (code == "20") {
-                hideWithError(hud, "订单价格异常，请联系管理员");
-            } else {
-                hideWithError(hud, "提交订单失败，请稍候再试");
-            }
-        });
+    if (target) nav->popToViewController(target, true);
+}
+
+void MCDishAddedConfrimVC::pushPlacedOrder(const std::optional<std::string>& orderId) {
+    auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
+                      ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
+    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
+    if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

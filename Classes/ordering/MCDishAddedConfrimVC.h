@@ -5,10 +5,13 @@
 // written, and the cart submitted as a new order for the desk, added to the
 // running order, or (mode "setmeal") handed back to the set-meal editor. The
 // cart array and its records are the opener's: every change shows there.
+// A submit to the server covers the whole window with its busy HUD until the
+// answer and sends once.
 
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/order/MCOrderConfirmRemarkBtn.h"
 #include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCRemarkLabelInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/order/MCSubmitOrder.h"
@@ -17,6 +20,7 @@
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
 #include "Platform/UIKit/ProgressHud.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +105,20 @@ private:
     void submitSetMeal();
     void submitAddedDishes();
     void submitNewOrder();
+    // How a submit ends: with the screen (while it is there) and its HUD.
+    using SubmitOutcome = std::function<void(MCDishAddedConfrimVC& self, const std::shared_ptr<ProgressHud>& hud)>;
+    using EndSubmit = std::function<void(const SubmitOutcome& outcome)>;
+    // Sends a submit (`send` passes its answer to the end it is given) under
+    // the busy HUD `working` over the whole window, so nothing acts and the
+    // screen stays until the answer; the submit ends on every outcome, also
+    // when nothing was sent.
+    void sendUnderHud(const std::string& working,
+                      const std::function<MCOrderManager::Operation(const EndSubmit&)>& send);
+    // After dishes were added: back to the first order detail of the stack,
+    // else to the last order list, else nowhere.
+    void backToOrder();
+    // After a new order: its success page.
+    void pushPlacedOrder(const std::optional<std::string>& orderId);
 
     MCMerchantMenuDishArray allDishes_;
     std::shared_ptr<UITableView> table_;

@@ -425,8 +425,9 @@ bool MCPrintManager::isPrintConnectionEnable() const {
     return MCAccount::currentAccount()->isUseR7Print();
 }
 
-void MCPrintManager::printUseR7(const std::optional<std::string>& orderId, const std::optional<std::string>& deviceNo,
-                                int role, bool isPrintAll, CodeCallback callback) {
+std::shared_ptr<HTTPRequestOperation> MCPrintManager::printUseR7(const std::optional<std::string>& orderId,
+                                                                 const std::optional<std::string>& deviceNo, int role,
+                                                                 bool isPrintAll, CodeCallback callback) {
     const auto account = MCAccount::currentAccount();
     const std::string printType = role == kMCPrinterRoleReceipt ? "0" : role == kMCPrinterRoleKitchen ? "1" : "";
     const std::string deviceName =
@@ -440,7 +441,7 @@ void MCPrintManager::printUseR7(const std::optional<std::string>& orderId, const
         {"authDeviceName", deviceName},
         {"authDeviceModel", account->deviceModel()},
     };
-    MCHttpUtil::postRequestJsonNeedLogin(
+    return MCHttpUtil::postRequestJsonNeedLogin(
         MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/order/orderPrint.action"), param,
         [callback](const Json& reply) {
             if (callback) callback(codeText(kt_returnCode(reply)));

@@ -185,8 +185,9 @@ public:
     // cloud terminal.
     bool isPrintConnectionEnable() const;
     // Prints the order on the store's cloud terminal; the callback gets the
-    // reply's code, or the failure's code text.
-    void printUseR7(const std::optional<std::string>& orderId, const std::optional<std::string>& deviceNo, int role,
+    // reply's code, or the failure's code text. nullptr when nothing was sent
+    // (nobody signed in): the callback is then never called.
+    std::shared_ptr<HTTPRequestOperation> printUseR7(const std::optional<std::string>& orderId, const std::optional<std::string>& deviceNo, int role,
                     bool isPrintAll, CodeCallback callback);
     // Stores the kitchen font for the store on the server (not locally).
     std::shared_ptr<HTTPRequestOperation> updatePrintFont(std::int64_t font, CodeCallback callback);

@@ -477,16 +477,18 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
         return;
     }
     if (!printFontPopView_ || &picker != printFontPopView_->picker()) return;
-    auto window = keyWindow();
-    std::shared_ptr<ProgressHud> hud;
-    if (window) {
-        hud = ProgressHud::showHUDAddedTo(window, true);
-        hud->removeFromSuperViewOnHide = true;
-    }
+    // One font at a time: a second choice while the first is being stored
+    // would race it on the server.
+    if (savingFont_) return;
+    auto hud = showChangeHud("", view());
     const std::int64_t font = picker.numberPicker()->selectedRowInComponent(0);
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<MCPrintManager> weakManager = manager;
-    manager->updatePrintFont(font, [this, alive, weakManager, hud, font](const std::string& code) {
+    auto replied = std::make_shared<bool>(false);
+    savingFont_ = true;
+    auto op = manager->updatePrintFont(font, [this, alive, weakManager, hud, font, replied](const std::string& code) {
+        *replied = true;
+        if (alive.lock()) savingFont_ = false;
         auto m = weakManager.lock();
         if (code == "00") {
             if (hud) hud->hide(true);
@@ -498,4 +500,8 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
         }
         if (alive.lock()) refershTable();
     });
+    if (op || *replied) return;
+    // Nothing was sent (nobody signed in) and no answer will come.
+    savingFont_ = false;
+    if (hud) hud->hide(false);
 }

@@ -11,6 +11,10 @@
 // failure ("小票打印机连接失败" / "厨房单打印机连接失败"); both roles: "连接成功"
 // when both are connected, "连接失败" when neither, else the failure of the
 // role left out.
+//
+// A kitchen font chosen is stored on the server under a busy HUD over the
+// whole window (nothing acts until the answer); a second choice meanwhile
+// sends nothing.
 
 #include "Classes/kits/KQTableGroupData.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -111,5 +115,6 @@ private:
     std::shared_ptr<MCR7PrinterSelectPopView> printerR7PopView_;
     std::weak_ptr<MCPrintManager> printManager_;
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
+    bool savingFont_ = false; // a kitchen font sent, not yet answered
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -3,6 +3,7 @@
 #include "Classes/kits/MCFigure.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingCell.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -32,7 +33,11 @@ std::shared_ptr<UILabel> makeCaption(UIView& parent) {
 UIColorPtr MCBossReportVC::lastWeekColor() { return rgb(0, 171, 243); }
 UIColorPtr MCBossReportVC::previousWeekColor() { return rgb(77, 196, 122); }
 
-void MCBossReportVC::loadView() { setView(std::make_shared<UIView>(UIScreen::mainScreen().bounds())); }
+void MCBossReportVC::loadView() {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+    root->setBackgroundColor(pageBackground()); // seen when the figures are hidden
+    setView(root);
+}
 
 void MCBossReportVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
@@ -72,8 +77,15 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
         if (!live || !*live) return;
         if (isMCHttpSucces(code) && show()) {
             if (hud) hud->hide(true);
-        } else {
+            hasFigures_ = true;
+            if (auto notice = loadFailedNotice_.lock()) notice->removeFromSuperview();
+            if (auto table = tableView_.lock()) table->setHidden(false);
+        } else if (hasFigures_) {
             hideWithError(hud, "亲，您的网络不太顺畅哦~");
+        } else {
+            // Nothing to keep: the page says that it has no figures, once.
+            if (hud) hud->hide(false);
+            showLoadFailed();
         }
         loadData_.reset();
         loading_ = false;
@@ -85,6 +97,23 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
         return;
     }
     loadData_ = op;
+}
+
+void MCBossReportVC::showLoadFailed() {
+    if (auto table = tableView_.lock()) table->setHidden(true);
+    auto notice = loadFailedNotice_.lock();
+    if (!notice) {
+        // In the middle of the page, whose table (the figures) is hidden.
+        const CGRect b = view()->bounds();
+        notice = std::make_shared<KQLoadingHud>(CGRectMake(0, (b.size.height - 200) / 2, b.size.width, 200));
+        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                    UIViewAutoresizingFlexibleBottomMargin);
+        notice->fail().title = "统计数据加载失败";
+        notice->addTarget(this, KQWhileAlive(alive_, [this] { refershData(); }));
+        view()->addSubview(notice);
+        loadFailedNotice_ = notice;
+    }
+    notice->setStatus(KQHudStatus::Failed);
 }
 
 void MCBossReportVC::viewWillLayoutSubviews() {

@@ -8,6 +8,11 @@
 // Until its first reply a page shows two empty charts with the weekday labels
 // "周一" to "周日", a y range of 0 to 6 and the legends "近7天" and "上7天".
 //
+// A page whose figures could not be loaded yet (a failure code, a reply it
+// cannot show, the server away) shows no figures at all: "统计数据加载失败"
+// with "点我重试" covers the page until a load succeeds. A failure after a
+// success keeps the figures and says "亲，您的网络不太顺畅哦~" for 1.5 s.
+//
 // Charts with fewer than 14 days (the server sends 14, newest first): the
 // days are split into halves of half the count (rounded down; an odd last
 // day is left out), the x labels are the weekdays of the first half, and each
@@ -16,6 +21,7 @@
 // "近7天" or "上7天" alone; without any day the charts keep the weekday labels
 // and draw no points.
 
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KTSettingArrowItem.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/report/MCReportSummaryView.h"
@@ -110,6 +116,8 @@ public:
     LineChartLegendView* legend1() const { return legend1_.lock().get(); }
     LineChartLegendView* legend2() const { return legend2_.lock().get(); }
     UIView* tableHeader() const { return tableHeader_.lock().get(); }
+    // The notice over a page that has no figures yet (nullptr: none shown).
+    KQLoadingHud* loadFailedNotice() const { return loadFailedNotice_.lock().get(); }
     std::vector<std::shared_ptr<MCBossReportLinkItem>>& dataSource() { return dataSource_; }
     MCSubTableVCDelegate* delegate() const { return delegate_.lock().get(); }
     void setDelegate(std::weak_ptr<MCSubTableVCDelegate> d) { delegate_ = std::move(d); }
@@ -147,6 +155,7 @@ protected:
     void addLinkRow(const std::string& title, const std::string& destinationClass, std::optional<NSInteger> historyType);
 
 private:
+    void showLoadFailed();
     void refreshChart(LineChartView& chart, const std::vector<std::string>& xLabels, NSInteger yMax,
                       const std::vector<double>& values, const std::vector<std::string>& dates,
                       const std::function<std::string(CGFloat)>& formatter, bool second);
@@ -162,5 +171,7 @@ private:
     std::weak_ptr<MCSubTableVCDelegate> delegate_;
     std::shared_ptr<HTTPRequestOperation> loadData_;
     bool loading_ = false;
+    bool hasFigures_ = false; // a load has succeeded
+    std::weak_ptr<KQLoadingHud> loadFailedNotice_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

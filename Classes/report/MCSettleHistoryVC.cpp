@@ -82,6 +82,8 @@ void MCSettleHistoryVC::loadData() {
                 hideWithError(self->hud_, "查询失败！");
             }
             self->tableView_->reloadData();
+            if (code == "00" && self->wantsNextPage(info))
+                if (auto footer = kt_refreshFooter(*self->tableView_)) footer->startRefresh();
         }));
 }
 
@@ -103,7 +105,15 @@ void MCSettleHistoryVC::reloadData() {
             }
             self->tableView_->reloadData();
             kt_refreshHeaderFinishAction(*self->tableView_);
+            if (code == "00" && self->wantsNextPage(info))
+                if (auto footer = kt_refreshFooter(*self->tableView_)) footer->startRefresh();
         }));
+}
+
+bool MCSettleHistoryVC::wantsNextPage(const std::shared_ptr<MCSettleHistoryInfo>& info) const {
+    if (!info || info->page >= info->totalPage || dataSource_.empty()) return false;
+    const double rows = static_cast<double>(dataSource_.size()) * MCSettleHistoryCell::kHeight;
+    return rows < tableView_->bounds().size.height;
 }
 
 void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info) {
@@ -140,6 +150,11 @@ void MCSettleHistoryVC::loadMore() {
                 for (const auto& entry : *info->settleList)
                     if (entry) self->dataSource_.push_back(entry);
                 table.reloadData();
+                // Still short of the screen: the footer goes on loading.
+                if (self->wantsNextPage(info)) {
+                    self->loadMore();
+                    return;
+                }
             }
             // A reply without the history object is past the end as well.
             auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(table));

@@ -6,6 +6,11 @@
 // next page on a pull-up, "没有更多数据了" for 3 s at or past the last page,
 // "查询失败！" for a failed first load or pull-down, and "查询失败" for
 // 0.75 s with the page counter stepped back for a failed next page.
+//
+// A list too short to fill the screen cannot be pulled up: while its rows
+// leave room and the server has later pages, the next page is asked for at
+// once, the footer showing "加载中..." as for a pull-up (and, at the last page,
+// "没有更多数据了").
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/report/MCAccountBalanceParam.h"
@@ -49,6 +54,9 @@ public:
 
 private:
     void showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info);
+    // Whether the rows leave room below them and `info` (the last page
+    // shown) says that later pages exist.
+    bool wantsNextPage(const std::shared_ptr<MCSettleHistoryInfo>& info) const;
     void setFooterHidden(bool hidden);
     static bool hasEntries(const std::shared_ptr<MCSettleHistoryInfo>& info);
 

@@ -139,9 +139,9 @@ MCReturnCouponParam MCAddOrModifyRuleVC::saveParam() const {
 void MCAddOrModifyRuleVC::backAndSave() {
     if (saving_) return;
     saving_ = true;
-    // Under the navigation bar, so the back button stays at hand for another
-    // try while the failure's message shows.
-    auto hud = showHud("同步活动信息中，请稍候...", view());
+    // Over the whole window until the answer; a failure's message then shows
+    // in the screen's body, so the back button tries again at once.
+    auto hud = showChangeHud("同步活动信息中，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
         saveParam(), [weak, hud](const std::string& code) {
@@ -152,7 +152,8 @@ void MCAddOrModifyRuleVC::backAndSave() {
             }
             self->saving_ = false;
             if (code != "00") {
-                hideWithError(hud, "更新返券规则失败，点返回再试一次");
+                if (hud) hud->hide(false);
+                showTextHud("更新返券规则失败，点返回再试一次", self->view(), 1.5);
                 return;
             }
             std::vector<std::shared_ptr<MCCouponRuleInfo>> all = self->rules;

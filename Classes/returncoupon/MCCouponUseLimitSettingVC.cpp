@@ -113,8 +113,7 @@ MCReturnCouponParam MCCouponUseLimitSettingVC::saveParam() const {
 void MCCouponUseLimitSettingVC::backAndSave() {
     if (saving_) return;
     saving_ = true;
-    view()->endEditing(true);
-    auto hud = showHud("同步活动信息中，请稍候...", view());
+    auto hud = showChangeHud("同步活动信息中，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(saveParam(), [weak, hud](const std::string& code) {
         auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock());

@@ -490,7 +490,7 @@ void MCEditeMicroTemplateVC::nextClick() {
     }
     saving_ = true;
     const int round = ++saveRound_;
-    replaceHud(hud, kSubmittingText, view());
+    replaceChangeHud(hud, kSubmittingText, view());
     if (!headImage) {
         post(kHeaderUploadedNotification);
         return;

@@ -3,7 +3,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCouponManager.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -247,11 +247,11 @@ void MCPreviewReturnCouponVC::save() {
     // One publication at a time: a second answer would go back twice.
     if (saving_) return;
     saving_ = true;
-    replaceHud(hud_, kPreviewSubmittingText, view());
+    auto hud = replaceChangeHud(hud_, kPreviewSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
         params ? *params : MCSavePreviewParam{},
-        KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& self, const std::string& code) {
+        KQWhileAliveOrHide<MCPreviewReturnCouponVC>(weak, hud, [](const auto& self, const std::string& code) {
             self->saving_ = false;
             if (isMCHttpSucces(code)) {
                 hideWithError(self->hud_, kPublishedText);
@@ -306,10 +306,10 @@ void MCPreviewReturnCouponVC::isOpen() {
     MCReturnCouponParam param;
     const bool turningOff = openPushBtn_->isSelected();
     param.showMicroweb = turningOff ? "0" : "1";
-    replaceHud(hud_, kSwitchingText, view());
+    auto hud = replaceChangeHud(hud_, kSwitchingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-        param, KQWhileAlive<MCPreviewReturnCouponVC>(weak, [turningOff](const auto& self, const std::string& code) {
+        param, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(weak, hud, [turningOff](const auto& self, const std::string& code) {
             self->switching_ = false;
             if (!isMCHttpSucces(code)) {
                 hideWithError(self->hud_, kSwitchFailedText);

@@ -6,7 +6,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQPopupView.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -372,18 +372,19 @@ void MCReturnCouponSettingVC::stopWeb(UIButton&) { switchActivity(false); }
 
 void MCReturnCouponSettingVC::startWeb(UIButton&) { switchActivity(true); }
 
-// Sends the activity's new status, "1" running or "2" stopped. One switch at
-// a time (the screen shows no HUD for it): a second tap before the answer
-// would send the status again.
+// Sends the activity's new status, "1" running or "2" stopped, under a busy
+// HUD over the whole window; one switch at a time.
 void MCReturnCouponSettingVC::switchActivity(bool start) {
     if (switching_) return;
     switching_ = true;
+    auto hud = showChangeHud("正在提交，请稍候...", view());
     const std::string status = start ? "1" : "2";
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     auto replied = std::make_shared<bool>(false);
     auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-        status, [weak, replied, start, status](const std::string& code) {
+        status, [weak, hud, replied, start, status](const std::string& code) {
             *replied = true;
+            if (hud) hud->hide(code == "00");
             auto self = weak.lock();
             if (!self) return;
             self->switching_ = false;
@@ -401,7 +402,10 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
             self->isFirstOpenReturnCouponVc = true;
             self->showStartQuestion();
         });
-    if (!op && !*replied) switching_ = false;  // nothing was sent
+    if (!op && !*replied) { // nothing was sent
+        switching_ = false;
+        if (hud) hud->hide(false);
+    }
 }
 
 void MCReturnCouponSettingVC::showStartQuestion() {
@@ -449,11 +453,15 @@ void MCReturnCouponSettingVC::showDeadLineView() {
 }
 
 void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::string& deadLine) {
+    if (KQChangeRunning(deadlineHud_)) return; // one change at a time
     MCReturnCouponParam param;
     param.deadlineDay = deadLine;
+    auto hud = showChangeHud("正在提交，请稍候...", view());
+    deadlineHud_ = hud;
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-        param, KQWhileAlive(weak, [deadLine](const auto& self, const std::string& code) {
+        param, KQWhileAliveOrHide(weak, hud, [deadLine, hud](const auto& self, const std::string& code) {
+            if (hud) hud->hide(code == "00");
             if (code != "00") return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
             self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
             if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;

@@ -11,7 +11,8 @@
 //
 // A failed fetch shows "亲，您的网络不太顺畅哦~", disables the stop button and
 // leaves the earlier content; the next successful fetch enables it again.
-// Starting and stopping ask nothing; the first start of an activity (the
+// Starting and stopping ask nothing and run under a busy HUD over the whole
+// window ("正在提交，请稍候...", as does a new validity); the first start of an activity (the
 // shown record has no status) asks whether to promote it on the micro
 // website: "不推广,开始返券" opens the return-coupon entry, "立即推广" the
 // template chooser. The rows open the rule list, the validity picker, the
@@ -28,6 +29,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/returncoupon/MCSelectDeadLineView.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIScrollView.h"
@@ -124,4 +126,5 @@ private:
     std::shared_ptr<UILabel> deadlineLabel_, useLimitStatusLabel_, mirWebLabel_;
     std::shared_ptr<UIButton> startMirWebBtn_, stopMirWebBtn_;
     bool switching_ = false;  // a start or stop sent and not yet answered
+    std::shared_ptr<ProgressHud> deadlineHud_;  // a new validity being sent
 };

@@ -1,7 +1,7 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
 
 #include "Classes/core/MCAccountManager.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/MCScreenAs.h"
@@ -179,11 +179,11 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     // go back twice.
     if (changeRunning_) return;
     changeRunning_ = true;
-    replaceHud(hud, kSubmittingText, view());
+    auto busy = replaceChangeHud(hud, kSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->changeTemplateWithParam(
         currentTemplateId,
-        KQWhileAlive<MCSelectMicroWebTemplateVC>(weak, [](const auto& self, const std::string& code) {
+        KQWhileAliveOrHide<MCSelectMicroWebTemplateVC>(weak, busy, [](const auto& self, const std::string& code) {
             self->changeRunning_ = false;
             if (!isMCHttpSucces(code)) {
                 hideWithError(self->hud, kChangeFailedText);

@@ -3,7 +3,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/SendCouponParam.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -215,11 +215,11 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     param.consumeAmount = input;
     param.isReturnCouponActivity = std::string("1");
 
-    replaceHud(sendingHud_, "正在发送返券，请稍候...", view());
+    auto sending = replaceChangeHud(sendingHud_, "正在发送返券，请稍候...", view());
     const std::string phone = amount;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCCouponManager::sharedInstance()->sendCoupon(
-        param, KQWhileAlive<MCSendCouponVC>(weak, [phone](const auto& self, const std::string& code) {
+        param, KQWhileAliveOrHide<MCSendCouponVC>(weak, sending, [phone](const auto& self, const std::string& code) {
             auto hud = std::move(self->sendingHud_);
             self->sendingHud_.reset();
             if (!isMCHttpSucces(code)) {

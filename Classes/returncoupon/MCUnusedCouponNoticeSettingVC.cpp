@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingVC.h"
 
 #include "Classes/core/UITableView+MCPlainList.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -84,10 +85,11 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
             chosen = row;
             break;
         }
-    if (!chosen) return;
-    // The message outlives the screen, which leaves as soon as the send is done.
-    auto nav = navigationController();
-    auto hud = showHud("正在提交，请稍候...", nav ? nav->view() : view());
+    if (!chosen || KQChangeRunning(sendHud_)) return; // one reminder per tap
+    // Over the whole window: the message outlives the screen, which leaves
+    // as soon as the send is done.
+    auto hud = showChangeHud("正在提交，请稍候...", view());
+    sendHud_ = hud;
     auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(shared_from_this());
     MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(
         chosen->remindScope, [self, hud](const std::string& code) {

@@ -12,6 +12,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCell.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCellData.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UITableView.h"
 
@@ -50,4 +51,5 @@ private:
     std::weak_ptr<UIButton> sendButton_;
     std::vector<std::shared_ptr<MCUnusedCouponNoticeSettingCellData>> dataSource_;
     NSInteger noticeType_ = 0;
+    std::shared_ptr<ProgressHud> sendHud_; // the reminder being sent
 };

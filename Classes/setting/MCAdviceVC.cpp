@@ -144,7 +144,7 @@ void MCAdviceVC::showCount(std::size_t length) {
 // ---- sending ---------------------------------------------------------------------------
 
 void MCAdviceVC::submitAdvice() {
-    // One advice at a time: the HUD does not cover the button in the bar.
+    // One advice at a time (keys and direct calls: the HUD takes the taps).
     if (sending_) return;
     const std::string content = textView_->text();
     if (content.empty()) {
@@ -158,7 +158,7 @@ void MCAdviceVC::submitAdvice() {
     param.content = content;
     param.version = std::string(kMCAppShortVersion);
     param.phone = account->adminNo;
-    auto hud = showHud("正在提交，请稍候...", view());
+    auto hud = showChangeHud("正在提交，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     sending_ = true;
     MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [weak, hud](const std::string& code) {

@@ -46,13 +46,13 @@ MCAuthorManageCell::MCAuthorManageCell(UITableViewCellStyle style, const std::st
         rightsImageViewArray.push_back(icon);
     }
 
-    MCAuthorManageCell* me = this;
+    const UIWeakView<MCAuthorManageCell> weakMe(this);
     modifyButton = outlinedButton("修改");
-    modifyButton->addTarget(this, [me](UIControl&) { if (UIViewIsAlive(me)) me->modifyBtnAction(); },
+    modifyButton->addTarget(this, [weakMe](UIControl&) { if (auto* me = weakMe.get()) me->modifyBtnAction(); },
                             UIControlEventTouchUpInside);
     contentView()->addSubview(modifyButton);
     removeButton = outlinedButton("踢出");
-    removeButton->addTarget(this, [me](UIControl&) { if (UIViewIsAlive(me)) me->removeBtnAction(); },
+    removeButton->addTarget(this, [weakMe](UIControl&) { if (auto* me = weakMe.get()) me->removeBtnAction(); },
                             UIControlEventTouchUpInside);
     contentView()->addSubview(removeButton);
 }

@@ -1,7 +1,7 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 
 #include "Classes/core/MCAlertView.h"
-#include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -241,8 +241,9 @@ void MCAuthorManageVC::didSelectModifyButtonAtUITableViewCell(MCAuthorManageCell
 }
 
 void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
-    if (!device) return;
+    if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在修改，请稍候...", true);
+    changeHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(*device, [weak, hud](const std::string& code) {
         auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
@@ -312,8 +313,9 @@ void MCAuthorManageVC::didSelectRemoveButtonAtUITableViewCell(MCAuthorManageCell
 }
 
 void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
-    if (!device) return;
+    if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在删除，请稍候...", true);
+    changeHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(device->idStr, [weak, hud](const std::string& code) {
         finishHud(hud, code == "00", "删除成功", "删除失败");

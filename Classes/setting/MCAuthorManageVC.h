@@ -12,6 +12,7 @@
 #include "Classes/setting/MCAuthorModityPopup.h"
 #include "Classes/setting/MCAuthorizedDevice.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UITableView.h"
@@ -70,4 +71,5 @@ private:
     std::shared_ptr<MCAuthorModityPopup> modityPopup_;
     std::shared_ptr<KQPopupView> removePopup_;
     bool observingKeyboard_ = false;
+    std::shared_ptr<ProgressHud> changeHud_; // the change or removal under way
 };

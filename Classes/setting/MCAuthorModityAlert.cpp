@@ -42,7 +42,7 @@ void MCAuthorModityAlert::awakeFromNib() {
     auto group = std::make_shared<UIView>(CGRectMake(15, 104, inner, 40));
     addSubview(group);
     checkboxGroup = group;
-    MCAuthorModityAlert* me = this;
+    const UIWeakView<MCAuthorModityAlert> weakMe(this);
     std::vector<std::shared_ptr<UIButton>> boxes;
     for (const char* name : {"验券", "返券", "订单"}) {
         auto box = UIButton::buttonWithType(UIButtonType::Custom);
@@ -54,8 +54,8 @@ void MCAuthorModityAlert::awakeFromNib() {
         box->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 0));
         box->setAdjustsImageWhenHighlighted(false);
         box->setSelected(true);
-        box->addTarget(this, [me](UIControl& sender) {
-            if (UIViewIsAlive(me)) me->checkBoxClick(static_cast<UIButton&>(sender));
+        box->addTarget(this, [weakMe](UIControl& sender) {
+            if (auto* me = weakMe.get()) me->checkBoxClick(static_cast<UIButton&>(sender));
         }, UIControlEventTouchDown);
         boxes.push_back(box);
     }
@@ -73,8 +73,8 @@ void MCAuthorModityAlert::awakeFromNib() {
     ok->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     ok->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     ok->layer()->setCornerRadius(2);
-    ok->addTarget(this, [me](UIControl& sender) {
-        if (UIViewIsAlive(me)) me->submitAction(static_cast<UIButton&>(sender));
+    ok->addTarget(this, [weakMe](UIControl& sender) {
+        if (auto* me = weakMe.get()) me->submitAction(static_cast<UIButton&>(sender));
     }, UIControlEventTouchUpInside);
     addSubview(ok);
     submitButton = ok;

@@ -164,7 +164,7 @@ void MCCompanyInfoVC::viewError(MCQRCodeMagnifyView&, const std::shared_ptr<NSEr
 }
 
 void MCCompanyInfoVC::saveButtonClickedAction() {
-    // One save at a time: the HUD does not cover the button in the bar.
+    // One save at a time (keys and direct calls: the HUD takes the taps).
     if (saving_) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].empty()) {
@@ -174,7 +174,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     const std::string name = fields_[0];
     const Json params = {{"info.short_name", name}, {"areaID", fields_[1]}, {"info.tel", fields_[2]},
                          {"info.address", fields_[3]}};
-    auto hud = showHud("正在保存企业信息，请稍候...", view());
+    auto hud = showChangeHud("正在保存企业信息，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     saving_ = true;
     MCAccountManager::sharedInstance()->saveCompanyInofWithParam(params, [weak, hud, name](const std::string& code) {

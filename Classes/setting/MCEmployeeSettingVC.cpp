@@ -315,8 +315,10 @@ void MCEmployeeSettingVC::signout() {
         if (auto p = std::static_pointer_cast<KQPopupView>(weakPopup.lock())) p->hideAnimation(false);
         auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock());
         if (index != MCAlertButton::Left || !self) return;
-        // Signed out locally whatever the server answers; the HUD stays until the sign-in screen comes.
-        showHud("正在退出登录，请稍候...", self->view());
+        // Signed out locally whatever the server answers; the HUD covers the
+        // window until the sign-in screen takes its place (the new root takes
+        // the old root's HUDs with it).
+        showChangeHud("正在退出登录，请稍候...", self->view());
         MCAccountManager::sharedInstance()->staffLoginOutWithCallback(
             [](const std::optional<std::string>&, const std::optional<std::string>&) {
                 MCAccount::invalidNeedSendSignoutNotification(true);

@@ -1,6 +1,7 @@
 #include "Classes/setting/MCScanSuccessVC.h"
 
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/setting/MCBossAuthManager.h"
@@ -206,6 +207,7 @@ void MCScanSuccessVC::checkBoxClick(UIButton& sender) {
 }
 
 void MCScanSuccessVC::authorSigninBtnClicked() {
+    if (KQChangeRunning(authHud_)) return; // one authorisation at a time
     if (!curDevice_) {
         showTextHud("获取设备信息失败，请重新扫码...", view(), 1.0);
         return;
@@ -223,9 +225,9 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
     auto field = deviceRenameTextField();
     curDevice_->deviceName = trimmed(field ? field->text() : std::string());
 
-    auto hud = ProgressHud::showHUDAddedTo(view(), true);
-    hud->removeFromSuperViewOnHide = true;
-    hud->setLabelText("正在授权登录，请稍候...");
+    auto hud = showChangeHud("正在授权登录，请稍候...", view());
+    if (!hud) return;
+    authHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto device = curDevice_;
     MCBossAuthManager::sharedInstance()->authorDevice(

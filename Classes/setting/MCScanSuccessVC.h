@@ -9,6 +9,7 @@
 #include "Classes/setting/MCAuthEmployeeParam.h"
 #include "Classes/setting/MCAuthorizedDevice.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UITextField.h"
@@ -50,4 +51,5 @@ private:
     std::weak_ptr<UITextField> deviceRenameTextField_;
     std::weak_ptr<UIButton> authorSigninButton_;
     bool observing_ = false;
+    std::shared_ptr<ProgressHud> authHud_; // the authorisation under way
 };

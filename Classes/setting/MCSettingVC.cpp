@@ -6,8 +6,8 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
-#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/print/KQBLEManager.h"
 #include "Classes/print/MCPrintManager.h"
@@ -351,7 +351,12 @@ void MCSettingVC::notificationHandler(const NSNotification& notification) {
 void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item) {
     const bool on = sender.isOn();
     if (on == item.switchIsOn) return;
-    auto hud = showHud("正在保存桌位区分信息，请稍候...", view());
+    if (KQChangeRunning(changeHud_)) { // one change at a time
+        sender.setOn(!on, false);
+        return;
+    }
+    auto hud = showChangeHud("正在保存桌位区分信息，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<KTSettingSwitchItem> row = tableChooseFlagItem;
     if (row.lock().get() != &item) row.reset();
@@ -402,7 +407,9 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     const std::string open = timeText(startDate);
     const std::string close = timeText(endDate);
     myDatePicker()->show();
-    auto hud = showHud("正在保存营业时间，请稍候...", view());
+    if (KQChangeRunning(changeHud_)) return; // one change at a time
+    auto hud = showChangeHud("正在保存营业时间，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
         open, close, [weak, hud, open, close](const std::optional<std::string>& code, const std::optional<std::string>&) {
@@ -436,7 +443,9 @@ void MCSettingVC::changeCompanyButtonClickedAction() {
 void MCSettingVC::aboutButtonClickedAction() { push(screenOf(kMCSettingStoryboard, "MCAboutVC")); }
 
 void MCSettingVC::signOutButtonClickedAction() {
-    auto hud = showHud("正在退出登录，请稍候...", view());
+    if (KQChangeRunning(changeHud_)) return; // one sign-out at a time
+    auto hud = showChangeHud("正在退出登录，请稍候...", view());
+    changeHud_ = hud;
     MCAccountManager::sharedInstance()->staffLoginOutWithCallback(
         [hud](const std::optional<std::string>&, const std::optional<std::string>&) {
             if (hud) hud->hide(true);

@@ -17,6 +17,7 @@
 #include "Classes/setting/MCDatePicker.h"
 #include "Classes/setting/MCStoreSettingVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIWebView.h"
 
@@ -82,4 +83,6 @@ private:
     // The business hours the row shows (nullopt: none).
     std::optional<std::string> shownOpenTime_, shownCloseTime_;
     std::weak_ptr<UIButton> changeCompanyButton_, signOutButton_, aboutButton_, hotlineButton_;
+    // The busy HUD of the change under way (desk switch, business hours, sign-out).
+    std::shared_ptr<ProgressHud> changeHud_;
 };

@@ -5,6 +5,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -64,7 +65,12 @@ void MCStoreSettingVC::loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>
 
 void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item) {
     const bool on = sender.isOn();
-    auto hud = showHud("提交数据中...", view());
+    if (KQChangeRunning(changeHud_)) { // one change at a time
+        sender.setOn(!on, false);
+        return;
+    }
+    auto hud = showChangeHud("提交数据中...", view());
+    changeHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<KTSettingItem> row;
     if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;

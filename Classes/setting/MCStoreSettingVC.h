@@ -8,6 +8,7 @@
 #include "Classes/kits/KTSettingLabelItem.h"
 #include "Classes/kits/KTSettingSwitchItem.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIWebView.h"
 
 #include <initializer_list>
@@ -51,4 +52,5 @@ protected:
 
 private:
     bool observing_ = false;
+    std::shared_ptr<ProgressHud> changeHud_; // the switch change under way
 };

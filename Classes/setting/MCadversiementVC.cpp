@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kDishStoryboard = "dish";
 constexpr double kMargin = 15;
 constexpr double kButtonTop = 95;
-constexpr double kButtonHeight = 32;
+constexpr double kTemplateButtonHeight = 32;
 constexpr double kTextTop = 142;
 
 
@@ -59,7 +59,7 @@ void MCadversiementVC::loadView() {
     const double buttonWidth = (width - kMargin * 5) / 4;
     for (int i = 0; i < 4; ++i) {
         auto b = UIButton::buttonWithType(UIButtonType::Custom);
-        b->setFrame(CGRectMake(kMargin + i * (buttonWidth + kMargin), kButtonTop, buttonWidth, kButtonHeight));
+        b->setFrame(CGRectMake(kMargin + i * (buttonWidth + kMargin), kButtonTop, buttonWidth, kTemplateButtonHeight));
         b->setTitle(std::string(titles[i]), UIControlStateNormal);
         b->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
         b->titleLabel()->setFont(UIFont::systemFontOfSize(14));
@@ -265,14 +265,14 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 // ---- saving ----------------------------------------------------------------------------------
 
 void MCadversiementVC::save() {
-    // One save at a time, and none while the last one's result shows: the
-    // HUD does not cover the button in the bar, and the service answers
-    // before the second click of a double click.
+    // One save at a time, and none while the last one's result shows (the
+    // HUD over the window takes the taps; this holds for keys and direct
+    // calls).
     if (!adQueryModelT || saving_) return;
     if (auto shown = saveHud_.lock(); shown && shown->isShown()) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
-    auto hud = showHud("正在保存，请稍候...", view());
+    auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     saving_ = true;

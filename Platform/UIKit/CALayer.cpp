@@ -178,12 +178,13 @@ void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& anim, const std::
         std::weak_ptr<CALayer> weak = weak_from_this();
         CALayer* raw = this;
         const std::uint64_t serial = r.serial;
-        // Layers owned by views are reached through the live-view check; a
-        // free-standing layer through its weak pointer.
-        UIView* owner = view_;
-        r.task = RunLoop::main().after(std::max(0.0, r.start + len - now), [weak, raw, owner, serial] {
-            if (owner) {
-                if (UIViewIsAlive(owner) && owner->layer().get() == raw) raw->finish(serial);
+        // Layers owned by views are reached through their view while it
+        // lives; a free-standing layer through its weak pointer.
+        const UIWeakView<UIView> owner(view_);
+        const bool owned = view_ != nullptr;
+        r.task = RunLoop::main().after(std::max(0.0, r.start + len - now), [weak, raw, owner, owned, serial] {
+            if (owned) {
+                if (UIView* v = owner.get(); v && v->layer().get() == raw) raw->finish(serial);
             } else if (auto s = weak.lock()) {
                 s->finish(serial);
             }

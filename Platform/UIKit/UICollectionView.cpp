@@ -289,6 +289,7 @@ void UICollectionView::setBounds(const CGRect& b) {
 }
 
 void UICollectionView::tile() {
+    const std::weak_ptr<const void> life = lifetime();
     if (tiling_ || !layout_) return;
     tiling_ = true;
     auto keep = weak_from_this().lock();
@@ -338,7 +339,7 @@ void UICollectionView::tile() {
         }
         if (!ds) break;
         auto cell = ds->cellForItemAtIndexPath(*this, p);
-        if (!UIViewIsAlive(this)) return;
+        if (life.expired()) return; // a call out destroyed this view
         if (!cell) continue;
         cell->setSelected(isSelectedPath(p));
         insertSubviewAtIndex(cell, 0);
@@ -354,7 +355,7 @@ void UICollectionView::tile() {
         }
         if (!ds) break;
         auto v = ds->viewForSupplementaryElementOfKind(*this, k.first, k.second);
-        if (!UIViewIsAlive(this)) return;
+        if (life.expired()) return; // a call out destroyed this view
         if (!v) continue;
         addSubview(v);
         place(*v, *a, true);

@@ -15,6 +15,10 @@ UIImageView::UIImageView(const UIImagePtr& image) : UIImageView(CGRect{{0, 0}, i
     image_ = image;
 }
 
+UIImageView::~UIImageView() {
+    if (stopTask_) RunLoop::main().cancel(stopTask_);
+}
+
 void UIImageView::setImage(const UIImagePtr& image) {
     image_ = image;
     markDisplayChanged();
@@ -44,10 +48,10 @@ void UIImageView::startAnimating() {
     if (stopTask_) RunLoop::main().cancel(stopTask_);
     stopTask_ = 0;
     if (repeatCount_ > 0) {
-        const UIView* me = this;
-        stopTask_ = RunLoop::main().after(cycleLength() * repeatCount_, [me] {
-            if (!UIViewIsAlive(me)) return;
-            auto* v = const_cast<UIImageView*>(static_cast<const UIImageView*>(me));
+        const UIWeakView<UIImageView> weakView(this);
+        stopTask_ = RunLoop::main().after(cycleLength() * repeatCount_, [weakView] {
+            UIImageView* v = weakView.get();
+            if (!v) return;
             v->stopTask_ = 0;
             v->stopAnimating();
         });

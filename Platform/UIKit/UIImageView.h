@@ -13,6 +13,8 @@ public:
     explicit UIImageView(const CGRect& frame = CGRectZero);
     // Sized to the image.
     explicit UIImageView(const UIImagePtr& image);
+    // A running animation's stop is cancelled with the view.
+    ~UIImageView() override;
 
     UIImagePtr image() const { return image_; }
     virtual void setImage(const UIImagePtr& image);

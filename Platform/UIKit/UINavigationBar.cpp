@@ -77,10 +77,11 @@ void UINavigationBar::setItems(const std::vector<std::shared_ptr<UINavigationIte
 }
 
 void UINavigationBar::watch(const std::shared_ptr<UINavigationItem>& item) {
-    UINavigationBar* me = this;
+    UIWeakView<UINavigationBar> weakBar(this);
     std::weak_ptr<UINavigationItem> weakItem = item;
-    item->setChangeHandler([me, weakItem] {
-        if (!UIViewIsAlive(me)) return;
+    item->setChangeHandler([weakBar, weakItem] {
+        UINavigationBar* me = weakBar.get();
+        if (!me) return;
         auto i = weakItem.lock();
         if (i && me->topItem() == i) me->reloadItems();
     });
@@ -175,9 +176,9 @@ void UINavigationBar::reloadItems() {
                 backButton_ = std::make_shared<UIButton>(CGRectZero);
                 styleButton(*backButton_);
                 backButton_->setTitle("‹ " + title, UIControlStateNormal);
-                UINavigationBar* me = this;
-                backButton_->addAction([me](UIControl&) {
-                    if (UIViewIsAlive(me) && me->backAction_) me->backAction_();
+                UIWeakView<UINavigationBar> weakBar(this);
+                backButton_->addAction([weakBar](UIControl&) {
+                    if (UINavigationBar* me = weakBar.get(); me && me->backAction_) me->backAction_();
                 }, UIControlEventTouchUpInside);
                 backButton_->sizeToFit();
                 CGRect f = backButton_->frame();

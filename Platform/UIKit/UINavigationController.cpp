@@ -25,12 +25,12 @@ public:
         setOpaque(false);
     }
     void drawRect(const CGRect&) override {
-        if (bar_ && UIViewIsAlive(bar_)) bar_->drawBackgroundInRect(bounds());
+        if (UINavigationBar* bar = bar_.get()) bar->drawBackgroundInRect(bounds());
     }
     std::string className() const override { return "UINavigationBarBackgroundView"; }
 
 private:
-    UINavigationBar* bar_;
+    UIWeakView<UINavigationBar> bar_;
 };
 } // namespace
 

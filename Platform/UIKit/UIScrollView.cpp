@@ -14,10 +14,10 @@ public:
     explicit UIScrollViewPanGestureRecognizer(UIScrollView* owner) : owner_(owner) {}
     const char* kindName() const override { return "UIScrollViewPanGestureRecognizer"; }
     void touchesBegan(UITouch& t) override {
-        if (owner_ && UIViewIsAlive(owner_) && owner_->isScrollEnabled()) owner_->stopScrolling();
+        if (UIScrollView* owner = owner_.get(); owner && owner->isScrollEnabled()) owner->stopScrolling();
         UIPanGestureRecognizer::touchesBegan(t);
     }
-    UIScrollView* owner_;
+    UIWeakView<UIScrollView> owner_;
 };
 
 double easeInOut(double t) { return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2; }
@@ -41,7 +41,7 @@ UIScrollView::~UIScrollView() {
     if (animTask_) RunLoop::main().cancel(animTask_);
     if (indicatorTask_) RunLoop::main().cancel(indicatorTask_);
     if (dragging_ || tracking_) RunLoop::main().setTracking(false);
-    if (auto* p = dynamic_cast<UIScrollViewPanGestureRecognizer*>(pan_.get())) p->owner_ = nullptr;
+    if (auto* p = dynamic_cast<UIScrollViewPanGestureRecognizer*>(pan_.get())) p->owner_ = {};
 }
 
 // ---- delegate and observers ------------------------------------------------------
@@ -94,6 +94,7 @@ bool UIScrollView::canScrollHorizontally() const {
 }
 
 void UIScrollView::setContentOffset(const CGPoint& offset) {
+    const std::weak_ptr<const void> life = lifetime();
     const CGRect b = bounds();
     if (b.origin == offset) return;
     setBounds(CGRect{offset, b.size});
@@ -108,10 +109,10 @@ void UIScrollView::setContentOffset(const CGPoint& offset) {
         });
     }
     contentOffsetDidChange();
-    if (!UIViewIsAlive(this)) return;
+    if (life.expired()) return; // a call out destroyed this view
     auto keep = weak_from_this().lock();
     if (auto* d = delegate()) d->scrollViewDidScroll(*this);
-    if (!UIViewIsAlive(this)) return;
+    if (life.expired()) return; // a call out destroyed this view
     notifyObservers("contentOffset");
 }
 
@@ -258,6 +259,7 @@ void UIScrollView::handlePan(UIPanGestureRecognizer& pan) {
 }
 
 void UIScrollView::endDragging(CGPoint velocity) {
+    const std::weak_ptr<const void> life = lifetime();
     const CGPoint now = contentOffset();
     CGPoint target;
     if (paging_) {
@@ -278,7 +280,7 @@ void UIScrollView::endDragging(CGPoint velocity) {
     }
     const CGPoint proposed = target;
     if (auto* d = delegate()) d->scrollViewWillEndDragging(*this, velocity, &target);
-    if (!UIViewIsAlive(this)) return;
+    if (life.expired()) return; // a call out destroyed this view
     dragging_ = false;
     tracking_ = false;
     RunLoop::main().setTracking(false);
@@ -287,15 +289,16 @@ void UIScrollView::endDragging(CGPoint velocity) {
     const bool fast = std::hypot(velocity.x, velocity.y) > kStopSpeed * 4;
     const bool decelerate = paging_ ? target != now : (fast || outside || target != proposed);
     if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
-    if (!UIViewIsAlive(this)) return;
+    if (life.expired()) return; // a call out destroyed this view
     if (!decelerate) return;
     startDeceleration(paging_ || target != proposed ? CGPoint{NAN, NAN} : velocity, target);
 }
 
 void UIScrollView::startDeceleration(CGPoint velocity, CGPoint target) {
+    const std::weak_ptr<const void> life = lifetime();
     decelerating_ = true;
     if (auto* d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-    if (!UIViewIsAlive(this)) return;
+    if (life.expired()) return; // a call out destroyed this view
     if (std::isnan(velocity.x)) {
         // A chosen end (a page, or the delegate's target): glide there; the
         // glide ends as a deceleration does.
@@ -309,6 +312,7 @@ void UIScrollView::startDeceleration(CGPoint velocity, CGPoint target) {
 }
 
 void UIScrollView::decelerationStep() {
+    const std::weak_ptr<const void> life = lifetime();
     animTask_ = 0;
     const double dt = kFrameInterval;
     const double keepPerFrame = std::pow(decelerationRate_, dt * 1000);
@@ -347,7 +351,7 @@ void UIScrollView::decelerationStep() {
     axis(p.x, velocity_.x, mn.x, mx.x);
     axis(p.y, velocity_.y, mn.y, mx.y);
     setContentOffset(p);
-    if (!UIViewIsAlive(this)) return;
+    if (life.expired()) return; // a call out destroyed this view
     if (motion_ != Motion::Decelerate) return;  // stopped from a callback
     if (moving) {
         animTask_ = RunLoop::main().after(kFrameInterval, [this] { decelerationStep(); });
@@ -370,6 +374,7 @@ void UIScrollView::animateOffsetTo(const CGPoint& target, double duration, bool 
 }
 
 void UIScrollView::offsetAnimationStep() {
+    const std::weak_ptr<const void> life = lifetime();
     animTask_ = 0;
     const double t = animDuration_ > 0 ? std::clamp((RunLoop::main().now() - animStart_) / animDuration_, 0.0, 1.0) : 1;
     const double e = easeInOut(t);
@@ -377,7 +382,7 @@ void UIScrollView::offsetAnimationStep() {
     const CGPoint p = t >= 1 ? animTo_
                              : CGPoint{animFrom_.x + (animTo_.x - animFrom_.x) * e, animFrom_.y + (animTo_.y - animFrom_.y) * e};
     setContentOffset(p);
-    if (!UIViewIsAlive(this)) return;
+    if (life.expired()) return; // a call out destroyed this view
     if (motion_ != motion || motion_ == Motion::None) return;  // stopped from a callback
     if (t < 1) {
         animTask_ = RunLoop::main().after(kFrameInterval, [this] { offsetAnimationStep(); });

@@ -29,9 +29,9 @@ UITabBarButton::UITabBarButton(const std::shared_ptr<UITabBarItem>& item) : UICo
     badgeLabel_->setClipsToBounds(true);
     badgeLabel_->setHidden(true);
     addSubview(badgeLabel_);
-    UITabBarButton* me = this;
-    if (item_) item_->addObserver(this, [me](const std::string&) {
-        if (UIViewIsAlive(me)) me->refresh();
+    UIWeakView<UITabBarButton> weakButton(this);
+    if (item_) item_->addObserver(this, [weakButton](const std::string&) {
+        if (UITabBarButton* me = weakButton.get()) me->refresh();
     });
     refresh();
 }
@@ -81,11 +81,11 @@ void UITabBar::setItems(const std::vector<std::shared_ptr<UITabBarItem>>& items)
         if (auto b = w.lock(); b && b->superview() == this) b->removeFromSuperview();
     buttons_.clear();
     items_ = items;
-    UITabBar* me = this;
+    UIWeakView<UITabBar> weakBar(this);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         auto b = std::make_shared<UITabBarButton>(items_[i]);
-        b->addAction([me, i](UIControl&) {
-            if (UIViewIsAlive(me) && me->onTap_) me->onTap_(i);
+        b->addAction([weakBar, i](UIControl&) {
+            if (UITabBar* me = weakBar.get(); me && me->onTap_) me->onTap_(i);
         }, UIControlEventTouchUpInside);
         b->setSelected(items_[i] == selected_.lock());
         insertSubviewAtIndex(b, i);

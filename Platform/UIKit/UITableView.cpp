@@ -212,6 +212,7 @@ void UITableView::configureSeparator(UITableViewCell& cell, const NSIndexPath& p
 }
 
 void UITableView::tile(bool animateMoves) {
+    const std::weak_ptr<const void> life = lifetime();
     if (tiling_) return;
     if (needsReload_) {
         reloadData();
@@ -243,7 +244,7 @@ void UITableView::tile(bool animateMoves) {
         }
         if (!ds) break;
         auto cell = ds->cellForRowAtIndexPath(*this, p);
-        if (!UIViewIsAlive(this)) return;
+        if (life.expired()) return; // a call out destroyed this view
         if (!cell) continue;  // a data source that gives no cell leaves the row empty
         UIView::performWithoutAnimation([&] {
             cell->removeAllViewAnimations();
@@ -288,6 +289,7 @@ std::shared_ptr<UIView> UITableView::makeSupplementary(bool header, NSInteger se
 }
 
 void UITableView::tileSupplementary(bool header, const CGRect& visible) {
+    const std::weak_ptr<const void> life = lifetime();
     auto& shown = header ? visibleHeaders_ : visibleFooters_;
     const double minY = CGRectGetMinY(visible), maxY = CGRectGetMaxY(visible);
     const double w = visible.size.width;
@@ -324,7 +326,7 @@ void UITableView::tileSupplementary(bool header, const CGRect& visible) {
         if (it == shown.end()) {
             SupplementaryView sv;
             sv.view = makeSupplementary(header, s, sv.reuseIdentifier);
-            if (!UIViewIsAlive(this)) return;
+            if (life.expired()) return; // a call out destroyed this view
             if (!sv.view) continue;
             it = shown.emplace(s, std::move(sv)).first;
         }

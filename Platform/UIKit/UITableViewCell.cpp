@@ -152,10 +152,11 @@ void UITableViewCell::updateSelectionBackground(bool animated) {
     if (v->superview() != this) return;
     if (animated) {
         std::weak_ptr<UIView> weak = v;
-        UITableViewCell* me = this;
-        UIView::animateWithDuration(0.25, [v] { v->setAlpha(0); }, [weak, me](bool finished) {
+        UIWeakView<UITableViewCell> weakCell(this);
+        UIView::animateWithDuration(0.25, [v] { v->setAlpha(0); }, [weak, weakCell](bool finished) {
             auto s = weak.lock();
-            if (!s || !finished || !UIViewIsAlive(me)) return;
+            UITableViewCell* me = weakCell.get();
+            if (!s || !finished || !me) return;
             if (!me->showsSelectionBackground() && s->superview() == me) s->removeFromSuperview();
             s->setAlpha(1);
         });

@@ -14,15 +14,15 @@ bool g_ignoring = false;
 // The last ended touch, for counting taps (a second tap within 0.35 s and
 // 20 points of the first counts as a double tap).
 struct LastTap {
-    const UIView* view = nullptr;
+    UIWeakView<const UIView> view;
     double time = -1;
     CGPoint where{};
     int count = 0;
 } g_lastTap;
 } // namespace
 
-UIView* UITouch::view() const { return UIViewIsAlive(view_) ? view_ : nullptr; }
-UIView* UITouch::rootView() const { return UIViewIsAlive(root_) ? root_ : nullptr; }
+UIView* UITouch::view() const { return view_.get(); }
+UIView* UITouch::rootView() const { return root_.get(); }
 UIWindow* UITouch::window() const { return dynamic_cast<UIWindow*>(rootView()); }
 
 CGPoint UITouch::locationInView(const UIView* v) const {
@@ -64,14 +64,14 @@ std::shared_ptr<UITouch> UITouchRouter::begin(UIView* root, const CGPoint& p) {
     t->timestamp_ = RunLoop::main().now();
     t->location_ = t->previous_ = t->start_ = p;
     if (!root || g_ignoring) return t;
-    t->root_ = root;
+    t->root_ = UIWeakView<UIView>(root);
     t->rootKeep_ = root->self();
     UIView* hit = root->hitTest(root->convertPointFromView(p, nullptr), nullptr);
     if (!hit) return t;
-    t->view_ = hit;
+    t->view_ = UIWeakView<UIView>(hit);
     t->viewKeep_ = hit->self();
 
-    if (g_lastTap.view == hit && t->timestamp_ - g_lastTap.time <= 0.35 &&
+    if (g_lastTap.view.refersTo(hit) && t->timestamp_ - g_lastTap.time <= 0.35 &&
         std::hypot(p.x - g_lastTap.where.x, p.y - g_lastTap.where.y) <= 20)
         t->tapCount_ = g_lastTap.count + 1;
 
@@ -141,7 +141,7 @@ void UITouchRouter::end(const std::shared_ptr<UITouch>& t, const CGPoint& p) {
     for (const auto& g : recognizers)
         if (g->state() != UIGestureRecognizerState::Failed && g->isEnabled()) g->touchesEnded(*t);
     if (!t->viewCancelled_) deliver(*t, UITouchPhase::Ended, t);
-    g_lastTap = LastTap{t->view_, t->timestamp_, p, t->tapCount_};
+    g_lastTap = LastTap{UIWeakView<const UIView>(t->view_.get()), t->timestamp_, p, t->tapCount_};
     for (const auto& g : recognizers) g->sequenceEnded();
     t->recognizers_.clear();
     t->viewKeep_.reset();

@@ -8,6 +8,7 @@
 // cancelsTouchesInView makes the view's touch cancelled instead of ended.
 
 #include "Platform/UIKit/CGGeometry.h"
+#include "Platform/UIKit/UIWeakView.h"
 
 #include <memory>
 #include <vector>
@@ -38,8 +39,8 @@ private:
     UITouchPhase phase_ = UITouchPhase::Began;
     double timestamp_ = 0;
     int tapCount_ = 1;
-    UIView* root_ = nullptr;
-    UIView* view_ = nullptr;
+    UIWeakView<UIView> root_;
+    UIWeakView<UIView> view_;
     std::shared_ptr<UIView> rootKeep_;
     std::shared_ptr<UIView> viewKeep_;
     CGPoint location_{};  // root coordinates

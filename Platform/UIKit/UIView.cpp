@@ -24,8 +24,8 @@ std::unordered_set<const UIView*>& alive() {
     static auto* s = new std::unordered_set<const UIView*>();
     return *s;
 }
-std::vector<const UIView*>& pendingLayout() {
-    static auto* v = new std::vector<const UIView*>();
+std::vector<UIWeakView<const UIView>>& pendingLayout() {
+    static auto* v = new std::vector<UIWeakView<const UIView>>();
     return *v;
 }
 RunLoop::TaskId g_layoutTask = 0;
@@ -50,8 +50,6 @@ void scheduleLayoutPass() {
 }
 } // namespace
 
-bool UIViewIsAlive(const UIView* view) { return view && alive().count(view) > 0; }
-
 std::uint64_t UIView::displayGeneration() { return g_generation; }
 void UIView::setDisplayChangeHandler(std::function<void()> handler) { changeHandler() = std::move(handler); }
 
@@ -70,7 +68,7 @@ struct UIViewAnimationGroup {
     bool done = false;
     int live = 0;  // property animations still running
     RunLoop::TaskId endTask = 0;
-    std::vector<const UIView*> views;
+    std::vector<UIWeakView<const UIView>> views;
 };
 
 class UIViewAnimationEngine {
@@ -144,8 +142,9 @@ public:
         g->done = true;
         if (g->endTask) RunLoop::main().cancel(g->endTask);
         // Remove the property animations that still belong to the group.
-        for (const UIView* cv : g->views) {
-            if (!UIViewIsAlive(cv)) continue;
+        for (const auto& weakView : g->views) {
+            const UIView* cv = weakView.get();
+            if (!cv) continue;
             auto* v = const_cast<UIView*>(cv);
             auto& a = v->anims_;
             const auto before = a.size();
@@ -275,7 +274,8 @@ void UIView::animateProp(Prop prop, Value from, Value to) {
     // Whatever animated this property before is interrupted.
     cancelPropAnim(prop);
     if (!group) return;
-    if (std::find(group->views.begin(), group->views.end(), this) == group->views.end()) group->views.push_back(this);
+    if (std::none_of(group->views.begin(), group->views.end(), [this](const auto& v) { return v.refersTo(this); }))
+        group->views.emplace_back(this);
     ++group->live;
     anims_.push_back(PropAnim{prop, std::move(from), std::move(to), group});
 }
@@ -681,7 +681,7 @@ void UIView::setNeedsLayout() {
         return;
     }
     needsLayout_ = true;
-    pendingLayout().push_back(this);
+    pendingLayout().emplace_back(this);
     scheduleLayoutPass();
 }
 
@@ -700,14 +700,16 @@ void UIView::runLayoutPass() {
     for (int round = 0; round < 8 && !pendingLayout().empty(); ++round) {
         auto pending = std::move(pendingLayout());
         pendingLayout().clear();
-        std::vector<UIView*> roots;
-        for (const UIView* v : pending) {
-            if (!UIViewIsAlive(v)) continue;
+        std::vector<UIWeakView<UIView>> roots;
+        for (const auto& weakView : pending) {
+            const UIView* v = weakView.get();
+            if (!v) continue;
             UIView* r = v->rootView();
-            if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
+            if (std::none_of(roots.begin(), roots.end(), [r](const auto& known) { return known.refersTo(r); }))
+                roots.emplace_back(r);
         }
-        for (UIView* r : roots)
-            if (UIViewIsAlive(r)) r->layoutIfNeeded();
+        for (const auto& weakRoot : roots)
+            if (UIView* r = weakRoot.get()) r->layoutIfNeeded();
     }
 }
 

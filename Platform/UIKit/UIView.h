@@ -51,6 +51,7 @@
 #include "Platform/UIKit/CGGeometry.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIResponder.h"
+#include "Platform/UIKit/UIWeakView.h"
 
 #include <cstdint>
 #include <functional>
@@ -194,6 +195,8 @@ public:
     bool isDescendantOfView(const UIView* view) const;
     // The shared pointer the superview holds (or one made from this view).
     Ptr self() const;
+    // A token that lives exactly as long as this view (see UIWeakView).
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
     virtual void didAddSubview(UIView* /*subview*/) {}
     virtual void willRemoveSubview(UIView* /*subview*/) {}
@@ -387,8 +390,6 @@ private:
         KeyObserver block;
     };
     std::vector<Observer> observers_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
-// Whether a view (by address) is still alive; used by deferred callbacks that
-// hold plain pointers.
-bool UIViewIsAlive(const UIView* view);

@@ -156,12 +156,12 @@ void UIWebView::loadRequest(const std::string& url) {
     QNetworkRequest req(u);
     req.setTransferTimeout(30000);
     reply_ = network_->get(req);
-    const UIView* me = this;
+    const UIWeakView<UIWebView> weakWeb(this);
     QNetworkReply* r = reply_;
-    QObject::connect(r, &QNetworkReply::finished, [me, r] {
+    QObject::connect(r, &QNetworkReply::finished, [weakWeb, r] {
         r->deleteLater();
-        if (!UIViewIsAlive(me)) return;
-        auto* web = const_cast<UIWebView*>(static_cast<const UIWebView*>(me));
+        UIWebView* web = weakWeb.get();
+        if (!web) return;
         if (web->reply_ != r) return;
         web->reply_ = nullptr;
         if (r->error() != QNetworkReply::NoError) {

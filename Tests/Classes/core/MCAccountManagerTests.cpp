@@ -445,8 +445,12 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
     EXPECT_EQ(journal->accountJournal->at(0)->createTime, "2026-12-11 19:05:33");
     ASSERT_TRUE(journalNew);
     EXPECT_EQ(journalNew->accountJournalDay->at(0)->inStr, "3500");
+    // The store's five withdrawals fit on page 1: page 2 is past the last.
     ASSERT_TRUE(settle);
-    EXPECT_EQ(settle->settleList->at(0)->settleAmount, "200000");
+    EXPECT_EQ(settle->page, 2);
+    EXPECT_EQ(settle->totalPage, 1);
+    ASSERT_TRUE(settle->settleList);
+    EXPECT_TRUE(settle->settleList->empty());
 
     // The settings the screen changed are what the store now reports.
     std::optional<std::string> code;

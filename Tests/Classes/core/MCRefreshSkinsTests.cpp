@@ -111,8 +111,7 @@ TEST_F(MCRefreshSkinsTest, FooterSitsBelowTheContentOrBelowTheVisibleArea) {
         EXPECT_EQ(f->isOverScrollView(), c.over);
         EXPECT_EQ(f->frame().origin.y, c.y);
         f->renderImage();
-        f->startRefresh();
-        f->adjustFrame();
+        f->startRefresh(); // loading lifts a short list's footer into sight by itself
         EXPECT_EQ(f->frame().origin.y, c.loadingY);
         EXPECT_EQ(footerTitle(*f), "加载中...");
         EXPECT_FALSE(f->loadButton()->isHidden()) << "the skin shows the button again";

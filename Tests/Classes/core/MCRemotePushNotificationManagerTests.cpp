@@ -1,6 +1,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/MCCommon.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChangePriceView.h"
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
@@ -297,11 +298,16 @@ TEST_F(PushManagerTest, EachOrderMessageRaisesItsAlertAndReminder) {
         EXPECT_EQ(manager()->orderId, id);
         const auto reminders = MCRemotePushNotificationManager::storedOrderReminders();
         EXPECT_EQ(reminders.count(id), c.remind ? 1u : 0u) << c.bizType;
+        // A payment says first which order it paid (the collection screen empties its amount).
         std::vector<std::string> expected = {kMCOrderStatusChangeNotification};
+        if (c.bizType == 1109) expected.insert(expected.begin(), kOrderPaymentArrived);
         if (c.remind) expected.push_back(kMCNewOrderRemindNotification);
         EXPECT_EQ(postedNames(), expected) << c.bizType;
         if (c.remind) {
             EXPECT_EQ(posted.back().userInfo, (Json{{"orderId", id}}));
+        }
+        if (c.bizType == 1109) {
+            EXPECT_EQ(posted.front().userInfo, (Json{{"orderId", id}}));
         }
     }
 }

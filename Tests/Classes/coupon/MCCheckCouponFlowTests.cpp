@@ -5,6 +5,7 @@
 // in the records and their detail.
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/coupon/CheckCouponParam.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCheckCouponTableVC.h"
@@ -286,6 +287,98 @@ TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
     EXPECT_EQ(detail->phone()->text(), "13900000001");
     ASSERT_EQ(detail->tableview()->numberOfRowsInSection(0), 3);
     EXPECT_DOUBLE_EQ(detail->tableViewHeight(), 132);
+}
+
+// 验券 on a slow network: the desk screen's confirm is held for 3 s. A second
+// confirm a second later and the back arrow meanwhile do nothing (the busy
+// HUD covers the whole window, navigation bar included), so the receipt comes
+// on the screen that sent it; and the coupon list, shown again, asks anew and
+// shows the coupons just used under "已用".
+TEST_F(CheckCouponFlowTest, ASlowVerificationCannotBeLeftAndTheListShowsItOnReturn) {
+    setDeskDistinction(true);
+    typeOnKeypad("13900000001");
+    auto list = result();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->usedBtn()->currentTitleText(), "已用 (1)");
+    uitest::tap(*list->viewpagerBtn());
+    auto desk = top<MCTableCouponVC>();
+    ASSERT_TRUE(desk);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    const std::string header = desk->titleText()->currentTitleText(); // "共N张优惠券"
+    const int chosen = std::stoi(header.substr(std::string("共").size()));
+    ASSERT_GT(chosen, 0);
+
+    sim->clearRequests();
+    sim->overridePath(kVerifyPath, {{"delayMs", 3000}, {"times", 1}});
+    uitest::tap(*desk->confirmBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kVerifyPath).empty(); }));
+    EXPECT_EQ(uitest::lastHudText(), "正在验券，请稍候...");
+    testenv::advance(1);
+    uitest::tap(*desk->confirmBtn());
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    EXPECT_NE(uitest::tap(*back), back) << "the HUD takes the tap";
+    desk->confirmCheck(); // a key or a direct call sends nothing either
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), desk) << "the screen stays while the verification runs";
+    EXPECT_TRUE(desk->isVerifying());
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), 1u);
+    auto receipt = top<MCCheckCouponSuccessVC>();
+    ASSERT_TRUE(receipt) << "the receipt shows";
+    EXPECT_FALSE(desk->isVerifying());
+    EXPECT_TRUE(list->needsReload());
+
+    // Back on the list: a new query, and the coupons used now count as used.
+    nav->popToViewController(list, false);
+    auto shown = result();
+    ASSERT_EQ(shown, list);
+    EXPECT_EQ(sim->requestsTo("/web/catering/checkCoupons.action").size(), 1u);
+    EXPECT_FALSE(list->needsReload());
+    EXPECT_EQ(list->usedBtn()->currentTitleText(), "已用 (" + std::to_string(1 + chosen) + ")");
+    EXPECT_EQ(list->currIndex(), 1) << "back on the usable tab";
+}
+
+// A verification refused because the coupon changed state meanwhile (used at
+// another till): "验券失败", and the staff are back on the coupon list, asked
+// anew, which shows the coupon as it is now (no longer to be confirmed).
+TEST_F(CheckCouponFlowTest, ARefusedVerificationGoesBackToTheListAskedAnew) {
+    setDeskDistinction(false);
+    typeOnKeypad("8801000104");
+    auto list = result();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->singleBtn()->currentTitleText(), "确定(共1张)");
+    uitest::tap(*list->singleBtn());
+    auto plain = top<MCCheckCouponTableVC>();
+    ASSERT_TRUE(plain);
+
+    // Another till uses the coupon first.
+    CheckCouponParam elsewhere;
+    elsewhere.data = std::string(R"({"actkeys":[{"actkeyId":"C104","verifyType":"2","couponsType":"2",)"
+                                 R"("rockoverTime":"2026-12-14 11:59:00"}]})");
+    std::optional<std::string> firstCode;
+    MCCouponManager::sharedInstance()->checkCoupon(elsewhere, [&](const std::string& code) { firstCode = code; });
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(firstCode, std::optional<std::string>("00"));
+
+    sim->clearRequests();
+    uitest::tap(*plain->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sim->requestsTo(kVerifyPath).size(), 1u);
+    testenv::advance(0.1);
+    const auto texts = uitest::hudTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "验券失败"), texts.end());
+    testenv::advance(1); // the slide back
+    auto shown = result();
+    ASSERT_EQ(shown, list) << "back on the coupon list, not " << nav->topViewController()->className();
+    EXPECT_EQ(sim->requestsTo("/web/catering/checkCoupons.action").size(), 1u) << "asked anew";
+    shown->singleTableView()->layoutIfNeeded();
+    auto row = shown->singleTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(shown->choice().couponInfoList().front()->useStatus, std::optional<std::string>("2"));
+    EXPECT_TRUE(shown->singleBtn()->isHidden()) << "a used coupon is not offered again";
 }
 
 } // namespace

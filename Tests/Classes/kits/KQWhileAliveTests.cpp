@@ -15,8 +15,9 @@ struct Base : std::enable_shared_from_this<Base> {
 
 struct Screen : Base {
     std::vector<std::string> heard;
+    // An answer needs a value for a gone owner: -1 here.
     std::function<int(const std::string&)> answerer() {
-        return KQWhileAlive(this, [](const std::shared_ptr<Screen>& self, const std::string& text) {
+        return KQWhileAliveOr<Screen>(weak_from_this(), -1, [](const std::shared_ptr<Screen>& self, const std::string& text) {
             self->heard.push_back(text);
             return static_cast<int>(text.size());
         });
@@ -42,36 +43,43 @@ TEST(KQWhileAliveTests, WeakOwnerIsHandedOverWithTheArgumentsUntilItEnds) {
     callback("c", 3); // the owner has gone: nothing runs, nothing crashes
 }
 
-TEST(KQWhileAliveTests, SelfFormReturnsTheAnswerWhileAliveAndTheDefaultAfter) {
+TEST(KQWhileAliveTests, AnAnswerIsTheCallbacksWhileTheOwnerLivesAndTheNamedFallbackAfter) {
     auto screen = std::make_shared<Screen>();
     auto answer = screen->answerer();
     EXPECT_EQ(answer("four"), 4);
     ASSERT_EQ(screen->heard.size(), 1u);
     screen.reset();
-    EXPECT_EQ(answer("four"), 0);
+    EXPECT_EQ(answer("four"), -1);
+}
 
-    // A screen not owned by a shared pointer has no weak self: the callback never runs.
-    Screen unowned;
-    EXPECT_EQ(unowned.answerer()("x"), 0);
-    EXPECT_TRUE(unowned.heard.empty());
+TEST(KQWhileAliveTests, SelfFormRunsWhileTheOwnerLives) {
+    auto screen = std::make_shared<Screen>();
+    auto heard = KQWhileAlive(screen.get(), [](const std::shared_ptr<Screen>& self, const std::string& text) {
+        self->heard.push_back(text);
+    });
+    heard("a");
+    EXPECT_EQ(screen->heard, std::vector<std::string>{"a"});
+    screen.reset();
+    heard("b"); // gone: nothing runs
 }
 
 TEST(KQWhileAliveTests, LivenessTokenRunsWhileItLivesAndHoldsTrue) {
     auto alive = std::make_shared<bool>(true);
     int runs = 0;
-    std::function<bool(std::unique_ptr<int>)> callback = KQWhileAlive(alive, [&runs](std::unique_ptr<int> value) {
+    std::function<void(std::unique_ptr<int>)> callback = KQWhileAlive(alive, [&runs](std::unique_ptr<int> value) {
         runs += *value;
-        return true;
     });
-    EXPECT_TRUE(callback(std::make_unique<int>(2)));
+    callback(std::make_unique<int>(2));
     EXPECT_EQ(runs, 2);
 
     *alive = false; // the owner's destructor has begun
-    EXPECT_FALSE(callback(std::make_unique<int>(5)));
+    callback(std::make_unique<int>(5));
+    EXPECT_EQ(runs, 2);
     *alive = true;
-    EXPECT_TRUE(callback(std::make_unique<int>(1)));
+    callback(std::make_unique<int>(1));
+    EXPECT_EQ(runs, 3);
     alive.reset(); // the owner has gone
-    EXPECT_FALSE(callback(std::make_unique<int>(7)));
+    callback(std::make_unique<int>(7));
     EXPECT_EQ(runs, 3);
 }
 

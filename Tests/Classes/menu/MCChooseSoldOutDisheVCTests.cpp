@@ -334,6 +334,39 @@ TEST_F(MCChooseSoldOutDisheVCTest, SetMealsHoldingAChosenDishAreAskedAbout) {
     EXPECT_EQ(chooser->totalSoldOutDishe(), 0);
 }
 
+// 确定 on a slow network, refused because set meals hold a chosen dish
+// ("10"): while the sell-out is held for 3 s, a second tap and the back arrow
+// do nothing (the busy HUD covers the whole window), so the refusal's
+// question shows on the screen that sent it.
+TEST_F(MCChooseSoldOutDisheVCTest, ASlowRefusedSellOutCannotBeLeftAndItsQuestionShows) {
+    serveBackOfficeMenu();
+    openChooser();
+    tapTile("M001"); // in 双人闽南套餐
+    auto sure = confirm();
+    ASSERT_TRUE(sure);
+    sim->clearRequests();
+    sim->overridePath(kSoldOutPath, {{"delayMs", 3000}, {"times", 1}});
+    uitest::tap(*sure->sureChoose());
+    EXPECT_EQ(uitest::lastHudText(), "正在保存，请稍候...");
+    testenv::advance(1);
+    EXPECT_NE(uitest::tap(*sure->sureChoose()), sure->sureChoose()) << "the HUD takes the second tap";
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    EXPECT_NE(uitest::tap(*back), back);
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kSoldOutPath).empty(); }));
+    testenv::advance(0.5);
+    EXPECT_EQ(nav->topViewController(), sure);
+
+    sim->release();
+    settle();
+    EXPECT_EQ(sim->requestsTo(kSoldOutPath).size(), 1u);
+    EXPECT_EQ(nav->topViewController(), sure);
+    MCAlertView* alert = sure->openAlert();
+    ASSERT_TRUE(alert) << "the refusal shows";
+    EXPECT_EQ(alert->titleLabel()->textValue(), "套餐沽清");
+    EXPECT_EQ(soldOut("M001"), "0");
+}
+
 TEST_F(MCChooseSoldOutDisheVCTest, FailuresAreToldAndAnEmptyChoiceSendsNothing) {
     serveBackOfficeMenu();
     openChooser();

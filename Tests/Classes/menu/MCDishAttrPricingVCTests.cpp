@@ -218,6 +218,40 @@ TEST_F(DishAttrPricingTest, CombinationsComeInTheOrderOfTheCartesianWalk) {
     }
 }
 
+// The count is the product of the offered counts, checked: past 64 bits it
+// saturates (and is refused like any count past the screen's limit). The
+// pricing screen keeps one empty combination where groups offer nothing; the
+// editor's own list makes none.
+TEST_F(DishAttrPricingTest, TheCountOfCombinationsIsCheckedUnderEitherRuleOfTheEmptyKey) {
+    const auto twos = [](std::size_t n) { return Lists(n, std::vector<std::string>{"a", "b"}); };
+    struct Case {
+        const char* name;
+        Lists lists;
+        std::uint64_t kept;
+        std::uint64_t skipped;
+    };
+    const Case cases[] = {
+        {"no group", {}, 0, 0},
+        {"groups offering nothing", {{}, {}}, 1, 0},
+        {"empty groups passed over", {{"a", "b"}, {}, {"x", "y", "z"}}, 6, 6},
+        {"2^63", twos(63), std::uint64_t{1} << 63, std::uint64_t{1} << 63},
+        {"2^64 saturates", twos(64), UINT64_MAX, UINT64_MAX},
+        {"far past 64 bits", twos(200), UINT64_MAX, UINT64_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MCCombinationPrices::count(c.lists, MCCombinationPrices::EmptyKey::Kept), c.kept);
+        EXPECT_EQ(MCCombinationPrices::count(c.lists, MCCombinationPrices::EmptyKey::Skipped), c.skipped);
+        if (c.kept > MCCombinationPrices::kMaxCombinations) {
+            MCDishPricingAdapter::Snapshot snapshot;
+            snapshot.optionLists = c.lists;
+            const auto rows = MCDishPricingAdapter::buildRows(snapshot);
+            EXPECT_EQ(rows.outcome, MCCombinationPrices::Outcome::TooMany);
+            EXPECT_TRUE(rows.records.empty());
+        }
+    }
+}
+
 TEST_F(DishAttrPricingTest, CombinationsWhoseHeadersReadAlikeShareASection) {
     // "a - b" then "c", and "a" then "b - c", both read "a - b - c".
     MCDishPricingAdapter::Snapshot snapshot;
@@ -276,7 +310,7 @@ TEST_F(DishAttrPricingTest, KnownPricesFindNamesThatBeginAlikeOrDifferOnlyInLeng
         {"大|微辣微辣微辣微", 40}, {"特大份加料|a", 50},     {"大|" + zeroA, 60},
         {"特大份加|a", 70}, // no such option: left out
     };
-    for (const auto& [key, fen] : priced) snapshot.known.push_back({key, "P" + std::to_string(fen), NSNumber(fen)});
+    for (const auto& [key, fen] : priced) snapshot.known.push_back(*price("P" + std::to_string(fen), key, fen));
     const auto rows = MCDishPricingAdapter::buildRows(snapshot);
     std::map<std::string, std::int64_t> got;
     for (const auto& r : rows.records) got[*r->options] = r->price->longLongValue();

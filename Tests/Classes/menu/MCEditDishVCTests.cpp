@@ -331,14 +331,39 @@ TEST_F(EditDishTest, CombinationPricesFollowTheOfferedOptionsAndKeepKnownPricesB
     EXPECT_EQ(rows(*vc)[4], "不同属性单独定价 已设置");
 }
 
-TEST_F(EditDishTest, TheStoredPriceOfTheDishIsTheStartingPriceOfNewCombinations) {
+// New combinations start at the price in the dish's price field, not at the
+// stored one, in the editor's own list and on the pricing screen;
+// combinations already listed keep theirs.
+TEST_F(EditDishTest, NewCombinationsStartAtThePriceInThePriceFieldInTheListAndOnThePricingScreen) {
     auto dish = std::make_shared<MCMerchantMenuDish>();
     dish->dishId = "M901";
-    dish->dishPrice = NSNumber(1234);
+    dish->dishPrice = NSNumber(1800);
     auto vc = open(dish);
-    typeInto(*header(*vc).dishPriceEditor(), "9");
+    auto& field = *header(*vc).dishPriceEditor()->textField();
+    EXPECT_EQ(field.text(), "18.00");
+    typeInto(*header(*vc).dishPriceEditor(), "15.00");
     offer(*vc, 0, {"大"});
-    EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()), std::vector<std::string>{"大=1234"});
+    EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()), std::vector<std::string>{"大=1500"});
+
+    // The pricing screen hands back 9 yuan for 大; the field shows it.
+    vc->toPriceSettingVC();
+    settle();
+    auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav->topViewController());
+    ASSERT_TRUE(pricing);
+    EXPECT_EQ(pricing->dishOriginalPrice()->longLongValue(), 1500);
+    pricing->finishChooseHandler(*pricing, {priceOf("大", 900)});
+    settle();
+    ASSERT_EQ(field.text(), "9");
+
+    offer(*vc, 0, {"小"});
+    EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()), (std::vector<std::string>{"大=900", "小=900"}));
+    offer(*vc, 1, {"麻辣"});
+    EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()), (std::vector<std::string>{"大|麻辣=900", "小|麻辣=900"}));
+    vc->toPriceSettingVC();
+    settle();
+    pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav->topViewController());
+    ASSERT_TRUE(pricing);
+    EXPECT_EQ(pricing->dishOriginalPrice()->longLongValue(), 900);
 }
 
 // What a tick or untick carries over: a combination keeps the id and price
@@ -493,8 +518,10 @@ TEST_F(EditDishTest, UntickAndTickAgainAmongAHundredThousandCombinations) {
               100000u);
     EXPECT_LE(100000u, MCDishPricingAdapter::kMaxCombinations);
 
-    // Each record against the walk: the known id and price, else the dish's
-    // price and no id. Stops at the first difference.
+    // Each record against the walk: the known id and price, else the price
+    // in the price field (the lowest stored, 10.00) and no id. Stops at the
+    // first difference.
+    ASSERT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "10.00");
     const auto expectCarried = [&](const std::vector<std::string>& expected,
                                    const std::map<std::string, std::pair<std::string, std::int64_t>>& priced) {
         const auto& prices = vc->adapter()->currentPriceProperties();
@@ -506,7 +533,7 @@ TEST_F(EditDishTest, UntickAndTickAgainAmongAHundredThousandCombinations) {
             ASSERT_EQ(p->options, expected[i]) << i;
             const auto it = priced.find(expected[i]);
             const std::optional<std::string> id = it == priced.end() ? std::nullopt : std::optional(it->second.first);
-            const std::int64_t fen = it == priced.end() ? 1500 : it->second.second;
+            const std::int64_t fen = it == priced.end() ? 1000 : it->second.second;
             ASSERT_EQ(p->idStr, id) << expected[i];
             ASSERT_EQ(p->price->longLongValue(), fen) << expected[i];
         }
@@ -538,6 +565,64 @@ TEST_F(EditDishTest, UntickAndTickAgainAmongAHundredThousandCombinations) {
     testenv::runUntilIdle();
     ASSERT_FALSE(option->isAvailable) << "offered again";
     expectCarried(all, known);
+}
+
+// A stored dish may offer more combinations than the pricing screen builds
+// (the server holds what it holds: more groups or options than the editor
+// lets a store add). A tick on the attribute screen then recomputes nothing:
+// the editor says why, and the stored prices stay as they came, to be saved
+// as they were. The count is checked, also past what 64 bits hold.
+TEST_F(EditDishTest, ATickAmongTooManyCombinationsIsRefusedAndKeepsTheStoredPrices) {
+    struct Case {
+        const char* name;
+        std::size_t groups;
+        int options;
+    };
+    const Case cases[] = {
+        {"a million: six groups of ten", 6, 10},
+        {"past 64 bits: twenty-one groups of nine", 21, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dish = std::make_shared<MCMerchantMenuDish>();
+        dish->dishId = "M991";
+        dish->dishPrice = NSNumber(1500);
+        Groups groups;
+        for (std::size_t g = 0; g < c.groups; ++g) {
+            std::vector<std::pair<std::string, bool>> options;
+            for (int i = 0; i < c.options; ++i) options.emplace_back("项" + std::to_string(g) + "-" + std::to_string(i), true);
+            groups.push_back(attrGroup("组" + std::to_string(g), options));
+        }
+        dish->propsList = groups;
+        dish->priceProps = MCEditDishAdapter::PriceList{priceOf("项0-0|项1-0", 800, "P1")};
+        auto vc = open(dish);
+
+        // Untick the first option of the first group (row 2, after 规格 and 口味).
+        tapRow(*vc, 1, 2);
+        auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(nav->topViewController());
+        ASSERT_TRUE(attr);
+        auto cell = std::dynamic_pointer_cast<MCDishAttrCombCheckBoxCell>(
+            attr->tableView()->cellForRowAtIndexPath(NSIndexPath{0, 0}));
+        ASSERT_TRUE(cell);
+        uitest::tap(*cell);
+        testenv::runUntilIdle();
+        ASSERT_TRUE((*vc->adapter()->currentDishAttr()[2]->list)[0]->isAvailable) << "no longer offered";
+        EXPECT_EQ(uitest::lastHudText(), "属性组合过多，无法单独定价");
+        const auto kept = vc->adapter()->currentPriceProperties();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(priceTexts(kept), std::vector<std::string>{"项0-0|项1-0=800"});
+        ASSERT_EQ(kept->size(), 1u);
+        EXPECT_EQ(kept->front()->idStr, "P1");
+
+        // The pricing screen refuses as well, and hands the same prices back.
+        nav->popViewControllerAnimated(false);
+        settle();
+        tapRow(*vc, 2, 0);
+        EXPECT_EQ(uitest::lastHudText(), "属性组合过多，无法单独定价");
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(priceTexts(vc->adapter()->currentPriceProperties()), std::vector<std::string>{"项0-0|项1-0=800"});
+    }
 }
 
 // A stored combination price comes back whenever its combination is offered
@@ -609,7 +694,9 @@ TEST_F(EditDishTest, AStoredPriceComesBackWhenItsCombinationIsOfferedAgain) {
         Groups groups;
         for (const auto& [name, opts] : c.groups) groups.push_back(attrGroup(name, opts));
         dish->propsList = groups;
-        dish->priceProps = MCEditDishAdapter::PriceList{priceOf(c.storedKey, 6600, "P77")};
+        // A stored price of a combination never offered makes the price
+        // field read 55.00, the price new combinations start at.
+        dish->priceProps = MCEditDishAdapter::PriceList{priceOf(c.storedKey, 6600, "P77"), priceOf("外卖|套餐", 5500, "P78")};
         auto vc = open(dish);
 
         if (!c.addGroup.empty()) {
@@ -655,7 +742,8 @@ TEST_F(EditDishTest, AStoredPriceComesBackWhenItsCombinationIsOfferedAgain) {
         }
 
         // The pricing screen: the stored price on its row, the other at the
-        // dish's price.
+        // price in the price field.
+        ASSERT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "55.00");
         tapRow(*vc, 2, 0);
         auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav->topViewController());
         ASSERT_TRUE(pricing);
@@ -675,7 +763,7 @@ TEST_F(EditDishTest, AStoredPriceComesBackWhenItsCombinationIsOfferedAgain) {
             return "<no row>";
         };
         EXPECT_EQ(shownPrice(c.storedKey), "66");
-        EXPECT_EQ(shownPrice(c.otherKey), "88");
+        EXPECT_EQ(shownPrice(c.otherKey), "55");
         tapBarBack();
         ASSERT_EQ(nav->topViewController(), vc);
 
@@ -683,7 +771,7 @@ TEST_F(EditDishTest, AStoredPriceComesBackWhenItsCombinationIsOfferedAgain) {
         for (const auto& p : vc->adapter()->currentPriceProperties().value_or(MCEditDishAdapter::PriceList{}))
             if (p && (p->options == c.storedKey || p->options == c.otherKey))
                 kept[*p->options] = p->idStr.value_or("-") + " " + (p->price ? p->price->stringValue() : "<nil>");
-        EXPECT_EQ(kept, (std::map<std::string, std::string>{{c.storedKey, "P77 6600"}, {c.otherKey, "- 8800"}}));
+        EXPECT_EQ(kept, (std::map<std::string, std::string>{{c.storedKey, "P77 6600"}, {c.otherKey, "- 5500"}}));
         nav->popToRootViewControllerAnimated(false);
         settle();
     }

@@ -226,7 +226,8 @@ TEST_F(MCSoldOutDishVCTest, RecoveringFailsAloudAndRecoveringAllEmptiesTheList) 
     sim->overridePath(kRecoverPath, {{"returnCode", "99"}, {"times", 1}});
     const auto hudsBefore = ProgressHud::log().size();
     tapRecoverAll(*vc);
-    EXPECT_EQ(ProgressHud::log().size(), hudsBefore + 1) << "no busy HUD, only the message";
+    ASSERT_EQ(ProgressHud::log().size(), hudsBefore + 1) << "one HUD: busy, then the message";
+    EXPECT_EQ(ProgressHud::log().back()->texts.front(), "正在提交，请稍候...");
     EXPECT_EQ(uitest::lastHudText(), "恢复失败");
     EXPECT_FALSE(vc->dishList()->isHidden());
     EXPECT_EQ(soldOutInBackOffice().size(), 3u);
@@ -237,6 +238,55 @@ TEST_F(MCSoldOutDishVCTest, RecoveringFailsAloudAndRecoveringAllEmptiesTheList) 
     EXPECT_TRUE(vc->dishList()->isHidden());
     EXPECT_EQ(vc->loadHud()->status(), 4);
     EXPECT_TRUE(soldOutInBackOffice().empty());
+}
+
+// 全部恢复 on a slow network: the request is held for 3 s and the header
+// button tapped again 60 ms or a second later. One request goes; a busy HUD
+// over the whole window shows from the tap, so the back arrow does nothing
+// meanwhile; its outcome (the refusal's message, or the emptied list) shows.
+TEST_F(MCSoldOutDishVCTest, RecoveringAllSendsOnceForTwoTapsUnderABusyHud) {
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    const struct {
+        const char* name;
+        double gap;
+        const char* returnCode; // a refusal, or nullptr for the store's own answer
+    } cases[] = {{"60 ms apart, refused", 0.06, "99"}, {"a second apart, taken", 1.0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        Json held = {{"delayMs", 3000}, {"times", 1}};
+        if (c.returnCode) held["returnCode"] = c.returnCode; // else the route answers
+        sim->overridePath(kRecoverPath, held);
+        layout(*vc);
+        auto header = vc->dishList()->headerViewForSection(0);
+        ASSERT_TRUE(header);
+        UIButton* all = uitest::findButtonWithTitle(*header, "全部恢复");
+        ASSERT_TRUE(all);
+        uitest::tap(*all);
+        EXPECT_EQ(uitest::lastHudText(), "正在提交，请稍候...");
+        testenv::advance(c.gap);
+        EXPECT_NE(uitest::tap(*all), all) << "the HUD takes the second tap";
+        vc->soloOutAllDishe(*all); // nor does a direct call send again
+        UIButton* back = uitest::barButton(*nav, true);
+        ASSERT_TRUE(back);
+        EXPECT_NE(uitest::tap(*back), back);
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kRecoverPath).empty(); }));
+        testenv::advance(0.5);
+        EXPECT_EQ(nav->topViewController(), vc);
+
+        sim->release();
+        settle();
+        EXPECT_EQ(sim->requestsTo(kRecoverPath).size(), 1u);
+        EXPECT_EQ(nav->topViewController(), vc);
+        if (!c.returnCode) {
+            EXPECT_TRUE(vc->dishList()->isHidden()) << "the list emptied";
+            EXPECT_TRUE(soldOutInBackOffice().empty());
+        } else {
+            EXPECT_EQ(uitest::lastHudText(), "恢复失败");
+            EXPECT_EQ(rows(*vc), (Names{"红烧肉", "清蒸石斑", "紫菜蛋汤"}));
+        }
+    }
 }
 
 TEST_F(MCSoldOutDishVCTest, TheSwitchIsSavedOnlyWhenTheServerTakesItAndTurnsBackOtherwise) {

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 #include "Tests/support/WindowPicture.h"
 
@@ -325,12 +326,12 @@ TEST_F(MCChangePriceDetailVCTest, GrantingAPrivilegeSendsItsIdAndPriceAndClosesA
     ASSERT_TRUE(testenv::runUntil([] { return hudShown("改价成功!"); }));
     EXPECT_EQ(statusPosts, 2);
     EXPECT_FALSE(flag());
-    // The busy HUD and its answer show in the navigation view, which is still there.
+    // The busy HUD and its answer cover the whole window, which is still there.
     const auto& log = ProgressHud::log();
     const auto answer = std::find_if(log.begin(), log.end(), [](const auto& e) { return e->text == "改价成功!"; });
     ASSERT_NE(answer, log.end());
     EXPECT_EQ((*answer)->texts, (std::vector<std::string>{"正在提交，请稍候!", "改价成功!"}));
-    EXPECT_EQ((*answer)->host, nav->view().get());
+    EXPECT_EQ((*answer)->host, window.get());
 
     const auto sent = grantsSent();
     ASSERT_EQ(sent.size(), 1u);
@@ -422,7 +423,7 @@ TEST_F(MCChangePriceDetailVCTest, TheFlagStaysSetUntilTheAnswerAndClearsOnBack) 
     auto defaults = NSUserDefaults::standardUserDefaults();
     // Until the answer comes, a second popup stays away.
     defaults->setBool(true, kFlag);
-    sim->overridePath(kGrantPath, {{"delayMs", 60000}});
+    sim->overridePath(kGrantPath, {{"delayMs", 3000}});
     openById(kOrder);
     uitest::tap(*screen->noSureBtn());
     testenv::advance(1);
@@ -430,6 +431,16 @@ TEST_F(MCChangePriceDetailVCTest, TheFlagStaysSetUntilTheAnswerAndClearsOnBack) 
     ASSERT_TRUE(testenv::runUntil([this] { return grantsSent().size() == 1; }));
     testenv::runUntilIdle();
     EXPECT_TRUE(flag());
+    // Meanwhile the window's HUD takes the list's touches, and the screen
+    // answers once.
+    for (bool left : {true, false})
+        if (UIButton* barButton = uitest::barButton(*nav, left)) {
+            EXPECT_TRUE(heldreply::tapLandsOnHud(*barButton));
+        }
+    screen->noSurebtnClick();
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), list);
+    EXPECT_EQ(grantsSent().size(), 1u);
     sim->release();
     ASSERT_TRUE(testenv::runUntil([] { return !NSUserDefaults::standardUserDefaults()->boolForKey(kFlag); }));
     sim->clearOverride(kGrantPath);

@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -332,14 +333,23 @@ TEST_F(ChooseTableTest, SeatingWithATypedDeskSeatsTheOrderOnTheServer) {
         ASSERT_EQ(uitest::typeText(field, c.typed), 1);
         EXPECT_EQ(roomSelected(), c.room);
 
-        // The request is held: the button stays disabled, a second tap sends nothing.
-        sim->overridePath("/order/saveSeatInfo.action", {{"delayMs", 60000}, {"times", 1}});
+        // The request is held: the button stays disabled and the window's
+        // HUD takes every touch (the button a second later, the back arrow);
+        // a press that reaches the button anyway sends nothing.
+        sim->overridePath("/order/saveSeatInfo.action", {{"delayMs", 3000}, {"times", 1}});
         confirm();
         ASSERT_TRUE(testenv::runUntil([] { return seatRequests().size() == 1; }));
         EXPECT_FALSE(vc->confrimBtn()->isEnabled());
-        EXPECT_TRUE(hudShown("请稍候..."));
-        confirm();
+        auto hud = heldreply::hudThatShowed("请稍候...");
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->host, window.get());
+        testenv::advance(1);
+        EXPECT_TRUE(heldreply::tapLandsOnHud(*vc->confrimBtn()));
+        ASSERT_TRUE(uitest::barButton(*nav, true));
+        EXPECT_TRUE(heldreply::tapLandsOnHud(*uitest::barButton(*nav, true)));
         vc->confirmBtnClick();
+        testenv::advance(1);
+        EXPECT_EQ(top(), vc.get());
         sim->release();
         ASSERT_TRUE(testenv::runUntil([&] { return vc->confrimBtn()->isEnabled(); }));
         testenv::advance(2);

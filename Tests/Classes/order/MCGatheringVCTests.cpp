@@ -19,6 +19,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/support/ScreenCodes.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -261,6 +262,35 @@ TEST_F(GatheringTest, APaymentWithoutOrderSendsAnEmptyOrderId) {
     EXPECT_EQ(gatheringVCLabelText(topAs<MCGatheringCodeVC>()->amount()), "￥ 12.5");
 }
 
+// A slow link: the window's HUD takes every touch (收款 a second later, the
+// keypad, the back arrow), a press that reaches the screen anyway asks for no
+// second link, and the answer opens the one code.
+TEST_F(GatheringTest, ASlowLinkIsAskedForOnceAndOpensItsCode) {
+    const std::string kCode = "/order/qrCode.action";
+    open(order("201612140001", 1200));
+    sim->overridePath(kCode, {{"delayMs", 3000}});
+    uitest::tap(*vc->gatheringBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kCode));
+    auto hud = heldreply::hudThatShowed("正在生成二维码，请稍候!");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->host, delegate->window.get());
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*vc->gatheringBtn()));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*vc->keyBoard()->keyWithTag(1)));
+    ASSERT_TRUE(uitest::barButton(*nav, true));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*uitest::barButton(*nav, true)));
+    vc->gatheringClick();
+    testenv::advance(1);
+    EXPECT_EQ(top(), vc.get());
+    EXPECT_EQ(field(), "12.00");
+
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return topAs<MCGatheringCodeVC>() != nullptr; }));
+    testenv::advance(1);
+    EXPECT_TRUE(hud->hiddenAt);
+    EXPECT_EQ(sim->requestsTo(kCode).size(), 1u);
+}
+
 TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
     struct Case {
         const char* name;
@@ -317,11 +347,70 @@ TEST_F(GatheringTest, ThePaymentPushOpensTheResultAndBackReturnsToTheCollectionS
     EXPECT_EQ(gatheringVCLabelText(result->createTime()).rfind("下单时间：", 0), 0u);
     EXPECT_EQ(result->toDetailBtn()->titleForState(UIControlStateNormal), "查看详情");
 
-    // Back skips the code page and returns to the collection screen.
+    // Back skips the code page and returns to the collection screen, whose
+    // amount is gone: one tap cannot ask the diner to pay it twice.
     uitest::tap(*result->backBtn());
     testenv::advance(1);
     EXPECT_EQ(top(), vc.get());
     ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(field(), "");
+    EXPECT_TRUE(buttonIdle());
+    uitest::tap(*vc->gatheringBtn());
+    testenv::advance(1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(uitest::lastHudText(), "请输入收款金额！");
+    EXPECT_EQ(sim->requestsTo("/order/qrCode.action").size(), 1u);
+}
+
+// Which arriving payment clears the amount: on an order's screen, a payment
+// of that order (a code made here or not); on a screen without an order,
+// any payment while the field holds the amount of the code it made.
+TEST_F(GatheringTest, APaymentClearsOnlyTheAmountItWasFor) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<MCOrderInfo> order;
+        std::string typed;   // pressed before collecting ("" keeps the prefill)
+        bool makeCode;       // collect, then come back to the screen
+        std::string retyped; // pressed after coming back (after deleting all)
+        std::string paidOrder;
+        std::string left; // the field afterwards
+    };
+    const Case cases[] = {
+        {"the order paid", order("201612140003", 4600), "", true, "", "201612140003", ""},
+        {"the order paid without a code of this screen", order("201612140003", 4600), "", false, "", "201612140003", ""},
+        {"another order paid", order("201612140003", 4600), "", true, "", "201612140001", "46.00"},
+        {"no order: its code's amount", nullptr, "12.5", true, "", "201612140001", ""},
+        {"no order: another amount typed since", nullptr, "12.5", true, "8", "201612140001", "8"},
+        {"no order: no code made", nullptr, "12.5", false, "", "201612140001", "12.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.order);
+        press(c.typed);
+        if (c.makeCode) {
+            collect();
+            ASSERT_TRUE(topAs<MCGatheringCodeVC>());
+            nav->popViewControllerAnimated(false);
+            testenv::runUntilIdle();
+            ASSERT_EQ(top(), vc.get());
+        }
+        if (!c.retyped.empty()) {
+            press(std::string(field().size(), '<'));
+            press(c.retyped);
+        }
+        MCRemotePushNotificationManager::sharedInstance()->receiveRemotoNotification(
+            {{"data", {{"bizType", 1109}, {"orderId", c.paidOrder}}}}, nullptr);
+        testenv::runUntilIdle();
+        EXPECT_EQ(field(), c.left);
+        EXPECT_EQ(buttonIdle(), c.left.empty());
+        auto manager = MCRemotePushNotificationManager::sharedInstance();
+        ASSERT_TRUE(testenv::runUntil([&] { return manager->alertView() != nullptr; }));
+        testenv::advance(1);
+        uitest::tap(*manager->alertView()->leftBtn()); // 知道了
+        nav->popToRootViewControllerAnimated(false);
+        testenv::advance(1);
+        testenv::runUntilIdle();
+    }
 }
 
 // "关闭" in the bar closes the result alone: the screen below it shows again.

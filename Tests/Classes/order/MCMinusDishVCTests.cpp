@@ -4,6 +4,7 @@
 // answer leads, the way to the refund screen, and the lines kept apart by
 // identity.
 
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
@@ -189,7 +190,7 @@ TEST_F(MCMinusDishVCTest, ConfirmListShowsWhatIsReducedAndTheDimmedAreaClosesIt)
 }
 
 TEST_F(MCMinusDishVCTest, SecondPressSendsWithoutMoneyAndOpensTheSuccessPage) {
-    MCMinusDishVC& vc = openReduce(
+    openReduce(
         order("R106", {line("A", "面线糊", 1200, 2), line("B", "五香卷", 800, 1), line("C", "米饭", 200, 1, 1)}));
     minus("面线糊", 2);
     minus("五香卷");
@@ -198,7 +199,7 @@ TEST_F(MCMinusDishVCTest, SecondPressSendsWithoutMoneyAndOpensTheSuccessPage) {
     submit();
     auto hud = hudWith("正在提交数据，请稍候...");
     ASSERT_TRUE(hud);
-    EXPECT_EQ(hud->host, vc.wrapperView().get());
+    EXPECT_EQ(hud->host, window.get()); // the back arrow and the list wait too
     settle();
 
     const auto sent = reductions();
@@ -335,19 +336,28 @@ TEST_F(MCMinusDishVCTest, SecondPressOpensTheRefundScreenOnlyWhenMoneyCanGoBack)
     }
 }
 
+// While a reduction is on its way the window's HUD takes every touch (the
+// submit button a second later, the dim layer, the back arrow) and a press
+// that reaches the button anyway (a key) sends nothing more.
 TEST_F(MCMinusDishVCTest, PressesWhileAReductionIsOnItsWaySendNothingMore) {
     MCMinusDishVC& vc = openReduce(order("R130", {line("A", "面线糊", 1200, 2)}));
     minus("面线糊");
     submit();
     testenv::advance(1);
-    sim->overridePath("/order/entReduceDishes.action", {{"delayMs", 600000}, {"times", 1}});
+    sim->overridePath("/order/entReduceDishes.action", {{"delayMs", 3000}, {"times", 1}});
     submit();
-    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/order/entReduceDishes.action").size() == 1; }));
-    submit();
-    submit();
-    uitest::tapAt(*vc.wrapperView(), CGPoint{100, 100});
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, "/order/entReduceDishes.action"));
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*vc.submitBtn()));
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*back));
+    UIView* hit = uitest::tapAt(*vc.wrapperView(), CGPoint{100, 100});
+    EXPECT_TRUE(hit && !hit->isDescendantOfView(vc.wrapperView().get())) << "the dim layer was touched";
+    vc.submitBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     testenv::advance(1);
     EXPECT_TRUE(vc.minusConfirmVC()->isPoped());
+    EXPECT_EQ(nav->topViewController().get(), &vc);
     sim->release();
     settle();
     EXPECT_EQ(reductions().size(), 1u);

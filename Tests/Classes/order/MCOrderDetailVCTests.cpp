@@ -31,6 +31,8 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 #include "Tests/support/WindowPicture.h"
 
@@ -643,6 +645,106 @@ TEST_F(MCOrderDetailVCTest, ActionFailuresShowTheirTexts) {
         EXPECT_EQ(vc->title(), title);
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();
+    }
+}
+
+// ---- actions on a slow network ----
+
+// 离店 with a slow reply: while it runs nothing on the screen acts (a second
+// touch, the ⋮ menu, the back arrow all land on the window's HUD; a key
+// sends nothing either), and the HUD stays while the order reloads, so
+// 取消订单 and 退菜 are never offered on the order as it was.
+TEST_F(MCOrderDetailVCTest, SlowLeaveKeepsTheScreenStillUntilTheFinishedOrderShows) {
+    const std::string kLeave = "/order/entRockOver.action", kDetail = "/order/queryOrderInfoToEnt.action";
+    open("201612140003");
+    ASSERT_EQ(vc->title(), "就餐中");
+    UIButton* more = menuButton();
+    ASSERT_TRUE(more);
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    sim->overridePath(kLeave, {{"delayMs", 3000}});
+    UIButton* leave = header().rightBtn();
+    ASSERT_EQ(leave->currentTitleText(), "离店");
+    uitest::tap(*leave);
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kLeave));
+    auto hud = heldreply::hudThatShowed("执行离店操作中，请稍候...");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->host, window.get());
+
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*leave));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*more));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*back));
+    vc->orderDetailInfoCell(header(), *leave, MCOrderDetailInfoCellButton::Right);
+    testenv::advance(1);
+    EXPECT_FALSE(vc->popupMenu()->isShow());
+    EXPECT_EQ(nav->topViewController(), vc);
+
+    // The answer: the order reloads under the same HUD, now saying so.
+    sim->release();
+    sim->overridePath(kDetail, {{"delayMs", 3000}});
+    const size_t loads = detailRequests();
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kDetail, loads + 1));
+    testenv::advance(1);
+    EXPECT_EQ(hud->text, "正在获取数据，请稍候...");
+    EXPECT_FALSE(hud->hiddenAt);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*more));
+    EXPECT_FALSE(vc->popupMenu()->isShow());
+
+    sim->release();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(hud->hiddenAt);
+    EXPECT_EQ(sim->requestsTo(kLeave).size(), 1u);
+    EXPECT_EQ(vc->title(), "已完成");
+    EXPECT_FALSE(menuButton());
+    EXPECT_EQ(bar(), Strings{"打印小票"});
+    EXPECT_TRUE(header().rightBtn()->isHidden());
+    EXPECT_TRUE(sim->requestsTo("/order/entCancleOrder.action").empty());
+}
+
+// An action refused because the order changed meanwhile ("03": another
+// device moved it on) shows its failure text once the detail shows the
+// order as it is now.
+TEST_F(MCOrderDetailVCTest, ActionOnAnOrderThatChangedMeanwhileShowsItAsItIsNow) {
+    struct Case {
+        std::string what, statusBefore, statusNow, path, text, titleNow;
+    };
+    const std::vector<Case> cases = {
+        {"leave", "05", "06", "/order/entRockOver.action", "离店操作失败，请稍候再试", "已完成"},
+        {"seat without a desk", "00", "05", "/order/getQueueNumber.action", "操作失败，请稍候再试", "就餐中"},
+        {"cancel", "05", "06", "/order/entCancleOrder.action", "请求失败，请稍候重试", "已完成"},
+    };
+    editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json order = minusdish::order("CH" + std::to_string(n++), {minusdish::line("A", "沙茶面", 1800, 1)});
+        order["status"] = c.statusBefore;
+        sim->putOrder(order);
+        open(order["orderId"]);
+        order["status"] = c.statusNow;
+        sim->putOrder(order);
+        if (c.what == "cancel") {
+            uitest::tap(*menuButton());
+            testenv::advance(1);
+            uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
+            testenv::advance(1);
+            uitest::tap(*uitest::findFirst<MCAlertView>(*window, true)->leftBtn());
+        } else {
+            uitest::tap(*header().rightBtn());
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(c.text); }));
+        ASSERT_TRUE(settled());
+        auto hud = heldreply::hudThatShowed(c.text);
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->texts.size(), 3u) << "the failure follows the reload";
+        EXPECT_EQ(hud->texts.at(1), "正在获取数据，请稍候...");
+        EXPECT_EQ(sim->requestsTo(c.path).size(), 1u);
+        EXPECT_EQ(nav->topViewController(), vc);
+        EXPECT_EQ(vc->title(), c.titleNow);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+        sim->clearRequests();
     }
 }
 

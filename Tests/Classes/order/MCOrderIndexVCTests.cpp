@@ -23,6 +23,7 @@
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -215,7 +216,8 @@ TEST_F(MCOrderIndexVCTest, ShowsPagesAndSaysWhenThereIsNoMore) {
 
 // The server's "no orders" ("20", or "00" without records) is an empty store:
 // 暂无订单 and no message. A page 1 that failed (a code of failure, an HTTP
-// error, a reply that is no JSON) says so and how to try again, never 暂无订单.
+// error, a reply that is no JSON) says so and how to try again in its notice
+// alone (no message drawn over it), never 暂无订单.
 TEST_F(MCOrderIndexVCTest, FirstPageEmptyOrFailing) {
     struct Case {
         const char* what;
@@ -243,7 +245,7 @@ TEST_F(MCOrderIndexVCTest, FirstPageEmptyOrFailing) {
         EXPECT_TRUE(placeholder->reloadBtn()->isHidden()) << "pulling down tries again";
         EXPECT_EQ(vc->pageIndex(), 1);
         EXPECT_FALSE(kt_refreshFooter(*vc->tableView()));
-        EXPECT_EQ(hudShown("获取数据失败，请稍候再试"), c.failed);
+        EXPECT_FALSE(hudShown("获取数据失败，请稍候再试")) << "the notice alone says it, readable";
         EXPECT_FALSE(hudShown("没有更多订单..."));
         TearDown();
         registerScreens();
@@ -571,6 +573,59 @@ TEST_F(MCOrderIndexVCTest, LeavingFinishesTheOrderOrSaysItFailed) {
     ASSERT_TRUE(testenv::runUntil([&] { return hudShown("离店操作失败，请稍候再试"); }));
     testenv::runUntilIdle();
     EXPECT_TRUE(pagesAsked().empty()); // nothing changed, nothing reloads
+}
+
+// A row's action with a slow reply: the window's HUD takes every touch (the
+// same button a second later, the bar's buttons), a press that reaches a
+// button anyway (a key) sends nothing more, and the answer reloads the list.
+TEST_F(MCOrderIndexVCTest, RowActionsOnASlowNetworkSendOnceAndReloadTheList) {
+    struct Case {
+        std::string what, orderId;
+        bool left;
+        std::string path, working, outcome;
+    };
+    const std::vector<Case> cases = {
+        {"leave", "201612140004", false, "/order/entRockOver.action", "执行离店操作中，请稍候...", ""},
+        {"decline the member price", "201612140005", true, "/order/updateGrantStatus.action", "正在提交，请稍候!",
+         "提交成功!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openLoaded();
+        sim->clearRequests();
+        sim->overridePath(c.path, {{"delayMs", 3000}});
+        MCOrderIndexCell& row = cell(c.orderId);
+        UIButton* button = c.left ? row.leftBtn() : row.rightBtn();
+        uitest::tap(*button);
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, c.path));
+        auto hud = heldreply::hudThatShowed(c.working);
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->host, window.get());
+
+        testenv::advance(1);
+        EXPECT_TRUE(heldreply::tapLandsOnHud(*button));
+        for (bool left : {true, false})
+            if (UIButton* barButton = uitest::barButton(*nav, left)) {
+            EXPECT_TRUE(heldreply::tapLandsOnHud(*barButton));
+        }
+        cell("201612140014").rightBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        testenv::advance(1);
+        EXPECT_EQ(nav->topViewController(), vc);
+        EXPECT_EQ(sim->requestsTo(c.path).size(), 1u);
+        EXPECT_EQ(sim->requestsTo("/order/entRockOver.action").size(), c.path == "/order/entRockOver.action" ? 1u : 0u);
+
+        sim->release();
+        ASSERT_TRUE(testenv::runUntil([&] { return !pagesAsked().empty(); }));
+        ASSERT_TRUE(settled());
+        testenv::advance(2); // the outcome's text hides
+        EXPECT_TRUE(hud->hiddenAt);
+        if (!c.outcome.empty()) {
+            EXPECT_EQ(hud->text, c.outcome);
+        }
+        EXPECT_EQ(sim->requestsTo(c.path).size(), 1u);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
 }
 
 TEST_F(MCOrderIndexVCTest, DecliningAMemberPriceChange) {

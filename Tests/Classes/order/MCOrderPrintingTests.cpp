@@ -8,6 +8,7 @@
 // the Bluetooth kitchen printer alone, and the printer test.
 
 #include "Platform/Foundation/BuildPaths.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 
@@ -859,7 +860,7 @@ TEST_F(DetailPrintingTest, TwoQuickTouchesOnAPrintButtonPrintOnce) {
     ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     EXPECT_EQ(ticketsOf(receipt, "消费单"), 2u) << "a touch after the first receipt prints another";
 
-    // The cloud terminal: nothing covers the buttons until the answer.
+    // The cloud terminal: its busy HUD covers the window until the answer.
     setCloudTerminal(std::string("R7-前台"));
     sim->clearRequests();
     for (const char* title : {"打印小票", "打印厨房单"}) {
@@ -877,6 +878,44 @@ TEST_F(DetailPrintingTest, TwoQuickTouchesOnAPrintButtonPrintOnce) {
     ASSERT_NO_FATAL_FAILURE(touch("打印小票"));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 3u) << "a touch after the answer prints again";
+}
+
+// A slow cloud terminal: each print shows that it is working over the whole
+// window until the answer, the button touched again a second later or the
+// back arrow land on that HUD, and the answer's text follows on it.
+TEST_F(DetailPrintingTest, ACloudPrintShowsItIsWorkingUntilTheAnswer) {
+    Json first = minusdish::order("D160", {line("F1", "沙茶面", 1800, 2)});
+    first["print"] = "0";
+    sim->putOrder(newest(first));
+    setCloudTerminal(std::string("R7-前台"));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D160"));
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    for (const char* title : {"打印小票", "打印厨房单"}) {
+        SCOPED_TRACE(title);
+        sim->clearRequests();
+        sim->overridePath(kCloudPrint, {{"delayMs", 3000}});
+        UIButton* button = uitest::findButtonWithTitle(*detail->bottomBarWrapper(), title);
+        ASSERT_TRUE(button);
+        uitest::tap(*button);
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kCloudPrint));
+        auto hud = ProgressHud::log().back();
+        EXPECT_EQ(hud->text, "正在打印，请稍候...");
+        EXPECT_EQ(hud->host, window.get());
+        testenv::advance(1);
+        EXPECT_TRUE(heldreply::tapLandsOnHud(*button));
+        EXPECT_TRUE(heldreply::tapLandsOnHud(*back));
+        button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        testenv::advance(1);
+        EXPECT_EQ(nav->topViewController(), detail);
+
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(hud->texts, (std::vector<std::string>{"正在打印，请稍候...", "已通过鹭禾云终端打印"}));
+        EXPECT_DOUBLE_EQ(hud->hideDelay.value_or(0), 0.65);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u);
+        testenv::advance(2);
+    }
 }
 
 TEST_F(DetailPrintingTest, ReceiptPrintsOnTheReceiptPrinterWithTheStoreAndMarksNothing) {

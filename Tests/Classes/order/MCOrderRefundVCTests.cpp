@@ -3,6 +3,7 @@
 // failures), the number pad, the amounts refused before anything is sent, the
 // reduction sent with its refund in fen and where each answer leads.
 
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 
 #include "Platform/Qt/QtViewHost.h"
@@ -223,7 +224,7 @@ TEST_F(MCOrderRefundVCTest, AmountsAreCheckedBeforeAnythingIsSent) {
     EXPECT_EQ(nav->topViewController(), detail);
     auto hud = hudWith("退款金额不能超过顾客实付金额");
     ASSERT_TRUE(hud);
-    EXPECT_EQ(hud->host, nav->view().get());
+    EXPECT_EQ(hud->host, window.get());
 }
 
 TEST_F(MCOrderRefundVCTest, AcceptedAmountGoesWithTheReductionAndOpensTheSuccessPage) {
@@ -252,7 +253,7 @@ TEST_F(MCOrderRefundVCTest, AcceptedAmountGoesWithTheReductionAndOpensTheSuccess
         EXPECT_EQ(std::to_string(simOrder(id).value("refundAmount", -1LL)), c.money);
         auto hud = hudWith("退款成功！");
         ASSERT_TRUE(hud);
-        EXPECT_EQ(hud->host, nav->view().get());
+        EXPECT_EQ(hud->host, window.get());
         auto page = topAs<MCMinusDishSuccessVC>();
         ASSERT_TRUE(page);
         EXPECT_EQ(page->mainTitleLabel()->textValue(), "退菜成功");
@@ -272,7 +273,8 @@ TEST_F(MCOrderRefundVCTest, AFailedRefundKeepsTheAmountOrReturnsToTheDetail) {
     };
     const std::vector<Case> cases = {
         {"refund failed", {{"returnCode", "30"}, {"returnMsg", "退款失败"}}, false, "退款失败，请重试"},
-        {"handled elsewhere", {{"returnCode", "03"}, {"returnMsg", "订单已被处理"}}, false, "退款失败，请重试"},
+        // The order changed meanwhile: its detail shows it as it is now.
+        {"handled elsewhere", {{"returnCode", "03"}, {"returnMsg", "订单已被处理"}}, true, "退款失败，请重试"},
         {"server error", {{"status", 500}}, false, "退款失败，请重试"},
         {"refused with a reason", {{"returnCode", "20"}, {"returnMsg", "顾客余额不足"}}, true, "顾客余额不足"},
         {"refused without a reason", {{"returnCode", "20"}, {"returnMsg", ""}}, true, "退款失败，请重试"},
@@ -299,6 +301,37 @@ TEST_F(MCOrderRefundVCTest, AFailedRefundKeepsTheAmountOrReturnsToTheDetail) {
             EXPECT_EQ(amount(), "12.50");
         }
     }
+}
+
+// A slow refund: the window's HUD takes every touch until the answer (the
+// submit button a second later, the number pad, the back arrow), a press
+// that reaches the button anyway sends nothing more, and the answer's text
+// shows over the page that follows.
+TEST_F(MCOrderRefundVCTest, ASlowRefundIsSentOnceAndItsAnswerShows) {
+    openRefund(paidOrder("F170"));
+    settle();
+    typeOnPad("12.50");
+    sim->overridePath(kReducePath, {{"delayMs", 3000}, {"times", 1}});
+    confirm();
+    ASSERT_FALSE(ProgressHud::log().empty());
+    auto hud = ProgressHud::log().back();
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReducePath));
+    EXPECT_EQ(hud->host, window.get());
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*refund->submitBtn()));
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*back));
+    refund->submitBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), refund);
+    EXPECT_EQ(amount(), "12.50");
+
+    sim->release();
+    settle();
+    EXPECT_EQ(reductions().size(), 1u);
+    EXPECT_EQ(hud->text, "退款成功！");
+    EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
 }
 
 TEST_F(MCOrderRefundVCTest, BackReturnsToTheReduceScreenAsItWas) {

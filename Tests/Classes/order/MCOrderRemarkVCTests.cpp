@@ -12,6 +12,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -247,6 +248,39 @@ TEST_F(OrderRemarkTest, AFailedSaveKeepsTheScreenAndWhatWasEntered) {
     ASSERT_TRUE(testenv::runUntil([] { return hudShown("保存备注信息成功！"); }));
     EXPECT_EQ(noteRequests().size(), 2u);
     EXPECT_EQ(loadOrder("201612140003")->servingId, "S1");
+}
+
+// A slow save: the window's HUD takes every touch (保存 a second later, the
+// labels, the back arrow) and a save that reaches the screen anyway sends
+// nothing more. An answer that the order changed meanwhile ("03") closes the
+// screen and has the order screens show the order as it is now.
+TEST_F(OrderRemarkTest, ASlowSaveSendsOnceAndAnOrderChangedMeanwhileClosesTheScreen) {
+    const std::string kNotes = "/order/addOrModifyOrderNotes.action";
+    openFor("201612140003");
+    tapLabel(0);
+    uitest::typeText(*vc->textView(), "！");
+    sim->overridePath(kNotes, {{"returnCode", "03"}, {"delayMs", 3000}, {"times", 1}});
+    tapSave();
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kNotes));
+    EXPECT_FALSE(vc->textView()->isFirstResponder());
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*saveButton()));
+    ASSERT_TRUE(cell(1));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*cell(1)));
+    ASSERT_TRUE(uitest::barButton(*nav, true));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*uitest::barButton(*nav, true)));
+    vc->doSave();
+    testenv::advance(1);
+    EXPECT_EQ(top(), vc.get());
+    EXPECT_EQ(chosenRows(), (std::vector<NSInteger>{0}));
+
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([] { return hudShown("保存备注信息失败！"); }));
+    testenv::advance(1);
+    testenv::runUntilIdle();
+    EXPECT_EQ(noteRequests().size(), 1u);
+    EXPECT_EQ(top(), home.get());
+    EXPECT_EQ(statusChanges, 1);
 }
 
 TEST_F(OrderRemarkTest, WhenTheLabelsFailToLoadNothingCanBeSaved) {

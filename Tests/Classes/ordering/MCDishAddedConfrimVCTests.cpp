@@ -12,6 +12,7 @@
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UINavigationBar.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
 #include <QTest>
@@ -629,6 +630,39 @@ TEST_F(MCDishAddedConfrimAddDishesTest, TwoClicksOnSubmitAddTheDishesOnceAndLeav
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
     }
+}
+
+// A slow add: the window's HUD takes every touch until the answer (提交订单
+// a second later, the remark row, the back arrow), a submit that reaches the
+// screen anyway sends nothing more, and the answer's text shows over the
+// order the screen returns to.
+TEST_F(MCDishAddedConfrimAddDishesTest, ASlowAddIsSentOnceAndItsAnswerShowsOverTheOrder) {
+    openForRunningOrder({"MCOrderIndexVC", "MCOrderDetailVC"});
+    ASSERT_FALSE(HasFatalFailure());
+    sim->clearRequests();
+    sim->overridePath(kAddPath, {{"delayMs", 3000}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    auto hud = heldreply::hudThatShowed("请求中，请稍候..");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->host, window.get());
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*confirm->submitBtn()));
+    ASSERT_TRUE(confirm->remarkBtn());
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*confirm->remarkBtn()));
+    ASSERT_TRUE(uitest::barButton(*nav, true));
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*uitest::barButton(*nav, true)));
+    confirm->submit();
+    testenv::advance(1);
+    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+    EXPECT_EQ(hud->text, "加菜成功");
+    EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+    expectNoHudLeft();
 }
 
 // A double click on 提交订单 of a new order places one order, opens the

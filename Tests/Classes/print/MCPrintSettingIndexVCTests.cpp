@@ -1,4 +1,5 @@
 #include "Tests/Classes/print/PrintScreensTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/order/MCOrderDetailDishList.h"
@@ -248,6 +249,39 @@ TEST_F(PrintSettingHomeTest, FontIsStoredOnlyWhenTheServerTookIt) {
     NSNotificationCenter::defaultCenter().postNotificationName(kMCPrintFontChangeFromPushNotification, nullptr);
     EXPECT_EQ(settingsCell(*home, 1)->detailTextLabel()->text().value_or(""), "大");
     EXPECT_EQ(wheel->selectedRowInComponent(0), 1);
+}
+
+// A slow font: the window's HUD takes every touch until the answer (the
+// sheet's confirm a second later, the back arrow), so one font is sent.
+TEST_F(PrintSettingHomeTest, ASlowFontIsSentOnce) {
+    const std::string kFont = "/order/updatePrintFont.action";
+    auto home = openHome();
+    tapRow(*home->tableView(), 1);
+    testenv::advance(1);
+    auto& pop = *home->printFontPopView();
+    ASSERT_TRUE(pop.isShow());
+    pop.picker()->numberPicker()->selectRow(0, 0, false);
+    sim->overridePath(kFont, {{"delayMs", 3000}});
+    uitest::tap(*pop.picker()->confirmButton());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kFont));
+    ASSERT_FALSE(ProgressHud::log().empty());
+    auto hud = ProgressHud::log().back();
+    EXPECT_EQ(hud->host, window.get());
+    testenv::advance(1);
+    EXPECT_TRUE(heldreply::tapLandsOnHud(*pop.picker()->confirmButton()));
+    if (UIButton* back = uitest::barButton(*nav, true)) {
+        EXPECT_TRUE(heldreply::tapLandsOnHud(*back));
+    }
+    pop.picker()->confirmButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    testenv::advance(1);
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_TRUE(hud->hiddenAt);
+    EXPECT_EQ(sim->requestsTo(kFont).size(), 1u);
+    EXPECT_EQ(manager->printFont(), 0);
+    EXPECT_FALSE(pop.isShow());
 }
 
 TEST_F(PrintSettingHomeTest, CloudTerminalRowByNumberOfTerminals) {

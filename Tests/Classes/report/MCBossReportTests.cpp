@@ -353,6 +353,68 @@ TEST_F(BossReportTest, AFailureSaysSoForOneAndAHalfSecondsAndKeepsTheFigures) {
     }
 }
 
+// A page whose figures never loaded shows none: no 0s and empty charts as
+// if they were the store's, and no message drawn over the notice, which
+// says that the load failed and offers 点我重试. A retry whose reply is held
+// sends once, however often it is tapped; its success shows the figures.
+TEST_F(BossReportTest, AFirstLoadThatFailsShowsNoFiguresUntilARetrySucceeds) {
+    struct Case {
+        const char* what;
+        Json answer; // null: no network
+    };
+    const Case cases[] = {
+        {"server code", {{"returnCode", "05"}}},
+        {"server error", {{"status", 500}, {"body", "down"}}},
+        {"no network", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.answer.is_null()) Reachability::setOverrideForTesting(NetworkStatus::NotReachable);
+        else sim->overridePath(kCouponPath, c.answer);
+        const std::size_t from = ProgressHud::log().size();
+        open();
+        settle();
+        testenv::advance(2);
+        auto& p = page(0);
+        KQLoadingHud* notice = p.loadFailedNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->superview(), p.view().get());
+        EXPECT_EQ(p.view()->subviews().back().get(), notice) << "above the page";
+        EXPECT_FALSE(notice->isHidden());
+        EXPECT_DOUBLE_EQ(CGRectGetMidY(notice->frame()), CGRectGetMidY(p.view()->bounds())) << "in the middle";
+        EXPECT_DOUBLE_EQ(notice->frame().size.width, p.view()->bounds().size.width);
+        EXPECT_EQ(notice->status(), KQHudStatus::Failed);
+        EXPECT_EQ(notice->textLabel()->text(), "统计数据加载失败");
+        ASSERT_FALSE(notice->reloadBtn()->isHidden());
+        EXPECT_EQ(notice->reloadBtn()->titleForState(UIControlStateNormal), "点我重试");
+        EXPECT_TRUE(p.tableView()->isHidden()) << "no figures shown";
+        for (std::size_t i = from; i < ProgressHud::log().size(); ++i)
+            EXPECT_NE(ProgressHud::log()[i]->text, "亲，您的网络不太顺畅哦~") << "one message only";
+
+        Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+        sim->overridePath(kCouponPath, {{"delayMs", 60000}, {"times", 1}});
+        const int before = requests(kCouponPath);
+        uitest::tap(*notice->reloadBtn());
+        ASSERT_TRUE(testenv::runUntil([&] { return requests(kCouponPath) == before + 1; }));
+        EXPECT_EQ(uitest::lastHudText(), "正在获取数据，请稍候...");
+        uitest::tap(*notice->reloadBtn());
+        testenv::advance(0.6);
+        testenv::runUntilIdle();
+        EXPECT_EQ(requests(kCouponPath), before + 1);
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_EQ(p.loadFailedNotice(), nullptr);
+        EXPECT_FALSE(p.tableView()->isHidden());
+        EXPECT_FALSE(p.summaryView()->topLeftAmountLabel()->text().value_or("").empty());
+        EXPECT_EQ(p.lineChart1()->points()[0].size(), 7u) << "the simulator's 14 days";
+
+        sim->clearOverride(kCouponPath);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
 // A count or amount no axis can hold (a day's count past about 8.4e18, or a
 // number past any integer, which the mapping holds at the largest one) is a
 // malformed reply: the page says so as for a failure and keeps what it showed.

@@ -1,5 +1,6 @@
 // The withdrawal history against the store simulator: the rows' texts, the
-// store id and page sent, paging to the end, the empty list and failures.
+// store id and page sent, a short list filled from the next pages, paging to
+// the end, the empty list and failures.
 
 #include "AccountScreenFixture.h"
 
@@ -23,29 +24,108 @@ protected:
         return {{"json", {{"returnCode", "00"}, {"settleHistory", {{"page", page}, {"totalPage", totalPage}, {"settleList", list}}}}},
                 {"times", 1}};
     }
+    // The same answer, held until released.
+    static Json held(Json answer) {
+        answer["delayMs"] = 60000;
+        return answer;
+    }
+    // `n` withdrawals of 1, 2, ... yuan, counted from `from`.
+    static Json entries(int from, int n) {
+        Json list = Json::array();
+        for (int i = from; i < from + n; ++i)
+            list.push_back({{"settlementId", "S" + std::to_string(i)}, {"settleAmount", std::to_string(100 * (i + 1))},
+                            {"createTime", "2026-12-01 10:00:00"}, {"thirdAccountType", "银行卡"},
+                            {"thirdAccountNumber", "6222"}});
+        return list;
+    }
 
     std::shared_ptr<MCSettleHistoryVC> vc;
 };
 
-TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
+// The demo store's five withdrawals come on one page, as a real server's
+// page holds them: nothing more is asked for.
+TEST_F(SettleHistoryTest, TheDemoStoresWithdrawalsComeOnOnePage) {
     vc = open<MCSettleHistoryVC>("MCSettleHistoryVC");
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->title(), "提现历史");
+    testenv::advance(1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_EQ(sim->requestsTo(kSettleHistoryVCPath).size(), 1u);
     EXPECT_EQ(sim->requestsTo(kSettleHistoryVCPath)[0]["params"], (Json{{"entId", "E1001"}, {"page", "1"}}));
-    ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 2);
+    ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 5);
     auto first = cell(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->amount()->text(), "提现金额: 5000.00");
     EXPECT_EQ(first->account()->text(), "银行卡账号: 6222 **** **** 1234");
     EXPECT_EQ(first->time()->text(), "2026-12-14 18:40:11") << "the journal's withdrawal";
     EXPECT_EQ(uitest::present(cell(1), "cell(1)").account()->text(), "支付宝账号: 138****0001");
+    EXPECT_EQ(uitest::present(cell(4), "cell(4)").amount()->text(), "提现金额: 1500.00");
     EXPECT_EQ(vc->heightForRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(1, 0)), 80.0);
+    EXPECT_NE(footer().state(), KTRefreshStateLoading);
+}
+
+// A first page that leaves room below its rows cannot be pulled up: the next
+// pages are asked for at once, the footer showing that it loads, until the
+// last page, which the footer's notice ends.
+TEST_F(SettleHistoryTest, AShortFirstPageLoadsTheNextPagesUntilTheLast) {
+    sim->overridePath(kSettleHistoryVCPath, held(page(1, 3, entries(0, 2))));
+    vc = std::dynamic_pointer_cast<MCSettleHistoryVC>(
+        UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCSettleHistoryVC"));
+    ASSERT_TRUE(vc);
+    pushInNewWindow(vc);
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAskedOf(kSettleHistoryVCPath).size() == 1; }));
+
+    // Page 1 answers; page 2 is held while the footer says it loads.
+    sim->overridePath(kSettleHistoryVCPath, held(page(2, 3, entries(2, 2))));
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->dataSource().size() == 2; }));
+    testenv::advance(0.5);
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAskedOf(kSettleHistoryVCPath).size() == 2; }));
+    EXPECT_EQ(footer().state(), KTRefreshStateLoading);
+    EXPECT_EQ(footer().loadButton()->currentTitleText(), "加载中...");
+    EXPECT_FALSE(footer().isHidden());
+    EXPECT_LE(CGRectGetMaxY(footer().frame()), vc->tableView()->bounds().size.height) << "in sight";
+
+    sim->overridePath(kSettleHistoryVCPath, page(3, 3, entries(4, 1)));
+    sim->release();
+    settle();
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 5);
+    EXPECT_EQ(uitest::present(cell(4), "cell(4)").amount()->text(), "提现金额: 5.00");
+    EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+    testenv::advance(5);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath).size(), 3u) << "nothing after the last page";
+
+    // A pull-down starts again from page 1 and fills the screen the same way.
+    sim->overridePath(kSettleHistoryVCPath, held(page(1, 2, entries(0, 2))));
+    pullDown(*vc->tableView());
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAskedOf(kSettleHistoryVCPath).size() == 4; }));
+    sim->overridePath(kSettleHistoryVCPath, page(2, 2, entries(2, 1)));
+    sim->release();
+    settle();
+    settle();
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3", "1", "2"}));
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 3);
+}
+
+// A first page that fills the screen waits for the pull-up; a failed next
+// page steps the counter back, and the last page ends the list, also
+// without entries.
+TEST_F(SettleHistoryTest, AFullPageWaitsForThePullUpAndTheLastPageEndsTheList) {
+    sim->overridePath(kSettleHistoryVCPath, page(1, 3, entries(0, 10)));
+    vc = open<MCSettleHistoryVC>("MCSettleHistoryVC");
+    ASSERT_TRUE(vc);
+    testenv::advance(1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), std::vector<std::string>{"1"});
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 10);
     EXPECT_FALSE(footer().isHidden());
 
+    sim->overridePath(kSettleHistoryVCPath, page(2, 3, entries(10, 10)));
     pullUp(*vc->tableView());
     settle();
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 20);
     EXPECT_NE(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     sim->overridePath(kSettleHistoryVCPath, {{"returnCode", "99"}, {"times", 1}});
@@ -54,13 +134,13 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     EXPECT_EQ(vc->param().page, "2");
     EXPECT_EQ(lastHud().text, "查询失败");
     EXPECT_EQ(footer().state(), KTRefreshStateNormal);
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 20);
 
+    sim->overridePath(kSettleHistoryVCPath, page(3, 3, entries(20, 1)));
     pullUp(*vc->tableView());
     settle();
     EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3", "3"}));
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 5);
-    EXPECT_EQ(uitest::present(cell(4), "cell(4)").amount()->text(), "提现金额: 1500.00");
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 21);
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     // The notice also ends a last page without entries.
@@ -68,13 +148,8 @@ TEST_F(SettleHistoryTest, RowsPagesAndTheEnd) {
     sim->overridePath(kSettleHistoryVCPath, page(4, 4, Json::array()));
     pullUp(*vc->tableView());
     settle();
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 5);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 21);
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
-
-    pullDown(*vc->tableView());
-    settle();
-    EXPECT_EQ(vc->param().page, "1");
-    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 2);
 }
 
 TEST_F(SettleHistoryTest, EmptyListAndFailures) {

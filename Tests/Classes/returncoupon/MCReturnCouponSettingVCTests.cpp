@@ -371,9 +371,10 @@ TEST_F(ReturnCouponSettingTest, StoppingAndStartingAgainAskNothingAndFailuresCha
     EXPECT_EQ(top<MCReturnCouponSettingVC>(), &s);
 }
 
-// Two quick taps on 关闭返券活动, then on 开启返券活动 (the screen shows no HUD
-// for them): each sends its status once.
-TEST_F(ReturnCouponSettingTest, TwoQuickTapsOnStopOrStartSendTheStatusOnce) {
+// 关闭返券活动, then 开启返券活动, on a slow network (the status held for 3 s):
+// a busy HUD over the whole window shows from the tap, so a second tap a
+// second later and the back arrow do nothing; each sends its status once.
+TEST_F(ReturnCouponSettingTest, ASlowStopOrStartShowsItIsWorkingAndSendsTheStatusOnce) {
     ASSERT_TRUE(signInOneStoreBoss());
     auto& s = open();
     sim->clearRequests();
@@ -385,11 +386,21 @@ TEST_F(ReturnCouponSettingTest, TwoQuickTapsOnStopOrStartSendTheStatusOnce) {
     for (const Case& c : {Case{"stop", s.stopMirWebBtn(), "2"}, Case{"start", s.startMirWebBtn(), "1"}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(uitest::isShown(*c.button));
+        sim->overridePath(kStatusPath, {{"delayMs", 3000}, {"times", 1}});
         EXPECT_EQ(uitest::tap(*c.button), c.button);
-        EXPECT_EQ(uitest::tap(*c.button), c.button) << "no HUD covers it";
+        EXPECT_EQ(uitest::lastHudText(), "正在提交，请稍候...");
+        testenv::advance(1);
+        EXPECT_NE(uitest::tap(*c.button), c.button) << "the HUD takes the second tap";
+        UIButton* back = uitest::barButton(*nav, true);
+        ASSERT_TRUE(back);
+        EXPECT_NE(uitest::tap(*back), back);
+        testenv::advance(0.5);
+        EXPECT_EQ(top<MCReturnCouponSettingVC>(), &s);
+        sim->release();
         settle();
         EXPECT_EQ(serverActivity("E1001")["status"], c.status);
         EXPECT_EQ(activityStatus(), c.status);
+        EXPECT_FALSE(ProgressHud::HUDForView(*window)) << "the HUD has gone";
     }
     const auto sentStatus = sent(kStatusPath);
     ASSERT_EQ(sentStatus.size(), 2u);

@@ -376,4 +376,32 @@ INSTANTIATE_TEST_SUITE_P(Roles, ContinuingTest, ::testing::Bool(),
                              return std::string(info.param ? "Employee" : "Boss");
                          });
 
+// 返券 on a slow network: the send is held for 3 s. The send key pressed
+// again a second later and the back arrow meanwhile do nothing (the busy HUD
+// covers the whole window), so the coupons go once and the receipt shows on
+// the screen that sent them.
+TEST_F(SendCouponTest, ASlowSendCannotBeLeftOrRepeatedAndItsReceiptShows) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = returning("480", Json::array({rule("A", "100", "10"), rule("B", "200", "30"), rule("C", "50", "5")}));
+    ASSERT_TRUE(send);
+    sim->overridePath(kSendPath, {{"delayMs", 3000}, {"times", 1}});
+    typeOn(*send->keyBoard(), "13900001234"); // a second passes
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kSendPath).empty(); }));
+    EXPECT_TRUE(send->isSending());
+    typeOn(*send->keyBoard(), "13900001234");
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    EXPECT_NE(uitest::tap(*back), back) << "the HUD takes the tap";
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), send) << "the screen stays while the send runs";
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u);
+    auto receipt = top<MCReturnCouponSuccessVC>();
+    ASSERT_TRUE(receipt) << "the outcome shows";
+    EXPECT_EQ(receipt->totalLabel()->text(), "返券成功，共返3张优惠券");
+    EXPECT_FALSE(send->isSending());
+}
+
 } // namespace

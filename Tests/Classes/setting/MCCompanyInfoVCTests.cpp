@@ -268,6 +268,43 @@ TEST_F(CompanyInfoTest, RefusedSaveKeepsTheTypedValuesAndChangesNothing) {
     EXPECT_EQ(sim->state()["stores"]["E2001"]["companyInfo"]["tel"], "6600123");
 }
 
+// 保存 on a slow network, failing late: while the save is held for 3 s, a
+// second tap and the back arrow do nothing (the busy HUD covers the whole
+// window); the failure's message then shows on the screen, which still holds
+// what was typed.
+TEST_F(CompanyInfoTest, ASlowFailingSaveCannotBeLeftAndItsMessageShows) {
+    companies({{"E1001", "鹭禾小馆"}});
+    auto vc = open();
+    retype(*vc, 3, "厦门市思明区中山路2号");
+    sim->clearRequests();
+    sim->overridePath(kCompanyInfoVCUpdatePath, {{"returnCode", "99"}, {"delayMs", 3000}, {"times", 1}});
+    uitest::tap(*saveButton(*vc));
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kCompanyInfoVCUpdatePath).empty(); }));
+    testenv::advance(1);
+    EXPECT_NE(uitest::tap(*saveButton(*vc)), saveButton(*vc)) << "the HUD takes the second tap";
+    vc->saveButtonClickedAction(); // nor does a key or a direct call send again
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    EXPECT_NE(uitest::tap(*back), back);
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), vc) << "the screen stays while the save runs";
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_EQ(sim->requestsTo(kCompanyInfoVCUpdatePath).size(), 1u);
+    auto failed = hudWithText("保存企业信息失败");
+    ASSERT_TRUE(failed) << "the outcome shows";
+    EXPECT_EQ(failed->texts.front(), "正在保存企业信息，请稍候...");
+    EXPECT_EQ(failed->host, window.get()) << "over the whole window";
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(vc->fields()[3], "厦门市思明区中山路2号");
+    testenv::advance(2);
+    uitest::tap(*back);
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), home) << "once the message has gone, back works";
+}
+
 TEST_F(CompanyInfoTest, MagnifiedCodeTellsTheAlbumsAnswer) {
     auto vc = open();
     std::vector<PhotoAlbumCompletion> answers;

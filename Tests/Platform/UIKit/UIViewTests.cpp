@@ -1,3 +1,4 @@
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIFont.h"
@@ -341,6 +342,48 @@ TEST(UIViewDrawing, ViewsWithoutWidthOrHeightDrawNothingOfTheirOwn) {
                 if ((img->pixelARGB(x, y) & 0xFF) < 0xC0) ++ink;
         EXPECT_EQ(ink > 0, c.ink) << ink << " pixels of ink";
     }
+}
+
+} // namespace
+
+namespace {
+
+// A weak view never takes a new view made at a destroyed view's address for
+// the old one, and a tap count never joins a tap on a destroyed view to a
+// tap on its successor there.
+TEST(UIWeakViewTests, ANewViewAtAFreedViewsAddressIsNotTheOldOne) {
+    alignas(UIView) unsigned char storage[sizeof(UIView)];
+    auto* first = new (storage) UIView(CGRectMake(0, 0, 10, 10));
+    const UIWeakView<UIView> weak(first);
+    EXPECT_EQ(weak.get(), first);
+    EXPECT_TRUE(weak.refersTo(first));
+    first->~UIView();
+    EXPECT_EQ(weak.get(), nullptr);
+
+    auto* second = new (storage) UIView(CGRectMake(0, 0, 10, 10));
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first)) << "the same address";
+    EXPECT_EQ(weak.get(), nullptr) << "the successor is not the old view";
+    EXPECT_FALSE(weak.refersTo(second));
+    EXPECT_TRUE(UIWeakView<UIView>(second).refersTo(second));
+    second->~UIView();
+}
+
+TEST(UIWeakViewTests, AnImageViewDestroyedWhileAnimatingLeavesNoStopBehind) {
+    auto image = std::make_shared<UIImageView>(CGRectMake(0, 0, 10, 10));
+    image->setAnimationImages({UIImage::imageNamed("check_true"), UIImage::imageNamed("check_false")});
+    image->setAnimationDuration(1);
+    image->setAnimationRepeatCount(2);
+    testenv::runUntilIdle();
+    image->startAnimating();
+    ASSERT_TRUE(image->isAnimating());
+    const auto stopAt = [] {
+        const auto next = RunLoop::main().secondsUntilNextDue();
+        return next && std::abs(*next - 2.0) < 1e-6;
+    };
+    ASSERT_TRUE(stopAt()) << "the stop after two cycles is due";
+    image.reset();
+    EXPECT_FALSE(stopAt()) << "the stop went with the view";
+    testenv::advance(3); // nothing runs on the freed view
 }
 
 } // namespace
