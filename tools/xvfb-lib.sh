@@ -581,7 +581,13 @@ if cmd == 'pgm':
     panel = [[30 <= a <= 130 and b - a < 12 for a, b in zip(lo[y], hi[y])] for y in range(h)]
     ys = [y for y in range(h) if sum(panel[y]) > 60]
     if ys:
-        y0, y1 = ys[0], ys[-1]
+        # The longest run of such rows: other grey rows elsewhere stay out.
+        runs, start = [], ys[0]
+        for a, b in zip(ys, ys[1:] + [None]):
+            if b != a + 1:
+                runs.append((start, a))
+                start = b
+        y0, y1 = max(runs, key=lambda r: r[1] - r[0])
         cols = [sum(panel[y][x] for y in range(y0, y1 + 1)) for x in range(w)]
         xs = [x for x in range(w) if cols[x] > (y1 - y0 + 1) // 3]
         if xs and y1 - y0 >= 20:
