@@ -9,6 +9,11 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 
+# MC_WERROR: warnings of our own code are errors in every build the scripts
+# configure (CMake option MC_WERROR), so CI stops at the first warning with
+# GCC and with clang; MC_WERROR=OFF keeps them warnings.
+export MC_WERROR="${MC_WERROR:-ON}"
+
 # MC_JOBS: how many compile jobs and test executables run at once (default:
 # every core). Every build and test script honours it.
 export MC_JOBS="${MC_JOBS:-$(nproc)}"
@@ -30,5 +35,6 @@ mc_build_progress() {
 # nothing there runs them).
 mc_configure_asan() {
   CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_FUZZ=ON \
-    -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
+    -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+    -DMC_WERROR="$MC_WERROR"
 }

@@ -16,7 +16,7 @@ source tools/build-env.sh
 state=build/dev-unity-exclude.txt
 if [ "${1:-}" = "--reset" ]; then
   rm -f "$state"
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_UNITY_EXCLUDE= >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" -DMC_UNITY_EXCLUDE= >/dev/null
   echo "every source is back in its batch"
   exit 0
 fi
@@ -29,7 +29,7 @@ changed=$( { git diff --name-only HEAD -- '*.cpp'; git ls-files --others --exclu
 if [ "$changed" != "$(cat "$state")" ] || [ ! -f build/build.ninja ]; then
   printf '%s\n' "$changed" | sed '/^$/d' >"$state"
   list=$(paste -sd';' "$state")
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DMC_UNITY_EXCLUDE=$list" >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" "-DMC_UNITY_EXCLUDE=$list" >/dev/null
 fi
 cmake --build build -j"$MC_JOBS" --target "$target"
 QT_QPA_PLATFORM=offscreen exec "build/$target" --gtest_filter="$filter" --gtest_color=no

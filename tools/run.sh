@@ -18,7 +18,7 @@ source tools/build-env.sh
 # machine's zone is. The phone speaks Chinese (Qt's own dialogs too).
 export TZ=Asia/Shanghai MERCHANT_TIME_ZONE=Asia/Shanghai MERCHANT_LOCALE="${MERCHANT_LOCALE:-zh_Hans_CN}"
 echo "building the program and the store simulator into build/ (the first build takes several minutes)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" >/dev/null
 cmake --build build -j"$MC_JOBS" --target merchant store-sim
 
 data_dir=${MERCHANT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/merchant}

@@ -24,7 +24,7 @@ else
   dir=build-asan-gcc
   configure() {
     CXX="$cxx" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON \
-      -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+      -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMC_WERROR="$MC_WERROR"
   }
 fi
 if ! { configure && cmake --build "$dir" -j"$MC_JOBS"; } 2>&1 | tee "$log" | mc_build_progress "sanitizer build"; then

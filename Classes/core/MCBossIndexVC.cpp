@@ -5,6 +5,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -21,8 +22,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 
-#include <cctype>
-#include <climits>
 
 namespace {
 
@@ -36,28 +35,6 @@ UIViewController::Ptr initialOf(const char* storyboard) {
 
 UIViewController::Ptr screenOf(const char* storyboard, const char* identifier) {
     return UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(identifier);
-}
-
-// The leading integer of a text, as the phone's integerValue reads it: blanks
-// skipped, an optional sign, the digits up to the first other character
-// (0 without digits; clamped at the 64-bit limits).
-std::int64_t integerValue(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::uint64_t value = 0;
-    const std::uint64_t limit = negative ? static_cast<std::uint64_t>(LLONG_MAX) + 1 : LLONG_MAX;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        const unsigned digit = static_cast<unsigned>(text[i] - '0');
-        if (value > (limit - digit) / 10) {
-            value = limit;
-            break;
-        }
-        value = value * 10 + digit;
-    }
-    if (negative) return value == static_cast<std::uint64_t>(LLONG_MAX) + 1 ? LLONG_MIN : -static_cast<std::int64_t>(value);
-    return static_cast<std::int64_t>(value);
 }
 
 } // namespace
@@ -332,8 +309,9 @@ void MCBossIndexVC::loadCompanyBriefInfo() {
 }
 
 std::string MCBossIndexVC::yuanText(const std::optional<std::string>& fen) {
-    const std::int64_t amount = integerValue(fen.value_or(""));
-    return kq_toDecimalString(NSNumber(NSDecimalNumber(amount, -2)));
+    const auto amount = leadingInteger(fen.value_or(""));
+    if (!amount) return kMCNoFigure;
+    return kq_toDecimalString(NSNumber(NSDecimalNumber(*amount, -2)));
 }
 
 void MCBossIndexVC::refreshCompanyBriefInfo(const MCCompanyBriefInfo& info) {

@@ -4,6 +4,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -28,16 +29,9 @@ std::string serverURL(const std::string& path) {
     return MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), path);
 }
 
-// A version as a whole number; nullopt for anything else (no sign, at most
-// 18 digits so it fits).
+// A version as a whole number (digits only); nullopt for anything else.
 std::optional<std::int64_t> versionNumber(const std::optional<std::string>& text) {
-    if (!text || text->empty() || text->size() > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
+    return digitsInteger(text.value_or(""));
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-class NSNotification;
+struct NSNotification;
 
 class MCTableCouponVC : public MCCheckCouponTableVC,
                         public UITextFieldDelegate,

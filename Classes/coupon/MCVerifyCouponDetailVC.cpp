@@ -1,6 +1,7 @@
 #include "Classes/coupon/MCVerifyCouponDetailVC.h"
 
 #include "Classes/coupon/MCCouponRecordLayout.h"
+#include "Classes/kits/UILabel+KQAdd.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
@@ -11,13 +12,6 @@
 
 namespace {
 
-std::shared_ptr<UILabel> label(UIView& parent, double size, const UIColorPtr& color) {
-    auto l = std::make_shared<UILabel>();
-    l->setFont(UIFont::systemFontOfSize(size));
-    l->setTextColor(color);
-    parent.addSubview(l);
-    return l;
-}
 // The layout's fixed parts: the desk line, the gaps and the time line.
 constexpr double kDeskHeight = 60, kTimeHeight = 42;
 } // namespace
@@ -35,24 +29,24 @@ void MCVerifyCouponDetailVC::loadView() {
     scroll_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     root->addSubview(scroll_);
     const auto dark = rgb(88, 88, 88), grey = rgb(146, 146, 146);
-    desk_ = label(*scroll_, 15, dark);
+    desk_ = kq_addLabel(*scroll_, 15, dark);
     desk_->setBackgroundColor(UIColor::whiteColor());
     desk_->setTextAlignment(NSTextAlignment::Center);
     customerView_ = std::make_shared<UIView>();
     customerView_->setBackgroundColor(UIColor::whiteColor());
     scroll_->addSubview(customerView_);
-    customerPhoneLabel_ = label(*customerView_, 14, grey);
+    customerPhoneLabel_ = kq_addLabel(*customerView_, 14, grey);
     customerPhoneLabel_->setText(std::string("顾客手机"));
-    phone_ = label(*customerView_, 14, dark);
+    phone_ = kq_addLabel(*customerView_, 14, dark);
     phone_->setTextAlignment(NSTextAlignment::Right);
     arrow_ = std::make_shared<UIImageView>(UIImage::imageNamed("down_arrow_blue"));
     customerView_->addSubview(arrow_);
     timeView_ = std::make_shared<UIView>();
     timeView_->setBackgroundColor(UIColor::whiteColor());
     scroll_->addSubview(timeView_);
-    timeCaption_ = label(*timeView_, 14, grey);
+    timeCaption_ = kq_addLabel(*timeView_, 14, grey);
     timeCaption_->setText(std::string("验券时间"));
-    time_ = label(*timeView_, 14, dark);
+    time_ = kq_addLabel(*timeView_, 14, dark);
     time_->setTextAlignment(NSTextAlignment::Right);
     tableview_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
     scroll_->addSubview(tableview_);

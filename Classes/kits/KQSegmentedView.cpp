@@ -89,7 +89,7 @@ void KQSegmentedView::setSelectedIndex(NSInteger index) {
                 bar->setFrame(f);
             }
         },
-        KQWhileAlive(weakSelf, [this, weakTarget, from, index](const auto& alive, bool) {
+        KQWhileAlive(weakSelf, [this, weakTarget, from, index](const auto&, bool) {
             if (auto t = weakTarget.lock()) t->setSelected(true);
             if (enable_) setUserInteractionEnabled(true);
             selectedIndex_ = index;

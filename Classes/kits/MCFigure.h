@@ -10,16 +10,20 @@
 //   checkedAdd(a, b)             nullopt when either is no figure or the sum is past them
 //   checkedInteger(1e30)         nullopt; checkedInteger(12.7) == 12 (cut toward zero)
 //   figureText(std::nullopt)     "--"
+//   leadingInteger(" -42abc")    -42; leadingInteger("abc") == 0; nullopt past 64 bits
+//   digitsInteger("007")         7; nullopt for "", "+7", "7 ", "1e3" or past 64 bits
 
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/Types.h"
+#include "Platform/UIKit/NSIndexPath.h" // NSInteger
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 inline constexpr const char* kMCNoFigure = "--";
 
@@ -84,4 +88,42 @@ inline std::optional<NSInteger> checkedInteger(const Json& v) {
 inline std::string figureText(std::optional<NSInteger> v) {
     const auto f = v ? checkedFigure(*v) : std::nullopt;
     return f ? std::to_string(*f) : std::string(kMCNoFigure);
+}
+
+namespace MCFigureDetail {
+// The digits at text[i...] up to the first other character, as a magnitude
+// with the sign `negative`; nullopt past what NSInteger holds (or at its ends).
+// `i` ends after the last digit read.
+inline std::optional<NSInteger> readDigits(std::string_view text, std::size_t& i, bool negative) {
+    NSInteger value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, negative ? -digit : digit, &value))
+            return std::nullopt;
+    }
+    return checkedFigure(value);
+}
+} // namespace MCFigureDetail
+
+// The leading whole number of a text, as the phone's integerValue reads it:
+// blanks skipped, an optional sign, then the digits up to the first other
+// character; 0 when there are none. nullopt when the digits are past what
+// NSInteger holds (or at its ends), never a wrapped or clamped value.
+inline std::optional<NSInteger> leadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    return MCFigureDetail::readDigits(text, i, negative);
+}
+
+// A text made of digits only (leading zeros allowed; no sign, blank or other
+// character) as a whole number; nullopt for the empty text, any other
+// character, or a number past what NSInteger holds.
+inline std::optional<NSInteger> digitsInteger(std::string_view text) {
+    std::size_t i = 0;
+    const auto value = MCFigureDetail::readDigits(text, i, false);
+    if (text.empty() || i != text.size()) return std::nullopt;
+    return value;
 }

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishEditSubDishCell.h"
 
+#include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -7,8 +8,8 @@
 void MCDishEditSubDishCellItem::setDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     dish_ = dish;
     nameStr = dish && dish->dishName() ? *dish->dishName() : std::string();
-    const NSTextAttributes grey{UIFont::systemFontOfSize(14), UIColor::colorWithRed(0, 0, 0, 0.56)};
-    const NSTextAttributes dark{UIFont::systemFontOfSize(15), UIColor::colorWithRed(0, 0, 0, 0.95)};
+    const NSTextAttributes grey = KQTextAttributes(UIFont::systemFontOfSize(14), UIColor::colorWithRed(0, 0, 0, 0.56));
+    const NSTextAttributes dark = KQTextAttributes(UIFont::systemFontOfSize(15), UIColor::colorWithRed(0, 0, 0, 0.95));
     const NSDecimalNumber fen = dish && dish->dishPrice ? dish->dishPrice->decimalValue() : NSDecimalNumber::zero();
     auto text = NSAttributedString::make("￥", grey);
     text->appendString(kq_toDecimalString(NSNumber(fen.multiplyingByPowerOf10(-2))), dark);

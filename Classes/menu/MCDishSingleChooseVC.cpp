@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishSingleChooseVC.h"
 
+#include "Classes/kits/KQSearchBarButton.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishChooseCollectionCell.h"
@@ -90,13 +91,7 @@ void MCDishSingleChooseVC::viewDidLoad() {
 
 void MCDishSingleChooseVC::setup() {
     setTitle(std::string("请选择菜品"));
-    auto search = UIButton::buttonWithType(UIButtonType::Custom);
-    auto image = UIImage::imageNamed("img_search");
-    if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
-    search->setImage(image, UIControlStateNormal);
-    search->setFrame(CGRectMake(0, 0, 30, 30));
-    search->addTarget(this, [this](UIControl&) { toDishSearch(); }, UIControlEventTouchUpInside);
-    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(search));
+    KQSetSearchBarButton(*this, this, [this] { toDishSearch(); });
 
     NSNotificationCenter::defaultCenter().addObserver(this, kMCEditDishChangeDishSuccess, nullptr,
                                                       [this](const NSNotification& note) { notificationHandler(note); });

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -20,28 +21,11 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
-#include <cctype>
 
 namespace {
 constexpr double kLoadHudHeight = 200;
 constexpr double kAddButtonHeight = 50;
-constexpr double kSetMealVCMessageSeconds = 1.5;
 
-
-// The text's whole-number value as a C reader takes it: leading blanks, a
-// sign, digits; 0 when there are none.
-std::int64_t integerValue(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        if (value > 100000000000000LL) break;
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
 
 std::shared_ptr<UILabel> label(const CGRect& frame, const std::string& text, double size, const UIColorPtr& colour) {
     auto l = std::make_shared<UILabel>(frame);
@@ -67,7 +51,9 @@ void MCSetMealVC::registerStoryboard() {
 MCSetMealVC::~MCSetMealVC() { *alive_ = false; }
 
 std::string MCSetMealVC::priceText(const std::optional<std::string>& fen) {
-    const NSDecimalNumber yuan = NSDecimalNumber(integerValue(fen.value_or(""))).multiplyingByPowerOf10(-2);
+    const auto amount = leadingInteger(fen.value_or(""));
+    if (!amount) return kMCNoFigure;
+    const NSDecimalNumber yuan = NSDecimalNumber(*amount).multiplyingByPowerOf10(-2);
     return kq_toDecimalStringMinFloatCount(NSNumber(yuan), 2);
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/menu/MCSoldOutDishVC.h"
 
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSelectDishVC.h"
@@ -14,7 +15,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -27,21 +27,6 @@ constexpr const char* kRecoverAllText = "正在提交，请稍候...";
 bool isSmallScreen() {
     const CGSize s = UIScreen::mainScreen().bounds().size;
     return s.width * 2 == 640 && s.height * 2 == 960;
-}
-
-// The text's integer value as the phone reads it: leading blanks, a sign,
-// then digits; anything else ends it (no digits: 0).
-long long wholeValue(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        if (value > 100000000000LL) break; // far past any status
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
 }
 
 } // namespace
@@ -218,7 +203,7 @@ void MCSoldOutDishVC::loadDatas() {
             answered();
             if (!alive.lock() || generation != loadGeneration_) return;
             state_ = status;
-            if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(wholeValue(*status) == 1);
+            if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(leadingInteger(*status) == 1);
         });
     if (!statusOp && !*statusReplied) answered();
 }

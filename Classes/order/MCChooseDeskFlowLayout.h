@@ -5,20 +5,12 @@
 // that and 70 more, which leave room for the confirm button below the last
 // row. It prepares again on every bounds change.
 
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "Classes/kits/KQHeaderOffsetFlowLayout.h"
 
-class MCChooseDeskFlowLayout : public UICollectionViewFlowLayout {
+class MCChooseDeskFlowLayout : public KQHeaderOffsetFlowLayout {
 public:
     bool notShowTopWrapper = false;
 
-    // How far the flow's elements move down, and how much the content grows.
-    double topOffset() const { return notShowTopWrapper ? 105 : 190; }
-    double extraHeight() const { return notShowTopWrapper ? 175 : 260; }
-
-    std::vector<UICollectionViewLayoutAttributesPtr> layoutAttributesForElementsInRect(const CGRect& rect) override;
-    UICollectionViewLayoutAttributesPtr layoutAttributesForItemAtIndexPath(const NSIndexPath& path) override;
-    UICollectionViewLayoutAttributesPtr layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
-                                                                                  const NSIndexPath& path) override;
-    CGSize collectionViewContentSize() override;
-    bool shouldInvalidateLayoutForBoundsChange(const CGRect&) override { return true; }
+    double headerOffset() const override { return notShowTopWrapper ? 105 : 190; }
+    double extraContentHeight() const override { return notShowTopWrapper ? 175 : 260; }
 };

@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kIsPopChangePriceView = "is_pop_change_price_view";
 
+} // namespace
+
+namespace MCOrderCellActions {
 
 // The screens with an order action under way, each until the action's
 // answer: a second action of the same screen (a key, a direct call; the
@@ -73,9 +76,8 @@ void sendAction(UIViewController& screen, const std::string& working,
     if (hud) hud->hide(false);
 }
 
-// The action's HUD: hidden on success, else turned into the failure text for 0.65 s.
-void endActionHud(const std::shared_ptr<ProgressHud>& hud, const std::string& code, const std::string& failure) {
-    if (code == "00") {
+void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
+    if (ok) {
         hud->hide(true);
         return;
     }
@@ -83,10 +85,6 @@ void endActionHud(const std::shared_ptr<ProgressHud>& hud, const std::string& co
     hud->setLabelText(failure);
     hud->hide(true, 0.65);
 }
-
-} // namespace
-
-namespace MCOrderCellActions {
 
 void pushOrderScreen(UIViewController& screen, const std::string& identifier,
                      const std::shared_ptr<MCOrderInfo>& order, bool idOnly) {
@@ -132,7 +130,7 @@ void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo
                 order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
         },
         [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
-            endActionHud(hud, code, "操作失败，请稍候再试");
+            endActionHud(hud, code == "00", "操作失败，请稍候再试");
         });
 }
 
@@ -143,7 +141,7 @@ void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& ord
             return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
         },
         [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
-            endActionHud(hud, code, "离店操作失败，请稍候再试");
+            endActionHud(hud, code == "00", "离店操作失败，请稍候再试");
         });
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 class KQLoadingHud;
+class ProgressHud;
 class UIStoryboardSegue;
 class UITableView;
 class UITableViewDataSource;
@@ -36,6 +37,9 @@ void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderI
 void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order);
 // "离店".
 void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order);
+
+// Ends an action's HUD: hidden on success, else turned into the failure text for 0.65 s.
+void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure);
 
 // Dials the diner's phone when it may be dialled (`MCOrderIndexVC::isDialablePhone`)
 // through an invisible web view in the screen's view, made on first use and

@@ -605,20 +605,8 @@ void MCOrderDetailVC::orderDetailInfoCell(MCOrderDetailInfoCell& cell, UIButton&
 }
 
 
-namespace {
-
-// The action's HUD: hidden on success, else the failure text for 0.65 s.
-void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
-    if (ok) {
-        hud->hide(true);
-        return;
-    }
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(failure);
-    hud->hide(true, 0.65);
-}
-
-} // namespace
+// One ending for every order action's HUD, shared with the list.
+using MCOrderCellActions::endActionHud;
 
 void MCOrderDetailVC::showCancelAlert() {
     auto alert = MCAlertView::alertView();

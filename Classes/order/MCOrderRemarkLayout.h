@@ -4,17 +4,13 @@
 // and the content is taller by headerHeight + footerHeight (the note area
 // below them). It prepares again on every bounds change.
 
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "Classes/kits/KQHeaderOffsetFlowLayout.h"
 
-class MCOrderRemarkLayout : public UICollectionViewFlowLayout {
+class MCOrderRemarkLayout : public KQHeaderOffsetFlowLayout {
 public:
     double headerHeight = 0;
     double footerHeight = 0;
 
-    std::vector<UICollectionViewLayoutAttributesPtr> layoutAttributesForElementsInRect(const CGRect& rect) override;
-    UICollectionViewLayoutAttributesPtr layoutAttributesForItemAtIndexPath(const NSIndexPath& path) override;
-    UICollectionViewLayoutAttributesPtr layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
-                                                                                  const NSIndexPath& path) override;
-    CGSize collectionViewContentSize() override;
-    bool shouldInvalidateLayoutForBoundsChange(const CGRect&) override { return true; }
+    double headerOffset() const override { return headerHeight; }
+    double extraContentHeight() const override { return headerHeight + footerHeight; }
 };

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -23,8 +24,8 @@ namespace {
 // "桌位桌位：12" reads as "桌  位：12": the repeated characters are drawn in
 // white so the two-character label spans the width of four.
 NSAttributedStringPtr spreadLabel(const std::string& text) {
-    auto s = NSAttributedString::make(text, {.foregroundColor = UIColor::blackColor()});
-    s->addAttributes({.foregroundColor = UIColor::whiteColor()}, NSRange{1, 2});
+    auto s = NSAttributedString::make(text, KQTextAttributes(nullptr, UIColor::blackColor()));
+    s->addAttributes(KQTextAttributes(nullptr, UIColor::whiteColor()), NSRange{1, 2});
     return s;
 }
 
@@ -134,8 +135,9 @@ void MCPlaceOrderSuccessVC::showPrinted() {
 void MCPlaceOrderSuccessVC::fillScreen() {
     const auto& order = *orderInfo;
     const std::string linkTitle = linkPrint_->currentTitle().value_or(std::string());
-    linkPrint_->setAttributedTitle(NSAttributedString::make(linkTitle, {.underlineStyle = NSUnderlineStyleSingle}),
-                                   UIControlStateNormal);
+    NSTextAttributes underlined;
+    underlined.underlineStyle = NSUnderlineStyleSingle;
+    linkPrint_->setAttributedTitle(NSAttributedString::make(linkTitle, underlined), UIControlStateNormal);
 
     auto kitchen = MCPrintManager::sharedInstance()->printerConnection(kKitchenRole);
     auto account = MCAccount::currentAccountForReading();

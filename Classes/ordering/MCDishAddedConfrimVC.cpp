@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
 #include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -101,9 +102,9 @@ void MCDishAddedConfrimVC::viewDidLoad() {
         auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 56));
         remarkBtn_ = std::make_shared<MCOrderConfirmRemarkBtn>(CGRectMake(0, 12, width, 44));
         auto title = NSAttributedString::make(
-            "备注", {.font = UIFont::systemFontOfSize(14), .foregroundColor = UIColor::colorWithWhite(0, 0.95)});
+            "备注", KQTextAttributes(UIFont::systemFontOfSize(14), UIColor::colorWithWhite(0, 0.95)));
         title->appendAttributedString(NSAttributedString(
-            "(忌口，上菜顺序等)", {.font = UIFont::systemFontOfSize(12), .foregroundColor = UIColor::colorWithWhite(0, 0.56)}));
+            "(忌口，上菜顺序等)", KQTextAttributes(UIFont::systemFontOfSize(12), UIColor::colorWithWhite(0, 0.56))));
         remarkBtn_->setAttributedTitle(title, UIControlStateNormal);
         remarkBtn_->setTitle(std::string("备注"), UIControlStateNormal);
         remarkBtn_->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
@@ -166,8 +167,8 @@ std::shared_ptr<MCDishGroupedDataSource> MCDishAddedConfrimVC::formatDishDatas()
     const auto total = MCOrderManager::sharedInstance()->totalPriceWithDish(cart);
     const std::string money =
         total->totalPrice ? mc_toCurrencyStringByPowerMH(NSNumber(*total->totalPrice)) : std::string("--");
-    auto amount = NSAttributedString::make(money, {.font = UIFont::systemFontOfSize(17), .foregroundColor = blue()});
-    if (!money.empty()) amount->addAttributes({.font = UIFont::systemFontOfSize(14)}, NSRange{0, 1});
+    auto amount = NSAttributedString::make(money, KQTextAttributes(UIFont::systemFontOfSize(17), blue()));
+    if (!money.empty()) amount->addAttributes(KQTextAttributes(UIFont::systemFontOfSize(14)), NSRange{0, 1});
     amountLabel_->setAttributedText(amount);
     return grouped;
 }

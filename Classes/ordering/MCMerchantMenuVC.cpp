@@ -1,5 +1,6 @@
 #include "Classes/ordering/MCMerchantMenuVC.h"
 
+#include "Classes/kits/KQSearchBarButton.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
@@ -105,13 +106,7 @@ void MCMerchantMenuVC::showContent(bool shown) {
 void MCMerchantMenuVC::setupContent() {
     menuCollectionView_->registerCellFactory(MCMerchantMenuCell::kReuseIdentifier,
                                              [] { return MCMerchantMenuCell::loadFromNib(); });
-    auto search = UIButton::buttonWithType(UIButtonType::Custom);
-    auto image = UIImage::imageNamed("img_search");
-    if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
-    search->setImage(image, UIControlStateNormal);
-    search->setFrame(CGRectMake(0, 0, 30, 30));
-    search->addTarget(this, [this](UIControl&) { toDishSearch(); }, UIControlEventTouchUpInside);
-    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(search));
+    KQSetSearchBarButton(*this, this, [this] { toDishSearch(); });
 
     topScrollBar_->itemCountKeyPath = "addedCount";
     menuCollectionView_->setBackgroundColor(UIColor::whiteColor());

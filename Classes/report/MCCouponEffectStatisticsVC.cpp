@@ -6,6 +6,7 @@
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/kits/UILabel+KQAdd.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Classes/report/MCReportManager.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -27,13 +28,6 @@ std::string percentOf(CGFloat value) {
     return kq_toPercentStringMinFloatCount(NSNumber(NSDecimalNumber::fromDouble(value).value_or(NSDecimalNumber())), 1);
 }
 
-std::shared_ptr<UILabel> addLabel(UIView& parent, double size, const UIColorPtr& color) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
-}
 
 } // namespace
 
@@ -86,8 +80,8 @@ void MCCouponEffectStatisticsVC::loadView() {
     }, UIControlEventTouchUpInside);
     top->addSubview(percent);
     percentBtn_ = percent;
-    summaryLabel_ = addLabel(*top, 14, UIColor::colorWithWhite(0, 0.8));
-    noticeLabel_ = addLabel(*top, 14, UIColor::colorWithWhite(0, 0.56));
+    summaryLabel_ = kq_addLabel(*top, 14, UIColor::colorWithWhite(0, 0.8));
+    noticeLabel_ = kq_addLabel(*top, 14, UIColor::colorWithWhite(0, 0.56));
     auto line = std::make_shared<UIImageView>();
     line->setBackgroundColor(rgb(214, 214, 214));
     top->addSubview(line);

@@ -1,29 +1,17 @@
 #include "Classes/report/MCSettleHistoryCell.h"
 
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/UILabel+KQAdd.h"
 #include "Classes/report/NSString+MCAmount.h"
 
 #include <algorithm>
 
-namespace {
-
-
-std::shared_ptr<UILabel> settleHistoryLabel(UIView& parent, double size, const UIColorPtr& color) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
-}
-
-} // namespace
-
 MCSettleHistoryCell::MCSettleHistoryCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
     UIView& parent = *contentView();
-    amount_ = settleHistoryLabel(parent, 16, rgb(51, 51, 51));
-    time_ = settleHistoryLabel(parent, 13, rgb(150, 150, 150));
-    account_ = settleHistoryLabel(parent, 14, rgb(102, 102, 102));
+    amount_ = kq_addLabel(parent, 16, rgb(51, 51, 51));
+    time_ = kq_addLabel(parent, 13, rgb(150, 150, 150));
+    account_ = kq_addLabel(parent, 14, rgb(102, 102, 102));
     auto line = std::make_shared<UIView>();
     line->setBackgroundColor(rgb(230, 230, 230));
     parent.addSubview(line);

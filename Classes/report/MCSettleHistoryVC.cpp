@@ -82,8 +82,7 @@ void MCSettleHistoryVC::loadData() {
                 hideWithError(self->hud_, "查询失败！");
             }
             self->tableView_->reloadData();
-            if (code == "00" && self->wantsNextPage(info))
-                if (auto footer = kt_refreshFooter(*self->tableView_)) footer->startRefresh();
+            if (code == "00") self->fillScreen(info);
         }));
 }
 
@@ -105,9 +104,13 @@ void MCSettleHistoryVC::reloadData() {
             }
             self->tableView_->reloadData();
             kt_refreshHeaderFinishAction(*self->tableView_);
-            if (code == "00" && self->wantsNextPage(info))
-                if (auto footer = kt_refreshFooter(*self->tableView_)) footer->startRefresh();
+            if (code == "00") self->fillScreen(info);
         }));
+}
+
+void MCSettleHistoryVC::fillScreen(const std::shared_ptr<MCSettleHistoryInfo>& info) {
+    if (!wantsNextPage(info)) return;
+    if (auto footer = kt_refreshFooter(*tableView_)) footer->startRefresh(); // as a pull-up would
 }
 
 bool MCSettleHistoryVC::wantsNextPage(const std::shared_ptr<MCSettleHistoryInfo>& info) const {

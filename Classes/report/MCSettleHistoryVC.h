@@ -57,6 +57,8 @@ private:
     // Whether the rows leave room below them and `info` (the last page
     // shown) says that later pages exist.
     bool wantsNextPage(const std::shared_ptr<MCSettleHistoryInfo>& info) const;
+    // After page 1: the footer loads the next page when the rows leave room.
+    void fillScreen(const std::shared_ptr<MCSettleHistoryInfo>& info);
     void setFooterHidden(bool hidden);
     static bool hasEntries(const std::shared_ptr<MCSettleHistoryInfo>& info);
 

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/KQBorderedTextView.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
@@ -45,13 +46,7 @@ void MCCouponUseLimitSettingVC::loadView() {
     sharBtn_->addAction([](UIControl& b) { b.setSelected(!b.isSelected()); }, UIControlEventTouchUpInside);
     root->addSubview(sharBtn_);
 
-    textView_ = std::make_shared<UITextView>();
-    textView_->setFont(UIFont::systemFontOfSize(15));
-    textView_->setBackgroundColor(UIColor::whiteColor());
-    textView_->setTextColor(rgb(51, 51, 51));
-    textView_->layer()->setBorderWidth(0.5);
-    textView_->layer()->setBorderColor(rgb(220, 220, 220));
-    textView_->layer()->setCornerRadius(4);
+    textView_ = KQBorderedTextView();
     root->addSubview(textView_);
     setView(root);
 }
@@ -93,10 +88,7 @@ void MCCouponUseLimitSettingVC::placeViews() {
 }
 
 void MCCouponUseLimitSettingVC::notificationHandler(const NSNotification& notification) {
-    const CGRect end = UIKeyboardFrame(notification, UIKeyboardFrameEndUserInfoKey);
-    const double screenHeight = UIScreen::mainScreen().bounds().size.height;
-    // A notice without a usable frame counts as a hidden keyboard.
-    textViewBottom = CGRectIsEmpty(end) ? 0 : std::clamp(screenHeight - end.origin.y, 0.0, screenHeight);
+    textViewBottom = KQKeyboardCoverHeight(notification);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     UIView::animateWithDuration(
         UIKeyboardAnimationDuration(notification),

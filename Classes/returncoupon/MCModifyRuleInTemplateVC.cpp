@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQBorderedTextView.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/UTF16.h"
@@ -30,13 +31,7 @@ MCModifyRuleInTemplateVC::~MCModifyRuleInTemplateVC() {
 void MCModifyRuleInTemplateVC::loadView() {
     auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
     root->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
-    textView_ = std::make_shared<UITextView>();
-    textView_->setFont(UIFont::systemFontOfSize(15));
-    textView_->setBackgroundColor(UIColor::whiteColor());
-    textView_->setTextColor(UIColor::colorWithRed(51 / 255.0, 51 / 255.0, 51 / 255.0, 1));
-    textView_->layer()->setBorderWidth(0.5);
-    textView_->layer()->setBorderColor(UIColor::colorWithRed(220 / 255.0, 220 / 255.0, 220 / 255.0, 1));
-    textView_->layer()->setCornerRadius(4);
+    textView_ = KQBorderedTextView();
     root->addSubview(textView_);
     setView(root);
 }
@@ -67,10 +62,7 @@ void MCModifyRuleInTemplateVC::placeTextView() {
 }
 
 void MCModifyRuleInTemplateVC::notificationHandler(const NSNotification& notification) {
-    const CGRect end = UIKeyboardFrame(notification, UIKeyboardFrameEndUserInfoKey);
-    const double screenHeight = UIScreen::mainScreen().bounds().size.height;
-    // A notice without a usable frame counts as a hidden keyboard.
-    textViewBottom = CGRectIsEmpty(end) ? 0 : std::clamp(screenHeight - end.origin.y, 0.0, screenHeight);
+    textViewBottom = KQKeyboardCoverHeight(notification);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     UIView::animateWithDuration(
         UIKeyboardAnimationDuration(notification),

@@ -4,6 +4,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/SendCouponParam.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/MCFigure.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -26,19 +27,10 @@ namespace {
 
 constexpr double kDay = 86400;
 
-// Whole yuan as typed or stored: digits only (leading zeros allowed), at
-// most 18 of them so any product below stays in range; nothing otherwise.
+// Whole yuan (or a count) as typed or stored: digits only, leading zeros
+// allowed; nothing otherwise. Every product below stays under the amount.
 std::optional<std::int64_t> wholeYuan(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return std::nullopt;
-    std::size_t start = text->find_first_not_of('0');
-    if (start == std::string::npos) return 0;
-    if (text->size() - start > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
+    return digitsInteger(text.value_or(""));
 }
 
 } // namespace

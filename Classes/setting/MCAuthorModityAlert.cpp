@@ -2,6 +2,7 @@
 
 #include "Classes/kits/KQButtonGroup.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/setting/MCRightsCheckboxes.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -43,22 +44,9 @@ void MCAuthorModityAlert::awakeFromNib() {
     addSubview(group);
     checkboxGroup = group;
     const UIWeakView<MCAuthorModityAlert> weakMe(this);
-    std::vector<std::shared_ptr<UIButton>> boxes;
-    for (const char* name : {"验券", "返券", "订单"}) {
-        auto box = UIButton::buttonWithType(UIButtonType::Custom);
-        box->setTitle(std::string(name), UIControlStateNormal);
-        box->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
-        box->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        box->setImage(UIImage::imageNamed("check_false"), UIControlStateNormal);
-        box->setImage(UIImage::imageNamed("check_true"), UIControlStateSelected);
-        box->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 0));
-        box->setAdjustsImageWhenHighlighted(false);
-        box->setSelected(true);
-        box->addTarget(this, [weakMe](UIControl& sender) {
-            if (auto* me = weakMe.get()) me->checkBoxClick(static_cast<UIButton&>(sender));
-        }, UIControlEventTouchDown);
-        boxes.push_back(box);
-    }
+    const auto boxes = MCRightsCheckboxes(this, [weakMe](UIControl& sender) {
+        if (auto* me = weakMe.get()) me->checkBoxClick(static_cast<UIButton&>(sender));
+    });
     btn0 = boxes[0];
     btn1 = boxes[1];
     btn2 = boxes[2];

@@ -5,6 +5,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/setting/MCBossAuthManager.h"
+#include "Classes/setting/MCRightsCheckboxes.h"
 #include "Classes/setting/MCScanConfirmVC.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -89,23 +90,10 @@ void MCScanSuccessVC::viewDidLoad() {
     root->addSubview(rights);
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    std::vector<std::shared_ptr<UIButton>> boxes;
-    for (const char* title : {"验券", "返券", "订单"}) {
-        auto box = UIButton::buttonWithType(UIButtonType::Custom);
-        box->setTitle(std::string(title), UIControlStateNormal);
-        box->setTitleColor(UIColor::colorWithWhite(0, 0.95), UIControlStateNormal);
-        box->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        box->setImage(UIImage::imageNamed("check_false"), UIControlStateNormal);
-        box->setImage(UIImage::imageNamed("check_true"), UIControlStateSelected);
-        box->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 0));
-        box->setAdjustsImageWhenHighlighted(false);
-        box->setSelected(true);
-        box->addAction(
-            KQWhileAlive<MCScanSuccessVC>(
-                weak, [](const auto& self, UIControl& sender) { self->checkBoxClick(static_cast<UIButton&>(sender)); }),
-            UIControlEventTouchDown);
-        boxes.push_back(box);
-    }
+    const auto boxes = MCRightsCheckboxes(
+        nullptr, KQWhileAlive<MCScanSuccessVC>(weak, [](const auto& self, UIControl& sender) {
+            self->checkBoxClick(static_cast<UIButton&>(sender));
+        }));
     vetifyCouponBtn_ = boxes[0];
     returnCouponBtn_ = boxes[1];
     orderBtn_ = boxes[2];

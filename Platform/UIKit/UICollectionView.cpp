@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UICollectionView.h"
 
+#include "Platform/UIKit/UIBackgroundView.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "Platform/UIKit/UITouch.h"
 
@@ -64,13 +65,7 @@ UICollectionViewCell::UICollectionViewCell(const CGRect& frame) : UICollectionRe
 }
 
 void UICollectionViewCell::setBackgroundView(const std::shared_ptr<UIView>& v) {
-    if (v == backgroundView_) return;
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = v;
-    if (v) {
-        v->setFrame(bounds());
-        insertSubviewAtIndex(v, 0);
-    }
+    UIReplaceBackgroundView(*this, backgroundView_, v);
 }
 
 void UICollectionViewCell::setSelectedBackgroundView(const std::shared_ptr<UIView>& v) {
@@ -319,7 +314,7 @@ void UICollectionView::tile() {
         }
     }
     UICollectionViewDataSource* ds = dataSource();
-    auto place = [this](UICollectionReusableView& v, const UICollectionViewLayoutAttributes& a, bool fresh) {
+    auto place = [](UICollectionReusableView& v, const UICollectionViewLayoutAttributes& a, bool fresh) {
         UIView::performWithoutAnimation([&] {
             if (v.frame() != a.frame) v.setFrame(a.frame);
             v.setAlpha(a.alpha);

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UITableViewCell.h"
 
 #include "Platform/UIKit/CGContext.h"
+#include "Platform/UIKit/UIBackgroundView.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITouch.h"
@@ -110,14 +111,7 @@ std::shared_ptr<UIImageView> UITableViewCell::imageView() {
 }
 
 void UITableViewCell::setBackgroundView(const std::shared_ptr<UIView>& v) {
-    if (v == backgroundView_) return;
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = v;
-    if (v) {
-        v->setFrame(bounds());
-        insertSubviewAtIndex(v, 0);
-    }
-    setNeedsLayout();
+    if (UIReplaceBackgroundView(*this, backgroundView_, v)) setNeedsLayout();
 }
 
 void UITableViewCell::setSelectedBackgroundView(const std::shared_ptr<UIView>& v) {
@@ -384,13 +378,7 @@ std::shared_ptr<UILabel> UITableViewHeaderFooterView::textLabel() {
 }
 
 void UITableViewHeaderFooterView::setBackgroundView(const std::shared_ptr<UIView>& v) {
-    if (v == backgroundView_) return;
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = v;
-    if (v) {
-        v->setFrame(bounds());
-        insertSubviewAtIndex(v, 0);
-    }
+    UIReplaceBackgroundView(*this, backgroundView_, v);
 }
 
 void UITableViewHeaderFooterView::layoutSubviews() {

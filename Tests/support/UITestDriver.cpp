@@ -245,6 +245,14 @@ std::vector<std::string> hudTexts() {
 
 std::string lastHudText() { return ProgressHud::log().empty() ? std::string() : ProgressHud::log().back()->text; }
 
+std::shared_ptr<ProgressHud::LogEntry> lastHud() {
+    return ProgressHud::log().empty() ? nullptr : ProgressHud::log().back();
+}
+
+std::shared_ptr<ProgressHud::LogEntry> firstHud() {
+    return ProgressHud::log().empty() ? nullptr : ProgressHud::log().front();
+}
+
 double lastHudDuration() {
     if (ProgressHud::log().empty()) return -1;
     const auto d = ProgressHud::log().back()->duration();

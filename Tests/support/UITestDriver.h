@@ -6,6 +6,7 @@
 // Touches start at a view's centre (or a point of it) and travel through the
 // real hit testing and gesture recognisers of the view's tree root.
 
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UITouch.h"
@@ -107,6 +108,10 @@ std::vector<std::string> hudTexts();
 std::string lastHudText();
 // How long the most recent HUD stayed (seconds; -1 while shown or none).
 double lastHudDuration();
+// The record of the most recent (first) HUD shown since the test began, or
+// nullptr when none was; read it through MC_REQUIRE (Require.h).
+std::shared_ptr<ProgressHud::LogEntry> lastHud();
+std::shared_ptr<ProgressHud::LogEntry> firstHud();
 
 // ---- images ----
 // A w x h image (scale 1) filled with one colour (red unless given).

@@ -320,7 +320,9 @@ TEST_F(StoreSimRoutesTest, TodaysCouponFiguresFollowTheRecords) {
             n += r["couponCount"].get<long long>();
             long long lines = 0;
             for (const auto& line : r.value("couponDesc", Json::array())) lines += line["count"].get<long long>();
-            if (r.contains("couponDesc")) EXPECT_EQ(lines, r["couponCount"].get<long long>()) << r.dump();
+            if (r.contains("couponDesc")) {
+                EXPECT_EQ(lines, r["couponCount"].get<long long>()) << r.dump();
+            }
         }
         return n;
     };

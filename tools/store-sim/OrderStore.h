@@ -20,6 +20,10 @@ Json orderingMenu(World& w, const std::string& entId);
 Json& orderStore(World& w, const std::string& entId);
 // An order of the store by id; nullptr for "" or an unknown id.
 Json* findOrder(Json& store, const std::string& orderId);
+// Tells the store's other devices that a request changed an order: push 1113
+// ("order status changed elsewhere", with the order's id) to every device of
+// the session's store but the one that sent it (pushToOtherDevices).
+void orderChanged(const Call& c, World& w, const std::string& orderId);
 // Now in China time, "yyyy-MM-dd HH:mm:ss".
 std::string chinaNow();
 // Marks a payment made, as the payment service tells the store server: the

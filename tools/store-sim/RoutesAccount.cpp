@@ -82,8 +82,10 @@ Json deviceLogin(Call& c, World& w) {
     const std::string deviceId = c.param("deviceId");
     const std::string entId = c.param("entId");
     Json* dev = w.device(deviceId);
-    if (!dev || !dev->value("authorised", false) || dev->value("entId", "") != entId)
-        return fail("02", "设备未授权");
+    if (!dev || dev->value("entId", "") != entId) return fail("02", "设备未授权");
+    // Removed from the store since: refused, which ends the session of a
+    // device signing in again silently.
+    if (!dev->value("authorised", false)) return fail("-2", "设备授权已取消");
     Json* st = w.store(entId);
     if (!st) return fail("03", "门店不存在");
     Session& s = w.openSession("device", entId);
@@ -96,10 +98,17 @@ Json deviceLogin(Call& c, World& w) {
 Json registerPush(Call& c, World& w) {
     const std::string regId = c.param("regId");
     if (regId.empty()) return fail("01", "regId不能为空");
-    w.data()["push"][regId] = {{"alias", c.param("alias")},
-                               {"userAcount", c.param("userAcount")},
-                               {"deviceModel", c.param("deviceModel")},
-                               {"osType", c.param("osType")}};
+    Json reg = {{"alias", c.param("alias")},
+                {"userAcount", c.param("userAcount")},
+                {"deviceModel", c.param("deviceModel")},
+                {"osType", c.param("osType")}};
+    // The session the device registers under (its cookie): whose device it is.
+    if (c.cookieSessionId)
+        if (const Session* s = w.liveSession(*c.cookieSessionId)) {
+            reg["sessionKind"] = s->kind;
+            if (s->kind == "boss") reg["phone"] = s->phone;
+        }
+    w.data()["push"][regId] = reg;
     return ok();
 }
 
@@ -132,6 +141,17 @@ Json echo(Call& c, World&) {
 }
 
 } // namespace
+
+int pushToOtherDevices(World& w, const Session& from, const Json& userInfo) {
+    int n = 0;
+    for (const auto& [regId, reg] : w.data()["push"].items()) {
+        if (!reg.is_object() || reg.value("userAcount", "") != from.entId) continue;
+        const bool own = from.kind == "device" ? reg.value("alias", "") == from.deviceId
+                                               : reg.value("sessionKind", "") == "boss" && reg.value("phone", "") == from.phone;
+        if (!own && queuePush(regId, userInfo)) ++n;
+    }
+    return n;
+}
 
 SIM_ROUTES({
     {"/sdm/vcode/generateCode.action", Access::Plain, generateCode, "text/html;charset=UTF-8"},

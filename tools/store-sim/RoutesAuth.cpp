@@ -1,7 +1,8 @@
 // Device authorisation, the boss's side: the device behind a scanned
 // authorisation code, granting it (which pushes 1101 to the waiting device,
 // so it can sign in), and the list of authorised devices with renaming,
-// changing rights (push 1104) and removal (push 1103).
+// changing rights (push 1104) and removal (push 1103, which also ends the
+// device's sessions).
 //
 // A waiting device is one that asked for its authorisation URL
 // (pendingAuths[authId] = deviceId, regId, deviceModel). Authorised devices
@@ -117,7 +118,7 @@ Json authConfirm(Call& c, World& w) {
     if (!replaced) devices.push_back(dev);
     w.data()["pendingAuths"].erase(authId);
     // The waiting device learns of the grant and signs itself in.
-    queuePush(regId, {{"aps", {{"alert", "设备已授权"}}}, {"data", rightsData(w, dev, 1101)}});
+    queuePush(regId, deviceRightsPush(w, dev, 1101));
     return ok();
 }
 
@@ -131,6 +132,9 @@ Json cancelAuth(Call& c, World& w) {
     Json* d = storeDevice(w, c.session->entId, c.param("authId"));
     if (!d) return fail("02", "设备不存在");
     (*d)["authorised"] = false;
+    // Its sessions end: its next request meets "111", and its silent
+    // re-login is refused.
+    w.expireDevice(d->value("deviceId", ""));
     if (const std::string regId = d->value("regId", ""); !regId.empty())
         queuePush(regId, {{"aps", {{"alert", "设备授权已取消"}}}, {"data", {{"bizType", 1103}}}});
     return ok({{"data", storeDevices(w, c.session->entId)}});
@@ -145,11 +149,15 @@ Json updateAuth(Call& c, World& w) {
     (*d)["deviceName"] = c.param("deviceName");
     for (const char* key : {"returnCouponRight", "verifyCouponRight", "orderRight"}) (*d)[key] = c.param(key);
     if (const std::string regId = d->value("regId", ""); !regId.empty())
-        queuePush(regId, {{"aps", {{"alert", "设备权限已调整"}}}, {"data", rightsData(w, *d, 1104)}});
+        queuePush(regId, deviceRightsPush(w, *d, 1104));
     return ok();
 }
 
 } // namespace
+
+Json deviceRightsPush(World& w, const Json& device, int bizType) {
+    return {{"aps", {{"alert", bizType == 1101 ? "设备已授权" : "设备权限已调整"}}}, {"data", rightsData(w, device, bizType)}};
+}
 
 SIM_ROUTES({
     {"/lhmc/authDeviceInfo.action", Access::Session, deviceInfo},

@@ -116,18 +116,6 @@ std::optional<long long> yuanToFen(const Json& value) {
     return *w * 100 + *f;
 }
 
-// The dish's groups (the ids of the groups that list it), in group order.
-Json groupsOfDish(Json& menu, const std::string& dishId) {
-    Json out = Json::array();
-    for (const auto& g : menu["groups"])
-        for (const auto& id : g["dishIds"])
-            if (id == dishId) {
-                out.push_back(g["id"]);
-                break;
-            }
-    return out;
-}
-
 void removeFromGroups(Json& menu, const std::string& dishId) {
     for (auto& g : menu["groups"]) {
         Json kept = Json::array();

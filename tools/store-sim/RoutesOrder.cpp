@@ -51,6 +51,12 @@ std::string chinaNow() {
     return buf;
 }
 
+void orderChanged(const Call& c, World& w, const std::string& orderId) {
+    if (!c.session) return;
+    pushToOtherDevices(w, *c.session,
+                       {{"aps", {{"content-available", 1}}}, {"data", {{"bizType", 1113}, {"orderId", orderId}}}});
+}
+
 namespace {
 
 void substituteDates(Json& j, const std::string& today, const std::string& yesterday) {
@@ -297,6 +303,7 @@ Json queueNumber(Call& c, World& w) {
     (*order)["isArrived"] = "1";
     (*order)["arrivedTime"] = now;
     (*order)["updateTime"] = now;
+    orderChanged(c, w, order->value("orderId", ""));
     return ok({{"num", num}});
 }
 
@@ -310,6 +317,7 @@ Json rockOver(Call& c, World& w) {
     (*order)["status"] = "06";
     (*order)["leaveShopTime"] = now;
     (*order)["updateTime"] = now;
+    orderChanged(c, w, order->value("orderId", ""));
     return ok();
 }
 
@@ -338,6 +346,7 @@ Json grantStatus(Call& c, World& w) {
         store["membersWithoutConfirmation"][order->value("userPhone", "")] = true;
     (*order)["updateTime"] = chinaNow();
     store["privileges"].erase(c.param("orderId"));
+    orderChanged(c, w, c.param("orderId"));
     return ok();
 }
 

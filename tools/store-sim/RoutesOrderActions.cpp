@@ -10,8 +10,11 @@
 // Codes: "01" missing or malformed field; "02" unknown order; "03" the order's
 // status is no longer the one sent, or the order is past the action; reducing
 // with a refund: "20" the refund is more than the diner paid less earlier
-// refunds; new order: "20" the total is not the sum of its lines; added
-// dishes: "10" the order is finished or a dish cannot be ordered.
+// refunds; new order: "10" a dish is sold out, "20" the total is not the sum
+// of its lines; added dishes: "10" the order is finished or a dish cannot be
+// ordered.
+//
+// Every change tells the store's other devices (push 1113, orderChanged).
 
 #include "OrderStore.h"
 #include "Sim.h"
@@ -286,6 +289,7 @@ Json reduceDishes(Call& c, World& w) {
     applyReduction(*order, plan);
     if (refund) (*order)["refundAmount"] = fenOf(*order, "refundAmount") + *refund;
     touch(*order);
+    orderChanged(c, w, orderId);
     return ok({{"returnMsg", refund ? "退菜退款成功" : "退菜成功"}});
 }
 
@@ -315,6 +319,7 @@ Json cancelOrder(Call& c, World& w) {
     (*order)["status"] = "10";
     (*order)["cancelReason"] = "商户取消";
     touch(*order);
+    orderChanged(c, w, order->value("orderId", ""));
     return ok();
 }
 
@@ -343,6 +348,7 @@ Json saveSeat(Call& c, World& w) {
     (*order)["deskNo"] = deskNo;
     (*order)["deskId"] = deskId;
     (*order)["updateTime"] = now;
+    orderChanged(c, w, order->value("orderId", ""));
     return ok();
 }
 
@@ -371,6 +377,7 @@ Json setPrint(Call& c, World& w) {
         marked.push_back(found);
     }
     for (Json* o : marked) (*o)["print"] = "1";
+    orderChanged(c, w, ids[0]);
     return ok();
 }
 
@@ -390,6 +397,7 @@ Json saveNote(Call& c, World& w) {
     (*order)["servingId"] = servingId;
     (*order)["servingInfo"] = *servingInfo;
     touch(*order);
+    orderChanged(c, w, order->value("orderId", ""));
     return ok();
 }
 
@@ -571,10 +579,16 @@ Json submitOrder(Call& c, World& w) {
     const Json storeMenu = orderingMenu(w, c.session->entId);
     const auto menu = menuIndex(storeMenu);
     for (const auto& l : cart) {
-        if (!menu.count(l.dishId)) return badField();
+        const auto it = menu.find(l.dishId);
+        if (it == menu.end()) return badField();
         for (const auto& s : l.sides)
             if (!menu.count(s.dishId)) return badField();
     }
+    // A dish sold out since the cart was filled (on another device, or by
+    // the automatic sell-out) is refused, as for added dishes.
+    for (const auto& l : cart)
+        if (const auto it = menu.find(l.dishId); it->second.soldOut)
+            return fail("10", it->second.dish->value("dishName", "") + "已售罄");
     const std::string servingId = data.value("servingId", "");
     std::optional<std::string> servingInfo;
     if (servingId.empty()) servingInfo = "";
@@ -635,6 +649,7 @@ Json submitOrder(Call& c, World& w) {
     order["dishList"] = linesFromCart(store, menu, orderId, cart);
     for (const auto& l : cart) addToBlock(order, l.groupType, l.num);
     store["orders"].push_back(std::move(order));
+    orderChanged(c, w, orderId);
     return ok({{"orderId", orderId}});
 }
 
@@ -683,6 +698,7 @@ Json addDishes(Call& c, World& w) {
     addToTotals(*order, total);
     if (order->value("payFlag", "") == "01") (*order)["payFlag"] = "02";
     (*order)["updateTime"] = now;
+    orderChanged(c, w, order->value("orderId", ""));
     return ok({{"returnMsg", "加菜成功"}});
 }
 

@@ -322,6 +322,13 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
             res.set_content(fail(override["returnCode"].get<std::string>(), override.value("returnMsg", "")).dump(), type);
             return;
         }
+        // A status alone is a server that failed before the route ran: that
+        // status, no body, nothing changed.
+        if (override.contains("status")) {
+            res.status = status;
+            res.set_content("", type);
+            return;
+        }
     }
 
     // Pictures of the fixtures (template and mobile-site pictures).
@@ -451,8 +458,24 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
                             "application/json");
             return;
         }
-        Json dev = {{"deviceId", deviceId}, {"entId", text("entId")}, {"deviceName", text("deviceName")},
+        const auto right = [&text](const char* key) { return text(key) == "0" ? "0" : "1"; };
+        Json dev = {{"deviceId", deviceId},
+                    {"entId", text("entId")},
+                    {"deviceName", text("deviceName")},
+                    {"verifyCouponRight", right("verifyCouponRight")},
+                    {"returnCouponRight", right("returnCouponRight")},
+                    {"orderRight", right("orderRight")},
                     {"authorised", true}};
+        // The device's push token, as the boss's scan keeps it: that of the
+        // authorisation code it shows, else of its push registration.
+        for (const auto& [authId, pending] : world->data()["pendingAuths"].items())
+            if (pending.value("deviceId", "") == deviceId && !pending.value("regId", "").empty()) {
+                dev["regId"] = pending["regId"];
+                dev["deviceModel"] = pending.value("deviceModel", "");
+            }
+        if (!dev.contains("regId"))
+            for (const auto& [regId, reg] : world->data()["push"].items())
+                if (reg.is_object() && deviceIdOf(reg.value("alias", "")) == deviceId) dev["regId"] = regId;
         for (auto& d : world->data()["devices"])
             if (d.value("deviceId", "") == dev["deviceId"]) d = dev;
         if (!world->device(dev["deviceId"])) world->data()["devices"].push_back(dev);
@@ -464,18 +487,7 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
             for (const auto& [authId, pending] : world->data()["pendingAuths"].items()) {
                 if (pending.value("deviceId", "") != dev["deviceId"] || pending.value("regId", "").empty()) continue;
                 if (std::find(pushed.begin(), pushed.end(), pending["regId"]) != pushed.end()) continue;
-                const Json* st = world->store(dev["entId"]);
-                std::string node = st ? st->value("helpdeskUrl", "") : "";
-                if (const auto at = node.find("{base}"); at != std::string::npos) node.replace(at, 6, world->base());
-                const Json data = {{"bizType", 1101},
-                                   {"entId", dev["entId"]},
-                                   {"appNodeUrl", node},
-                                   {"deviceName", dev["deviceName"]},
-                                   {"verifyCouponRight", in.value("verifyCouponRight", "1")},
-                                   {"returnCouponRight", in.value("returnCouponRight", "1")},
-                                   {"orderRight", in.value("orderRight", "1")},
-                                   {"deskSwitchStatus", st && st->contains("settings") ? st->at("settings").value("deskSwitchStatus", "0") : "0"}};
-                if (queuePush(pending.value("regId", ""), {{"aps", {{"alert", "设备已授权"}}}, {"data", data}}))
+                if (queuePush(pending.value("regId", ""), deviceRightsPush(*world, dev, 1101)))
                     pushed.push_back(pending.value("regId", ""));
             }
         out = {{"pushed", pushed}};

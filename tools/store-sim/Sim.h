@@ -124,6 +124,16 @@ bool queuePush(const std::string& regId, const Json& userInfo);
 // Queues it for every device that has listened since the last reset; answers
 // how many.
 int queuePushToListening(const Json& userInfo);
+// The push telling a staff device its store, server, name and rights: 1101
+// (granted) or 1104 (rights changed), from its device record
+// (RoutesAuth.cpp).
+Json deviceRightsPush(World& w, const Json& device, int bizType);
+// Queues it for the store's other devices, as the store server tells them of
+// a change one device made: every push registration of store entId
+// (registerLHMC's userAcount) but those of the device whose session made the
+// request (a staff device by its id, a boss's phone by the phone of the
+// session it registered under). Answers how many (RoutesAccount.cpp).
+int pushToOtherDevices(World& w, const Session& from, const Json& userInfo);
 struct OpenRouteRegistrar {
     OpenRouteRegistrar(const std::string& path, OpenHandler handler);
 };
@@ -176,6 +186,9 @@ public:
     Session* liveSession(const std::string& id);
     std::vector<Session> sessions() const;
     int expire(const std::optional<std::string>& id); // all when no id
+    // Expires the sessions of a staff device (removed from its store);
+    // answers how many were live.
+    int expireDevice(const std::string& deviceId);
     void closeSession(const std::string& id);
 
     // Random upper-case hexadecimal text.

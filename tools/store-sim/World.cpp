@@ -408,6 +408,16 @@ int World::expire(const std::optional<std::string>& id) {
     return n;
 }
 
+int World::expireDevice(const std::string& deviceId) {
+    int n = 0;
+    for (auto& [sid, s] : sessions_) {
+        if (s.kind != "device" || s.deviceId != deviceId) continue;
+        if (!s.expired) ++n;
+        s.expired = true;
+    }
+    return n;
+}
+
 void World::closeSession(const std::string& id) { sessions_.erase(id); }
 
 } // namespace sim

@@ -136,7 +136,7 @@ TEST(BossHomeFigures, FenBecomeYuanWithExactlyTwoDecimals) {
         {"-250", "-2.50"},       {"  42", "0.42"},
         {"12ab", "0.12"},        {"abc", "0.00"},
         {std::nullopt, "0.00"},  {"900719925474099312", "9007199254740993.12"},
-        {"99999999999999999999", "92233720368547758.07"},
+        {"99999999999999999999", "--"},
     };
     for (const auto& [fen, yuan] : cases) {
         SCOPED_TRACE(fen.value_or("(nil)"));

@@ -190,7 +190,7 @@ TEST_F(EmployeeMainTest, CentreButtonOpensTheOrderingScannerInAModal) {
     auto chooser = std::dynamic_pointer_cast<FakeChooseTableVC>(topOfPresented());
     ASSERT_TRUE(chooser);
     EXPECT_TRUE(chooser->isNotShowTopInfoWrapper);
-    EXPECT_EQ(chooser->navigationItem()->leftBarButtonItems().size(), 1u);
+    ASSERT_EQ(chooser->navigationItem()->leftBarButtonItems().size(), 1u);
 
     chooser->confirm("");
     auto toast = lastHudWithText("请输入完整的桌位信息");

@@ -64,6 +64,24 @@ TEST_F(EmployeeSigninTest, QRCodeSizeAndPlaceFollowTheScreenHeight) {
     }
 }
 
+// Each height bound of the QR's layout belongs to the smaller screen; a point
+// more takes the next layout (the screens above show each layout as drawn).
+TEST(EmployeeSigninLayout, EachHeightBoundBelongsToTheSmallerScreen) {
+    const struct {
+        double height;
+        double side, top, gap;
+    } cases[] = {
+        {480, 215, 10, 0},  {481, 215, 30, 15}, {568, 215, 30, 15},
+        {569, 250, 35, 20}, {667, 250, 35, 20}, {668, 275, 46, 35},
+    };
+    for (const auto& c : cases) {
+        const auto layout = MCEmployeeSigninVC::layoutForScreenHeight(c.height);
+        EXPECT_DOUBLE_EQ(layout.side, c.side) << c.height;
+        EXPECT_DOUBLE_EQ(layout.top, c.top) << c.height;
+        EXPECT_DOUBLE_EQ(layout.noticeGap, c.gap) << c.height;
+    }
+}
+
 TEST_F(EmployeeSigninTest, WaitsWithTheSpinnerAndRedrawsForANewURLOrHeight) {
     skipWelcome();
     launch();

@@ -186,6 +186,26 @@ TEST_F(PushManagerTest, AuthorisationIsTakenOnlyByAWaitingDeviceWithAWebAddress)
     EXPECT_EQ(account->accountRights, MCAccountRightVerifyCoupon | MCAccountRightOrder);
     EXPECT_TRUE(account->isDistinguishTable);
     EXPECT_EQ(postedNames(), std::vector<std::string>{kMCEmployeeAuthedNotification});
+
+    // Only "1" turns desk distinction on; any other state leaves it as it was.
+    const struct {
+        Json status; // null: absent
+        bool before;
+    } others[] = {{"0", true}, {0, true}, {nullptr, true}, {"0", false}};
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.status.dump() + (o.before ? " over on" : " over off"));
+        auto kept = MCAccount::currentAccount();
+        kept->isDistinguishTable = o.before;
+        kept->save();
+        Json data = good;
+        if (o.status.is_null())
+            data.erase("deskSwitchStatus");
+        else
+            data["deskSwitchStatus"] = o.status;
+        receive(message(data));
+        EXPECT_EQ(MCAccount::currentAccount()->entId, "E1001") << "taken";
+        EXPECT_EQ(MCAccount::currentAccount()->isDistinguishTable, o.before);
+    }
 }
 
 TEST_F(PushManagerTest, RightsChangeUpdatesAStaffSessionAndSaysSoWhenTheyDiffer) {

@@ -205,14 +205,16 @@ TEST_F(CheckCouponDetailTest, TicketsShowTheirWholeTextsAndTheWordsOfTheirBadges
     for (UILabel* label : {used->content(), used->content_type(), used->content_count()})
         expectWhole(*label, usedTicket);
     EXPECT_EQ(badgeWords(*used->corner()), "已使用");
+    EXPECT_EQ(used->content_type()->text(), "代金券");
+    EXPECT_DOUBLE_EQ(used->content()->font()->pointSize(), 24) << "a value of two characters";
 
     uitest::tap(*vc->unusableBtn());
     struct Unusable {
-        std::string number, validity, words;
+        std::string number, validity, words, value, kind;
     };
     const std::vector<Unusable> expected = {
-        {"No.8801000107", "有效期至2026-11-30 23:59:59", "已过期"},
-        {"No.8801000108", "2027-01-01 00:00:00 至2050-12-12 00:00:00", "未开始"},
+        {"No.8801000107", "有效期至2026-11-30 23:59:59", "已过期", "￥5元", "代金券"},
+        {"No.8801000108", "2027-01-01 00:00:00 至2050-12-12 00:00:00", "未开始", "9折", "折扣券"},
     };
     ASSERT_EQ(table().numberOfRowsInSection(0), 2);
     for (NSInteger row = 0; row < 2; ++row) {
@@ -224,6 +226,8 @@ TEST_F(CheckCouponDetailTest, TicketsShowTheirWholeTextsAndTheWordsOfTheirBadges
         ASSERT_NE(it, expected.end()) << cell->coupon_count()->textValue();
         SCOPED_TRACE(it->number);
         EXPECT_EQ(cell->deadLine()->text(), it->validity);
+        EXPECT_EQ(cell->amount()->text(), it->value);
+        EXPECT_EQ(cell->coupon_type()->text(), it->kind);
         const CGRect ticket = CGRectMake(cell->amount()->frame().origin.x - 10, 10, 280, 93);
         for (UILabel* label : {cell->amount(), cell->coupon_type(), cell->coupon_count(), cell->deadLine()})
             expectWhole(*label, ticket);

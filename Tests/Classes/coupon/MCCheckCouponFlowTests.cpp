@@ -22,6 +22,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -252,8 +253,8 @@ TEST_F(CheckCouponFlowTest, BossChecksACodeAndAPhoneThenFindsThemInTheRecords) {
     ASSERT_TRUE(deskReceipt);
     ASSERT_TRUE(deskReceipt->deskLabel()->attributedText());
     EXPECT_EQ(deskReceipt->deskLabel()->attributedText()->string(), "包间1  共使用4张券");
-    EXPECT_DOUBLE_EQ(deskReceipt->deskLabel()->attributedText()->attributesAtIndex(0).font->pointSize(), 16);
-    EXPECT_DOUBLE_EQ(deskReceipt->deskLabel()->attributedText()->attributesAtIndex(6).font->pointSize(), 14);
+    EXPECT_DOUBLE_EQ(MC_REQUIRE(deskReceipt->deskLabel()->attributedText()->attributesAtIndex(0).font)->pointSize(), 16);
+    EXPECT_DOUBLE_EQ(MC_REQUIRE(deskReceipt->deskLabel()->attributedText()->attributesAtIndex(6).font)->pointSize(), 14);
     EXPECT_EQ(deskReceipt->ownPhone(), "13900000001");
     EXPECT_EQ(deskReceipt->tableView()->numberOfRowsInSection(0), 3);
     uitest::tap(*deskReceipt->continueBtn());

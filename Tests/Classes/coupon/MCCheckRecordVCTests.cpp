@@ -88,7 +88,7 @@ TEST_F(CheckRecordTest, DaysNewestFirstWithTheirFirstCountAndTimeTexts) {
                                      record("2026-05-02 09:05:00", "A1", "5", Json::array({"1", "2", "3"})),
                                      record("2026-05-01 18:30:00", "", "4"),
                                      record("2026-05-02 08:00:00", "包间2", "7"),
-                                     record("2025-12-31 23:59:59", "B1", "1"),
+                                     record("2025-12-31 23:59:59", "B1", "1", Json::array({"1", "2"})),
                                      record("2026", "", "3"), // too short for its ranges
                                  })));
     open();
@@ -111,7 +111,7 @@ TEST_F(CheckRecordTest, DaysNewestFirstWithTheirFirstCountAndTimeTexts) {
         {0, 1, "包间2", "13900000001", "08:00", 65},
         {1, 0, "13900000001", "", "05-01 18:30", 40},
         {2, 0, "13900000001", "", "2026", 40},
-        {3, 0, "B1", "13900000001", "2025-12-31 23:59", 65},
+        {3, 0, "B1", "13900000001等2位顾客", "2025-12-31 23:59", 65},
     };
     for (const auto& r : rows) {
         auto c = cell(r.section, r.row);

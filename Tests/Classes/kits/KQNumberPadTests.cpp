@@ -122,6 +122,7 @@ TEST(KQNumberPad, EmptyListIsIgnoredAndARebuildClearsForeignViews) {
 
     pad->setNeedsLayout();
     pad->layoutIfNeeded();
+    ASSERT_EQ(pad->numberBtns().size(), 2u);
     const CGRect placed = pad->numberBtns()[0]->frame();
     ASSERT_EQ(placed, CGRectMake(0, 0, 149.5, 200));
     for (NSInteger columns : {0, -2}) {

@@ -181,7 +181,7 @@ TEST_F(KQQRScanVCTest, TheBlockTakesPrecedenceOverTheDelegateAndWithNeitherNothi
         EXPECT_FALSE(scanner->session()->isRunning()) << "the first code stops the session in every case";
         EXPECT_EQ(received.codes.size(), c.toBlock);
         EXPECT_EQ(delegate->codes.size(), c.toDelegate);
-        if (c.toDelegate) {
+        if (c.toDelegate && !delegate->codes.empty()) {
             EXPECT_EQ(delegate->codes[0], "desk-7");
         }
         hide();

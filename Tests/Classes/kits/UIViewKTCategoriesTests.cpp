@@ -9,6 +9,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -151,7 +152,7 @@ TEST(ProgressHudLHHud, TextHudShownForItsTimeAndRemoved) {
     EXPECT_EQ(ProgressHud::HUDForView(*view), nullptr);
     ASSERT_EQ(ProgressHud::log().size(), 1u);
     EXPECT_EQ(ProgressHud::log()[0]->text, "保存成功");
-    EXPECT_NEAR(*ProgressHud::log()[0]->duration(), 0.75, 1e-9);
+    EXPECT_NEAR(ProgressHud::log()[0]->duration().value_or(-1), 0.75, 1e-9);
 
     showTextHud("", view, 1.0);  // an empty message still shows and hides
     EXPECT_TRUE(ProgressHud::HUDForView(*view));
@@ -175,9 +176,9 @@ TEST(ProgressHudLHHud, BusyHudTurnsIntoTheErrorMessage) {
     EXPECT_TRUE(hud->isShown());
     testenv::advance(0.01 + ProgressHud::kFadeDuration);
     EXPECT_EQ(hud->superview(), nullptr);
-    const auto& e = *ProgressHud::log().back();
+    const auto& e = *MC_REQUIRE(uitest::lastHud());
     EXPECT_EQ(e.texts, (std::vector<std::string>{"正在登录", "无法链接到网络"}));
-    EXPECT_NEAR(*e.duration(), 4.5, 1e-9);
+    EXPECT_NEAR(e.duration().value_or(-1), 4.5, 1e-9);
 }
 
 // A screen that keeps its busy HUD in one slot and sends again before the

@@ -7,6 +7,8 @@
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/AttrScreenTestFixture.h"
+#include "Tests/support/Require.h"
+#include "Tests/support/UITestDriver.h"
 
 #include <cstdint>
 #include <future>
@@ -168,7 +170,7 @@ TEST_F(DishAttrPricingTest, BuildsTheWorkedExamplesOffTheMainThreadUnderAHud) {
         EXPECT_EQ(vc->title(), "单独定价");
         EXPECT_TRUE(vc->adapter()->isBuilding());
         EXPECT_EQ(vc->tableView()->numberOfSections(), 0) << "no rows until the build ends";
-        auto hud = ProgressHud::log().back();
+        auto hud = MC_REQUIRE(uitest::lastHud());
         EXPECT_EQ(hud->text, "初始化数据中...");
         EXPECT_EQ(hud->host, vc->view().get());
         EXPECT_FALSE(hud->hideRequestedAt);
@@ -315,8 +317,11 @@ TEST_F(DishAttrPricingTest, KnownPricesFindNamesThatBeginAlikeOrDifferOnlyInLeng
     std::map<std::string, std::int64_t> got;
     for (const auto& r : rows.records) got[*r->options] = r->price->longLongValue();
     ASSERT_EQ(got.size(), 16u);
-    for (const auto& [key, fen] : priced)
-        if (fen != 70) EXPECT_EQ(got[key], fen) << key;
+    for (const auto& [key, fen] : priced) {
+        if (fen != 70) {
+            EXPECT_EQ(got[key], fen) << key;
+        }
+    }
     std::size_t carried = 0;
     for (const auto& [key, fen] : got) carried += fen != 1;
     EXPECT_EQ(carried, 6u);

@@ -6,6 +6,8 @@
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/AttrScreenTestFixture.h"
+#include "Tests/support/Require.h"
+#include "Tests/support/UITestDriver.h"
 
 #include <string>
 #include <utility>
@@ -143,7 +145,7 @@ TEST_F(DishAttrSettingTest, LeavingIsRefusedWithExactlyOneOfferedOptionAndTheSwi
         } else {
             EXPECT_EQ(nav->topViewController(), vc);
             EXPECT_EQ(uitest::lastHudText(), "不能只选择1个规格");
-            EXPECT_EQ(ProgressHud::log().back()->host, vc->view().get());
+            EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->host, vc->view().get());
             EXPECT_NEAR(uitest::lastHudDuration(), 1.5, 0.3);
             // Ticking a second option lets it go.
             tapRow(*vc, 1);
@@ -198,11 +200,11 @@ TEST_F(DishAttrSettingTest, AddsATrimmedOptionNotOfferedAndRefusesDuplicatesAndS
         EXPECT_EQ(describe(*g), c.after);
         if (c.message.empty()) {
             EXPECT_EQ(uitest::hudTexts().size(), hudsBefore);
-            EXPECT_EQ(rows(*vc).size(), c.after.size()) << "the rows follow";
+            ASSERT_EQ(rows(*vc).size(), c.after.size()) << "the rows follow";
             EXPECT_EQ(rows(*vc).back(), c.after.back()) << "a new option is not ticked and may be deleted";
         } else {
             EXPECT_EQ(uitest::lastHudText(), c.message);
-            EXPECT_EQ(ProgressHud::log().back()->host, vc->view().get()) << "shown over the attribute screen";
+            EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->host, vc->view().get()) << "shown over the attribute screen";
             EXPECT_NEAR(uitest::lastHudDuration(), 1.5, 0.3);
         }
         EXPECT_TRUE(reports.empty()) << "a new option changes no combination";

@@ -4,6 +4,7 @@
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishUnitVC.h"
 #include "Tests/Classes/menu/MenuScreenTestFixture.h"
+#include "Tests/support/Require.h"
 
 #include <vector>
 
@@ -110,10 +111,10 @@ TEST_F(DishUnitTest, WithoutADefaultUnitNothingIsChecked) {
 
 TEST_F(DishUnitTest, ATapChoosesAnotherUnitAndATapOnTheCheckedRowDoesNothing) {
     auto vc = open();
-    uitest::tap(*row(*vc, 0));
+    uitest::tap(*MC_REQUIRE(row(*vc, 0)));
     testenv::runUntilIdle();
     EXPECT_TRUE(chosen.empty());
-    uitest::tap(*row(*vc, rowNamed(*vc, "杯")));
+    uitest::tap(*MC_REQUIRE(row(*vc, rowNamed(*vc, "杯"))));
     testenv::runUntilIdle();
     EXPECT_EQ(chosen, std::vector<std::string>{"杯"});
     EXPECT_EQ(vc->currentUnit->idStr, "U06");

@@ -917,13 +917,20 @@ TEST_F(EditDishTest, SavingChecksNameAndPriceThenGroupsAndSendsNothingWhenRefuse
     EXPECT_TRUE(sim->requestsTo("/order/addDish.action").empty());
     EXPECT_TRUE(sim->requestsTo("/web/catering/uploadFile.action").empty());
 
-    // The special-dish group with another one is accepted.
+    // The special-dish group with another one is accepted; a refusal of the
+    // server says so and leaves the editor for another try.
     auto vc = open(nullptr);
     typeInto(*header(*vc).dishNameEditor(), "推荐新菜");
     typeInto(*header(*vc).dishPriceEditor(), "8");
     vc->adapter()->setCheckedCategoryGroups({category("G01", "特色菜推荐"), category("G02", "热菜")});
+    sim->overridePath("/order/addDish.action", {{"returnCode", "99"}, {"times", 1}});
     tapRightBarButton();
     settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "添加菜品失败，请稍后再试");
+    EXPECT_EQ(nav->topViewController(), vc);
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(sim->requestsTo("/order/addDish.action").size(), 2u);
     EXPECT_EQ(uitest::hudTexts().back(), "添加菜品成功");
     const auto sent = lastRequest("/order/addDish.action");
     EXPECT_EQ(sent["params"]["dishGroupIdList"], "G01,G02");

@@ -7,6 +7,8 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
+#include "Tests/support/Require.h"
+#include "Tests/support/UITestDriver.h"
 
 namespace {
 
@@ -166,7 +168,7 @@ TEST_F(MCSoldOutDishVCTest, TheHudWaitsForBothAnswersAndAFailedStatusSaysSo) {
     sim->release();
     settle();
     EXPECT_EQ(uitest::lastHudText(), "数据异常，请稍后");
-    EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(1.5));
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->hideDelay, std::optional<double>(1.5));
     EXPECT_TRUE(vc->colorSwitch()->isOn()) << "the switch keeps its position";
     EXPECT_EQ(hudsIn(*vc->view()).size(), 2u);
 }

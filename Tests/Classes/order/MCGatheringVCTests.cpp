@@ -317,6 +317,27 @@ TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
     EXPECT_FALSE(topAs<MCGatheringCodeVC>()->url.empty());
 }
 
+// Whatever covers the button, a second 收款 while the link is on its way
+// asks for no second link and opens no second page.
+TEST_F(GatheringTest, ASecondCollectWhileTheLinkIsComingSendsNothing) {
+    open(order("201612140001", 1200));
+    sim->overridePath("/order/qrCode.action", {{"delayMs", 60000}});
+    vc->gatheringBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/order/qrCode.action").size() == 1; }));
+    vc->gatheringBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    testenv::advance(0.5);
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return top() != vc.get(); }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo("/order/qrCode.action").size(), 1u);
+    const auto& stack = nav->viewControllers();
+    EXPECT_EQ(std::count_if(stack.begin(), stack.end(),
+                            [](const auto& s) { return std::dynamic_pointer_cast<MCGatheringCodeVC>(s) != nullptr; }),
+              1);
+    EXPECT_TRUE(topAs<MCGatheringCodeVC>());
+}
+
 TEST_F(GatheringTest, ThePaymentPushOpensTheResultAndBackReturnsToTheCollectionScreen) {
     listenForPushes();
     open(order("201612140003", 4600));

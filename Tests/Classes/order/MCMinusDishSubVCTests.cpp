@@ -7,6 +7,7 @@
 #include "Classes/order/MCOrderMinusDishConfirmCell.h"
 #include "Classes/order/MCOrderMinusDishConfirmCellFrame.h"
 #include "Platform/UIKit/UIFont.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,8 @@ protected:
     // Each row: "name" with "^" when it opens a strip.
     Strings rowsOf(NSInteger section) {
         Strings out;
-        for (const auto& item : list->groupAt(section)->items) {
+        const auto group = MC_REQUIRE(list->groupAt(section));
+        for (const auto& item : group->items) {
             const auto& f = std::any_cast<const std::shared_ptr<MCOrderMinusDishConfirmCellFrame>&>(item);
             out.push_back(f->dishNameStr() + (f->showTopContent() ? "^" : ""));
         }

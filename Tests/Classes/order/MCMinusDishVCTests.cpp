@@ -264,7 +264,7 @@ TEST_F(MCMinusDishVCTest, TheServersAnswerDecidesWhereTheScreenGoes) {
             EXPECT_FALSE(hudWith(c.override_["returnMsg"].get<std::string>()));
         }
         settle(2);
-        EXPECT_DOUBLE_EQ(*hud->hideDelay, 1.5);
+        EXPECT_EQ(hud->hideDelay, std::optional<double>(1.5));
         if (c.backToDetail) {
             EXPECT_EQ(nav->topViewController(), detail);
             EXPECT_EQ(reductions().size(), 1u);

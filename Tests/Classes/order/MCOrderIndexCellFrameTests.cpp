@@ -470,6 +470,21 @@ TEST_F(MCOrderIndexCellTest, CopiesTheFrameAndForgetsTheLastOrderOnReuse) {
     EXPECT_EQ(cell->rightBtn()->frame(), f->rightBtnFrame());
     EXPECT_EQ(cell->dishsLabel()->frame(), f->dishsLabelFrame());
     EXPECT_EQ(cell->remarkBtn()->subTitleLabel()->text().value_or(""), eating->remarkFormatStr());
+    // Each text of the row is the one its frame made for it.
+    const struct {
+        const char* name;
+        UILabel* label;
+        std::optional<std::string> text;
+    } texts[] = {{"status", cell->statusLabel(), f->fStatusTitleText()}, {"time", cell->timeLabel(), f->fTimeTitleText()},
+                 {"block", cell->blockLabel(), f->fBlockTitleText()},    {"price", cell->priceLabel(), f->fPriceTitleText()},
+                 {"dishes", cell->dishsLabel(), f->fDishsTitleText()}};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.name);
+        EXPECT_FALSE(t.text.value_or("").empty());
+        EXPECT_EQ(t.label->text(), t.text);
+    }
+    ASSERT_TRUE(f->fMainTitleText() && cell->titleLabelMain()->attributedText());
+    EXPECT_EQ(cell->titleLabelMain()->attributedText()->string(), f->fMainTitleText()->string());
     EXPECT_TRUE(cell->leftBtn()->backgroundColor()->isEqual(*MCOrderIndexCellFrame::actionGreenColor()));
     EXPECT_FALSE(cell->leftBtn()->isHidden());
 

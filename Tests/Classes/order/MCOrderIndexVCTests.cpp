@@ -25,6 +25,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <QCoreApplication>
@@ -515,7 +516,7 @@ TEST_F(MCOrderIndexVCTest, ADoubleClickOnSeatSeatsOnceAndNeverLeaves) {
     // The demo order waits for a member price: declined first, it waits to be seated.
     ASSERT_NE(cellOf("201612140002"), nullptr);
     ASSERT_EQ(cellOf("201612140002")->leftBtn()->currentTitleText(), "不是会员,原价支付");
-    uitest::tap(*cellOf("201612140002")->leftBtn());
+    uitest::tap(*MC_REQUIRE(cellOf("201612140002"))->leftBtn());
     ASSERT_TRUE(testenv::runUntil([&] { return hudShown("提交成功!"); }));
     ASSERT_TRUE(settled());
     testenv::advance(2);
@@ -647,15 +648,37 @@ TEST_F(MCOrderIndexVCTest, DecliningAMemberPriceChange) {
     ASSERT_TRUE(frameOf("201612140005"));
     EXPECT_EQ(frameOf("201612140005")->fStatusTitleText(), "就餐中");
 
-    // Declining again: the order was handled ("03").
+    // Declining again: the order was handled ("03"). Whatever the answer,
+    // the next price-change request may pop up again.
     auto stale = std::make_shared<MCOrderIndexCell>(UITableViewCellStyle::Default, "x");
     stale->setFrameData(frame);
     stale->setDelegate(vc.get());
+    NSUserDefaults::standardUserDefaults()->setBool(true, "is_pop_change_price_view");
     sim->clearRequests();
     stale->leftBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     ASSERT_TRUE(testenv::runUntil([&] { return hudShown("订单已被处理!"); }));
     ASSERT_TRUE(testenv::runUntil([&] { return !pagesAsked().empty(); }));
     ASSERT_TRUE(settled());
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey("is_pop_change_price_view"));
+
+    // Refused, and not answered at all: it says so and nothing reloads.
+    const struct {
+        const char* name;
+        Json answer;
+    } refusals[] = {{"refused", {{"returnCode", "05"}}}, {"no answer", {{"status", 500}}}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        sim->overridePath("/order/updateGrantStatus.action", r.answer);
+        NSUserDefaults::standardUserDefaults()->setBool(true, "is_pop_change_price_view");
+        ProgressHud::resetLogForTesting();
+        sim->clearRequests();
+        stale->leftBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown("提交失败,请稍候重试!"); }));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(sim->requestsTo("/order/updateGrantStatus.action").size(), 1u);
+        EXPECT_TRUE(pagesAsked().empty());
+        EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey("is_pop_change_price_view"));
+    }
 }
 
 TEST_F(MCOrderIndexVCTest, ACellKeptAfterTheScreenIsGoneCallsNobody) {

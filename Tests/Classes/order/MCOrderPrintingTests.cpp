@@ -24,6 +24,7 @@
 #include "Platform/Foundation/NSDateFormatter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Tests/support/Require.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -849,9 +850,9 @@ TEST_F(DetailPrintingTest, TwoQuickTouchesOnAPrintButtonPrintOnce) {
     // Bluetooth.
     sim->clearRequests();
     ASSERT_TRUE(button("打印厨房单"));
-    touchTwice(*button("打印厨房单"));
+    touchTwice(*MC_REQUIRE(button("打印厨房单")));
     ASSERT_TRUE(button("打印小票"));
-    touchTwice(*button("打印小票"));
+    touchTwice(*MC_REQUIRE(button("打印小票")));
     EXPECT_EQ(ticketsOf(kitchen, "点菜单"), 1u);
     EXPECT_EQ(ticketsOf(receipt, "消费单"), 1u);
     ASSERT_TRUE(settle());
@@ -866,7 +867,7 @@ TEST_F(DetailPrintingTest, TwoQuickTouchesOnAPrintButtonPrintOnce) {
     for (const char* title : {"打印小票", "打印厨房单"}) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(button(title));
-        touchTwice(*button(title));
+        touchTwice(*MC_REQUIRE(button(title)));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(2);  // the message hides
     }

@@ -125,7 +125,7 @@ TEST_F(MCOrderRefundVCTest, NoSuggestionLeavesZero) {
         EXPECT_EQ(amount(), "0.00");
         auto hud = hudWith("计算退款失败，请稍候再试...");
         ASSERT_TRUE(hud);
-        EXPECT_DOUBLE_EQ(*hud->hideDelay, 1.5);
+        EXPECT_EQ(hud->hideDelay, std::optional<double>(1.5));
         sim->clearOverride(kRefundPath);
     }
 }
@@ -293,7 +293,7 @@ TEST_F(MCOrderRefundVCTest, AFailedRefundKeepsTheAmountOrReturnsToTheDetail) {
         EXPECT_EQ(reductions().size(), 1u);
         auto hud = hudWith(c.text);
         ASSERT_TRUE(hud);
-        EXPECT_DOUBLE_EQ(*hud->hideDelay, 1.5);
+        EXPECT_EQ(hud->hideDelay, std::optional<double>(1.5));
         if (c.backToDetail) {
             EXPECT_EQ(nav->topViewController(), detail);
         } else {
@@ -356,7 +356,9 @@ TEST_F(MCOrderRefundVCTest, ALowScreenHasALowerPad) {
         CGSize screen;
         double padHeight, buttonMargin;
     };
-    for (const Case& c : {Case{{375, 667}, 216, 30}, Case{{320, 480}, 160, 8}}) {
+    for (const Case& c : {Case{{375, 667}, 216, 30}, Case{{320, 560}, 216, 30}, Case{{320, 559}, 160, 8},
+                          Case{{320, 480}, 160, 8}}) {
+        SCOPED_TRACE(c.screen.height);
         UIScreen::mainScreen().setSize(c.screen);
         auto vc = std::make_shared<MCOrderRefundVC>();
         auto info = std::make_shared<MCOrderInfo>();

@@ -13,6 +13,7 @@
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/Require.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -74,7 +75,7 @@ protected:
     }
     void tapLabel(NSInteger row) {
         ASSERT_TRUE(cell(row));
-        uitest::tap(*cell(row));
+        uitest::tap(*MC_REQUIRE(cell(row)));
         testenv::runUntilIdle();
     }
     // The navigation bar's "保存", tapped as a person would.
@@ -405,7 +406,7 @@ TEST_F(OrderRemarkTest, ChoosingAndTypingInTheWindowSavesTheRemark) {
         host.syncNow();
     };
     ASSERT_TRUE(cell(1));
-    click(*cell(1));
+    click(*MC_REQUIRE(cell(1)));
     EXPECT_EQ(chosenRows(), (std::vector<NSInteger>{1}));
     click(*vc->textView());
     ASSERT_TRUE(vc->textView()->isFirstResponder());

@@ -9,8 +9,9 @@
 
 namespace {
 
-// A dish with a long name and an attribute group, a short one, and a line
-// whose side dish has a long name.
+// A dish with a long name and an attribute group whose combinations cost
+// other than the dish, a short one with its own unit, and a line whose side
+// dish has a long name.
 Json longNamesMenu() {
     const Json groups = Json::array({{{"id", "G1"}, {"dishGroupName", "招牌菜"}, {"dishIds", "D101,D102,D103"}}});
     const Json dishes = Json::array({
@@ -18,8 +19,8 @@ Json longNamesMenu() {
          {"propsList", Json::array({{{"name", "做法"}, {"list", Json::array({{{"optionName", "半条"}, {"isAvailable", false}},
                                                                          {{"optionName", "整条加辣"}, {"isAvailable", false}}})}}})},
          {"priceProps", Json::array({{{"id", "P1"}, {"options", "半条"}, {"price", 8800}},
-                                     {{"id", "P2"}, {"options", "整条加辣"}, {"price", 16800}}})}},
-        {{"dishId", "D102"}, {"dishName", "海蛎煎"}, {"dishPrice", 2800}},
+                                     {{"id", "P2"}, {"options", "整条加辣"}, {"price", 18800}}})}},
+        {{"dishId", "D102"}, {"dishName", "海蛎煎"}, {"dishPrice", 2800}, {"dishUnit", "盘"}},
         {{"dishId", "D103"}, {"dishName", "面线糊"}, {"dishPrice", 1800},
          {"auxiliary", Json::array({{{"dishId", "A11"}, {"dishName", "加一份手工现炸老油条配卤大肠"}, {"dishPrice", 600}}})}},
     });
@@ -83,12 +84,13 @@ TEST_F(MCDishAddedRowsTest, LongNamesWrapAndGrowTheirRowsShortOnesKeepTheirLook)
         const char* name;
         double margin;  // of the name: side dishes are indented
         bool wraps;
+        const char* price; // a portion's, of the chosen combination, per unit
     };
     const std::vector<Case> cases = {
-        {"古法秘制红烧东山野生大黄鱼（整条加辣）", 15, true},
-        {"海蛎煎", 15, false},
-        {"面线糊", 15, false},
-        {"加一份手工现炸老油条配卤大肠", 30, true},
+        {"古法秘制红烧东山野生大黄鱼（整条加辣）", 15, true, "￥188.00/份"},
+        {"海蛎煎", 15, false, "￥28.00/盘"},
+        {"面线糊", 15, false, "￥18.00/份"},
+        {"加一份手工现炸老油条配卤大肠", 30, true, "￥6.00/份"},
     };
     auto& table = *confirm->tableView();
     for (const auto& c : cases) {
@@ -100,6 +102,8 @@ TEST_F(MCDishAddedRowsTest, LongNamesWrapAndGrowTheirRowsShortOnesKeepTheirLook)
         EXPECT_DOUBLE_EQ(row->bounds().size.height, height);
         UILabel& name = *row->dishName();
         UILabel& price = *row->price();
+        ASSERT_TRUE(price.attributedText());
+        EXPECT_EQ(price.attributedText()->string(), c.price);
         const CGRect nameFrame = name.frame();
         const CGRect priceFrame = price.frame();
         const CGSize text = name.sizeThatFits(CGSizeMake(nameFrame.size.width, 0));

@@ -25,8 +25,6 @@ namespace {
 
 using DishPtr = std::shared_ptr<MCMerchantMenuDish>;
 
-DishPtr dishFrom(const Json& json) { return MCMerchantMenuDish::kt_instanceWithDictionary(json); }
-
 // M031 at 1800 fen with the side dish A001 at 200, M006 at 2800, and a staple
 // and a seat fee: ids the simulator's store knows.
 Json demoMenu() {
@@ -735,8 +733,6 @@ TEST_F(MCDishAddedConfrimVCTest, SetMealModeWithoutEditorDoesNothing) {
     EXPECT_EQ(menu->addedDishes()->size(), 1u);
 }
 
-} // namespace
-
 // Choosing a line's combination again through the attribute sheet the line's
 // edit button opens, with touches (as the phone gets them) and with mouse
 // clicks through the program's window: L's count less one, N joining a line
@@ -943,3 +939,5 @@ TEST_F(MCDishAddedConfrimVCTest, TheBackdropClosesTheSheetAndTheSheetKeepsItsTou
     ASSERT_EQ(menu->addedDishes()->size(), 1u);
     EXPECT_EQ(line->num(), 2u);
 }
+
+} // namespace

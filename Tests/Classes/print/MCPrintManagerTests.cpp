@@ -154,6 +154,37 @@ TEST_F(PrintManagerTest, AKitchenPrinterAloneServesBothRolesAndIsRememberedForBo
     EXPECT_EQ(manager->printerHistory().size(), 3u);
 }
 
+// Printing is possible while the printer of either role is connected (the
+// store settings' printer row reads it), whichever of the two went away.
+TEST_F(PrintManagerTest, PrintingIsPossibleWhileEitherRolesPrinterIsConnected) {
+    ASSERT_FALSE(MCAccount::currentAccount()->isUseR7Print()) << "no cloud terminal";
+    EXPECT_FALSE(manager->isPrintConnectionEnable());
+    const struct {
+        const char* gone;
+        bool receiptGoes;
+    } cases[] = {{"the receipt printer went away", true}, {"the kitchen printer went away", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone);
+        restart();
+        receipt->setInRange(true);
+        kitchen->setInRange(true);
+        auto r = connect(receipt, kReceipt);
+        auto k = connect(kitchen, kKitchen);
+        ASSERT_TRUE(r && r->isConnected());
+        ASSERT_TRUE(k && k->isConnected());
+        EXPECT_TRUE(manager->isPrintConnectionEnable());
+
+        (c.receiptGoes ? receipt : kitchen)->setInRange(false);
+        testenv::advance(1);
+        ASSERT_NE(r->isConnected(), k->isConnected());
+        EXPECT_TRUE(manager->isPrintConnectionEnable()) << "the other printer is still there";
+
+        (c.receiptGoes ? kitchen : receipt)->setInRange(false);
+        testenv::advance(1);
+        EXPECT_FALSE(manager->isPrintConnectionEnable());
+    }
+}
+
 TEST_F(PrintManagerTest, ARefusedConnectReachesTheCallerAndChangesNoRole) {
     kitchen->setRefusesConnections(true);
     auto c = connect(kitchen, kKitchen);

@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/report/ScreenWindowFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <string>
@@ -68,5 +69,5 @@ protected:
         return out;
     }
     // The most recent HUD shown.
-    static const ProgressHud::LogEntry& lastHud() { return *ProgressHud::log().back(); }
+    static const ProgressHud::LogEntry& lastHud() { return *MC_REQUIRE(uitest::lastHud()); }
 };

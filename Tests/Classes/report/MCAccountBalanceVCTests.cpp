@@ -5,6 +5,8 @@
 #include "AccountScreenFixture.h"
 
 #include "Classes/report/NSString+MCAmount.h"
+#include "Tests/support/Require.h"
+#include "Tests/support/UITestDriver.h"
 
 namespace {
 
@@ -45,8 +47,8 @@ TEST_F(AccountBalanceTest, FirstPageBalanceDaysAndRows) {
     EXPECT_EQ(vc->title(), "账户余额");
     EXPECT_EQ(pagesAskedOf(kPath), std::vector<std::string>{"1"});
     EXPECT_EQ(sim->requestsTo(kPath)[0]["params"], (Json{{"page", "1"}})) << "the page alone";
-    EXPECT_EQ(ProgressHud::log().front()->texts.front(), "正在加载数据，请稍候...");
-    EXPECT_FALSE(ProgressHud::log().front()->hiddenAt == std::nullopt) << "the busy HUD went";
+    EXPECT_EQ(MC_REQUIRE(uitest::firstHud())->texts.front(), "正在加载数据，请稍候...");
+    EXPECT_FALSE(MC_REQUIRE(uitest::firstHud())->hiddenAt == std::nullopt) << "the busy HUD went";
 
     // 2,000,000 fen opening balance and every entry since: past 2^24 fen.
     EXPECT_EQ(vc->balanceText(), "179381.82");
@@ -124,7 +126,7 @@ TEST_F(AccountBalanceTest, PagesForwardBackAfterAFailureAndToTheEnd) {
     EXPECT_EQ(days().size(), 7u) << "the journal stays";
     EXPECT_EQ(footer().state(), KTRefreshStateNormal);
     testenv::advance(1);
-    EXPECT_DOUBLE_EQ(*lastHud().duration(), 0.75);
+    EXPECT_DOUBLE_EQ(lastHud().duration().value_or(-1), 0.75);
 
     // A reply cut short of its JSON is a failure as well.
     sim->overridePath(kPath, {{"body", "{\"returnCode\":\"00\",\"page\":"}, {"times", 1}});
@@ -137,8 +139,8 @@ TEST_F(AccountBalanceTest, PagesForwardBackAfterAFailureAndToTheEnd) {
     pullUp(*vc->tableView());
     settle();
     EXPECT_EQ(pagesAskedOf(kPath), (std::vector<std::string>{"1", "2", "3", "3", "3"}));
+    ASSERT_EQ(days().size(), 10u);
     EXPECT_EQ(days().back(), "2026-12-05");
-    EXPECT_EQ(days().size(), 10u);
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
     testenv::advance(2.4);
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
@@ -241,7 +243,7 @@ TEST_F(AccountBalanceTest, AFailedFirstLoadShowsTheTableBare) {
         ASSERT_TRUE(vc);
         EXPECT_EQ(lastHud().texts, (std::vector<std::string>{"正在加载数据，请稍候...", "查询失败！"})) << f.dump();
         testenv::advance(2);
-        EXPECT_DOUBLE_EQ(*lastHud().duration(), 1.5) << f.dump();
+        EXPECT_DOUBLE_EQ(lastHud().duration().value_or(-1), 1.5) << f.dump();
         EXPECT_FALSE(vc->tableView()->isHidden());
         EXPECT_FALSE(vc->balanceText()) << "no header";
         EXPECT_EQ(vc->tableView()->numberOfSections(), 0);
@@ -262,7 +264,7 @@ TEST_F(AccountBalanceTest, AFailedPullDownGetsAHudOfItsOwnAndKeepsTheJournal) {
     EXPECT_EQ(lastHud().host, vc->view().get());
     EXPECT_TRUE(uitest::findViewWithText(*vc->view(), "查询失败！")) << "shown, not given to a hidden HUD";
     testenv::advance(2);
-    EXPECT_DOUBLE_EQ(*lastHud().duration(), 1.5);
+    EXPECT_DOUBLE_EQ(lastHud().duration().value_or(-1), 1.5);
     EXPECT_EQ(days().size(), 3u);
     EXPECT_EQ(vc->balanceText(), "179381.82");
     EXPECT_FALSE(footer().isHidden()) << "the rows may still be paged";

@@ -13,6 +13,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ TEST_F(BossReportTest, TheFirstTabLoadsAQuarterSecondAfterItShowsAndSwitchesRelo
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_EQ(requests(kCouponPath), 1);
     EXPECT_EQ(sim->requestsTo(kCouponPath)[0]["params"]["couponType"], "2");
-    EXPECT_EQ(ProgressHud::log().back()->texts.front(), "正在获取数据，请稍候...");
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->texts.front(), "正在获取数据，请稍候...");
 
     // To "订单" and back: each showing reloads.
     index->segmentedView()->setSelectedIndex(2);

@@ -27,6 +27,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/report/ScreenWindowFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST_F(TodaySummaryTest, IndexShowsTheFiguresAndOpensOnlyListsWithSomething) {
     auto vc = open<MCEmployeeReportIndexVC>();
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->title(), "今日汇总");
-    EXPECT_EQ(ProgressHud::log().front()->text, "正在获取汇总数据，请稍候...");
+    EXPECT_EQ(MC_REQUIRE(uitest::firstHud())->text, "正在获取汇总数据，请稍候...");
     auto text = [](const std::weak_ptr<UILabel>& l) { return l.lock()->text().value_or(""); };
     EXPECT_EQ(text(vc->returnCoupouSendLabel), "3");
     EXPECT_EQ(text(vc->returnCouponCheckLabel), "0");
@@ -199,8 +200,8 @@ TEST_F(TodaySummaryTest, IndexFailureKeepsTheFiguresClosed) {
     sim->overridePath(kSumPath, {{"returnCode", "01"}, {"returnMsg", "失败"}});
     auto vc = open<MCEmployeeReportIndexVC>();
     ASSERT_TRUE(vc);
-    EXPECT_EQ(ProgressHud::log().back()->text, "获取汇总数据失败！");
-    EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(1.5));
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "获取汇总数据失败！");
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->hideDelay, std::optional<double>(1.5));
     EXPECT_EQ(vc->orderCountLabel.lock()->text(), std::optional<std::string>("0"));
     for (NSInteger tag = 0; tag < 5; ++tag) {
         uitest::tap(*vc->control(tag));
@@ -392,8 +393,8 @@ TEST_F(TodaySummaryTest, FailedReloadKeepsTheRows) {
     sim->overridePath(kDetailPath, {{"returnCode", "01"}});
     kt_refreshHeader(*vc->tableView.lock())->setState(KTRefreshStateLoading);
     settle();
-    EXPECT_EQ(ProgressHud::log().back()->text, "获取今日汇总详细数据失败...");
-    EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(MCTodaySummaryListVC::kFailureMessageTime));
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "获取今日汇总详细数据失败...");
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->hideDelay, std::optional<double>(MCTodaySummaryListVC::kFailureMessageTime));
     EXPECT_EQ(vc->dataSource.size(), 1u);
     EXPECT_EQ(vc->groupTitle, title);
     EXPECT_NE(kt_refreshHeader(*vc->tableView.lock())->state(), KTRefreshStateLoading);
@@ -495,6 +496,8 @@ TEST(TodayReturnCheckCellFrame, LayoutByDeskPhonesAndCoupons) {
     const std::vector<Case> cases = {
         {"desk, one phone", verification({{"deskNo", "A3"}}), "13900001111", "8.8折券x1", 1, true},
         {"no desk", verification({}), "13900001111", "8.8折券x1", 1, false},
+        {"two diners", verification({{"deskNo", "B12"}, {"phoneList", {"1", "2"}}}), "13900001111等2位顾客",
+         "8.8折券x1", 1, true},
         {"three diners", verification({{"deskNo", "B12"}, {"phoneList", {"1", "2", "3"}}}), "13900001111等3位顾客",
          "8.8折券x1", 1, true},
         {"no coupons, no phone", verification({{"couponDesc", Json::array()}, {"phone", nullptr}}), "", "", 0, false},

@@ -18,6 +18,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/report/ScreenWindowFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <functional>
@@ -82,5 +83,5 @@ protected:
         for (const auto& r : sim->requestsTo(path)) out.push_back(r["params"].value(key, "?"));
         return out;
     }
-    static const ProgressHud::LogEntry& lastHud() { return *ProgressHud::log().back(); }
+    static const ProgressHud::LogEntry& lastHud() { return *MC_REQUIRE(uitest::lastHud()); }
 };

@@ -732,7 +732,7 @@ TEST_F(EditorTest, TheAddChoiceTakesMouseClicksInTheWindow) {
         return std::dynamic_pointer_cast<MCAddTextCell>(e.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
     };
     ASSERT_TRUE(cell(0));
-    click(uitest::rootPoint(*cell(0)));
+    click(uitest::rootPoint(*MC_REQUIRE(cell(0))));
     write("到店有礼，满百返十", std::string("到店有礼"), "2");
     ASSERT_TRUE(cell(2));
     click(uitest::rootPoint(*uitest::present(cell(2), "cell(2)").deleteBtn()));

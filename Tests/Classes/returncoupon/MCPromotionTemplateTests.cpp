@@ -124,7 +124,7 @@ protected:
     }
     void tapItem(NSInteger item) {
         ASSERT_TRUE(cell(item));
-        uitest::tap(*cell(item));
+        uitest::tap(*MC_REQUIRE(cell(item)));
         testenv::runUntilIdle();
     }
     UIButton* rightButton() const { return uitest::barButton(*nav, false); }

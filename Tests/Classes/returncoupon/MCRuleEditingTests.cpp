@@ -281,6 +281,7 @@ TEST_F(RuleEditingTest, TheEditorChecksItsFieldsInOrder) {
         {"the same threshold with a zero before it", -1, "0100", "10", "0", "对不起，不能设置相同消费额的返券规则"},
         {"changed to another rule's threshold", 1, "100", nullptr, nullptr, "对不起，不能设置相同消费额的返券规则"},
         {"threshold 99999, least spending 0", -1, "99999", "99999", "0", nullptr},
+        {"threshold 1, coupon value 1, least spending 99999", -1, "1", "1", "99999", nullptr},
         {"own old threshold kept", 1, nullptr, "30", nullptr, nullptr},
         {"own old threshold with a zero before it", 1, "0200", nullptr, nullptr, nullptr},
     };
@@ -306,7 +307,8 @@ TEST_F(RuleEditingTest, TheEditorChecksItsFieldsInOrder) {
             if (c.modifyRow < 0) {
                 ASSERT_EQ(list().rules.size(), 3u);
                 EXPECT_EQ(list().rules[2]->amount, c.cost);
-                EXPECT_EQ(list().rules[2]->consumeAmountLimit, "0");
+                EXPECT_EQ(list().rules[2]->couponContent, c.content);
+                EXPECT_EQ(list().rules[2]->consumeAmountLimit, c.use);
             } else {
                 ASSERT_EQ(list().rules.size(), 2u);
                 EXPECT_EQ(list().rules[1]->ruleId, "R13");

@@ -234,6 +234,7 @@ TEST_F(UnusedCouponTest, TheReminderButtonComesOnlyForCouponsExpiringWithinAWeek
     const std::vector<Case> cases = {
         {{2, 6}, {{"3天内返券将要过期的客户", true}, {"7天内返券将要过期的客户", false}}},
         {{6, 9}, {{"7天内返券将要过期的客户", true}}},
+        {{7, 30}, {{"7天内返券将要过期的客户", true}}}, // a week to the day still counts
         {{3}, {{"3天内返券将要过期的客户", true}}},
     };
     for (const auto& c : cases) {
@@ -392,7 +393,7 @@ TEST_F(UnusedCouponTest, RepliesOfTheWrongShapesShowWhatCanBeRead) {
             ASSERT_EQ(got.size(), 1u);
             EXPECT_EQ(got[0].second, 1u);
         }
-        EXPECT_EQ(vc->ungroupedCoupons().size(), c.coupons);
+        ASSERT_EQ(vc->ungroupedCoupons().size(), c.coupons);
         for (NSInteger s = 0; s < vc->tableView()->numberOfSections(); ++s)
             for (NSInteger r = 0; r < vc->tableView()->numberOfRowsInSection(s); ++r)
                 EXPECT_TRUE(vc->cellForRowAtIndexPath(*vc->tableView(), NSIndexPath::indexPathForRow(r, s)));

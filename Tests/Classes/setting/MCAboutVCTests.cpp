@@ -20,6 +20,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <filesystem>
@@ -215,7 +216,7 @@ TEST_F(AboutTest, UpdateCheckPromptsOnlyForANewerVersion) {
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0]["method"], "GET");
         EXPECT_EQ(asked[0]["params"], Json({{"id", "1000000000"}}));
-        EXPECT_EQ(ProgressHud::log().back()->text, c.message);
+        EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, c.message);
 
         auto popup = vc->upgradePopup();
         ASSERT_EQ(popup != nullptr, c.prompt);
@@ -260,7 +261,7 @@ TEST_F(AboutTest, UpdateCheckWithoutAUsableReplyFails) {
         EXPECT_EQ(sizeLabel(*vc), "0.2MB");
         writeFile(caches / "Caches" / "b", 200000);
         checkForUpdate(*vc);
-        EXPECT_EQ(ProgressHud::log().back()->text, "获取更新失败!");
+        EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "获取更新失败!");
         EXPECT_FALSE(vc->upgradePopup());
         // The rows were built again: the size is measured anew.
         EXPECT_EQ(sizeLabel(*vc), "0.4MB");
@@ -274,7 +275,7 @@ TEST_F(AboutTest, WelcomePagesComeAndGoWithoutStoringAnything) {
     auto vc = open();
     ASSERT_TRUE(vc);
     NSUserDefaults::standardUserDefaults()->removeObjectForKey(kMCShowWelcomeFlagKey);
-    uitest::tap(*row(*vc, 0));
+    uitest::tap(*MC_REQUIRE(row(*vc, 0)));
     testenv::advance(1.0);
     auto welcome = std::dynamic_pointer_cast<MCWelcomeVC>(vc->presentedViewController());
     ASSERT_TRUE(welcome);
@@ -306,7 +307,7 @@ protected:
     std::shared_ptr<MCAdviceVC> openAdvice() {
         about = open();
         if (!about) return nullptr;
-        uitest::tap(*row(*about, 1));
+        uitest::tap(*MC_REQUIRE(row(*about, 1)));
         testenv::advance(0.5);
         auto vc = std::dynamic_pointer_cast<MCAdviceVC>(nav->topViewController());
         EXPECT_TRUE(vc);
@@ -434,15 +435,15 @@ TEST_F(AdviceTest, EmptyOrRefusedFeedbackStays) {
     auto vc = openAdvice();
     ASSERT_TRUE(vc);
     submit();
-    EXPECT_EQ(ProgressHud::log().back()->text, "请输入意见内容");
-    EXPECT_EQ(ProgressHud::log().back()->hideDelay, std::optional<double>(MCAdviceVC::kEmptyMessageTime));
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "请输入意见内容");
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->hideDelay, std::optional<double>(MCAdviceVC::kEmptyMessageTime));
     EXPECT_TRUE(sim->requestsTo(kFeedbackPath).empty());
 
     sim->overridePath(kFeedbackPath, {{"returnCode", "01"}, {"returnMsg", "失败"}});
     uitest::typeText(*vc->textView.lock(), "   ");
     submit();
     EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 1u);
-    EXPECT_EQ(ProgressHud::log().back()->text, "提交失败");
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "提交失败");
     EXPECT_EQ(nav->topViewController(), vc);
     EXPECT_EQ(vc->textView.lock()->text(), "   ");
 }

@@ -174,10 +174,14 @@ TEST_F(AuthorManageTest, NamesStayClearOfTheRightsIconsAndTheButtons) {
             EXPECT_GE(nameFrame.size.height, sizeWithFont(name.textValue(), name.font()).height);
             EXPECT_GE(nameFrame.origin.y, 0);
             for (const auto& icon : cell->rightsImageViewArray)
-                if (!icon->isHidden()) EXPECT_FALSE(CGRectIntersectsRect(nameFrame, icon->frame())) << "an icon";
+                if (!icon->isHidden()) {
+                    EXPECT_FALSE(CGRectIntersectsRect(nameFrame, icon->frame())) << "an icon";
+                }
             EXPECT_FALSE(CGRectIntersectsRect(nameFrame, cell->modifyButton->frame()));
             EXPECT_FALSE(CGRectIntersectsRect(nameFrame, cell->removeButton->frame()));
-            if (i != 1) EXPECT_EQ(uitest::textCutIn(name), "");
+            if (i != 1) {
+                EXPECT_EQ(uitest::textCutIn(name), "");
+            }
         }
     }
 }

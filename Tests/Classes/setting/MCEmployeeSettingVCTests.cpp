@@ -23,6 +23,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -369,7 +370,7 @@ TEST_F(EmployeeSettingTest, RowsAndFooterLeadToTheirScreens) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         UIStoryboard::resetForTesting();
-        uitest::tap(*cell(*vc, c.row));
+        uitest::tap(*MC_REQUIRE(cell(*vc, c.row)));
         testenv::advance(0.5);
         ASSERT_FALSE(asked().empty());
         EXPECT_EQ(asked().front(), c.asked);

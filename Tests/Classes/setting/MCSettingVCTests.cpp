@@ -17,6 +17,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -265,7 +266,7 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     ASSERT_TRUE(loadStoreFunctions());
     auto vc = open();
     EXPECT_FALSE(vc->hasDatePicker()) << "made on the first tap";
-    uitest::tap(*cell(*vc, "营业时间"));
+    uitest::tap(*MC_REQUIRE(cell(*vc, "营业时间")));
     ASSERT_TRUE(vc->hasDatePicker());
     auto picker = vc->myDatePicker();
     EXPECT_EQ(picker->view()->superview(), vc->view().get());
@@ -290,7 +291,7 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     testenv::advance(1.5);
 
     // 22:00 to 02:00 goes out as chosen.
-    uitest::tap(*cell(*vc, "营业时间"));
+    uitest::tap(*MC_REQUIRE(cell(*vc, "营业时间")));
     testenv::advance(0.3);
     picker->startTime->pickerView()->scrollComponentByRows(0, 13);
     picker->endTime->pickerView()->scrollComponentByRows(0, -20);
@@ -305,7 +306,7 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
     EXPECT_TRUE(picker->view()->isHidden());
 
     // The wheels open on the saved hours, and a new screen reads them back from the server.
-    uitest::tap(*cell(*vc, "营业时间"));
+    uitest::tap(*MC_REQUIRE(cell(*vc, "营业时间")));
     EXPECT_EQ(hm.stringFromDate(picker->startTime->date()), "22:00");
     EXPECT_EQ(hm.stringFromDate(picker->endTime->date()), "02:00");
     testenv::advance(0.3);
@@ -320,7 +321,7 @@ TEST_F(SettingTest, BusinessHoursThroughTheWheelsOvernightAndReadBack) {
 TEST_F(SettingTest, ARefusedSaveAfterTurningTheWheelsKeepsTheOldHours) {
     ASSERT_TRUE(loadStoreFunctions());
     auto vc = open();
-    uitest::tap(*cell(*vc, "营业时间"));
+    uitest::tap(*MC_REQUIRE(cell(*vc, "营业时间")));
     auto picker = vc->myDatePicker();
     ASSERT_TRUE(picker);
     testenv::advance(0.3);
@@ -373,6 +374,8 @@ TEST_F(SettingTest, WheelsOpenOnTheHoursTheRowShows) {
          "08:00 20:00", {{"openTime", "08:00"}, {"closeTime", "19:00"}}, "08:00"},
         {"the settings refused, a record without hours", Json{{"returnCode", "03"}}, std::nullopt, std::nullopt, "",
          "09:00 18:00", {{"openTime", "09:00"}, {"closeTime", "17:00"}}, std::nullopt},
+        {"the settings refused, a record with the opening time only", Json{{"returnCode", "03"}}, "08:00", "", "",
+         "09:00 18:00", {{"openTime", "09:00"}, {"closeTime", "17:00"}}, "08:00"},
     };
     NSDateFormatter hm("HH:mm");
     for (const auto& c : cases) {
@@ -391,7 +394,7 @@ TEST_F(SettingTest, WheelsOpenOnTheHoursTheRowShows) {
         EXPECT_EQ(label(*vc, "营业时间"), c.row);
         EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, c.keptOpen);
 
-        uitest::tap(*cell(*vc, "营业时间"));
+        uitest::tap(*MC_REQUIRE(cell(*vc, "营业时间")));
         testenv::advance(0.3);
         auto picker = vc->myDatePicker();
         ASSERT_TRUE(picker->showing);
@@ -406,7 +409,7 @@ TEST_F(SettingTest, WheelsOpenOnTheHoursTheRowShows) {
         EXPECT_EQ(label(*vc, "营业时间"), saved);
 
         // Opened again, the wheels stand on what was saved.
-        uitest::tap(*cell(*vc, "营业时间"));
+        uitest::tap(*MC_REQUIRE(cell(*vc, "营业时间")));
         testenv::advance(0.3);
         EXPECT_EQ(hm.stringFromDate(picker->startTime->date()) + "-" + hm.stringFromDate(picker->endTime->date()), saved);
         uitest::tapAt(*picker->coverBtn, CGPointMake(100, 40));
@@ -431,7 +434,7 @@ TEST_F(SettingTest, EachRowOpensItsScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         UIStoryboard::resetForTesting();
-        uitest::tap(*cell(*vc, c.row));
+        uitest::tap(*MC_REQUIRE(cell(*vc, c.row)));
         testenv::advance(0.5);
         if (!c.asked.empty()) {
             ASSERT_FALSE(asked().empty());
@@ -473,6 +476,8 @@ TEST_F(SettingTest, FooterByCompaniesAndScreenHeight) {
         {CGSizeMake(375, 667), 1, 667 - 373 - 44, 50},
         {CGSizeMake(375, 667), 2, 667 - 373 - 44, 110},
         {CGSizeMake(320, 480), 0, 200, 50},  // 480 - 373 - 44 is under 155
+        {CGSizeMake(375, 572), 1, 155, 50},  // just 155: kept
+        {CGSizeMake(375, 571), 1, 200, 50},  // one under
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.height) + " with " + std::to_string(c.companies));

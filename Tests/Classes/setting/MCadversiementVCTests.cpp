@@ -13,6 +13,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <QPlainTextEdit>
@@ -97,7 +98,7 @@ TEST_F(AdTest, LoadsTheAdOntoThePage) {
     EXPECT_EQ(vc->title(), "走字广告");
     ASSERT_EQ(sim->requestsTo(kMCadversiementVCQueryPath).size(), 1u);
     EXPECT_EQ(sim->requestsTo(kMCadversiementVCQueryPath)[0]["node"], "");
-    EXPECT_EQ(ProgressHud::log().front()->text, "加载中，请稍候...");
+    EXPECT_EQ(MC_REQUIRE(uitest::firstHud())->text, "加载中，请稍候...");
     EXPECT_FALSE(vc->backview.lock()->isHidden());
     EXPECT_EQ(vc->loadHud()->status(), 1);
     EXPECT_TRUE(vc->SwitchBtn.lock()->isOn());
@@ -210,7 +211,7 @@ TEST_F(AdTest, SavedTextAndStateAreReadBack) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["params"],
               Json({{"adsContent", kTemplates[0] + kFixtureText}, {"adsStatus", "0"}, {"adsId", "AD1"}}));
-    EXPECT_EQ(ProgressHud::log().back()->text, "保存成功");
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "保存成功");
     EXPECT_EQ(nav->topViewController(), vc);
 
     window->setRootViewController(nullptr);
@@ -227,6 +228,7 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
         std::string typed;       // replaces the text ("" empties it)
         std::string sentStatus;
         const char* message;
+        Json update = Json(); // the update's answer; null: the simulator's own
     };
     const std::vector<Case> cases = {
         // The simulator, like the service, takes only "0" and "1": a state
@@ -236,10 +238,16 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
         {"an empty status", ads({{"adsStatus", ""}}), "新文字", "1", "保存成功"},
         {"off stays off", ads({{"adsStatus", "0"}}), "新文字", "0", "保存成功"},
         {"an empty text is sent", ads(Json::object()), "", "1", "保存成功"},
+        {"a refused save", ads(Json::object()), "新文字", "1", "保存失败", {{"returnCode", "03"}}},
+        {"a save the server never took", ads(Json::object()), "新文字", "1", "保存失败", {{"status", 500}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim->overridePath(kMCadversiementVCQueryPath, {{"json", c.reply}});
+        if (c.update.is_null())
+            sim->clearOverride(kMCadversiementVCUpdatePath);
+        else
+            sim->overridePath(kMCadversiementVCUpdatePath, c.update);
         sim->clearRequests();
         auto vc = open();
         ASSERT_TRUE(vc);
@@ -250,7 +258,7 @@ TEST_F(AdTest, StatusAndTextAreSentAsTheyAre) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0]["params"]["adsStatus"], c.sentStatus);
         EXPECT_EQ(sent[0]["params"]["adsContent"], c.typed);
-        EXPECT_EQ(ProgressHud::log().back()->text, c.message);
+        EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, c.message);
         // A failure keeps what was typed for another try.
         EXPECT_EQ(vc->detailstTextView.lock()->text(), c.typed);
         window->setRootViewController(nullptr);

@@ -5,6 +5,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -146,11 +147,11 @@ TEST(UINavigationController, ABarButtonFollowsItsItemsEnabledState) {
     };
     ASSERT_TRUE(button());
     EXPECT_FALSE(button()->isEnabled());
-    uitest::tap(*button());
+    uitest::tap(*MC_REQUIRE(button()));
     EXPECT_EQ(taps, 0);
     item->setEnabled(true);
     EXPECT_TRUE(button()->isEnabled());
-    uitest::tap(*button());
+    uitest::tap(*MC_REQUIRE(button()));
     EXPECT_EQ(taps, 1);
     item->setEnabled(false);
     EXPECT_FALSE(button()->isEnabled());

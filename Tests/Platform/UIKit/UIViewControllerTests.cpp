@@ -5,6 +5,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -46,6 +47,37 @@ TEST(UIViewControllerLife, LazyViewAppearanceAndLayoutInAWindow) {
     EXPECT_EQ(vc->view()->nextResponder(), vc.get());
 }
 
+// A new root takes with it what the old root left on the window (its
+// presented screen, a HUD); what the new root puts there as it appears (an
+// alert of its own) stays.
+TEST(UIViewControllerLife, ANewRootTakesTheOldRootsLeftoversAndKeepsItsOwn) {
+    class AlertingVC : public UIViewController {
+    public:
+        std::shared_ptr<UIView> alert = std::make_shared<UIView>(CGRectMake(40, 200, 240, 120));
+        void viewDidAppear(bool) override {
+            if (UIWindow* w = view()->window()) w->addSubview(alert);
+        }
+    };
+    auto window = std::make_shared<UIWindow>();
+    auto old = std::make_shared<UIViewController>();
+    window->setRootViewController(old);
+    window->makeKeyAndVisible();
+    auto modal = std::make_shared<UIViewController>();
+    old->presentViewController(modal, false, nullptr);
+    testenv::runUntilIdle();
+    auto hud = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+    window->addSubview(hud);
+    ASSERT_EQ(modal->view()->window(), window.get());
+
+    auto fresh = std::make_shared<AlertingVC>();
+    window->setRootViewController(fresh);
+    EXPECT_EQ(modal->view()->window(), nullptr) << "the old root's presented screen";
+    EXPECT_EQ(hud->superview(), nullptr) << "the old root's HUD";
+    EXPECT_EQ(old->presentedViewController(), nullptr);
+    EXPECT_EQ(fresh->alert->superview(), window.get()) << "the new root's own alert";
+    EXPECT_EQ(fresh->view()->superview(), window.get());
+}
+
 TEST(UIViewControllerModal, PresentAndDismissWithCompletionsAndAppearance) {
     std::vector<std::string> log;
     auto root = std::make_shared<LoggingVC>("root", &log);
@@ -78,6 +110,34 @@ TEST(UIViewControllerModal, PresentAndDismissWithCompletionsAndAppearance) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::Default);
     EXPECT_EQ(log, (std::vector<std::string>{"modal.willDisappear", "root.willAppear", "modal.didDisappear", "root.didAppear"}));
+}
+
+// A new root takes what the old root's screens left on the window (a HUD, a
+// dialog) away with the old root, but not what the new root puts there
+// itself while it comes (a system alert raised as it appears).
+TEST(UIWindowRoot, ANewRootTakesTheOldLeftoversButKeepsWhatItShowsAsItComes) {
+    class AlertingVC : public UIViewController {
+    public:
+        void viewDidAppear(bool) override {
+            if (window) window->addSubview(alert);
+        }
+        std::shared_ptr<UIWindow> window;
+        std::shared_ptr<UIView> alert = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+    };
+    auto window = std::make_shared<UIWindow>();
+    window->makeKeyAndVisible();
+    window->setRootViewController(std::make_shared<UIViewController>());
+    auto leftover = std::make_shared<UIView>(CGRectMake(0, 0, 50, 50));
+    window->addSubview(leftover);
+
+    auto next = std::make_shared<AlertingVC>();
+    next->window = window;
+    window->setRootViewController(next);
+    EXPECT_EQ(leftover->superview(), nullptr) << "the old root's HUD went with it";
+    ASSERT_EQ(window->subviews().size(), 2u);
+    EXPECT_EQ(window->subviews()[0], next->view());
+    EXPECT_EQ(window->subviews()[1], next->alert) << "the new root's alert stays in front";
+    window->setRootViewController(nullptr);
 }
 
 TEST(UIViewControllerItems, TitleGoesToNavigationAndTabItemsWhichAreObservable) {
@@ -293,7 +353,7 @@ TEST(ProgressHudShow, GoesAboveADialogThatCoversItsView) {
         UIView* host = dialog ? dialog->superview() : screen.get();
         EXPECT_EQ(hud->superview(), host);
         EXPECT_EQ(hud->frame(), CGRectMake(0, 0, host->bounds().size.width, host->bounds().size.height));
-        EXPECT_EQ(ProgressHud::log().back()->host, host);
+        EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->host, host);
         // What a touch in the middle of the screen reaches: the HUD.
         UIView* hit = window->hitTest(uitest::rootPoint(*screen), nullptr);
         EXPECT_EQ(hit, hud.get());

@@ -5,6 +5,8 @@
 #include "Classes/menu/MCDishChooseCollectionCell.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/dishchoose/DishChooseTestFixture.h"
+#include "Tests/support/Require.h"
+#include "Tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +135,7 @@ TEST_F(MCDishSingleChooseVCTest, AFailedLoadSaysSoAndChangesNothing) {
         sim->overridePath(kMenuPath, c.override);
         vc = openSingleChoose();
         EXPECT_EQ(uitest::lastHudText(), "数据加载失败，请稍后再试");
-        EXPECT_DOUBLE_EQ(ProgressHud::log().back()->hideDelay.value_or(0), 1.5);
+        EXPECT_DOUBLE_EQ(MC_REQUIRE(uitest::lastHud())->hideDelay.value_or(0), 1.5);
         EXPECT_FALSE(contentShown()) << "bar and grid stay hidden";
         EXPECT_TRUE(vc->emptyView()->isHidden()) << "a failure is no empty menu";
         nav->popToRootViewControllerAnimated(false);

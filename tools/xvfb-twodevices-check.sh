@@ -1,0 +1,408 @@
+#!/usr/bin/env bash
+# Two devices of one store on one store simulator, as a restaurant runs them:
+# the boss's phone and a cashier's device, two programs (build/merchant), each
+# with its own data directory and its own virtual screen.
+#
+# The staff device shows its authorisation code after the welcome pages; the
+# boss signs in and scans it from the boss home (扫码授权: the boss's camera
+# sees the code, MERCHANT_CAMERA_IMAGE) and grants it; the staff device signs
+# in. Then the cases:
+#
+#   b-push     the boss lets the diner of 大厅 - 3 leave (离店 in 订单): the
+#              staff device's order list reloads by itself (push 1113); the
+#              staff device seats 大厅 - 5 (入座 → 入座) and the boss's list
+#              reloads by itself
+#   e-stale    the staff device shows the detail of 201612140001; the order
+#              is cancelled elsewhere without the device being told (the
+#              simulator puts it, as when a push is lost); 取消订单 there is
+#              refused ("03") and the detail reloads
+#   d-soldout  the staff device orders at a desk (the centre button → 扫不上？
+#              直接输入 → desk 3 → a dish); the boss sells the dish out
+#              (菜品管理 → 菜品沽清); 提交订单 is refused, with the failure text
+#   a-removed  with the ordering screen open over the desk choice and the dish
+#              in its cart, the boss removes the device (店铺管理 → 授权管理 →
+#              踢出): the staff device shows the sign-in screen alone, still
+#              runs, and clicks where the ordering screen's controls were do
+#              nothing
+#   c-refused  the removed device's session answers "111" and its sign-in is
+#              refused ("-2"); started again, it stays on its sign-in screen
+#   c-relogin  authorised again (tools/sim-authorise.sh, as the boss's camera
+#              keeps the first code's picture) and started hearing no pushes,
+#              the device is removed again; at its next request (the tab 订单)
+#              the session answers "111", the silent sign-in is refused ("-2")
+#              and it shows its sign-in screen
+#   e-coupon   both devices verify the same coupon at the same moment (the
+#              verification held by the simulator until both sent it): it is
+#              verified once, the other device is refused
+#
+# Every wait for an outcome is on the simulator's record of the requests
+# (which device's session sent what, and the answer); pauses are left only
+# for screens that open without a request. Prints the table of cases with what was
+# seen and PASS or FAIL; fails when a case failed. With an argument,
+# screenshots go there (boss-*.png, staff-*.png).
+#
+# Needs: a build in build/ (store-sim, merchant, qr-image), Xvfb, xvfb-run,
+# xdotool, curl, jq; xwd (x11-apps) and python3 for the screenshots.
+set -euo pipefail
+. "$(dirname "$0")/xvfb-lib.sh"
+xvfb_begin 400x700 "$@"
+. tools/xvfb-two-lib.sh
+need store-sim merchant qr-image
+SHOT_SIZE=375x667
+two_begin
+export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS=""
+unset MERCHANT_CAMERA_IMAGE
+start_sim
+export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+
+# ---- the staff device shows its code; the boss scans it and grants it
+on staff
+start_device
+sleep 1
+swipe_left
+swipe_left
+click 187 557          # 立即体验: the staff authorisation code
+code_url() {
+  sim_state | jq -r --arg b "$base" '(.pendingAuths // {}) | to_entries | last
+      | select(. != null) | "\($b)/sdm/wx/auth.html?from=lhmc?authId=\(.key)&regId=\(.value.regId)"'
+}
+wait_until test -n "$(code_url)" || fail "the staff device showed no authorisation code"
+sleep 1
+shot staff-1-code
+"$BUILD/qr-image" "$(code_url)" "$work/staff-code.png"
+
+on boss
+MERCHANT_CAMERA_IMAGE="$work/staff-code.png" start_device
+sleep 1
+sign_in_boss
+sleep 1.5
+clear_requests
+click 65 390           # 扫码授权: the camera sees the staff device's code
+wait_answered /lhmc/authDeviceInfo.action || fail "the boss's scan did not find the staff device"
+sleep 1.5
+click 187 416 0.5      # the device's name
+xdotool type --delay 40 "Cashier"
+shot boss-1-authorise
+click 187 502          # 授权登录
+wait_answered /lhmc/authConfirm.action || fail "the boss did not grant the staff device"
+sleep 1
+click 187 496 1.5      # 确定: the boss home
+on staff
+wait_until -n 150 answered /wxLogin/deviceLogin.action || fail "the staff device did not sign in"
+wait_until -n 100 answered /wpnq/registerLHMC.action "(.params.userAcount == \"E1001\") and (.params.alias == \"$(cat "$work/staff/device_identifier" | tr -d '-' | tr a-f A-F)\")" \
+  || fail "the staff device did not register for pushes"
+sleep 2
+shot staff-2-home
+echo "the staff device was authorised by the boss's scan and signed in"
+
+# ---- b-push: a change on one device reloads the other's order list
+on staff
+clear_requests
+click 262 640          # the tab 订单
+wait_until answered_by staff /order/queryOrderListByGroupStatus.action || fail "the staff device's order list did not load"
+on boss
+click 310 395          # 订单
+wait_until answered_by boss /order/queryOrderListByGroupStatus.action || fail "the boss's order list did not load"
+sleep 1.5
+shot boss-2-orders
+on staff
+sleep 1
+shot staff-3-orders
+# Left alone, the staff device's list does not reload (so a reload below is
+# the push's).
+clear_requests
+sleep 3
+[ "$(sent_by staff /order/queryOrderListByGroupStatus.action)" = 0 ] || fail "the staff device's list reloads by itself without a change"
+on boss
+click 335 579          # 离店 of 大厅 - 3
+wait_until answered_by boss /order/entRockOver.action '.params.orderId == "201612140006"' || fail "离店 of 大厅 - 3 was not sent"
+seen="no reload"
+wait_until -n 80 answered_by staff /order/queryOrderListByGroupStatus.action && seen="the staff list reloaded by itself"
+on staff
+sleep 1.5
+shot staff-4-reloaded
+case_result b-push-staff "the boss's 离店: the staff device's list reloads by itself" "$seen" \
+  "$([ "$seen" = "the staff list reloaded by itself" ] && echo pass)"
+
+# The other way: the staff device seats 大厅 - 5, the boss's list reloads.
+clear_requests
+on staff
+click 335 343 2        # 入座 of 大厅 - 5: the desk screen
+shot staff-5-desks
+click 187 489          # 入座
+wait_until answered_by staff /order/saveSeatInfo.action '.params.orderId == "201612140007"' || fail "the staff device did not seat 大厅 - 5"
+seen="no reload"
+wait_until -n 80 answered_by boss /order/queryOrderListByGroupStatus.action && seen="the boss's list reloaded by itself"
+on boss
+sleep 1.5
+shot boss-3-reloaded
+case_result b-push-boss "the staff device's 入座: the boss's list reloads by itself" "$seen" \
+  "$([ "$seen" = "the boss's list reloaded by itself" ] && echo pass)"
+
+# ---- e-stale: a detail acted on after the order changed unseen
+on staff
+sleep 1
+click 187 93 1.5       # the list's search field
+click 190 42 0.5       # the search screen's field
+xdotool type --delay 60 "0001"
+xdotool key --window "$WID" Return
+sleep 2
+clear_requests
+click 150 150          # the first result: 201612140001
+wait_until answered_by staff /order/queryOrderInfoToEnt.action '.params.orderId == "201612140001"' || fail "the staff device did not open the detail of 201612140001"
+sleep 1.5
+shot staff-6-detail
+# Cancelled elsewhere, and this device is not told (a lost push).
+order=$(sim_state | jq -c '.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .status = "10" | .cancelReason = "商户取消"')
+curl -fsS -X POST --data "{\"order\": $order}" "$base/__sim/put-order" > /dev/null
+clear_requests
+click 355 42 1         # ⋮
+shot staff-7-menu
+click 290 123 1.5      # 取消订单: the question
+shot staff-8-cancel-question
+click 120 383 0        # 立即取消
+wait_until sh -c "[ \"\$(curl -s '$base/__sim/requests' | jq -r '[.[] | select(.path == \"/order/entCancleOrder.action\")] | last | .returnCode // empty')\" != '' ]" \
+  || fail "立即取消 was not sent"
+sleep 0.3
+dump staff-9-refused
+refused=$(last_code /order/entCancleOrder.action)
+reloaded=""
+wait_until -n 50 answered_by staff /order/queryOrderInfoToEnt.action '.params.orderId == "201612140001"' && reloaded=" and the detail reloaded"
+sleep 1.5
+topng staff-9-refused
+shot staff-10-reloaded
+case_result e-stale "a stale detail's 取消订单 is refused (03) and reloads" "answered $refused$reloaded" \
+  "$([ "$refused" = 03 ] && [ -n "$reloaded" ] && echo pass)"
+click 15 42 1.5        # back to the search
+click 15 42 1.5        # back to the list
+
+# ---- d-soldout: a dish sold out while it waits in a cart
+on staff
+clear_requests
+click 187 640 2.5      # the centre button: the scanner (no camera)
+shot staff-11-scanner
+click 187 568 2        # 扫不上？直接输入: the desk choice
+click 230 88 0.5       # 大厅's desk number
+xdotool type --delay 80 "3"
+click 187 404 2.5      # 入座: the menu for desk 3
+wait_until answered_by staff /order/queryEntDishMenus.action || fail "the staff device's menu did not load"
+sleep 1
+click 94 215 1.5       # 土笋冻
+shot staff-12-cart
+
+on boss
+click 15 42 1.5        # back to the boss home
+clear_requests
+click 352 42           # 店铺管理
+wait_until answered_by boss /web/catering/getStoreBaseInfo.action || fail "the store management did not load"
+sleep 2
+shot boss-4-store-management
+click 187 237 2.5      # 菜品管理
+shot boss-5-dishes
+click 94 376           # 菜品沽清
+wait_until answered_by boss /helpdesk/dishManage/querySoldOutDishes.action || fail "菜品沽清 did not open"
+sleep 1.5
+click 187 148          # 选择沽清菜品
+wait_until answered_by boss /order/queryEntDishMenus.action || fail "the batch selection did not load"
+sleep 1.5
+click 94 215 0.5       # 土笋冻
+click 313 638 2        # the bar's confirmation
+click 187 638          # 确定
+wait_until answered_by boss /helpdesk/dishManage/initDishesSoldOut.action '.params.dishId == "M003"' || fail "the boss did not sell out 土笋冻"
+sleep 1
+shot boss-4-sold-out
+
+on staff
+clear_requests
+click 313 638 2        # 选好了
+shot staff-13-confirm
+click 320 640 0        # 提交订单
+wait_until sh -c "curl -s '$base/__sim/requests' | jq -e 'any(.[]; .path == \"/order/submitOrderByEnt.action\" and .returnCode != null)' > /dev/null" \
+  || fail "提交订单 was not sent"
+sleep 0.3
+dump staff-14-refused
+code=$(last_code /order/submitOrderByEnt.action)
+sleep 1
+topng staff-14-refused
+case_result d-soldout "an order holding a dish sold out meanwhile is refused" "answered $code" \
+  "$([ "$code" != 00 ] && [ "$code" != 20 ] && [ "$code" != none ] && echo pass)"
+
+# ---- a-removed: the device removed with its ordering screen open
+click 15 42 1.5        # back to the menu, the dish still in the cart
+shot staff-15-menu-with-cart
+on boss
+click 15 42 2          # back to 菜品管理
+click 15 42 2          # back to 店铺管理
+clear_requests
+click 187 192          # 授权管理
+wait_until answered_by boss /lhmc/authDeviceList.action || fail "授权管理 did not load the devices"
+sleep 1.5
+shot boss-5-devices
+staff_id=$(tr -d '-' < "$work/staff/device_identifier" | tr a-f A-F)
+row=$(sim_state | jq --arg d "$staff_id" '[.devices[] | select(.authorised and .entId == "E1001")] | map(.deviceId) | index($d)')
+[ "$row" != null ] || fail "the staff device is not among the store's devices"
+click 336 $((272 + row * ${DEVICE_ROW_HEIGHT:-68})) 1.5   # 踢出 of the staff device: the question
+shot boss-6-remove-question
+on staff
+clear_requests
+on boss
+click 253 383          # 踢出
+wait_until answered_by boss /lhmc/cancelAuth.action || fail "the boss did not remove the staff device"
+on staff
+signed_out=""
+wait_until -n 100 answered /sdm/web/wx/authUrl.action && signed_out=1
+sleep 2
+dump staff-16-removed
+# Clicks where the ordering screen's controls were: ←, 🔍 and 选好了.
+clear_requests
+click 15 42 0.5
+click 340 42 0.5
+click 313 638 1
+dump staff-17-after-clicks
+sent=$(sim_requests | jq '[.[] | select(.sessionId != null)] | length')
+same=""
+same_screen staff-16-removed staff-17-after-clicks && same=1
+topng staff-16-removed
+topng staff-17-after-clicks
+crashed=""
+device_alive staff || crashed="the program ended"
+grep -q 'bad_weak_ptr\|uncaught' "$work/staff.app.log" && crashed="${crashed:+$crashed; }$(grep -m1 'bad_weak_ptr\|uncaught' "$work/staff.app.log")"
+case_result a-removed "removed with its ordering screen open: the sign-in screen alone, no crash, old controls dead" \
+  "$([ -n "$signed_out" ] && echo "signed out" || echo "not signed out"); ${crashed:-still running}; $([ -n "$same" ] && echo "the clicks changed nothing" || echo "the clicks changed the screen"); $sent session requests after" \
+  "$([ -n "$signed_out" ] && [ -z "$crashed" ] && [ -n "$same" ] && [ "$sent" = 0 ] && echo pass)"
+
+# ---- c-refused: the removed device's session and sign-in are refused
+old=$(curl -s "$base/__sim/sessions" | jq -r --arg d "$staff_id" '[.[] | select(.deviceId == $d)] | last | .id')
+list_code=$(curl -s --data "groupStatus=0&page=1" "$base/s1/order/queryOrderListByGroupStatus.action;jsessionid=$old" | jq -r .returnCode)
+submit_code=$(curl -s --data-urlencode 'orderData={"orderSource":"3","orderType":1,"totalPrice":1800}' \
+  --data-urlencode 'dishList=[{"dishId":"M001","num":1,"groupType":0,"attrCombo":"","dishPrice":1800,"subDishList":[],"dishType":0}]' \
+  "$base/s1/order/submitOrderByEnt.action;jsessionid=$old" | jq -r .returnCode)
+login_code=$(curl -s --data "deviceId=$staff_id&product=lhmc&entId=E1001" "$base/s1/wxLogin/deviceLogin.action" | jq -r .returnCode)
+# Started again, the program stays signed out: it shows its code, no store.
+on staff
+stop "$APP"
+clear_requests
+start_device
+wait_until -n 150 answered /sdm/web/wx/authUrl.action || fail "the staff device did not show its code after a restart"
+sleep 2
+shot staff-18-restarted
+logins=$(sim_requests | jq '[.[] | select(.path == "/wxLogin/deviceLogin.action" and .returnCode == "00")] | length')
+case_result c-refused "a removed device is refused: its session (111), its sign-in (-2)" \
+  "order list $list_code, new order $submit_code, sign-in $login_code; restarted: $logins sign-ins" \
+  "$([ "$list_code" = 111 ] && [ "$submit_code" = 111 ] && [ "$login_code" = -2 ] && [ "$logins" = 0 ] && echo pass)"
+
+# Authorised again (the simulator's grant: the boss's camera keeps the
+# first code's picture), the staff device signs in.
+authorise_again() {
+  clear_requests
+  MERCHANT_STORE_SIM="$base" tools/sim-authorise.sh --device "$staff_id" E1001 Cashier > /dev/null
+  wait_until -n 150 answered /wxLogin/deviceLogin.action || fail "the staff device was not authorised again"
+  wait_until -n 100 answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff home did not load"
+  sleep 2
+}
+
+# ---- c-relogin: removed while it hears no pushes, the device finds out at
+# its next request: "111", its silent sign-in refused, the sign-in screen
+authorise_again
+stop "$APP"
+clear_requests
+MERCHANT_PUSH_SERVICE="127.0.0.1:1" start_device
+wait_until -n 150 answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff device did not come back signed in"
+sleep 2
+on boss
+click 15 42 2          # back to 店铺管理
+clear_requests
+click 187 192          # 授权管理
+wait_until answered_by boss /lhmc/authDeviceList.action || fail "授权管理 did not load the devices again"
+sleep 1.5
+row=$(sim_state | jq --arg d "$staff_id" '[.devices[] | select(.authorised and .entId == "E1001")] | map(.deviceId) | index($d)')
+[ "$row" != null ] || fail "the staff device is not among the store's devices again"
+click 336 $((272 + row * ${DEVICE_ROW_HEIGHT:-68})) 1.5   # 踢出 of the staff device
+click 253 383          # 踢出
+wait_until answered_by boss /lhmc/cancelAuth.action || fail "the boss did not remove the staff device again"
+on staff
+clear_requests
+click 262 640          # the tab 订单: its list asked for with the ended session
+relogin=""
+wait_until -n 100 answered /sdm/web/wx/authUrl.action && relogin=1
+sleep 2
+shot staff-19-refused-at-next-request
+list_code=$(last_code /order/queryOrderListByGroupStatus.action)
+login_code=$(last_code /wxLogin/deviceLogin.action)
+case_result c-relogin "removed unheard: its next request (111) and silent sign-in (-2) are refused, it signs out" \
+  "order list $list_code, sign-in $login_code, $([ -n "$relogin" ] && echo "the sign-in screen" || echo "still signed in")" \
+  "$([ "$list_code" = 111 ] && [ "$login_code" = -2 ] && [ -n "$relogin" ] && echo pass)"
+stop "$APP"
+start_device
+wait_until -n 150 answered /sdm/web/wx/authUrl.action || fail "the staff device did not show its code again"
+
+# ---- e-coupon: both devices verify one coupon at the same moment
+authorise_again
+# Both verifications are held until both were sent.
+curl -fsS -X POST --data '{"path": "/web/catering/useMarketingCouponsNewForReturnCoupon.action", "delayMs": 60000}' \
+  "$base/__sim/override" > /dev/null
+# A key of the coupon entry's keypad; TOP: the y of its first row.
+coupon_key() { # key top
+  local top=$2
+  case "$1" in
+    1) click 62 "$top" ;; 2) click 187 "$top" ;; 3) click 312 "$top" ;;
+    4) click 62 $((top + 66)) ;; 5) click 187 $((top + 66)) ;; 6) click 312 $((top + 66)) ;;
+    7) click 62 $((top + 133)) ;; 8) click 187 $((top + 133)) ;; 9) click 312 $((top + 133)) ;;
+    0) click 187 $((top + 200)) ;; next) click 312 $((top + 200)) ;;
+  esac
+}
+# The demo coupon code typed, queried, confirmed, desk 3 chosen and 确认验券
+# sent (held by the simulator).
+verify_coupon() { # device keypad-top confirm-y
+  local d
+  for d in 8 8 0 1 0 0 0 1 0 3; do coupon_key "$d" "$2"; done
+  coupon_key next "$2"
+  wait_until answered_by "$1" /web/catering/checkCoupons.action || fail "the $1 device did not query the coupon"
+  sleep 1.5
+  shot "$1-coupon-found"
+  click 187 "$3"         # 确定(共1张)
+  wait_until answered_by "$1" /web/catering/getRecommendWords.action || fail "the $1 device's desk verification did not open"
+  sleep 1.5
+  click 65 257           # the first common desk (3)
+  sleep 0.5
+  shot "$1-coupon-desk"
+  click 187 354 0.5      # 确认验券
+}
+# The store's verification records, kept by the simulator.
+verify_records() { sim_state | jq '[.. | objects | select(has("verifyRecords")) | .verifyRecords | length] | add // 0'; }
+clear_requests
+on boss
+click 15 42 1.2        # back to 店铺管理
+click 15 42 1.5        # back to the boss home
+click 187 ${COUPON_TILE_Y:-510} 1.5   # 验券
+verify_coupon boss 434 640
+on staff
+click 112 640 1.5      # the tab 验券
+shot staff-20-coupon-entry
+verify_coupon staff ${STAFF_KEYPAD_TOP:-385} ${STAFF_CONFIRM_Y:-640}
+wait_until -n 100 test "$(requests_to /web/catering/useMarketingCouponsNewForReturnCoupon.action)" = 2 \
+  || fail "the two verifications were not both sent"
+records_before=$(verify_records)   # both held: nothing verified yet
+curl -fsS -X POST --data '{}' "$base/__sim/release" > /dev/null
+verify=/web/catering/useMarketingCouponsNewForReturnCoupon.action
+wait_until test "$(sim_requests | jq --arg p $verify '[.[] | select(.path == $p and .returnCode != null)] | length')" = 2 \
+  || fail "the verifications were not answered"
+on staff; dump staff-21-verified
+on boss; dump boss-7-verified
+sleep 1.5
+on staff; topng staff-21-verified
+on boss; topng boss-7-verified
+# Each device's answer; one verification record more.
+answer_of() { # boss|staff
+  sim_requests | jq -r --argjson ids "$(session_ids "$(kind_of "$1")")" --arg p $verify \
+    '[.[] | select(.path == $p and (.sessionId as $s | $ids | index($s) != null)) | .returnCode] | join(",")'
+}
+boss_answer=$(answer_of boss) staff_answer=$(answer_of staff)
+records=$(( $(verify_records) - records_before ))
+case_result e-coupon "one coupon verified by both devices at once is verified once" \
+  "boss $boss_answer, staff $staff_answer; $records verification recorded" \
+  "$([ "$(printf '%s\n' "$boss_answer" "$staff_answer" | sort | tr '\n' ,)" = "00,03," ] && [ "$records" = 1 ] && echo pass)"
+
+for d in boss staff; do device_alive "$d" || case_result "alive-$d" "the $d program runs to the end" "it ended" fail; done
+case_report || fail "a case above failed"
+echo "PASS: two devices of one store on one simulator"
