@@ -8,6 +8,7 @@ PACKAGES=(
   libicu-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libzxing-dev libqrencode-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n xvfb xauth xdotool x11-apps curl jq
+  tesseract-ocr tesseract-ocr-chi-sim
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

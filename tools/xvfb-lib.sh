@@ -17,7 +17,7 @@
 #   KEEP_LOGS   when set, the program's logs are printed on exit
 #
 # Needs: xvfb-run, xdotool, curl; jq for most walks; xwd (x11-apps) and
-# python3 for the screenshots.
+# python3 for the screenshots; tesseract (chi_sim) for the sweeps' slow mode.
 
 xvfb_begin() { # SCREEN [screenshot-dir]
   local screen=$1 script
@@ -260,7 +260,7 @@ dish_editor_begin() { # [screenshot-dir]
 #
 #   id | screen | control | what one tap must cause
 #
-# where the last column is a request path of the simulator's log (counted
+# where the fourth column is a request path of the simulator's log (counted
 # since the double click), or "ticket PRINTER TITLE": the ticket lines reading
 # TITLE alone that the simulated printer PRINTER printed since (one per copy;
 # two taps sent at once end up in one job with the title twice). A number at
@@ -269,18 +269,40 @@ dish_editor_begin() { # [screenshot-dir]
 # counts what it caused, sweep_also counts another row of the same double
 # click; sweep_report prints the table with the counts and fails the walk
 # when any is not the expected one (a row not reached counts "-").
+#
+# Three more columns say what the slow mode (below) checks:
+#
+#   ... | outcome | leave | after
+#
+#   outcome  a text the user must see once the reply came: the message, or
+#            a text of the screen the control leads to ("-": none to check)
+#   leave    how the screen is left at once: "back" (the back arrow), "tab X
+#            Y" (a tab at X Y), "-" where it cannot be left (or the row is
+#            counted with another's tap)
+#   after    a request that must follow the outcome: the screen shown then
+#            loading the server's new state ("-": none)
 declare -A SWEEP_WHAT SWEEP_COUNT SWEEP_SCREEN SWEEP_CONTROL SWEEP_TICKETS
+declare -A SWEEP_OUTCOME SWEEP_LEAVE SWEEP_AFTER SWEEP_AFTER_COUNT SWEEP_MODE
 SWEEP_IDS=()
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
 sweep_table() { # table text
-  local id screen control what printer title
-  while IFS='|' read -r id screen control what; do
+  local id screen control what outcome leave after printer title
+  if sweep_slow; then
+    case $SWEEP_SLOW in again|leave) ;; *) echo "FAIL: SWEEP_SLOW is again or leave, not $SWEEP_SLOW"; exit 1 ;; esac
+    tesseract --list-langs 2>/dev/null | grep -qx chi_sim \
+      || { echo "FAIL: the slow mode reads the screen with tesseract (tesseract-ocr, tesseract-ocr-chi-sim: tools/install-deps.sh)"; exit 1; }
+  fi
+  while IFS='|' read -r id screen control what outcome leave after; do
     id=$(trim "$id")
     [ -n "$id" ] && [ "${id:0:1}" != "#" ] || continue
     SWEEP_IDS+=("$id")
     SWEEP_WHAT[$id]=$(trim "$what")
     SWEEP_SCREEN[$id]=$(trim "$screen")
     SWEEP_CONTROL[$id]=$(trim "$control")
+    outcome=$(trim "$outcome") leave=$(trim "$leave") after=$(trim "$after")
+    SWEEP_OUTCOME[$id]=${outcome:--}
+    SWEEP_LEAVE[$id]=${leave:--}
+    SWEEP_AFTER[$id]=${after:--}
     if [[ ${SWEEP_WHAT[$id]} == ticket\ * ]]; then
       read -r _ printer title _ <<< "${SWEEP_WHAT[$id]}"
       SWEEP_TICKETS["$printer $title"]=0
@@ -300,6 +322,10 @@ ticket_lines() { # printer title
 sweep_dclick() { # id x y
   local id=$1 what=${SWEEP_WHAT[$1]:-} k
   [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
+  if sweep_slow; then
+    if [[ $what != ticket\ * ]]; then sweep_slow_tap "$@"; return; fi
+    SWEEP_MODE[$id]="double click"
+  fi
   for k in "${!SWEEP_TICKETS[@]}"; do SWEEP_TICKETS[$k]=$(ticket_lines $k); done
   clear_requests
   dclick "$2" "$3" 0.2
@@ -336,9 +362,13 @@ sweep_expected() { # id
   if [[ $last =~ ^[0-9]+$ ]]; then echo "$last"; else echo 1; fi
 }
 # Prints the table with each control's count; fails when a count is not the
-# expected one.
+# expected one. In the slow mode, the table says for each row what it
+# expected and what was seen: the count, the outcome read back from the
+# screen, whether the screen stayed on top (leave), the request that must
+# follow, and PASS or FAIL.
 sweep_report() {
   local id bad=0 n e
+  if sweep_slow; then sweep_slow_report; return; fi
   echo "id | screen | control | once | count"
   for id in "${SWEEP_IDS[@]}"; do
     n=${SWEEP_COUNT[$id]:--}
@@ -349,6 +379,255 @@ sweep_report() {
   echo "the sweep took $SECONDS s; $bad of ${#SWEEP_IDS[@]} rows off"
   return $bad
 }
+
+# ---- the slow mode of the sweeps
+#
+# SWEEP_SLOW=again or SWEEP_SLOW=leave runs a sweep walk as a poor network
+# meets it: each row's request path answers after 3 s (the simulator holds
+# the reply: /__sim/override with delayMs), and in place of the double click
+#   again   the control is tapped, then tapped again a second later;
+#   leave   the control is tapped, then the screen left at once (0.3 s later:
+#           the row's leave column, the back arrow or a tab); a row that
+#           cannot be left is tapped once, and so is every row not named in
+#           SWEEP_LEAVE_ROWS when that is set (ids, spaces between: rows left
+#           later in a walk whose earlier leaving lost the screen).
+# Each row tapped must then cause its request once, show its outcome (the
+# outcome column, read back from the screen by OCR once the reply came),
+# with leave keep its screen on top while the request runs (a busy HUD over
+# the whole window swallows the leaving tap: the navigation bar's title is
+# the one it was), and be followed by the row's after request. A row whose
+# last column is a print ticket has no request to hold: it is double-clicked
+# as in the plain sweep (its mode "double click"), its outcome not read.
+#
+# Needs tesseract with the simplified Chinese data (tesseract-ocr,
+# tesseract-ocr-chi-sim). Screenshots, with a screenshot folder: slow-ID-0
+# (before the tap), -1 (before leaving), -held (2 s after the tap) and
+# -out1, 3 and 5 (at once after the reply, 0.75 s and 2.2 s later), with
+# slow-ID.txt, the text read from five screens over those 2.2 s.
+SWEEP_HOLD_MS=${SWEEP_HOLD_MS:-3000}
+# The system's own Python (a version manager's shim costs seconds a call).
+SWEEP_PYTHON=$(command -v /usr/bin/python3 || command -v python3)
+SWEEP_OCR_PIDS=()
+sweep_slow() { [ -n "${SWEEP_SLOW:-}" ]; }
+# A reply of the simulator held (or, with "clear", no longer) for a path.
+sim_hold() { # path [clear]
+  local body
+  if [ "${2:-}" = clear ]; then
+    body=$(jq -cn --arg p "$1" '{path: $p, clear: true}')
+  else
+    body=$(jq -cn --arg p "$1" --argjson ms "$SWEEP_HOLD_MS" '{path: $p, delayMs: $ms}')
+  fi
+  curl -fsS -X POST --data "$body" "$base/__sim/override" >/dev/null
+}
+# Whether the simulator has answered a request to the path (any code).
+replied() { # path
+  sim_requests | jq -e --arg p "$1" 'any(.[]; .path == $p and .returnCode != null)' >/dev/null 2>&1
+}
+# The slow run of one row: the hold, the taps, the screen dumped before, while
+# held and after the reply (read by OCR in the background), the counts.
+sweep_slow_tap() { # id x y
+  local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]} path="" mode=$SWEEP_SLOW leave=${SWEEP_LEAVE[$1]} k t0 i
+  [[ $what == /* ]] && path=${what%% *}
+  if [ "$mode" = leave ] && { [ "$leave" = - ] || { [ -n "${SWEEP_LEAVE_ROWS:-}" ] && [[ " $SWEEP_LEAVE_ROWS " != *" $id "* ]]; }; }; then
+    mode=once
+  fi
+  SWEEP_MODE[$id]=$mode
+  for k in "${!SWEEP_TICKETS[@]}"; do SWEEP_TICKETS[$k]=$(ticket_lines $k); done
+  clear_requests
+  [ -z "$path" ] || sim_hold "$path"
+  dump "slow-$id-0"
+  t0=$(date +%s%N)
+  click "$x" "$y" 0
+  case $mode in
+    again) sleep 1; click "$x" "$y" 0 ;;
+    leave)
+      sleep 0.25
+      dump "slow-$id-1"
+      case $leave in
+        back) click 15 42 0 ;;
+        tab\ *) read -r _ k i <<< "$leave"; click "$k" "$i" 0 ;;
+        *) echo "FAIL: row $id: no way to leave called $leave"; exit 1 ;;
+      esac ;;
+  esac
+  sleep "$(awk -v t0="$t0" -v now="$(date +%s%N)" 'BEGIN { d = 2 - (now - t0) / 1e9; print (d > 0 ? d : 0) }')"
+  dump "slow-$id-held"
+  if [[ $what == ticket\ * ]]; then
+    local printer title
+    read -r _ printer title _ <<< "$what"
+    wait_until -n 80 test "$(ticket_lines "$printer" "$title")" -gt "${SWEEP_TICKETS["$printer $title"]}" || true
+  elif [ -n "$path" ]; then
+    wait_until -n 120 replied "$path" || true
+  fi
+  # A success that only fades out shows for a moment: the first dump at once.
+  k=1
+  for i in 0 0.3 0.45 0.6 0.8; do sleep "$i"; dump "slow-$id-out$k"; k=$((k + 1)); done
+  sleep "${SWEEP_SETTLE:-2}"
+  [ -z "$path" ] || sim_hold "$path" clear
+  sweep_also "$id"
+  if [ "${SWEEP_AFTER[$id]}" != - ]; then
+    SWEEP_AFTER_COUNT[$id]=$(requests_to "${SWEEP_AFTER[$id]}")
+  fi
+  sweep_slow_read "$id" &
+  SWEEP_OCR_PIDS+=($!)
+  shot "sweep-$id"
+}
+# The text on the screen of a dump (xwd), read by tesseract from a grey
+# picture at twice the size: the navigation bar's title and a HUD's message
+# first (each alone), then the whole screen.
+ocr_dump() { # name
+  [ -f "$work/$1.xwd" ] || return 0
+  sweep_py pgm "$work/$1.xwd" "$work/$1.pgm"
+  OMP_THREAD_LIMIT=1 tesseract "$work/$1-title.pgm" - -l chi_sim --oem 1 --psm 7 2>/dev/null | tr -d ' \n'
+  echo
+  if [ -f "$work/$1-hud.pgm" ]; then
+    OMP_THREAD_LIMIT=1 tesseract "$work/$1-hud.pgm" - -l chi_sim --oem 1 --psm 6 2>/dev/null | tr -d ' \n'
+    echo
+  fi
+  OMP_THREAD_LIMIT=1 tesseract "$work/$1.pgm" - -l chi_sim --oem 1 --psm 11 2>/dev/null | tr -d ' \n'
+  echo
+  rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
+}
+# In the background: a row's dumps after the reply read into
+# $work/slow-ID.text, and its screenshots written.
+sweep_slow_read() { # id
+  local id=$1 n
+  for n in 1 2 3 4 5; do ocr_dump "slow-$id-out$n"; done > "$work/slow-$id.text"
+  [ -z "$SHOTS" ] || cp "$work/slow-$id.text" "$SHOTS/slow-$id.txt"
+  for n in 0 1 held out1 out3 out5; do
+    [ -f "$work/slow-$id-$n.xwd" ] && topng "slow-$id-$n"
+  done
+  return 0
+}
+sweep_slow_report() {
+  local id bad=0 n e pid outcome seen top after verdict pass mode
+  for pid in "${SWEEP_OCR_PIDS[@]}"; do wait "$pid" || true; done
+  echo "id | screen | control | mode | what one tap must cause | expected | seen | outcome expected | outcome seen | on top | after: request, count | verdict"
+  for id in "${SWEEP_IDS[@]}"; do
+    n=${SWEEP_COUNT[$id]:--}
+    e=$(sweep_expected "$id")
+    pass=1
+    [ "$n" = "$e" ] || pass=0
+    outcome=${SWEEP_OUTCOME[$id]} seen=- top=- after=-
+    if [ -n "${SWEEP_MODE[$id]:-}" ]; then
+      if [ "$outcome" != - ]; then
+        if seen=$(sweep_py match "$outcome" "$work/slow-$id.text"); then :; else pass=0; fi
+      fi
+      if [ "${SWEEP_MODE[$id]}" = leave ]; then
+        if sweep_py same-title "$work/slow-$id-1.xwd" "$work/slow-$id-held.xwd"; then top=yes; else top=no; pass=0; fi
+      fi
+      if [ "${SWEEP_AFTER[$id]}" != - ]; then
+        after="${SWEEP_AFTER[$id]} ${SWEEP_AFTER_COUNT[$id]:--}"
+        [ "${SWEEP_AFTER_COUNT[$id]:-0}" -ge 1 ] 2>/dev/null || pass=0
+      fi
+    elif [ "$n" = - ]; then
+      pass=0
+    fi
+    if [ $pass = 1 ]; then verdict=PASS; else verdict=FAIL; bad=$((bad + 1)); fi
+    mode=${SWEEP_MODE[$id]:-(same tap)}
+    [ "$n" != - ] || mode="not reached"
+    echo "$id | ${SWEEP_SCREEN[$id]} | ${SWEEP_CONTROL[$id]} | $mode | ${SWEEP_WHAT[$id]} | $e | $n | $outcome | $seen | $top | $after | $verdict"
+  done
+  echo "the slow sweep ($SWEEP_SLOW) took $SECONDS s; $bad of ${#SWEEP_IDS[@]} rows failed"
+  return $bad
+}
+# The slow mode's picture work: pgm IN.xwd OUT.pgm (grey, twice the size,
+# for OCR); same-title A.xwd B.xwd (whether the navigation bars' titles are
+# alike: the dark strokes against the bar's own colour, so a dimmed or
+# brightened bar counts the same); match TEXT FILE (prints the stretch of the
+# read text nearest to TEXT, ignoring spaces and punctuation, and fails
+# when it is not near enough).
+sweep_py() {
+  "$SWEEP_PYTHON" - "$@" <<'PY'
+import difflib, re, struct, sys
+
+def xwd(path):
+    d = open(path, 'rb').read()
+    f = struct.unpack('>25I', d[:100])
+    hs, w, h, order, bpp, bpl, ncol = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
+    step, off = bpp // 8, hs + ncol * 12
+    def grey(x, y):
+        p = d[off + y * bpl + x * step: off + y * bpl + x * step + step]
+        r, g, b = (p[2], p[1], p[0]) if order == 0 else (p[-3], p[-2], p[-1])
+        return (r * 299 + g * 587 + b * 114) // 1000
+    return w, h, grey
+
+cmd = sys.argv[1]
+if cmd == 'pgm':
+    # The least of the three channels stands for grey: white texts on the
+    # coloured buttons and bars stand out as well as dark texts on white.
+    d = open(sys.argv[2], 'rb').read()
+    f = struct.unpack('>25I', d[:100])
+    hs, W, H, order, bpp, bpl, ncol = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
+    step, off = bpp // 8, hs + ncol * 12
+    w, h = min(W, 375), min(H, 667)
+    chans = (0, 1, 2) if order == 0 else (step - 3, step - 2, step - 1)
+    lo, hi = [], []
+    for y in range(h):
+        line = d[off + y * bpl: off + y * bpl + w * step]
+        c = [line[k::step] for k in chans]
+        lo.append(bytes(map(min, *c)))
+        hi.append(bytes(map(max, *c)))
+    def save(path, rows):
+        rows = [bytes(v for v in r for _ in (0, 1)) for r in rows]
+        open(path, 'wb').write(b'P5 %d %d 255\n' % (len(rows[0]), 2 * len(rows)) + b''.join(r + r for r in rows))
+    save(sys.argv[3], lo)
+    # The navigation bar's title (white on the bar), read apart in negative.
+    flip = bytes(range(255, -1, -1))
+    white = bytes([255]) * 315
+    save(sys.argv[3][:-4] + '-title.pgm',
+         [white] * 10 + [bytes([255]) * 20 + lo[y][50:325].translate(flip) + bytes([255]) * 20 for y in range(22, 62)] + [white] * 10)
+    # The HUD's panel: a block of dark grey; its message, white on it, is
+    # read apart, in negative and with a white margin.
+    panel = [[30 <= a <= 130 and b - a < 12 for a, b in zip(lo[y], hi[y])] for y in range(h)]
+    ys = [y for y in range(h) if sum(panel[y]) > 60]
+    if ys:
+        # The longest run of such rows: other grey rows elsewhere stay out.
+        runs, start = [], ys[0]
+        for a, b in zip(ys, ys[1:] + [None]):
+            if b != a + 1:
+                runs.append((start, a))
+                start = b
+        y0, y1 = max(runs, key=lambda r: r[1] - r[0])
+        cols = [sum(panel[y][x] for y in range(y0, y1 + 1)) for x in range(w)]
+        xs = [x for x in range(w) if cols[x] > (y1 - y0 + 1) // 3]
+        if xs and y1 - y0 >= 20:
+            x0, x1 = xs[0], xs[-1]
+            crop = [lo[y][x0:x1 + 1].translate(flip) for y in range(y0, y1 + 1)]
+            white = bytes([255]) * (x1 - x0 + 41)
+            save(sys.argv[3][:-4] + '-hud.pgm',
+                 [white] * 20 + [bytes([255]) * 20 + r + bytes([255]) * 20 for r in crop] + [white] * 20)
+elif cmd == 'same-title':
+    def strokes(path):
+        w, h, grey = xwd(path)
+        px = [[grey(x, y) for x in range(60, 316)] for y in range(24, 61)]
+        flat = sorted(v for row in px for v in row)
+        bar = flat[len(flat) // 2]
+        return {(x, y) for y, row in enumerate(px) for x, v in enumerate(row) if abs(v - bar) > max(40, bar // 4)}
+    a, b = strokes(sys.argv[2]), strokes(sys.argv[3])
+    if not a and not b:
+        sys.exit(0)
+    sys.exit(0 if len(a ^ b) <= 0.25 * max(len(a), len(b)) else 1)
+elif cmd == 'match':
+    def norm(t): return re.sub(r'[\s\W_]+', '', t)
+    want = norm(sys.argv[2])
+    try:
+        lines = open(sys.argv[3], encoding='utf-8', errors='replace').read().splitlines()
+    except OSError:
+        lines = []
+    best, best_r = '', 0.0
+    for line in lines:
+        got = norm(line)
+        for i in range(max(1, len(got) - len(want) + 1)):
+            for n in (len(want) - 1, len(want), len(want) + 1):
+                part = got[i:i + n]
+                r = difflib.SequenceMatcher(None, want, part).ratio()
+                if r > best_r:
+                    best, best_r = part, r
+    print('"%s" %.2f' % (best, best_r))
+    sys.exit(0 if best_r >= 0.75 else 1)
+PY
+}
+
 # Ends a sweep walk that could not reach a control: the table as far as it
 # went, then FAIL.
 sweep_fail() { # message

@@ -2,20 +2,43 @@
 # Runs the four double-click sweeps one after the other (orders and printing,
 # menu, coupons and marketing, settings), each printing its table of
 # controls with their counts, and passes when all four passed. Prints how
-# long each took. With an argument, each sweep's screenshots go into a
-# folder of that name there.
+# long each took. With a folder, each sweep's screenshots go into a folder
+# of its name there.
+#
+# --slow runs the sweeps' slow mode instead (see tools/xvfb-lib.sh): each
+# sweep twice, its rows' replies held 3 s, once with every control tapped
+# again a second later (again) and once with its screen left at once
+# (leave); the screenshot folders are named NAME-again and NAME-leave.
+#
+#   tools/xvfb-sweep-check.sh [--slow] [screenshot-dir]
 set -uo pipefail
 cd "$(dirname "$0")"
+modes=("")
+if [ "${1:-}" = --slow ]; then
+  modes=(again leave)
+  shift
+fi
 failed=()
 for part in orders menu marketing settings; do
-  start=$SECONDS
-  echo "==== tools/xvfb-sweep-$part-check.sh"
-  bash "./xvfb-sweep-$part-check.sh" ${1:+"$1/$part"} || failed+=("$part")
-  echo "==== $part: $((SECONDS - start)) s"
+  for mode in "${modes[@]}"; do
+    start=$SECONDS
+    name=$part${mode:+-$mode}
+    echo "==== tools/xvfb-sweep-$part-check.sh${mode:+ (SWEEP_SLOW=$mode)}"
+    SWEEP_SLOW=$mode bash "./xvfb-sweep-$part-check.sh" ${1:+"$1/$name"} || failed+=("$name")
+    echo "==== $name: $((SECONDS - start)) s"
+  done
 done
 echo "the sweeps took $SECONDS s"
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "FAIL: the sweeps of ${failed[*]} found a control that did not cause its request or job once"
+  if [ -n "${modes[0]}" ]; then
+    echo "FAIL: the slow sweeps of ${failed[*]} found a control that did not cause its request once, show its outcome or keep its screen"
+  else
+    echo "FAIL: the sweeps of ${failed[*]} found a control that did not cause its request or job once"
+  fi
   exit 1
 fi
-echo "PASS: every swept control caused its request or print job once"
+if [ -n "${modes[0]}" ]; then
+  echo "PASS: every swept control, its reply held, caused its request once, showed its outcome and kept its screen"
+else
+  echo "PASS: every swept control caused its request or print job once"
+fi

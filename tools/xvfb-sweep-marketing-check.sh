@@ -5,18 +5,21 @@
 # the counts and PASS, or FAIL when any count is not the one expected. With
 # an argument, screenshots go there (one after each control: sweep-ID.png).
 #
-# The controls (id | screen | control | the request one tap must cause):
+# The controls (id | screen | control | the request one tap must cause; then,
+# for the slow mode (SWEEP_SLOW=again|leave, see tools/xvfb-lib.sh): the text
+# shown once the reply came | how the screen is left at once | the request
+# that must follow). A query may be left while it runs: no leave.
 SWEEP_ROWS="
-coupon_query   | 验券                  | the keypad's 确定 key   | /web/catering/checkCoupons.action
-coupon_verify  | 验券 → the desk       | 确认验券                  | /web/catering/useMarketingCouponsNewForReturnCoupon.action
-return_send    | 返券 → the number     | the keypad's 确定 key   | /web/catering/uploadCouponRuleRecord.action
-rule_delete    | 返券规则              | 删除 (the first rule), then ← (which sends the rules) | /web/catering/updateReturnCouponActivity.action
-validity_ok    | 返券活动 → 有效期     | 确定                      | /web/catering/updateReturnCouponActivity.action
-activity_stop  | 返券活动              | 关闭返券活动              | /web/catering/updateReturnCouponActivityStatus.action
-activity_start | 返券活动              | 开启返券活动              | /web/catering/updateReturnCouponActivityStatus.action
+coupon_query   | 验券                  | the keypad's 确定 key   | /web/catering/checkCoupons.action | 选择优惠券 | - | -
+coupon_verify  | 验券 → the desk       | 确认验券                  | /web/catering/useMarketingCouponsNewForReturnCoupon.action | 验券成功 | back | -
+return_send    | 返券 → the number     | the keypad's 确定 key   | /web/catering/uploadCouponRuleRecord.action | 返券成功 | back | -
+rule_delete    | 返券规则              | 删除 (the first rule), then ← (which sends the rules) | /web/catering/updateReturnCouponActivity.action | 返券活动 | - | -
+validity_ok    | 返券活动 → 有效期     | 确定                      | /web/catering/updateReturnCouponActivity.action | 收到券后30天内有效 | back | -
+activity_stop  | 返券活动              | 关闭返券活动              | /web/catering/updateReturnCouponActivityStatus.action | 开启返券活动 | back | -
+activity_start | 返券活动              | 开启返券活动              | /web/catering/updateReturnCouponActivityStatus.action | 关闭返券活动 | back | -
 start_only     | 返券活动              | 开启返券活动 (not the row that takes its place) | /web/catering/getPreviewUrl.action 0
-promo_publish  | 广告页 → 保存 → notice | 确定                     | /web/catering/saveReturnCouponWebTemplate.action
-remind_send    | 短信提醒              | 发送                      | /web/catering/remindReturnCouponEnd.action
+promo_publish  | 广告页 → 保存 → notice | 确定                     | /web/catering/saveReturnCouponWebTemplate.action | 保存成功 | back | -
+remind_send    | 短信提醒              | 发送                      | /web/catering/remindReturnCouponEnd.action | 发送成功 | back | -
 "
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -78,11 +81,18 @@ sleep 1.5
 click 187 100 2        # 返券规则
 # 删除 takes the rule out at once and sends nothing; ← sends the rules left.
 # A second press that opened the next rule's editor would leave ← on it.
-sweep_dclick rule_delete 330 108
-click 15 42 2.5
-sweep_also rule_delete
-# Still on the rules (the second press opened a rule's editor): ← again.
-[ "${SWEEP_COUNT[rule_delete]}" != 0 ] || click 15 42 2.5
+if sweep_slow; then
+  # Slow: 删除 once, then ← is the control that sends (a second ← a second
+  # later must not leave 返券活动 too).
+  click 330 108 1
+  sweep_dclick rule_delete 15 42
+else
+  sweep_dclick rule_delete 330 108
+  click 15 42 2.5
+  sweep_also rule_delete
+  # Still on the rules (the second press opened a rule's editor): ← again.
+  [ "${SWEEP_COUNT[rule_delete]}" != 0 ] || click 15 42 2.5
+fi
 shot 1-rules-sent
 click 187 175 1.2      # the validity row
 xdotool mousemove --window "$WID" 187 567

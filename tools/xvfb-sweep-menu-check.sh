@@ -5,26 +5,30 @@
 # count is not the one expected. With an argument, screenshots go there (one
 # after each control: sweep-ID.png).
 #
-# The controls (id | screen | control | the request one tap must cause):
+# The controls (id | screen | control | the request one tap must cause; then,
+# for the slow mode (SWEEP_SLOW=again|leave, see tools/xvfb-lib.sh): the text
+# shown once the reply came | how the screen is left at once | the request
+# that must follow). Where a success shows no message, the outcome is the
+# screen it leads to (the change itself: the screenshot).
 SWEEP_ROWS='
-dish_add       | 新菜上架              | 保存                      | /order/addDish.action
-dish_update    | 编辑菜品 → a dish     | 保存                      | /order/updateDish.action
-group_add      | 菜品类别 → 添加类别   | 保存                      | /groupManage/addDishGroup.action
-group_sort     | 菜品类别 → 排序       | 完成                      | /groupManage/sortDishGroup.action
-group_rename   | 编辑类别 → 重命名     | 保存                      | /groupManage/renameDishGroup.action
-group_transfer | 删除 → 选择类别       | 确定                      | /groupManage/transferDishGroup.action
-group_delete   | 编辑类别              | 删除 (an empty group)     | /groupManage/deleteDishGroup.action
-meal_add       | 添加套餐              | 保存                      | /order/addDish.action
-meal_off       | 搭配套餐              | 下架                      | /dishManage/dishOffSell.action
-meal_on        | 搭配套餐              | 上架                      | /dishManage/dishOnSell.action
-special_off    | 推荐特色菜            | 不再推荐                  | /helpdesk/dishManage/neverRecommand.action
-special_add    | 添加特色菜 → 已选择   | 确定(1)                   | /dishManage/changeDishGroup.action
-offsale_on     | 菜品下架              | 上架                      | /dishManage/dishOnSell.action
-offsale_add    | 添加 → 已选择 → 菜品下架 | 确定下架               | /dishManage/dishOffSell.action
-soldout_recover | 菜品沽清             | 恢复 (of the second dish) | /helpdesk/dishManage/recoverSoldOutDishes.action
-soldout_auto   | 菜品沽清              | 沽清菜品自动恢复 (switch)  | /helpdesk/dishManage/updateAutoSet.action
-soldout_add    | 选择沽清菜品 → 确认   | 确定                      | /helpdesk/dishManage/initDishesSoldOut.action
-ads_save       | 滚动广告              | 保存                      | /helpdesk/order/updateRollingAds.action
+dish_add       | 新菜上架              | 保存                      | /order/addDish.action | 添加菜品成功 | back | -
+dish_update    | 编辑菜品 → a dish     | 保存                      | /order/updateDish.action | 更新菜品成功 | back | -
+group_add      | 菜品类别 → 添加类别   | 保存                      | /groupManage/addDishGroup.action | 保存成功 | back | -
+group_sort     | 菜品类别 → 排序       | 完成                      | /groupManage/sortDishGroup.action | 排序成功 | back | -
+group_rename   | 编辑类别 → 重命名     | 保存                      | /groupManage/renameDishGroup.action | 保存成功 | back | -
+group_transfer | 删除 → 选择类别       | 确定                      | /groupManage/transferDishGroup.action | 编辑类别 | back | -
+group_delete   | 编辑类别              | 删除 (an empty group)     | /groupManage/deleteDishGroup.action | 删除成功 | - | -
+meal_add       | 添加套餐              | 保存                      | /order/addDish.action | 添加套餐成功 | back | -
+meal_off       | 搭配套餐              | 下架                      | /dishManage/dishOffSell.action | 已下架 | back | /helpdesk/order/querySetMealDishList.action
+meal_on        | 搭配套餐              | 上架                      | /dishManage/dishOnSell.action | 搭配套餐 | back | /helpdesk/order/querySetMealDishList.action
+special_off    | 推荐特色菜            | 不再推荐                  | /helpdesk/dishManage/neverRecommand.action | 推荐特色菜 | back | -
+special_add    | 添加特色菜 → 已选择   | 确定(1)                   | /dishManage/changeDishGroup.action | 推荐特色菜 | back | -
+offsale_on     | 菜品下架              | 上架                      | /dishManage/dishOnSell.action | 上架成功 | back | -
+offsale_add    | 添加 → 已选择 → 菜品下架 | 确定下架               | /dishManage/dishOffSell.action | 下架成功 | back | -
+soldout_recover | 菜品沽清             | 恢复 (of the second dish) | /helpdesk/dishManage/recoverSoldOutDishes.action | 菜品沽清 | back | -
+soldout_auto   | 菜品沽清              | 沽清菜品自动恢复 (switch)  | /helpdesk/dishManage/updateAutoSet.action | 设置成功 | back | -
+soldout_add    | 选择沽清菜品 → 确认   | 确定                      | /helpdesk/dishManage/initDishesSoldOut.action | 套餐沽清 | back | -
+ads_save       | 滚动广告              | 保存                      | /helpdesk/order/updateRollingAds.action | 保存成功 | back | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"

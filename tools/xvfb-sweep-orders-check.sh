@@ -7,37 +7,42 @@
 #
 # The controls (id | screen | control | what one tap must cause: a request
 # path of the simulator's log, or "ticket PRINTER TITLE COUNT": COUNT lines
-# reading TITLE in what that simulated printer printed):
-SWEEP_ROWS='
+# reading TITLE in what that simulated printer printed; then, for the slow
+# mode (SWEEP_SLOW=again|leave, see tools/xvfb-lib.sh): the text shown once
+# the reply came | how the screen is left at once | the request that must
+# follow). Where a success shows no message, the outcome is a text of the
+# screen it leads to; a query may be left while it runs: no leave.
+O=/order/queryOrderInfoToEnt.action L=/order/queryOrderListByGroupStatus.action
+SWEEP_ROWS="
 test_kitchen   | printer test          | 打印厨房单                | ticket 58mm-Printer-2 点菜单
 test_receipt   | printer test          | 打印小票                  | ticket 58mm-Printer-1 消费单
 list_kitchen   | order list            | 打印厨房单 → 打印全部     | ticket 58mm-Printer-2 点菜单
 list_setprint  | order list            | 打印厨房单 → 打印全部     | /order/setPrint.action
-seat_list      | order list            | 入座 → 换桌               | /order/saveSeatInfo.action
-leave_list     | order list            | 离店                      | /order/entRockOver.action
-leave_only     | order list            | 离店 (not the row that takes its place) | /order/queryOrderInfoToEnt.action 0
-reduce         | order detail          | 退菜 → 退菜(1)            | /order/entReduceDishes.action
-seat_detail    | order detail          | 入座 → 入座               | /order/saveSeatInfo.action
-payment        | order detail          | 收款 → 收款               | /order/qrCode.action
-desk           | order detail          | ⋮ 换桌 → 换桌             | /order/saveSeatInfo.action
-remark         | order remark          | 保存                      | /order/addOrModifyOrderNotes.action
-cancel         | order detail          | ⋮ 取消订单 → 立即取消     | /order/entCancleOrder.action
-price_open     | order list            | 改价                      | /order/getEntMemberPrivilege.action
-price          | member price          | 确认改价                  | /order/updateGrantStatus.action
-refund_count   | reduce (paid order)   | 退菜(1)                   | /order/getRefundByReduceDish.action
-refund         | refund                | 确认退款                  | /order/entReduceDishes.action
-add_dishes     | add dishes            | 提交订单                  | /helpdesk/order/addDishToOrderByEnt.action
+seat_list      | order list            | 入座 → 换桌               | /order/saveSeatInfo.action | 就餐中 | back | $L
+leave_list     | order list            | 离店                      | /order/entRockOver.action | 订单 | back | $L
+leave_only     | order list            | 离店 (not the row that takes its place) | $O 0
+reduce         | order detail          | 退菜 → 退菜(1)            | /order/entReduceDishes.action | 退菜成功 | back | -
+seat_detail    | order detail          | 入座 → 入座               | /order/saveSeatInfo.action | 就餐中 | back | $O
+payment        | order detail          | 收款 → 收款               | /order/qrCode.action | 在线付款 | back | -
+desk           | order detail          | ⋮ 换桌 → 换桌             | /order/saveSeatInfo.action | 就餐中 | back | $O
+remark         | order remark          | 保存                      | /order/addOrModifyOrderNotes.action | 保存备注信息成功 | back | $O
+cancel         | order detail          | ⋮ 取消订单 → 立即取消     | /order/entCancleOrder.action | 取消成功 | back | -
+price_open     | order list            | 改价                      | /order/getEntMemberPrivilege.action | 会员 | - | -
+price          | member price          | 确认改价                  | /order/updateGrantStatus.action | 改价成功 | back | -
+refund_count   | reduce (paid order)   | 退菜(1)                   | /order/getRefundByReduceDish.action | 退款 | - | -
+refund         | refund                | 确认退款                  | /order/entReduceDishes.action | 退款成功 | back | -
+add_dishes     | add dishes            | 提交订单                  | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | back | -
 detail_kitchen | order detail          | 打印厨房单 → 打印全部     | ticket 58mm-Printer-2 点菜单
 detail_receipt | order detail          | 打印小票                  | ticket 58mm-Printer-1 消费单
-submit         | ordering: dishes added | 提交订单                 | /order/submitOrderByEnt.action
+submit         | ordering: dishes added | 提交订单                 | /order/submitOrderByEnt.action | 已下单 | back | -
 submit_kitchen | ordering: dishes added | 提交订单 (its kitchen ticket) | ticket 58mm-Printer-2 点菜单
-cloud_receipt  | order detail (cloud)  | 打印小票                  | /order/orderPrint.action
-cloud_kitchen  | order detail (cloud)  | 打印厨房单                | /order/orderPrint.action
-leave_detail   | order detail          | 离店                      | /order/entRockOver.action
-desk_switch    | store management      | 区分桌位                  | /order/setDeskSwitchStatus.action
-seat_nodesk    | order list (no desks) | 入座                      | /order/getQueueNumber.action
+cloud_receipt  | order detail (cloud)  | 打印小票                  | /order/orderPrint.action | 终端打印 | back | -
+cloud_kitchen  | order detail (cloud)  | 打印厨房单                | /order/orderPrint.action | 终端打印 | back | -
+leave_detail   | order detail          | 离店                      | /order/entRockOver.action | 已完成 | back | $O
+desk_switch    | store management      | 区分桌位                  | /order/setDeskSwitchStatus.action | - | back | -
+seat_nodesk    | order list (no desks) | 入座                      | /order/getQueueNumber.action | 就餐中 | back | $L
 seat_no_leave  | order list (no desks) | 入座 (not 离店 below it)  | /order/entRockOver.action 0
-'
+"
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"

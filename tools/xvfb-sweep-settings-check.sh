@@ -5,17 +5,20 @@
 # and PASS, or FAIL when any count is not the one expected. With an
 # argument, screenshots go there (one after each control: sweep-ID.png).
 #
-# The controls (id | screen | control | the request one tap must cause):
+# The controls (id | screen | control | the request one tap must cause; then,
+# for the slow mode (SWEEP_SLOW=again|leave, see tools/xvfb-lib.sh): the text
+# shown once the reply came | how the screen is left at once | the request
+# that must follow):
 SWEEP_ROWS='
-authorise      | 扫码授权 (a staff device) | 授权登录             | /lhmc/authConfirm.action
-store_info     | 企业资料              | 保存                      | /web/companyInfo/update.action
-hours_ok       | 营业时间              | 确定                      | /order/setBusinessTime.action
-new_order_switch | 店铺管理            | 有新订单时弹窗提示我      | /order/updateSendMsgSwitch.action
-print_font     | 打印机设置 → 厨房单字体大小 | 确定                | /order/updatePrintFont.action
-staff_rights   | 授权管理 → 修改       | 确定                      | /lhmc/updateAuth.action
-device_remove  | 授权管理 → 踢出       | 踢出                      | /lhmc/cancelAuth.action
-feedback       | 关于 → 意见反馈       | 提交                      | /web/catering/addFeedBack.action
-sign_out       | 店铺管理              | 退出登录                  | /lhmc/staffLoginOut.action
+authorise      | 扫码授权 (a staff device) | 授权登录             | /lhmc/authConfirm.action          | 授权成功 | back | -
+store_info     | 企业资料              | 保存                      | /web/companyInfo/update.action     | 保存企业信息成功 | back | -
+hours_ok       | 营业时间              | 确定                      | /order/setBusinessTime.action      | 营业时间 | back | -
+new_order_switch | 店铺管理            | 有新订单时弹窗提示我      | /order/updateSendMsgSwitch.action  | - | back | -
+print_font     | 打印机设置 → 厨房单字体大小 | 确定                | /order/updatePrintFont.action      | 标准 | back | -
+staff_rights   | 授权管理 → 修改       | 确定                      | /lhmc/updateAuth.action            | 修改成功 | back | -
+device_remove  | 授权管理 → 踢出       | 踢出                      | /lhmc/cancelAuth.action            | 删除成功 | back | -
+feedback       | 关于 → 意见反馈       | 提交                      | /web/catering/addFeedBack.action   | 感谢您的建议，我们会努力做的更好 | back | -
+sign_out       | 店铺管理              | 退出登录                  | /lhmc/staffLoginOut.action         | 老板登录 | back | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
