@@ -579,19 +579,22 @@ if cmd == 'pgm':
     # The HUD's panel: a block of dark grey; its message, white on it, is
     # read apart, in negative and with a white margin.
     panel = [[30 <= a <= 130 and b - a < 12 for a, b in zip(lo[y], hi[y])] for y in range(h)]
-    ys = [y for y in range(h) if sum(panel[y]) > 60]
-    if ys:
-        # The longest run of such rows: other grey rows elsewhere stay out.
-        runs, start = [], ys[0]
-        for a, b in zip(ys, ys[1:] + [None]):
-            if b != a + 1:
+    def longest(ks):
+        # The longest run of numbers less than 8 apart (a panel over a dark
+        # picture has gaps): grey elsewhere stays out.
+        runs, start = [], ks[0]
+        for a, b in zip(ks, ks[1:] + [None]):
+            if b is None or b - a >= 8:
                 runs.append((start, a))
                 start = b
-        y0, y1 = max(runs, key=lambda r: r[1] - r[0])
+        return max(runs, key=lambda r: r[1] - r[0])
+    ys = [y for y in range(h) if sum(panel[y]) > 60]
+    if ys:
+        y0, y1 = longest(ys)
         cols = [sum(panel[y][x] for y in range(y0, y1 + 1)) for x in range(w)]
         xs = [x for x in range(w) if cols[x] > (y1 - y0 + 1) // 3]
         if xs and y1 - y0 >= 20:
-            x0, x1 = xs[0], xs[-1]
+            x0, x1 = longest(xs)
             crop = [lo[y][x0:x1 + 1].translate(flip) for y in range(y0, y1 + 1)]
             white = bytes([255]) * (x1 - x0 + 41)
             save(sys.argv[3][:-4] + '-hud.pgm',
