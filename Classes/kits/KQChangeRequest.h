@@ -1,9 +1,10 @@
 #pragma once
-// The answer of a request that creates, changes, sends or prints, shown under
-// a busy HUD over the whole window (showChangeHud). Like KQWhileAlive, the
+// The answer of a request shown under a HUD: above all a request that
+// creates, changes, sends or prints, under its busy HUD over the whole window
+// (showChangeHud), and also a load under its own HUD. Like KQWhileAlive, the
 // answer reaches the screen only while it lives; should the screen have gone
-// meanwhile (its window given a new root), the HUD is still taken down, so no
-// answer ever leaves the window blocked.
+// meanwhile (its window given a new root, a load's screen left), the HUD is
+// still taken down, so no answer ever leaves a HUD behind.
 //
 //     auto hud = showChangeHud("正在提交，请稍候...", view());
 //     manager->save(param, KQWhileAliveOrHide<MCMyVC>(weak_from_this(), hud,
@@ -39,6 +40,24 @@ template <class Owner, class Fn>
 auto KQWhileAliveOrHide(Owner* self, std::shared_ptr<ProgressHud> hud, Fn fn) {
     assert(!self->weak_from_this().expired() && "KQWhileAliveOrHide(this, ...) before a shared pointer owns the object");
     return KQWhileAliveOrHide<Owner>(self->weak_from_this(), std::move(hud), std::move(fn));
+}
+
+// Liveness token (see KQWhileAlive): `fn(args...)` while the token lives and
+// holds true; else the HUD is taken down.
+template <class Fn>
+auto KQWhileAliveOrHide(const std::shared_ptr<bool>& alive, std::shared_ptr<ProgressHud> hud, Fn fn) {
+    return [weakAlive = std::weak_ptr<bool>(alive), hud = std::move(hud),
+            held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](auto&&... args)
+               -> std::invoke_result_t<Fn&, decltype(args)...> {
+        using R = std::invoke_result_t<Fn&, decltype(args)...>;
+        kq_while_alive_detail::refuseValue<R>();
+        const std::shared_ptr<bool> token = weakAlive.lock();
+        if (!token || !*token) {
+            if (hud) hud->hide(false);
+            return;
+        }
+        held.fn(std::forward<decltype(args)>(args)...);
+    };
 }
 
 // True while the request that showed this busy HUD waits for its answer:

@@ -1,8 +1,10 @@
 #include "Classes/menu/MCMenuListSupport.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCCommon.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -40,15 +42,11 @@ void MCQueryDishGroupsUnderHud(const std::shared_ptr<UIView>& view, const std::s
     if (!window) window = key.get();
     const auto showing = window ? ProgressHud::HUDForView(*window) : nullptr;
     auto hud = showing && showing->isShown() ? nullptr : showHud("正在加载，请稍候...", view);
-    std::weak_ptr<bool> weakAlive = alive;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->queryDishGroups(
-        [weakAlive, hud, replied, done = std::move(done)](const MCDishManager::Code& code, const auto&,
-                                                          const auto& groups) {
-            *replied = true;
+    AnswerOnce once;
+    auto op = MCDishManager::sharedInstance()->queryDishGroups(once.wrap(KQWhileAliveOrHide(
+        alive, hud, [hud, done = std::move(done)](const MCDishManager::Code& code, const auto&, const auto& groups) {
             if (hud) hud->hide(true);
-            if (!weakAlive.lock()) return;
             done(code, groups);
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        })));
+    if (!op && !once.came() && hud) hud->hide(false);
 }

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -25,6 +26,7 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintSettingIndexVC.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -204,24 +206,24 @@ bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
     if (!orderInfo_) return false;
     const unsigned long ticket = ++loadTicket_;
     ++pendingLoads_;
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    // A failure keeps the content already shown; with none, the screen
+    // offers to try again instead of staying blank.
+    auto onScreen = KQWhileAlive(alive_, [this, ticket](bool loaded, const std::string& code,
+                                                        const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        --pendingLoads_;
+        if (loaded) loadReply(ticket, code, result);
+        else if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
+    });
+    AnswerOnce once;
     auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
         orderInfo_->orderId,
-        [this, alive, ticket, replied, answered = std::move(answered)](
-            const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            *replied = true;
+        once.wrap([onScreen, answered = std::move(answered)](const std::string& code,
+                                                             const std::shared_ptr<MCGetOrderDetailResult>& result) {
             const bool loaded = code == "00" && result && result->orderInfo;
-            if (alive.lock()) {
-                --pendingLoads_;
-                // A failure keeps the content already shown; with none, the
-                // screen offers to try again instead of staying blank.
-                if (loaded) loadReply(ticket, code, result);
-                else if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
-            }
+            onScreen(loaded, code, result);
             answered(loaded);
-        });
-    if (op || *replied) return true;
+        }));
+    if (op || once.came()) return true;
     // Nothing was sent (nobody signed in) and no answer will come.
     --pendingLoads_;
     return false;
@@ -617,10 +619,10 @@ void MCOrderDetailVC::showCancelAlert() {
     alert->rightBtn()->setTitle(std::string("考虑一下"), UIControlStateNormal);
     auto popup = KQPopupView::popupViewWithConentView(alert);
     popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.7));
-    std::weak_ptr<bool> alive = alive_;
-    alert->setAlertBtnAction([this, alive](MCAlertView& card, UIButton&, NSInteger index) {
+    alert->setAlertBtnAction([cancel = KQWhileAlive(alive_, [this] { cancelOrder(); })](
+                                 MCAlertView& card, UIButton&, NSInteger index) {
         if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
-        if (index == MCAlertButton::Left && alive.lock()) cancelOrder();
+        if (index == MCAlertButton::Left) cancel();
     });
     popup->showInView(keyWindowOr(view().get()), true);
 }
@@ -687,18 +689,10 @@ void MCOrderDetailVC::sendOrderAction(const std::string& working, const OrderAct
     if (actionRunning_ || !orderInfo_) return;
     actionRunning_ = true;
     auto hud = showChangeHud(working, view());
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
-    auto op = send([alive, hud, replied, answered = std::move(answered)](const std::string& code) {
-        *replied = true;
-        // The screen has gone (a new root took it): its HUD goes too.
-        if (!alive.lock()) {
-            if (hud) hud->hide(false);
-            return;
-        }
-        answered(code, hud);
-    });
-    if (op || *replied) return;
+    AnswerOnce once;
+    auto op = send(once.wrap(KQWhileAliveOrHide(
+        alive_, hud, [hud, answered = std::move(answered)](const std::string& code) { answered(code, hud); })));
+    if (op || once.came()) return;
     // Nothing was sent (nobody signed in) and no answer will come.
     actionRunning_ = false;
     if (hud) hud->hide(false);
@@ -720,9 +714,8 @@ void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared
 
 void MCOrderDetailVC::reloadAfterAction(const std::shared_ptr<ProgressHud>& hud, std::function<void(bool loaded)> end) {
     if (hud) hud->setLabelText(kLoadingText);
-    std::weak_ptr<bool> alive = alive_;
-    auto finish = [this, alive, end = std::move(end)](bool loaded) {
-        if (alive.lock()) actionRunning_ = false;
+    auto finish = [ended = KQWhileAlive(alive_, [this] { actionRunning_ = false; }), end = std::move(end)](bool loaded) {
+        ended();
         end(loaded);
     };
     if (!requestDetail(finish)) finish(false);

@@ -1,5 +1,6 @@
 #include "Platform/Qt/QtImageLibraryChooser.h"
 
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIImagePickerController.h"
 
 #include <QDir>
@@ -23,18 +24,12 @@ void installQtImageLibraryChooser(QWidget* parent) {
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             // The same dialog on every desktop (and under Xvfb).
             dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-            auto answered = std::make_shared<bool>(false);
-            auto shared = std::make_shared<std::function<void(const std::optional<std::string>&)>>(std::move(answer));
-            QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answered, shared](const QString& file) {
-                if (*answered) return;
-                *answered = true;
-                (*shared)(file.toStdString());
-            });
-            QObject::connect(dialog, &QDialog::finished, dialog, [answered, shared](int) {
-                if (*answered) return;
-                *answered = true;
-                (*shared)(std::nullopt);
-            });
+            // The dialog reports the file chosen, then that it closed: the first is the answer.
+            const auto once = AnswerOnce().wrap(std::move(answer));
+            QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                             [once](const QString& file) { once(std::optional<std::string>(file.toStdString())); });
+            QObject::connect(dialog, &QDialog::finished, dialog,
+                             [once](int) { once(std::optional<std::string>()); });
             dialog->setWindowModality(Qt::WindowModal);
             dialog->open();
         });

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/RemoteImageLoader.h"
 
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/DataDirectory.h"
 #include "Platform/Foundation/HTTPClient.h"
 
@@ -182,18 +183,18 @@ void RemoteImageLoader::setImage(UIView& view, const std::optional<std::string>&
     std::weak_ptr<UIView> weakView = view.weak_from_this();
     const UIView* key = &view;
     auto applyShared = std::make_shared<std::function<void(const UIImagePtr&)>>(std::move(apply));
-    auto done = std::make_shared<bool>(false);
-    const LoadId id = loadImage(*url, [this, weakView, key, applyShared, placeholder, failureImage, done](
-                                          const UIImagePtr& image) {
-        *done = true;
+    AnswerOnce once;
+    const LoadId id = loadImage(*url, once.wrap([this, weakView, key, applyShared, placeholder, failureImage](
+                                                    const UIImagePtr& image) {
         auto it = viewLoads_.find(key);
         if (it != viewLoads_.end()) viewLoads_.erase(it);
         auto v = weakView.lock();
         if (!v) return;
         if (image) (*applyShared)(image);
         else if (failureImage) (*applyShared)(failureImage);
-    });
-    if (id != 0 && !*done) viewLoads_[key] = id;
+    }));
+    // A picture from memory has answered already: no load to cancel.
+    if (id != 0 && !once.came()) viewLoads_[key] = id;
 }
 
 void setImageWithURL(UIImageView& view, const std::optional<std::string>& url, const UIImagePtr& placeholder,

@@ -82,6 +82,31 @@ TEST_F(KQChangeRequestScreenTest, AnAnswerAfterTheScreenHasGoneStillFreesTheWind
     EXPECT_EQ(uitest::tap(*button), button.get()) << "the window takes taps again";
 }
 
+TEST_F(KQChangeRequestScreenTest, ATokenOwnersAnswerReachesItWhileItLivesAndElseFreesTheWindow) {
+    // Screens that end their token before they go (set false) and tokens let
+    // go of with their screen are both gone.
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "token released" : "token set false");
+        auto alive = std::make_shared<bool>(true);
+        std::string heard;
+        auto hud = showChangeHud("正在提交，请稍候...", screen->view());
+        ASSERT_TRUE(hud);
+        std::function<void(const std::string&)> callback =
+            KQWhileAliveOrHide(alive, hud, [&heard](const std::string& code) { heard = code; });
+        callback("00");
+        EXPECT_EQ(heard, "00");
+        EXPECT_TRUE(hud->isShown()) << "a living owner decides what its answer shows";
+
+        if (letGo) alive.reset();
+        else *alive = false;
+        callback("05");
+        EXPECT_EQ(heard, "00") << "a gone owner hears nothing";
+        EXPECT_FALSE(KQChangeRunning(hud)) << "but its HUD is taken down";
+        testenv::advance(1);
+        EXPECT_EQ(uitest::tap(*button), button.get()) << "the window takes taps again";
+    }
+}
+
 TEST(KQChangeRunning, OnlyABusyHudThatIsShownCounts) {
     EXPECT_FALSE(KQChangeRunning(nullptr));
     auto host = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
