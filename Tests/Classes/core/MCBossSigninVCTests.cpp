@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -224,15 +225,7 @@ TEST_F(BossSigninTest, DesktopKeysInThePhoneFieldOfTheWindow) {
     host.show();
     host.syncNow();
     auto& phone = *boss->phoneField();
-    const CGPoint at = uitest::rootPoint(phone);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(&host, &e);
-        testenv::advance(0.05);
-    }
-    testenv::runUntilIdle();
+    uitest::clickInHost(host, phone);
     ASSERT_TRUE(phone.isFirstResponder());
     host.syncNow();
     QLineEdit* input = host.lineEdit();

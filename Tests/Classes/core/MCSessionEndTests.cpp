@@ -14,25 +14,14 @@
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 
 namespace {
 
-// A real mouse click of the program's window at a point of the window.
-void clickInHost(QtViewHost& host, const CGPoint& at) {
-    host.syncNow();
-    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(&host, &e);
-        testenv::advance(0.05);
-    }
-    testenv::runUntilIdle();
-    host.syncNow();
-}
+using uitest::clickInHost;
 
 class SessionEndTest : public AppLaunchTest {
 protected:

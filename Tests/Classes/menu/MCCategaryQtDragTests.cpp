@@ -4,18 +4,14 @@
 
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 
 namespace {
 
-void mouse(QtViewHost& host, QEvent::Type type, const CGPoint& at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(&host, &e);
-}
+void mouse(QtViewHost& host, QEvent::Type type, const CGPoint& at) { uitest::mouseInHost(host, type, at); }
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/menu/DishGroupScreenFixture.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -260,17 +261,7 @@ TEST_F(EditGroupTest, TypingInTheWindowStopsAtTheLimitAndSaves) {
     host.setFollowsKeyWindow(true);
     host.show();
     host.syncNow();
-    auto click = [&host](const UIView& view) {
-        const CGPoint at = uitest::rootPoint(view);
-        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&host, &e);
-            testenv::advance(0.05);
-        }
-        testenv::runUntilIdle();
-        host.syncNow();
-    };
+    auto click = [&host](const UIView& view) { uitest::clickInHost(host, view); };
 
     click(*vc->edit()->textField());
     ASSERT_TRUE(vc->edit()->textField()->isFirstResponder());

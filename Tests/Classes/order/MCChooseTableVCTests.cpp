@@ -15,6 +15,7 @@
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -128,18 +129,15 @@ protected:
     // A mouse press, moves and release in the program's window, from one
     // window point to another.
     static void mouseDrag(QtViewHost& host, const CGPoint& from, const CGPoint& to, int steps = 1) {
-        auto send = [&host](QEvent::Type type, const CGPoint& at, Qt::MouseButtons held) {
-            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
-                          Qt::NoModifier);
-            QCoreApplication::sendEvent(&host, &e);
+        auto send = [&host](QEvent::Type type, const CGPoint& at) {
+            uitest::mouseInHost(host, type, at);
             testenv::advance(0.05);
         };
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseButtonPress, from);
         for (int i = 1; i <= steps && steps > 1; ++i)
             send(QEvent::MouseMove,
-                 CGPointMake(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps),
-                 Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+                 CGPointMake(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+        send(QEvent::MouseButtonRelease, to);
         testenv::runUntilIdle();
         host.syncNow();
     }

@@ -27,6 +27,7 @@
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -380,11 +381,7 @@ public:
 
 private:
     void send(QEvent::Type type, double x, double y, quint64 ms = 0) {
-        const QPointF at(x, y);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, host.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        e.setTimestamp(ms);
-        QCoreApplication::sendEvent(&host, &e);
+        uitest::mouseInHost(host, type, CGPointMake(x, y), ms);
     }
 };
 

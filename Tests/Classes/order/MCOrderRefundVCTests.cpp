@@ -5,6 +5,7 @@
 
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
+#include "Tests/support/HostMouse.h"
 
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -168,17 +169,7 @@ TEST_F(MCOrderRefundVCTest, InTheWindowOnlyThePadChangesTheAmount) {
     host.syncNow();
     EXPECT_EQ(input->text().toStdString(), "20.00");
 
-    auto click = [&](const UIView& view) {
-        const CGPoint at = uitest::rootPoint(view);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
-                          Qt::NoModifier);
-            QCoreApplication::sendEvent(&host, &e);
-            testenv::advance(0.05);
-        }
-        testenv::runUntilIdle();
-    };
+    auto click = [&](const UIView& view) { uitest::clickInHost(host, view); };
     KQNumberPad& pad = *refund->numberPad();
     pad.layoutIfNeeded();
     const auto& items = pad.numberPadItems();

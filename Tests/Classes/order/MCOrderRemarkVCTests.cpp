@@ -14,6 +14,7 @@
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/support/Require.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -393,18 +394,7 @@ TEST_F(OrderRemarkTest, ChoosingAndTypingInTheWindowSavesTheRemark) {
     host.setFollowsKeyWindow(true);
     host.show();
     host.syncNow();
-    auto click = [&](const UIView& view) {
-        const CGPoint at = uitest::rootPoint(view);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
-                          Qt::NoModifier);
-            QCoreApplication::sendEvent(&host, &e);
-            testenv::advance(0.05);
-        }
-        testenv::runUntilIdle();
-        host.syncNow();
-    };
+    auto click = [&](const UIView& view) { uitest::clickInHost(host, view); };
     ASSERT_TRUE(cell(1));
     click(*MC_REQUIRE(cell(1)));
     EXPECT_EQ(chosenRows(), (std::vector<NSInteger>{1}));

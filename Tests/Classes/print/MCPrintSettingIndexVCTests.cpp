@@ -1,5 +1,6 @@
 #include "Tests/Classes/print/PrintScreensTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/HostMouse.h"
 
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/order/MCOrderDetailDishList.h"
@@ -110,17 +111,7 @@ TEST_F(PrintSettingHomeTest, TheBluetoothAlertIsInTheProgramsWindowUntilItsButto
     QtViewHost host;
     host.setFollowsKeyWindow(true);
     host.show();
-    const auto click = [&host](const CGPoint& at) {
-        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent e(type, QPointF(at.x, at.y), host.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, held,
-                          Qt::NoModifier);
-            QCoreApplication::sendEvent(&host, &e);
-            testenv::advance(0.05);
-        }
-        testenv::runUntilIdle();
-        host.syncNow();
-    };
+    const auto click = [&host](const CGPoint& at) { uitest::clickInHost(host, at); };
     const auto picture = [&host] {
         host.syncNow();
         return host.grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -26,6 +26,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -749,13 +750,7 @@ TEST_F(ReturnCouponSettingTest, TheMouseWheelTurnsTheValidityWheelInTheWindow) {
     host.show();
     host.syncNow();
     auto click = [&](const UIView& v) {
-        const CGPoint p = uitest::rootPoint(v);
-        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, QPointF(p.x, p.y), host.mapToGlobal(QPointF(p.x, p.y)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&host, &e);
-            testenv::advance(0.05);
-        }
+        uitest::clickInHost(host, v);
         settle();
         host.syncNow();
     };
