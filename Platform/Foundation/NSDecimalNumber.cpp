@@ -81,6 +81,14 @@ NSDecimalNumber::NSDecimalNumber(std::int64_t mantissa, int exponent) : mantissa
     normalise();
 }
 
+NSDecimalNumber NSDecimalNumber::fromParts(i128 mantissa, int exponent) {
+    NSDecimalNumber r;
+    r.mantissa_ = mantissa;
+    r.exponent_ = exponent;
+    r.normalise();
+    return r;
+}
+
 void NSDecimalNumber::normalise() {
     if (mantissa_ == 0) {
         exponent_ = 0;
@@ -141,10 +149,7 @@ std::optional<NSDecimalNumber> NSDecimalNumber::fromString(std::string_view s) {
         exponent += eneg ? -ev : ev;
     }
     if (i != s.size()) return std::nullopt;
-    NSDecimalNumber r;
-    r.mantissa_ = neg ? -m : m;
-    r.exponent_ = exponent;
-    r.normalise();
+    const NSDecimalNumber r = fromParts(neg ? -m : m, exponent);
     if (r.exponent_ > kMaxExponent || r.exponent_ < -kMaxExponent) return std::nullopt;
     return r;
 }
@@ -219,12 +224,8 @@ NSDecimalNumber NSDecimalNumber::adding(const NSDecimalNumber& o) const {
         bool ok = da <= kMaxDigits && db <= kMaxDigits && !mulOverflow(a, pow10(da), &sa) &&
                   !mulOverflow(b, pow10(db), &sb) && !__builtin_add_overflow(sa, sb, &sum);
         if (ok) {
-            NSDecimalNumber r;
-            r.mantissa_ = sum;
-            r.exponent_ = target;
-            fitDigits(r.mantissa_, r.exponent_);
-            r.normalise();
-            return r;
+            fitDigits(sum, target);
+            return fromParts(sum, target);
         }
         // Does not fit: give up the lowest digit of the finer operand.
         ++target;
@@ -254,12 +255,8 @@ NSDecimalNumber NSDecimalNumber::multiplying(const NSDecimalNumber& o) const {
         }
         ++e;
     }
-    NSDecimalNumber r;
-    r.mantissa_ = p;
-    r.exponent_ = e;
-    fitDigits(r.mantissa_, r.exponent_);
-    r.normalise();
-    return r;
+    fitDigits(p, e);
+    return fromParts(p, e);
 }
 
 std::optional<NSDecimalNumber> NSDecimalNumber::dividing(const NSDecimalNumber& o, int scale,
@@ -296,21 +293,13 @@ std::optional<NSDecimalNumber> NSDecimalNumber::dividing(const NSDecimalNumber& 
         }
         if (away) q += neg ? -1 : 1;
     }
-    NSDecimalNumber res;
-    res.mantissa_ = q;
-    res.exponent_ = -scale;
-    res.normalise();
-    return res;
+    return fromParts(q, -scale);
 }
 
 NSDecimalNumber NSDecimalNumber::rounding(int scale, NSRoundingMode mode) const {
     if (-exponent_ <= scale) return *this;
     const int d = -exponent_ - scale;
-    NSDecimalNumber r;
-    r.mantissa_ = divRound(mantissa_, d, mode);
-    r.exponent_ = -scale;
-    r.normalise();
-    return r;
+    return fromParts(divRound(mantissa_, d, mode), -scale);
 }
 
 std::strong_ordering NSDecimalNumber::operator<=>(const NSDecimalNumber& o) const {

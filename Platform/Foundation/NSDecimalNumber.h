@@ -79,6 +79,8 @@ public:
     int exponent() const { return exponent_; }
 
 private:
+    // The number mantissa x 10^exponent, normalised.
+    static NSDecimalNumber fromParts(__int128 mantissa, int exponent);
     void normalise();
     __int128 mantissa_ = 0;
     int exponent_ = 0;

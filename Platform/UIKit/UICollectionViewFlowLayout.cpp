@@ -40,13 +40,15 @@ void UICollectionViewFlowLayout::prepareLayout() {
             (fd ? fd->referenceSizeForFooterInSection(*cv, *this, s) : std::nullopt).value_or(footerReferenceSize);
         const double headerLen = vertical ? header.height : header.width;
         const double footerLen = vertical ? footer.height : footer.width;
-        if (headerLen > 0) {
-            auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(
-                UICollectionElementKindSectionHeader, NSIndexPath{s, 0});
-            a->frame = rect(along, 0, headerLen, acrossTotal);
+        // A header or footer across the whole section, at the current place.
+        const auto addSupplementary = [&](const std::string& kind, double length) {
+            if (length <= 0) return;
+            auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(kind, NSIndexPath{s, 0});
+            a->frame = rect(along, 0, length, acrossTotal);
             supplementary_.push_back(a);
-            along += headerLen;
-        }
+            along += length;
+        };
+        addSupplementary(UICollectionElementKindSectionHeader, headerLen);
         const double startInset = vertical ? in.top : in.left;
         const double endInset = vertical ? in.bottom : in.right;
         const double acrossStart = vertical ? in.left : in.top;
@@ -89,13 +91,7 @@ void UICollectionViewFlowLayout::prepareLayout() {
         }
         if (!line.empty()) flush();
         along += endInset;
-        if (footerLen > 0) {
-            auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(
-                UICollectionElementKindSectionFooter, NSIndexPath{s, 0});
-            a->frame = rect(along, 0, footerLen, acrossTotal);
-            supplementary_.push_back(a);
-            along += footerLen;
-        }
+        addSupplementary(UICollectionElementKindSectionFooter, footerLen);
     }
     contentSize_ = vertical ? CGSize{box.width, along} : CGSize{along, box.height};
 }

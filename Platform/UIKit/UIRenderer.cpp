@@ -22,6 +22,28 @@ QPainterPath roundedBounds(const CGRect& b, double radius) {
     return p;
 }
 
+// Into the coordinates of a box placed with its centre at `centre` of its
+// parent's and turned by `t`: its bounds' origin at their top left.
+void enterBox(CGContext& ctx, const CGPoint& centre, const CGAffineTransform& t, const CGRect& b) {
+    ctx.translateCTM(centre.x, centre.y);
+    ctx.concatCTM(t);
+    ctx.translateCTM(-b.size.width / 2 - b.origin.x, -b.size.height / 2 - b.origin.y);
+}
+
+// The layer's border, which lies inside the bounds `b`.
+void strokeBorder(const CALayer& layer, const CGRect& b, QPainter* p) {
+    const double w = layer.borderWidth();
+    const CGRect inner = CGRectInset(b, w / 2, w / 2);
+    if (CGRectIsNull(inner)) return;
+    p->save();
+    QPen pen(layer.borderColor() ? qtbridge::qColor(layer.borderColor()) : QColor(Qt::black));
+    pen.setWidthF(w);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawPath(roundedBounds(inner, std::max(0.0, layer.cornerRadius() - w / 2)));
+    p->restore();
+}
+
 void drawShadow(const CALayer& layer, const CGRect& b, QPainter* p) {
     if (layer.shadowOpacity() <= 0 || !layer.shadowColor()) return;
     QPainterPath path = layer.shadowPath() ? layer.shadowPath()->qPath() : roundedBounds(b, layer.cornerRadius());
@@ -72,9 +94,7 @@ void placeAndDraw(const UIView& v, CGContext& ctx, bool pres) {
     QPainter* p = ctx.painter();
     ctx.saveGState();
     p->setOpacity(p->opacity() * alpha);
-    ctx.translateCTM(c.x, c.y);
-    ctx.concatCTM(t);
-    ctx.translateCTM(-b.size.width / 2 - b.origin.x, -b.size.height / 2 - b.origin.y);
+    enterBox(ctx, c, t, b);
     drawTree(v, ctx, pres);
     ctx.restoreGState();
 }
@@ -127,19 +147,7 @@ void drawViewContent(const UIView& v, CGContext& ctx, bool pres) {
 void drawViewBorder(const UIView& v, CGContext& ctx) {
     const CALayer& layer = *v.layer();
     if (layer.borderWidth() <= 0) return;
-    const CGRect b = v.bounds();
-    const double w = layer.borderWidth();
-    // The border lies inside the bounds.
-    const CGRect inner = CGRectInset(b, w / 2, w / 2);
-    if (CGRectIsNull(inner)) return;
-    QPainter* p = ctx.painter();
-    p->save();
-    QPen pen(layer.borderColor() ? qtbridge::qColor(layer.borderColor()) : QColor(Qt::black));
-    pen.setWidthF(w);
-    p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(roundedBounds(inner, std::max(0.0, layer.cornerRadius() - w / 2)));
-    p->restore();
+    strokeBorder(layer, v.bounds(), ctx.painter());
 }
 
 void drawLayer(const CALayer& layer, CGContext& ctx, bool pres) {
@@ -158,9 +166,7 @@ void drawLayer(const CALayer& layer, CGContext& ctx, bool pres) {
     }
     ctx.saveGState();
     p->setOpacity(p->opacity() * opacity);
-    ctx.translateCTM(pos.x, pos.y);
-    ctx.concatCTM(t);
-    ctx.translateCTM(-b.size.width / 2 - b.origin.x, -b.size.height / 2 - b.origin.y);
+    enterBox(ctx, pos, t, b);
     drawShadow(layer, b, p);
     clipToMask(layer, p);
     if (layer.masksToBounds()) p->setClipPath(roundedBounds(b, layer.cornerRadius()), Qt::IntersectClip);
@@ -169,16 +175,8 @@ void drawLayer(const CALayer& layer, CGContext& ctx, bool pres) {
     ctx.restoreGState();
     if (layer.borderWidth() > 0) {
         ctx.saveGState();
-        ctx.translateCTM(pos.x, pos.y);
-        ctx.concatCTM(t);
-        ctx.translateCTM(-b.size.width / 2 - b.origin.x, -b.size.height / 2 - b.origin.y);
-        QPen pen(layer.borderColor() ? qtbridge::qColor(layer.borderColor()) : QColor(Qt::black));
-        pen.setWidthF(layer.borderWidth());
-        p->setPen(pen);
-        p->setBrush(Qt::NoBrush);
-        const double w = layer.borderWidth();
-        const CGRect inner = CGRectInset(b, w / 2, w / 2);
-        if (!CGRectIsNull(inner)) p->drawPath(roundedBounds(inner, std::max(0.0, layer.cornerRadius() - w / 2)));
+        enterBox(ctx, pos, t, b);
+        strokeBorder(layer, b, p);
         ctx.restoreGState();
     }
 }
