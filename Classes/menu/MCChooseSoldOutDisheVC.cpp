@@ -1,5 +1,6 @@
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChooseSoldOutDisheCategoryFlowLayout.h"
@@ -7,6 +8,7 @@
 #include "Classes/menu/MCSureChooseDishe.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMenuLoadHud.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -145,14 +147,11 @@ void MCChooseSoldOutDisheVC::setSureTitle(const std::string& title) {
 
 void MCChooseSoldOutDisheVC::loadDatas() {
     auto hud = showHud("加载中，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(
-        [this, alive, hud, replied](const std::string& code, const MCMerchantMenuDishGroupList& loadedGroups,
-                                    const MCMerchantMenuDishList&) {
-            *replied = true;
+    AnswerOnce once;
+    auto op = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(once.wrap(KQWhileAliveOrHide(
+        alive_, hud, [this, hud](const std::string& code, const MCMerchantMenuDishGroupList& loadedGroups,
+                                 const MCMerchantMenuDishList&) {
             if (hud) hud->hide(true);
-            if (!alive.lock()) return;
             std::vector<std::shared_ptr<MCMerchantMenuDishGroup>> groups;
             for (const auto& group : loadedGroups.value_or(std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>{}))
                 if (group) groups.push_back(group);
@@ -178,8 +177,8 @@ void MCChooseSoldOutDisheVC::loadDatas() {
             if (!allSoldOutDisheContents_.empty() && soldOutDishePageVC_)
                 soldOutDishePageVC_->setViewControllers({allSoldOutDisheContents_.front()},
                                                         UIPageViewControllerNavigationDirection::Forward, false);
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        })));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 void MCChooseSoldOutDisheVC::setupPages() {

@@ -35,28 +35,28 @@ void MCDishAttrSettingVC::setup() {
                 tableView.dequeueReusableCellWithIdentifier(MCDishAttrCombCheckBoxCell::kReuseIdentifier));
             if (!cell) return std::shared_ptr<UITableViewCell>();
             if (!cell->deleteButtonClickHandler)
-                cell->deleteButtonClickHandler = [weak](MCDishAttrCombCheckBoxCell& c) {
-                    auto me = std::static_pointer_cast<MCDishAttrSettingVC>(weak.lock());
-                    auto table = me ? me->tableView() : nullptr;
-                    auto item = c.item();
-                    if (!me || !table || !item) return;
-                    const auto path = table->indexPathForCell(c);
-                    if (!path) return;
-                    me->adapter_->doDeleteAttr(item, *path);
-                };
+                cell->deleteButtonClickHandler =
+                    KQWhileAlive<MCDishAttrSettingVC>(weak, [](const auto& me, MCDishAttrCombCheckBoxCell& c) {
+                        auto table = me->tableView();
+                        auto item = c.item();
+                        if (!table || !item) return;
+                        const auto path = table->indexPathForCell(c);
+                        if (!path) return;
+                        me->adapter_->doDeleteAttr(item, *path);
+                    });
             const auto* item = std::any_cast<std::shared_ptr<MCDishAttrCombCheckBoxCellItem>>(&any);
             cell->setItem(item ? *item : nullptr);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
-    adapter_->setTableClickHandler([weak](KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
-        auto me = std::static_pointer_cast<MCDishAttrSettingVC>(weak.lock());
-        const auto* item = std::any_cast<std::shared_ptr<MCDishAttrCombCheckBoxCellItem>>(&any);
-        if (!me || !item || !*item || !(*item)->settingAttr) return;
-        auto& option = *(*item)->settingAttr;
-        option.isAvailable = !option.isAvailable;
-        me->attrIsChange();
-        if (auto table = a.tableView()) table->reloadData();
-    });
+    adapter_->setTableClickHandler(KQWhileAlive<MCDishAttrSettingVC>(
+        weak, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
+            const auto* item = std::any_cast<std::shared_ptr<MCDishAttrCombCheckBoxCellItem>>(&any);
+            if (!item || !*item || !(*item)->settingAttr) return;
+            auto& option = *(*item)->settingAttr;
+            option.isAvailable = !option.isAvailable;
+            me->attrIsChange();
+            if (auto table = a.tableView()) table->reloadData();
+        }));
 
     if (!isBuiltInGroupName(editAttr_ ? editAttr_->name : std::nullopt)) {
         deleteItem_ = UIBarButtonItem::itemWithTitle(

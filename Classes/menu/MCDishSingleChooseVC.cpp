@@ -125,11 +125,11 @@ void MCDishSingleChooseVC::setup() {
             }
             return cell;
         });
-    adapter_->setCollectionViewItemClickHandler([weakSelf](KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
-        auto strong = std::static_pointer_cast<MCDishSingleChooseVC>(weakSelf.lock());
-        const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item);
-        if (strong && dish) strong->toUpdateDish(*dish);
-    });
+    adapter_->setCollectionViewItemClickHandler(KQWhileAlive<MCDishSingleChooseVC>(
+        weakSelf, [](const auto& strong, KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
+            const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item);
+            if (dish) strong->toUpdateDish(*dish);
+        }));
     showContent(false);
 }
 

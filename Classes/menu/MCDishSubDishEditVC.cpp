@@ -91,13 +91,13 @@ void MCDishSubDishEditVC::setup() {
             const auto* item = std::any_cast<std::shared_ptr<MCDishEditSubDishCellItem>>(&any);
             if (!cell) return std::shared_ptr<UITableViewCell>();
             if (!cell->buttonClickHandler)
-                cell->buttonClickHandler = [weak](MCDishEditSubDishCell& c, NSInteger tag) {
-                    auto me = std::static_pointer_cast<MCDishSubDishEditVC>(weak.lock());
-                    auto it = c.item();
-                    if (!me || !it) return;
-                    if (tag == MCDishEditSubDishCell::kDeleteTag) me->deleteSubDish(it->dish());
-                    else if (tag == MCDishEditSubDishCell::kEditTag) me->toEditSubDishVC(it->dish());
-                };
+                cell->buttonClickHandler =
+                    KQWhileAlive<MCDishSubDishEditVC>(weak, [](const auto& me, MCDishEditSubDishCell& c, NSInteger tag) {
+                        auto it = c.item();
+                        if (!it) return;
+                        if (tag == MCDishEditSubDishCell::kDeleteTag) me->deleteSubDish(it->dish());
+                        else if (tag == MCDishEditSubDishCell::kEditTag) me->toEditSubDishVC(it->dish());
+                    });
             cell->setItem(item ? *item : nullptr);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });

@@ -15,28 +15,29 @@ void MCDishUnitAdapter::loadData() {
     auto screen = actionVC();
     if (!screen) return;
     auto hud = showHud("加载数据中...", screen->view());
-    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    MCDishManager::sharedInstance()->queryDishUnit(
-        [weak, hud](const MCDishManager::Code& code, const auto& units) {
-            auto self = std::static_pointer_cast<MCDishUnitAdapter>(weak.lock());
-            if (code != "00") {
-                hideWithError(hud, "数据加载失败，请稍候再试...");
-                return;
+    // The HUD tells the outcome whether or not the list still lives; the
+    // rows are filled only while it does.
+    auto fill = KQWhileAlive(this, [](const auto& self, const auto& units) {
+        auto group = std::make_shared<KQTableGroupData>();
+        if (units)
+            for (const auto& unit : *units) {
+                if (!unit) continue;
+                auto item = std::make_shared<MCDishUnitCellItem>();
+                item->setDishUnit(unit);
+                group->items.emplace_back(item);
             }
-            if (hud) hud->hide(true);
-            if (!self) return;
-            auto group = std::make_shared<KQTableGroupData>();
-            if (units)
-                for (const auto& unit : *units) {
-                    if (!unit) continue;
-                    auto item = std::make_shared<MCDishUnitCellItem>();
-                    item->setDishUnit(unit);
-                    group->items.emplace_back(item);
-                }
-            self->dataSource().clear();
-            self->dataSource().push_back(group);
-            if (auto table = self->tableView()) table->reloadData();
-        });
+        self->dataSource().clear();
+        self->dataSource().push_back(group);
+        if (auto table = self->tableView()) table->reloadData();
+    });
+    MCDishManager::sharedInstance()->queryDishUnit([hud, fill](const MCDishManager::Code& code, const auto& units) {
+        if (code != "00") {
+            hideWithError(hud, "数据加载失败，请稍候再试...");
+            return;
+        }
+        if (hud) hud->hide(true);
+        fill(units);
+    });
 }
 
 void MCDishUnitVC::viewDidLoad() {
@@ -93,19 +94,19 @@ void MCDishUnitVC::setup() {
             cell->setItem(*item);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
-    adapter_->setTableClickHandler([weak](KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
-        auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock());
-        const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
-        if (!me || !item || !*item || !(*item)->dishUnit()) return;
-        const auto unit = (*item)->dishUnit();
-        if (me->isChecked(*unit)) return;
-        me->currentUnit = unit;
-        if (me->checkedUnit) {
-            auto block = me->checkedUnit;
-            block(*me, unit);
-        }
-        if (auto table = a.tableView()) table->reloadData();
-    });
+    adapter_->setTableClickHandler(KQWhileAlive<MCDishUnitVC>(
+        weak, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
+            const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
+            if (!item || !*item || !(*item)->dishUnit()) return;
+            const auto unit = (*item)->dishUnit();
+            if (me->isChecked(*unit)) return;
+            me->currentUnit = unit;
+            if (me->checkedUnit) {
+                auto block = me->checkedUnit;
+                block(*me, unit);
+            }
+            if (auto table = a.tableView()) table->reloadData();
+        }));
 }
 
 void MCDishUnitVC::toAddNewUnit() {
@@ -127,10 +128,14 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
     }
     auto hud = showChangeHud("新增单位中...", editor.view());
     std::weak_ptr<UIViewController> weakEditor = editor.weak_from_this();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // The item lives as long as the editor's navigation item holds it.
     UIBarButtonItem* item = &saveItem;
-    MCDishManager::sharedInstance()->addNewDishUnit(text, [weak, weakEditor, item, hud](const MCDishManager::Code& code) {
+    auto added = KQWhileAlive(this, [](const auto& me, const std::shared_ptr<UIViewController>& editorVC) {
+        if (auto nav = me->navigationController(); nav && editorVC && nav->topViewController() == editorVC)
+            nav->popViewControllerAnimated(true);
+        me->adapter_->loadData();
+    });
+    MCDishManager::sharedInstance()->addNewDishUnit(text, [weakEditor, item, hud, added](const MCDishManager::Code& code) {
         auto editorVC = weakEditor.lock();
         if (editorVC) item->setEnabled(true);
         if (code != "00") {
@@ -138,11 +143,7 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
             return;
         }
         if (hud) hud->hide(true);
-        auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock());
-        if (!me) return;
-        if (auto nav = me->navigationController(); nav && editorVC && nav->topViewController() == editorVC)
-            nav->popViewControllerAnimated(true);
-        me->adapter_->loadData();
+        added(editorVC);
     });
 }
 
@@ -150,13 +151,14 @@ void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
     if (!unit || KQChangeRunning(deleteHud_)) return; // one deletion at a time
     auto hud = showChangeHud("删除菜品单位中...", view());
     deleteHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCDishManager::sharedInstance()->deleteDishUnit(unit->idStr, [weak, hud](const MCDishManager::Code& code) {
-        if (code != "00") {
-            hideWithError(hud, "删除单位失败，请稍候再试...");
-            return;
-        }
-        if (hud) hud->hide(true);
-        if (auto me = std::static_pointer_cast<MCDishUnitVC>(weak.lock())) me->adapter_->loadData();
-    });
+    MCDishManager::sharedInstance()->deleteDishUnit(
+        unit->idStr, [hud, reload = KQWhileAlive(this, [](const auto& me) { me->adapter_->loadData(); })](
+                         const MCDishManager::Code& code) {
+            if (code != "00") {
+                hideWithError(hud, "删除单位失败，请稍候再试...");
+                return;
+            }
+            if (hud) hud->hide(true);
+            reload();
+        });
 }

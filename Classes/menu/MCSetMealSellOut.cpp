@@ -3,6 +3,7 @@
 
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/AnswerOnce.h"
 
 #include <vector>
 
@@ -27,13 +28,11 @@ MCSetMealSellOut MCSetMealSellOut::fromAnswer(const std::shared_ptr<MCInitDishes
 std::shared_ptr<ProgressHud> MCSetMealSellOut::sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
                                std::function<void(const MCSetMealSellOut&)> heldBySetMeals) {
     auto hud = showChangeHud("正在保存，请稍候...", view);
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::postSoldOutListParam(
-        Json{{"type", "1"}, {"dishId", dishIds}},
-        [hud, dishIds, replied, succeeded = std::move(succeeded), heldBySetMeals = std::move(heldBySetMeals)](
+    AnswerOnce once;
+    MCDishManager::SoldOutCallback done = once.wrap(
+        [hud, dishIds, succeeded = std::move(succeeded), heldBySetMeals = std::move(heldBySetMeals)](
             const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
             const std::shared_ptr<MCInitDishesSoldOut>& answer) {
-            *replied = true;
             if (code == std::optional<std::string>("00")) {
                 if (hud) hud->hide(true);
                 if (succeeded) succeeded();
@@ -46,7 +45,8 @@ std::shared_ptr<ProgressHud> MCSetMealSellOut::sellOut(const std::string& dishId
             if (hud) hud->hide(true);
             if (heldBySetMeals) heldBySetMeals(fromAnswer(answer, heldDishIds.value_or(dishIds)));
         });
-    if (!op && !*replied && hud) hud->hide(false);
+    auto op = MCDishManager::postSoldOutListParam(Json{{"type", "1"}, {"dishId", dishIds}}, std::move(done));
+    if (!op && !once.came() && hud) hud->hide(false);
     return hud;
 }
 
@@ -57,12 +57,10 @@ MCMenuConfirmPopup MCSetMealSellOut::question(const std::string& mealNames) {
 std::shared_ptr<ProgressHud> MCSetMealSellOut::forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view,
                                     std::function<void()> succeeded) {
     auto hud = showChangeHud("加载中，请稍候...", view);
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::postSoldOutListParam(
-        Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
-        [hud, replied, succeeded = std::move(succeeded)](const MCDishManager::Code& code, const std::optional<std::string>&,
-                                                         const std::shared_ptr<MCInitDishesSoldOut>&) {
-            *replied = true;
+    AnswerOnce once;
+    MCDishManager::SoldOutCallback done = once.wrap(
+        [hud, succeeded = std::move(succeeded)](const MCDishManager::Code& code, const std::optional<std::string>&,
+                                                const std::shared_ptr<MCInitDishesSoldOut>&) {
             if (code != std::optional<std::string>("00")) {
                 hideWithError(hud, "沽清失败");
                 return;
@@ -70,6 +68,7 @@ std::shared_ptr<ProgressHud> MCSetMealSellOut::forceSellOut(const std::string& d
             if (hud) hud->hide(true);
             if (succeeded) succeeded();
         });
-    if (!op && !*replied && hud) hud->hide(false);
+    auto op = MCDishManager::postSoldOutListParam(Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}}, std::move(done));
+    if (!op && !once.came() && hud) hud->hide(false);
     return hud;
 }

@@ -130,12 +130,9 @@ void MCSetMealVC::reloadData() {
 
 void MCSetMealVC::load(const char* hudText, bool keepModel) {
     auto hud = showHud(hudText, view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCDishManager::getSetQuery([weak, hud, keepModel](const MCDishManager::Code& code,
-                                                      const std::shared_ptr<MCQuerySetMeal>& reply) {
+    MCDishManager::getSetQuery(KQWhileAliveOrHide(this, hud, [hud, keepModel](const auto& self, const MCDishManager::Code& code,
+                                                                              const std::shared_ptr<MCQuerySetMeal>& reply) {
         if (hud) hud->hide(true);
-        auto self = std::static_pointer_cast<MCSetMealVC>(weak.lock());
-        if (!self) return;
         auto table = self->table_.lock();
         if (code != "00" || !reply) {
             if (table) table->setHidden(true);
@@ -158,7 +155,7 @@ void MCSetMealVC::load(const char* hudText, bool keepModel) {
             table->setHidden(false);
             table->reloadData();
         }
-    });
+    }));
 }
 
 // ---- row actions -------------------------------------------------------------------
@@ -198,12 +195,12 @@ void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, cons
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud(hudText, view());
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::string fail = failText;
-    const auto answered = [weak, hud, fail](const MCDishManager::Code& code) {
+    const auto answered = [hud, fail, reload = KQWhileAlive(this, [](const auto& self) { self->loadDatas(); })](
+                              const MCDishManager::Code& code) {
         if (code == "00") {
             if (hud) hud->hide(false);
-            if (auto self = std::static_pointer_cast<MCSetMealVC>(weak.lock())) self->loadDatas();
+            reload();
         } else {
             hideWithError(hud, fail);
         }
@@ -247,11 +244,11 @@ void MCSetMealVC::sureSort() {
     if (KQChangeRunning(changeHud_)) return; // one order at a time
     auto hud = showChangeHud("正在排序，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCDishManager::sharedInstance()->sortDish(text, [weak, hud](const MCDishManager::Code& code) {
+    auto sorted = KQWhileAlive(this, [](const auto& self) { self->backToMain(); });
+    MCDishManager::sharedInstance()->sortDish(text, [hud, sorted](const MCDishManager::Code& code) {
         if (code == "00") {
             hideWithError(hud, "排序成功！");
-            if (auto self = std::static_pointer_cast<MCSetMealVC>(weak.lock())) self->backToMain();
+            sorted();
         } else {
             hideWithError(hud, "排序失败");
         }

@@ -8,6 +8,7 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCMenuRowButton.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -20,6 +21,25 @@
 
 namespace {
 
+// Puts the dishes of `ids` on sale, or deletes them, under the change HUD.
+// The outcome's message shows whether or not the screen still lives;
+// `onScreen` (made to run only while the screen lives) follows a success.
+void sendShelvedDishesChange(bool sale, const std::optional<std::string>& ids, const std::shared_ptr<ProgressHud>& hud,
+                             std::function<void()> onScreen) {
+    AnswerOnce once;
+    MCDishManager::CodeCallback done =
+        once.wrap([hud, sale, onScreen = std::move(onScreen)](const MCDishManager::Code& code) {
+            if (code != kReplyOk) {
+                hideWithError(hud, sale ? "上架失败!" : "删除失败!");
+                return;
+            }
+            hideWithError(hud, sale ? "上架成功!" : "删除成功!");
+            onScreen();
+        });
+    auto manager = MCDishManager::sharedInstance();
+    auto op = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
+    if (!op && !once.came() && hud) hud->hide(false);
+}
 
 } // namespace
 
@@ -132,13 +152,10 @@ void MCShelveDishVC::loadData() {
     dataSource_.clear();
     tableView_->reloadData();
     auto hud = showHud("正在加载，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->queryShelveDish(
-        [this, alive, hud, replied](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
-            *replied = true;
+    AnswerOnce once;
+    auto op = MCDishManager::sharedInstance()->queryShelveDish(once.wrap(KQWhileAliveOrHide(
+        alive_, hud, [this, hud](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
             if (hud) hud->hide(true);
-            if (!alive.lock()) return;
             if (code == kReplyOk && dishes && !dishes->empty()) {
                 loadHud()->setStatus(KQHudStatus::Done);
                 tableView_->setHidden(false);
@@ -151,8 +168,8 @@ void MCShelveDishVC::loadData() {
             } else {
                 loadHud()->setStatus(code == std::optional<std::string>("-501") ? KQHudStatus::NoNetwork : KQHudStatus::Failed);
             }
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        })));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 NSInteger MCShelveDishVC::numberOfRowsInSection(UITableView&, NSInteger) {
@@ -212,23 +229,11 @@ void MCShelveDishVC::clickBtn(UIButton& button, std::int64_t type) {
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("正在提交，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    MCDishManager::CodeCallback done = [this, alive, hud, dish, sale, replied](const MCDishManager::Code& code) {
-        *replied = true;
-        if (code != kReplyOk) {
-            hideWithError(hud, sale ? "上架失败!" : "删除失败!");
-            return;
-        }
-        hideWithError(hud, sale ? "上架成功!" : "删除成功!");
-        if (!alive.lock()) return;
+    sendShelvedDishesChange(sale, dish->dishId, hud, KQWhileAlive(alive_, [this, dish] {
         dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
         tableView_->reloadData();
         if (dataSource_.empty()) showEmpty();
-    };
-    auto manager = MCDishManager::sharedInstance();
-    auto op = sale ? manager->saleDish(dish->dishId, done) : manager->deleteDish(dish->dishId, done);
-    if (!op && !*replied && hud) hud->hide(false);
+    }));
 }
 
 void MCShelveDishVC::saleAllDish() { actOnAll(true); }
@@ -243,20 +248,7 @@ void MCShelveDishVC::actOnAll(bool sale) {
     }
     auto hud = showChangeHud("正在提交，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    MCDishManager::CodeCallback done = [this, alive, hud, sale, replied](const MCDishManager::Code& code) {
-        *replied = true;
-        if (code != kReplyOk) {
-            hideWithError(hud, sale ? "上架失败!" : "删除失败!");
-            return;
-        }
-        hideWithError(hud, sale ? "上架成功!" : "删除成功!");
-        if (alive.lock()) showEmpty();
-    };
-    auto manager = MCDishManager::sharedInstance();
-    auto op = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
-    if (!op && !*replied && hud) hud->hide(false);
+    sendShelvedDishesChange(sale, ids, hud, KQWhileAlive(alive_, [this] { showEmpty(); }));
 }
 
 void MCShelveDishVC::selectShelveDish() {

@@ -5,6 +5,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSelectDishVC.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
@@ -158,54 +159,59 @@ void MCSoldOutDishVC::loadDatas() {
         else if (hud)
             hud->hide(true);
     };
-    std::weak_ptr<bool> alive = alive_;
 
-    auto listReplied = std::make_shared<bool>(false);
-    auto listOp = MCDishManager::loadSoldOutList(
-        [this, alive, generation, answered, listReplied](const MCDishManager::Code& code,
-                                                         const std::shared_ptr<MCSoldOutDishes>& list) {
-            *listReplied = true;
-            answered();
-            if (!alive.lock() || generation != loadGeneration_) return;
-            if (code != std::optional<std::string>("00")) {
-                loadHud()->setStatus(KQHudStatus::NoNetwork);
-                return;
-            }
-            std::vector<std::shared_ptr<MCSoldOutDishesAllDishJa>> dishes;
-            if (list && list->allDishJa)
-                for (const auto& dish : *list->allDishJa)
-                    if (dish) dishes.push_back(dish);
-            if (!dishes.empty()) {
-                loadHud()->setStatus(KQHudStatus::Done);
-                soldOutDish_ = list;
-                datasource_ = std::move(dishes);
-                dishList_->setHidden(false);
-                soldOutDishTip_->setHidden(false);
-                view()->bringSubviewToFront(dishList_.get());
-                dishList_->reloadData();
-            } else {
-                loadHud()->setStatus(KQHudStatus::Empty);
-            }
+    // The screen's part of each answer: dropped once the screen has gone or
+    // a newer load has begun.
+    auto showList = KQWhileAlive(alive_, [this, generation](const MCDishManager::Code& code,
+                                                            const std::shared_ptr<MCSoldOutDishes>& list) {
+        if (generation != loadGeneration_) return;
+        if (code != std::optional<std::string>("00")) {
+            loadHud()->setStatus(KQHudStatus::NoNetwork);
+            return;
+        }
+        std::vector<std::shared_ptr<MCSoldOutDishesAllDishJa>> dishes;
+        if (list && list->allDishJa)
+            for (const auto& dish : *list->allDishJa)
+                if (dish) dishes.push_back(dish);
+        if (!dishes.empty()) {
+            loadHud()->setStatus(KQHudStatus::Done);
+            soldOutDish_ = list;
+            datasource_ = std::move(dishes);
+            dishList_->setHidden(false);
             soldOutDishTip_->setHidden(false);
-        });
-    if (!listOp && !*listReplied) answered(); // nobody signed in: no answer comes
+            view()->bringSubviewToFront(dishList_.get());
+            dishList_->reloadData();
+        } else {
+            loadHud()->setStatus(KQHudStatus::Empty);
+        }
+        soldOutDishTip_->setHidden(false);
+    });
+    auto showStatus = KQWhileAlive(alive_, [this, generation](const std::optional<std::string>& status) {
+        if (generation != loadGeneration_) return;
+        state_ = status;
+        if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(leadingInteger(*status) == 1);
+    });
 
-    auto statusReplied = std::make_shared<bool>(false);
-    auto statusOp = MCDishManager::queryAutoSetStatusCompletionHandel(
-        [this, alive, generation, answered, shared, statusReplied](const MCDishManager::Code& code,
-                                                                   const std::optional<std::string>& status) {
-            *statusReplied = true;
+    AnswerOnce listOnce;
+    auto listOp = MCDishManager::loadSoldOutList(listOnce.wrap(
+        [answered, showList](const MCDishManager::Code& code, const std::shared_ptr<MCSoldOutDishes>& list) {
+            answered();
+            showList(code, list);
+        }));
+    if (!listOp && !listOnce.came()) answered(); // nobody signed in: no answer comes
+
+    AnswerOnce statusOnce;
+    auto statusOp = MCDishManager::queryAutoSetStatusCompletionHandel(statusOnce.wrap(
+        [answered, shared, showStatus](const MCDishManager::Code& code, const std::optional<std::string>& status) {
             if (code != std::optional<std::string>("00")) {
                 shared->statusFailed = true;
                 answered();
                 return;
             }
             answered();
-            if (!alive.lock() || generation != loadGeneration_) return;
-            state_ = status;
-            if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(leadingInteger(*status) == 1);
-        });
-    if (!statusOp && !*statusReplied) answered();
+            showStatus(status);
+        }));
+    if (!statusOp && !statusOnce.came()) answered();
 }
 
 // ---- the list ----
@@ -270,34 +276,31 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
         return;
     }
     const auto dish = datasource_[static_cast<std::size_t>(path->row)];
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    MCDishManager::CodeCallback done = [this, alive, hud, dish, replied](const MCDishManager::Code& code) {
-        *replied = true;
+    // Taken off the list on the next turn of the main loop; the HUD goes
+    // even when the screen has gone by then.
+    auto removeRow = KQWhileAliveOrHide(alive_, hud, [this, hud, dish] {
+        ++deleteNum_;
+        // The row that shows the dish now (rows above it may have gone).
+        const auto it = std::find(datasource_.begin(), datasource_.end(), dish);
+        if (it != datasource_.end()) {
+            const auto row = static_cast<NSInteger>(it - datasource_.begin());
+            datasource_.erase(it);
+            dishList_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)},
+                                              UITableViewRowAnimation::Automatic);
+        }
+        if (hud) hud->hide(true);
+        if (datasource_.empty()) showEmpty();
+    });
+    AnswerOnce once;
+    MCDishManager::CodeCallback done = once.wrap([hud, removeRow](const MCDishManager::Code& code) {
         if (code != std::optional<std::string>("00")) {
             hideWithError(hud, kRecoverFailed);
             return;
         }
-        MainQueue::async([this, alive, hud, dish] {
-            if (!alive.lock()) {
-                if (hud) hud->hide(false);
-                return;
-            }
-            ++deleteNum_;
-            // The row that shows the dish now (rows above it may have gone).
-            const auto it = std::find(datasource_.begin(), datasource_.end(), dish);
-            if (it != datasource_.end()) {
-                const auto row = static_cast<NSInteger>(it - datasource_.begin());
-                datasource_.erase(it);
-                dishList_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)},
-                                                  UITableViewRowAnimation::Automatic);
-            }
-            if (hud) hud->hide(true);
-            if (datasource_.empty()) showEmpty();
-        });
-    };
+        MainQueue::async(removeRow);
+    });
     auto op = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
-    if (!op && !*replied && hud) hud->hide(false);
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 void MCSoldOutDishVC::soloOutAllDishe(UIButton&) { recoverAll(); }
@@ -306,19 +309,18 @@ void MCSoldOutDishVC::recoverAll() {
     if (KQChangeRunning(changeHud_)) return; // one request for any number of taps
     auto hud = showChangeHud(kRecoverAllText, view());
     changeHud_ = hud;
-    auto replied = std::make_shared<bool>(false);
-    MCDishManager::CodeCallback done = [this, alive = std::weak_ptr<bool>(alive_), hud,
-                                        replied](const MCDishManager::Code& code) {
-        *replied = true;
-        if (code != std::optional<std::string>("00")) {
-            hideWithError(hud, kRecoverFailed);
-            return;
-        }
-        if (hud) hud->hide(true);
-        if (alive.lock()) showEmpty();
-    };
+    AnswerOnce once;
+    MCDishManager::CodeCallback done = once.wrap(
+        [hud, emptied = KQWhileAlive(alive_, [this] { showEmpty(); })](const MCDishManager::Code& code) {
+            if (code != std::optional<std::string>("00")) {
+                hideWithError(hud, kRecoverFailed);
+                return;
+            }
+            if (hud) hud->hide(true);
+            emptied();
+        });
     auto op = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
-    if (!op && !*replied && hud) hud->hide(false);
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 // ---- automatic recovery ----
@@ -331,15 +333,14 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     }
     auto hud = showChangeHud("", view());
     changeHud_ = hud;
-    auto replied = std::make_shared<bool>(false);
     // The server refused (or nothing was sent): the switch shows the state
     // that still holds.
     auto revert = KQWhileAlive(alive_, [this, on] {
         if (colorSwitch_ && colorSwitch_->isOn() == on) colorSwitch_->setOn(!on, true);
     });
+    AnswerOnce once;
     auto op = MCDishManager::updateAutoSetWithState(
-        on ? "1" : "0", [hud, replied, on, revert](const MCDishManager::Code& code) {
-            *replied = true;
+        on ? "1" : "0", once.wrap([hud, on, revert](const MCDishManager::Code& code) {
             if (code == std::optional<std::string>("00")) {
                 auto defaults = NSUserDefaults::standardUserDefaults();
                 defaults->setBool(on, kAutomaticRecoveryKey);
@@ -349,8 +350,8 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
             }
             revert();
             hideWithError(hud, "设置失败");
-        });
-    if (!op && !*replied) {
+        }));
+    if (!op && !once.came()) {
         if (hud) hud->hide(false);
         revert();
     }

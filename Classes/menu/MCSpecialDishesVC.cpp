@@ -1,6 +1,7 @@
 #include "Classes/menu/MCSpecialDishesVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -12,6 +13,7 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortParam.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
@@ -181,13 +183,10 @@ void MCSpecialDishesVC::loadDatas() {
     dataSource_.clear();
     list_->reloadData();
     auto hud = showHud("加载中，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::completionHandle(
-        [this, alive, hud, replied](const MCDishManager::Code& code, const std::shared_ptr<MCSpecialDishesModel>& special) {
-            *replied = true;
+    AnswerOnce once;
+    auto op = MCDishManager::completionHandle(once.wrap(KQWhileAliveOrHide(
+        alive_, hud, [this, hud](const MCDishManager::Code& code, const std::shared_ptr<MCSpecialDishesModel>& special) {
             if (hud) hud->hide(true);
-            if (!alive.lock()) return;
             if (code != kReplyOk) {
                 list_->setHidden(true);
                 loadHud()->setStatus(KQHudStatus::NoNetwork);
@@ -212,8 +211,8 @@ void MCSpecialDishesVC::loadDatas() {
             }
             if (status_ == MCSortableListStatus::Normal) addNewView_->setHidden(false);
             list_->reloadData();
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        })));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 // ---- the list ----
@@ -273,21 +272,18 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
     const std::string dishId = entry->dishId.value_or("");
     if (dishId.empty()) return;
     auto hud = showHud("正在加载，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto push = [this, alive, hud](const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    auto push = KQWhileAliveOrHide(alive_, hud, [this, hud](const std::shared_ptr<MCMerchantMenuDish>& dish) {
         if (hud) hud->hide(true);
-        if (!alive.lock()) return;
         auto editor = UIStoryboard::storyboardWithName(kStoryboardName)
                           ->instantiateViewControllerWithIdentifier(kMCEditDishIdentifier);
         if (auto* input = dynamic_cast<MCDishEditorTarget*>(editor.get())) input->setEditDish(dish);
         if (!editor) return;
         if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
-    };
+    });
     auto failed = [hud] { hideWithError(hud, "加载失败"); };
-    auto replied = std::make_shared<bool>(false);
+    AnswerOnce once;
     auto op = MCDishManager::querSetMealDetail(
-        dishId, [dishId, push, failed, replied](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish) {
-            *replied = true;
+        dishId, once.wrap([dishId, push, failed](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish) {
             if (code != kReplyOk || !dish || dish->dishId != std::optional<std::string>(dishId)) {
                 failed();
                 return;
@@ -298,10 +294,9 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
             }
             // The answer names no groups: take them from the store's groups,
             // so a save keeps the dish in every one of them.
-            auto groupsReplied = std::make_shared<bool>(false);
+            AnswerOnce groupsOnce;
             auto op2 = MCDishManager::sharedInstance()->queryDishGroups(
-                [dish, dishId, push, failed, groupsReplied](const MCDishManager::Code& code2, const auto& all, const auto&) {
-                    *groupsReplied = true;
+                groupsOnce.wrap([dish, dishId, push, failed](const MCDishManager::Code& code2, const auto& all, const auto&) {
                     if (code2 != kReplyOk || !all) {
                         failed();
                         return;
@@ -310,10 +305,10 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
                         if (listed && listed->dishId == std::optional<std::string>(dishId)) dish->groups = listed->groups;
                     if (!dish->groups) dish->groups = std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>>{};
                     push(dish);
-                });
-            if (!op2 && !*groupsReplied) failed();
-        });
-    if (!op && !*replied) failed();
+                }));
+            if (!op2 && !groupsOnce.came()) failed();
+        }));
+    if (!op && !once.came()) failed();
 }
 
 // ---- adding ----
@@ -344,24 +339,23 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
     const auto dish = dataSource_[static_cast<std::size_t>(path->row)];
     auto hud = beginChange("");
     if (!hud) return;
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
+    auto removeRow = KQWhileAlive(alive_, [this, dish] {
+        // The row that shows the dish now.
+        const auto it = std::find(dataSource_.begin(), dataSource_.end(), dish);
+        if (it != dataSource_.end()) {
+            const auto row = static_cast<NSInteger>(it - dataSource_.begin());
+            dataSource_.erase(it);
+            list_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)}, UITableViewRowAnimation::Automatic);
+        }
+    });
+    AnswerOnce once;
     auto op = MCDishManager::neverRecommandParam(
         Json{{"dishId", dish->dishId.value_or("")}, {"groupId", groupId_.value_or("")}},
-        [this, alive, hud, dish, replied](const MCDishManager::Code& code) {
-            *replied = true;
-            if (code == kReplyOk && alive.lock()) {
-                // The row that shows the dish now.
-                const auto it = std::find(dataSource_.begin(), dataSource_.end(), dish);
-                if (it != dataSource_.end()) {
-                    const auto row = static_cast<NSInteger>(it - dataSource_.begin());
-                    dataSource_.erase(it);
-                    list_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)}, UITableViewRowAnimation::Automatic);
-                }
-            }
+        once.wrap([hud, removeRow](const MCDishManager::Code& code) {
+            if (code == kReplyOk) removeRow();
             if (hud) hud->hide(true);
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        }));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 // ---- sorting ----
