@@ -250,12 +250,14 @@ MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(CodeCal
 
 MCAccountManager::Operation MCAccountManager::staffLoginOutWithCallback(CodeErrorCallback callback) {
     if (!callback) return nullptr;
-    std::weak_ptr<MCAccountManager> weak = sharedInstance();
+    // The caller hears the answer even once the manager has gone.
+    auto forgetAuthUrl = KQWhileAlive(std::weak_ptr<MCAccountManager>(sharedInstance()),
+                                      [](const auto& self) { self->employeeAuthUrl_.reset(); });
     return sessionPost(
         "/lhmc/staffLoginOut.action", {{"product", kMCProduct}, {"deviceId", deviceId()}},
-        [weak, callback](const Json& reply) {
+        [forgetAuthUrl, callback](const Json& reply) {
             auto result = MCBaseJsonResult::kt_instanceWithDictionary(reply);
-            if (auto self = weak.lock()) self->employeeAuthUrl_.reset();
+            forgetAuthUrl();
             callback(result->returnCode, std::nullopt);
         },
         [callback](const std::shared_ptr<NSError>& error) { callback(std::nullopt, error->localizedDescription()); });

@@ -293,13 +293,15 @@ void MCBossIndexVC::loadCompanyBriefInfo() {
     auto hud = ProgressHud::showHUDAddedTo(view(), false);
     hud->removeFromSuperViewOnHide = true;
     hud->setLabelText("正在获取数据，请稍候...");
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The HUD is taken down whether or not the screen is still there.
+    auto show = KQWhileAlive(this, [](const auto& s, const std::shared_ptr<MCCompanyBriefInfo>& info) {
+        if (info) s->refreshCompanyBriefInfo(*info);
+    });
     MCAccountManager::sharedInstance()->getCompanyBriefInfoWithCallback(
-        [weak, hud](const std::string& code, const std::shared_ptr<MCCompanyBriefInfo>& info) {
+        [show, hud](const std::string& code, const std::shared_ptr<MCCompanyBriefInfo>& info) {
             if (isMCHttpSucces(code)) {
                 hud->hide(false);
-                auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock());
-                if (s && info) s->refreshCompanyBriefInfo(*info);
+                show(info);
                 return;
             }
             hud->setMode(ProgressHudMode::Text);
@@ -399,13 +401,12 @@ void MCBossIndexVC::jumpToDishMenuVC() {
     }
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto scanner = MCMakeOrderingScanner(
-        [weak](const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
-            auto s = std::static_pointer_cast<MCBossIndexVC>(weak.lock());
-            if (!s) return;
-            if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);
-            MainQueue::after(0.2,
-                             KQWhileAlive<MCBossIndexVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
-        },
+        KQWhileAlive<MCBossIndexVC>(
+            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
+                if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);
+                MainQueue::after(
+                    0.2, KQWhileAlive<MCBossIndexVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
+            }),
         KQWhileAlive<MCBossIndexVC>(
             weak, [](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
                 if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);

@@ -5,6 +5,7 @@
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -230,18 +231,9 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
     sender.setEnabled(false);
     auto hud = showChangeHud("正在登录，请稍候...", view());
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->signinValid(
-        param, [weak, hud, phone](const std::string& code,
-                                  const std::optional<std::vector<std::shared_ptr<MCBossCompany>>>& companies) {
-            auto account = MCAccount::currentAccount();
-            account->severalCompanyInfos = companies;
-            account->save();
-            auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock());
-            if (!self) {
-                if (hud) hud->hide(false);
-                return;
-            }
+    using Companies = std::optional<std::vector<std::shared_ptr<MCBossCompany>>>;
+    auto onScreen = KQWhileAliveOrHide(
+        this, hud, [hud, phone](const auto& self, const std::string& code, const Companies& companies) {
             self->loginBtn_->setEnabled(true);
             if (!isMCHttpSucces(code)) {
                 MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "验证码错误，请稍候再试", 1.0);
@@ -258,6 +250,14 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
                 MCShowHudText(hud, "该手机号下没有可登录的门店", 1.0);
             }
         });
+    // The stores reach the account whether or not the screen is still there.
+    MCAccountManager::sharedInstance()->signinValid(
+        param, [onScreen](const std::string& code, const Companies& companies) {
+            auto account = MCAccount::currentAccount();
+            account->severalCompanyInfos = companies;
+            account->save();
+            onScreen(code, companies);
+        });
 }
 
 void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_ptr<MCBossCompany>& store,
@@ -266,9 +266,10 @@ void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_p
     param.phone = phone;
     param.tokenId = MCAccount::currentAccount()->token;
     param.entId = store ? store->entId : std::nullopt;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [weak, hud, phone, store](const std::string& code) {
-        auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock());
+    auto backToRoot = KQWhileAlive(this, [](const auto& self) {
+        if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+    });
+    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [backToRoot, hud, phone, store](const std::string& code) {
         if (isMCHttpSucces(code)) {
             auto account = MCAccount::currentAccount();
             account->adminNo = phone;
@@ -292,7 +293,7 @@ void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_p
         if (code == "111") {
             if (hud) hud->hide(true);
             MCAccount::invalid();
-            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+            backToRoot();
             return;
         }
         MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);

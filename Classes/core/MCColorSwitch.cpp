@@ -1,4 +1,5 @@
 #include "Classes/core/MCColorSwitch.h"
+#include "Classes/kits/KQWhileAlive.h"
 
 #include "Platform/UIKit/UIScreen.h"
 
@@ -142,16 +143,15 @@ void MCColorSwitch::setShadow(bool shadow) {
 }
 
 void MCColorSwitch::animateToDestination(const CGPoint& destination, double duration, bool toOn) {
-    std::weak_ptr<UIView> weak = self();
     UIView::animateWithDuration(
         duration, 0, UIViewAnimationOptionCurveEaseOut,
         [this, destination, toOn] {
             thumbView_->setCenter(destination);
             onBackgroundView_->setAlpha(toOn ? 1 : 0);
         },
-        [this, weak, toOn](bool finished) {
-            if (finished && weak.lock()) updateSwitch(toOn);
-        });
+        KQWhileAlive<MCColorSwitch>(std::weak_ptr<UIView>(self()), [toOn](const auto& s, bool finished) {
+            if (finished) s->updateSwitch(toOn);
+        }));
     UIView::animateWithDuration(duration, kOffTrackDelay, UIViewAnimationOptionCurveEaseOut, [this, toOn] {
         offBackgroundView_->setTransform(toOn ? CGAffineTransformMakeScale(0, 0) : CGAffineTransformIdentity);
     });

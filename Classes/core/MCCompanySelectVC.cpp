@@ -101,9 +101,11 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
     param.phone = phoneNo_;
     param.tokenId = MCAccount::currentAccount()->token;
     param.entId = company->entId;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const auto phone = phoneNo_;
-    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [weak, hud, phone, company](const std::string& code) {
+    auto backToRoot = KQWhileAlive(this, [](const auto& self) {
+        if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+    });
+    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [backToRoot, hud, phone, company](const std::string& code) {
         if (isMCHttpSucces(code)) {
             auto account = MCAccount::currentAccount();
             account->adminNo = phone;
@@ -126,8 +128,7 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
         if (code == "111") {
             if (hud) hud->hide(true);
             MCAccount::invalid();
-            auto self = weak.lock();
-            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+            backToRoot();
             return;
         }
         MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);

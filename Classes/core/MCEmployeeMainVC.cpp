@@ -146,18 +146,17 @@ void MCEmployeeMainVC::toMenu() {
     }
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto scanner = MCMakeOrderingScanner(
-        [weak](const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
-            auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock());
-            if (!s) return;
-            s->dismissViewControllerAnimated(
-                true, KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
-        },
-        [weak](const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
-            auto s = std::static_pointer_cast<MCEmployeeMainVC>(weak.lock());
-            if (!s) return;
-            s->dismissViewControllerAnimated(
-                true, KQWhileAlive<MCEmployeeMainVC>(weak, [code](const auto& again) { again->handleSticker(code); }));
-        });
+        KQWhileAlive<MCEmployeeMainVC>(
+            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
+                s->dismissViewControllerAnimated(
+                    true, KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
+            }),
+        KQWhileAlive<MCEmployeeMainVC>(
+            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
+                s->dismissViewControllerAnimated(
+                    true,
+                    KQWhileAlive<MCEmployeeMainVC>(weak, [code](const auto& again) { again->handleSticker(code); }));
+            }));
     presentWrapped(scanner);
 }
 

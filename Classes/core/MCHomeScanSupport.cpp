@@ -1,6 +1,7 @@
 #include "Classes/core/MCHomeScanSupport.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSURL+KTExtenstion.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -161,18 +162,21 @@ void MCOpenMenuForDeskSticker(UIViewController& screen, const std::optional<std:
         return;
     }
     auto hud = showHud("加载中，请稍候...", screen.view());
-    std::weak_ptr<UIViewController> weak = screen.weak_from_this();
     const std::string deskNum = sticker.deskNum;
+    // The HUD is taken down whether or not the screen is still there.
+    auto open = KQWhileAlive(screen.weak_from_this(), [openMenu = std::move(openMenu)](
+                                                          const auto& s, const std::shared_ptr<MCSimpleMerchantInfo>& info) {
+        if (openMenu) openMenu(*s, MCMakeMerchantMenu(info));
+    });
     MCOrderManager::sharedInstance()->loadSimpleMerchantInfo(
         sticker.entId, deskNum,
-        [weak, hud, deskNum, openMenu = std::move(openMenu)](const std::string& code,
-                                                             const std::shared_ptr<MCSimpleMerchantInfo>& info) {
+        [open, hud, deskNum](const std::string& code, const std::shared_ptr<MCSimpleMerchantInfo>& info) {
             if (!isMCHttpSucces(code) || !info) {
                 hideWithError(hud, "获取数据失败,请稍候再试");
                 return;
             }
             info->deskId = deskNum;
             if (hud) hud->hide(true);
-            if (auto s = weak.lock(); s && openMenu) openMenu(*s, MCMakeMerchantMenu(info));
+            open(info);
         });
 }

@@ -433,9 +433,8 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
     if (UIButton* left = alert->leftBtn()) left->setTitle(paid ? "知道了" : "稍候处理", UIControlStateNormal);
     if (UIButton* right = alert->rightBtn()) right->setTitle(paid ? "查看" : "立即处理", UIControlStateNormal);
     std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
-    alert->setAlertBtnAction([weak, paid, orderId](MCAlertView&, UIButton&, NSInteger index) {
-        auto self = weak.lock();
-        if (!self) return;
+    alert->setAlertBtnAction(KQWhileAlive(weak, [weak, paid, orderId](const auto& self, MCAlertView&, UIButton&,
+                                                                      NSInteger index) {
         auto pop = self->orderNoticePop_;
         if (!pop) return;
         if (index != MCAlertButton::Right) {
@@ -449,7 +448,7 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
                 self->toOrderVC();
         }));
         post(kMCHideAllAlertNotification);
-    });
+    }));
 }
 
 void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& orderId,

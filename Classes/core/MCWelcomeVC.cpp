@@ -3,6 +3,7 @@
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/kits/KQSegmentedView.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -92,11 +93,8 @@ void MCWelcomeVC::loadView() {
     finishBtn_->setTitleColor(UIColor::colorWithRGB(0x39a1dd), UIControlStateNormal);
     finishBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
     finishBtn_->setAccessibilityIdentifier("welcome.finish");
-    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
     finishBtn_->addAction(
-        [weakSelf](UIControl&) {
-            if (auto self = std::dynamic_pointer_cast<MCWelcomeVC>(weakSelf.lock())) self->finish();
-        },
+        KQWhileAlive<MCWelcomeVC>(weak_from_this(), [](const auto& self, UIControl&) { self->finish(); }),
         UIControlEventTouchUpInside);
     pages_.back()->addSubview(finishBtn_);
 

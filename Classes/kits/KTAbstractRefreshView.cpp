@@ -1,8 +1,16 @@
 #include "Classes/kits/KTAbstractRefreshView.h"
+#include "Classes/kits/KQWhileAlive.h"
 
 KTAbstractRefreshView::KTAbstractRefreshView(const CGRect& frame) : UIView(frame) {
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     setBackgroundColor(UIColor::clearColor());
+}
+
+std::function<void(bool)> KTAbstractRefreshView::refreshAfterSlide() {
+    return KQWhileAlive<KTAbstractRefreshView>(std::weak_ptr<UIView>(self()), [](const auto& me, bool) {
+        // A copy: the action may replace itself while it runs.
+        if (auto action = me->refreshAction()) action();
+    });
 }
 
 KTAbstractRefreshView::~KTAbstractRefreshView() {
@@ -83,14 +91,12 @@ void KTAbstractRefreshView::setState(std::int32_t s) {
                 lv->setShowProgress(0);
                 lv->setHidden(true);
             }
-            std::weak_ptr<UIView> weak = keep;
             UIView::animateWithDuration(
                 kFinishDuration, [this] { refreshViewChangeUIWhenFinishLoading(); },
-                [this, weak](bool) {
-                    if (!weak.lock()) return;
-                    if (auto l = loadingView_.lock()) l->setHidden(false);
-                    refreshViewChangeUIWhenNormal();
-                });
+                KQWhileAlive<KTAbstractRefreshView>(std::weak_ptr<UIView>(keep), [](const auto& me, bool) {
+                    if (auto l = me->loadingView_.lock()) l->setHidden(false);
+                    me->refreshViewChangeUIWhenNormal();
+                }));
         } else {
             refreshViewChangeUIWhenNormal();
         }

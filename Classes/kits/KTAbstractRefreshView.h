@@ -75,6 +75,9 @@ protected:
     bool takesPulls() const;
     std::shared_ptr<UIScrollView> lockedScrollView() const { return scrollView_.lock(); }
     void setRecordedInsets(const UIEdgeInsets& i) { scrollViewOriginalInsets_ = i; }
+    // The end of a loading slide: calls the refresh action while this view
+    // lives.
+    std::function<void(bool finished)> refreshAfterSlide();
 
 private:
     std::weak_ptr<UIScrollView> scrollView_;

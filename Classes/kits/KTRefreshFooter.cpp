@@ -62,7 +62,6 @@ void KTRefreshFooter::refreshViewChangeUIWhenLoading() {
     auto sv = lockedScrollView();
     if (!sv) return;
     const double bottom = frame().size.height + scrollViewOriginalInsets().bottom;
-    std::weak_ptr<UIView> weakSelf = self();
     UIView::animateWithDuration(
         kInsetDuration,
         [sv, bottom] {
@@ -70,13 +69,7 @@ void KTRefreshFooter::refreshViewChangeUIWhenLoading() {
             i.bottom = bottom;
             sv->setContentInset(i);
         },
-        [weakSelf](bool) {
-            auto me = std::static_pointer_cast<KTRefreshFooter>(weakSelf.lock());
-            if (me && me->refreshAction()) {
-                auto action = me->refreshAction();
-                action();
-            }
-        });
+        refreshAfterSlide());
 }
 
 void KTRefreshFooter::refreshViewChangeUIWhenFinishLoading() {

@@ -22,7 +22,7 @@ void KTRefreshHeader::refreshViewChangeUIWhenLoading() {
     if (!sv) return;
     const double T = scrollViewOriginalInsets().top + frame().size.height;
     std::weak_ptr<UIScrollView> weakSv = sv;
-    std::weak_ptr<UIView> weakSelf = self();
+    auto refresh = refreshAfterSlide();
     UIView::animateWithDuration(
         kInsetDuration,
         [sv, T] {
@@ -30,17 +30,11 @@ void KTRefreshHeader::refreshViewChangeUIWhenLoading() {
             i.top = T;
             sv->setContentInset(i);
         },
-        [weakSv, weakSelf, T](bool) {
+        [weakSv, refresh, T](bool) {
             UIView::animateWithDuration(
                 kOffsetDuration,
                 KQWhileAlive(weakSv, [T](const auto& s) { s->setContentOffset(CGPointMake(0, -T)); }),
-                [weakSelf](bool) {
-                    auto me = std::static_pointer_cast<KTRefreshHeader>(weakSelf.lock());
-                    if (me && me->refreshAction()) {
-                        auto action = me->refreshAction();
-                        action();
-                    }
-                });
+                refresh);
         });
 }
 

@@ -175,9 +175,8 @@ bool ReorderTableView::updateDataSource(const NSIndexPath& from, const NSIndexPa
 
 void ReorderTableView::startAutoScrollTimer() {
     if (autoScrollTimer_) return;
-    std::weak_ptr<UIView> weak = weak_from_this();
-    autoScrollTimer_ = CADisplayLink::displayLinkWithTarget(KQWhileAlive(
-        weak, [](const auto& self, CADisplayLink&) { static_cast<ReorderTableView&>(*self).startAutoScroll(); }));
+    autoScrollTimer_ = CADisplayLink::displayLinkWithTarget(KQWhileAlive<ReorderTableView>(
+        weak_from_this(), [](const auto& self, CADisplayLink&) { self->startAutoScroll(); }));
     autoScrollTimer_->addToRunLoop(RunLoopMode::Common);
 }
 
@@ -217,7 +216,15 @@ void ReorderTableView::didEndDraging() {
         cell->setAlpha(0);
     }
     const std::uint64_t serial = dragSerial_;
-    std::weak_ptr<UIView> weak = weak_from_this();
+    // The dragged picture goes whether or not the table is still there.
+    auto settle = KQWhileAlive<ReorderTableView>(weak_from_this(), [serial](const auto& table) {
+        // A new drag that began meanwhile owns the state now.
+        if (table->dragSerial_ != serial || table->dragging_) return;
+        table->snapshot_.reset();
+        table->originalIndexPath_.reset();
+        table->relocatedIndexPath_.reset();
+        table->reloadData();
+    });
     UIView::animateWithDuration(
         kDropDuration,
         [snap, cell] {
@@ -228,18 +235,10 @@ void ReorderTableView::didEndDraging() {
             }
             if (cell) cell->setAlpha(1);
         },
-        [snap, cell, weak, serial](bool) {
+        [snap, cell, settle](bool) {
             if (cell) cell->setHidden(false);
             if (snap) snap->removeFromSuperview();
-            auto self = weak.lock();
-            if (!self) return;
-            auto& table = static_cast<ReorderTableView&>(*self);
-            // A new drag that began meanwhile owns the state now.
-            if (table.dragSerial_ != serial || table.dragging_) return;
-            table.snapshot_.reset();
-            table.originalIndexPath_.reset();
-            table.relocatedIndexPath_.reset();
-            table.reloadData();
+            settle();
         });
 }
 

@@ -1,4 +1,5 @@
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Classes/kits/KQWhileAlive.h"
 
 #include "Platform/Foundation/RunLoop.h"
 
@@ -41,11 +42,8 @@ Attached& entry(UIScrollView& sv) {
 
 // Runs on the main queue with the scroll view, if it still exists.
 void later(UIScrollView& sv, std::function<void(UIScrollView&)> fn) {
-    std::weak_ptr<UIView> weak = sv.weak_from_this();
-    MainQueue::async([weak, fn = std::move(fn)] {
-        auto v = weak.lock();
-        if (auto* s = dynamic_cast<UIScrollView*>(v.get())) fn(*s);
-    });
+    MainQueue::async(
+        KQWhileAlive<UIScrollView>(sv.weak_from_this(), [fn = std::move(fn)](const auto& s) { fn(*s); }));
 }
 
 } // namespace

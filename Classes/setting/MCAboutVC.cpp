@@ -269,18 +269,19 @@ int MCAboutVC::compareVersions(const std::string& a, const std::string& b) {
 void MCAboutVC::updateVersion() {
     if (lookup_) lookup_->cancel();
     auto hud = showHud("正在获取更新，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto answered = [weak, hud](const Json* reply) {
-        auto self = std::static_pointer_cast<MCAboutVC>(weak.lock());
+    // The HUD is taken down whether or not the screen is still there.
+    auto onScreen = KQWhileAlive(this, [](const auto& self, const Json* entry) {
+        self->lookup_.reset();
+        self->lookupAnswered(entry);
+    });
+    auto answered = [onScreen, hud](const Json* reply) {
         const Json* results = reply && reply->is_object() && reply->contains("results") ? &(*reply)["results"] : nullptr;
         const bool hasEntry = results && results->is_array() && !results->empty();
         if (hud) {
             if (hasEntry) hud->hide(true);
             else hideWithError(hud, "获取更新失败!");
         }
-        if (!self) return;
-        self->lookup_.reset();
-        self->lookupAnswered(hasEntry ? &(*results)[0] : nullptr);
+        onScreen(hasEntry ? &(*results)[0] : nullptr);
     };
     lookup_ = MCHttpUtil::requestWithUrl(
         BuildSettings::appStoreLookupUrl(), Json(nullptr), MCHttpUtil::RequestTypeGET, MCHttpUtil::ResultTypeJSON,

@@ -159,17 +159,17 @@ void MCAdviceVC::submitAdvice() {
     param.version = std::string(kMCAppShortVersion);
     param.phone = account->adminNo;
     auto hud = showChangeHud("正在提交，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     sending_ = true;
-    MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [weak, hud](const std::string& code) {
-        if (auto self = std::static_pointer_cast<MCAdviceVC>(weak.lock())) self->sending_ = false;
-        if (code == "00") {
-            hideWithError(hud, "感谢您的建议，我们会努力做的更好");
-            if (auto self = weak.lock())
-                if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        } else {
-            hideWithError(hud, "提交失败");
-        }
+    // The outcome shows on the HUD whether or not the screen is still there.
+    auto onScreen = KQWhileAlive(this, [](const auto& self, bool sent) {
+        self->sending_ = false;
+        if (!sent) return;
+        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    });
+    MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [onScreen, hud](const std::string& code) {
+        const bool sent = code == "00";
+        hideWithError(hud, sent ? "感谢您的建议，我们会努力做的更好" : "提交失败");
+        onScreen(sent);
     });
     textView_->resignFirstResponder();
 }

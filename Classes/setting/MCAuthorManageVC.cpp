@@ -158,15 +158,10 @@ std::shared_ptr<UIView> MCAuthorManageVC::overlayHost() {
 
 void MCAuthorManageVC::loadAllAuthorizedDevices(bool animated) {
     auto hud = busyHud(view(), "正在获取授权设备，请稍候...", animated);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(
-        [weak, hud](const std::string& code,
-                    const std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>& devices) {
-            auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-            if (!self) {
-                if (hud) hud->hide(false);
-                return;
-            }
+    MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(KQWhileAliveOrHide(
+        this, hud,
+        [hud](const auto& self, const std::string& code,
+              const std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>& devices) {
             self->allAuthorizedDevices_.clear();
             if (code == "00" && devices && !devices->empty()) {
                 if (hud) hud->hide(true);
@@ -183,7 +178,7 @@ void MCAuthorManageVC::loadAllAuthorizedDevices(bool animated) {
                 self->noticeHud()->setStatus(KQHudStatus::Empty);
             }
             if (auto table = self->allAuthorizedDevicesTableView.lock()) table->reloadData();
-        });
+        }));
 }
 
 NSInteger MCAuthorManageVC::numberOfRowsInSection(UITableView&, NSInteger) {
@@ -223,9 +218,8 @@ std::shared_ptr<MCAuthorizedDevice> MCAuthorManageVC::deviceOfCell(MCAuthorManag
 std::shared_ptr<MCAuthorModityPopup> MCAuthorManageVC::modityPopup() {
     if (!modityPopup_) {
         modityPopup_ = MCAuthorModityPopup::createView();
-        std::weak_ptr<UIViewController> weak = weak_from_this();
-        modityPopup_->sumbmit = KQWhileAlive<MCAuthorManageVC>(
-            weak, [](const auto& self, MCAuthorModityPopup&, const std::shared_ptr<MCAuthorizedDevice>& device) {
+        modityPopup_->sumbmit = KQWhileAlive(
+            this, [](const auto& self, MCAuthorModityPopup&, const std::shared_ptr<MCAuthorizedDevice>& device) {
                 self->updateDevice(device);
             });
     }
@@ -244,12 +238,15 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在修改，请稍候...", true);
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(*device, [weak, hud](const std::string& code) {
-        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-        if (self && self->modityPopup_) self->modityPopup_->hideAnimation(true);
+    // The outcome shows on the HUD whether or not the screen is still there.
+    auto closeEditor = KQWhileAlive(this, [](const auto& self) {
+        if (self->modityPopup_) self->modityPopup_->hideAnimation(true);
+    });
+    auto reload = KQWhileAlive(this, [](const auto& self) { self->loadAllAuthorizedDevices(false); });
+    MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(*device, [closeEditor, reload, hud](const std::string& code) {
+        closeEditor();
         finishHud(hud, code == "00", "修改成功", "修改失败");
-        if (self) self->loadAllAuthorizedDevices(false);
+        reload();
     });
 }
 
@@ -302,11 +299,10 @@ void MCAuthorManageVC::didSelectRemoveButtonAtUITableViewCell(MCAuthorManageCell
     auto popup = removePopup();
     auto* alert = dynamic_cast<MCAlertView*>(popup->contentView().get());
     if (!alert) return;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<UIView> weakPopup = popup;
-    alert->setAlertBtnAction([weak, weakPopup, device](MCAlertView&, UIButton&, NSInteger index) {
-        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-        if (index == MCAlertButton::Right && self) self->removeDevice(device);
+    auto remove = KQWhileAlive(this, [device](const auto& self) { self->removeDevice(device); });
+    alert->setAlertBtnAction([remove, weakPopup](MCAlertView&, UIButton&, NSInteger index) {
+        if (index == MCAlertButton::Right) remove();
         if (auto p = std::static_pointer_cast<KQPopupView>(weakPopup.lock())) p->hideAnimation(true);
     });
     popup->showInView(overlayHost().get(), true);
@@ -316,9 +312,9 @@ void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在删除，请稍候...", true);
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(device->idStr, [weak, hud](const std::string& code) {
+    auto reload = KQWhileAlive(this, [](const auto& self) { self->loadAllAuthorizedDevices(false); });
+    MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(device->idStr, [reload, hud](const std::string& code) {
         finishHud(hud, code == "00", "删除成功", "删除失败");
-        if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->loadAllAuthorizedDevices(false);
+        reload();
     });
 }

@@ -77,20 +77,21 @@ void MCCompanyInfoVC::viewDidLoad() {
 
 void MCCompanyInfoVC::getCompanyInfo() {
     auto hud = showHud("正在获取企业信息，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The HUD is taken down whether or not the screen is still there.
+    auto show = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCCompanyInfo>& record) {
+        self->info = record;
+        self->fields_ = {record->short_name.value_or(""), record->areaID.value_or(""), record->tel.value_or(""),
+                         record->address.value_or("")};
+        self->myTableView->reloadData();
+    });
     MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-        [weak, hud](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
-            auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
+        [show, hud](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
             if (code != "00" || !record) {
                 hideWithError(hud, "获取企业信息失败");
                 return;
             }
             if (hud) hud->hide(true);
-            if (!self) return;
-            self->info = record;
-            self->fields_ = {record->short_name.value_or(""), record->areaID.value_or(""), record->tel.value_or(""),
-                             record->address.value_or("")};
-            self->myTableView->reloadData();
+            show(record);
         });
 }
 
@@ -175,12 +176,17 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     const Json params = {{"info.short_name", name}, {"areaID", fields_[1]}, {"info.tel", fields_[2]},
                          {"info.address", fields_[3]}};
     auto hud = showChangeHud("正在保存企业信息，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saving_ = true;
-    MCAccountManager::sharedInstance()->saveCompanyInofWithParam(params, [weak, hud, name](const std::string& code) {
-        if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->saving_ = false;
+    // The outcome shows on the HUD, and a saved name reaches the account,
+    // whether or not the screen is still there.
+    auto onScreen = KQWhileAlive(this, [](const auto& self, bool saved) {
+        self->saving_ = false;
+        if (saved && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    });
+    MCAccountManager::sharedInstance()->saveCompanyInofWithParam(params, [onScreen, hud, name](const std::string& code) {
         if (code != "00") {
             hideWithError(hud, "保存企业信息失败");
+            onScreen(false);
             return;
         }
         hideWithError(hud, "保存企业信息成功");
@@ -194,7 +200,6 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
                 }
         }
         account->save();
-        auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+        onScreen(true);
     });
 }

@@ -309,12 +309,8 @@ void MCEmployeeSettingVC::signout() {
     alert->rightBtn()->setTitle(std::string("取消"), UIControlStateNormal);
     auto popup = KQPopupView::popupViewWithConentView(alert);
     popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<UIView> weakPopup = popup;
-    alert->setAlertBtnAction([weak, weakPopup](MCAlertView&, UIButton&, NSInteger index) {
-        if (auto p = std::static_pointer_cast<KQPopupView>(weakPopup.lock())) p->hideAnimation(false);
-        auto self = std::static_pointer_cast<MCEmployeeSettingVC>(weak.lock());
-        if (index != MCAlertButton::Left || !self) return;
+    auto signOut = KQWhileAlive(this, [](const auto& self) {
         // Signed out locally whatever the server answers; the HUD covers the
         // window until the sign-in screen takes its place (the new root takes
         // the old root's HUDs with it).
@@ -323,6 +319,10 @@ void MCEmployeeSettingVC::signout() {
             [](const std::optional<std::string>&, const std::optional<std::string>&) {
                 MCAccount::invalidNeedSendSignoutNotification(true);
             });
+    });
+    alert->setAlertBtnAction([signOut, weakPopup](MCAlertView&, UIButton&, NSInteger index) {
+        if (auto p = std::static_pointer_cast<KQPopupView>(weakPopup.lock())) p->hideAnimation(false);
+        if (index == MCAlertButton::Left) signOut();
     });
     std::shared_ptr<UIView> cover = UIApplication::sharedApplication().keyWindow();
     if (!cover) cover = view();

@@ -156,13 +156,23 @@ void MCScanSuccessVC::loadDeviceInfo() {
     auto hud = ProgressHud::showHUDAddedTo(view(), true);
     hud->removeFromSuperViewOnHide = true;
     hud->setLabelText("正在获取设备信息，请稍候...");
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const auto param = authParam ? authParam : std::make_shared<MCAuthEmployeeParam>();
+    // The HUD is taken down whether or not the screen is still there.
+    auto show = KQWhileAlive(this, [param](const auto& self, const std::optional<std::string>& name,
+                                           const std::optional<std::string>& model) {
+        auto device = std::make_shared<MCAuthorizedDevice>();
+        device->idStr = param->authId;
+        device->deviceName = name;
+        device->deviceModel = model;
+        device->verifyCouponRight = "1";
+        device->returnCouponRight = "1";
+        device->orderRight = "1";
+        self->setCurDevice(device);
+    });
     MCBossAuthManager::sharedInstance()->getAuthDeviceInfoWithAuthId(
         param->authId, param->regId,
-        [weak, hud, param](const std::string& code, const std::optional<std::string>& name,
-                           const std::optional<std::string>& model) {
-            auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
+        [show, hud](const std::string& code, const std::optional<std::string>& name,
+                    const std::optional<std::string>& model) {
             if (!isMCHttpSucces(code)) {
                 hud->setMode(ProgressHudMode::Text);
                 hud->setLabelText("获取设备信息失败");
@@ -170,15 +180,7 @@ void MCScanSuccessVC::loadDeviceInfo() {
                 return;
             }
             hud->hide(true);
-            if (!self) return;
-            auto device = std::make_shared<MCAuthorizedDevice>();
-            device->idStr = param->authId;
-            device->deviceName = name;
-            device->deviceModel = model;
-            device->verifyCouponRight = "1";
-            device->returnCouponRight = "1";
-            device->orderRight = "1";
-            self->setCurDevice(device);
+            show(name, model);
         });
 }
 
@@ -216,10 +218,18 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
     auto hud = showChangeHud("正在授权登录，请稍候...", view());
     if (!hud) return;
     authHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto device = curDevice_;
+    // The outcome shows on the HUD whether or not the screen is still there.
+    auto confirm = KQWhileAlive(this, [device](const auto& self) {
+        auto done = std::make_shared<MCScanConfirmVC>();
+        done->isVetifyCoupon = MCAuthorizedDevice::isGranted(device->verifyCouponRight);
+        done->isReturnCoupon = MCAuthorizedDevice::isGranted(device->returnCouponRight);
+        done->isOrder = MCAuthorizedDevice::isGranted(device->orderRight);
+        done->deviceAlias = device->deviceName;
+        if (auto* nav = self->navigationController()) nav->pushViewController(done, true);
+    });
     MCBossAuthManager::sharedInstance()->authorDevice(
-        *device, authParam ? authParam->regId : std::nullopt, [weak, hud, device](const std::string& code) {
+        *device, authParam ? authParam->regId : std::nullopt, [confirm, hud](const std::string& code) {
             if (!isMCHttpSucces(code)) {
                 hud->setMode(ProgressHudMode::Text);
                 hud->setLabelText("授权登录失败");
@@ -227,14 +237,7 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
                 return;
             }
             hud->hide(true);
-            auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
-            if (!self) return;
-            auto done = std::make_shared<MCScanConfirmVC>();
-            done->isVetifyCoupon = MCAuthorizedDevice::isGranted(device->verifyCouponRight);
-            done->isReturnCoupon = MCAuthorizedDevice::isGranted(device->returnCouponRight);
-            done->isOrder = MCAuthorizedDevice::isGranted(device->orderRight);
-            done->deviceAlias = device->deviceName;
-            if (auto* nav = self->navigationController()) nav->pushViewController(done, true);
+            confirm();
         });
 }
 

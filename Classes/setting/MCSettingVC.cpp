@@ -357,12 +357,13 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
     }
     auto hud = showChangeHud("正在保存桌位区分信息，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<KTSettingSwitchItem> row = tableChooseFlagItem;
     if (row.lock().get() != &item) row.reset();
+    // The outcome shows on the HUD, and a saved switch reaches the account,
+    // whether or not the screen is still there.
+    auto reload = KQWhileAlive(this, [](const auto& self) { self->reloadTable(); });
     MCAccountManager::sharedInstance()->setDeskSwitchStatus(
-        on ? "1" : "0", [weak, row, hud, on](const std::optional<std::string>& code, const std::optional<std::string>&) {
-            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+        on ? "1" : "0", [reload, row, hud, on](const std::optional<std::string>& code, const std::optional<std::string>&) {
             if (code == std::optional<std::string>("00")) {
                 if (hud) hud->hide(true);
                 auto account = MCAccount::currentAccount();
@@ -372,7 +373,7 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
             } else {
                 failHud(hud, "保存信息失败");
             }
-            if (self) self->reloadTable();
+            reload();
         });
 }
 
@@ -410,9 +411,14 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("正在保存营业时间，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The outcome shows on the HUD, and saved hours reach the account,
+    // whether or not the screen is still there.
+    auto show = KQWhileAlive(this, [open, close](const auto& self) {
+        self->showBusinessHours(open, close);
+        self->reloadTable();
+    });
     MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
-        open, close, [weak, hud, open, close](const std::optional<std::string>& code, const std::optional<std::string>&) {
+        open, close, [show, hud, open, close](const std::optional<std::string>& code, const std::optional<std::string>&) {
             if (code != std::optional<std::string>("00")) {
                 failHud(hud, "保存信息失败");
                 return;
@@ -422,10 +428,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
             account->businessOpenTime = open;
             account->businessCloseTime = close;
             account->save();
-            auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-            if (!self) return;
-            self->showBusinessHours(open, close);
-            self->reloadTable();
+            show();
         });
 }
 

@@ -41,25 +41,26 @@ void MCStoreSettingVC::push(const UIViewController::Ptr& vc) {
 }
 
 void MCStoreSettingVC::loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item, bool storeRules) {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The rules are stored whether or not the screen is still there.
+    auto showRules = KQWhileAlive(this, [item](const auto& self,
+                                               const std::vector<std::shared_ptr<MCCouponRuleInfo>>& rules) {
+        auto row = item.lock();
+        if (!row) return;
+        if (rules.size() != 1) {
+            row->labelText = std::string();
+            return;
+        }
+        row->labelText = "满" + rules.front()->amount.value_or("") + "元返" +
+                         rules.front()->couponContent.value_or("") + "元";
+        self->reloadTable();
+    });
     MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-        [weak, item, storeRules](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+        [showRules, storeRules](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
             if (code != "00" || !activity || activity->status == std::optional<std::string>("0")) return;
             auto db = MCDBManager::sharedInstance();
             if (storeRules)
                 db->deleteAndInsertCouponRules(activity->rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{}));
-            db->getAllReturnRules([weak, item](std::vector<std::shared_ptr<MCCouponRuleInfo>> rules) {
-                auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock());
-                auto row = item.lock();
-                if (!self || !row) return;
-                if (rules.size() != 1) {
-                    row->labelText = std::string();
-                    return;
-                }
-                row->labelText = "满" + rules.front()->amount.value_or("") + "元返" +
-                                 rules.front()->couponContent.value_or("") + "元";
-                self->reloadTable();
-            });
+            db->getAllReturnRules(showRules);
         });
 }
 
@@ -71,11 +72,12 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
     }
     auto hud = showChangeHud("提交数据中...", view());
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<KTSettingItem> row;
     if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;
-    MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(on, [weak, row, hud, on](const std::string& code) {
-        auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock());
+    // The outcome shows on the HUD, and a saved switch reaches the account,
+    // whether or not the screen is still there.
+    auto reload = KQWhileAlive(this, [](const auto& self) { self->reloadTable(); });
+    MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(on, [reload, row, hud, on](const std::string& code) {
         if (code == "00") {
             if (hud) hud->hide(true);
             auto account = MCAccount::currentAccount();
@@ -85,7 +87,7 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
         } else {
             hideWithError(hud, "保存信息失败，请稍后再试");
         }
-        if (self) self->reloadTable();
+        reload();
     });
 }
 

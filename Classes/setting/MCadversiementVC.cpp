@@ -143,11 +143,9 @@ std::shared_ptr<KQLoadingHud> MCadversiementVC::loadHud() {
 
 void MCadversiementVC::loadDatas() {
     auto hud = showHud("加载中，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCDishManager::GetAdversiement([weak, hud](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
-        if (hud) hud->hide(true);
-        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return;
+    // The HUD is taken down whether or not the screen is still there.
+    auto show = KQWhileAlive(this, [](const auto& self, const MCDishManager::Code& code,
+                                      const std::shared_ptr<MCadQuery>& ad) {
         // A reply without the ad is no ad to edit: it fails like a refusal.
         if (!code || *code != "00" || !ad) {
             self->loadHud()->setStatus(KQHudStatus::NoNetwork);
@@ -160,6 +158,10 @@ void MCadversiementVC::loadDatas() {
         self->switchstartN = ad->adsStatus == std::optional<std::string>("0") ? "0" : "1";
         self->datasoure = ad->mouldAdsList.value_or(std::vector<std::shared_ptr<MCadQuerymoedel>>{});
         self->fillPage();
+    });
+    MCDishManager::GetAdversiement([show, hud](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
+        if (hud) hud->hide(true);
+        show(code, ad);
     });
 }
 
@@ -274,14 +276,15 @@ void MCadversiementVC::save() {
     adQueryModelT->adsStatus = switchstartN;
     auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saving_ = true;
-    MCDishManager::UpdateAdAdversiement(*adQueryModelT, [weak, hud](const MCDishManager::Code& code) {
-        hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
-        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return;
+    // The outcome shows on the HUD whether or not the screen is still there.
+    auto saved = KQWhileAlive(this, [](const auto& self) {
         self->saving_ = false;
         self->text_->resignFirstResponder();
         self->slide(false);
+    });
+    MCDishManager::UpdateAdAdversiement(*adQueryModelT, [saved, hud](const MCDishManager::Code& code) {
+        hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
+        saved();
     });
 }

@@ -408,6 +408,36 @@ TEST_F(BossSigninTest, SignInFailures) {
     EXPECT_FALSE(MCAccount::currentAccount()->deviceList.has_value());
 }
 
+// The verification answered after the screen has gone (a new root took the
+// window while the answer was held): the stores it names are kept in the
+// account, the HUD is taken down, and nothing goes on to sign in.
+TEST_F(BossSigninTest, AVerificationAnsweredAfterTheScreenWentKeepsTheStoresAndEndsItsHud) {
+    sim->overridePath("/sdm/vcode/verifyCode.action", {{"delayMs", 3000}, {"times", 1}});
+    typeAndLogin(*boss, StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode);
+    ASSERT_TRUE(waitFor([] { return !sim->requestsTo("/sdm/vcode/verifyCode.action").empty(); }));
+    std::shared_ptr<ProgressHud::LogEntry> busy;
+    for (const auto& entry : ProgressHud::log())
+        if (entry->text == "正在登录，请稍候...") busy = entry;
+    ASSERT_TRUE(busy);
+
+    std::weak_ptr<MCBossSigninVC> weak = boss;
+    boss.reset();
+    window().setRootViewController(std::make_shared<MCBaseVC>());
+    testenv::advance(0.5);
+    ASSERT_TRUE(weak.expired()) << "the screen is really gone";
+    EXPECT_FALSE(busy->hideRequestedAt) << "the new root only took the HUD off the window";
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    const auto stores = MCAccount::currentAccount()->severalCompanyInfos;
+    ASSERT_TRUE(stores.has_value());
+    EXPECT_EQ(stores->size(), 2u);
+    EXPECT_TRUE(busy->hideRequestedAt) << "the answer takes the HUD down";
+    EXPECT_TRUE(sim->requestsTo("/lhmc/login.action").empty());
+    EXPECT_EQ(top<MCCompanySelectVC>(), nullptr);
+}
+
 TEST_F(BossSigninTest, ExpiredSignInReturnsToTheStaffScreen) {
     sim->overridePath("/lhmc/login.action", {{"returnCode", "111"}});
     typeAndLogin(*boss, StoreSim::kOneStoreBossPhone, StoreSim::kOneStoreBossSmsCode);

@@ -333,3 +333,73 @@ TEST_F(CompanyInfoTest, MagnifiedCodeTellsTheAlbumsAnswer) {
 }
 
 } // namespace
+
+// Answers that come after the screen has gone (a new root took the window
+// while the request was held): what belongs to the account and to the HUD
+// still happens, the screen's own part is dropped.
+class CompanyInfoGoneTest : public CompanyInfoTest {
+protected:
+    // The window gets a new root and nothing here holds the screen any more.
+    void dropScreen(std::shared_ptr<MCCompanyInfoVC>& vc) {
+        std::weak_ptr<MCCompanyInfoVC> weak = vc;
+        vc.reset();
+        window->setRootViewController(std::make_shared<MCBaseVC>());
+        nav.reset();
+        home.reset();
+        testenv::advance(0.5);
+        ASSERT_TRUE(weak.expired()) << "the screen is really gone";
+    }
+};
+
+TEST_F(CompanyInfoGoneTest, ASaveAnsweredAfterTheScreenWentStillRenamesTheStore) {
+    struct Case {
+        const char* name;
+        const char* returnCode;
+        const char* message;
+        bool renamed;
+    };
+    const std::vector<Case> cases = {
+        {"saved", "00", "保存企业信息成功", true},
+        {"refused", "99", "保存企业信息失败", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        companies({{"E1001", "鹭禾小馆"}});
+        const auto nameBefore = MCAccount::currentAccount()->entShortName;
+        auto vc = open();
+        ASSERT_TRUE(vc);
+        retype(*vc, 0, "鹭禾新馆");
+        sim->overridePath(kCompanyInfoVCUpdatePath, {{"returnCode", c.returnCode}, {"delayMs", 3000}, {"times", 1}});
+        uitest::tap(*saveButton(*vc));
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kCompanyInfoVCUpdatePath).empty(); }));
+        dropScreen(vc);
+
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        auto done = hudWithText(c.message);
+        ASSERT_TRUE(done) << "the outcome reaches the HUD";
+        EXPECT_EQ(done->texts.front(), "正在保存企业信息，请稍候...");
+        EXPECT_EQ(MCAccount::currentAccount()->entShortName,
+                  c.renamed ? std::optional<std::string>("鹭禾新馆") : nameBefore);
+        EXPECT_EQ(companyNames(), std::vector<std::string>{c.renamed ? "E1001:鹭禾新馆" : "E1001:鹭禾小馆"});
+        sim->reset();
+    }
+}
+
+TEST_F(CompanyInfoGoneTest, AFetchAnsweredAfterTheScreenWentTakesItsHudDown) {
+    sim->overridePath(kQueryPath, {{"delayMs", 3000}, {"times", 1}});
+    auto vc = open(false);
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kQueryPath).empty(); }));
+    auto loading = hudWithText("正在获取企业信息，请稍候...");
+    ASSERT_TRUE(loading);
+    dropScreen(vc);
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_TRUE(loading->hideRequestedAt) << "the HUD is asked to go with the answer";
+}

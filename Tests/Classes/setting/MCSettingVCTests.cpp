@@ -548,3 +548,57 @@ TEST_F(SettingTest, SignOutTellsTheServerAndSignsOutWhateverItAnswers) {
 }
 
 } // namespace
+
+// A change answered after the screen has gone (a new root took the window
+// while the reply was held) still reaches the account record: the screen's
+// own part is what is dropped.
+TEST_F(SettingTest, AChangeAnsweredAfterTheScreenWentStillReachesTheAccount) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<void(MCSettingVC&)> start;
+        std::function<void()> expectKept;
+    };
+    const std::vector<Case> cases = {
+        {"desk switch", kDeskPath,
+         [](MCSettingVC& vc) { uitest::tap(*uitest::present(cell(vc, "区分桌位"), "desk row").swithView()); },
+         [] { EXPECT_FALSE(MCAccount::currentAccount()->isDistinguishTable); }},
+        {"business hours", kHoursPath,
+         [](MCSettingVC& vc) {
+             uitest::tap(*MC_REQUIRE(cell(vc, "营业时间")));
+             testenv::advance(0.3);
+             auto picker = vc.myDatePicker();
+             picker->startTime->pickerView()->scrollComponentByRows(0, 13);
+             picker->endTime->pickerView()->scrollComponentByRows(0, -20);
+             uitest::tap(*picker->okButton);
+         },
+         [] {
+             EXPECT_EQ(MCAccount::currentAccount()->businessOpenTime, "22:00");
+             EXPECT_EQ(MCAccount::currentAccount()->businessCloseTime, "02:00");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        auto vc = open();
+        ASSERT_TRUE(vc);
+        ASSERT_TRUE(MCAccount::currentAccount()->isDistinguishTable);
+        sim->overridePath(c.path, {{"delayMs", 3000}, {"times", 1}});
+        c.start(*vc);
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(c.path).empty(); }));
+
+        std::weak_ptr<MCSettingVC> weak = vc;
+        vc.reset();
+        window->setRootViewController(std::make_shared<MCBaseVC>());
+        nav.reset();
+        testenv::advance(0.5);
+        ASSERT_TRUE(weak.expired()) << "the screen is really gone";
+
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        c.expectKept();
+        sim->reset();
+    }
+}
