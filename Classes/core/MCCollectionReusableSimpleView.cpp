@@ -1,8 +1,22 @@
 #include "Classes/core/MCCollectionReusableSimpleView.h"
 
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+
 MCCollectionReusableSimpleView::MCCollectionReusableSimpleView(const CGRect& frame)
     : UICollectionReusableView(frame) {
     setup();
+}
+
+std::shared_ptr<MCCollectionReusableSimpleView> MCCollectionReusableSimpleView::dequeueSectionHeader(
+    UICollectionView& grid, const std::string& kind, const std::string& identifier, const NSIndexPath& path,
+    double fontSize) {
+    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
+        grid.dequeueReusableSupplementaryViewOfKind(kind, identifier, path));
+    if (!header) return nullptr;
+    header->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize));
+    header->titleLabel()->setTextColor(UIColor::colorWithWhite(0, 0.56));
+    return header;
 }
 
 void MCCollectionReusableSimpleView::setup() {

@@ -10,6 +10,14 @@ class MCCollectionReusableSimpleView : public UICollectionReusableView {
 public:
     explicit MCCollectionReusableSimpleView(const CGRect& frame = CGRectZero);
 
+    // The header of `grid` at `path` from the factory registered for
+    // `identifier`, its title in grey (56 % black) of `fontSize` points; null
+    // when the grid gives no header of this kind.
+    static std::shared_ptr<MCCollectionReusableSimpleView> dequeueSectionHeader(UICollectionView& grid,
+                                                                                const std::string& kind,
+                                                                                const std::string& identifier,
+                                                                                const NSIndexPath& path, double fontSize);
+
     UILabel* titleLabel() const { return titleLabel_.lock().get(); }
     UIImageView* topLine() const { return topLine_.lock().get(); }
     UIImageView* underLine() const { return underLine_.lock().get(); }

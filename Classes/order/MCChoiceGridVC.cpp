@@ -32,11 +32,9 @@ void MCChoiceGridVC::loadGrid(std::shared_ptr<UICollectionViewLayout> layout, co
 
 std::shared_ptr<UICollectionReusableView> MCChoiceGridVC::viewForSupplementaryElementOfKind(
     UICollectionView& collectionView, const std::string& kind, const NSIndexPath& indexPath) {
-    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
-        collectionView.dequeueReusableSupplementaryViewOfKind(kind, headerIdentifier_, indexPath));
+    auto header =
+        MCCollectionReusableSimpleView::dequeueSectionHeader(collectionView, kind, headerIdentifier_, indexPath, 14);
     if (!header) return nullptr;
-    header->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    header->titleLabel()->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
     if (indexPath.section >= 0 && indexPath.section < numberOfSectionsInCollectionView(collectionView))
         header->titleLabel()->setText(sectionTitle(indexPath.section));
     return header;

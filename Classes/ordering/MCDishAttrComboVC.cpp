@@ -168,11 +168,8 @@ std::shared_ptr<UICollectionViewCell> MCDishAttrComboVC::cellForItemAtIndexPath(
 
 std::shared_ptr<UICollectionReusableView> MCDishAttrComboVC::viewForSupplementaryElementOfKind(
     UICollectionView& grid, const std::string& kind, const NSIndexPath& path) {
-    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
-        grid.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, path));
+    auto header = MCCollectionReusableSimpleView::dequeueSectionHeader(grid, kind, kHeaderIdentifier, path, 13);
     if (!header) return nullptr;
-    header->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    header->titleLabel()->setTextColor(UIColor::colorWithWhite(0, 0.56));
     if (path.section >= 0 && static_cast<std::size_t>(path.section) < dataSource_.size())
         header->titleLabel()->setText(dataSource_[static_cast<std::size_t>(path.section)]->name);
     header->topLine()->setHidden(true);

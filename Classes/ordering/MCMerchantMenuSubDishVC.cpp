@@ -258,12 +258,9 @@ std::shared_ptr<UICollectionViewCell> MCMerchantMenuSubDishVC::cellForItemAtInde
 
 std::shared_ptr<UICollectionReusableView> MCMerchantMenuSubDishVC::viewForSupplementaryElementOfKind(
     UICollectionView& grid, const std::string& kind, const NSIndexPath& path) {
-    auto header = std::dynamic_pointer_cast<MCCollectionReusableSimpleView>(
-        grid.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, path));
+    auto header = MCCollectionReusableSimpleView::dequeueSectionHeader(grid, kind, kHeaderIdentifier, path, 13);
     if (!header) return nullptr;
     const auto s = section(path.section);
-    header->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    header->titleLabel()->setTextColor(UIColor::colorWithWhite(0, 0.56));
     header->titleLabel()->setText(s ? (*s)->header : std::nullopt);
     const bool sideDishes = s && (*s)->groupType == kSideDishSection;
     header->topLine()->setHidden(!sideDishes);

@@ -332,7 +332,6 @@ TEST_F(CompanyInfoTest, MagnifiedCodeTellsTheAlbumsAnswer) {
     }
 }
 
-} // namespace
 
 // Answers that come after the screen has gone (a new root took the window
 // while the request was held): what belongs to the account and to the HUD
@@ -403,3 +402,5 @@ TEST_F(CompanyInfoGoneTest, AFetchAnsweredAfterTheScreenWentTakesItsHudDown) {
     testenv::advance(0.5);
     EXPECT_TRUE(loading->hideRequestedAt) << "the HUD is asked to go with the answer";
 }
+
+} // namespace

@@ -547,7 +547,6 @@ TEST_F(SettingTest, SignOutTellsTheServerAndSignsOutWhateverItAnswers) {
     }
 }
 
-} // namespace
 
 // A change answered after the screen has gone (a new root took the window
 // while the reply was held) still reaches the account record: the screen's
@@ -602,3 +601,5 @@ TEST_F(SettingTest, AChangeAnsweredAfterTheScreenWentStillReachesTheAccount) {
         sim->reset();
     }
 }
+
+} // namespace
