@@ -4,6 +4,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCUnusableCouponCell.h"
 #include "Classes/coupon/MCusedCouponCell.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/NSOperationQueue.h"
@@ -482,9 +483,8 @@ void MCCheckCouponDetailVC::checkCoupon() {
     input.verifyBeans = std::move(expansion->verifyBeans);
     input.backupInfoList = choice_.backupInfoList();
     input.showBeans = std::move(expansion->showBeans);
-    input.answered = [weak = std::weak_ptr<UIViewController>(weak_from_this())] {
-        if (auto self = std::static_pointer_cast<MCCheckCouponDetailVC>(weak.lock())) self->needsReload_ = true;
-    };
+    input.answered =
+        KQWhileAlive<MCCheckCouponDetailVC>(weak_from_this(), [](const auto& self) { self->needsReload_ = true; });
     if (desk) {
         const Json& info = allCouponsFromQuery_->deskInfo;
         if (info.is_object()) {

@@ -61,15 +61,12 @@ void MCReturnRecordVC::notificationHandler(const NSNotification& notification) {
 }
 
 void MCReturnRecordVC::initData() {
-    std::weak_ptr<bool> alive = alive_;
     ++pendingReads_;
     auto op = MCDBManager::sharedInstance()->getReturnCouponRecord(
-        [this, alive](std::vector<std::shared_ptr<MCSendCouponInfo>> records) {
-            auto live = alive.lock();
-            if (!live || !*live) return;
+        KQWhileAlive(alive_, [this](std::vector<std::shared_ptr<MCSendCouponInfo>> records) {
             --pendingReads_;
             recordsArrived(records);
-        });
+        }));
     if (!op) --pendingReads_;
 }
 

@@ -81,6 +81,25 @@ std::shared_ptr<KQLoadingHud> KQLoadingHud::listPlaceholder(const CGRect& frame,
     return hud;
 }
 
+KQLoadingHud& KQLoadingHud::showLoadFailed(std::weak_ptr<KQLoadingHud>& slot, UIView& view, const std::string& title,
+                                           const UIImagePtr& image, const void* target, std::function<void()> retry) {
+    auto notice = slot.lock();
+    if (!notice) {
+        const CGRect b = view.bounds();
+        notice = std::make_shared<KQLoadingHud>(CGRectMake(0, (b.size.height - 200) / 2, b.size.width, 200));
+        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                    UIViewAutoresizingFlexibleBottomMargin);
+        notice->fail().title = title;
+        notice->fail().btnTitle = "点我重试";
+        if (image) notice->fail().image = image;
+        notice->addTarget(target, std::move(retry));
+        view.addSubview(notice);
+        slot = notice;
+    }
+    notice->setStatus(KQHudStatus::Failed);
+    return *notice;
+}
+
 void KQLoadingHud::apply(const StatusLook& look) {
     if (auto l = textLabel_.lock()) l->setText(look.title);
     if (auto b = reloadBtn_.lock()) {

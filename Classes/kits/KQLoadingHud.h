@@ -50,6 +50,13 @@ public:
     static std::shared_ptr<KQLoadingHud> listPlaceholder(const CGRect& frame, const std::string& emptyTitle,
                                                          const UIImagePtr& emptyImage, const void* target,
                                                          std::function<void()> reload);
+    // The notice over a screen whose content could not be loaded: made on
+    // first use, 200 high across `view` and in its middle (keeping to the
+    // middle as the view changes size), added to it and kept weakly in
+    // `slot`. It shows its failed status (3): `title` over `image` (the
+    // built-in picture when none) and the button "点我重试", which runs `retry`.
+    static KQLoadingHud& showLoadFailed(std::weak_ptr<KQLoadingHud>& slot, UIView& view, const std::string& title,
+                                        const UIImagePtr& image, const void* target, std::function<void()> retry);
 
     struct StatusLook {
         std::optional<std::string> title;

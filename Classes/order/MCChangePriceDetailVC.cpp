@@ -5,6 +5,7 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
+#include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderDishCell.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIColor.h"
@@ -297,30 +298,9 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
     if (answered_) return; // the screen has answered already (and is going)
     auto keep = shared_from_this();
     if (tableView_) tableView_->endEditing(true);
-    auto hud = showChangeHud("正在提交，请稍候!", view());
     answered_ = true;
-    const std::string ok = success, failed = failure;
-    auto replied = std::make_shared<bool>(false);
-    auto answered = [hud, ok, failed, replied](const std::string& code) {
-        *replied = true;
-        auto& center = NSNotificationCenter::defaultCenter();
-        if (code == "00") {
-            hideWithError(hud, ok);
-            center.postNotificationName(kMCOrderStatusChangeNotification);
-        } else if (code == "03") {
-            hideWithError(hud, "订单已被处理!");
-            center.postNotificationName(kMCOrderStatusChangeNotification);
-        } else {
-            hideWithError(hud, failed);
-        }
-        clearPopFlag();
-    };
-    auto op = MCOrderManager::sharedInstance()->updateGrantStatus(param, answered);
-    if (!op && !*replied) {
-        // Nothing was sent (nobody signed in) and no answer will come.
-        if (hud) hud->hide(false);
-        clearPopFlag();
-    }
+    // Nothing sent (nobody signed in): no answer will clear the flag.
+    if (!MCOrderCellActions::sendGrantAnswer(*this, param, success, failure)) clearPopFlag();
     NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
     if (UINavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -4,6 +4,7 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIKeyboard.h"
@@ -97,16 +98,8 @@ void MCChooseTableVC::viewDidLayoutSubviews() { layoutGrid(collectionBottom); }
 
 void MCChooseTableVC::loadRecommendDesks() {
     auto hud = showHud("获取推荐桌位中...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCOrderManager::sharedInstance()->loadRecommendDeskInfo(
-        [weak, hud](const std::string& code, const MCDeskInfoList& common, const MCDeskInfoList& other) {
-            if (code == "00") {
-                if (hud) hud->hide(true);
-            } else {
-                hideWithError(hud, "获取推荐桌位失败，请稍候再试");
-            }
-            auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
-            if (!self) return;
+    auto show = KQWhileAlive<MCChooseTableVC>(
+        weak_from_this(), [](const auto& self, const MCDeskInfoList& common, const MCDeskInfoList& other) {
             auto section = [](const char* title, const MCDeskInfoList& list) {
                 DeskSection s{title, {}};
                 if (list)
@@ -118,6 +111,16 @@ void MCChooseTableVC::loadRecommendDesks() {
             if (!commonSection.desks.empty()) self->dataSource_.push_back(std::move(commonSection));
             if (!otherSection.desks.empty()) self->dataSource_.push_back(std::move(otherSection));
             self->collectionView_->reloadData();
+        });
+    MCOrderManager::sharedInstance()->loadRecommendDeskInfo(
+        [show, hud](const std::string& code, const MCDeskInfoList& common, const MCDeskInfoList& other) {
+            // The HUD ends also when the screen has gone.
+            if (code == "00") {
+                if (hud) hud->hide(true);
+            } else {
+                hideWithError(hud, "获取推荐桌位失败，请稍候再试");
+            }
+            show(common, other);
         });
 }
 
@@ -179,23 +182,22 @@ void MCChooseTableVC::confirmBtnClick() {
     // Over the whole window: the desk grid, the fields and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(seatHud_, "请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto answered = std::make_shared<bool>(false);
+    auto seated = KQWhileAlive<MCChooseTableVC>(weak_from_this(), [](const auto& self, const std::string& code) {
+        self->confrimBtn_->setEnabled(true);
+        self->seatHud_.reset();
+        if (code != "00" && code != "03") return;
+        UINavigationController* nav = self->navigationController();
+        if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
+    });
+    AnswerOnce once;
     auto operation = MCOrderManager::sharedInstance()->setTableOrdre(
-        orderInfo, desk, [weak, answered, hud](const std::string& code) {
-            *answered = true;
+        orderInfo, desk, once.wrap([seated, hud](const std::string& code) {
             // Ended here, also when the screen has gone (a new root took it).
             if (code != "00") hideWithError(hud, "操作失败，请稍候再试", 0.65);
             else if (hud) hud->hide(true);
-            auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
-            if (!self) return;
-            self->confrimBtn_->setEnabled(true);
-            self->seatHud_.reset();
-            if (code != "00" && code != "03") return;
-            UINavigationController* nav = self->navigationController();
-            if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
-        });
-    if (!operation && !*answered) {
+            seated(code);
+        }));
+    if (!operation && !once.came()) {
         // Nothing was sent and no answer will come (nobody is signed in).
         confrimBtn_->setEnabled(true);
         if (auto hud = std::move(seatHud_)) hud->hide(true);

@@ -6,6 +6,7 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -166,23 +167,23 @@ void MCGatheringVC::gatheringClick() {
     param.money = *fen;
     // Over the whole window: the keypad and the back arrow wait for the link.
     auto hud = replaceChangeHud(hud_, "正在生成二维码，请稍候!", view());
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    auto onScreen = KQWhileAlive(alive_, [this, typed](bool made, const std::string& url) {
+        request_.reset();
+        hud_.reset();
+        if (!made) return;
+        codeAmount_ = typed;
+        performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
+    });
+    AnswerOnce once;
     auto op = MCOrderManager::sharedInstance()->getGatheringCode(
-        param, [this, alive, hud, replied, typed](const std::string& code, const std::string& url) {
-            *replied = true;
+        param, once.wrap([onScreen, hud](const std::string& code, const std::string& url) {
             const bool made = code == "00" && !url.empty();
             // Ended here, also when the screen has gone (a new root took it).
             if (!made) hideWithError(hud, kCodeFailed);
             else if (hud) hud->hide(true);
-            if (!alive.lock()) return;
-            request_.reset();
-            hud_.reset();
-            if (!made) return;
-            codeAmount_ = typed;
-            performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
-        });
-    if (*replied) return;
+            onScreen(made, url);
+        }));
+    if (once.came()) return;
     if (op) {
         request_ = op;
         return;

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -9,6 +10,7 @@
 #include "Classes/order/MCMinusDishSuccessVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderRefundVC.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"
@@ -329,16 +331,12 @@ void MCMinusDishVC::sendWithoutMoney() {
     // Over the whole window: the confirm list, the submit button and the
     // back arrow wait for the answer.
     auto hud = showChangeHud("正在提交数据，请稍候...", view());
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    AnswerOnce once;
+    // The screen gone (a new root took it): the HUD only goes.
     auto op = MCOrderManager::sharedInstance()->cancelDishs(
         minusedDishs_, orderInfo,
-        [this, alive, hud, replied](const std::string& code, const std::optional<std::string>&) {
-            *replied = true;
-            if (!alive.lock()) {
-                if (hud) hud->hide(false); // the screen has gone (a new root took it)
-                return;
-            }
+        once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud](const std::string& code,
+                                                              const std::optional<std::string>&) {
             request_.reset();
             if (code == "00") {
                 if (hud) hud->hide(true);
@@ -350,9 +348,9 @@ void MCMinusDishVC::sendWithoutMoney() {
             if (code == "03") {
                 closeConfirmListThen(KQWhileAlive(alive_, [this] { popToOrderDetail(); }));
             }
-        });
-    if (!*replied) request_ = op;
-    if (!op && !*replied && hud) hud->hide(false); // nobody signed in: no answer will come
+        })));
+    if (!once.came()) request_ = op;
+    if (!op && !once.came() && hud) hud->hide(false); // nobody signed in: no answer will come
 }
 
 // The list slides away first when it is shown; when it is gone already (closed

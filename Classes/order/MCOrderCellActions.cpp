@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -9,6 +10,7 @@
 #include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -20,12 +22,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-constexpr const char* kIsPopChangePriceView = "is_pop_change_price_view";
-
-} // namespace
 
 namespace MCOrderCellActions {
 
@@ -58,22 +54,24 @@ bool startAction(UIViewController& screen) {
 // Sends an action of the screen under the busy HUD `working` over the whole
 // window (showChangeHud); `answered` gets the code and the HUD, which it
 // ends. The action ends on every outcome, also when nothing was sent.
-void sendAction(UIViewController& screen, const std::string& working,
+// False when nothing was sent: another action of the screen runs, or nobody
+// is signed in.
+bool sendAction(UIViewController& screen, const std::string& working,
                 const std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback)>& send,
                 std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered) {
-    if (!startAction(screen)) return;
+    if (!startAction(screen)) return false;
     const std::weak_ptr<UIViewController> owner = screen.weak_from_this();
     auto hud = showChangeHud(working, screen.view());
-    auto replied = std::make_shared<bool>(false);
-    auto op = send([owner, hud, replied, answered = std::move(answered)](const std::string& code) {
-        *replied = true;
+    AnswerOnce once;
+    auto op = send(once.wrap([owner, hud, answered = std::move(answered)](const std::string& code) {
         endAction(owner);
         answered(code, hud);
-    });
-    if (op || *replied) return;
+    }));
+    if (op || once.came()) return true;
     // Nothing was sent (nobody signed in) and no answer will come.
     endAction(owner);
     if (hud) hud->hide(false);
+    return false;
 }
 
 void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
@@ -99,27 +97,32 @@ void pushOrderScreen(UIViewController& screen, const std::string& identifier,
     if (UINavigationController* nav = screen.navigationController()) nav->pushViewController(next, true);
 }
 
-void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
-    MCUpdateGrantStatusParam param;
-    param.orderId = text(order->orderId);
-    param.dealType = 3;
-    sendAction(
+bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& param, const std::string& success,
+                     const std::string& failure) {
+    return sendAction(
         screen, "正在提交，请稍候!",
         [param](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->updateGrantStatus(param, std::move(answered));
         },
-        [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
+        [success, failure](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
             if (code == "00") {
-                hideWithError(hud, "提交成功!");
+                hideWithError(hud, success);
                 NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
             } else if (code == "03") {
                 hideWithError(hud, "订单已被处理!");
                 NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
             } else {
-                hideWithError(hud, "提交失败,请稍候重试!");
+                hideWithError(hud, failure);
             }
-            NSUserDefaults::standardUserDefaults()->setBool(false, kIsPopChangePriceView);
+            NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);
         });
+}
+
+void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
+    MCUpdateGrantStatusParam param;
+    param.orderId = text(order->orderId);
+    param.dealType = 3;
+    sendGrantAnswer(screen, param, "提交成功!", "提交失败,请稍候重试!");
 }
 
 void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {

@@ -16,6 +16,7 @@
 #include <string>
 
 class KQLoadingHud;
+class MCUpdateGrantStatusParam;
 class ProgressHud;
 class UIStoryboardSegue;
 class UITableView;
@@ -31,6 +32,14 @@ namespace MCOrderCellActions {
 // order (or only the order's id) and pushes it on the screen's navigation.
 void pushOrderScreen(UIViewController& screen, const std::string& identifier,
                      const std::shared_ptr<MCOrderInfo>& order, bool idOnly);
+// The store's answer to a member's request for a member price ("会员改价":
+// grant it, deal type 2, or decline it, 3), sent like the other actions under
+// "正在提交，请稍候!". The HUD then shows `success`, "订单已被处理!" when the
+// request had been answered meanwhile ("03"), else `failure`; and the next
+// request may raise its popup again ("is_pop_change_price_view" cleared).
+// False when nothing was sent (the HUD gone at once, the flag kept).
+bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& param, const std::string& success,
+                     const std::string& failure);
 // "不是会员,原价支付": the store declines the member price (deal type 3).
 void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order);
 // "入座" in a store that does not tell its desks apart.

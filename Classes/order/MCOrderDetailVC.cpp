@@ -230,22 +230,11 @@ bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
 }
 
 void MCOrderDetailVC::showLoadFailed() {
-    auto notice = loadFailedNotice_.lock();
-    if (!notice) {
-        const CGRect b = view()->bounds();
-        notice = std::make_shared<KQLoadingHud>(CGRectMake(0, (b.size.height - 200) / 2, b.size.width, 200));
-        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
-                                    UIViewAutoresizingFlexibleBottomMargin);
-        notice->setTextTile(std::string("订单详情加载失败"), std::string("点我重试"), nullptr, nullptr,
-                            UIImage::imageNamed("order_list_empty"), 3);
-        notice->addTarget(this, KQWhileAlive(alive_, [this] {
-            if (auto shown = loadFailedNotice_.lock()) shown->setStatus(KQHudStatus::Done);
-            loadData();
-        }));
-        view()->addSubview(notice);
-        loadFailedNotice_ = notice;
-    }
-    notice->setStatus(KQHudStatus::Failed);
+    KQLoadingHud::showLoadFailed(loadFailedNotice_, *view(), "订单详情加载失败", UIImage::imageNamed("order_list_empty"),
+                                 this, KQWhileAlive(alive_, [this] {
+                                     if (auto shown = loadFailedNotice_.lock()) shown->setStatus(KQHudStatus::Done);
+                                     loadData();
+                                 }));
 }
 
 void MCOrderDetailVC::loadReply(unsigned long ticket, const std::string&,

@@ -7,6 +7,7 @@
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIScreen.h"
 
 MCOrderHistoryVC::~MCOrderHistoryVC() { *alive_ = false; }
@@ -55,25 +56,22 @@ void MCOrderHistoryVC::prepareForSegue(UIStoryboardSegue& segue, const std::any&
 }
 
 void MCOrderHistoryVC::loadHistoryOrderListWithPage(NSInteger page) {
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
+    AnswerOnce once;
     // Asking for page 1 starts the history over: a later page still on its
     // way belongs to the list that is being replaced and is dropped.
     if (page == 1) ++generation_;
     const unsigned generation = generation_;
     ++pending_;
     auto op = MCOrderManager::sharedInstance()->listHistoryOrderWithPage(
-        page, [this, alive, page, generation, replied](const std::string& code, const MCOrderInfoList& orders,
-                                                       NSInteger) {
-            *replied = true;
-            if (!alive.lock()) return;
+        page, once.wrap(KQWhileAlive(alive_, [this, page, generation](const std::string& code,
+                                                                      const MCOrderInfoList& orders, NSInteger) {
             if (generation != generation_) {
                 --pending_;
                 return;
             }
             historyReply(page, code, orders);
-        });
-    if (!op && !*replied) {
+        })));
+    if (!op && !once.came()) {
         // Nothing was sent (nobody signed in) and no reply will come.
         --pending_;
         if (UITableView* table = tableView()) {

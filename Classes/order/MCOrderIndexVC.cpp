@@ -11,6 +11,7 @@
 #include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/CALayer.h"
@@ -222,15 +223,13 @@ void MCOrderIndexVC::pullDown() {
 void MCOrderIndexVC::loadCurrentOrderList() {
     if (isLoading()) return;
     const NSInteger page = pageIndex_;
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    AnswerOnce once;
     loading_ = true;
     auto op = MCOrderManager::sharedInstance()->listOrderWithStatus(
-        0, page, [this, alive, page, replied](const std::string& code, const MCOrderInfoList& orders) {
-            *replied = true;
-            if (alive.lock()) listReply(page, code, orders);
-        });
-    if (*replied) return; // answered at once (no network): the reply has been handled
+        0, page, once.wrap(KQWhileAlive(alive_, [this, page](const std::string& code, const MCOrderInfoList& orders) {
+            listReply(page, code, orders);
+        })));
+    if (once.came()) return; // answered at once (no network): the reply has been handled
     if (!op) {
         // Nothing was sent (nobody signed in) and no reply will come.
         loading_ = false;

@@ -9,6 +9,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -48,14 +49,13 @@ void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, b
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
     auto hud = showChangeHud("正在打印，请稍候...", screenView);
-    auto replied = std::make_shared<bool>(false);
+    AnswerOnce once;
     auto op = MCPrintManager::sharedInstance()->printUseR7(
-        orderId, terminal, role, isPrintAll, [hud, replied, done](const std::string& code) {
-            *replied = true;
+        orderId, terminal, role, isPrintAll, once.wrap([hud, done](const std::string& code) {
             hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
             if (done) done();
-        });
-    if (op || *replied) return;
+        }));
+    if (op || once.came()) return;
     if (hud) hud->hide(false);
     if (done) done();
 }
@@ -68,12 +68,11 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
         detail, kMCPrinterRoleKitchen, subType, [order, markPrinted, done = std::move(done)](std::int64_t code) {
             // The ticket has left the phone only on 0; anything else marks nothing.
             if (code == MCPrintResultPrinted && markPrinted && order) {
-                auto replied = std::make_shared<bool>(false);
-                auto op = MCOrderManager::sharedInstance()->submitPrint(order, [replied, done](const std::string&) {
-                    *replied = true;
+                AnswerOnce once;
+                auto op = MCOrderManager::sharedInstance()->submitPrint(order, once.wrap([done](const std::string&) {
                     if (done) done();
-                });
-                if (!op && !*replied && done) done();  // nothing was sent
+                }));
+                if (!op && !once.came() && done) done();  // nothing was sent
                 return;
             }
             if (done) done();
@@ -215,15 +214,18 @@ void KitchenTicketFlow::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& ord
         return;
     }
     const auto& chooser = printChooseVC();
-    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-    chooser->chooseHandler = [weak, order, rules](MCOrderPrinterChooseVC& list, const std::string& result) {
-        auto self = weak.lock();
-        if (!self || !self->screen_.lock()) {
-            list.hideUsePopMode();
-            return;
-        }
-        if (result != kPrintCancel) self->doPrintCookingTicket(order, result, rules);
-        hideChoice(list, self->choiceState_);
+    // Answered only while the flow and its screen are there; else the
+    // choice just closes.
+    auto chosen = KQWhileAliveOr(
+        weak_from_this(), false,
+        [order, rules](const auto& self, MCOrderPrinterChooseVC& list, const std::string& result) {
+            if (!self->screen_.lock()) return false;
+            if (result != kPrintCancel) self->doPrintCookingTicket(order, result, rules);
+            hideChoice(list, self->choiceState_);
+            return true;
+        });
+    chooser->chooseHandler = [chosen](MCOrderPrinterChooseVC& list, const std::string& result) {
+        if (!chosen(list, result)) list.hideUsePopMode();
     };
     showChoice(*chooser, choiceState_);
 }
@@ -233,25 +235,29 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
     if (!order || !screen) return;
     auto hud = showHud("正在获取数据，请稍候...", screen->view());
     std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-    auto replied = std::make_shared<bool>(false);
+    auto fetchEnded = KQWhileAlive(weak, [](const auto& self) { self->printing_ = false; });
+    // The fetched order goes on only while the screen is there too.
+    auto fetched = KQWhileAlive(weak, [rules](const auto& self, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        if (!self->screen_.lock()) return;
+        if (self->orderFetched) self->orderFetched(result);
+        self->adjustPrintModel(result->orderInfo, rules);
+    });
+    AnswerOnce once;
     printing_ = true;
     auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
         order->orderId,
-        [weak, rules, hud, replied](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            *replied = true;
-            if (auto self = weak.lock()) self->printing_ = false;
+        once.wrap([fetchEnded, fetched, hud](const std::string& code,
+                                             const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            // The HUD ends also when the flow has gone.
+            fetchEnded();
             if (code != "00" || !result || !result->orderInfo) {
                 hideWithError(hud, "获取数据失败，请稍候再试...");
                 return;
             }
             if (hud) hud->hide(true);
-            auto self = weak.lock();
-            auto screen = self ? self->screen_.lock() : nullptr;
-            if (!screen) return;
-            if (self->orderFetched) self->orderFetched(result);
-            self->adjustPrintModel(result->orderInfo, rules);
-        });
-    if (!op && !*replied) {
+            fetched(result);
+        }));
+    if (!op && !once.came()) {
         printing_ = false;
         if (hud) hud->hide(false);
     }

@@ -1,11 +1,13 @@
 #include "Classes/order/MCOrderRefundVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/order/MCOrderDetailVC.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -179,13 +181,10 @@ void MCOrderRefundVC::adjustContent() {
 
 void MCOrderRefundVC::loadRefundPrice() {
     auto hud = showHud("计算退款金额中...", view());
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    AnswerOnce once;
     auto op = MCOrderManager::sharedInstance()->countRefundPrice(
         orderInfo, cancelDish_,
-        [this, alive, hud, replied](const std::string& code, const std::optional<std::string>& refund) {
-            *replied = true;
-            if (!alive.lock()) return;
+        once.wrap(KQWhileAlive(alive_, [this, hud](const std::string& code, const std::optional<std::string>& refund) {
             const auto fen = code == "00" && refund ? NSDecimalNumber::fromString(*refund) : std::nullopt;
             if (fen) {
                 if (hud) hud->hide(true);
@@ -194,8 +193,8 @@ void MCOrderRefundVC::loadRefundPrice() {
             }
             amountTextField_->setText(std::string("0.00"));
             hideWithError(hud, "计算退款失败，请稍候再试...");
-        });
-    if (!op && !*replied && hud) hud->hide(false); // nobody signed in: no answer will come
+        })));
+    if (!op && !once.came() && hud) hud->hide(false); // nobody signed in: no answer will come
 }
 
 // ---- the number pad ------------------------------------------------------------------------------
@@ -234,16 +233,12 @@ void MCOrderRefundVC::btnClick() {
     auto hud = showChangeHud("", view());
     const NSDecimalNumber yuan = fen->multiplyingByPowerOf10(-2);
     const NSDecimalNumber refundFen = *fen;
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    AnswerOnce once;
+    // The screen gone (a new root took it): the HUD only goes.
     auto op = MCOrderManager::sharedInstance()->cancelDishs(
         cancelDish_, orderInfo, yuan,
-        [this, alive, hud, replied, refundFen](const std::string& code, const std::optional<std::string>& message) {
-            *replied = true;
-            if (!alive.lock()) {
-                if (hud) hud->hide(false); // the screen has gone (a new root took it)
-                return;
-            }
+        once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, refundFen](const std::string& code,
+                                                                         const std::optional<std::string>& message) {
             request_.reset();
             if (code == "00") {
                 hideWithError(hud, "退款成功！");
@@ -259,9 +254,9 @@ void MCOrderRefundVC::btnClick() {
             } else {
                 hideWithError(hud, kRefundFailed);
             }
-        });
-    if (!*replied) request_ = op;
-    if (!op && !*replied && hud) hud->hide(false); // nobody signed in: no answer will come
+        })));
+    if (!once.came()) request_ = op;
+    if (!op && !once.came() && hud) hud->hide(false); // nobody signed in: no answer will come
 }
 
 void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {

@@ -5,6 +5,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -99,21 +100,23 @@ void MCOrderRemarkVC::adjustContent() {
 
 void MCOrderRemarkVC::loadData() {
     auto hud = showHud("正在获取备注信息...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCOrderManager::sharedInstance()->isOpenServing(
-        [weak, hud](const std::string& code, NSInteger, const MCRemarkLabelInfoList& labels) {
-            if (code != "00") {
-                hideWithError(hud, "获取备注信息失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
-            if (!self) return;
+    auto show = KQWhileAlive<MCOrderRemarkVC>(
+        weak_from_this(), [](const auto& self, const MCRemarkLabelInfoList& labels) {
             std::vector<std::shared_ptr<MCRemarkLabelInfo>> list;
             if (labels)
                 for (const auto& l : *labels)
                     if (l) list.push_back(l);
             self->updateViewWithData(list);
+        });
+    MCOrderManager::sharedInstance()->isOpenServing(
+        [show, hud](const std::string& code, NSInteger, const MCRemarkLabelInfoList& labels) {
+            // The HUD ends also when the screen has gone.
+            if (code != "00") {
+                hideWithError(hud, "获取备注信息失败");
+                return;
+            }
+            if (hud) hud->hide(true);
+            show(labels);
         });
 }
 
@@ -210,13 +213,18 @@ void MCOrderRemarkVC::doSave() {
     }
     auto hud = showChangeHud("正在保存备注信息...", view());
     saving_ = true;
+    // The HUD ends also when the screen has gone; the screen itself only
+    // while it lives.
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto answered = std::make_shared<bool>(false);
+    auto saved = KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self) { self->saving_ = false; });
+    auto leave = KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self) {
+        UINavigationController* nav = self->navigationController();
+        if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
+    });
+    AnswerOnce once;
     auto operation = MCOrderManager::sharedInstance()->updateOrderNote(
-        orderInfo, note, label ? label->idStr : std::nullopt, [weak, hud, answered](const std::string& code) {
-            *answered = true;
-            auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
-            if (self) self->saving_ = false;
+        orderInfo, note, label ? label->idStr : std::nullopt, once.wrap([saved, leave, hud](const std::string& code) {
+            saved();
             if (code == "03") {
                 // The order changed meanwhile: the screens below show it as
                 // it is now, and the remarks open again from there.
@@ -228,11 +236,9 @@ void MCOrderRemarkVC::doSave() {
             } else {
                 hideWithError(hud, "保存备注信息成功！");
             }
-            if (!self) return;
-            UINavigationController* nav = self->navigationController();
-            if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
-        });
-    if (!operation && !*answered) {
+            leave();
+        }));
+    if (!operation && !once.came()) {
         // Nothing was sent and no answer will come (nobody is signed in).
         saving_ = false;
         if (hud) hud->hide(true);

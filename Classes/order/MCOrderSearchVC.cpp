@@ -8,6 +8,7 @@
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -104,15 +105,13 @@ void MCOrderSearchVC::doSearch(const std::string& typed) {
     if (KQSearchTextField* field = searchField()) field->setEnabled(false);
     searching_ = true;
     const unsigned serial = ++searchSerial_;
-    auto replied = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    AnswerOnce once;
     auto op = MCOrderManager::sharedInstance()->listORderWIthUserPhone(
-        typed, [this, alive, serial, hud, replied](const std::string& code, const MCOrderInfoList& orders, NSInteger,
-                                                   NSInteger) {
-            *replied = true;
-            if (alive.lock()) searchReply(serial, hud, code, orders);
-        });
-    if (!op && !*replied) {
+        typed, once.wrap(KQWhileAlive(alive_, [this, serial, hud](const std::string& code,
+                                                                  const MCOrderInfoList& orders, NSInteger, NSInteger) {
+            searchReply(serial, hud, code, orders);
+        })));
+    if (!op && !once.came()) {
         // Nothing was sent (nobody signed in) and no reply will come.
         if (hud) hud->hide(false);
         if (serial == searchSerial_) {

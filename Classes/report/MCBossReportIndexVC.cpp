@@ -1,6 +1,7 @@
 #include "Classes/report/MCBossReportIndexVC.h"
 
 #include "Classes/kits/CATransition+KQTransition.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/report/MCBossReportCheckCouponVC.h"
 #include "Classes/report/MCBossReportOrderVC.h"
@@ -79,12 +80,9 @@ void MCBossReportIndexVC::segmentedViewDidSelected(KQSegmentedView&, NSInteger f
     container->addSubview(pageView);
     kq_startFadeTransitionInView(*container, 0.25, "");
     std::weak_ptr<MCBossReportVC> weakPage = page;
-    std::weak_ptr<bool> alive = alive_;
-    RunLoop::main().after(0.25, [weakPage, alive] {
-        auto live = alive.lock();
-        if (!live || !*live) return;
+    RunLoop::main().after(0.25, KQWhileAlive(alive_, [weakPage] {
         if (auto p = weakPage.lock()) p->refershData();
-    });
+    }));
 }
 
 void MCBossReportIndexVC::subTableVC(MCBossReportVC&, UITableView&, const NSIndexPath&,

@@ -8,6 +8,7 @@
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -68,13 +69,10 @@ void MCBossReportVC::setChartCaptions(const std::string& first, const std::strin
 
 void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestOperation>(ReportAnswer)>& send) {
     auto hud = showHud("正在获取数据，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto answered = std::make_shared<bool>(false);
+    AnswerOnce once;
     loading_ = true;
-    auto op = send([this, alive, hud, answered](const std::string& code, const std::function<bool()>& show) {
-        *answered = true;
-        auto live = alive.lock();
-        if (!live || !*live) return;
+    auto op = send(once.wrap(KQWhileAlive(alive_, [this, hud](const std::string& code,
+                                                              const std::function<bool()>& show) {
         if (isMCHttpSucces(code) && show()) {
             if (hud) hud->hide(true);
             hasFigures_ = true;
@@ -89,9 +87,9 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
         }
         loadData_.reset();
         loading_ = false;
-    });
-    if (*answered) return; // refused at once (no network): already answered
-    if (!op) {             // never sent (nobody signed in): nothing will answer
+    })));
+    if (once.came()) return; // refused at once (no network): already answered
+    if (!op) {               // never sent (nobody signed in): nothing will answer
         if (hud) hud->hide(false);
         loading_ = false;
         return;
@@ -101,19 +99,9 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
 
 void MCBossReportVC::showLoadFailed() {
     if (auto table = tableView_.lock()) table->setHidden(true);
-    auto notice = loadFailedNotice_.lock();
-    if (!notice) {
-        // In the middle of the page, whose table (the figures) is hidden.
-        const CGRect b = view()->bounds();
-        notice = std::make_shared<KQLoadingHud>(CGRectMake(0, (b.size.height - 200) / 2, b.size.width, 200));
-        notice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
-                                    UIViewAutoresizingFlexibleBottomMargin);
-        notice->fail().title = "统计数据加载失败";
-        notice->addTarget(this, KQWhileAlive(alive_, [this] { refershData(); }));
-        view()->addSubview(notice);
-        loadFailedNotice_ = notice;
-    }
-    notice->setStatus(KQHudStatus::Failed);
+    // In the middle of the page, whose table (the figures) is hidden.
+    KQLoadingHud::showLoadFailed(loadFailedNotice_, *view(), "统计数据加载失败", nullptr, this,
+                                 KQWhileAlive(alive_, [this] { refershData(); }));
 }
 
 void MCBossReportVC::viewWillLayoutSubviews() {

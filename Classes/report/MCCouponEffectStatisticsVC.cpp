@@ -74,10 +74,11 @@ void MCCouponEffectStatisticsVC::loadView() {
     percent->titleLabel()->setFont(UIFont::boldSystemFontOfSize(20));
     percent->setImage(UIImage::imageNamed("swich_arrow_down"), UIControlStateNormal);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    percent->addTarget(this, [weak](UIControl& sender) {
-        auto self = std::static_pointer_cast<MCCouponEffectStatisticsVC>(weak.lock());
-        if (auto* button = dynamic_cast<UIButton*>(&sender); self && button) self->triggerHeader(*button);
-    }, UIControlEventTouchUpInside);
+    auto touched = [](const auto& self, UIControl& sender) {
+        if (auto* button = dynamic_cast<UIButton*>(&sender)) self->triggerHeader(*button);
+    };
+    percent->addTarget(this, KQWhileAlive<MCCouponEffectStatisticsVC>(weak, touched),
+                       UIControlEventTouchUpInside);
     top->addSubview(percent);
     percentBtn_ = percent;
     summaryLabel_ = kq_addLabel(*top, 14, UIColor::colorWithWhite(0, 0.8));
@@ -265,16 +266,15 @@ void MCCouponEffectStatisticsVC::triggerHeader(UIButton& sender) {
     const bool unfolded = sender.isSelected();
     auto summary = summaryLabel_.lock();
     std::weak_ptr<UIView> weakButton = sender.weak_from_this();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(0.25, [weak, unfolded, summary, weakButton] {
-        auto self = std::static_pointer_cast<MCCouponEffectStatisticsVC>(weak.lock());
+    auto unfold = [unfolded, summary, weakButton](const auto& self) {
         auto button = std::dynamic_pointer_cast<UIButton>(weakButton.lock());
-        if (!self || !button) return;
+        if (!button) return;
         button->imageView()->setTransform(unfolded ? CGAffineTransformMakeRotation(M_PI) : CGAffineTransformIdentity);
         if (summary) summary->setAlpha(unfolded ? 1 : 0);
         self->summaryHeight_ = unfolded ? kSummaryHeight : 0;
         self->layoutContent();
-    });
+    };
+    UIView::animateWithDuration(0.25, KQWhileAlive<MCCouponEffectStatisticsVC>(weak_from_this(), unfold));
 }
 
 void MCCouponEffectStatisticsVC::showUnusedCoupons() {

@@ -162,4 +162,64 @@ TEST(KQLoadingHud, FramesPlayForTheLoadingStatusAndHidingWithoutSuperviewHasNoFa
     EXPECT_TRUE(hud->isHidden());
 }
 
+// The notice of a screen whose content did not load: one per slot, in the
+// middle of the view at any size, saying what failed over its picture, and
+// its button tries again.
+TEST(KQLoadingHud, ALoadFailedNoticeIsMadeOnceInTheMiddleAndItsButtonRetries) {
+    struct Case {
+        const char* what;
+        const char* title;
+        const char* image;    // nullptr: none given
+        const char* expected; // the picture shown
+    };
+    const Case cases[] = {
+        {"own picture", "订单详情加载失败", "order_list_empty", "order_list_empty"},
+        {"built-in picture", "统计数据加载失败", nullptr, "bg_erro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = std::make_shared<UIView>(CGRectMake(0, 0, 320, 500));
+        std::weak_ptr<KQLoadingHud> slot;
+        int retries = 0;
+        const UIImagePtr image = c.image ? UIImage::imageNamed(c.image) : nullptr;
+        KQLoadingHud& notice =
+            KQLoadingHud::showLoadFailed(slot, *view, c.title, image, view.get(), [&] { ++retries; });
+        ASSERT_EQ(slot.lock().get(), &notice);
+        EXPECT_EQ(notice.superview(), view.get());
+        EXPECT_EQ(notice.frame(), CGRectMake(0, 150, 320, 200));
+        EXPECT_EQ(notice.status(), KQHudStatus::Failed);
+        EXPECT_FALSE(notice.isHidden());
+        EXPECT_EQ(notice.textLabel()->textValue(), c.title);
+        EXPECT_EQ(notice.reloadBtn()->currentTitleText(), "点我重试");
+        ASSERT_TRUE(notice.imageView()->image());
+        EXPECT_EQ(notice.imageView()->image()->name(), c.expected);
+
+        // A taller view keeps it in the middle and across.
+        view->setFrame(CGRectMake(0, 0, 375, 700));
+        EXPECT_EQ(CGRectGetMidY(notice.frame()), 350);
+        EXPECT_EQ(notice.frame().size.width, 375);
+
+        notice.setNeedsLayout();
+        notice.layoutIfNeeded();
+        uitest::tap(*notice.reloadBtn());
+        EXPECT_EQ(retries, 1);
+
+        // Failing again: the same notice shows its failure again.
+        notice.setStatus(KQHudStatus::Done);
+        KQLoadingHud& again = KQLoadingHud::showLoadFailed(slot, *view, c.title, image, view.get(), [] {});
+        EXPECT_EQ(&again, &notice);
+        EXPECT_EQ(again.status(), KQHudStatus::Failed);
+        EXPECT_EQ(view->subviews().size(), 1u);
+        uitest::tap(*again.reloadBtn());
+        EXPECT_EQ(retries, 2) << "the first retry stays";
+
+        // Once taken away, the next failure makes a new one.
+        notice.removeFromSuperview();
+        ASSERT_TRUE(slot.expired());
+        KQLoadingHud& fresh = KQLoadingHud::showLoadFailed(slot, *view, c.title, image, view.get(), [] {});
+        EXPECT_EQ(fresh.superview(), view.get());
+        EXPECT_EQ(fresh.frame(), CGRectMake(0, 250, 375, 200));
+    }
+}
+
 } // namespace

@@ -67,6 +67,33 @@ protected:
     }
     UIViewController* top() const { return nav->topViewController().get(); }
 
+    // The session ends while a reply is held: the window gets a new root and
+    // the stack with the screen goes. True when nothing else keeps the screen.
+    template <class Screen>
+    bool endSessionDroppingScreen(std::shared_ptr<Screen>& screen) {
+        std::weak_ptr<Screen> gone = screen;
+        screen.reset();
+        nav.reset();
+        window->setRootViewController(std::make_shared<MCBaseVC>());
+        testenv::advance(1);
+        testenv::runUntilIdle();
+        return gone.expired();
+    }
+    // Lets the held reply come and its outcome show.
+    void releaseHeldAndSettle() {
+        sim->release();
+        if (!testenv::runNetworkUntilQuiet()) ADD_FAILURE() << "the network did not go quiet";
+        testenv::advance(2);
+        testenv::runUntilIdle();
+    }
+    // The stack back in the window, for the next case.
+    void restoreStack() {
+        sim->clearRequests();
+        nav = std::make_shared<KQNavigationController>(home);
+        window->setRootViewController(nav);
+        testenv::runUntilIdle();
+    }
+
     // The most recent HUD that showed the text (nullptr when none did).
     static std::shared_ptr<ProgressHud::LogEntry> hudWith(const std::string& text) {
         const auto& log = ProgressHud::log();

@@ -467,6 +467,34 @@ TEST_F(MCChangePriceDetailVCTest, TheFlagStaysSetUntilTheAnswerAndClearsOnBack) 
     }
 }
 
+// The session ended while the screen was open: an answer sends nothing, the
+// screen closes all the same, its HUD goes without an outcome and the flag
+// clears, so the next request may pop up again.
+TEST_F(MCChangePriceDetailVCTest, WithNobodySignedInAnAnswerSendsNothingAndClearsTheFlag) {
+    for (bool grant : {false, true}) {
+        SCOPED_TRACE(grant ? "grant" : "decline");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        openById(kOrder);
+        if (grant) choose(0);
+        NSUserDefaults::standardUserDefaults()->setBool(true, kFlag);
+        auto account = MCAccount::currentAccount();
+        account->loginType = MCLoginTypeNone;
+        account->save();
+        uitest::tap(grant ? *screen->sureBtn() : *screen->noSureBtn());
+        testenv::advance(1);
+        testenv::runUntilIdle();
+        EXPECT_EQ(nav->topViewController(), list);
+        const auto hud = heldreply::hudThatShowed("正在提交，请稍候!");
+        ASSERT_TRUE(hud);
+        EXPECT_TRUE(hud->hiddenAt) << "the window is not left blocked";
+        EXPECT_EQ(hud->texts.size(), 1u) << "no outcome to show";
+        EXPECT_FALSE(flag());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_TRUE(grantsSent().empty());
+    }
+}
+
 TEST_F(MCChangePriceDetailVCTest, TheButtonsStayAboveTheKeyboard) {
     openById(kOrder);
     const double height = UIScreen::mainScreen().bounds().size.height;

@@ -371,6 +371,37 @@ TEST_F(ChooseTableTest, SeatingWithATypedDeskSeatsTheOrderOnTheServer) {
     }
 }
 
+// The session ends (the window gets a new root) while the seat answer is
+// held: the screen goes at once, and its answer, when it comes, still ends
+// the HUD, and touches nothing of the screen.
+TEST_F(ChooseTableTest, AnAnswerAfterTheScreenHasGoneStillEndsItsHud) {
+    struct Case {
+        const char* code;
+        const char* outcome; // nullptr: hidden without a text
+    } cases[] = {{"00", nullptr}, {"01", "操作失败，请稍候再试"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ProgressHud::resetLogForTesting();
+        openFor("201612140001");
+        uitest::typeText(*entry().hallNameTextField(), "2");
+        sim->overridePath("/order/saveSeatInfo.action", {{"returnCode", c.code}, {"delayMs", 3000}, {"times", 1}});
+        confirm();
+        ASSERT_TRUE(testenv::runUntil([] { return seatRequests().size() == 1; }));
+        const auto hud = heldreply::hudThatShowed("请稍候...");
+        ASSERT_TRUE(hud);
+
+        ASSERT_TRUE(endSessionDroppingScreen(vc)) << "the held answer does not keep the screen";
+        releaseHeldAndSettle();
+        EXPECT_TRUE(hud->hideRequestedAt) << "the window is not left blocked";
+        if (c.outcome) {
+            EXPECT_EQ(hud->text, c.outcome);
+        } else {
+            EXPECT_EQ(hud->texts.size(), 1u);
+        }
+        restoreStack();
+    }
+}
+
 TEST_F(ChooseTableTest, AnIncompleteDeskIsRefusedWithoutARequest) {
     openFor("201612140001");
     struct Case {

@@ -678,6 +678,30 @@ TEST_F(MCOrderIndexVCTest, DecliningAMemberPriceChange) {
     }
 }
 
+// The session ended while the list was open: declining sends nothing and its
+// HUD goes at once, without an outcome; the next decline is not refused as
+// one still under way.
+TEST_F(MCOrderIndexVCTest, DecliningWithNobodySignedInSendsNothingAndLeavesNoHud) {
+    openLoaded();
+    auto account = MCAccount::currentAccount();
+    account->loginType = MCLoginTypeNone;
+    account->save();
+    sim->clearRequests();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ProgressHud::resetLogForTesting();
+        cell("201612140005").leftBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        testenv::advance(1);
+        testenv::runUntilIdle();
+        const auto hud = heldreply::hudThatShowed("正在提交，请稍候!");
+        ASSERT_TRUE(hud) << "each decline starts anew";
+        EXPECT_TRUE(hud->hiddenAt) << "the window is not left blocked";
+        EXPECT_EQ(hud->texts.size(), 1u) << "no outcome to show";
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo("/order/updateGrantStatus.action").empty());
+}
+
 TEST_F(MCOrderIndexVCTest, ACellKeptAfterTheScreenIsGoneCallsNobody) {
     openLoaded();
     std::shared_ptr<UIView> kept = cell("201612140005").self();

@@ -285,6 +285,36 @@ TEST_F(OrderRemarkTest, ASlowSaveSendsOnceAndAnOrderChangedMeanwhileClosesTheScr
     EXPECT_EQ(statusChanges, 1);
 }
 
+// The session ends (the window gets a new root) while the save answer is
+// held: the screen goes at once, and its answer, when it comes, still shows
+// its outcome on the HUD, and touches nothing of the screen.
+TEST_F(OrderRemarkTest, AnAnswerAfterTheScreenHasGoneStillEndsItsHud) {
+    const std::string kNotes = "/order/addOrModifyOrderNotes.action";
+    struct Case {
+        const char* code;
+        const char* outcome;
+        int statusChanges; // the manager's on a success, the screen's on "03"
+    } cases[] = {{"00", "保存备注信息成功！", 1}, {"03", "保存备注信息失败！", 1}, {"01", "保存备注信息失败！", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ProgressHud::resetLogForTesting();
+        statusChanges = 0;
+        openFor("201612140003");
+        sim->overridePath(kNotes, {{"returnCode", c.code}, {"delayMs", 3000}, {"times", 1}});
+        tapSave();
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kNotes));
+        const auto hud = heldreply::hudThatShowed("正在保存备注信息...");
+        ASSERT_TRUE(hud);
+
+        ASSERT_TRUE(endSessionDroppingScreen(vc)) << "the held answer does not keep the screen";
+        releaseHeldAndSettle();
+        EXPECT_TRUE(hud->hideRequestedAt) << "the window is not left blocked";
+        EXPECT_EQ(hud->text, c.outcome);
+        EXPECT_EQ(statusChanges, c.statusChanges);
+        restoreStack();
+    }
+}
+
 TEST_F(OrderRemarkTest, WhenTheLabelsFailToLoadNothingCanBeSaved) {
     // While the labels load, "保存" is disabled.
     sim->overridePath("/order/queryEntIsOpenServing.action", {{"delayMs", 60000}, {"times", 1}});
