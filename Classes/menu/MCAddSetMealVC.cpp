@@ -104,10 +104,7 @@ void MCAddSetMealVC::updateTableFooter() {
 
 KQLoadingHud* MCAddSetMealVC::loadHud() {
     if (!loadHud_) {
-        std::weak_ptr<bool> alive = alive_;
-        loadHud_ = MCAddMenuLoadHud(*view(), this, [this, alive] {
-            if (alive.lock() && *alive.lock()) loadDatas();
-        });
+        loadHud_ = MCAddMenuLoadHud(*view(), this, KQWhileAlive(alive_, [this] { loadDatas(); }));
     }
     return loadHud_.get();
 }
@@ -121,17 +118,10 @@ void MCAddSetMealVC::loadDatas() {
         return;
     }
     auto hud = showHud("正在请求，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCDishManager::querSetMealDetail(
-        *OutdishId, [weak, hud](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& meal) {
-            auto self = std::static_pointer_cast<MCAddSetMealVC>(weak.lock());
-            if (code != "00" || !meal) {
-                hideWithError(hud, "失败!");
-                if (self) self->loadHud()->setStatus(KQHudStatus::NoNetwork);
-                return;
-            }
-            if (hud) hud->hide(true);
-            if (!self) return;
+    auto failed = KQWhileAlive<MCAddSetMealVC>(
+        weak_from_this(), [](const auto& self) { self->loadHud()->setStatus(KQHudStatus::NoNetwork); });
+    auto loaded = KQWhileAlive<MCAddSetMealVC>(
+        weak_from_this(), [](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& meal) {
             self->loadHud()->setStatus(KQHudStatus::Done);
             auto t = self->table_.lock();
             if (t) t->setHidden(false);
@@ -151,6 +141,16 @@ void MCAddSetMealVC::loadDatas() {
             }
             self->updateTableFooter();
             if (t) t->reloadData();
+        });
+    MCDishManager::querSetMealDetail(
+        *OutdishId, [hud, failed, loaded](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& meal) {
+            if (code != "00" || !meal) {
+                hideWithError(hud, "失败!");
+                failed();
+                return;
+            }
+            if (hud) hud->hide(true);
+            loaded(meal);
         });
 }
 

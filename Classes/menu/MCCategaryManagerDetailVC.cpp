@@ -19,6 +19,7 @@
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
 #include "Classes/menu/MCMenuRowButton.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
@@ -457,21 +458,20 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
     auto& alert = confirm.alert;
     auto& popup = confirm.popup;
     popup_ = popup;
-    std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup;
-    alert->setAlertBtnAction([this, alive, weakPopup, dish](MCAlertView&, UIButton&, NSInteger index) {
+    alert->setAlertBtnAction(KQWhileAlive(alive_, [this, weakPopup, dish](MCAlertView&, UIButton&, NSInteger index) {
         auto shown = weakPopup.lock();
-        if (!alive.lock() || !shown) return;
+        if (!shown) return;
         if (index == MCAlertButton::Left) {
             shown->hideAnimation(true);
             return;
         }
         if (setMealNotice_) {
-            shown->hideAnimation(true, KQWhileAlive(alive, [this](KQPopupView&) { pushSetMeals(); }));
+            shown->hideAnimation(true, KQWhileAlive(alive_, [this](KQPopupView&) { pushSetMeals(); }));
             return;
         }
         shelve(dish);
-    });
+    }));
     confirm.showOver(*this);
 }
 
@@ -481,41 +481,48 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
     if (shelving_) return;
     shelving_ = true;
     auto hud = showChangeHud("正在提交，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup_;
-    auto replied = std::make_shared<bool>(false);
+    auto ended = KQWhileAlive(alive_, [this] { shelving_ = false; });
+    auto shelved = KQWhileAlive(alive_, [this, dish] {
+        dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
+        tableView_->reloadData();
+    });
+    // The dish is in set meals: the open dialog names them and offers to
+    // edit them instead.
+    auto inSetMeals = KQWhileAlive(alive_, [this](KQPopupView& popup, const std::string& names) {
+        auto* alert = dynamic_cast<MCAlertView*>(popup.contentView().get());
+        if (!alert) return;
+        setMealNotice_ = true;
+        alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
+        alert->subTitle()->setText(names + "中包含本菜品，请先从套餐中移除该菜品后再下架");
+        alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
+        alert->setNeedsLayout();
+    });
+    AnswerOnce once;
     auto op = MCDishManager::sharedInstance()->shelveDish(
-        dish->dishId, [this, alive, hud, dish, weakPopup, replied](const MCDishManager::Code& code, const auto& setMeals) {
-            *replied = true;
-            if (alive.lock()) shelving_ = false;
+        dish->dishId, once.wrap([hud, weakPopup, ended, shelved, inSetMeals](const MCDishManager::Code& code,
+                                                                             const auto& setMeals) {
+            ended();
             auto popup = weakPopup.lock();
             if (code == kReplyOk) {
                 if (popup) popup->hideAnimation(true);
                 hideWithError(hud, "下架成功!");
-                if (!alive.lock()) return;
-                dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
-                tableView_->reloadData();
+                shelved();
                 return;
             }
             if (code == std::optional<std::string>("10")) {
                 if (hud) hud->hide(true);
-                if (!alive.lock() || !popup) return;
-                auto* alert = dynamic_cast<MCAlertView*>(popup->contentView().get());
-                if (!alert) return;
+                if (!popup) return;
                 std::string names;
                 if (setMeals)
                     for (const auto& meal : *setMeals)
                         names += (names.empty() ? "" : ",") + (meal ? meal->dishName.value_or("") : std::string());
-                setMealNotice_ = true;
-                alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
-                alert->subTitle()->setText(names + "中包含本菜品，请先从套餐中移除该菜品后再下架");
-                alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
-                alert->setNeedsLayout();
+                inSetMeals(*popup, names);
                 return;
             }
             hideWithError(hud, "下架失败!");
-        });
-    if (!op && !*replied) {
+        }));
+    if (!op && !once.came()) {
         shelving_ = false;
         if (hud) hud->hide(false);
     }
@@ -551,18 +558,17 @@ void MCCategaryManagerDetailVC::sureSort() {
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("正在排序，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCDishManager::sharedInstance()->sortDish(order, [this, alive, hud, replied](const MCDishManager::Code& code) {
-        *replied = true;
-        if (code != kReplyOk) {
-            hideWithError(hud, "排序失败");
-            return;
-        }
-        hideWithError(hud, "排序成功！");
-        if (alive.lock()) backToMain();
-    });
-    if (!op && !*replied && hud) hud->hide(false);
+    AnswerOnce once;
+    auto op = MCDishManager::sharedInstance()->sortDish(
+        order, once.wrap([hud, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](const MCDishManager::Code& code) {
+            if (code != kReplyOk) {
+                hideWithError(hud, "排序失败");
+                return;
+            }
+            hideWithError(hud, "排序成功！");
+            sorted();
+        }));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 // ---- moving dishes to other groups ----
@@ -611,31 +617,30 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
         change.changeGroupId = targets;
         changes.push_back(change);
     }
-    std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<UIViewController> weakChooser = chooser;
-    auto replied = std::make_shared<bool>(false);
+    auto movedOut = KQWhileAlive(alive_, [this, moved, weakChooser] {
+        setNavigationBarHidden(true);
+        if (auto shown = weakChooser.lock())
+            if (UINavigationController* nav = shown->navigationController())
+                if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
+        dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
+                                         [&](const auto& dish) {
+                                             return std::find(moved.begin(), moved.end(), dish) != moved.end();
+                                         }),
+                          dataSource_.end());
+        tableView_->reloadData();
+    });
+    AnswerOnce once;
     auto op = MCDishManager::sharedInstance()->changeDishGroup(
-        MCChangeDishGroupParam::dishGroupInfoText(changes),
-        [this, alive, hud, moved, weakChooser, replied](const MCDishManager::Code& code) {
-            *replied = true;
+        MCChangeDishGroupParam::dishGroupInfoText(changes), once.wrap([hud, movedOut](const MCDishManager::Code& code) {
             if (code != kReplyOk) {
                 hideWithError(hud, "保存失败");
                 return;
             }
             if (hud) hud->hide(true);
-            if (!alive.lock()) return;
-            setNavigationBarHidden(true);
-            if (auto shown = weakChooser.lock())
-                if (UINavigationController* nav = shown->navigationController())
-                    if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
-            dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
-                                             [&](const auto& dish) {
-                                                 return std::find(moved.begin(), moved.end(), dish) != moved.end();
-                                             }),
-                              dataSource_.end());
-            tableView_->reloadData();
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+            movedOut();
+        }));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 // ---- bottom bar ----

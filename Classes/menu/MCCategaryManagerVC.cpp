@@ -16,6 +16,7 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -264,30 +265,32 @@ void MCCategaryManagerVC::renameGroup(const std::shared_ptr<MCDishCategoryGroupI
 void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
     auto hud = beginChange("正在删除，请稍候...");
     if (!hud) return;
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
+    auto deleted = KQWhileAlive(alive_, [this, group] {
+        editeDataSource_.erase(std::remove(editeDataSource_.begin(), editeDataSource_.end(), group),
+                               editeDataSource_.end());
+        dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
+                                         [&](const auto& frame) {
+                                             return frame->dishGroup() && frame->dishGroup()->idStr == group->idStr;
+                                         }),
+                          dataSource_.end());
+        list_->reloadData();
+    });
+    // The group still holds dishes: the screen offers to move them first.
+    auto notEmpty = KQWhileAlive(alive_, [this, group] { popView(group); });
+    AnswerOnce once;
     auto op = MCDishManager::sharedInstance()->deleteDishGroup(
-        group->idStr, [this, alive, hud, group, replied](const MCDishManager::Code& code) {
-            *replied = true;
+        group->idStr, once.wrap([hud, deleted, notEmpty](const MCDishManager::Code& code) {
             if (code == kReplyOk) {
                 hideWithError(hud, "删除成功!");
-                if (!alive.lock()) return;
-                editeDataSource_.erase(std::remove(editeDataSource_.begin(), editeDataSource_.end(), group),
-                                       editeDataSource_.end());
-                dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
-                                                 [&](const auto& frame) {
-                                                     return frame->dishGroup() && frame->dishGroup()->idStr == group->idStr;
-                                                 }),
-                                  dataSource_.end());
-                list_->reloadData();
+                deleted();
             } else if (code == std::optional<std::string>("10")) {
                 if (hud) hud->hide(true);
-                if (alive.lock()) popView(group);
+                notEmpty();
             } else {
                 hideWithError(hud, "删除失败!");
             }
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        }));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
@@ -297,28 +300,26 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
     auto& alert = confirm.alert;
     auto& popup = confirm.popup;
     popup_ = popup;
-    std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<KQPopupView> weakPopup = popup;
-    alert->setAlertBtnAction([this, alive, weakPopup, group](MCAlertView&, UIButton&, NSInteger index) {
+    alert->setAlertBtnAction(KQWhileAlive(alive_, [this, weakPopup, group](MCAlertView&, UIButton&, NSInteger index) {
         auto shown = weakPopup.lock();
-        if (!alive.lock() || !shown) return;
+        if (!shown) return;
         if (index == MCAlertButton::Left) {
             shown->hideAnimation(true);
             return;
         }
-        shown->hideAnimation(true, [this, alive, group](KQPopupView&) {
-            if (!alive.lock()) return;
+        shown->hideAnimation(true, KQWhileAlive(alive_, [this, group](KQPopupView&) {
             setNavigationBarHidden(false);
             auto chooser = std::make_shared<MCDishCategoryGroupInfoChooseVC>();
             chooser->groupId = group->idStr;
             chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>());
             chooser->finishChoose =
-                KQWhileAlive(alive, [this, group](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
+                KQWhileAlive(alive_, [this, group](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
                     transfer(group, vc, chosen);
                 });
             if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
-        });
-    });
+        }));
+    }));
     confirm.showOver(*this);
 }
 
@@ -346,10 +347,9 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
         if (g) ids.push_back(g->idStr.value_or(""));
     param.changeGroupIds = MCChangeDishGroupParam::joinedIds(ids);
     std::weak_ptr<UIViewController> weakChooser = chooser;
-    auto replied = std::make_shared<bool>(false);
+    AnswerOnce once;
     auto op = MCDishManager::sharedInstance()->transferDishGroup(
-        param, [hud, weakChooser, replied, done](const MCDishManager::Code& code) {
-            *replied = true;
+        param, once.wrap([hud, weakChooser, done](const MCDishManager::Code& code) {
             if (!hud) done();
             if (code != kReplyOk) {
                 hideWithError(hud, "保存失败!");
@@ -360,8 +360,8 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
             if (!shown) return;
             if (UINavigationController* nav = shown->navigationController())
                 if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
-        });
-    if (!op && !*replied) {
+        }));
+    if (!op && !once.came()) {
         if (hud) hud->hide(false);
         done();
     }

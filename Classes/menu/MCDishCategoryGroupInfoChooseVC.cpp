@@ -51,13 +51,13 @@ void MCDishCategoryGroupInfoChooseVC::setup() {
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
     // The handler keeps the table alive and the screen weakly.
-    adapter_->setTableClickHandler([weak, table](KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
-        auto self = std::static_pointer_cast<MCDishCategoryGroupInfoChooseVC>(weak.lock());
-        const auto* row = std::any_cast<std::shared_ptr<MCDishCategoryCheckboxCellItem>>(&item);
-        if (!self || !row || !*row) return;
-        self->toggle(*row);
-        table->reloadData();
-    });
+    adapter_->setTableClickHandler(KQWhileAlive<MCDishCategoryGroupInfoChooseVC>(
+        weak, [table](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
+            const auto* row = std::any_cast<std::shared_ptr<MCDishCategoryCheckboxCellItem>>(&item);
+            if (!row || !*row) return;
+            self->toggle(*row);
+            table->reloadData();
+        }));
 }
 
 void MCDishCategoryGroupInfoChooseVC::toggle(const std::shared_ptr<MCDishCategoryCheckboxCellItem>& item) {

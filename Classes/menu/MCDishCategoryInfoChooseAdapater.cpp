@@ -1,7 +1,9 @@
 #include "Classes/menu/MCDishCategoryInfoChooseAdapater.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/AnswerOnce.h"
 
 #include <algorithm>
 
@@ -26,22 +28,24 @@ void MCDishCategoryInfoChooseAdapater::loadData() { loadDataWithGroupId(std::str
 void MCDishCategoryInfoChooseAdapater::loadDataWithGroupId(const std::string& groupId) {
     auto vc = actionVC();
     auto hud = showHud("加载数据中...", vc ? vc->view() : nullptr);
-    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    auto answered = std::make_shared<bool>(false);
+    // The rows are built only while the adapter lives; the HUD ends either way.
+    auto onAdapter = KQWhileAlive<MCDishCategoryInfoChooseAdapater>(
+        weak_from_this(), [groupId](const auto& self, const MCDishManager::Code& code, const auto& groups) {
+            self->loading_.reset();
+            if (code == "00") self->buildRows(groups.value_or(MCDishCategoryGroupInfoList{}), groupId);
+        });
+    AnswerOnce once;
     loading_ = MCDishManager::sharedInstance()->queryDishGroups(
-        [weak, hud, groupId, answered](const MCDishManager::Code& code, const auto&, const auto& groups) {
-            *answered = true;
-            auto self = std::static_pointer_cast<MCDishCategoryInfoChooseAdapater>(weak.lock());
-            if (self) self->loading_.reset();
+        once.wrap([hud, onAdapter](const MCDishManager::Code& code, const auto&, const auto& groups) {
+            onAdapter(code, groups);
             if (code != "00") {
                 hideWithError(hud, kLoadFailed);
                 return;
             }
-            if (self) self->buildRows(groups.value_or(MCDishCategoryGroupInfoList{}), groupId);
             if (hud) hud->hide(true);
-        });
+        }));
     // Nobody is signed in: nothing was sent and no answer will come.
-    if (!loading_ && !*answered) hideWithError(hud, kLoadFailed);
+    if (!loading_ && !once.came()) hideWithError(hud, kLoadFailed);
 }
 
 void MCDishCategoryInfoChooseAdapater::buildRows(const MCDishCategoryGroupInfoList& groups,

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishEditorRoute.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -38,7 +39,18 @@ void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_pt
                  const std::function<void(bool updated)>& saved, const std::function<void()>& ended) {
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
-    auto answered = [weak, weakNav, noun, popTo, hud, saved, ended, update, action](const MCDishManager::Code& code) {
+    // An editor that has gone moves nothing.
+    auto leave = KQWhileAlive(weak, [weakNav, popTo, update](const auto&) {
+        auto nav = weakNav.lock();
+        if (!nav) return;
+        const auto target = popTo.lock();
+        const auto stack = nav->viewControllers();
+        if (update && target && std::find(stack.begin(), stack.end(), target) != stack.end())
+            nav->popToViewController(target, true);
+        else
+            nav->popViewControllerAnimated(true);
+    });
+    auto answered = [leave, noun, hud, saved, ended, update, action](const MCDishManager::Code& code) {
         if (ended) ended();
         if (code == "10") {
             hideWithError(hud, action + noun + "失败，菜品编号已存在");
@@ -54,15 +66,7 @@ void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_pt
         }
         hideWithError(hud, action + noun + "成功");
         if (update && saved) saved(true);
-        auto nav = weakNav.lock();
-        if (weak.lock() && nav) {
-            const auto target = popTo.lock();
-            const auto stack = nav->viewControllers();
-            if (update && target && std::find(stack.begin(), stack.end(), target) != stack.end())
-                nav->popToViewController(target, true);
-            else
-                nav->popViewControllerAnimated(true);
-        }
+        leave();
         if (!update && saved) saved(false);
     };
     if (update)

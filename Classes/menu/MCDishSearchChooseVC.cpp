@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishSearchChooseVC.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/menu/MCDishChooseSearchCell.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishSingleChooseVC.h"
@@ -49,7 +50,6 @@ void MCDishSearchChooseVC::setup() {
                                     [](const std::string&) { return std::make_shared<MCDishChooseSearchCell>(); });
     view()->addSubview(tableView_);
 
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishSingleChooseSearchAdapter>(
         shared_from_this(), [](UITableView& table, const NSIndexPath&, const std::any& item) -> std::shared_ptr<UITableViewCell> {
             auto cell = std::dynamic_pointer_cast<MCDishChooseSearchCell>(
@@ -59,11 +59,10 @@ void MCDishSearchChooseVC::setup() {
             cell->setDish(dish ? *dish : nullptr);
             return cell;
         });
-    adapter_->setTableClickHandler([weakSelf](KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
-        auto strong = std::static_pointer_cast<MCDishSearchChooseVC>(weakSelf.lock());
-        const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item);
-        if (strong && dish) strong->toUpdateDish(*dish);
-    });
+    adapter_->setTableClickHandler(KQWhileAlive<MCDishSearchChooseVC>(
+        weak_from_this(), [](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
+            if (const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item)) self->toUpdateDish(*dish);
+        }));
     tableView_->reloadData();
 }
 

@@ -6,6 +6,7 @@
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCRenameDishGroupParam.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -70,15 +71,15 @@ void MCEditDishCategaryVC::saveCategary() {
 
     const auto account = MCAccount::currentAccount();
     const auto entId = account ? account->entId : std::nullopt;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const bool rename = groupInfo != nullptr;
-    auto answered = std::make_shared<bool>(false);
-    auto done = [weak, hud, answered, rename, name](const MCDishManager::Code& code) {
-        *answered = true;
+    auto finish = KQWhileAlive<MCEditDishCategaryVC>(
+        weak_from_this(),
+        [rename, name](const auto& self, const MCDishManager::Code& code) { self->finishSaving(code, rename, name); });
+    AnswerOnce once;
+    auto done = once.wrap([hud, finish](const MCDishManager::Code& code) {
         hideWithError(hud, code == "00" ? "保存成功" : "保存失败！");
-        if (auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock()))
-            self->finishSaving(code, rename, name);
-    };
+        finish(code);
+    });
     MCDishManager::Operation operation;
     if (rename) {
         MCRenameDishGroupParam param;
@@ -93,7 +94,7 @@ void MCEditDishCategaryVC::saveCategary() {
         operation = MCDishManager::sharedInstance()->addDishGroup(param, done);
     }
     // Nobody is signed in: nothing was sent and no answer will come.
-    if (!operation && !*answered) {
+    if (!operation && !once.came()) {
         hideWithError(hud, "保存失败！");
         finishSaving(std::nullopt, rename, name);
     }

@@ -151,7 +151,6 @@ void MCEditDishVC::rowClicked(const NSIndexPath& indexPath, const std::any& any)
     auto screen = item->destControllerClass();
     if (!screen) return;
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    const auto me = [weak] { return std::static_pointer_cast<MCEditDishVC>(weak.lock()); };
 
     if (std::dynamic_pointer_cast<MCDishAttrPricingVC>(screen)) {
         toPriceSettingVC();
@@ -159,39 +158,44 @@ void MCEditDishVC::rowClicked(const NSIndexPath& indexPath, const std::any& any)
     }
     if (auto unit = std::dynamic_pointer_cast<MCDishUnitVC>(screen)) {
         unit->currentUnit = adapter_->currentDishUnit();
-        unit->checkedUnit = [me](MCDishUnitVC&, const std::shared_ptr<MCDishUnit>& chosen) {
-            if (auto self = me()) self->adapter_->setCurrentDishUnit(chosen);
-        };
+        unit->checkedUnit = KQWhileAlive<MCEditDishVC>(
+            weak, [](const auto& self, MCDishUnitVC&, const std::shared_ptr<MCDishUnit>& chosen) {
+                self->adapter_->setCurrentDishUnit(chosen);
+            });
     } else if (auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(screen)) {
         chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>(adapter_->checkedCategoryGroups()));
-        chooser->finishChoose = [me](const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& c,
-                                     const MCDishCategoryGroupInfoList& groups) {
-            if (auto self = me()) self->adapter_->setCheckedCategoryGroups(groups);
+        auto checked = KQWhileAlive<MCEditDishVC>(weak, [](const auto& self, const MCDishCategoryGroupInfoList& groups) {
+            self->adapter_->setCheckedCategoryGroups(groups);
+        });
+        // The chooser goes back even when the editor has gone.
+        chooser->finishChoose = [checked](const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& c,
+                                          const MCDishCategoryGroupInfoList& groups) {
+            checked(groups);
             if (c)
                 if (auto nav = c->navigationController()) nav->popViewControllerAnimated(true);
         };
     } else if (auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(screen)) {
         const auto* group = std::any_cast<std::shared_ptr<MCMerchantMenuDishSubProperty>>(&item->objectData());
         attr->setEditAttr(group ? *group : nullptr);
-        attr->editAttrDidChange = [me](MCDishAttrSettingVC& s, const std::shared_ptr<MCMerchantMenuDishSubProperty>& g,
-                                       int kind) {
-            auto self = me();
-            if (!self) return;
-            if (kind == MCDishAttrSettingVC::kDeleteGroup) {
-                auto groups = self->adapter_->currentDishAttr();
-                const auto it = std::find(groups.begin(), groups.end(), g);
-                if (it != groups.end()) groups.erase(it);
-                self->adapter_->setCurrentDishAttr(groups);
-                if (auto nav = s.navigationController()) nav->popViewControllerAnimated(true);
-            } else if (kind == MCDishAttrSettingVC::kOptionsChanged) {
-                self->adapter_->refershDishAttrGroup();
-            }
-        };
+        attr->editAttrDidChange = KQWhileAlive<MCEditDishVC>(
+            weak, [](const auto& self, MCDishAttrSettingVC& s, const std::shared_ptr<MCMerchantMenuDishSubProperty>& g,
+                     int kind) {
+                if (kind == MCDishAttrSettingVC::kDeleteGroup) {
+                    auto groups = self->adapter_->currentDishAttr();
+                    const auto it = std::find(groups.begin(), groups.end(), g);
+                    if (it != groups.end()) groups.erase(it);
+                    self->adapter_->setCurrentDishAttr(groups);
+                    if (auto nav = s.navigationController()) nav->popViewControllerAnimated(true);
+                } else if (kind == MCDishAttrSettingVC::kOptionsChanged) {
+                    self->adapter_->refershDishAttrGroup();
+                }
+            });
     } else if (auto sides = std::dynamic_pointer_cast<MCDishSubDishEditVC>(screen)) {
         sides->setSubDishes(adapter_->currentSubDishes());
-        sides->subDishDidChangeHandler = [me](MCDishSubDishEditVC&, const MCMerchantMenuDishArray& list) {
-            if (auto self = me()) self->adapter_->setCurrentSubDishes(list);
-        };
+        sides->subDishDidChangeHandler = KQWhileAlive<MCEditDishVC>(
+            weak, [](const auto& self, MCDishSubDishEditVC&, const MCMerchantMenuDishArray& list) {
+                self->adapter_->setCurrentSubDishes(list);
+            });
     }
     if (auto table = tableView()) table->deselectRowAtIndexPath(indexPath, false);
     if (auto nav = navigationController()) nav->pushViewController(screen, true);

@@ -8,6 +8,7 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSetMealSellOut.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -208,11 +209,10 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
         change.changeGroupId = groupId_.value_or("");
         changes.push_back(change);
     }
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
+    AnswerOnce once;
     auto op = MCDishManager::sharedInstance()->changeDishGroup(
-        MCChangeDishGroupParam::dishGroupInfoText(changes), [this, alive, hud, dishes, replied](const MCDishManager::Code& code) {
-            *replied = true;
+        MCChangeDishGroupParam::dishGroupInfoText(changes),
+        once.wrap([hud, dishes, back = KQWhileAlive(alive_, [this] { popToOpener(); })](const MCDishManager::Code& code) {
             if (code != std::optional<std::string>("00")) {
                 endWithText(hud, "保存失败");
                 return;
@@ -220,11 +220,11 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
             if (hud) hud->hide(true);
             Json moved = Json::array();
             for (const auto& dish : dishes) moved.push_back(dishChangeEntry(*dish));
-            if (alive.lock()) popToOpener();
+            back();
             NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
                                                                        Json{{"dishes", moved}});
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        }));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 // ---- "2": off sale ----
@@ -257,37 +257,43 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     if (shelving_) return;
     shelving_ = true;
     auto hud = showChangeHud("正在提交，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
+    auto ended = KQWhileAlive(alive_, [this] { shelving_ = false; });
+    auto close = KQWhileAlive(alive_, [this] { closeAlert(); });
+    auto back = KQWhileAlive(alive_, [this] { popBackTo("MCShelveDishVC"); });
+    // The dishes are in set meals: the open dialog names them and offers to
+    // edit them instead.
+    auto inSetMeals = KQWhileAlive(alive_, [this](const auto& setMeals) {
+        std::vector<std::string> names;
+        if (setMeals)
+            for (const auto& meal : *setMeals)
+                if (meal) names.push_back(meal->dishName.value_or(""));
+        if (MCAlertView* alert = openAlert()) {
+            setMealNotice_ = true;
+            alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
+            alert->subTitle()->setText(joined(names, ",") + "中包含本菜品，请先从套餐中移除该菜品后再下架");
+            alert->rightBtn()->setTitle(std::string("编辑套餐"), UIControlStateNormal);
+            alert->setNeedsLayout();
+        }
+    });
+    AnswerOnce once;
     auto op = MCDishManager::sharedInstance()->shelveDish(
-        joinedIds(dishes), [this, alive, hud, replied](const MCDishManager::Code& code, const auto& setMeals) {
-            *replied = true;
-            if (alive.lock()) shelving_ = false;
+        joinedIds(dishes), once.wrap([hud, ended, close, back, inSetMeals](const MCDishManager::Code& code,
+                                                                          const auto& setMeals) {
+            ended();
             if (code == std::optional<std::string>("00")) {
-                if (alive.lock()) closeAlert();
+                close();
                 endWithText(hud, "下架成功!");
-                if (alive.lock()) popBackTo("MCShelveDishVC");
+                back();
                 return;
             }
             if (code == std::optional<std::string>("10")) {
                 if (hud) hud->hide(true);
-                if (!alive.lock()) return;
-                std::vector<std::string> names;
-                if (setMeals)
-                    for (const auto& meal : *setMeals)
-                        if (meal) names.push_back(meal->dishName.value_or(""));
-                if (MCAlertView* alert = openAlert()) {
-                    setMealNotice_ = true;
-                    alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
-                    alert->subTitle()->setText(joined(names, ",") + "中包含本菜品，请先从套餐中移除该菜品后再下架");
-                    alert->rightBtn()->setTitle(std::string("编辑套餐"), UIControlStateNormal);
-                    alert->setNeedsLayout();
-                }
+                inSetMeals(setMeals);
                 return;
             }
             endWithText(hud, "下架失败!");
-        });
-    if (!op && !*replied) {
+        }));
+    if (!op && !once.came()) {
         shelving_ = false;
         if (hud) hud->hide(false);
     }

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSelectDishVC.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCSelectDishCell.h"
@@ -7,6 +8,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Classes/ordering/MCMenuLoadHud.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
@@ -129,14 +131,12 @@ void MCSelectDishVC::showContent(bool show) {
 
 void MCSelectDishVC::loadDatas() {
     auto hud = showHud("加载中，请稍候...", view());
-    std::weak_ptr<bool> alive = alive_;
-    auto replied = std::make_shared<bool>(false);
-    auto op = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(
-        [this, alive, hud, replied](const std::string& code, const MCMerchantMenuDishGroupList& loadedGroups,
-                                    const MCMerchantMenuDishList& loadedDishes) {
-            *replied = true;
+    AnswerOnce once;
+    auto op = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(once.wrap(KQWhileAliveOrHide(
+        alive_, hud,
+        [this, hud](const std::string& code, const MCMerchantMenuDishGroupList& loadedGroups,
+                    const MCMerchantMenuDishList& loadedDishes) {
             if (hud) hud->hide(true);
-            if (!alive.lock()) return;
             if (code != "00") {
                 showContent(false);
                 loadHud()->setStatus(KQHudStatus::NoNetwork);
@@ -164,8 +164,8 @@ void MCSelectDishVC::loadDatas() {
             loadHud()->setStatus(KQHudStatus::Done);
             allDishes_ = std::move(dishes);
             updateMenuData(groups);
-        });
-    if (!op && !*replied && hud) hud->hide(false);
+        })));
+    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 void MCSelectDishVC::updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups) {

@@ -16,6 +16,7 @@
 #include "Classes/kits/ReorderTableView.h"
 #include "Classes/menu/MCCategaryCell.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -187,18 +188,17 @@ protected:
     void postOrder(const OrderRequest& request, const std::string& order, const std::string& successText) {
         auto hud = beginChange("正在排序，请稍候...");
         if (!hud) return;
-        std::weak_ptr<bool> alive = alive_;
-        auto replied = std::make_shared<bool>(false);
-        auto op = request(order, [this, alive, hud, replied, successText](const MCDishManager::Code& code) {
-            *replied = true;
+        AnswerOnce once;
+        auto op = request(order, once.wrap([hud, successText, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](
+                                               const MCDishManager::Code& code) {
             if (code != std::optional<std::string>("00")) {
                 hideWithError(hud, "排序失败");
                 return;
             }
             hideWithError(hud, successText);
-            if (alive.lock()) backToMain();
-        });
-        if (!op && !*replied && hud) hud->hide(false);
+            sorted();
+        }));
+        if (!op && !once.came() && hud) hud->hide(false);
     }
 
     const double addBarHeight_;

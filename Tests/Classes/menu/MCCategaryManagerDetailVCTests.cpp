@@ -12,8 +12,10 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
+#include "Tests/Classes/menu/GoneScreenAnswer.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -431,6 +433,73 @@ TEST_F(MCCategaryManagerDetailVCTest, ChangingGroupMovesTheTickedDishesAndStaysI
     ASSERT_TRUE(screen->existingLoadHud());
     EXPECT_EQ(screen->existingLoadHud()->status(), 4);
     EXPECT_EQ(screen->existingLoadHud()->textLabel()->text(), std::optional<std::string>("暂无菜品"));
+}
+
+// The group taken away while its change is held (only the end of the
+// session does that: the HUD over the window takes every tap): the answer
+// still ends the busy HUD with its message and changes nothing on the screen
+// that has gone.
+TEST_F(MCCategaryManagerDetailVCTest, AChangeAnsweredAfterTheGroupHasGoneStillEndsItsHud) {
+    const auto sort = [&] {
+        tapHeaderButton(*screen->tableView(), "排序");
+        tapHeaderButton(*screen->tableView(), "完成");
+    };
+    const auto shelve = [&] {
+        tapHeaderButton(*screen->tableView(), "编辑");
+        tapCellButton("M014", &MCCategaryDetailCell::shelveBtn);
+        testenv::advance(1);
+        ASSERT_TRUE(screen->openAlert());
+        uitest::tap(*screen->openAlert()->rightBtn());
+        testenv::runUntilIdle();
+    };
+    const auto move = [&] {
+        tapHeaderButton(*screen->tableView(), "更换类别");
+        tapRow(*screen->tableView(), 1);
+        tapHeaderButton(*screen->tableView(), "更换类别");
+        testenv::advance(1);
+        settle();
+        auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+        ASSERT_TRUE(chooser);
+        chooser->tableView()->layoutIfNeeded();
+        for (auto* c : uitest::findAll<MCDishCategoryCheckboxCell>(*chooser->tableView()))
+            if (uitest::findViewWithText(*c, "汤品饮品")) uitest::tap(*c);
+        tapRightButton();
+    };
+    const Json inSetMeal = {{"json", {{"returnCode", "10"}, {"dishes", {{{"dishId", "A"}, {"dishName", "甲餐"}}}}}}};
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* path;
+        Json reply;
+        const char* working;
+        std::optional<std::string> outcome; // nullopt: the HUD goes without a message
+    };
+    const std::vector<Case> cases = {
+        {"sorted", sort, kSortPath, Json::object(), "正在排序，请稍候...", "排序成功！"},
+        {"sort refused", sort, kSortPath, {{"returnCode", "99"}}, "正在排序，请稍候...", "排序失败"},
+        {"off sale", shelve, kShelvePath, {{"returnCode", "00"}}, "正在提交，请稍候...", "下架成功!"},
+        {"in a set meal", shelve, kShelvePath, inSetMeal, "正在提交，请稍候...", std::nullopt},
+        {"off sale refused", shelve, kShelvePath, {{"returnCode", "99"}}, "正在提交，请稍候...", "下架失败!"},
+        {"moved", move, kChangePath, {{"returnCode", "00"}}, "正在保存，请稍候...", std::nullopt},
+        {"move refused", move, kChangePath, {{"returnCode", "99"}}, "正在保存，请稍候...", "保存失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressHud::resetLogForTesting();
+        open("凉菜");
+        sim->overridePath(c.path, gone_screen::held(c.reply));
+        c.act();
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(c.path).size() == 1; }));
+        ASSERT_TRUE(gone_screen::leave(*nav, screen)) << "the group has gone";
+
+        sim->release();
+        settle();
+        gone_screen::expectChangeHudEnded(c.working, c.outcome);
+        EXPECT_FALSE(shownPopup());
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        sim->clearOverride(c.path);
+        sim->clearRequests();
+    }
 }
 
 TEST_F(MCCategaryManagerDetailVCTest, EditingOpensTheDishEditorOrTheSetMealEditorAndAddingPresetsTheGroup) {

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
+#include "Tests/Classes/menu/GoneScreenAnswer.h"
 
 #include <algorithm>
 
@@ -427,6 +428,48 @@ TEST_F(MCCategaryManagerVCTest, TheAddBarOpensTheGroupEditorAndTheNewGroupShowsO
     const Names shown = shownGroups();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "甜品");
+}
+
+// The list taken away while its change is held (only the end of the session
+// does that: the HUD over the window takes every tap): the answer still ends
+// the busy HUD with its message, and opens nothing of the list that has gone.
+TEST_F(MCCategaryManagerVCTest, AChangeAnsweredAfterTheListHasGoneStillEndsItsHud) {
+    struct Case {
+        const char* what;
+        bool sort; // else a deletion of 凉菜 (which holds dishes) from the edit mode
+        Json reply;
+        const char* working;
+        std::optional<std::string> outcome; // nullopt: the HUD goes without a message
+    };
+    const std::vector<Case> cases = {
+        {"sorted", true, Json::object(), "正在排序，请稍候...", "排序成功！"},
+        {"sort refused", true, {{"returnCode", "99"}}, "正在排序，请稍候...", "排序失败"},
+        {"deleted", false, {{"returnCode", "00"}}, "正在删除，请稍候...", "删除成功!"},
+        {"the group holds dishes", false, Json::object(), "正在删除，请稍候...", std::nullopt},
+        {"delete refused", false, {{"returnCode", "99"}}, "正在删除，请稍候...", "删除失败!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressHud::resetLogForTesting();
+        const char* path = c.sort ? kCategaryManagerVCSortPath : kDeletePath;
+        open();
+        tapHeaderButton(*screen->tableView(), c.sort ? "排序" : "编辑");
+        sim->overridePath(path, gone_screen::held(c.reply));
+        if (c.sort)
+            tapHeaderButton(*screen->tableView(), "完成");
+        else
+            tapEditRowButton("凉菜", false);
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1; }));
+        ASSERT_TRUE(gone_screen::leave(*nav, screen)) << "the list has gone";
+
+        sim->release();
+        settle();
+        gone_screen::expectChangeHudEnded(c.working, c.outcome);
+        EXPECT_FALSE(shownPopup()) << "no question for a list that has gone";
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        sim->clearOverride(path);
+        sim->clearRequests();
+    }
 }
 
 // Back from the editor, the editor's "保存成功" is the one HUD on screen

@@ -5,6 +5,7 @@
 #include "Classes/menu/MCDishCategoryCheckboxCell.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Tests/Classes/menu/DishGroupScreenFixture.h"
+#include "Tests/Classes/menu/GoneScreenAnswer.h"
 
 #include <optional>
 #include <string>
@@ -206,6 +207,41 @@ TEST_F(GroupChooserTest, AFailedLoadSaysSoAndListsNothing) {
         sim->clearOverride("/groupManage/queryDishGroup.action");
         nav->popViewControllerAnimated(false);
         testenv::runUntilIdle();
+    }
+}
+
+// The chooser left while its groups load: the answer still ends the HUD
+// (with the failure's message) and builds no rows for a list that has gone.
+TEST_F(GroupChooserTest, ALoadAnsweredAfterTheChooserHasGoneEndsItsHud) {
+    constexpr const char* kPath = "/groupManage/queryDishGroup.action";
+    struct Case {
+        const char* name;
+        Json reply;
+        std::optional<std::string> outcome; // nullopt: the HUD goes without a message
+    };
+    const std::vector<Case> cases{
+        {"loaded", Json::object(), std::nullopt},
+        {"refused", {{"returnCode", "99"}}, "数据获取失败，请稍候再试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressHud::resetLogForTesting();
+        sim->overridePath(kPath, gone_screen::held(c.reply));
+        vc = std::make_shared<MCDishCategoryGroupInfoChooseVC>();
+        nav->pushViewController(vc, false);
+        testenv::runUntilIdle();
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kPath).size() == 1; }));
+
+        const std::weak_ptr<MCDishCategoryInfoChooseAdapater> adapter = vc->adapter();
+        ASSERT_TRUE(gone_screen::leave(*nav, vc)) << "the chooser has gone";
+        ASSERT_TRUE(adapter.expired()) << "and its list with it";
+
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        gone_screen::expectLoadHudEnded("加载数据中...", c.outcome);
+        sim->clearOverride(kPath);
+        sim->clearRequests();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/menu/DishGroupScreenFixture.h"
+#include "Tests/Classes/menu/GoneScreenAnswer.h"
 #include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
@@ -248,6 +249,46 @@ TEST_F(EditGroupTest, SaveIsDisabledWhileTheRequestRuns) {
         EXPECT_EQ(sent(path).size(), 1u);
         EXPECT_EQ(top(), home.get());
         EXPECT_TRUE(vc->saveItem()->isEnabled());
+        sim->clearOverride(path);
+        sim->clearRequests();
+    }
+}
+
+// The editor taken away while its save is held (only the end of the session
+// does that: the HUD over the window takes every tap): the answer still ends
+// the busy HUD with its message, and tells nobody of a rename.
+TEST_F(EditGroupTest, ASaveAnsweredAfterTheEditorHasGoneStillEndsItsHud) {
+    struct Case {
+        const char* what;
+        const char* groupId; // nullptr: a new group
+        Json reply;
+        const char* outcome;
+    };
+    const std::vector<Case> cases = {
+        {"added", nullptr, Json::object(), "保存成功"},
+        {"add refused", nullptr, {{"returnCode", "99"}}, "保存失败！"},
+        {"renamed", "G04", Json::object(), "保存成功"},
+        {"rename refused", "G04", {{"returnCode", "99"}}, "保存失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressHud::resetLogForTesting();
+        delegate->calls.clear();
+        const char* path = c.groupId ? kRenamePath : kAddPath;
+        sim->overridePath(path, gone_screen::held(c.reply));
+        open(c.groupId ? groupWithId(reloadMenu(), c.groupId) : nullptr);
+        retype(c.groupId ? "汤羹" : "海鲜");
+        tapRightButton();
+        ASSERT_TRUE(testenv::runUntil([&] { return sent(path).size() == 1; }));
+        ASSERT_TRUE(gone_screen::leave(*nav, vc)) << "the editor has gone";
+
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        gone_screen::expectChangeHudEnded("正在保存，请稍候...", c.outcome);
+        EXPECT_TRUE(delegate->calls.empty());
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
         sim->clearOverride(path);
         sim->clearRequests();
     }

@@ -1099,6 +1099,69 @@ TEST_F(EditDishTest, ADishIsAddedWithEverythingThenEditedAndTheNotificationFollo
     EXPECT_EQ(again->auxiliary->size(), 1u);
 }
 
+// A screen the editor opened answers after the editor has gone (taken off
+// the stack under it): nothing reaches the editor; the group chooser still
+// goes back, the other screens stay where they are.
+TEST_F(EditDishTest, TheScreensItOpenedAnswerAnEditorThatHasGoneWithoutReachingIt) {
+    using Answer = std::function<void(const std::shared_ptr<UIViewController>&)>;
+    struct Case {
+        const char* what;
+        NSInteger section, row;
+        Answer answer;
+        bool leaves; // the screen goes back by itself
+    };
+    const std::vector<Case> cases = {
+        {"unit", 0, 0,
+         [](const auto& screen) {
+             auto units = std::dynamic_pointer_cast<MCDishUnitVC>(screen);
+             ASSERT_TRUE(units);
+             auto dozen = std::make_shared<MCDishUnit>();
+             dozen->dishUnitName = "打";
+             units->checkedUnit(*units, dozen);
+         },
+         false},
+        {"groups", 0, 1,
+         [](const auto& screen) {
+             auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(screen);
+             ASSERT_TRUE(chooser);
+             chooser->finishChoose(chooser, {category("G02", "热菜")});
+         },
+         true},
+        {"attributes", 1, 0,
+         [](const auto& screen) {
+             auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(screen);
+             ASSERT_TRUE(attr);
+             attr->editAttrDidChange(*attr, attr->editAttr(), MCDishAttrSettingVC::kDeleteGroup);
+         },
+         false},
+        {"side dishes", 3, 0,
+         [](const auto& screen) {
+             auto sides = std::dynamic_pointer_cast<MCDishSubDishEditVC>(screen);
+             ASSERT_TRUE(sides);
+             sides->subDishDidChangeHandler(*sides, {sideDish("粉丝", 300)});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto vc = open(nullptr);
+        tapRow(*vc, c.section, c.row);
+        const auto screen = nav->topViewController();
+        ASSERT_NE(screen, vc);
+        nav->setViewControllers({home, screen}, false);
+        testenv::runUntilIdle();
+        const std::weak_ptr<MCEditDishVC> gone = vc;
+        vc.reset();
+        ASSERT_TRUE(gone.expired()) << "the editor has gone";
+
+        c.answer(screen);
+        settle();
+        EXPECT_EQ(nav->topViewController(), c.leaves ? home : screen);
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(EditDishTest, AnUpdateReturnsOneScreenWhenItsTargetIsGoneAndShowsTheServersRefusals) {
     auto menu = reloadMenu();
     auto dish = dishNamed(menu, "荔枝肉");

@@ -6,6 +6,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
+#include "Tests/Classes/menu/GoneScreenAnswer.h"
 
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -150,6 +151,59 @@ TEST_F(MCSelectDishDetailVCTest, AMoveConfirmedFromTheSearchAlsoReturnsToTheOpen
     EXPECT_EQ(Json::parse(sent[0]["params"]["dishGroupInfo"].get<std::string>()),
               Json::parse(R"([{"dishId": "M015", "groupId": "", "newGroupId": "G01"}])"));
     EXPECT_EQ(nav->topViewController(), opener);
+}
+
+// The review taken away while its change is held (only the end of the
+// session does that: the HUD over the window takes every tap): the answer
+// still ends the busy HUD with its message, and a move is still told to the
+// screens that show the groups.
+TEST_F(MCSelectDishDetailVCTest, AChangeAnsweredAfterTheReviewHasGoneStillEndsItsHud) {
+    serveBackOfficeMenu();
+    int posted = 0;
+    observer = NSNotificationCenter::defaultCenter().addObserverForName(
+        "dish_change", nullptr, [&](const NSNotification&) { ++posted; });
+    const Json inSetMeal = {{"json", {{"returnCode", "10"}, {"dishes", {{{"dishId", "A"}, {"dishName", "甲餐"}}}}}}};
+    struct Case {
+        const char* what;
+        bool move; // else off sale, confirmed in the question
+        Json reply;
+        const char* working;
+        std::optional<std::string> outcome; // nullopt: the HUD goes without a message
+    };
+    const std::vector<Case> cases = {
+        {"moved", true, {{"returnCode", "00"}}, "正在保存，请稍候...", std::nullopt},
+        {"move refused", true, {{"returnCode", "02"}}, "正在保存，请稍候...", "保存失败"},
+        {"off sale", false, {{"returnCode", "00"}}, "正在提交，请稍候...", "下架成功!"},
+        {"in a set meal", false, inSetMeal, "正在提交，请稍候...", std::nullopt},
+        {"off sale refused", false, {{"returnCode", "99"}}, "正在提交，请稍候...", "下架失败!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressHud::resetLogForTesting();
+        posted = 0;
+        const char* path = c.move ? kChangeGroupPath : kOffSalePath;
+        openSelection(c.move ? "1" : "2", c.move ? std::optional<std::string>("G03") : std::nullopt);
+        auto review = tickAndReview({{"热菜", "M004"}});
+        ASSERT_TRUE(review);
+        sim->overridePath(path, gone_screen::held(c.reply));
+        uitest::tap(*review->sureBtn());
+        testenv::runUntilIdle();
+        if (!c.move) {
+            testenv::advance(1);
+            tapAlertButton(*review, 2);
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1; }));
+        screen.reset(); // the selection below, which shares the ticked dishes
+        ASSERT_TRUE(gone_screen::leave(*nav, review)) << "the review has gone";
+
+        sim->release();
+        settle();
+        gone_screen::expectChangeHudEnded(c.working, c.outcome);
+        EXPECT_EQ(posted, c.move && !c.outcome ? 1 : 0);
+        EXPECT_EQ(nav->topViewController(), root);
+        sim->clearOverride(path);
+        sim->clearRequests();
+    }
 }
 
 TEST_F(MCSelectDishDetailVCTest, TakingOffSaleWithASetMealMemberOffersToEditTheSetMeals) {

@@ -5,6 +5,7 @@
 #include "Classes/menu/MCSelectDishCell.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
+#include "Tests/Classes/menu/GoneScreenAnswer.h"
 #include "Tests/support/WindowPicture.h"
 
 namespace {
@@ -197,6 +198,36 @@ TEST_F(MCSelectDishVCTest, ALoadThatFailedLoadsAgainFromThePlaceholder) {
     EXPECT_FALSE(screen->menuCollectionView()->isHidden());
     ASSERT_FALSE(screen->groups().empty());
     EXPECT_EQ(screen->selectedDishGroup(), screen->groups().front().get());
+}
+
+// The selection left while its menu loads: the answer still takes the HUD
+// down and shows nothing on a screen that has gone.
+TEST_F(MCSelectDishVCTest, ALoadAnsweredAfterTheSelectionHasGoneEndsItsHud) {
+    struct Case {
+        const char* what;
+        Json held;
+    };
+    const std::vector<Case> cases = {
+        {"loaded", gone_screen::held({{"json", backOfficeMenuReply()}})},
+        {"refused", gone_screen::held({{"returnCode", "99"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressHud::resetLogForTesting();
+        sim->overridePath(kMenuPath, c.held);
+        screen = std::make_shared<MCSelectDishVC>();
+        screen->setFromType("2");
+        nav->pushViewController(screen, false);
+        testenv::runUntilIdle();
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kMenuPath).size() == 1; }));
+        ASSERT_TRUE(gone_screen::leave(*nav, screen)) << "the selection has gone";
+
+        sim->release();
+        settle();
+        gone_screen::expectLoadHudEnded("加载中，请稍候...", std::nullopt);
+        sim->clearOverride(kMenuPath);
+        sim->clearRequests();
+    }
 }
 
 TEST_F(MCSelectDishVCTest, SwipesStepThroughTheGroupsAndStopAtTheEnds) {

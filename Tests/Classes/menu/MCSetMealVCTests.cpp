@@ -17,6 +17,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
 #include "Tests/Classes/menu/PictureAddressRecorder.h"
+#include "Tests/Classes/menu/GoneScreenAnswer.h"
 
 #include <QTest>
 #include <QWindow>
@@ -267,6 +268,64 @@ TEST_F(SetMealTest, ADoubleClickOnSaveUpdatesTheSetMealOnce) {
     EXPECT_EQ(nav->topViewController(), middle) << "one screen back";
     for (const auto& entry : ProgressHud::log()) EXPECT_TRUE(entry->hiddenAt) << "still up: " << entry->text;
     EXPECT_EQ(ProgressHud::HUDForView(*nav->view()), nullptr);
+}
+
+// The editor taken away while its load or its save is held (a save: only
+// the end of the session does that, the HUD over the window takes every
+// tap): the answer still ends the HUD, with the failure's message, and a
+// saved update is still told; but no screen moves for an editor that has
+// gone.
+TEST_F(SetMealTest, AnAnswerAfterTheEditorHasGoneEndsItsHudAndMovesNoScreen) {
+    constexpr const char* kLoadPath = "/order/queryDishInfoById.action";
+    constexpr const char* kUpdatePath = "/order/updateDish.action";
+    struct Case {
+        const char* what;
+        const char* path; // the request held
+        Json reply;
+        const char* working;
+        std::optional<std::string> outcome; // nullopt: the HUD goes without a message
+        std::size_t posts;
+    };
+    const std::vector<Case> cases = {
+        {"loaded", kLoadPath, Json::object(), "正在请求，请稍候...", std::nullopt, 0},
+        {"load refused", kLoadPath, {{"returnCode", "99"}}, "正在请求，请稍候...", "失败!", 0},
+        {"updated", kUpdatePath, Json::object(), "保存中，请稍后..", "更新套餐成功", 1},
+        {"update refused", kUpdatePath, {{"returnCode", "99"}}, "保存中，请稍后..", "更新套餐失败，请稍后再试", 0},
+    };
+    auto middle = std::make_shared<MCBaseVC>();
+    push(middle);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+        std::shared_ptr<MCAddSetMealVC> vc;
+        if (c.path == kLoadPath) {
+            sim->overridePath(c.path, gone_screen::held(c.reply));
+            vc = std::dynamic_pointer_cast<MCAddSetMealVC>(
+                UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCAddSetMealVC"));
+            ASSERT_TRUE(vc);
+            vc->OutdishId = "M036";
+            nav->pushViewController(vc, false);
+            testenv::runUntilIdle();
+        } else {
+            vc = openEditor("M036");
+            sim->overridePath(c.path, gone_screen::held(c.reply));
+            tapRightBarButton();
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(c.path).size() == 1; }));
+        ASSERT_TRUE(gone_screen::leave(*nav, vc, middle)) << "the editor has gone";
+
+        sim->release();
+        settle();
+        if (c.path == kLoadPath)
+            gone_screen::expectLoadHudEnded(c.working, c.outcome);
+        else
+            gone_screen::expectChangeHudEnded(c.working, c.outcome);
+        EXPECT_EQ(posts.size(), c.posts);
+        EXPECT_EQ(nav->topViewController(), middle) << "no screen moved";
+        sim->clearOverride(c.path);
+        sim->clearRequests();
+    }
 }
 
 // A stored price of 100 yuan or more reads within the price field's limit
