@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
 #include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -14,6 +15,7 @@
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -21,7 +23,6 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
-#include "Platform/UIKit/UITouch.h"
 
 #include <algorithm>
 
@@ -305,34 +306,17 @@ void MCDishAddedConfrimVC::replaceLine(const std::shared_ptr<MCMerchantMenuDish>
 // ---- the wrapper of the attribute sheet ----
 
 const std::shared_ptr<UIView>& MCDishAddedConfrimVC::wrapperView() {
-    if (!wrapperView_) {
-        wrapperView_ = std::make_shared<UIView>();
-        wrapperView_->setHidden(true);
-        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
-        wrapperView_->setClipsToBounds(true);
-        tapGesture_ = std::make_shared<UITapGestureRecognizer>();
-        tapGesture_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
-        tapGesture_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(
-            std::dynamic_pointer_cast<UIGestureRecognizerDelegate>(shared_from_this())));
-        wrapperView_->addGestureRecognizer(tapGesture_);
-    }
-    return wrapperView_;
-}
-
-bool MCDishAddedConfrimVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
-    if (&recognizer != tapGesture_.get()) return true;
-    return touch.view() == wrapperView_.get();
+    if (!backdrop_) backdrop_ = MCPopupBackdrop::make([this] { hideWrapper(); });
+    return backdrop_->view();
 }
 
 UIView::Ptr MCDishAddedConfrimVC::wrapperViewForAttrPop() {
-    const auto& backdrop = wrapperView();
-    if (!backdrop->superview()) view()->addSubview(backdrop);
-    backdrop->setFrame(view()->bounds());
-    return backdrop;
+    wrapperView(); // made on first use
+    return backdrop_->placeIn(view().get(), view()->bounds());
 }
 
 void MCDishAddedConfrimVC::hideWrapper() {
-    if (wrapperView_ && !wrapperView_->subviews().empty() && actionHandler_->attrComboViewIsShow())
+    if (backdrop_ && backdrop_->holdsPopup() && actionHandler_->attrComboViewIsShow())
         actionHandler_->hideAttrPop(nullptr);
 }
 
@@ -489,22 +473,16 @@ void MCDishAddedConfrimVC::sendUnderHud(const std::string& working,
     // Over the whole window: the cart, the remark row and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(hud_, working, view());
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    auto replied = std::make_shared<bool>(false);
-    EndSubmit end = [weakSelf, hud, replied](const SubmitOutcome& outcome) {
-        *replied = true;
-        auto self = std::static_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-        if (!self) {
-            // The screen went meanwhile (a new root took it): its HUD goes too.
-            if (hud) hud->hide(true);
-            return;
-        }
-        self->submitting_ = false;
-        self->hud_.reset();
-        outcome(*self, hud);
-    };
+    // Should the screen go meanwhile (a new root took it), its HUD goes too.
+    AnswerOnce once;
+    EndSubmit end = once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
+        weak_from_this(), hud, [hud](const auto& self, const SubmitOutcome& outcome) {
+            self->submitting_ = false;
+            self->hud_.reset();
+            outcome(*self, hud);
+        }));
     auto op = send(end);
-    if (op || *replied) return;
+    if (op || once.came()) return;
     // Nothing was sent (nobody signed in) and no answer will come.
     submitting_ = false;
     hud_.reset();

@@ -18,6 +18,7 @@
 #include "Classes/ordering/MCDishAddedCell.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
+#include "Classes/ordering/MCPopupBackdrop.h"
 #include "Platform/UIKit/ProgressHud.h"
 
 #include <functional>
@@ -30,8 +31,7 @@ class MCDishGroupedDataSource;
 class MCDishAddedConfrimVC : public MCListPopVC,
                              public MCDishAddedCellDelegate,
                              public MCMerchantMenuHandlerActionSupport,
-                             public MCDishAddedConfrimScreen,
-                             public UIGestureRecognizerDelegate {
+                             public MCDishAddedConfrimScreen {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCDishAddedConfrimVC";
     static constexpr const char* kTitle = "已选菜品";
@@ -84,10 +84,6 @@ public:
     UIView::Ptr wrapperViewForAttrPop() override;
     std::optional<std::string> fromType() const override { return type; }
 
-    // The backdrop's tap takes only touches on the backdrop itself: a touch
-    // on the attribute sheet over it stays with the sheet's options.
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
-
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     std::string className() const override { return "MCDishAddedConfrimVC"; }
@@ -128,8 +124,7 @@ private:
     std::shared_ptr<UIButton> submitBtn_;
     std::shared_ptr<MCOrderConfirmRemarkBtn> remarkBtn_;
     std::shared_ptr<MCMerchantMenuHandler> actionHandler_;
-    std::shared_ptr<UIView> wrapperView_;
-    std::shared_ptr<UITapGestureRecognizer> tapGesture_;
+    std::shared_ptr<MCPopupBackdrop> backdrop_;
     std::shared_ptr<ProgressHud> hud_;
     bool submitting_ = false;  // an order or added dishes sent, not yet answered
 };

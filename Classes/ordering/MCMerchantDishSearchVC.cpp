@@ -5,8 +5,6 @@
 #include "Classes/ordering/MCDishSearchField.h"
 #include "Classes/ordering/MCMerchantMenuSeachCell.h"
 #include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIGestureRecognizer.h"
-#include "Platform/UIKit/UITouch.h"
 
 void MCMerchantDishSearchVC::setAllDishes(MCMerchantMenuDishArray dishes) {
     allDishes_ = std::move(dishes);
@@ -97,35 +95,18 @@ void MCMerchantDishSearchVC::scrollViewWillBeginDragging(UIScrollView&) {
 }
 
 const UIView::Ptr& MCMerchantDishSearchVC::wrapperView() {
-    if (!wrapperView_) {
-        wrapperView_ = std::make_shared<UIView>();
-        wrapperView_->setHidden(true);
-        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
-        wrapperView_->setClipsToBounds(true);
-        wrapperTap_ = std::make_shared<UITapGestureRecognizer>();
-        wrapperTap_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
-        wrapperTap_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(
-            std::dynamic_pointer_cast<UIGestureRecognizerDelegate>(shared_from_this())));
-        wrapperView_->addGestureRecognizer(wrapperTap_);
-    }
-    return wrapperView_;
-}
-
-bool MCMerchantDishSearchVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
-    if (&recognizer != wrapperTap_.get()) return true;
-    return touch.view() == wrapperView_.get();
+    if (!backdrop_) backdrop_ = MCPopupBackdrop::make([this] { hideWrapper(); });
+    return backdrop_->view();
 }
 
 void MCMerchantDishSearchVC::hideWrapper() {
-    if (wrapperView_ && !wrapperView_->subviews().empty() && menuActionHandler_->attrComboViewIsShow())
+    if (backdrop_ && backdrop_->holdsPopup() && menuActionHandler_->attrComboViewIsShow())
         menuActionHandler_->hideAttrPop(nullptr);
 }
 
 UIView::Ptr MCMerchantDishSearchVC::wrapperViewForAttrPop() {
-    const auto& backdrop = wrapperView();
-    if (!backdrop->superview()) view()->addSubview(backdrop);
-    backdrop->setFrame(view()->bounds());
-    return backdrop;
+    wrapperView(); // made on first use
+    return backdrop_->placeIn(view().get(), view()->bounds());
 }
 
 UIView::Ptr MCMerchantDishSearchVC::merchantShoppingCar(MCMerchantShoppingCarBar&, NSInteger type) {

@@ -11,7 +11,7 @@
 #include "Classes/ordering/MCMerchantDishSearchMatcher.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
-#include "Platform/UIKit/UIGestureRecognizer.h"
+#include "Classes/ordering/MCPopupBackdrop.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITextField.h"
 
@@ -23,8 +23,7 @@ class MCMerchantDishSearchVC : public MCBaseVC,
                                public UITableViewDataSource,
                                public UITableViewDelegate,
                                public MCMerchantShoppingCarBarDelegate,
-                               public MCMerchantMenuHandlerActionSupport,
-                               public UIGestureRecognizerDelegate {
+                               public MCMerchantMenuHandlerActionSupport {
 public:
     static constexpr double kRowHeight = 60;
     static constexpr double kBarHeight = 55;
@@ -56,9 +55,6 @@ public:
     MCMerchantMenuDishArray* addedDishes() override { return addedDishesArray.get(); }
     std::optional<MCMerchantMenuDishArray> allDishes() override { return allDishes_; }
     UIView::Ptr wrapperViewForAttrPop() override;
-    // The backdrop's tap takes only touches on the backdrop itself: a touch
-    // on a sheet over it stays with the sheet.
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
     bool hasShoppingCarBar() const override { return true; }
     std::optional<std::string> fromType() const override { return fromType_; }
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
@@ -82,6 +78,5 @@ private:
     std::shared_ptr<UITextField> searchField_;
     std::weak_ptr<MCMerchantShoppingCarBar> shoppingCarBar_;
     std::shared_ptr<MCMerchantMenuHandler> menuActionHandler_;
-    UIView::Ptr wrapperView_;
-    std::shared_ptr<UITapGestureRecognizer> wrapperTap_;
+    std::shared_ptr<MCPopupBackdrop> backdrop_;
 };

@@ -3,9 +3,7 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/UIKit/UIButton.h"
-#include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UITouch.h"
 
 #include <algorithm>
 
@@ -81,30 +79,14 @@ void MCMerchantMenuGroupSwitcher::doSwipe(UISwipeGestureRecognizer& swipe) {
 }
 
 const UIView::Ptr& MCMerchantMenuGroupSwitcher::wrapperView() {
-    if (!wrapperView_) {
-        wrapperView_ = std::make_shared<UIView>();
-        wrapperView_->setHidden(true);
-        wrapperView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
-        wrapperView_->setClipsToBounds(true);
-        tapGesture_ = std::make_shared<UITapGestureRecognizer>();
-        tapGesture_->addTarget(this, [this](UIGestureRecognizer&) { hideWrapper(); });
-        tapGesture_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(shared_from_this()));
-        wrapperView_->addGestureRecognizer(tapGesture_);
-    }
-    return wrapperView_;
+    if (!backdrop_) backdrop_ = MCPopupBackdrop::make([this] { hideWrapper(); });
+    return backdrop_->view();
 }
 
 UIView::Ptr MCMerchantMenuGroupSwitcher::wrapperViewInFrame(const CGRect& frame) {
-    const auto& wrapper = wrapperView();
+    wrapperView(); // made on first use
     auto host = host_.lock();
-    if (host && !wrapper->superview()) host->view()->addSubview(wrapper);
-    wrapper->setFrame(frame);
-    return wrapper;
-}
-
-bool MCMerchantMenuGroupSwitcher::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) {
-    if (&recognizer != tapGesture_.get() || !wrapperView_) return true;
-    return touch.view() == wrapperView_.get();
+    return backdrop_->placeIn(host ? host->view().get() : nullptr, frame);
 }
 
 UIView::Ptr MCMerchantMenuGroupSwitcher::wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC&) {
@@ -115,8 +97,8 @@ UIView::Ptr MCMerchantMenuGroupSwitcher::wrapperViewForMerchantMenuGroupChooseVC
 }
 
 void MCMerchantMenuGroupSwitcher::hideWrapper() {
-    if (!wrapperView_ || wrapperView_->subviews().empty()) return;
-    if (groupChooseVC_->isViewLoaded() && groupChooseVC_->view()->superview() == wrapperView_.get()) {
+    if (!backdrop_ || !backdrop_->holdsPopup()) return;
+    if (groupChooseVC_->isViewLoaded() && groupChooseVC_->view()->superview() == backdrop_->view().get()) {
         if (auto extend = bar_->extendBtn()) extend->sendActionsForControlEvents(UIControlEventTouchUpInside);
     } else if (auto handler = attrPopHandler_.lock(); handler && handler->attrComboViewIsShow()) {
         handler->hideAttrPop(nullptr);

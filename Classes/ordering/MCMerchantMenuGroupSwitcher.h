@@ -10,6 +10,7 @@
 #include "Classes/kits/KQScrollBarView.h"
 #include "Classes/ordering/MCMerchantMenuGroupChooseVC.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
+#include "Classes/ordering/MCPopupBackdrop.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -18,7 +19,6 @@
 #include <vector>
 
 class MCMerchantMenuGroupSwitcher : public MCMerchantMenuGroupChooseVCDelegate,
-                                    public UIGestureRecognizerDelegate,
                                     public std::enable_shared_from_this<MCMerchantMenuGroupSwitcher> {
 public:
     static constexpr double kSwipeFadeDuration = 0.25;
@@ -50,13 +50,11 @@ public:
     const std::shared_ptr<MCMerchantMenuGroupChooseVC>& groupChooseVC() const { return groupChooseVC_; }
     UISwipeGestureRecognizer* rightSwipe() const { return rightSwipe_.get(); }
     UISwipeGestureRecognizer* leftSwipe() const { return leftSwipe_.get(); }
-    UITapGestureRecognizer* tapGesture() const { return tapGesture_.get(); }
+    UITapGestureRecognizer* tapGesture() const { return backdrop_ ? backdrop_->tap() : nullptr; }
 
     // The drop-down's wrapper: under the bar, the screen's width, down to the
     // bottom of the host's view.
     UIView::Ptr wrapperViewForMerchantMenuGroupChooseVC(MCMerchantMenuGroupChooseVC& grid) override;
-    // Only touches on the wrapper itself, not on the popup inside it.
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
 
 private:
     void setup(const std::shared_ptr<UICollectionView>& grid);
@@ -66,8 +64,7 @@ private:
     std::weak_ptr<UICollectionView> grid_;
     std::weak_ptr<MCMerchantMenuHandler> attrPopHandler_;
     std::shared_ptr<MCMerchantMenuGroupChooseVC> groupChooseVC_;
-    UIView::Ptr wrapperView_;
-    std::shared_ptr<UITapGestureRecognizer> tapGesture_;
+    std::shared_ptr<MCPopupBackdrop> backdrop_;
     std::shared_ptr<UISwipeGestureRecognizer> rightSwipe_;
     std::shared_ptr<UISwipeGestureRecognizer> leftSwipe_;
 };

@@ -120,10 +120,11 @@ void MCMerchantMenuHandler::toUpdateDish(const std::shared_ptr<MCMerchantMenuDis
         pushChooser(chooser);
     } else if (line->propsListAvaliable()) {
         std::weak_ptr<MCMerchantMenuHandler> weakSelf = shared_from_this();
-        showAttrPop(line, [weakSelf, callback](MCDishAttrComboVC&, UIView*, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
+        auto hide = KQWhileAlive(weakSelf, [](const auto& self) { self->hideAttrPop(nullptr); });
+        showAttrPop(line, [hide, callback](MCDishAttrComboVC&, UIView*, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
             chosen->setNum(1);
             if (callback) callback(chosen);
-            if (auto self = weakSelf.lock()) self->hideAttrPop(nullptr);
+            hide();
         });
     }
 }
@@ -179,7 +180,10 @@ void MCMerchantMenuHandler::hideAttrPop(HideCompletion completion) {
     auto sheet = dishAttrComboVC_->view();
     if (sheet->superview() != wrapper.get()) return;
 
-    std::weak_ptr<MCMerchantMenuHandler> weakSelf = weak_from_this();
+    auto hidden = KQWhileAlive(weak_from_this(), [wrapper](const auto& self) {
+        self->attrComboViewIsShow_ = false;
+        if (self->attrPopupWrapper_.lock() == wrapper) self->attrPopupWrapper_.reset();
+    });
     UIView::animateWithDuration(
         kSlideDuration,
         [sheet] {
@@ -187,15 +191,12 @@ void MCMerchantMenuHandler::hideAttrPop(HideCompletion completion) {
             frame.origin.y += frame.size.height;
             sheet->setFrame(frame);
         },
-        [weakSelf, wrapper, sheet, completion](bool) {
+        [hidden, wrapper, sheet, completion](bool) {
             sheet->removeFromSuperview();
             UIView::animateWithDuration(
                 kFadeDuration, [wrapper] { wrapper->setAlpha(0); },
-                [weakSelf, wrapper, completion](bool) {
-                    if (auto self = weakSelf.lock()) {
-                        self->attrComboViewIsShow_ = false;
-                        if (self->attrPopupWrapper_.lock() == wrapper) self->attrPopupWrapper_.reset();
-                    }
+                [hidden, wrapper, completion](bool) {
+                    hidden();
                     wrapper->removeFromSuperview();
                     if (completion) completion();
                 });

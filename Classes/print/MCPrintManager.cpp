@@ -273,18 +273,19 @@ void MCPrintManager::connectPrinter(const std::shared_ptr<CBPeripheral>& periphe
         if (callback) callback(candidate);
         return;
     }
-    std::weak_ptr<MCPrintManager> weak = weak_from_this();
-    bleManager()->connectPeripheral(peripheral, [weak, role, callback](const std::shared_ptr<KQBLEConnection>& c) {
-        auto self = weak.lock();
-        if (self && c && c->isConnected()) {
-            c->setTargetServiceUUID(kPrinterService);
-            c->setTargetCharacteristicUUID(kPrinterWriteCharacteristic);
-            self->setPrinterConnection(c, role);
-            // A printer also serves the other role while that role remembers none.
-            const int other = role == kMCPrinterRoleReceipt ? kMCPrinterRoleKitchen : kMCPrinterRoleReceipt;
-            if ((role == kMCPrinterRoleReceipt || role == kMCPrinterRoleKitchen) && !self->savedPrinterConnection(other))
-                self->setPrinterConnection(c, other);
-        }
+    // The caller hears the outcome whether or not the manager still lives.
+    auto adopt = KQWhileAlive(weak_from_this(), [role](const auto& self, const std::shared_ptr<KQBLEConnection>& c) {
+        if (!c || !c->isConnected()) return;
+        c->setTargetServiceUUID(kPrinterService);
+        c->setTargetCharacteristicUUID(kPrinterWriteCharacteristic);
+        self->setPrinterConnection(c, role);
+        // A printer also serves the other role while that role remembers none.
+        const int other = role == kMCPrinterRoleReceipt ? kMCPrinterRoleKitchen : kMCPrinterRoleReceipt;
+        if ((role == kMCPrinterRoleReceipt || role == kMCPrinterRoleKitchen) && !self->savedPrinterConnection(other))
+            self->setPrinterConnection(c, other);
+    });
+    bleManager()->connectPeripheral(peripheral, [adopt, callback](const std::shared_ptr<KQBLEConnection>& c) {
+        adopt(c);
         if (callback) callback(c);
     });
 }
@@ -493,9 +494,8 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
 
     std::weak_ptr<MCPrintManager> weak = weak_from_this();
     startScanPrinter(
-        [weak, run](const std::shared_ptr<CBPeripheral>& peripheral) {
-            auto self = weak.lock();
-            if (!self || run->ended || !peripheral) return;
+        KQWhileAlive(weak, [weak, run](const auto& self, const std::shared_ptr<CBPeripheral>& peripheral) {
+            if (run->ended || !peripheral) return;
             const std::string uuid = peripheral->identifier();
             int role = 0;
             if (run->n1 && run->s1 && run->s1->uuid == uuid) role = kMCPrinterRoleReceipt;
@@ -531,7 +531,7 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
                     self->pendingTimeouts_.clear();
                     self->stopAutoLink(r);
                 }));
-        },
+        }),
         needCheck);
     // A run that ends by its time-out reports 0.
     auto id = std::make_shared<RunLoop::TaskId>(0);

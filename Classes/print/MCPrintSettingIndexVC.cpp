@@ -17,6 +17,7 @@
 #include "Classes/print/MCPrinterScanVC.h"
 #include "Classes/print/MCPrinterSettingDetailVC.h"
 #include "Classes/print/MCPrinterSettingUpdateVC.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -261,9 +262,9 @@ void MCPrintSettingIndexVC::startAutoLink() {
     const bool link2 = manager->needAutoLink(kMCPrinterRoleKitchen);
     std::shared_ptr<UIView> over = navigationController() ? navigationController()->view() : view();
     auto hud = showHud("自动连接打印机中,请稍候...", over);
-    std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<MCPrintManager> weakManager = manager;
-    manager->startAutoLinkBLE(10.0, [this, alive, weakManager, hud, link1, link2](std::int64_t) {
+    auto shown = KQWhileAlive(alive_, [this] { updatePrinterShow(); });
+    manager->startAutoLinkBLE(10.0, [shown, weakManager, hud, link1, link2](std::int64_t) {
         auto m = weakManager.lock();
         const auto connected = [&m](int role) {
             auto c = m ? m->printerConnection(role) : nullptr;
@@ -283,7 +284,7 @@ void MCPrintSettingIndexVC::startAutoLink() {
             text = ok2 ? "连接成功" : "厨房单打印机连接失败";
         }
         hideWithError(hud, text);
-        if (alive.lock()) updatePrinterShow();
+        shown();
     });
 }
 
@@ -482,25 +483,28 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
     if (savingFont_) return;
     auto hud = showChangeHud("", view());
     const std::int64_t font = picker.numberPicker()->selectedRowInComponent(0);
-    std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<MCPrintManager> weakManager = manager;
-    auto replied = std::make_shared<bool>(false);
     savingFont_ = true;
-    auto op = manager->updatePrintFont(font, [this, alive, weakManager, hud, font, replied](const std::string& code) {
-        *replied = true;
-        if (alive.lock()) savingFont_ = false;
+    // The HUD and the stored font whether or not the screen still lives.
+    auto onScreen = KQWhileAlive(alive_, [this](bool saved, const std::shared_ptr<MCPrintManager>& m) {
+        savingFont_ = false;
+        if (saved) printFontPopView_->hideAnimation(true);
+        else if (m) printFontPopView_->setSelectedIndex(static_cast<NSInteger>(m->printFont()));
+        refershTable();
+    });
+    AnswerOnce once;
+    auto op = manager->updatePrintFont(font, once.wrap([onScreen, weakManager, hud, font](const std::string& code) {
         auto m = weakManager.lock();
-        if (code == "00") {
+        const bool saved = code == "00";
+        if (saved) {
             if (hud) hud->hide(true);
             if (m) m->setPrintFont(font);
-            if (alive.lock()) printFontPopView_->hideAnimation(true);
         } else {
             hideWithError(hud, "设置打印机字体失败，请稍候再试");
-            if (alive.lock() && m) printFontPopView_->setSelectedIndex(static_cast<NSInteger>(m->printFont()));
         }
-        if (alive.lock()) refershTable();
-    });
-    if (op || *replied) return;
+        onScreen(saved, m);
+    }));
+    if (op || once.came()) return;
     // Nothing was sent (nobody signed in) and no answer will come.
     savingFont_ = false;
     if (hud) hud->hide(false);

@@ -4,6 +4,7 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingArrowItem.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -152,28 +153,27 @@ void MCPrinterScanVC::connectDevice(const std::shared_ptr<CBPeripheral>& periphe
     auto m = printManager_.lock();
     if (!m || !peripheral) return;
     auto hud = showHud("正在连接打印机，请稍候...", hudView());
-    auto ended = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
+    // The time-out and the printer's answer race: the first one ends the
+    // connection, the other comes to nothing.
+    AnswerOnce ended;
     std::weak_ptr<MCPrintManager> weakManager = m;
-    const auto timeout = MainQueue::after(kConnectTimeout, [ended, hud, weakManager, peripheral] {
-        if (*ended) return;
-        *ended = true;
+    const auto timeout = MainQueue::after(kConnectTimeout, ended.wrap([hud, weakManager, peripheral] {
         if (auto mm = weakManager.lock()) mm->bleManager()->disconnectPeripheral(peripheral);
         hideWithError(hud, "连接超时，请重试");
+    }));
+    auto back = KQWhileAlive(alive_, [this] {
+        if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
     });
     m->connectPrinter(peripheral, static_cast<int>(scanFor),
-                      [this, alive, ended, hud, timeout](const std::shared_ptr<KQBLEConnection>& c) {
-                          if (*ended) return;
-                          *ended = true;
+                      ended.wrap([back, hud, timeout](const std::shared_ptr<KQBLEConnection>& c) {
                           RunLoop::main().cancel(timeout);
                           if (c && c->isConnected()) {
                               hideWithError(hud, "连接成功!");
-                              if (alive.lock())
-                                  if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+                              back();
                           } else {
                               hideWithError(hud, "连接失败!");
                           }
-                      });
+                      }));
 }
 
 std::shared_ptr<UITableViewCell> MCPrinterScanVC::cellForRowAtIndexPath(UITableView& tableView,

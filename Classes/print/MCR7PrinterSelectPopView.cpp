@@ -1,6 +1,7 @@
 #include "Classes/print/MCR7PrinterSelectPopView.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQWhileAlive.h"
 
 std::shared_ptr<MCR7PrinterSelectPopView> MCR7PrinterSelectPopView::popViewWithBtnClickHandler(BtnClickHandler handler) {
     auto pop = std::make_shared<MCR7PrinterSelectPopView>();
@@ -13,10 +14,10 @@ void MCR7PrinterSelectPopView::initPopViewWithbtnClickHandler(BtnClickHandler ha
     alert->setAutoresizingMask(UIViewAutoresizingNone);
     initWithContentView(alert);
     std::weak_ptr<UIView> weak = self();
-    alert->setClickHandler([weak, handler](MCR7PrinterSettingAlert&, UIButton& button, const std::string& name) {
-        auto pop = std::dynamic_pointer_cast<MCR7PrinterSelectPopView>(weak.lock());
-        if (pop && handler) handler(button, *pop, name);
-    });
+    alert->setClickHandler(KQWhileAlive<MCR7PrinterSelectPopView>(
+        weak, [handler](const auto& pop, MCR7PrinterSettingAlert&, UIButton& button, const std::string& name) {
+            if (handler) handler(button, *pop, name);
+        }));
 }
 
 void MCR7PrinterSelectPopView::showInView(UIView* target, bool needBobble) {

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -42,16 +43,14 @@ void MCAddOrModifyRuleVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("返券规则"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<MCAddOrModifyRuleVC>(weak.lock()); };
-    navigationItem()->setRightBarButtonItem(
-        kt_barButtonWithImageNameNormal("add_rule_btn", "add_rule_btn", this, [self](UIControl&) {
-            if (auto s = self()) s->addRule();
-        }));
+    navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
+        "add_rule_btn", "add_rule_btn", this,
+        KQWhileAlive<MCAddOrModifyRuleVC>(weak, [](const auto& s, UIControl&) { s->addRule(); })));
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
-    auto back = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [self](UIControl&) {
-        if (auto s = self()) s->backAndSave();
-    });
+    auto back = kt_barButtonWithImageNameNormal(
+        "back_btn", "back_btn", this,
+        KQWhileAlive<MCAddOrModifyRuleVC>(weak, [](const auto& s, UIControl&) { s->backAndSave(); }));
     navigationItem()->setLeftBarButtonItems({fixed, back});
     deleteRules.clear();
     tableView_->reloadData();
@@ -144,12 +143,8 @@ void MCAddOrModifyRuleVC::backAndSave() {
     auto hud = showChangeHud("同步活动信息中，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-        saveParam(), [weak, hud](const std::string& code) {
-            auto self = std::static_pointer_cast<MCAddOrModifyRuleVC>(weak.lock());
-            if (!self) {
-                if (hud) hud->hide(true);
-                return;
-            }
+        saveParam(),
+        KQWhileAliveOrHide<MCAddOrModifyRuleVC>(weak, hud, [hud](const auto& self, const std::string& code) {
             self->saving_ = false;
             if (code != "00") {
                 if (hud) hud->hide(false);
@@ -161,5 +156,5 @@ void MCAddOrModifyRuleVC::backAndSave() {
             self->storeOperation_ = MCDBManager::sharedInstance()->replaceCouponRulesInBackground(all);
             if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
             if (hud) hud->hide(true);
-        });
+        }));
 }

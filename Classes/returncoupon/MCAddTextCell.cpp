@@ -84,14 +84,13 @@ void MCAddTextCell::setDataFrame(const std::shared_ptr<MCAddTextFrame>& frame) {
     }
     const auto url = MCReturnTemplateInfo::mobileSitePictureURL(info->content);
     if (!url) return; // nothing to load: the row keeps its height
-    std::weak_ptr<bool> alive = alive_;
     // A picture in the caches answers before loadImage returns (and gets no
     // id); a later answer clears the id it ends.
-    loadId_ = RemoteImageLoader::sharedInstance().loadImage(*url, [this, alive, frame](const UIImagePtr& image) {
-        if (alive.expired()) return;
-        loadId_ = 0;
-        pictureArrived(frame, image);
-    });
+    loadId_ = RemoteImageLoader::sharedInstance().loadImage(
+        *url, KQWhileAlive(alive_, [this, frame](const UIImagePtr& image) {
+            loadId_ = 0;
+            pictureArrived(frame, image);
+        }));
 }
 
 void MCAddTextCell::pictureArrived(const std::shared_ptr<MCAddTextFrame>& frame, const UIImagePtr& image) {

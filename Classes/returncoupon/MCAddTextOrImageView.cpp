@@ -1,5 +1,6 @@
 #include "Classes/returncoupon/MCAddTextOrImageView.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -44,12 +45,8 @@ void MCAddTextOrImageView::build() {
     closeButton_->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height - kSheetHeight));
     closeButton_->setBackgroundColor(UIColor::clearColor());
     std::weak_ptr<UIView> weak = weak_from_this();
-    const auto self = [weak] { return std::static_pointer_cast<MCAddTextOrImageView>(weak.lock()); };
-    closeButton_->addAction(
-        [self](UIControl&) {
-            if (auto s = self()) s->close();
-        },
-        UIControlEventTouchUpInside);
+    closeButton_->addAction(KQWhileAlive<MCAddTextOrImageView>(weak, [](const auto& s, UIControl&) { s->close(); }),
+                            UIControlEventTouchUpInside);
     addSubview(closeButton_);
 
     sheet_ = std::make_shared<UIView>();
@@ -60,9 +57,8 @@ void MCAddTextOrImageView::build() {
     for (const auto& [view, text] : choices) {
         auto tap = std::make_shared<UITapGestureRecognizer>();
         const bool isText = text;
-        tap->addTarget([self, isText](UIGestureRecognizer&) {
-            if (auto s = self()) s->choose(isText);
-        });
+        tap->addTarget(KQWhileAlive<MCAddTextOrImageView>(
+            weak, [isText](const auto& s, UIGestureRecognizer&) { s->choose(isText); }));
         view->addGestureRecognizer(tap);
         sheet_->addSubview(view);
     }
@@ -71,11 +67,8 @@ void MCAddTextOrImageView::build() {
     cancelButton_->setTitleColor(rgb(102, 102, 102), UIControlStateNormal);
     cancelButton_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
     cancelButton_->setBackgroundColor(rgb(245, 245, 245));
-    cancelButton_->addAction(
-        [self](UIControl&) {
-            if (auto s = self()) s->cancel();
-        },
-        UIControlEventTouchUpInside);
+    cancelButton_->addAction(KQWhileAlive<MCAddTextOrImageView>(weak, [](const auto& s, UIControl&) { s->cancel(); }),
+                             UIControlEventTouchUpInside);
     sheet_->addSubview(cancelButton_);
     addSubview(sheet_);
 }

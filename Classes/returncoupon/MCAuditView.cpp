@@ -1,5 +1,6 @@
 #include "Classes/returncoupon/MCAuditView.h"
 
+#include "Classes/kits/KQWhileAlive.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -51,15 +52,11 @@ void MCAuditView::build() {
     messageLabel_->setText(std::string("返券广告页提交后需经过审核，审核通过后才会在微官网展示；审核期间不能再次修改。"));
 
     std::weak_ptr<UIView> weak = weak_from_this();
-    const auto self = [weak] { return std::static_pointer_cast<MCAuditView>(weak.lock()); };
     isAgain_ = UIButton::buttonWithType(UIButtonType::Custom);
     isAgain_->setImage(UIImage::imageNamed("icon_no"), UIControlStateNormal);
     isAgain_->setImage(UIImage::imageNamed("icon_yes"), UIControlStateSelected);
-    isAgain_->addAction(
-        [self](UIControl&) {
-            if (auto s = self()) s->isAgainClick();
-        },
-        UIControlEventTouchUpInside);
+    isAgain_->addAction(KQWhileAlive<MCAuditView>(weak, [](const auto& s, UIControl&) { s->isAgainClick(); }),
+                        UIControlEventTouchUpInside);
     againLabel_ = std::make_shared<UILabel>();
     againLabel_->setFont(UIFont::systemFontOfSize(13));
     againLabel_->setTextColor(rgb(153, 153, 153));
@@ -70,11 +67,8 @@ void MCAuditView::build() {
     sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     sureBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     sureBtn_->setBackgroundColor(rgb(22, 94, 181));
-    sureBtn_->addAction(
-        [self](UIControl&) {
-            if (auto s = self()) s->sureClick();
-        },
-        UIControlEventTouchUpInside);
+    sureBtn_->addAction(KQWhileAlive<MCAuditView>(weak, [](const auto& s, UIControl&) { s->sureClick(); }),
+                        UIControlEventTouchUpInside);
     for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{titleLabel_, messageLabel_, isAgain_,
                                                                          againLabel_, sureBtn_})
         box_->addSubview(v);

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/KQBorderedTextView.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
@@ -107,18 +108,15 @@ void MCCouponUseLimitSettingVC::backAndSave() {
     saving_ = true;
     auto hud = showChangeHud("同步活动信息中，请稍候...", view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(saveParam(), [weak, hud](const std::string& code) {
-        auto self = std::static_pointer_cast<MCCouponUseLimitSettingVC>(weak.lock());
-        if (!self) {
+    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+        saveParam(),
+        KQWhileAliveOrHide<MCCouponUseLimitSettingVC>(weak, hud, [hud](const auto& self, const std::string& code) {
+            self->saving_ = false;
+            if (code != "00") {
+                hideWithError(hud, "返券使用说明更新失败，请重试");
+                return;
+            }
+            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
             if (hud) hud->hide(true);
-            return;
-        }
-        self->saving_ = false;
-        if (code != "00") {
-            hideWithError(hud, "返券使用说明更新失败，请重试");
-            return;
-        }
-        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        if (hud) hud->hide(true);
-    });
+        }));
 }

@@ -129,10 +129,9 @@ void MCEditeMicroTemplateVC::initData() {
     saveRefusal_ = kPageNotLoadedText;
     replaceHud(hud, MCPromotionPage::kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(
-        [weak](const std::string& code, const std::shared_ptr<MCGetReturnCouponDataInfo>& page) {
-            auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-            if (!self) return;
+    MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(KQWhileAlive<MCEditeMicroTemplateVC>(
+        weak,
+        [weak](const auto& self, const std::string& code, const std::shared_ptr<MCGetReturnCouponDataInfo>& page) {
             if (!isMCHttpSucces(code) || !page) {
                 hideWithError(self->hud, kPageFailedText);
                 return;
@@ -174,7 +173,7 @@ void MCEditeMicroTemplateVC::initData() {
                     }
                     self->setTableViewFooter();
                 }));
-        });
+        }));
 }
 
 // ---- header ------------------------------------------------------------
@@ -197,7 +196,6 @@ double MCEditeMicroTemplateVC::ruleHeightFor(const std::optional<std::string>& r
 void MCEditeMicroTemplateVC::setTableViewHeader() {
     const double W = screenWidth();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    const auto self = [weak] { return std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()); };
 
     headerView_ = std::make_shared<UIView>(CGRectMake(0, 0, W, 0));
     headerView_->setBackgroundColor(colorWithString(currentTemplate ? textOf(currentTemplate->baseColor) : ""));
@@ -206,9 +204,8 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     if (headImageView_) cancelImageLoad(*headImageView_);
     headImageView_ = std::make_shared<UIImageView>();
     headImageView_->setUserInteractionEnabled(true);
-    headImageView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([self](UIGestureRecognizer&) {
-        if (auto s = self()) s->modifyHeadImage();
-    }));
+    headImageView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive<MCEditeMicroTemplateVC>(
+        weak, [](const auto& s, UIGestureRecognizer&) { s->modifyHeadImage(); })));
     headerView_->addSubview(headImageView_);
 
     hintLabel_ = std::make_shared<UILabel>(CGRectMake(W - 90, 10, 80, 20));
@@ -229,9 +226,8 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     ruleTextView_->setFont(UIFont::systemFontOfSize(kRuleFontSize));
     ruleTextView_->setBackgroundColor(UIColor::clearColor());
     ruleTextView_->setText(textOf(activityRule));
-    ruleTextView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([self](UIGestureRecognizer&) {
-        if (auto s = self()) s->modifyRule();
-    }));
+    ruleTextView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive<MCEditeMicroTemplateVC>(
+        weak, [](const auto& s, UIGestureRecognizer&) { s->modifyRule(); })));
     nextRuleImage_ = std::make_shared<UIImageView>(UIImage::imageNamed("icon_right_arrow"));
     if (currentTemplate && !textOf(currentTemplate->editTextColor).empty())
         contentView_->setBackgroundColor(colorWithString(*currentTemplate->editTextColor));
@@ -249,19 +245,18 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
 
     const auto url = MCReturnTemplateInfo::mobileSitePictureURL(headImageUrl);
     if (!url) {
-        MainQueue::async([self] {
-            if (auto s = self()) s->headerPictureArrived(nullptr);
-        });
+        MainQueue::async(
+            KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& s) { s->headerPictureArrived(nullptr); }));
         return;
     }
     const auto view = headImageView_;
-    RemoteImageLoader::sharedInstance().loadImage(*url, [self, view](const UIImagePtr& image) {
+    auto arrived = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [view](const auto& s, const UIImagePtr& image) {
+        if (s->headImageView_ != view) return; // a newer header was built
+        s->headerPictureArrived(image);
+    });
+    RemoteImageLoader::sharedInstance().loadImage(*url, [arrived](const UIImagePtr& image) {
         // The rule area is built on the main queue after the load ended.
-        MainQueue::async([self, view, image] {
-            auto s = self();
-            if (!s || s->headImageView_ != view) return; // a newer header was built
-            s->headerPictureArrived(image);
-        });
+        MainQueue::async([arrived, image] { arrived(image); });
     });
 }
 
@@ -466,19 +461,18 @@ void MCEditeMicroTemplateVC::failSave(const std::string& text) {
 
 void MCEditeMicroTemplateVC::uploadPicture(const UIImagePtr& image, bool header,
                                            std::function<void(bool, const std::string&)> done) {
-    const auto alive = alive_;
-    const std::string url = imgUrl;
     // Compression leaves the main thread; the upload starts from the main
-    // queue and answers there.
-    GlobalQueue::async([alive, image, header, url, done = std::move(done)]() mutable {
+    // queue (while the screen lives) and answers there.
+    auto send = KQWhileAlive(alive_, [header, url = imgUrl, done = std::move(done)](
+                                         const MCPromotionPictureUpload::Compressed& compressed) mutable {
+        MCPromotionPictureUpload::upload(url, compressed,
+                                         header ? std::string("header.jpg")
+                                                : MCPromotionPictureUpload::blockFileName(compressed.quality),
+                                         std::move(done));
+    });
+    GlobalQueue::async([image, send = std::move(send)]() mutable {
         auto compressed = MCPromotionPictureUpload::compress(*image);
-        MainQueue::async([alive, header, url, compressed = std::move(compressed), done = std::move(done)]() mutable {
-            if (!*alive) return;
-            MCPromotionPictureUpload::upload(url, compressed,
-                                             header ? std::string("header.jpg")
-                                                    : MCPromotionPictureUpload::blockFileName(compressed.quality),
-                                             std::move(done));
-        });
+        MainQueue::async([compressed = std::move(compressed), send = std::move(send)] { send(compressed); });
     });
 }
 

@@ -56,7 +56,6 @@ void MCPreviewReturnCouponVC::loadView() {
     root->setBackgroundColor(rgb(245, 245, 245));
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    const auto self = [weak] { return std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()); };
 
     pushView_ = std::make_shared<UIView>();
     pushView_->setBackgroundColor(UIColor::whiteColor());
@@ -66,11 +65,8 @@ void MCPreviewReturnCouponVC::loadView() {
     pushLabel_->setText(std::string("在微官网展示返券广告页"));
     openPushBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     openPushBtn_->setImage(UIImage::imageNamed("check_no"), UIControlStateNormal);
-    openPushBtn_->addAction(
-        [self](UIControl&) {
-            if (auto s = self()) s->isOpen();
-        },
-        UIControlEventTouchUpInside);
+    openPushBtn_->addAction(KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->isOpen(); }),
+                            UIControlEventTouchUpInside);
     pushView_->addSubview(pushLabel_);
     pushView_->addSubview(openPushBtn_);
     root->addSubview(pushView_);
@@ -89,15 +85,11 @@ void MCPreviewReturnCouponVC::loadView() {
 
     editeCouponBtn_ = actionButton("编辑广告页");
     editeCouponBtn_->addAction(
-        [self](UIControl&) {
-            if (auto s = self()) s->editeCoupon();
-        },
+        KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->editeCoupon(); }),
         UIControlEventTouchUpInside);
     changeTemplateBtn_ = actionButton("更换主题");
     changeTemplateBtn_->addAction(
-        [self](UIControl&) {
-            if (auto s = self()) s->changeTemplate();
-        },
+        KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->changeTemplate(); }),
         UIControlEventTouchUpInside);
     root->addSubview(editeCouponBtn_);
     root->addSubview(changeTemplateBtn_);
@@ -158,19 +150,16 @@ void MCPreviewReturnCouponVC::initView() {
 
     replaceHud(hud_, MCPromotionPage::kLoadingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
+    // An answer to an earlier showing (the page reloaded since) is dropped.
     const int generation = generation_;
-    const auto self = [weak, generation]() -> std::shared_ptr<MCPreviewReturnCouponVC> {
-        auto s = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
-        return s && s->generation_ == generation ? s : nullptr;
-    };
-    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-        [self](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
-            if (auto s = self()) s->activityArrived(activity, code);
-        });
-    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback(
-        [self](const std::string& code, const std::optional<std::string>& url) {
-            if (auto s = self()) s->previewAddressArrived(code, url);
-        });
+    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(KQWhileAlive<MCPreviewReturnCouponVC>(
+        weak, [generation](const auto& s, const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+            if (s->generation_ == generation) s->activityArrived(activity, code);
+        }));
+    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback(KQWhileAlive<MCPreviewReturnCouponVC>(
+        weak, [generation](const auto& s, const std::string& code, const std::optional<std::string>& url) {
+            if (s->generation_ == generation) s->previewAddressArrived(code, url);
+        }));
 }
 
 void MCPreviewReturnCouponVC::activityArrived(const std::shared_ptr<MCReturnCouponInfo>& activity,

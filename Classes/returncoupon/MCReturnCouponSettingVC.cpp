@@ -15,6 +15,7 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -221,25 +222,30 @@ void MCReturnCouponSettingVC::viewWillAppear(bool animated) {
 void MCReturnCouponSettingVC::loadData() {
     auto hud = showHud("同步活动信息中，请稍候...", view());
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    auto failed = [weak, hud] {
-        if (auto self = weak.lock()) self->stopMirWebBtn_->setEnabled(false);
+    // The HUD goes whether or not the screen still lives.
+    auto stopOff = KQWhileAlive(weak, [](const auto& self) { self->stopMirWebBtn_->setEnabled(false); });
+    auto failed = [hud, stopOff] {
+        stopOff();
         hideWithError(hud, kNetworkMessage);
     };
-    auto shown = [weak, hud](const std::shared_ptr<MCReturnCouponInfo>& record) {
-        if (hud) hud->hide(true);
-        auto self = weak.lock();
-        if (!self) return;
+    auto show = KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& record) {
         // A successful reload makes stopping possible again.
         self->stopMirWebBtn_->setEnabled(true);
         self->returnCoponInfo = record;
         self->initView();
+    });
+    auto shown = [hud, show](const std::shared_ptr<MCReturnCouponInfo>& record) {
+        if (hud) hud->hide(true);
+        show(record);
     };
+    auto showAudit = KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& activity) {
+        self->useLimitStatusLabel_->setText(
+            std::string(activity->auditStatus == "102" ? "未通过系统审核，已恢复为初始内容" : ""));
+    });
     MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-        [weak, failed, shown](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+        [showAudit, failed, shown](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
             if (code != "00" || !activity) return failed();
-            if (auto self = weak.lock())
-                self->useLimitStatusLabel_->setText(
-                    std::string(activity->auditStatus == "102" ? "未通过系统审核，已恢复为初始内容" : ""));
+            showAudit(activity);
             if (activity->status != "0") return shown(activity);
             MCCouponManager::sharedInstance()->getReturnCouponActivityInfoDefaultWithCallback(
                 [failed, shown](const std::shared_ptr<MCReturnCouponInfo>& fallback, const std::string& defaultCode) {
@@ -380,29 +386,30 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
     auto hud = showChangeHud("正在提交，请稍候...", view());
     const std::string status = start ? "1" : "2";
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    auto replied = std::make_shared<bool>(false);
+    auto onScreen = KQWhileAlive(weak, [start, status](const auto& self, const std::string& code) {
+        self->switching_ = false;
+        if (code != "00")
+            return showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        defaults->setString(status, kMCActivityStatusKey);
+        defaults->synchronize();
+        const bool firstStart =
+            start && (!self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty());
+        if (self->returnCoponInfo) self->returnCoponInfo->status = status;
+        self->setRunningButtons(start);
+        self->updateViewConstraints();
+        if (!firstStart) return;
+        self->isFirstOpenReturnCouponVc = true;
+        self->showStartQuestion();
+    });
+    // The HUD goes whether or not the screen still lives.
+    AnswerOnce once;
     auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-        status, [weak, hud, replied, start, status](const std::string& code) {
-            *replied = true;
+        status, once.wrap([hud, onScreen](const std::string& code) {
             if (hud) hud->hide(code == "00");
-            auto self = weak.lock();
-            if (!self) return;
-            self->switching_ = false;
-            if (code != "00")
-                return showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
-            auto defaults = NSUserDefaults::standardUserDefaults();
-            defaults->setString(status, kMCActivityStatusKey);
-            defaults->synchronize();
-            const bool firstStart =
-                start && (!self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty());
-            if (self->returnCoponInfo) self->returnCoponInfo->status = status;
-            self->setRunningButtons(start);
-            self->updateViewConstraints();
-            if (!firstStart) return;
-            self->isFirstOpenReturnCouponVc = true;
-            self->showStartQuestion();
-        });
-    if (!op && !*replied) { // nothing was sent
+            onScreen(code);
+        }));
+    if (!op && !once.came()) { // nothing was sent
         switching_ = false;
         if (hud) hud->hide(false);
     }
@@ -422,16 +429,17 @@ void MCReturnCouponSettingVC::showStartQuestion() {
     auto popup = KQPopupView::popupViewWithConentView(alert);
     popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    alert->setAlertBtnAction([weak](MCAlertView& card, UIButton&, NSInteger index) {
-        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
-        auto self = weak.lock();
-        if (!self) return;
+    auto answer = KQWhileAlive(weak, [](const auto& self, NSInteger index) {
         if (index == MCAlertButton::Left) {
             self->push(UIStoryboard::storyboardWithName("returncoupon")->instantiateViewControllerWithIdentifier(
                 "MCReturnCouponVC"));
             return;
         }
         self->openFirstPromotion();
+    });
+    alert->setAlertBtnAction([answer](MCAlertView& card, UIButton&, NSInteger index) {
+        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+        answer(index);
     });
     auto window = UIApplication::sharedApplication().keyWindow();
     UIView* over = window ? static_cast<UIView*>(window.get()) : view().get();

@@ -90,17 +90,16 @@ void MCReturnCouponVC::viewWillAppear(bool animated) {
 void MCReturnCouponVC::setNavigation() {
     setTitle(std::string("返券"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<MCReturnCouponVC>(weak.lock()); };
-    navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal("record", "record", this, [self](UIControl&) {
-        if (auto s = self()) s->toRecord();
-    }));
+    navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
+        "record", "record", this,
+        KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->toRecord(); })));
     auto* nav = navigationController();
     if (nav && nav->viewControllers().size() >= 2) {
         auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
         fixed->setWidth(-10);
-        auto backItem = kt_barButtonWithImageNameNormal("back_btn", "back_btn", this, [self](UIControl&) {
-            if (auto s = self()) s->back();
-        });
+        auto backItem = kt_barButtonWithImageNameNormal(
+            "back_btn", "back_btn", this,
+            KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->back(); }));
         navigationItem()->setLeftBarButtonItems({fixed, backItem});
     }
 }

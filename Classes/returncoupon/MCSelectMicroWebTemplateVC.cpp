@@ -70,12 +70,9 @@ void MCSelectMicroWebTemplateVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     setTitle(std::string(isChangeMode() ? "更换主题" : "选择主题"));
-    nextItem_ = UIBarButtonItem::itemWithTitle(isChangeMode() ? "确定" : "下一步", UIBarButtonItemStyle::Done,
-                                               [weak](UIBarButtonItem&) {
-                                                   if (auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(
-                                                           weak.lock()))
-                                                       self->nextClick();
-                                               });
+    nextItem_ = UIBarButtonItem::itemWithTitle(
+        isChangeMode() ? "确定" : "下一步", UIBarButtonItemStyle::Done,
+        KQWhileAlive<MCSelectMicroWebTemplateVC>(weak, [](const auto& self, UIBarButtonItem&) { self->nextClick(); }));
     navigationItem()->setRightBarButtonItem(nextItem_);
 
     returnTemplates.clear();

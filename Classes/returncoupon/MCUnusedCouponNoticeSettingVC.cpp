@@ -68,10 +68,11 @@ void MCUnusedCouponNoticeSettingVC::setupTableView() {
     send->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     send->titleLabel()->setFont(UIFont::systemFontOfSize(17));
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    send->addTarget(this, [weak](UIControl& sender) {
-        auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(weak.lock());
-        if (auto* button = dynamic_cast<UIButton*>(&sender); self && button) self->btnClick(*button);
-    }, UIControlEventTouchUpInside);
+    send->addTarget(this,
+                    KQWhileAlive<MCUnusedCouponNoticeSettingVC>(weak, [](const auto& self, UIControl& sender) {
+                        if (auto* button = dynamic_cast<UIButton*>(&sender)) self->btnClick(*button);
+                    }),
+                    UIControlEventTouchUpInside);
     footer->addSubview(send);
     sendButton_ = send;
     footer->setFrame(CGRectMake(0, 0, w, CGRectGetMaxY(send->frame()) + 10));

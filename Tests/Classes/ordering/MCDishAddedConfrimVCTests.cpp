@@ -526,6 +526,20 @@ protected:
         EXPECT_EQ(form["remark"], "");
         EXPECT_EQ(Json::parse(form["dishList"].get<std::string>())[0]["dishId"], "M006");
     }
+    // Adds one 海蛎煎 to the running order over an order list and its detail,
+    // the answer held back by the simulator until released; the busy HUD.
+    std::shared_ptr<ProgressHud::LogEntry> submitHeldAdd() {
+        openForRunningOrder({"MCOrderIndexVC", "MCOrderDetailVC"});
+        if (HasFatalFailure()) return nullptr;
+        sim->clearRequests();
+        sim->overridePath(kAddPath, {{"delayMs", 3000}});
+        uitest::tap(*confirm->submitBtn());
+        if (!heldreply::waitForRequests(*sim, kAddPath)) {
+            ADD_FAILURE() << "the dishes were never sent";
+            return nullptr;
+        }
+        return heldreply::hudThatShowed("请求中，请稍候..");
+    }
     // The confirmation of one 海蛎煎 for the running order 201612140002, from
     // a menu pushed above the given screens.
     void openForRunningOrder(const std::vector<std::string>& stack) {
@@ -635,13 +649,7 @@ TEST_F(MCDishAddedConfrimAddDishesTest, TwoClicksOnSubmitAddTheDishesOnceAndLeav
 // screen anyway sends nothing more, and the answer's text shows over the
 // order the screen returns to.
 TEST_F(MCDishAddedConfrimAddDishesTest, ASlowAddIsSentOnceAndItsAnswerShowsOverTheOrder) {
-    openForRunningOrder({"MCOrderIndexVC", "MCOrderDetailVC"});
-    ASSERT_FALSE(HasFatalFailure());
-    sim->clearRequests();
-    sim->overridePath(kAddPath, {{"delayMs", 3000}});
-    uitest::tap(*confirm->submitBtn());
-    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
-    auto hud = heldreply::hudThatShowed("请求中，请稍候..");
+    auto hud = submitHeldAdd();
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->host, window.get());
     testenv::advance(1);
@@ -661,6 +669,31 @@ TEST_F(MCDishAddedConfrimAddDishesTest, ASlowAddIsSentOnceAndItsAnswerShowsOverT
     EXPECT_EQ(hud->text, "加菜成功");
     EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
     expectNoHudLeft();
+}
+
+// A slow add whose screen goes before the answer (a new root took the
+// window): the answer takes the busy HUD down and leaves the window free.
+TEST_F(MCDishAddedConfrimAddDishesTest, ASlowAddWhoseScreenWentTakesItsHudDown) {
+    auto hud = submitHeldAdd();
+    ASSERT_TRUE(hud);
+
+    std::weak_ptr<MCDishAddedConfrimVC> gone = confirm;
+    auto next = std::make_shared<FakeOrderingTarget>("next");
+    window->setRootViewController(next);
+    confirm.reset();
+    menu.reset();
+    nav.reset();
+    testenv::advance(1);
+    ASSERT_TRUE(gone.expired());
+    EXPECT_FALSE(hud->hiddenAt) << "the HUD waits for the answer";
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+    EXPECT_EQ(hud->text, "请求中，请稍候..") << "nothing is said for a screen that went";
+    expectNoHudLeft();
+    EXPECT_EQ(uitest::tap(*next->view()), next->view().get()) << "the window takes touches again";
 }
 
 // A double click on 提交订单 of a new order places one order, opens the

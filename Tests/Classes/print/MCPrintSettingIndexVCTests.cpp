@@ -275,6 +275,37 @@ TEST_F(PrintSettingHomeTest, ASlowFontIsSentOnce) {
     EXPECT_FALSE(pop.isShow());
 }
 
+// The font's answer comes after the screen went (a new root took it): the
+// font is stored all the same and the HUD goes.
+TEST_F(PrintSettingHomeTest, AFontTakenAfterTheScreenWentIsStored) {
+    const std::string kFont = "/order/updatePrintFont.action";
+    auto home = openHome();
+    tapRow(*home->tableView(), 1);
+    testenv::advance(1);
+    auto pop = home->printFontPopView();
+    ASSERT_TRUE(pop && pop->isShow());
+    pop->picker()->numberPicker()->selectRow(0, 0, false);
+    sim->overridePath(kFont, {{"delayMs", 3000}});
+    uitest::tap(*pop->picker()->confirmButton());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kFont));
+    auto hud = ProgressHud::log().back();
+    EXPECT_FALSE(hud->hiddenAt);
+
+    pop.reset();
+    std::weak_ptr<MCPrintSettingIndexVC> gone = home;
+    window->setRootViewController(nullptr);
+    nav.reset();
+    home.reset();
+    testenv::advance(1);
+    ASSERT_TRUE(gone.expired());
+
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(manager->printFont(), 0);
+    EXPECT_TRUE(hud->hiddenAt);
+}
+
 TEST_F(PrintSettingHomeTest, CloudTerminalRowByNumberOfTerminals) {
     struct Case {
         const char* name;

@@ -289,6 +289,32 @@ TEST_F(PrinterScreensTest, AConnectThatFailsOrNeverEndsEndsTheHud) {
     }
 }
 
+// The printer is slower than the time-out: the time-out ends the connection
+// and its message stays; the end of the attempt, reported later (the
+// connection dropped), shows nothing more and leaves the screen where it is.
+TEST_F(PrinterScreensTest, AnAnswerAfterTheTimeOutComesToNothing) {
+    auto* scan = openScan(kPrinterScreensReceipt);
+    ASSERT_TRUE(scan);
+    testenv::advance(1);
+    CBSimulatedWorld::shared().delays().connect = MCPrinterScanVC::kConnectTimeout + 1;
+    KTSettingItem* item = nullptr;
+    for (const auto& i : scan->settingGroup(1)->settingItems)
+        if (i->title == "58mm-Printer-1") item = i.get();
+    ASSERT_TRUE(item);
+    const std::size_t before = ProgressHud::log().size();
+    item->option();
+    testenv::advance(MCPrinterScanVC::kConnectTimeout + 0.5);
+    EXPECT_EQ(uitest::lastHudText(), "连接超时，请重试");
+    // The dropped attempt is reported after the radio's (slow) delay.
+    testenv::advance(MCPrinterScanVC::kConnectTimeout + 3);
+    std::vector<std::string> shown;
+    for (std::size_t i = before; i < ProgressHud::log().size(); ++i)
+        for (const auto& t : ProgressHud::log()[i]->texts) shown.push_back(t);
+    EXPECT_EQ(shown, (std::vector<std::string>{"正在连接打印机，请稍候...", "连接超时，请重试"}));
+    EXPECT_EQ(top(), scan);
+    CBSimulatedWorld::shared().delays().connect = 0.1;
+}
+
 TEST_F(PrinterScreensTest, PairedPrintersAreListedWithTheirStateAtOpening) {
     ASSERT_TRUE(connect(kitchen, kPrinterScreensKitchen)->isConnected());
     ASSERT_TRUE(connect(receipt, kPrinterScreensReceipt)->isConnected());
