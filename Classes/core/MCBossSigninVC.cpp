@@ -260,6 +260,17 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
         });
 }
 
+void MCBossSigninVC::endRefusedSignin(const std::shared_ptr<ProgressHud>& hud, const std::string& code,
+                                      const std::function<void()>& backToRoot) {
+    if (code == "111") {
+        if (hud) hud->hide(true);
+        MCAccount::invalid();
+        backToRoot();
+        return;
+    }
+    MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);
+}
+
 void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_ptr<MCBossCompany>& store,
                                    const std::shared_ptr<ProgressHud>& hud) {
     MCBossSiginParam param;
@@ -290,13 +301,7 @@ void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_p
             });
             return;
         }
-        if (code == "111") {
-            if (hud) hud->hide(true);
-            MCAccount::invalid();
-            backToRoot();
-            return;
-        }
-        MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);
+        endRefusedSignin(hud, code, backToRoot);
     });
 }
 

@@ -49,6 +49,10 @@ public:
     // store's functions and device list into the session (none when the
     // request failed), saves it and posts "signIn_notification".
     static void completeWithStoreProfile(std::function<void()> beforeSave);
+    // A sign-in to a store that did not succeed: "111" (the session is no
+    // longer valid) ends it and runs `backToRoot`; any other code says why.
+    static void endRefusedSignin(const std::shared_ptr<ProgressHud>& hud, const std::string& code,
+                                 const std::function<void()>& backToRoot);
 
     // The countdown text of the disabled code button.
     static std::string countDownTitle(NSInteger seconds);

@@ -125,12 +125,6 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
             });
             return;
         }
-        if (code == "111") {
-            if (hud) hud->hide(true);
-            MCAccount::invalid();
-            backToRoot();
-            return;
-        }
-        MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);
+        MCBossSigninVC::endRefusedSignin(hud, code, backToRoot);
     });
 }

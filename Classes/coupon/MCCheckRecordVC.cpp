@@ -67,33 +67,25 @@ void MCCheckRecordVC::setFooterHidden(bool hidden) {
 }
 
 void MCCheckRecordVC::loadData() {
-    param().resetPageIndex();
     replaceHud(hud_, "正在查询验券记录，请稍候...", view());
     if (hud_) hud_->removeFromSuperViewOnHide = true;
-    setFooterHidden(true);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCCouponManager::sharedInstance()->getVertifyCouponRecord(
-        param(),
-        KQWhileAlive<MCCheckRecordVC>(
-            weak, [](const auto& self, const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
-                     const std::string& code) {
-                self->firstPageArrived(records, code, false);
-                if (self->hud_) self->hud_->hide(true);
-            }));
+    requestFirstPage(false);
 }
 
-void MCCheckRecordVC::reloadData() {
-    setFooterHidden(true);
+void MCCheckRecordVC::reloadData() { requestFirstPage(true); }
+
+void MCCheckRecordVC::requestFirstPage(bool pulled) {
     param().resetPageIndex();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    setFooterHidden(true);
     MCCouponManager::sharedInstance()->getVertifyCouponRecord(
         param(),
-        KQWhileAlive<MCCheckRecordVC>(
-            weak, [](const auto& self, const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
-                     const std::string& code) {
-                self->firstPageArrived(records, code, true);
-                kt_refreshHeaderFinishAction(*self->tableView_);
-            }));
+        KQWhileAlive(this, [pulled](const auto& self,
+                                    const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
+                                    const std::string& code) {
+            self->firstPageArrived(records, code, pulled);
+            if (pulled) kt_refreshHeaderFinishAction(*self->tableView_);
+            else if (self->hud_) self->hud_->hide(true);
+        }));
 }
 
 void MCCheckRecordVC::firstPageArrived(const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,

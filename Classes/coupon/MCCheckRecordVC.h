@@ -67,6 +67,8 @@ private:
     void setupRefreshView();
     void group(const std::shared_ptr<MCVertifyCouponInfo>& record);
     // A first page or a pull-down answered.
+    // The first page again, under the screen's HUD or the pulled refresh header.
+    void requestFirstPage(bool pulled);
     void firstPageArrived(const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
                           const std::string& code, bool pulled);
     void showEmptyState(bool pulled);
