@@ -198,6 +198,15 @@ sweep_dclick cloud_kitchen 62 641   # (every dish printed already: no choice off
 sweep_dclick leave_detail 335 209
 
 # ---- a store that does not tell desks apart: 入座 seats at once
+# The order placed above carries the real time and the list is newest first,
+# while the store's own orders of today are from 10:05 to 12:20: dated back
+# before them, it leaves the rows where the taps below expect them at any
+# time of day.
+sim_state | jq -c '.orderStores["E1001"].orders[] | select(.orderId | startswith("2016") | not)
+                  | .createTime = (.createTime[0:10] + " 09:00:00")' |
+  while read -r order; do
+    curl -fsS -X POST --data "{\"order\": $order}" "$base/__sim/put-order" > /dev/null
+  done
 home_again
 click 352 42 2         # 店铺管理
 sweep_dclick desk_switch 335 282
