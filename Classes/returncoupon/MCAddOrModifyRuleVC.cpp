@@ -96,7 +96,7 @@ void MCAddOrModifyRuleVC::view(MCReturnRuleCell&, UIButton&, const std::shared_p
     const auto it = std::find(rules.begin(), rules.end(), info);
     if (it == rules.end()) return;
     rules.erase(it);
-    info->isDeleted = "1";
+    info->isDeleted = std::string("1"); // a string, not "1": GCC 12 warns wrongly (-Wrestrict) of the literal's copy
     deleteRules.push_back(info);
     tableView_->reloadData();
 }
