@@ -264,8 +264,13 @@ void MCBossSigninVC::endRefusedSignin(const std::shared_ptr<ProgressHud>& hud, c
                                       const std::function<void()>& backToRoot) {
     if (code == "111") {
         if (hud) hud->hide(true);
-        MCAccount::invalid();
-        backToRoot();
+        // From the sign-in there is no session yet: back to its first screen.
+        // From a session (the store choice of the settings) the session ends
+        // as every ended session does, with the sign-in as the new root: its
+        // screens, which could not send anything any more, go with it.
+        const bool sessionEnds = MCAccount::currentAccount()->loginType != MCLoginTypeNone;
+        MCAccount::invalidNeedSendSignoutNotification(sessionEnds);
+        if (!sessionEnds) backToRoot();
         return;
     }
     MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);

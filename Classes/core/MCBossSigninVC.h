@@ -50,7 +50,8 @@ public:
     // request failed), saves it and posts "signIn_notification".
     static void completeWithStoreProfile(std::function<void()> beforeSave);
     // A sign-in to a store that did not succeed: "111" (the session is no
-    // longer valid) ends it and runs `backToRoot`; any other code says why.
+    // longer valid) ends it: a session in force ends with the sign-in as the
+    // window's new root, else `backToRoot` runs; any other code says why.
     static void endRefusedSignin(const std::shared_ptr<ProgressHud>& hud, const std::string& code,
                                  const std::function<void()>& backToRoot);
 

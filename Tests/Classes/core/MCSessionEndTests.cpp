@@ -4,6 +4,10 @@
 // renewed. The sign-in screen must then be the only screen: nothing of the
 // old session stays on the window, answers a tap, or ends the program.
 
+#include "Classes/core/MCBossMainVC.h"
+#include "Classes/core/MCBossSigninVC.h"
+#include "Classes/core/MCCompanySelectVC.h"
+#include "Classes/core/MCCompanySelectCell.h"
 #include "Classes/core/MCEmployeeMainVC.h"
 #include "Classes/order/MCChooseTableVC.h"
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
@@ -189,6 +193,47 @@ TEST_F(SessionEndTest, AnExpiredSessionThatCannotBeRenewedTakesItsPresentedScree
     onlyTheSignInScreenIsLeft();
     EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
     EXPECT_TRUE(sim->requestsTo("/order/submitOrderByEnt.action").size() <= 1u);
+}
+
+TEST_F(SessionEndTest, AStoreChoiceRefusedWith111EndsTheSessionItWasMadeIn) {
+    // The two-store boss signed in to the first store through the screens.
+    skipWelcome();
+    launch();
+    auto boss = openBossSignin();
+    ASSERT_TRUE(boss);
+    typeAndLogin(*boss, StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode);
+    ASSERT_TRUE(waitFor([&] { return top<MCCompanySelectVC>() != nullptr; }));
+    testenv::advance(0.5);
+    boss.reset();
+    const auto chooseFirst = [](MCCompanySelectVC& select) {
+        auto first = std::dynamic_pointer_cast<MCCompanySelectCell>(
+            select.allCompanysTableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(first);
+        uitest::tap(*first->companyButton());
+    };
+    chooseFirst(*top<MCCompanySelectVC>());
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCBossMainVC>(root()) != nullptr; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeBoss);
+
+    // 切换企业 from the settings, and the server no longer knows the session.
+    auto select = MCCompanySelectVC::initWithCompanysWithPhone(std::string(StoreSim::kTwoStoreBossPhone));
+    signinNav()->pushViewController(select, false);
+    testenv::advance(0.5);
+    std::weak_ptr<MCCompanySelectVC> weakSelect = select;
+    sim->overridePath("/lhmc/login.action", {{"returnCode", "111"}});
+    chooseFirst(*select);
+    select.reset();
+
+    // Not the boss home of a session that has ended, which could send
+    // nothing more: the sign-in, alone on the window.
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCSigninMainVC>(root()) != nullptr; }))
+        << "the root is still the old session's";
+    testenv::advance(1);
+    EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
+    EXPECT_EQ(window().subviews().size(), 1u) << "no HUD or screen of the old session stays";
+    EXPECT_TRUE(weakSelect.expired());
 }
 
 } // namespace
