@@ -111,13 +111,18 @@ start_app() { # program [argument...]
   : > "$work/out.log"
   "$BUILD/$exe" "$@" >> "$work/out.log" 2>> "$work/app.log" &
   APP=$!
+  await_window "$exe" "$work/app.log"
+}
+# Waits for the window of the program just started ($APP) and moves it to
+# the screen's corner ($WID); without one, fails with the program's errors.
+await_window() { # name error-log
   WID=""
   for _ in $(seq 100); do
     WID=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -1 || true)
     [ -n "$WID" ] && break
     sleep 0.1
   done
-  [ -n "$WID" ] || { echo "FAIL: the window of $exe did not show"; cat "$work/app.log"; exit 1; }
+  [ -n "$WID" ] || { echo "FAIL: the window of $1 did not show"; cat "$2"; exit 1; }
   xdotool windowmove "$WID" 0 0
 }
 stop() { # pid: asks it to end, as closing the window does
@@ -197,20 +202,28 @@ typeinto() { # x y text: a click into the field, its text replaced
 
 # ---- the program's sign-in
 
-# From the welcome pages to the sign-in sent: two swipes, 立即体验, 老板登录,
-# the phone number and SMS code typed, 登录 (default: the demo boss of one
-# store).
-submit_boss_sign_in() { # [phone] [sms-code] [seconds to wait after 登录]
-  swipe_left
-  swipe_left
-  click 187 557          # 立即体验
-  sleep 1.5
+# From the staff sign-in: 老板登录, the phone number and SMS code typed
+# (default: the demo boss of one store), 登录 not yet tapped.
+fill_boss_sign_in() { # [phone] [sms-code]
   click 187 573          # 老板登录
   sleep 1
   click 220 109          # the number
   xdotool type --delay 60 "${1:-13800000001}"
   click 165 159          # the SMS code
   xdotool type --delay 60 "${2:-123456}"
+}
+# The welcome pages passed: two swipes and 立即体验.
+pass_welcome() {
+  swipe_left
+  swipe_left
+  click 187 557          # 立即体验
+  sleep 1.5
+}
+# From the welcome pages to the sign-in sent: the welcome passed, the boss
+# sign-in filled in, 登录 (default: the demo boss of one store).
+submit_boss_sign_in() { # [phone] [sms-code] [seconds to wait after 登录]
+  pass_welcome
+  fill_boss_sign_in "${1:-13800000001}" "${2:-123456}"
   click 187 236 "${3:-0.6}" # 登录
 }
 # submit_boss_sign_in, then the boss home's figures asked for and answered.

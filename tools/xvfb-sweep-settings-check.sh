@@ -10,6 +10,8 @@
 # shown once the reply came | how the screen is left at once | the request
 # that must follow):
 SWEEP_ROWS='
+boss_login     | 老板登录              | 登录                      | /sdm/vcode/verifyCode.action       | 今日订单 | back | /lhmc/login.action
+boss_session   | 老板登录              | 登录 (the store sign-in it leads to) | /lhmc/login.action
 authorise      | 扫码授权 (a staff device) | 授权登录             | /lhmc/authConfirm.action          | 授权成功 | back | -
 store_info     | 企业资料              | 保存                      | /web/companyInfo/update.action     | 保存企业信息成功 | back | -
 hours_ok       | 营业时间              | 确定                      | /order/setBusinessTime.action      | 营业时间 | back | -
@@ -19,6 +21,7 @@ staff_rights   | 授权管理 → 修改       | 确定                      | /
 device_remove  | 授权管理 → 踢出       | 踢出                      | /lhmc/cancelAuth.action            | 删除成功 | back | -
 feedback       | 关于 → 意见反馈       | 提交                      | /web/catering/addFeedBack.action   | 感谢您的建议，我们会努力做的更好 | back | -
 sign_out       | 店铺管理              | 退出登录                  | /lhmc/staffLoginOut.action         | 老板登录 | back | -
+store_choice   | 选择企业 (a boss of two stores) | 鹭禾面馆 二店   | /lhmc/login.action                 | 今日订单 | back | /web/catering/getTodayCouponStatistics.action
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -36,7 +39,11 @@ qr_url=$(curl -fsS -X POST --data "deviceId=0123456789ABCDEF0123456789ABCDEF&reg
 export MERCHANT_CAMERA_IMAGE="$work/staff-qr.png"
 start_app merchant
 sleep 1
-sign_in_boss
+pass_welcome
+fill_boss_sign_in
+sweep_dclick boss_login 187 236
+sweep_also boss_session
+wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "the boss was not signed in"
 sleep 1.5
 
 open_store_management() {
@@ -105,6 +112,12 @@ sweep_dclick feedback 347 42
 home_again
 open_store_management
 sweep_dclick sign_out 187 567
+
+# ---- 选择企业: the boss of two stores signs in and chooses the second
+sleep 1
+fill_boss_sign_in 13800000002 654321
+click 187 236 3        # 登录: the store choice
+sweep_dclick store_choice 187 215
 
 sweep_report || { echo "FAIL: a control above did not cause its request once"; exit 1; }
 echo "PASS: every control of the settings sweep caused its request once"

@@ -51,14 +51,7 @@ on() { # boss|staff
 start_device() {
   "$BUILD/merchant" >> "$work/$DEVICE.out.log" 2>> "$work/$DEVICE.app.log" &
   APP=$!
-  WID=""
-  for _ in $(seq 100); do
-    WID=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -1 || true)
-    [ -n "$WID" ] && break
-    sleep 0.1
-  done
-  [ -n "$WID" ] || { echo "FAIL: the window of the $DEVICE device did not show"; cat "$work/$DEVICE.app.log"; exit 1; }
-  xdotool windowmove "$WID" 0 0
+  await_window "the $DEVICE device" "$work/$DEVICE.app.log"
   DEV_APP[$DEVICE]=$APP DEV_WID[$DEVICE]=$WID
 }
 
