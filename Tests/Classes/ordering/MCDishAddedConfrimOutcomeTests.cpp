@@ -48,7 +48,7 @@ struct Lost {
 std::vector<Lost> lostAnswers() {
     return {
         {"answer lost after the change was made", {{"loseReply", "close"}, {"times", 1}}, false, false, true},
-        {"answer lost, nothing made", {{"status", 500}, {"loseReply", "close"}, {"times", 1}}, false, false, false},
+        {"answer lost, nothing made", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false, false},
         {"server acts after the 40 s time-out", {{"delayMs", 600000}, {"times", 1}}, true, false, false},
         {"user stops waiting at 10 s, server acts later", {{"delayMs", 600000}, {"times", 1}}, true, true, false},
     };
@@ -301,7 +301,7 @@ TEST_F(CartSubmitOutcomeTest, AnIdenticalOrderAtTheDeskIsToldApartByTheOrdersRea
 // the failure text says so as before.
 TEST_F(CartSubmitOutcomeTest, ANewOrderWhoseDeskOrdersCannotBeReadIsNotSent) {
     ASSERT_NO_FATAL_FAILURE(openNewOrder());
-    sim->overridePath(kSearchPath, {{"status", 500}, {"loseReply", "close"}, {"times", 1}});
+    sim->overridePath(kSearchPath, {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}});
     uitest::tap(*confirm->submitBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(0.6);
