@@ -304,37 +304,57 @@ bool MCSendCouponVC::checkSent(MCChangeOutcome::Found found) {
             self->sendingHud_.reset();
         found(finding, report);
     };
-    auto manager = MCCouponManager::sharedInstance();
+    if (!askRecordPage(0, phone, std::move(finish))) {
+        sendingHud_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone,
+                                   std::function<void(MCFound, const std::string&)> finish) {
+    constexpr std::int64_t kMostPages = 50;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
     GetReturnCouponRecordParam page;
     page.version = sentSinceVersion_;
-    page.startIndex = std::string("0");
+    page.startIndex = std::to_string(index);
     page.pageSize = std::to_string(MCCouponManager::kDownloadPageSize);
-    auto op = manager->getReturnCouponRecord(
-        page, [weak, phone, finish](const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
-                                    const std::string& code) {
-            // The page asked for here starts the server's list anew: a
-            // download under way starts again from its first page too.
-            auto manager = MCCouponManager::sharedInstance();
-            if (manager->downloadCouponTimer()) manager->startDownloadReturnCouponHistoryNeedReset(true);
+    auto op = MCCouponManager::sharedInstance()->getReturnCouponRecord(
+        page, [weak, phone, finish, index](
+                  const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
+                  const std::string& code) {
             auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
-            if (!self) return;
+            const auto restartDownload = [] {
+                // These pages start the server's list anew: a download under
+                // way starts again from its first page too.
+                auto manager = MCCouponManager::sharedInstance();
+                if (manager->downloadCouponTimer()) manager->startDownloadReturnCouponHistoryNeedReset(true);
+            };
+            if (!self) {
+                restartDownload();
+                return;
+            }
             if (!isMCHttpSucces(code) || !records) {
+                restartDownload();
                 finish(MCFound::CannotTell, "");
                 return;
             }
             for (const auto& record : *records)
                 if (record && self->sendLinesMatch(*record, phone)) {
+                    restartDownload();
                     finish(MCFound::Happened, "");
                     return;
                 }
-            if (records->size() >= static_cast<std::size_t>(MCCouponManager::kDownloadPageSize)) {
-                // More records came meanwhile than one page holds.
-                finish(MCFound::CannotTell, "返券记录较多，未能逐条核对");
+            if (records->size() < static_cast<std::size_t>(MCCouponManager::kDownloadPageSize)) {
+                restartDownload();
+                finish(MCFound::NotFound, "");
                 return;
             }
-            finish(MCFound::NotFound, "");
+            // A full page: the next one.
+            if (index + 1 >= kMostPages || !self->askRecordPage(index + 1, phone, finish)) {
+                restartDownload();
+                finish(MCFound::CannotTell, "");
+            }
         });
-    if (op) return true;
-    sendingHud_.reset();
-    return false;
+    return static_cast<bool>(op);
 }

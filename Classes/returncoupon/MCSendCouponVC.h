@@ -41,6 +41,7 @@
 #include "Platform/UIKit/UITableView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,10 @@ private:
     // Whether the send is on the server: a returned-coupon record newer than
     // the send's `sentSinceVersion_`, for its diner, amount and lines.
     bool checkSent(MCChangeOutcome::Found found);
+    // One page of the records newer than the send's version, then the next
+    // while pages are full; `finish` gets the finding.
+    bool askRecordPage(std::int64_t index, const std::string& phone,
+                       std::function<void(MCFound, const std::string&)> finish);
     bool sendLinesMatch(const MCSendCouponInfo& record, const std::string& phone) const;
 
     std::optional<NSDate> tomorrow_;
