@@ -5,6 +5,7 @@
 // outcome has shown and the desk choice has gone back, then happens once on
 // the stack the user returned to. A new root meanwhile drops it.
 
+#include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQPopupView.h"
@@ -38,7 +39,6 @@ public:
     }
 };
 
-Json message(Json data) { return {{"aps", {{"alert", "鹭禾商户"}}}, {"data", std::move(data)}}; }
 
 class PushDuringChangeRequestTest : public DeskAndRemarkTest {
 protected:
@@ -131,7 +131,7 @@ TEST_F(PushDuringChangeRequestTest, WhatAPushButtonDoesWaitsForTheOutcomeOfTheRe
         SCOPED_TRACE(c.name);
         seatHeld();
         const auto asked = UIStoryboard::requests().size();
-        manager()->receiveRemotoNotification(message({{"bizType", c.bizType}, {"orderId", c.orderId}}), nullptr);
+        manager()->receiveRemotoNotification(pushMessage({{"bizType", c.bizType}, {"orderId", c.orderId}}), nullptr);
         ASSERT_TRUE(testenv::runUntil([&] { return alertShown(); })) << "the alert shows at once";
         testenv::advance(1);
 
@@ -182,7 +182,7 @@ TEST_F(PushDuringChangeRequestTest, WhatAPushButtonDoesWaitsForTheOutcomeOfTheRe
 TEST_F(PushDuringChangeRequestTest, NothingWaitingOpensAfterTheSessionHasEnded) {
     seatHeld();
     const auto asked = UIStoryboard::requests().size();
-    manager()->receiveRemotoNotification(message({{"bizType", 1106}, {"orderId", "201612140003"}}), nullptr);
+    manager()->receiveRemotoNotification(pushMessage({{"bizType", 1106}, {"orderId", "201612140003"}}), nullptr);
     testenv::advance(1);
     ASSERT_TRUE(manager()->alertView());
     uitest::tap(*manager()->alertView()->rightBtn());

@@ -3,6 +3,7 @@
 // before the old unregistration, which would delete it and leave the device
 // without any push until the program starts again.
 
+#include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCEmployeeMainVC.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr const char* kUnregister = "/wpnq/unRegisterClient.action";
 constexpr const char* kRegister = "/wpnq/registerLHMC.action";
 
-Json message(Json data) { return {{"aps", {{"alert", "鹭禾商户"}}}, {"data", std::move(data)}}; }
 
 class PushRegistrationOrderTest : public AppLaunchTest {
 protected:
@@ -44,7 +44,7 @@ protected:
     // The boss authorises the device again; the push reaches it.
     static void authoriseAgain() {
         sim->authoriseDevice(MCAccountManager::deviceId(), "E1001", "吧台手机");
-        sim->push(message({{"bizType", 1101},
+        sim->push(pushMessage({{"bizType", 1101},
                            {"entId", "E1001"},
                            {"appNodeUrl", sim->nodeUrl("s1")},
                            {"deviceName", "吧台手机"},
@@ -73,7 +73,7 @@ TEST_F(PushRegistrationOrderTest, ADeviceAuthorisedAgainDuringASlowUnregistratio
 
         // Removed by the boss: the session ends and the token is unregistered
         // (held); authorised again at once, the device signs in.
-        sim->push(message({{"bizType", 1103}}), token());
+        sim->push(pushMessage({{"bizType", 1103}}), token());
         ASSERT_TRUE(waitFor([&] { return MCAccount::currentAccount()->loginType == MCLoginTypeNone; }));
         ASSERT_TRUE(waitFor([&] { return top<MCEmployeeSigninVC>() != nullptr; }));
         authoriseAgain();

@@ -1,3 +1,4 @@
+#include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQPopupView.h"
@@ -30,7 +31,6 @@ std::shared_ptr<MCCompanyFunction> function(const char* type) {
     return f;
 }
 
-Json message(Json data) { return {{"aps", {{"alert", "鹭禾商户"}}}, {"data", std::move(data)}}; }
 
 class PushManagerTest : public CoreTest {
 protected:
@@ -106,24 +106,24 @@ TEST_F(PushManagerTest, AMalformedPayloadChangesNothing) {
         {"not a dictionary", Json::array({1, 2}), MCBackgroundFetchResultFailed},
         {"no data", {{"aps", {{"alert", "x"}}}}, MCBackgroundFetchResultFailed},
         {"data is text", {{"data", "{\"bizType\":1106}"}}, MCBackgroundFetchResultFailed},
-        {"data is empty", message(Json::object()), MCBackgroundFetchResultFailed},
-        {"bizType as text", message({{"bizType", "1106"}, {"orderId", "O1"}}), std::nullopt},
-        {"bizType fractional", message({{"bizType", 1106.5}, {"orderId", "O1"}}), std::nullopt},
-        {"bizType a list", message({{"bizType", {1106}}, {"orderId", "O1"}}), std::nullopt},
-        {"no bizType", message({{"orderId", "O1"}}), std::nullopt},
-        {"order id a dictionary", message({{"bizType", 1108}, {"orderId", {{"id", "O1"}}}}),
+        {"data is empty", pushMessage(Json::object()), MCBackgroundFetchResultFailed},
+        {"bizType as text", pushMessage({{"bizType", "1106"}, {"orderId", "O1"}}), std::nullopt},
+        {"bizType fractional", pushMessage({{"bizType", 1106.5}, {"orderId", "O1"}}), std::nullopt},
+        {"bizType a list", pushMessage({{"bizType", {1106}}, {"orderId", "O1"}}), std::nullopt},
+        {"no bizType", pushMessage({{"orderId", "O1"}}), std::nullopt},
+        {"order id a dictionary", pushMessage({{"bizType", 1108}, {"orderId", {{"id", "O1"}}}}),
          MCBackgroundFetchResultNewData},
-        {"order id empty", message({{"bizType", 1107}, {"orderId", ""}}), MCBackgroundFetchResultNewData},
-        {"font size as text", message({{"bizType", 1111}, {"fontSize", "1"}}), MCBackgroundFetchResultNewData},
-        {"font size 2", message({{"bizType", 1111}, {"fontSize", 2}}), MCBackgroundFetchResultNewData},
-        {"font size -1", message({{"bizType", 1111}, {"fontSize", -1}}), MCBackgroundFetchResultNewData},
-        {"desk switch a list", message({{"bizType", 1105}, {"deskSwitchStatus", {1}}}), MCBackgroundFetchResultNewData},
+        {"order id empty", pushMessage({{"bizType", 1107}, {"orderId", ""}}), MCBackgroundFetchResultNewData},
+        {"font size as text", pushMessage({{"bizType", 1111}, {"fontSize", "1"}}), MCBackgroundFetchResultNewData},
+        {"font size 2", pushMessage({{"bizType", 1111}, {"fontSize", 2}}), MCBackgroundFetchResultNewData},
+        {"font size -1", pushMessage({{"bizType", 1111}, {"fontSize", -1}}), MCBackgroundFetchResultNewData},
+        {"desk switch a list", pushMessage({{"bizType", 1105}, {"deskSwitchStatus", {1}}}), MCBackgroundFetchResultNewData},
         {"authorisation while signed in",
-         message({{"bizType", 1101}, {"entId", "E9"}, {"appNodeUrl", "http://evil.example/"}, {"orderRight", "1"}}),
+         pushMessage({{"bizType", 1101}, {"entId", "E9"}, {"appNodeUrl", "http://evil.example/"}, {"orderRight", "1"}}),
          MCBackgroundFetchResultNewData},
-        {"unknown type", message({{"bizType", 1199}, {"orderId", "O1"}}), MCBackgroundFetchResultNewData},
-        {"1102", message({{"bizType", 1102}}), MCBackgroundFetchResultNewData},
-        {"1110", message({{"bizType", 1110}}), MCBackgroundFetchResultNewData},
+        {"unknown type", pushMessage({{"bizType", 1199}, {"orderId", "O1"}}), MCBackgroundFetchResultNewData},
+        {"1102", pushMessage({{"bizType", 1102}}), MCBackgroundFetchResultNewData},
+        {"1110", pushMessage({{"bizType", 1110}}), MCBackgroundFetchResultNewData},
     };
     for (const auto& c : cases) {
         const Json before = defaults->dictionaryRepresentation();
@@ -166,7 +166,7 @@ TEST_F(PushManagerTest, AuthorisationIsTakenOnlyByAWaitingDeviceWithAWebAddress)
                 data[it.key()] = it.value();
         }
         posted.clear();
-        receive(message(data));
+        receive(pushMessage(data));
         auto account = MCAccount::currentAccount();
         EXPECT_FALSE(account->entId) << c.name;
         EXPECT_FALSE(account->appNodeUrl) << c.name;
@@ -177,7 +177,7 @@ TEST_F(PushManagerTest, AuthorisationIsTakenOnlyByAWaitingDeviceWithAWebAddress)
     auto before = MCAccount::currentAccount();
     before->isDistinguishTable = false;
     before->save();
-    receive(message(good));
+    receive(pushMessage(good));
     auto account = MCAccount::currentAccount();
     EXPECT_EQ(account->loginType, MCLoginTypeNone); // signing in is the sign-in screen's
     EXPECT_EQ(account->entId, "E1001");
@@ -202,7 +202,7 @@ TEST_F(PushManagerTest, AuthorisationIsTakenOnlyByAWaitingDeviceWithAWebAddress)
             data.erase("deskSwitchStatus");
         else
             data["deskSwitchStatus"] = o.status;
-        receive(message(data));
+        receive(pushMessage(data));
         EXPECT_EQ(MCAccount::currentAccount()->entId, "E1001") << "taken";
         EXPECT_EQ(MCAccount::currentAccount()->isDistinguishTable, o.before);
     }
@@ -210,7 +210,7 @@ TEST_F(PushManagerTest, AuthorisationIsTakenOnlyByAWaitingDeviceWithAWebAddress)
 
 TEST_F(PushManagerTest, RightsChangeUpdatesAStaffSessionAndSaysSoWhenTheyDiffer) {
     storeSession(MCLoginTypeEmployee, MCAccountRightVerifyCoupon);
-    receive(message({{"bizType", 1104}, {"deviceName", "后厨"}, {"verifyCouponRight", "1"}, {"returnCouponRight", 1},
+    receive(pushMessage({{"bizType", 1104}, {"deviceName", "后厨"}, {"verifyCouponRight", "1"}, {"returnCouponRight", 1},
                      {"orderRight", "1"}}));
     auto account = MCAccount::currentAccount();
     EXPECT_EQ(account->accountRights, 7);
@@ -223,17 +223,17 @@ TEST_F(PushManagerTest, RightsChangeUpdatesAStaffSessionAndSaysSoWhenTheyDiffer)
 
     // The same rights again: no message; a right of the wrong type is not granted.
     posted.clear();
-    receive(message({{"bizType", 1104}, {"verifyCouponRight", "1"}, {"returnCouponRight", "1"}, {"orderRight", "1"}}));
+    receive(pushMessage({{"bizType", 1104}, {"verifyCouponRight", "1"}, {"returnCouponRight", "1"}, {"orderRight", "1"}}));
     EXPECT_EQ(ProgressHud::log().size(), 1u);
     EXPECT_EQ(MCAccount::currentAccount()->deviceName, "后厨"); // no name in the message: kept
-    receive(message({{"bizType", 1104}, {"verifyCouponRight", "1"}, {"returnCouponRight", "1"}, {"orderRight", {1}}}));
+    receive(pushMessage({{"bizType", 1104}, {"verifyCouponRight", "1"}, {"returnCouponRight", "1"}, {"orderRight", {1}}}));
     EXPECT_EQ(MCAccount::currentAccount()->accountRights, 3);
     EXPECT_EQ(postedNames().size(), 2u);
 
     // The boss's session is not touched; the screens are told anyway.
     storeSession(MCLoginTypeBoss, 0);
     posted.clear();
-    receive(message({{"bizType", 1104}, {"orderRight", "1"}}));
+    receive(pushMessage({{"bizType", 1104}, {"orderRight", "1"}}));
     EXPECT_EQ(MCAccount::currentAccount()->accountRights, 0);
     EXPECT_EQ(postedNames(), std::vector<std::string>{kMCEmployeeRightsChangeNotification});
 }
@@ -257,26 +257,26 @@ TEST_F(PushManagerTest, DeskSwitchFollowsTheMessageOnAStaffSessionOnly) {
         account->save();
         Json data = {{"bizType", 1105}};
         if (!c.status.is_null()) data["deskSwitchStatus"] = c.status;
-        receive(message(data));
+        receive(pushMessage(data));
         EXPECT_EQ(MCAccount::currentAccount()->isDistinguishTable, c.after) << c.status.dump();
     }
 }
 
 TEST_F(PushManagerTest, ForcedSignOutEndsTheSession) {
     storeSession(MCLoginTypeEmployee, 7);
-    receive(message({{"bizType", 1103}}));
+    receive(pushMessage({{"bizType", 1103}}));
     EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
     EXPECT_FALSE(MCAccount::currentAccount()->entId);
     EXPECT_EQ(signouts, 1);
 }
 
 TEST_F(PushManagerTest, PrintFontChangesOnlyForASessionAndOnlyToZeroOrOne) {
-    receive(message({{"bizType", 1111}, {"fontSize", 1}}));
+    receive(pushMessage({{"bizType", 1111}, {"fontSize", 1}}));
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(kMCPrinterFontKey).is_null());
     storeSession(MCLoginTypeEmployee, 0);
     for (int size : {1, 0, 0}) {
         posted.clear();
-        receive(message({{"bizType", 1111}, {"fontSize", size}}));
+        receive(pushMessage({{"bizType", 1111}, {"fontSize", size}}));
         EXPECT_EQ(NSUserDefaults::standardUserDefaults()->integerForKey(kMCPrinterFontKey), size);
         EXPECT_EQ(postedNames(), std::vector<std::string>{kMCPrintFontChangeFromPushNotification});
     }
@@ -309,7 +309,7 @@ TEST_F(PushManagerTest, EachOrderMessageRaisesItsAlertAndReminder) {
         Json data = {{"bizType", c.bizType}, {"orderId", id}, {"notifyTitle", "不显示"}};
         if (!c.dialogContent.is_null()) data["dialogContent"] = c.dialogContent;
         posted.clear();
-        EXPECT_EQ(receive(message(data)), MCBackgroundFetchResultNewData);
+        EXPECT_EQ(receive(pushMessage(data)), MCBackgroundFetchResultNewData);
         ASSERT_EQ(popupsShown().size(), 1u) << c.bizType;
         EXPECT_EQ(alertTitle(), c.title);
         EXPECT_EQ(alertSubtitle(), c.subtitle);
@@ -334,11 +334,11 @@ TEST_F(PushManagerTest, EachOrderMessageRaisesItsAlertAndReminder) {
 
 TEST_F(PushManagerTest, ASecondOrderWhileTheAlertIsUpReplacesItsTextsInTheSameContainer) {
     storeSession(MCLoginTypeBoss, 0);
-    receive(message({{"bizType", 1106}, {"orderId", "A1"}}));
+    receive(pushMessage({{"bizType", 1106}, {"orderId", "A1"}}));
     testenv::advance(1);
     auto first = popupsShown();
     ASSERT_EQ(first.size(), 1u);
-    receive(message({{"bizType", 1109}, {"orderId", 20161214}}));
+    receive(pushMessage({{"bizType", 1109}, {"orderId", 20161214}}));
     auto second = popupsShown();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0], first[0]);
@@ -356,8 +356,8 @@ TEST_F(PushManagerTest, ASecondOrderWhileTheAlertIsUpReplacesItsTextsInTheSameCo
 
 TEST_F(PushManagerTest, HandlingNowClosesEveryPopupAndOpensTheOrder) {
     storeSession(MCLoginTypeBoss, 0);
-    receive(message({{"bizType", 1108}, {"orderId", "C1"}}));
-    receive(message({{"bizType", 1107}, {"orderId", "C2"}}));
+    receive(pushMessage({{"bizType", 1108}, {"orderId", "C1"}}));
+    receive(pushMessage({{"bizType", 1107}, {"orderId", "C2"}}));
     testenv::advance(1);
     ASSERT_EQ(popupsShown().size(), 1u);
     posted.clear();
@@ -411,7 +411,7 @@ TEST_F(PushScreensTest, HandlingAnOrderPushesItsDetailOnTheSelectedStack) {
     storeSession(MCLoginTypeEmployee, MCAccountRightOrder);
     auto tabs = employeeTabs();
     tabs->setSelectedIndex(1);
-    receive(message({{"bizType", 1106}, {"orderId", "D1"}}));
+    receive(pushMessage({{"bizType", 1106}, {"orderId", "D1"}}));
     testenv::advance(1);
     uitest::tap(*manager()->alertView()->rightBtn());
     testenv::advance(1);
@@ -423,7 +423,7 @@ TEST_F(PushScreensTest, HandlingAnOrderPushesItsDetailOnTheSelectedStack) {
     EXPECT_EQ(UIStoryboard::requests().back().identifier, "MCOrderDetailVC");
 
     // A paid order opens its payment result.
-    receive(message({{"bizType", 1109}, {"orderId", 77}}));
+    receive(pushMessage({{"bizType", 1109}, {"orderId", 77}}));
     testenv::advance(1);
     uitest::tap(*manager()->alertView()->rightBtn());
     testenv::advance(1);
@@ -436,9 +436,9 @@ TEST_F(PushScreensTest, HandlingAnOrderPushesItsDetailOnTheSelectedStack) {
 TEST_F(PushScreensTest, AnOlderAlertOpenedAfterTheOrderRightWasTakenAwayOnlySaysSo) {
     storeSession(MCLoginTypeEmployee, MCAccountRightOrder);
     auto tabs = employeeTabs();
-    receive(message({{"bizType", 1106}, {"orderId", "E1"}}));
+    receive(pushMessage({{"bizType", 1106}, {"orderId", "E1"}}));
     testenv::advance(1);
-    receive(message({{"bizType", 1104}, {"verifyCouponRight", "1"}}));
+    receive(pushMessage({{"bizType", 1104}, {"verifyCouponRight", "1"}}));
     testenv::advance(1);
     const auto hudsBefore = ProgressHud::log().size();
     uitest::tap(*manager()->alertView()->rightBtn());
@@ -456,9 +456,9 @@ TEST_F(PushScreensTest, TheEmployeeOrderTabShowsADotWhileRemindersAreStored) {
     storeSession(MCLoginTypeEmployee, MCAccountRightOrder);
     auto tabs = employeeTabs();
     auto badge = [&] { return tabs->viewControllers()[2]->tabBarItem()->badgeValue().value_or("<nil>"); };
-    receive(message({{"bizType", 1108}, {"orderId", "F1"}}));
+    receive(pushMessage({{"bizType", 1108}, {"orderId", "F1"}}));
     EXPECT_EQ(badge(), " ");
-    receive(message({{"bizType", 1107}, {"orderId", "F2"}}));
+    receive(pushMessage({{"bizType", 1107}, {"orderId", "F2"}}));
     manager()->orderId = "F1";
     manager()->clearAllRemind();
     EXPECT_EQ(badge(), " "); // F2 is still unread
@@ -468,7 +468,7 @@ TEST_F(PushScreensTest, TheEmployeeOrderTabShowsADotWhileRemindersAreStored) {
 
     // The boss's screens have no such tab.
     storeSession(MCLoginTypeBoss, 0);
-    receive(message({{"bizType", 1108}, {"orderId", "F3"}}));
+    receive(pushMessage({{"bizType", 1108}, {"orderId", "F3"}}));
     EXPECT_EQ(badge(), "");
 }
 
@@ -495,20 +495,20 @@ TEST_F(PushManagerTest, NoAlertWithoutTheOrderRightTheStoreFunctionsOrTheSwitch)
             account->save();
         }
         posted.clear();
-        receive(message({{"bizType", 1106}, {"orderId", "B1"}}));
+        receive(pushMessage({{"bizType", 1106}, {"orderId", "B1"}}));
         EXPECT_TRUE(popupsShown().empty()) << c.name;
         EXPECT_EQ(postedNames(), std::vector<std::string>{kMCOrderStatusChangeNotification}) << c.name;
     }
     // A staff device with the order right gets it.
     storeSession(MCLoginTypeEmployee, MCAccountRightOrder);
-    receive(message({{"bizType", 1106}, {"orderId", "B2"}}));
+    receive(pushMessage({{"bizType", 1106}, {"orderId", "B2"}}));
     EXPECT_EQ(popupsShown().size(), 1u);
 }
 
 TEST_F(PushManagerTest, ClearingRemovesOnlyTheCurrentOrdersReminder) {
     storeSession(MCLoginTypeBoss, 0);
-    receive(message({{"bizType", 1108}, {"orderId", 501}}));
-    receive(message({{"bizType", 1107}, {"orderId", "502"}}));
+    receive(pushMessage({{"bizType", 1108}, {"orderId", 501}}));
+    receive(pushMessage({{"bizType", 1107}, {"orderId", "502"}}));
     EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), (std::set<std::string>{"501", "502"}));
     manager()->orderId = "501"; // a number id is stored as text, so it can be cleared
     posted.clear();
@@ -526,8 +526,8 @@ TEST_F(PushManagerTest, ClearingRemovesOnlyTheCurrentOrdersReminder) {
 TEST_F(PushManagerTest, PriceChangeAsksForTheDetailsAndRemindsAtOnce) {
     ASSERT_TRUE(signInOneStoreBoss());
     // An order without a pending request is refused: nothing is shown for it.
-    receive(message({{"bizType", 1112}, {"orderId", "NOPE"}}));
-    receive(message({{"bizType", 1112}, {"orderId", "201612140002"}}));
+    receive(pushMessage({{"bizType", 1112}, {"orderId", "NOPE"}}));
+    receive(pushMessage({{"bizType", 1112}, {"orderId", "201612140002"}}));
     EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(),
               (std::set<std::string>{"201612140002", "NOPE"})); // before any answer
     ASSERT_TRUE(testenv::runUntil([&] {
@@ -545,7 +545,7 @@ TEST_F(PushManagerTest, PriceChangeAsksForTheDetailsAndRemindsAtOnce) {
 }
 
 TEST_F(PushManagerTest, OrderStatusChangedElsewhereTellsTheScreens) {
-    EXPECT_EQ(receive(message({{"bizType", 1113}})), MCBackgroundFetchResultNewData);
+    EXPECT_EQ(receive(pushMessage({{"bizType", 1113}})), MCBackgroundFetchResultNewData);
     EXPECT_EQ(postedNames(), std::vector<std::string>{kMCOrderStatusChangeNotification});
 }
 
@@ -579,7 +579,7 @@ TEST_F(PushManagerTest, ANewOrderSentByTheSimulatorRaisesTheAlert) {
         const auto devices = sim->pushDevices();
         return std::find(devices.begin(), devices.end(), token) != devices.end();
     }));
-    EXPECT_EQ(sim->push(message({{"bizType", 1108}, {"orderId", "S1"}})), 1);
+    EXPECT_EQ(sim->push(pushMessage({{"bizType", 1108}, {"orderId", "S1"}})), 1);
     ASSERT_TRUE(testenv::runUntil([&] { return !popupsShown().empty(); }));
     EXPECT_EQ(alertTitle(), "有新订单");
     EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders(), std::set<std::string>{"S1"});

@@ -16,7 +16,7 @@ namespace {
 
 using namespace checkcouponflow;
 
-constexpr const char* kQueryPath = "/web/catering/checkCoupons.action";
+constexpr const char* kCouponQueryPath = "/web/catering/checkCoupons.action";
 
 class CheckCouponOutcomeTest : public CheckCouponFlowTest {
 protected:
@@ -105,7 +105,7 @@ TEST_P(LostAfterTheCouponsWereUsed, ShowsTheReceiptOnce) {
     EXPECT_EQ(receipt->deskName, withDesk ? "包间2" : "");
     EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), 1u) << "nothing sent again";
     EXPECT_EQ(verificationsMade(), 1u);
-    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 1u) << "one check, by the list's own query";
+    EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 1u) << "one check, by the list's own query";
     EXPECT_FALSE(screen->isVerifying());
     EXPECT_TRUE(list->needsReload()) << "the list asks anew when it shows";
 }
@@ -153,7 +153,7 @@ TEST_P(NotFoundThenRetry, KeepsTheDeskAndChecksBeforeSending) {
     testenv::advance(1);
     EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
     EXPECT_FALSE(shown("验券失败"));
-    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 1u) << "checked once";
+    EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 1u) << "checked once";
     testenv::advance(3);
     expectDeskKept(*desk);
     EXPECT_EQ(receipts(), 0u);
@@ -164,7 +164,7 @@ TEST_P(NotFoundThenRetry, KeepsTheDeskAndChecksBeforeSending) {
     uitest::tap(*desk->confirmBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 2u) << "the retry asked first";
+    EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 2u) << "the retry asked first";
     EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), c.serverActsLate ? 1u : 2u);
     EXPECT_EQ(verificationsMade(), 1u) << "the coupons are used once";
     EXPECT_EQ(receipts(), 1u);

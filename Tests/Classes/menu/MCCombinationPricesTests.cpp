@@ -27,7 +27,7 @@ std::shared_ptr<Record> known(const std::string& id, const std::string& options,
 }
 
 // A record as "options=id:fen" ("-" for no id).
-std::string text(const Record& r) {
+std::string recordText(const Record& r) {
     return r.options.value_or("<nil>") + "=" + r.idStr.value_or("-") + ":" +
            (r.price ? r.price->stringValue() : std::string("<nil>"));
 }
@@ -83,7 +83,7 @@ TEST(MCCombinationPricesTest, OfTwoKnownPricesOfOneKeyTheLaterWins) {
             const auto result = MCCombinationPrices::build(c.lists, weights, NSNumber(1500), rules);
             ASSERT_EQ(result.outcome, MCCombinationPrices::Outcome::Built);
             std::vector<std::string> rows;
-            for (const auto& r : result.records) rows.push_back(text(*r));
+            for (const auto& r : result.records) rows.push_back(recordText(*r));
             if (!c.rows.empty()) {
                 EXPECT_EQ(rows, c.rows);
             } else {

@@ -27,7 +27,7 @@ constexpr const char* kAddPath = "/helpdesk/order/addDishToOrderByEnt.action";
 constexpr const char* kSearchPath = "/order/queryOrderListByUserPhone.action";
 constexpr const char* kFailed = "提交订单失败，请稍候再试";
 
-Json demoMenu() {
+Json outcomeMenu() {
     const Json groups = Json::array({{{"id", "G1"}, {"dishGroupName", "闽南小吃"}, {"dishIds", "M031,M006"}}});
     const Json dishes = Json::array({
         {{"dishId", "M031"}, {"dishName", "面线糊"}, {"dishPrice", 1800}},
@@ -58,7 +58,7 @@ class CartSubmitOutcomeTest : public OrderingScreensTest {
 protected:
     void SetUp() override {
         OrderingScreensTest::SetUp();
-        sim->overridePath(kMenuPath, {{"json", demoMenu()}});
+        sim->overridePath(kMenuPath, {{"json", outcomeMenu()}});
         // The simulator reads its store's orders on the first order request.
         bool read = false;
         MCOrderManager::sharedInstance()->listORderWIthUserPhone(

@@ -42,8 +42,6 @@ protected:
     std::shared_ptr<UIWindow> window;
 };
 
-} // namespace
-
 TEST_F(EmployeeSignOutQuestionTest, ATapBesideTheQuestionClosesItAndSendsNothing) {
     auto vc = std::dynamic_pointer_cast<MCEmployeeSettingVC>(
         UIStoryboard::storyboardWithName("EmployeeSetting")->instantiateInitialViewController());
@@ -72,3 +70,5 @@ TEST_F(EmployeeSignOutQuestionTest, ATapBesideTheQuestionClosesItAndSendsNothing
     EXPECT_EQ(signouts, 0);
     EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeEmployee);
 }
+
+} // namespace
