@@ -1,0 +1,197 @@
+// The store's settings when a save's answer is lost (the connection cut after
+// the server acted or without it acting, a time-out while the server holds
+// the request, the user who stops waiting): the screen finds out from the
+// server's own state, shows a save made once, keeps what was typed when none
+// was made, and checks again before a second save sends.
+
+#include "Classes/core/MCAppDelegate.h"
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/setting/MCCompanyInfoCell.h"
+#include "Classes/setting/MCCompanyInfoVC.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+
+namespace {
+
+class LostAnswerTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        MCAppDelegate::registerStoryboards();
+        ProgressHud::resetLogForTesting();
+        ASSERT_TRUE(signInOneStoreBoss());
+    }
+    void TearDown() override {
+        sim->release();
+        testenv::runNetworkUntilQuiet();
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        testenv::runUntilIdle();
+    }
+
+    // `vc` pushed over a home screen in a key window, its load answered.
+    void show(const std::shared_ptr<UIViewController>& vc) {
+        home = std::make_shared<MCBaseVC>();
+        nav = std::make_shared<KQNavigationController>(home);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        nav->pushViewController(vc, true);
+        testenv::advance(0.5);
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+    }
+    static int count(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
+    // The busy HUD over the window, while it is up.
+    std::shared_ptr<ProgressHud> busyHud() const {
+        auto hud = window ? ProgressHud::HUDForView(*window) : nullptr;
+        return hud && hud->isShown() && hud->mode() != ProgressHudMode::Text ? hud : nullptr;
+    }
+    // How a wait for an answer that the server holds ends without it.
+    enum class WaitEnds { TimeOut, Stopped };
+    void endWait(WaitEnds how) {
+        if (how == WaitEnds::TimeOut) {
+            testenv::advance(40);
+        } else {
+            testenv::advance(MCChangeOutcome::kWayOutSeconds);
+            auto hud = busyHud();
+            ASSERT_TRUE(hud) << "the window waits";
+            EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
+            auto stop = hud->actionButton();
+            ASSERT_TRUE(stop) << "a slow wait offers its way out";
+            EXPECT_EQ(stop->currentTitle(), std::optional<std::string>(MCChangeOutcome::kStop));
+            uitest::tap(*stop);
+            EXPECT_FALSE(busyHud()) << "stopping frees the window at once";
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+    }
+
+    std::shared_ptr<MCBaseVC> home;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+};
+
+// ---- store information --------------------------------------------------------------------
+
+constexpr const char* kCompanyQuery = "/web/companyInfo/query.action";
+constexpr const char* kCompanyUpdate = "/web/companyInfo/update.action";
+
+class CompanyInfoLostAnswerTest : public LostAnswerTest {
+protected:
+    std::shared_ptr<MCCompanyInfoVC> openWithNewName(const std::string& name) {
+        auto vc = std::dynamic_pointer_cast<MCCompanyInfoVC>(
+            UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCCompanyInfoVC"));
+        if (!vc) return nullptr;
+        show(vc);
+        auto cell = std::dynamic_pointer_cast<MCCompanyInfoCell>(
+            vc->myTableView->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+        if (!cell) return nullptr;
+        uitest::deleteBackward(*cell->mySubTextField, static_cast<int>(cell->mySubTextField->text().size()) + 1);
+        uitest::typeText(*cell->mySubTextField, name);
+        return vc;
+    }
+    void save(MCCompanyInfoVC& vc) {
+        auto* button = dynamic_cast<UIButton*>(vc.navigationItem()->rightBarButtonItem()->customView().get());
+        ASSERT_TRUE(button);
+        uitest::tap(*button);
+    }
+    static std::string storeName() { return sim->state()["stores"]["E1001"]["companyInfo"].value("short_name", ""); }
+    bool onScreen(const std::shared_ptr<MCCompanyInfoVC>& vc) const { return nav->topViewController() == vc; }
+};
+
+// The answer is lost once; a second tap, where one is needed, sends once more.
+TEST_F(CompanyInfoLostAnswerTest, ALostAnswerIsCheckedAgainstTheProfile) {
+    struct Case {
+        const char* what;
+        Json lose;          // the override of the update
+        bool made;          // the server acted on the first save
+    };
+    const Case cases[] = {
+        {"cut after acting", {{"loseReply", "close"}, {"times", 1}}, true},
+        {"cut without acting", {{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}}, false},
+        {"a gateway that gave up", {{"status", 504}, {"times", 1}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        const std::string before = storeName();
+        auto vc = openWithNewName("新名字");
+        ASSERT_TRUE(vc);
+        sim->clearRequests();
+        sim->overridePath(kCompanyUpdate, c.lose);
+        save(*vc);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        EXPECT_EQ(count("保存企业信息失败"), 0) << "an unknown outcome is no failure";
+        EXPECT_EQ(sim->requestsTo(kCompanyQuery).size(), 1u) << "the profile was asked for";
+        if (c.made) {
+            EXPECT_EQ(count("保存企业信息成功"), 1);
+            EXPECT_FALSE(onScreen(vc)) << "back, as after a save";
+            EXPECT_EQ(MCAccount::currentAccount()->entShortName, std::optional<std::string>("新名字"));
+            EXPECT_EQ(sim->requestsTo(kCompanyUpdate).size(), 1u) << "nothing sent again";
+            continue;
+        }
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        EXPECT_EQ(storeName(), before);
+        ASSERT_TRUE(onScreen(vc));
+        EXPECT_EQ(vc->fields()[0], "新名字") << "the typed name stays";
+        EXPECT_NE(MCAccount::currentAccount()->entShortName, std::optional<std::string>("新名字"));
+
+        save(*vc);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(kCompanyQuery).size(), 2u) << "checked again before sending";
+        EXPECT_EQ(sim->requestsTo(kCompanyUpdate).size(), 2u) << "the retry sent once";
+        EXPECT_EQ(count("保存企业信息成功"), 1);
+        EXPECT_EQ(storeName(), "新名字");
+        EXPECT_FALSE(onScreen(vc));
+    }
+}
+
+// The server holds the save past the wait; it acts once the wait has ended
+// and the first check found nothing. The check before the retry finds it.
+TEST_F(CompanyInfoLostAnswerTest, ASaveTheServerMadeLateIsFoundBeforeItIsSentTwice) {
+    for (const auto how : {WaitEnds::TimeOut, WaitEnds::Stopped}) {
+        SCOPED_TRACE(how == WaitEnds::TimeOut ? "time-out" : "stopped waiting");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        auto vc = openWithNewName("迟到的名字");
+        ASSERT_TRUE(vc);
+        sim->clearRequests();
+        sim->overridePath(kCompanyUpdate, {{"delayMs", 600000}, {"times", 1}});
+        save(*vc);
+        endWait(how);
+        EXPECT_EQ(count("保存企业信息失败"), 0);
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1) << "the first check finds nothing";
+        ASSERT_TRUE(onScreen(vc));
+        EXPECT_EQ(vc->fields()[0], "迟到的名字");
+
+        sim->release(); // the server acts now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(storeName(), "迟到的名字");
+
+        save(*vc);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(kCompanyUpdate).size(), 1u) << "found, not sent twice";
+        EXPECT_EQ(count("保存企业信息成功"), 1);
+        EXPECT_FALSE(onScreen(vc));
+        EXPECT_EQ(MCAccount::currentAccount()->entShortName, std::optional<std::string>("迟到的名字"));
+    }
+}
+
+} // namespace
