@@ -89,7 +89,8 @@ public:
     // unknown, the check (or, without one, the user's answer to the resend
     // question); then `send`, whose operation the HUD's way out cancels. A
     // nil HUD sends without a way out. `stopped` runs when the user stops
-    // waiting (the screen clears whatever it keeps for a running request).
+    // waiting, or declines the resend question (the screen clears whatever it
+    // keeps for a running request).
     void send(const Hud& hud, Happened happened, Send send, std::function<void()> stopped = nullptr);
     // The answer's code: false for an answer or "nothing was sent" (the
     // caller goes on as before); true when the outcome is unknown, which this

@@ -9,11 +9,14 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/setting/MCCompanyInfoCell.h"
 #include "Classes/setting/MCCompanyInfoVC.h"
+#include "Classes/kits/KTSettingCell.h"
+#include "Classes/setting/MCSettingVC.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
@@ -192,6 +195,153 @@ TEST_F(CompanyInfoLostAnswerTest, ASaveTheServerMadeLateIsFoundBeforeItIsSentTwi
         EXPECT_FALSE(onScreen(vc));
         EXPECT_EQ(MCAccount::currentAccount()->entShortName, std::optional<std::string>("迟到的名字"));
     }
+}
+
+// ---- desk switch and business hours --------------------------------------------------------
+
+constexpr const char* kBaseInfo = "/web/catering/getStoreBaseInfo.action";
+
+class StoreManagementLostAnswerTest : public LostAnswerTest {
+protected:
+    std::shared_ptr<MCSettingVC> open() {
+        EXPECT_TRUE(loadStoreFunctions());
+        auto vc = std::dynamic_pointer_cast<MCSettingVC>(
+            UIStoryboard::storyboardWithName("Setting")->instantiateInitialViewController());
+        if (vc) show(vc);
+        return vc;
+    }
+    static std::shared_ptr<KTSettingCell> cell(MCSettingVC& vc, const std::string& title) {
+        const auto& items = vc.settingGroups().at(0)->settingItems;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->title == title)
+                return std::dynamic_pointer_cast<KTSettingCell>(
+                    vc.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
+        return nullptr;
+    }
+    static Json settings() { return sim->state()["stores"]["E1001"]["settings"]; }
+};
+
+TEST_F(StoreManagementLostAnswerTest, ALostSaveIsCheckedAgainstTheStoresSettings) {
+    struct Change {
+        const char* what;
+        const char* path;
+        // Makes the change as the boss does; `again`: the retry after nothing was found.
+        std::function<void(StoreManagementLostAnswerTest&, MCSettingVC&, bool again)> make;
+        std::function<std::string()> server;                  // the state on the server
+        std::function<std::string(MCSettingVC&)> shown;       // the state the row shows
+        std::function<std::string()> account;                 // the state the account keeps
+        std::string before, after;
+    };
+    const std::vector<Change> changes = {
+        {"desk switch", "/order/setDeskSwitchStatus.action",
+         [](auto& t, MCSettingVC& vc, bool) { uitest::tap(*MC_REQUIRE(t.cell(vc, "区分桌位"))->swithView()); },
+         [] { return settings().value("deskSwitchStatus", ""); },
+         [](MCSettingVC& vc) { return std::string(MC_REQUIRE(cell(vc, "区分桌位"))->swithView()->isOn() ? "1" : "0"); },
+         [] { return std::string(MCAccount::currentAccount()->isDistinguishTable ? "1" : "0"); }, "1", "0"},
+        {"business hours", "/order/setBusinessTime.action",
+         [](auto& t, MCSettingVC& vc, bool again) {
+             uitest::tap(*MC_REQUIRE(t.cell(vc, "营业时间")));
+             testenv::advance(0.3);
+             auto picker = vc.myDatePicker();
+             if (!again) { // the retry sends what was chosen before
+                 picker->startTime->pickerView()->scrollComponentByRows(0, 13);
+                 picker->endTime->pickerView()->scrollComponentByRows(0, -20);
+             }
+             uitest::tap(*picker->okButton);
+             testenv::advance(0.3);
+         },
+         [] {
+             const Json hours = settings()["businessTime"];
+             return hours.value("openTime", "") + "-" + hours.value("closeTime", "");
+         },
+         [](MCSettingVC& vc) { return MC_REQUIRE(cell(vc, "营业时间"))->labelView()->text().value_or(""); },
+         [] {
+             auto a = MCAccount::currentAccount();
+             return a->businessOpenTime.value_or("") + "-" + a->businessCloseTime.value_or("");
+         },
+         "09:00-22:00", "22:00-02:00"},
+    };
+    for (const auto& change : changes)
+        for (const bool made : {true, false}) {
+            SCOPED_TRACE(std::string(change.what) + (made ? ", made" : ", not made"));
+            sim->reset();
+            ASSERT_TRUE(signInOneStoreBoss());
+            ProgressHud::resetLogForTesting();
+            auto vc = open();
+            ASSERT_TRUE(vc);
+            ASSERT_EQ(change.server(), change.before);
+            sim->clearRequests();
+            sim->overridePath(change.path, made ? Json{{"loseReply", "close"}, {"times", 1}}
+                                                : Json{{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
+            change.make(*this, *vc, false);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(3);
+            EXPECT_EQ(count("保存信息失败"), 0) << "an unknown outcome is no failure";
+            EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 1u) << "the store's settings were asked for";
+            if (made) {
+                EXPECT_EQ(change.shown(*vc), change.after);
+                EXPECT_EQ(change.account(), change.after);
+                EXPECT_EQ(count(MCChangeOutcome::kNotFound), 0);
+                EXPECT_FALSE(busyHud());
+                EXPECT_EQ(sim->requestsTo(change.path).size(), 1u) << "nothing sent again";
+                continue;
+            }
+            EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+            EXPECT_EQ(change.shown(*vc), change.before) << "the row shows what the server holds";
+            EXPECT_EQ(change.account(), change.before);
+
+            change.make(*this, *vc, true);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 2u) << "checked again before sending";
+            EXPECT_EQ(sim->requestsTo(change.path).size(), 2u) << "the retry sent once";
+            EXPECT_EQ(change.server(), change.after);
+            EXPECT_EQ(change.shown(*vc), change.after);
+            EXPECT_EQ(change.account(), change.after);
+        }
+}
+
+// Nothing the server offers tells whether the new-order reminder was saved:
+// the screen says so, and the next change asks before it sends.
+TEST_F(StoreManagementLostAnswerTest, ALostReminderChoiceIsSaidAndTheNextOneAsksFirst) {
+    constexpr const char* kSwitchPath = "/order/updateSendMsgSwitch.action";
+    constexpr const char* kTitle = "有新订单时弹窗提示我";
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    const bool stored = MCAccount::currentAccount()->isRemindMeNewOrderArrive;
+    auto switchView = [&] { return MC_REQUIRE(cell(*vc, kTitle))->swithView(); };
+    ASSERT_EQ(switchView()->isOn(), stored);
+
+    sim->overridePath(kSwitchPath, {{"loseReply", "close"}, {"times", 1}});
+    uitest::tap(*switchView());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_EQ(count("网络异常，无法确认新订单提醒设置是否已保存"), 1);
+    EXPECT_EQ(count("保存信息失败，请稍后再试"), 0);
+    EXPECT_EQ(switchView()->isOn(), stored) << "the choice kept on this phone";
+    testenv::advance(3);
+    ASSERT_EQ(sim->requestsTo(kSwitchPath).size(), 1u);
+
+    // Declined: nothing sent, the switch as before, the window free.
+    uitest::tap(*switchView());
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kResendTitle)) << "asked first";
+    EXPECT_EQ(sim->requestsTo(kSwitchPath).size(), 1u);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    testenv::advance(0.5);
+    EXPECT_EQ(sim->requestsTo(kSwitchPath).size(), 1u);
+    EXPECT_EQ(switchView()->isOn(), stored);
+    EXPECT_FALSE(busyHud());
+
+    // Confirmed: sent once, and saved.
+    uitest::tap(*switchView());
+    testenv::advance(0.5);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_EQ(sim->requestsTo(kSwitchPath).size(), 2u);
+    EXPECT_EQ(MCAccount::currentAccount()->isRemindMeNewOrderArrive, !stored);
+    EXPECT_EQ(switchView()->isOn(), !stored);
 }
 
 } // namespace
