@@ -11,6 +11,11 @@
 #include "Classes/setting/MCCompanyInfoVC.h"
 #include "Classes/kits/KTSettingCell.h"
 #include "Classes/setting/MCSettingVC.h"
+#include "Classes/core/MCAlertView.h"
+#include "Classes/setting/MCAuthorManageVC.h"
+#include "Classes/setting/MCBossAuthManager.h"
+#include "Classes/setting/MCScanConfirmVC.h"
+#include "Classes/setting/MCScanSuccessVC.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -342,6 +347,135 @@ TEST_F(StoreManagementLostAnswerTest, ALostReminderChoiceIsSaidAndTheNextOneAsks
     EXPECT_EQ(sim->requestsTo(kSwitchPath).size(), 2u);
     EXPECT_EQ(MCAccount::currentAccount()->isRemindMeNewOrderArrive, !stored);
     EXPECT_EQ(switchView()->isOn(), !stored);
+}
+
+// ---- authorised devices ----------------------------------------------------------------------
+
+constexpr const char* kDeviceList = "/lhmc/authDeviceList.action";
+
+class DevicesLostAnswerTest : public LostAnswerTest {
+protected:
+    void SetUp() override {
+        LostAnswerTest::SetUp();
+        MCBossAuthManager::resetForTesting();
+    }
+    void TearDown() override {
+        NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
+        LostAnswerTest::TearDown();
+    }
+    static std::shared_ptr<MCAuthorManageCell> rowNamed(MCAuthorManageVC& vc, const std::string& name) {
+        auto table = vc.allAuthorizedDevicesTableView.lock();
+        for (std::size_t i = 0; table && i < vc.allAuthorizedDevices().size(); ++i)
+            if (vc.allAuthorizedDevices()[i]->deviceName == name)
+                return std::dynamic_pointer_cast<MCAuthorManageCell>(
+                    table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
+        return nullptr;
+    }
+};
+
+// Renaming 后厨平板 and kicking it out, each with its answer lost after the
+// server acted or without it acting.
+TEST_F(DevicesLostAnswerTest, ALostChangeIsCheckedAgainstTheDeviceList) {
+    struct Change {
+        const char* what;
+        const char* path;
+        const char* success;
+        std::function<void(DevicesLostAnswerTest&, MCAuthorManageVC&)> make; // as the boss does, from the list
+        std::function<bool(MCAuthorManageVC&)> done;                          // the list shows it made
+    };
+    const std::vector<Change> changes = {
+        {"rename", "/lhmc/updateAuth.action", "修改成功",
+         [](DevicesLostAnswerTest& t, MCAuthorManageVC& vc) {
+             auto popup = vc.modityPopup();
+             if (!popup->isShow()) { // the retry goes from the dialog left open
+                 uitest::tap(*MC_REQUIRE(t.rowNamed(vc, "后厨平板"))->modifyButton);
+                 testenv::advance(1);
+                 auto field = popup->alert()->textField.lock();
+                 field->setText("");
+                 uitest::typeText(*field, "后厨 2");
+             }
+             uitest::tap(*popup->alert()->submitButton.lock());
+         },
+         [](MCAuthorManageVC& vc) { return rowNamed(vc, "后厨 2") && !rowNamed(vc, "后厨平板"); }},
+        {"kick out", "/lhmc/cancelAuth.action", "删除成功",
+         [](DevicesLostAnswerTest& t, MCAuthorManageVC& vc) {
+             uitest::tap(*MC_REQUIRE(t.rowNamed(vc, "后厨平板"))->removeButton);
+             testenv::advance(1);
+             uitest::tap(*dynamic_cast<MCAlertView&>(*vc.removePopup()->contentView()).rightBtn());
+         },
+         [](MCAuthorManageVC& vc) { return !rowNamed(vc, "后厨平板") && !vc.allAuthorizedDevices().empty(); }},
+    };
+    for (const auto& change : changes)
+        for (const bool made : {true, false}) {
+            SCOPED_TRACE(std::string(change.what) + (made ? ", made" : ", not made"));
+            sim->reset();
+            ASSERT_TRUE(signInOneStoreBoss());
+            ProgressHud::resetLogForTesting();
+            auto vc = std::make_shared<MCAuthorManageVC>();
+            show(vc);
+            ASSERT_TRUE(rowNamed(*vc, "后厨平板"));
+            sim->clearRequests();
+            sim->overridePath(change.path, made ? Json{{"loseReply", "close"}, {"times", 1}}
+                                                : Json{{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
+            change.make(*this, *vc);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(3);
+            EXPECT_EQ(count("修改失败") + count("删除失败"), 0) << "an unknown outcome is no failure";
+            EXPECT_EQ(sim->requestsTo(kDeviceList).size(), 1u) << "the list was asked for, once";
+            if (made) {
+                EXPECT_EQ(count(change.success), 1);
+                EXPECT_TRUE(change.done(*vc)) << "the list shows the server's state";
+                EXPECT_FALSE(vc->modityPopup()->isShow());
+                EXPECT_EQ(sim->requestsTo(change.path).size(), 1u) << "nothing sent again";
+                continue;
+            }
+            EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+            EXPECT_TRUE(rowNamed(*vc, "后厨平板"));
+            if (std::string(change.what) == "rename") {
+                ASSERT_TRUE(vc->modityPopup()->isShow()) << "the dialog stays with what was typed";
+                EXPECT_EQ(vc->modityPopup()->alert()->textField.lock()->text(), "后厨 2");
+            }
+
+            change.make(*this, *vc);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(3);
+            EXPECT_EQ(sim->requestsTo(change.path).size(), 2u) << "the retry sent once";
+            EXPECT_GE(sim->requestsTo(kDeviceList).size(), 2u) << "checked again before sending";
+            EXPECT_EQ(count(change.success), 1);
+            EXPECT_TRUE(change.done(*vc));
+        }
+}
+
+// The boss's grant after a scan, its answer lost once the server acted: the
+// done screen once, nothing granted twice.
+TEST_F(DevicesLostAnswerTest, ALostGrantIsFoundInTheDeviceList) {
+    std::optional<std::string> url;
+    MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
+        "ee01", [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
+    ASSERT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
+    const auto at = url->find("authId=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string authId = url->substr(at + 7, url->find('&', at) - at - 7);
+
+    auto grant = std::make_shared<MCScanSuccessVC>();
+    grant->authParam = std::make_shared<MCAuthEmployeeParam>();
+    grant->authParam->authId = authId;
+    grant->authParam->regId = "ee01";
+    show(grant);
+    ASSERT_TRUE(grant->curDevice());
+    grant->deviceRenameTextField()->setText("收银台");
+    sim->clearRequests();
+    sim->overridePath("/lhmc/authConfirm.action", {{"loseReply", "close"}, {"times", 1}});
+    uitest::tap(*grant->authorSigninButton());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    EXPECT_EQ(count("授权登录失败"), 0);
+    EXPECT_EQ(sim->requestsTo(kDeviceList).size(), 1u);
+    auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(nav->topViewController());
+    ASSERT_TRUE(done) << "the done screen";
+    EXPECT_EQ(done->deviceAlias, std::optional<std::string>("收银台"));
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "pushed once";
+    EXPECT_EQ(sim->requestsTo("/lhmc/authConfirm.action").size(), 1u);
 }
 
 } // namespace
