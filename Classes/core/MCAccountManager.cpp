@@ -357,6 +357,17 @@ MCAccountManager::Operation MCAccountManager::setDeskSwitchStatus(const std::str
     return codeErrorRequest("/order/setDeskSwitchStatus.action", {{"status", status}}, std::move(callback));
 }
 
+MCAccountManager::Operation MCAccountManager::setBusinessWorkStartTime(const std::string& openTime,
+                                                                       const std::string& closeTime,
+                                                                       CodeCallback callback) {
+    return codeRequest("/order/setBusinessTime.action", {{"openTime", openTime}, {"closeTime", closeTime}},
+                       std::move(callback));
+}
+
+MCAccountManager::Operation MCAccountManager::setDeskSwitchStatus(const std::string& status, CodeCallback callback) {
+    return codeRequest("/order/setDeskSwitchStatus.action", {{"status", status}}, std::move(callback));
+}
+
 MCAccountManager::Operation MCAccountManager::sendSuggestWithParam(const MCSendSuggestParam& param,
                                                                    CodeCallback callback) {
     return codeRequest("/web/catering/addFeedBack.action", kt_dictionary(param), std::move(callback));

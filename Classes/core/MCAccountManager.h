@@ -73,6 +73,12 @@ public:
     Operation setBusinessWorkStartTime(const std::string& openTime, const std::string& closeTime,
                                        CodeErrorCallback callback);
     Operation setDeskSwitchStatus(const std::string& status, CodeErrorCallback callback);
+    // The same two with a plain (code) callback: a transport failure gives
+    // its code as text, whose outcome (MCHttpUtil::outcomeOfCode) tells a
+    // request that never left from one whose answer was lost.
+    Operation setBusinessWorkStartTime(const std::string& openTime, const std::string& closeTime,
+                                       CodeCallback callback);
+    Operation setDeskSwitchStatus(const std::string& status, CodeCallback callback);
     Operation sendSuggestWithParam(const MCSendSuggestParam& param, CodeCallback callback);
     // The size is the integer value of "param"."fontSize" (0 when missing; -1,
     // no font, for a number past what an integer holds).

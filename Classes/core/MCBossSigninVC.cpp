@@ -250,14 +250,19 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
                 MCShowHudText(hud, "该手机号下没有可登录的门店", 1.0);
             }
         });
-    // The stores reach the account whether or not the screen is still there.
-    MCAccountManager::sharedInstance()->signinValid(
-        param, [onScreen](const std::string& code, const Companies& companies) {
-            auto account = MCAccount::currentAccount();
-            account->severalCompanyInfos = companies;
-            account->save();
-            onScreen(code, companies);
-        });
+    signinOutcome_.setRepeatHarmless(true);
+    // Stopping the wait leaves the sign-in to be tried again.
+    auto stopped = KQWhileAlive(this, [](const auto& self) { self->loginBtn_->setEnabled(true); });
+    signinOutcome_.send(hud, nullptr, [param, onScreen]() {
+        // The stores reach the account whether or not the screen is still there.
+        return MCAccountManager::sharedInstance()->signinValid(
+            param, [onScreen](const std::string& code, const Companies& companies) {
+                auto account = MCAccount::currentAccount();
+                account->severalCompanyInfos = companies;
+                account->save();
+                onScreen(code, companies);
+            });
+    }, stopped);
 }
 
 void MCBossSigninVC::endRefusedSignin(const std::shared_ptr<ProgressHud>& hud, const std::string& code,
@@ -285,43 +290,65 @@ void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_p
     auto backToRoot = KQWhileAlive(this, [](const auto& self) {
         if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
     });
-    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [backToRoot, hud, phone, store](const std::string& code) {
-        if (isMCHttpSucces(code)) {
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto step = [weak, hud](MCChangeOutcome::Send send) {
+        if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock()))
+            self->signinOutcome_.send(hud, nullptr, std::move(send));
+        else
+            send();
+    };
+    step([step, weak, backToRoot, hud, phone, store, param]() {
+        return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [step, weak, backToRoot, hud, phone, store](const std::string& code) {
+            if (!isMCHttpSucces(code)) return endRefusedSignin(hud, code, backToRoot);
             auto account = MCAccount::currentAccount();
             account->adminNo = phone;
             account->entShortName = store ? store->shortName : std::nullopt;
             account->entId = store ? store->entId : std::nullopt;
             account->save();
             const auto entId = account->entId;
-            MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([hud, entId](bool registered) {
-                if (!registered) {
-                    MCShowHudText(hud, "注册消息中心失败，请稍候再试...", 2.0);
-                    return;
-                }
-                MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(entId);
-                refreshActivity();
-                completeWithStoreProfile([hud] {
-                    if (hud) hud->hide(true);
+            step([weak, hud, entId]() {
+                return MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([weak, hud, entId](bool registered) {
+                    if (!registered) {
+                        MCShowHudText(hud, "注册消息中心失败，请稍候再试...", 2.0);
+                        return;
+                    }
+                    MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(entId);
+                    refreshActivity();
+                    auto done = [hud] {
+                        if (hud) hud->hide(true);
+                    };
+                    if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock()))
+                        sendProfileStep(self->signinOutcome_, hud, done);
+                    else
+                        completeWithStoreProfile(done);
                 });
             });
-            return;
-        }
-        endRefusedSignin(hud, code, backToRoot);
+        });
     });
 }
 
 void MCBossSigninVC::refreshActivity() { MCCouponManager::sharedInstance()->refreshReturnCouponActivity(); }
 
-void MCBossSigninVC::completeWithStoreProfile(std::function<void()> beforeSave) {
-    MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+MCHttpUtil::Operation MCBossSigninVC::completeWithStoreProfile(std::function<void()> beforeSave) {
+    return MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
         [beforeSave](const std::string&, const std::shared_ptr<MCCompanyInfo>& info) {
             if (beforeSave) beforeSave();
-            auto account = MCAccount::currentAccount();
-            account->companyFunctionsRight = info ? info->functions : std::nullopt;
-            account->deviceList = info ? info->deviceList : std::nullopt;
-            account->save();
-            NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+            finishSignin(info);
         });
+}
+
+void MCBossSigninVC::finishSignin(const std::shared_ptr<MCCompanyInfo>& info) {
+    auto account = MCAccount::currentAccount();
+    account->companyFunctionsRight = info ? info->functions : std::nullopt;
+    account->deviceList = info ? info->deviceList : std::nullopt;
+    account->save();
+    NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+}
+
+void MCBossSigninVC::sendProfileStep(MCChangeOutcome& outcome, const std::shared_ptr<ProgressHud>& hud,
+                                     std::function<void()> beforeSave) {
+    outcome.send(hud, nullptr, [beforeSave] { return completeWithStoreProfile(beforeSave); },
+                 [] { finishSignin(nullptr); });
 }
 
 // The hotline: the platform offers the call (on this machine it shows the

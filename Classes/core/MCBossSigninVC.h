@@ -8,8 +8,15 @@
 // installs the boss root. The steps that end every sign-in (boss, store choice,
 // staff device) are shared here: the activity refresh and the store-profile
 // completion.
+//
+// Repeating a sign-in is harmless, so an answer that is lost is a failure
+// like any other; a step that keeps the window waiting offers its way out
+// after a while (不再等待), which leaves the screen as a failure of that
+// step would, the sign-in button usable again.
 
 #include "Classes/core/MCBossCompany.h"
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/Foundation/NSTimer.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -48,7 +55,15 @@ public:
     // `beforeSave` (may be nil; the screens hide their HUD there), copies the
     // store's functions and device list into the session (none when the
     // request failed), saves it and posts "signIn_notification".
-    static void completeWithStoreProfile(std::function<void()> beforeSave);
+    // The request's operation (nil when nothing was sent).
+    static MCHttpUtil::Operation completeWithStoreProfile(std::function<void()> beforeSave);
+    // The end of every sign-in: the store's functions and device list (none
+    // without `info`) into the session, saved, and "signIn_notification".
+    static void finishSignin(const std::shared_ptr<MCCompanyInfo>& info);
+    // A step of a sign-in sent under `outcome`'s way out; a stop during the
+    // store-profile step finishes the sign-in without it, as its failure does.
+    static void sendProfileStep(MCChangeOutcome& outcome, const std::shared_ptr<ProgressHud>& hud,
+                                std::function<void()> beforeSave);
     // A sign-in to a store that did not succeed: "111" (the session is no
     // longer valid) ends it: a session in force ends with the sign-in as the
     // window's new root, else `backToRoot` runs; any other code says why.
@@ -82,6 +97,7 @@ private:
     std::shared_ptr<UIButton> callPhoneBtn_;
     std::shared_ptr<NSTimer> timer_;
     NSInteger countDown_ = kCountDownStart;
+    MCChangeOutcome signinOutcome_; // each request of a sign-in, with its way out
 };
 
 // Turns a busy HUD into a text message hidden after `seconds`.

@@ -215,8 +215,9 @@ void MCChangeOutcome::send(const Hud& hud, Happened happened, Send send, std::fu
             if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
             auto s = weak.lock();
             if (!s || index != MCAlertButton::Right) {
+                // Not sent: the screen lets go of the request as after a stop.
                 if (hud) hud->hide(true);
-                if (stopped) stopped();
+                if (s && stopped) stopped();
                 return;
             }
             sendNow(s, hud, happened, send, stopped);

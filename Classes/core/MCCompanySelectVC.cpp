@@ -105,14 +105,17 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
     auto backToRoot = KQWhileAlive(this, [](const auto& self) {
         if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
     });
-    MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [backToRoot, hud, phone, company](const std::string& code) {
-        if (isMCHttpSucces(code)) {
+    signinOutcome_.setRepeatHarmless(true);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    signinOutcome_.send(hud, nullptr, [weak, param, backToRoot, hud, phone, company]() {
+        return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [weak, backToRoot, hud, phone, company](const std::string& code) {
+            if (!isMCHttpSucces(code)) return MCBossSigninVC::endRefusedSignin(hud, code, backToRoot);
             auto account = MCAccount::currentAccount();
             account->adminNo = phone;
             account->entShortName = company->shortName;
             account->entId = company->entId;
             account->save();
-            MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([hud](bool registered) {
+            MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([weak, hud](bool registered) {
                 if (!registered) {
                     MCShowHudText(hud, "注册消息中心失败，请稍候再试", 1.5);
                     return;
@@ -121,10 +124,11 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
                 MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
                 MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(MCAccount::currentAccount()->entId);
                 // The HUD stays: the root switch removes the whole screen.
-                MCBossSigninVC::completeWithStoreProfile(nullptr);
+                if (auto self = std::static_pointer_cast<MCCompanySelectVC>(weak.lock()))
+                    MCBossSigninVC::sendProfileStep(self->signinOutcome_, hud, nullptr);
+                else
+                    MCBossSigninVC::completeWithStoreProfile(nullptr);
             });
-            return;
-        }
-        MCBossSigninVC::endRefusedSignin(hud, code, backToRoot);
+        });
     });
 }

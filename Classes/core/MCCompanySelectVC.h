@@ -7,6 +7,7 @@
 // stores) and by the boss's settings (store switch).
 
 #include "Classes/core/MCBossCompany.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCCompanySelectCell.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -52,4 +53,6 @@ private:
     std::optional<std::string> phoneNo_;
     std::optional<std::string> entId_;
     std::shared_ptr<ProgressHud> signinHud_; // the sign-in to the chosen store
+    // Its requests, with their way out: a stop leaves the list to choose again.
+    MCChangeOutcome signinOutcome_;
 };

@@ -18,6 +18,7 @@
 //   up to 667: 250, 35, 20, bottoms +10 / +10 / +20
 //   above:     275, 46, 35, bottoms +10 / +10 / +20
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -84,6 +85,10 @@ private:
     std::shared_ptr<UIImageView> qrImageView_;
     std::shared_ptr<UILabel> noticeLabel_;
     std::shared_ptr<UIView> noticeWrapperView_;
+    // The sign-in's requests, with their way out: stopping the device login
+    // discards the half-made session as its failure does (the QR code stays
+    // for a new scan).
+    MCChangeOutcome signinOutcome_;
     std::shared_ptr<UIButton> bossButton_;
     std::shared_ptr<UIView> line_;
     std::shared_ptr<UILabel> lineCaption_;

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingItem.h"
@@ -182,6 +183,17 @@ void MCPrintSettingIndexVC::viewDidLoad() {
     adjustContentView();
     adjustTableView();
     setupPopView();
+    // The font the store's server holds tells whether a font whose answer was lost was stored.
+    fontOutcome_.setCheck([alive = std::weak_ptr<bool>(alive_), this](MCChangeOutcome::Found found) {
+        if (alive.expired()) return false;
+        const std::int64_t sent = sentFont_;
+        auto op = MCAccountManager::sharedInstance()->getPrintFontSetting(
+            MCAccount::currentAccount()->entId, [found, sent](const std::string& code, std::int64_t size) {
+                if (code != "00") return found(MCFound::CannotTell, "");
+                found(size == sent ? MCFound::Happened : MCFound::NotFound, "");
+            });
+        return op != nullptr;
+    });
     if (!MCAccount::currentAccount()->isUseR7Print()) startAutoLink();
     refershTable();
     setupNotificationHandler();
@@ -189,6 +201,7 @@ void MCPrintSettingIndexVC::viewDidLoad() {
 
 void MCPrintSettingIndexVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
+    fontOutcome_.screenShown();
     updatePrinterShow();
 }
 
@@ -485,6 +498,8 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
     const std::int64_t font = picker.numberPicker()->selectedRowInComponent(0);
     std::weak_ptr<MCPrintManager> weakManager = manager;
     savingFont_ = true;
+    auto ended = KQWhileAlive(alive_, [this] { savingFont_ = false; });
+    auto happened = KQWhileAlive(alive_, [this](const MCChangeOutcome::Hud& h) { fontSaved(h); });
     // The HUD and the stored font whether or not the screen still lives.
     auto onScreen = KQWhileAlive(alive_, [this](bool saved, const std::shared_ptr<MCPrintManager>& m) {
         savingFont_ = false;
@@ -492,20 +507,41 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
         else if (m) printFontPopView_->setSelectedIndex(static_cast<NSInteger>(m->printFont()));
         refershTable();
     });
-    AnswerOnce once;
-    auto op = manager->updatePrintFont(font, once.wrap([onScreen, weakManager, hud, font](const std::string& code) {
+    std::weak_ptr<bool> alive = alive_;
+    fontOutcome_.send(hud, happened, [this, alive, hud, font, weakManager, ended, happened, onScreen]() -> MCHttpUtil::Operation {
+        if (alive.expired()) return nullptr;
+        sentFont_ = font;
         auto m = weakManager.lock();
-        const bool saved = code == "00";
-        if (saved) {
-            if (hud) hud->hide(true);
-            if (m) m->setPrintFont(font);
-        } else {
-            hideWithError(hud, "设置打印机字体失败，请稍候再试");
+        if (!m) {
+            ended();
+            if (hud) hud->hide(false);
+            return nullptr;
         }
-        onScreen(saved, m);
-    }));
-    if (op || once.came()) return;
-    // Nothing was sent (nobody signed in) and no answer will come.
+        AnswerOnce once;
+        auto op = m->updatePrintFont(font, once.wrap([this, alive, onScreen, ended, happened, weakManager, hud, font](const std::string& code) {
+            if (!alive.expired() && fontOutcome_.unknown(code, hud, happened)) return ended();
+            auto m = weakManager.lock();
+            const bool saved = code == "00";
+            if (saved) {
+                if (hud) hud->hide(true);
+                if (m) m->setPrintFont(font);
+            } else {
+                hideWithError(hud, "设置打印机字体失败，请稍候再试");
+            }
+            onScreen(saved, m);
+        }));
+        if (op || once.came()) return op;
+        // Nothing was sent (nobody signed in) and no answer will come.
+        ended();
+        if (hud) hud->hide(false);
+        return nullptr;
+    }, ended);
+}
+
+void MCPrintSettingIndexVC::fontSaved(const MCChangeOutcome::Hud& hud) {
     savingFont_ = false;
-    if (hud) hud->hide(false);
+    if (hud) hud->hide(true);
+    if (auto m = printManager_.lock()) m->setPrintFont(sentFont_);
+    if (printFontPopView_) printFontPopView_->hideAnimation(true);
+    refershTable();
 }

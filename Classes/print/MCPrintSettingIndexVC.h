@@ -14,8 +14,12 @@
 //
 // A kitchen font chosen is stored on the server under a busy HUD over the
 // whole window (nothing acts until the answer); a second choice meanwhile
-// sends nothing.
+// sends nothing. A font whose answer is lost is checked against the font
+// the store's server holds (the font every sign-in loads): the font sent is
+// a save made; anything else keeps the choice, and the next choice checks
+// again before it sends.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQTableGroupData.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/print/MCPrintManager.h"
@@ -116,5 +120,9 @@ private:
     std::weak_ptr<MCPrintManager> printManager_;
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
     bool savingFont_ = false; // a kitchen font sent, not yet answered
+    MCChangeOutcome fontOutcome_;
+    std::int64_t sentFont_ = -1; // the font last sent
+    // The font stored: the manager's, the popup closed, the rows again.
+    void fontSaved(const MCChangeOutcome::Hud& hud);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -160,16 +160,23 @@ void MCAdviceVC::submitAdvice() {
     param.phone = account->adminNo;
     auto hud = showChangeHud("正在提交，请稍候...", view());
     sending_ = true;
+    sendOutcome_.setCannotTellText("网络异常，无法确认意见是否已提交");
+    sendOutcome_.setResendQuestion("上次的意见是否已提交无法确认，再次提交可能重复，是否继续？");
     // The outcome shows on the HUD whether or not the screen is still there.
     auto onScreen = KQWhileAlive(this, [](const auto& self, bool sent) {
         self->sending_ = false;
         if (!sent) return;
         if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
-    MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [onScreen, hud](const std::string& code) {
-        const bool sent = code == "00";
-        hideWithError(hud, sent ? "感谢您的建议，我们会努力做的更好" : "提交失败");
-        onScreen(sent);
-    });
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    sendOutcome_.send(hud, nullptr, [weak, onScreen, hud, param]() {
+        return MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [weak, onScreen, hud](const std::string& code) {
+            auto self = std::static_pointer_cast<MCAdviceVC>(weak.lock());
+            if (self && self->sendOutcome_.unknown(code, hud, nullptr)) return onScreen(false);
+            const bool sent = code == "00";
+            hideWithError(hud, sent ? "感谢您的建议，我们会努力做的更好" : "提交失败");
+            onScreen(sent);
+        });
+    }, [onScreen] { onScreen(false); });
     textView_->resignFirstResponder();
 }

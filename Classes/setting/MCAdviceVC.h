@@ -2,10 +2,13 @@
 // "意见反馈": a free text of at most 200 characters (UTF-16 units, as the
 // phone counts) sent with the store id, the application version and the
 // boss's phone number; a successful send closes the screen, a failed one
-// keeps the text for another try.
+// keeps the text for another try. Nothing the server offers tells whether
+// an advice whose answer was lost arrived: the screen says so, keeps the
+// text, and asks before sending it again (it may arrive twice).
 //
 // A scene of the storyboard "Setting" (identifier "MCAdviceVC").
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
@@ -53,5 +56,6 @@ private:
     std::shared_ptr<UILabel> placeHolder_, countLabel_;
     std::weak_ptr<UIButton> submitButton_;
     bool sending_ = false;  // an advice sent and not yet answered
+    MCChangeOutcome sendOutcome_;
     bool observing_ = false;
 };

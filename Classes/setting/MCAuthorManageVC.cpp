@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -105,6 +106,33 @@ void MCAuthorManageVC::viewDidLoad() {
 
     showContent(false);
     loadAllAuthorizedDevices(true);
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    updateOutcome_.setCheck(KQWhileAliveOr<MCAuthorManageVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+        const MCAuthorizedDevice sent = self->sentDevice_;
+        return self->checkList(std::move(found), [sent](const auto& devices) {
+            for (const auto& d : devices)
+                if (d && d->idStr.value_or("") == sent.idStr.value_or(""))
+                    return d->deviceName.value_or("") == sent.deviceName.value_or("") &&
+                                   MCAuthorizedDevice::isGranted(d->verifyCouponRight) ==
+                                       MCAuthorizedDevice::isGranted(sent.verifyCouponRight) &&
+                                   MCAuthorizedDevice::isGranted(d->returnCouponRight) ==
+                                       MCAuthorizedDevice::isGranted(sent.returnCouponRight) &&
+                                   MCAuthorizedDevice::isGranted(d->orderRight) ==
+                                       MCAuthorizedDevice::isGranted(sent.orderRight)
+                               ? MCFound::Happened
+                               : MCFound::NotFound;
+            return MCFound::NotFound;
+        });
+    }));
+    removeOutcome_.setCheck(KQWhileAliveOr<MCAuthorManageVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+        const std::string sent = self->sentRemoval_.value_or("");
+        return self->checkList(std::move(found), [sent](const auto& devices) {
+            for (const auto& d : devices)
+                if (d && d->idStr.value_or("") == sent) return MCFound::NotFound;
+            return MCFound::Happened;
+        });
+    }));
 }
 
 void MCAuthorManageVC::viewDidAppear(bool animated) {
@@ -157,11 +185,13 @@ std::shared_ptr<UIView> MCAuthorManageVC::overlayHost() {
 // ---- the list ---------------------------------------------------------------------------
 
 void MCAuthorManageVC::loadAllAuthorizedDevices(bool animated) {
-    auto hud = busyHud(view(), "正在获取授权设备，请稍候...", animated);
-    MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(KQWhileAliveOrHide(
-        this, hud,
-        [hud](const auto& self, const std::string& code,
-              const std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>& devices) {
+    loadDevices(busyHud(view(), "正在获取授权设备，请稍候...", animated), nullptr);
+}
+
+MCHttpUtil::Operation MCAuthorManageVC::loadDevices(const std::shared_ptr<ProgressHud>& hud,
+                                                    std::function<void(const std::string&, const Devices&)> then) {
+    return MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(KQWhileAliveOrHide(
+        this, hud, [hud, then](const auto& self, const std::string& code, const Devices& devices) {
             self->allAuthorizedDevices_.clear();
             if (code == "00" && devices && !devices->empty()) {
                 if (hud) hud->hide(true);
@@ -178,7 +208,25 @@ void MCAuthorManageVC::loadAllAuthorizedDevices(bool animated) {
                 self->noticeHud()->setStatus(KQHudStatus::Empty);
             }
             if (auto table = self->allAuthorizedDevicesTableView.lock()) table->reloadData();
+            if (then) then(code, devices);
         }));
+}
+
+bool MCAuthorManageVC::checkList(
+    MCChangeOutcome::Found found,
+    std::function<MCFound(const std::vector<std::shared_ptr<MCAuthorizedDevice>>&)> judge) {
+    auto op = loadDevices(nullptr, [found, judge](const std::string& code, const Devices& devices) {
+        if (code != "00") return found(MCFound::CannotTell, "");
+        found(judge(devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{})), "");
+    });
+    return op != nullptr;
+}
+
+void MCAuthorManageVC::endMessage(const MCChangeOutcome::Hud& hud, const std::string& text) {
+    if (hud)
+        finishHud(hud, true, text, "");
+    else
+        showTextHud(text, overlayHost(), 1.0);
 }
 
 NSInteger MCAuthorManageVC::numberOfRowsInSection(UITableView&, NSInteger) {
@@ -238,17 +286,34 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在修改，请稍候...", true);
     changeHud_ = hud;
-    // The outcome shows on the HUD whether or not the screen is still there.
-    auto closeEditor = KQWhileAlive(this, [](const auto& self) {
-        if (self->modityPopup_) self->modityPopup_->hideAnimation(true);
-    });
-    auto reload = KQWhileAlive(this, [](const auto& self) { self->loadAllAuthorizedDevices(false); });
-    MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(*device, [closeEditor, reload, hud](const std::string& code) {
-        closeEditor();
-        finishHud(hud, code == "00", "修改成功", "修改失败");
-        reload();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto happened = [weak](const MCChangeOutcome::Hud& h) {
+        if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->updated(h);
+    };
+    const MCAuthorizedDevice sending = *device;
+    updateOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
+        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
+        if (!self) return nullptr;
+        self->sentDevice_ = sending;
+        // The outcome shows on the HUD whether or not the screen is still there.
+        return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(
+            sending, [weak, hud, happened](const std::string& code) {
+                auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
+                if (self && self->updateOutcome_.unknown(code, hud, happened)) return;
+                if (self && self->modityPopup_) self->modityPopup_->hideAnimation(true);
+                finishHud(hud, code == "00", "修改成功", "修改失败");
+                if (self) self->loadAllAuthorizedDevices(false);
+            });
     });
 }
+
+// The check loaded the list already.
+void MCAuthorManageVC::updated(const MCChangeOutcome::Hud& hud) {
+    if (modityPopup_) modityPopup_->hideAnimation(true);
+    endMessage(hud, "修改成功");
+}
+
+void MCAuthorManageVC::removed(const MCChangeOutcome::Hud& hud) { endMessage(hud, "删除成功"); }
 
 // Keeps the edit dialog 10 points above the keyboard, measured from where the
 // dialog rests, so a second change of the keyboard's height replaces the lift.
@@ -312,9 +377,21 @@ void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在删除，请稍候...", true);
     changeHud_ = hud;
-    auto reload = KQWhileAlive(this, [](const auto& self) { self->loadAllAuthorizedDevices(false); });
-    MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(device->idStr, [reload, hud](const std::string& code) {
-        finishHud(hud, code == "00", "删除成功", "删除失败");
-        reload();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto happened = [weak](const MCChangeOutcome::Hud& h) {
+        if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->removed(h);
+    };
+    const auto id = device->idStr;
+    removeOutcome_.send(hud, happened, [weak, hud, happened, id]() -> MCHttpUtil::Operation {
+        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
+        if (!self) return nullptr;
+        self->sentRemoval_ = id;
+        return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(
+            id, [weak, hud, happened](const std::string& code) {
+                auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
+                if (self && self->removeOutcome_.unknown(code, hud, happened)) return;
+                finishHud(hud, code == "00", "删除成功", "删除失败");
+                if (self) self->loadAllAuthorizedDevices(false);
+            });
     });
 }

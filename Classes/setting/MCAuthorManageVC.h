@@ -4,7 +4,14 @@
 // edit dialog, and removing ("踢出") after a confirmation. Every change is
 // followed by one reload of the list from the server. A failed load looks
 // like an empty list.
+//
+// A change or removal whose answer is lost is checked against the list (the
+// screen's own load, which then shows what the server holds): the device
+// with the name and rights sent, or no longer listed, is a change made. A
+// change not found keeps the edit dialog open with what was typed; the next
+// submit checks again before it sends.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -62,6 +69,16 @@ public:
     static constexpr const char* kCellIdentifier = "authorDevicesTableViewCell";
 
 private:
+    using Devices = std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>;
+    // Loads the list as loadAllAuthorizedDevices does, under `hud` (nil: none
+    // of its own), then hands the answer to `then`.
+    MCHttpUtil::Operation loadDevices(const std::shared_ptr<ProgressHud>& hud,
+                                      std::function<void(const std::string& code, const Devices&)> then);
+    // The check of a change: loads the list and tells what `judge` finds in it.
+    bool checkList(MCChangeOutcome::Found found, std::function<MCFound(const std::vector<std::shared_ptr<MCAuthorizedDevice>>&)> judge);
+    void updated(const MCChangeOutcome::Hud& hud);
+    void removed(const MCChangeOutcome::Hud& hud);
+    void endMessage(const MCChangeOutcome::Hud& hud, const std::string& text);
     std::shared_ptr<MCAuthorizedDevice> deviceOfCell(MCAuthorManageCell& cell);
     // The window the popups and request HUDs cover (the screen's view without one).
     std::shared_ptr<UIView> overlayHost();
@@ -72,4 +89,7 @@ private:
     std::shared_ptr<KQPopupView> removePopup_;
     bool observingKeyboard_ = false;
     std::shared_ptr<ProgressHud> changeHud_; // the change or removal under way
+    MCChangeOutcome updateOutcome_, removeOutcome_;
+    MCAuthorizedDevice sentDevice_;          // what the last change sent
+    std::optional<std::string> sentRemoval_; // the device the last removal named
 };

@@ -72,7 +72,14 @@ void MCCompanyInfoVC::viewDidLoad() {
     myTableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     view()->addSubview(myTableView);
 
+    saveOutcome_.setCheck(KQWhileAliveOr<MCCompanyInfoVC>(
+        weak, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     getCompanyInfo();
+}
+
+void MCCompanyInfoVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    saveOutcome_.screenShown();
 }
 
 void MCCompanyInfoVC::getCompanyInfo() {
@@ -164,42 +171,88 @@ void MCCompanyInfoVC::viewError(MCQRCodeMagnifyView&, const std::shared_ptr<NSEr
     showTextHud(error ? "保存失败..." : "保存完毕", view(), kAlbumMessageSeconds);
 }
 
+namespace {
+
+// A saved name is the store's name in the account record and in the boss's
+// company list.
+void storeSavedName(const std::string& name) {
+    auto account = MCAccount::currentAccount();
+    account->entShortName = name;
+    if (account->severalCompanyInfos && !account->severalCompanyInfos->empty()) {
+        for (auto& company : *account->severalCompanyInfos)
+            if (company && account->entId && company->entId == account->entId) {
+                company->shortName = name;
+                break;
+            }
+    }
+    account->save();
+}
+
+} // namespace
+
 void MCCompanyInfoVC::saveButtonClickedAction() {
-    // One save at a time (keys and direct calls: the HUD takes the taps).
-    if (saving_) return;
+    // One save at a time, and none while its result shows (keys and direct
+    // calls: the HUD takes the taps).
+    if (saveHud_ && saveHud_->isShown()) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].empty()) {
             showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
             return;
         }
-    const std::string name = fields_[0];
-    const Json params = {{"info.short_name", name}, {"areaID", fields_[1]}, {"info.tel", fields_[2]},
-                         {"info.address", fields_[3]}};
+    const Fields sending = fields_;
     auto hud = showChangeHud("正在保存企业信息，请稍候...", view());
-    saving_ = true;
-    // The outcome shows on the HUD, and a saved name reaches the account,
-    // whether or not the screen is still there.
-    auto onScreen = KQWhileAlive(this, [](const auto& self, bool saved) {
-        self->saving_ = false;
-        if (saved && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    });
-    MCAccountManager::sharedInstance()->saveCompanyInofWithParam(params, [onScreen, hud, name](const std::string& code) {
-        if (code != "00") {
-            hideWithError(hud, "保存企业信息失败");
-            onScreen(false);
-            return;
-        }
-        hideWithError(hud, "保存企业信息成功");
-        auto account = MCAccount::currentAccount();
-        account->entShortName = name;
-        if (account->severalCompanyInfos && !account->severalCompanyInfos->empty()) {
-            for (auto& company : *account->severalCompanyInfos)
-                if (company && account->entId && company->entId == account->entId) {
-                    company->shortName = name;
-                    break;
+    saveHud_ = hud;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto happened = [weak](const MCChangeOutcome::Hud& h) {
+        if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->saved(h);
+    };
+    saveOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
+        auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
+        if (!self) return nullptr;
+        self->sentFields_ = sending;
+        const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
+                             {"info.address", sending[3]}};
+        // The outcome shows on the HUD, and a saved name reaches the account,
+        // whether or not the screen is still there.
+        return MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
+            params, [weak, hud, happened, name = sending[0]](const std::string& code) {
+                auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
+                if (self && self->saveOutcome_.unknown(code, hud, happened)) return;
+                if (code != "00") {
+                    hideWithError(hud, "保存企业信息失败");
+                    return;
                 }
-        }
-        account->save();
-        onScreen(true);
+                if (self) {
+                    self->saved(hud);
+                    return;
+                }
+                hideWithError(hud, "保存企业信息成功");
+                storeSavedName(name);
+            });
     });
+}
+
+void MCCompanyInfoVC::saved(const MCChangeOutcome::Hud& hud) {
+    if (hud)
+        hideWithError(hud, "保存企业信息成功");
+    else
+        showTextHud("保存企业信息成功", view(), 1.5);
+    storeSavedName(sentFields_[0]);
+    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+}
+
+bool MCCompanyInfoVC::checkSaved(MCChangeOutcome::Found found) {
+    auto op = MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(KQWhileAlive(
+        this, [found](const auto& self, const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
+            if (code != "00" || !record) {
+                found(MCFound::CannotTell, "");
+                return;
+            }
+            // The footer's code follows the profile; the typed values stay.
+            self->info = record;
+            const Fields held = {record->short_name.value_or(""), record->areaID.value_or(""),
+                                 record->tel.value_or(""), record->address.value_or("")};
+            found(held == self->sentFields_ ? MCFound::Happened : MCFound::NotFound, "");
+        }));
+    return op != nullptr;
 }

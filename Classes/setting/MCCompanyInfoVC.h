@@ -7,8 +7,14 @@
 // profile, changed by each edit of a row's field, and read by the save, so
 // a row that has scrolled away or been reused still counts.
 //
+// A save whose answer is lost (a time-out, a cut connection) is checked
+// against the profile the server holds: the same four values are a save made,
+// anything else is none (the typed values stay, and the next save checks
+// again before it sends).
+//
 // Registered as "MCCompanyInfoVC" of the storyboard "Setting".
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/setting/MCQRCodeMagnifyView.h"
@@ -34,6 +40,7 @@ public:
     const std::array<std::string, 4>& fields() const { return fields_; }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void getCompanyInfo();
     void saveButtonClickedAction();
     void showQrCode();
@@ -54,8 +61,17 @@ public:
     std::string className() const override { return "MCCompanyInfoVC"; }
 
 private:
-    std::array<std::string, 4> fields_;
+    using Fields = std::array<std::string, 4>;
+    // Asks for the profile and tells whether it holds the values of the last save sent.
+    bool checkSaved(MCChangeOutcome::Found found);
+    // The save made: its message (on the HUD, or on the screen after a
+    // stopped wait), the new name in the account, and back.
+    void saved(const MCChangeOutcome::Hud& hud);
+
+    Fields fields_;
+    Fields sentFields_; // what the last save sent
+    MCChangeOutcome saveOutcome_;
+    std::shared_ptr<ProgressHud> saveHud_; // the save under way, then its result
     std::weak_ptr<UIButton> saveButton_, qrButton_;
     std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
-    bool saving_ = false;  // a save sent and not yet answered
 };

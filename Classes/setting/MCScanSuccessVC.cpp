@@ -136,6 +136,19 @@ void MCScanSuccessVC::viewDidLoad() {
                                       [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
     loadDeviceInfo();
+
+    authOutcome_.setCheck(KQWhileAliveOr<MCScanSuccessVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+        const std::string authId = self->sentDevice_.idStr.value_or("");
+        auto op = MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(
+            [found, authId](const std::string& code,
+                            const std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>& devices) {
+                if (code != "00") return found(MCFound::CannotTell, "");
+                for (const auto& d : devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{}))
+                    if (d && !authId.empty() && d->idStr.value_or("") == authId) return found(MCFound::Happened, "");
+                found(MCFound::NotFound, "");
+            });
+        return op != nullptr;
+    }));
 }
 
 void MCScanSuccessVC::refreshDeviceLine() {
@@ -218,27 +231,42 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
     auto hud = showChangeHud("正在授权登录，请稍候...", view());
     if (!hud) return;
     authHud_ = hud;
-    auto device = curDevice_;
-    // The outcome shows on the HUD whether or not the screen is still there.
-    auto confirm = KQWhileAlive(this, [device](const auto& self) {
-        auto done = std::make_shared<MCScanConfirmVC>();
-        done->isVetifyCoupon = MCAuthorizedDevice::isGranted(device->verifyCouponRight);
-        done->isReturnCoupon = MCAuthorizedDevice::isGranted(device->returnCouponRight);
-        done->isOrder = MCAuthorizedDevice::isGranted(device->orderRight);
-        done->deviceAlias = device->deviceName;
-        if (auto* nav = self->navigationController()) nav->pushViewController(done, true);
+    const MCAuthorizedDevice sending = *curDevice_;
+    const auto regId = authParam ? authParam->regId : std::nullopt;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto happened = [weak](const MCChangeOutcome::Hud& h) {
+        if (auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock())) self->granted(h);
+    };
+    authOutcome_.send(hud, happened, [weak, hud, happened, sending, regId]() -> MCHttpUtil::Operation {
+        auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
+        if (!self) return nullptr;
+        self->sentDevice_ = sending;
+        // The outcome shows on the HUD whether or not the screen is still there.
+        return MCBossAuthManager::sharedInstance()->authorDevice(
+            sending, regId, [weak, hud, happened](const std::string& code) {
+                auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
+                if (self && self->authOutcome_.unknown(code, hud, happened)) return;
+                if (!isMCHttpSucces(code)) {
+                    hud->setMode(ProgressHudMode::Text);
+                    hud->setLabelText("授权登录失败");
+                    hud->hide(true, 1.0);
+                    return;
+                }
+                if (self) return self->granted(hud);
+                hud->hide(true);
+            });
     });
-    MCBossAuthManager::sharedInstance()->authorDevice(
-        *device, authParam ? authParam->regId : std::nullopt, [confirm, hud](const std::string& code) {
-            if (!isMCHttpSucces(code)) {
-                hud->setMode(ProgressHudMode::Text);
-                hud->setLabelText("授权登录失败");
-                hud->hide(true, 1.0);
-                return;
-            }
-            hud->hide(true);
-            confirm();
-        });
+}
+
+void MCScanSuccessVC::granted(const MCChangeOutcome::Hud& hud) {
+    if (hud) hud->hide(true);
+    const auto& device = sentDevice_;
+    auto done = std::make_shared<MCScanConfirmVC>();
+    done->isVetifyCoupon = MCAuthorizedDevice::isGranted(device.verifyCouponRight);
+    done->isReturnCoupon = MCAuthorizedDevice::isGranted(device.returnCouponRight);
+    done->isOrder = MCAuthorizedDevice::isGranted(device.orderRight);
+    done->deviceAlias = device.deviceName;
+    if (auto* nav = navigationController()) nav->pushViewController(done, true);
 }
 
 // Keeps the confirm button above the keyboard.

@@ -3,7 +3,13 @@
 // functions it may use (three check boxes, all ticked at first), the name it
 // gets, and the confirm button. It loads the device when its view loads; a
 // confirmed grant opens the done screen.
+//
+// A grant whose answer is lost is checked against the store's list of
+// authorised devices: a device listed under this authorisation's id is a
+// grant made (the done screen opens, once). Not found: the name and the
+// boxes stay, and the next confirm checks again before it sends.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQButtonGroup.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/setting/MCAuthEmployeeParam.h"
@@ -45,6 +51,10 @@ public:
 
 private:
     void refreshDeviceLine();
+    // The grant made: the done screen for what was sent.
+    void granted(const MCChangeOutcome::Hud& hud);
+    MCChangeOutcome authOutcome_;
+    MCAuthorizedDevice sentDevice_; // what the last grant sent
     std::shared_ptr<MCAuthorizedDevice> curDevice_;
     std::weak_ptr<UILabel> deviceIndicate_;
     std::weak_ptr<UIButton> vetifyCouponBtn_, returnCouponBtn_, orderBtn_;

@@ -83,6 +83,33 @@ void MCSettingVC::viewDidLoad() {
     setupGroupData();
     loadSettingData();
     observe({KQBLEConnectionDidDisconnectedNotification, KQBLEConnectionDidConnectedNotification});
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    deskOutcome_.setCheck(KQWhileAliveOr<MCSettingVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+        return self->checkSettings(
+            [weak = self->weak_from_this(), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+                auto s = std::static_pointer_cast<MCSettingVC>(weak.lock());
+                if (!s || code != "00" || !info) return found(MCFound::CannotTell, "");
+                const bool on = info->deskSwitchStatus == std::optional<std::string>("1");
+                found(on == s->sentDesk_ ? MCFound::Happened : MCFound::NotFound, "");
+            });
+    }));
+    hoursOutcome_.setCheck(KQWhileAliveOr<MCSettingVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+        return self->checkSettings(
+            [weak = self->weak_from_this(), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+                auto s = std::static_pointer_cast<MCSettingVC>(weak.lock());
+                if (!s || code != "00" || !info) return found(MCFound::CannotTell, "");
+                const bool same = info->openTime == std::optional<std::string>(s->sentOpen_) &&
+                                  info->closeTime == std::optional<std::string>(s->sentClose_);
+                found(same ? MCFound::Happened : MCFound::NotFound, "");
+            });
+    }));
+}
+
+void MCSettingVC::viewDidAppear(bool animated) {
+    MCStoreSettingVC::viewDidAppear(animated);
+    deskOutcome_.screenShown();
+    hoursOutcome_.screenShown();
 }
 
 void MCSettingVC::viewWillAppear(bool animated) {
@@ -309,21 +336,35 @@ void MCSettingVC::loadSettingData() {
     MCAccountManager::sharedInstance()->loadMerchantSettingInfo(
         [self](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
             if (code != "00" || !info) return;
-            self->showBusinessHours(info->openTime, info->closeTime);
-            const bool on = info->deskSwitchStatus == std::optional<std::string>("1");
-            if (auto row = self->tableChooseFlagItem.lock()) row->switchIsOn = on;
-            auto account = MCAccount::currentAccount();
-            // The store's hours, when it gave both, are the record's from now
-            // on; a reply without them leaves the record's alone.
-            const auto given = [](const std::optional<std::string>& t) { return t && !t->empty(); };
-            if (given(info->openTime) && given(info->closeTime)) {
-                account->businessOpenTime = info->openTime;
-                account->businessCloseTime = info->closeTime;
-            }
-            account->isDistinguishTable = on;
-            account->save();
-            self->reloadTable();
+            self->applySettings(*info);
         });
+}
+
+void MCSettingVC::applySettings(const MCMerchantSettingInfo& info) {
+    showBusinessHours(info.openTime, info.closeTime);
+    const bool on = info.deskSwitchStatus == std::optional<std::string>("1");
+    if (auto row = tableChooseFlagItem.lock()) row->switchIsOn = on;
+    auto account = MCAccount::currentAccount();
+    // The store's hours, when it gave both, are the record's from now
+    // on; a reply without them leaves the record's alone.
+    const auto given = [](const std::optional<std::string>& t) { return t && !t->empty(); };
+    if (given(info.openTime) && given(info.closeTime)) {
+        account->businessOpenTime = info.openTime;
+        account->businessCloseTime = info.closeTime;
+    }
+    account->isDistinguishTable = on;
+    account->save();
+    reloadTable();
+}
+
+bool MCSettingVC::checkSettings(
+    std::function<void(const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>&)> found) {
+    auto op = MCAccountManager::sharedInstance()->loadMerchantSettingInfo(KQWhileAlive(
+        this, [found](const auto& self, const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+            if (code == "00" && info) self->applySettings(*info);
+            found(code, info);
+        }));
+    return op != nullptr;
 }
 
 std::string MCSettingVC::getBussinessTime() {
@@ -357,24 +398,44 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
     }
     auto hud = showChangeHud("正在保存桌位区分信息，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<KTSettingSwitchItem> row = tableChooseFlagItem;
-    if (row.lock().get() != &item) row.reset();
-    // The outcome shows on the HUD, and a saved switch reaches the account,
-    // whether or not the screen is still there.
-    auto reload = KQWhileAlive(this, [](const auto& self) { self->reloadTable(); });
-    MCAccountManager::sharedInstance()->setDeskSwitchStatus(
-        on ? "1" : "0", [reload, row, hud, on](const std::optional<std::string>& code, const std::optional<std::string>&) {
-            if (code == std::optional<std::string>("00")) {
-                if (hud) hud->hide(true);
-                auto account = MCAccount::currentAccount();
-                account->isDistinguishTable = on;
-                account->save();
-                if (auto r = row.lock()) r->switchIsOn = on;
-            } else {
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto happened = [weak](const MCChangeOutcome::Hud& h) {
+        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->deskSaved(self->sentDesk_, h);
+    };
+    auto stopped = [weak] {
+        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->reloadTable();
+    };
+    deskOutcome_.send(hud, happened, [weak, hud, happened, on]() -> MCHttpUtil::Operation {
+        auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+        if (!self) return nullptr;
+        self->sentDesk_ = on;
+        // The outcome shows on the HUD, and a saved switch reaches the
+        // account, whether or not the screen is still there.
+        return MCAccountManager::sharedInstance()->setDeskSwitchStatus(
+            on ? "1" : "0", [weak, hud, happened, on](const std::string& code) {
+                auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+                if (self && self->deskOutcome_.unknown(code, hud, happened)) return;
+                if (code == "00") {
+                    if (self) return self->deskSaved(on, hud);
+                    if (hud) hud->hide(true);
+                    auto account = MCAccount::currentAccount();
+                    account->isDistinguishTable = on;
+                    account->save();
+                    return;
+                }
                 failHud(hud, "保存信息失败");
-            }
-            reload();
-        });
+                if (self) self->reloadTable();
+            });
+    }, stopped);
+}
+
+void MCSettingVC::deskSaved(bool on, const MCChangeOutcome::Hud& hud) {
+    if (hud) hud->hide(true);
+    auto account = MCAccount::currentAccount();
+    account->isDistinguishTable = on;
+    account->save();
+    if (auto row = tableChooseFlagItem.lock()) row->switchIsOn = on;
+    reloadTable();
 }
 
 // ---- business hours ---------------------------------------------------------------------
@@ -397,10 +458,12 @@ void MCSettingVC::showBusinessHours(const std::optional<std::string>& open, cons
 }
 
 void MCSettingVC::openBusinessTimePicker() {
-    // What the row shows is what "确定" sends unless a wheel is turned.
+    // What the row shows is what "确定" sends unless a wheel is turned;
+    // hours whose save could not be confirmed are offered again.
     auto picker = myDatePicker();
-    picker->startTime->setDate(timeOfDay(shownOpenTime_, kDefaultOpenTime));
-    picker->endTime->setDate(timeOfDay(shownCloseTime_, kDefaultCloseTime));
+    const bool unsure = hoursOutcome_.pending();
+    picker->startTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sentOpen_) : shownOpenTime_, kDefaultOpenTime));
+    picker->endTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sentClose_) : shownCloseTime_, kDefaultCloseTime));
     picker->show();
 }
 
@@ -411,25 +474,44 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("正在保存营业时间，请稍候...", view());
     changeHud_ = hud;
-    // The outcome shows on the HUD, and saved hours reach the account,
-    // whether or not the screen is still there.
-    auto show = KQWhileAlive(this, [open, close](const auto& self) {
-        self->showBusinessHours(open, close);
-        self->reloadTable();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto happened = [weak](const MCChangeOutcome::Hud& h) {
+        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock()))
+            self->hoursSaved(self->sentOpen_, self->sentClose_, h);
+    };
+    hoursOutcome_.send(hud, happened, [weak, hud, happened, open, close]() -> MCHttpUtil::Operation {
+        auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+        if (!self) return nullptr;
+        self->sentOpen_ = open;
+        self->sentClose_ = close;
+        // The outcome shows on the HUD, and saved hours reach the account,
+        // whether or not the screen is still there.
+        return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
+            open, close, [weak, hud, happened, open, close](const std::string& code) {
+                auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
+                if (self && self->hoursOutcome_.unknown(code, hud, happened)) return;
+                if (code != "00") {
+                    failHud(hud, "保存信息失败");
+                    return;
+                }
+                if (self) return self->hoursSaved(open, close, hud);
+                if (hud) hud->hide(true);
+                auto account = MCAccount::currentAccount();
+                account->businessOpenTime = open;
+                account->businessCloseTime = close;
+                account->save();
+            });
     });
-    MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
-        open, close, [show, hud, open, close](const std::optional<std::string>& code, const std::optional<std::string>&) {
-            if (code != std::optional<std::string>("00")) {
-                failHud(hud, "保存信息失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            auto account = MCAccount::currentAccount();
-            account->businessOpenTime = open;
-            account->businessCloseTime = close;
-            account->save();
-            show();
-        });
+}
+
+void MCSettingVC::hoursSaved(const std::string& open, const std::string& close, const MCChangeOutcome::Hud& hud) {
+    if (hud) hud->hide(true);
+    auto account = MCAccount::currentAccount();
+    account->businessOpenTime = open;
+    account->businessCloseTime = close;
+    account->save();
+    showBusinessHours(open, close);
+    reloadTable();
 }
 
 // ---- header and footer actions ----------------------------------------------------------

@@ -12,8 +12,14 @@
 // both), then what the server accepted. The wheels open on what the row
 // shows, 09:00 and 18:00 standing in for a time it does not show.
 //
+// A desk-switch or business-hours save whose answer is lost is checked
+// against the store's base settings (the screen's own load, which also
+// brings the rows to what the server holds): the state sent is a save made.
+//
 // The initial screen of the storyboard "Setting".
 
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCMerchantSettingInfo.h"
 #include "Classes/setting/MCDatePicker.h"
 #include "Classes/setting/MCStoreSettingVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -43,6 +49,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void setupTabelView();
     void setupGroupData();
     void loadSettingData();
@@ -78,6 +85,14 @@ private:
     // Puts the hours in the row ("open-close", a missing one as "") and keeps
     // them for the wheels.
     void showBusinessHours(const std::optional<std::string>& open, const std::optional<std::string>& close);
+    // The store's base settings as the rows and the account keep them.
+    void applySettings(const MCMerchantSettingInfo& info);
+    // Asks for the base settings (applied as a load applies them) and hands
+    // them to `found`; false when nothing could be asked.
+    bool checkSettings(std::function<void(const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>&)> found);
+    // A saved switch or saved hours reach the account and the row.
+    void deskSaved(bool on, const MCChangeOutcome::Hud& hud);
+    void hoursSaved(const std::string& open, const std::string& close, const MCChangeOutcome::Hud& hud);
 
     std::shared_ptr<MCDatePicker> myDatePicker_;
     // The business hours the row shows (nullopt: none).
@@ -85,4 +100,7 @@ private:
     std::weak_ptr<UIButton> changeCompanyButton_, signOutButton_, aboutButton_, hotlineButton_;
     // The busy HUD of the change under way (desk switch, business hours, sign-out).
     std::shared_ptr<ProgressHud> changeHud_;
+    MCChangeOutcome deskOutcome_, hoursOutcome_;
+    bool sentDesk_ = false;                  // the desk state last sent
+    std::string sentOpen_, sentClose_;       // the hours last sent
 };

@@ -70,6 +70,11 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
         sender.setOn(!on, false);
         return;
     }
+    if (!reminderOutcomeSet_) {
+        reminderOutcome_.setCannotTellText("网络异常，无法确认新订单提醒设置是否已保存");
+        reminderOutcome_.setResendQuestion("上次的新订单提醒设置是否已保存无法确认，是否再次提交？");
+        reminderOutcomeSet_ = true;
+    }
     auto hud = showChangeHud("提交数据中...", view());
     changeHud_ = hud;
     std::weak_ptr<KTSettingItem> row;
@@ -77,18 +82,25 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
     // The outcome shows on the HUD, and a saved switch reaches the account,
     // whether or not the screen is still there.
     auto reload = KQWhileAlive(this, [](const auto& self) { self->reloadTable(); });
-    MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(on, [reload, row, hud, on](const std::string& code) {
-        if (code == "00") {
-            if (hud) hud->hide(true);
-            auto account = MCAccount::currentAccount();
-            account->isRemindMeNewOrderArrive = on;
-            account->save();
-            if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
-        } else {
-            hideWithError(hud, "保存信息失败，请稍后再试");
-        }
-        reload();
-    });
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The switch shows the stored choice again when the choice is not sent.
+    reminderOutcome_.send(hud, nullptr, [weak, reload, row, hud, on]() {
+        return MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
+            on, [weak, reload, row, hud, on](const std::string& code) {
+                auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock());
+                if (self && self->reminderOutcome_.unknown(code, hud, nullptr)) return reload();
+                if (code == "00") {
+                    if (hud) hud->hide(true);
+                    auto account = MCAccount::currentAccount();
+                    account->isRemindMeNewOrderArrive = on;
+                    account->save();
+                    if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
+                } else {
+                    hideWithError(hud, "保存信息失败，请稍后再试");
+                }
+                reload();
+            });
+    }, reload);
 }
 
 std::shared_ptr<KTSettingLabelItem> MCStoreSettingVC::makePrinterRow() {

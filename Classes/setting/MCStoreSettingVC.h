@@ -4,6 +4,7 @@
 // return-coupon activity's rule, the new-order reminder switch, the
 // printers), dialling the hotline and hearing notifications.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KTBaseSettingVC.h"
 #include "Classes/kits/KTSettingLabelItem.h"
 #include "Classes/kits/KTSettingSwitchItem.h"
@@ -37,7 +38,10 @@ protected:
     // storeRules: the activity's rules replace the stored ones first; otherwise
     // the rules stored by the last refresh are read.
     void loadActivityLabel(const std::weak_ptr<KTSettingLabelItem>& item, bool storeRules);
-    // Saves the reminder choice; after a failure the switch shows the stored state again.
+    // Saves the reminder choice; after a failure the switch shows the stored
+    // state again. Nothing the server offers tells whether a choice whose
+    // answer was lost was saved: the screen says so, and asks before the
+    // next choice is sent.
     void newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
     // "打印机设置" (its title left to the screen's style): whether a printer is
     // connected, 12 pt grey on the right; a touch opens the printer settings
@@ -53,4 +57,6 @@ protected:
 private:
     bool observing_ = false;
     std::shared_ptr<ProgressHud> changeHud_; // the switch change under way
+    MCChangeOutcome reminderOutcome_;
+    bool reminderOutcomeSet_ = false;
 };

@@ -114,6 +114,9 @@ void MCadversiementVC::viewDidLoad() {
 
     back_->setHidden(true);
     loadDatas();
+    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
+    saveOutcome_.setCheck(KQWhileAliveOr<MCadversiementVC>(
+        weakSelf, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     scroll_->setAlwaysBounceVertical(true);
 }
 
@@ -277,14 +280,49 @@ void MCadversiementVC::save() {
     auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
     saving_ = true;
-    // The outcome shows on the HUD whether or not the screen is still there.
-    auto saved = KQWhileAlive(this, [](const auto& self) {
-        self->saving_ = false;
-        self->text_->resignFirstResponder();
-        self->slide(false);
-    });
-    MCDishManager::UpdateAdAdversiement(*adQueryModelT, [saved, hud](const MCDishManager::Code& code) {
-        hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
-        saved();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto happened = [weak](const MCChangeOutcome::Hud& h) {
+        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
+        if (!self) return;
+        if (h)
+            hideWithError(h, "保存成功");
+        else
+            showTextHud("保存成功", self->view(), 1.5);
+        self->saveEnded();
+    };
+    const MCadQuery sending = *adQueryModelT;
+    saveOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
+        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
+        if (!self) return nullptr;
+        self->sentContent_ = sending.adsContent.value_or("");
+        self->sentStatus_ = sending.adsStatus.value_or("");
+        // The outcome shows on the HUD whether or not the screen is still there.
+        return MCDishManager::UpdateAdAdversiement(sending, [weak, hud, happened](const MCDishManager::Code& code) {
+            auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
+            if (self && code && self->saveOutcome_.unknown(*code, hud, happened)) return self->saveEnded();
+            hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
+            if (self) self->saveEnded();
+        });
+    }, [weak] {
+        if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) self->saveEnded();
     });
 }
+
+void MCadversiementVC::saveEnded() {
+    saving_ = false;
+    text_->resignFirstResponder();
+    slide(false);
+}
+
+bool MCadversiementVC::checkSaved(MCChangeOutcome::Found found) {
+    auto op = MCDishManager::GetAdversiement(KQWhileAlive(
+        this, [found](const auto& self, const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
+            if (!code || *code != "00" || !ad) return found(MCFound::CannotTell, "");
+            // What was typed stays; only a save made is adopted.
+            const bool same = ad->adsContent.value_or("") == self->sentContent_ &&
+                              ad->adsStatus.value_or("") == self->sentStatus_;
+            found(same ? MCFound::Happened : MCFound::NotFound, "");
+        }));
+    return op != nullptr;
+}
+

@@ -21,6 +21,7 @@
 // A scene of the storyboard "dish" (identifier "MCadversiementVC"), opened by
 // the dish main screen's segue "toadversiementVC".
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/setting/MCadQuery.h"
@@ -83,6 +84,9 @@ public:
 
 private:
     void fillPage();
+    // The end of a save, whatever its outcome: the keyboard and the page back.
+    void saveEnded();
+    bool checkSaved(MCChangeOutcome::Found found);
     void slide(bool up);
     // The template a button inserts: its index in the service's list.
     static std::size_t templateIndex(std::int32_t button);
@@ -95,6 +99,8 @@ private:
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
     bool saving_ = false;  // a save sent and not yet answered
+    MCChangeOutcome saveOutcome_;
+    std::string sentContent_, sentStatus_; // what the last save sent
     std::weak_ptr<ProgressHud> saveHud_;  // the last save's HUD, busy and then its result
     bool keyboardUp_ = false;  // an on-screen keyboard is shown
 };

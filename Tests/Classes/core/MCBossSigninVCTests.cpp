@@ -425,7 +425,9 @@ TEST_F(BossSigninTest, AVerificationAnsweredAfterTheScreenWentKeepsTheStoresAndE
     window().setRootViewController(std::make_shared<MCBaseVC>());
     testenv::advance(0.5);
     ASSERT_TRUE(weak.expired()) << "the screen is really gone";
-    EXPECT_FALSE(busy->hideRequestedAt) << "the new root only took the HUD off the window";
+    // The gone screen's HUD is off the window (its request's way out also
+    // takes it down with the screen).
+    EXPECT_FALSE(ProgressHud::HUDForView(window())) << "no HUD of the gone screen stays";
 
     sim->release();
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());

@@ -530,4 +530,29 @@ TEST_F(PrintSettingHomeTest, APrinterRowOpensItsRoleUnlessBluetoothLEIsMissing) 
     EXPECT_EQ(top(), home.get()) << "the row under the alert opened nothing";
 }
 
+// A font whose answer is lost after the server stored it: the store's font
+// is asked, and the choice is taken once, without a failure or a resend.
+TEST_F(PrintSettingHomeTest, ALostFontIsFoundInTheStoresFont) {
+    const std::string kFont = "/order/updatePrintFont.action";
+    auto home = openHome();
+    tapRow(*home->tableView(), 1);
+    testenv::advance(1);
+    auto& pop = *home->printFontPopView();
+    ASSERT_TRUE(pop.isShow());
+    ASSERT_EQ(manager->printFont(), 1);
+    sim->clearRequests();
+    sim->overridePath(kFont, {{"loseReply", "close"}, {"times", 1}});
+    pop.picker()->numberPicker()->selectRow(0, 0, false);
+    uitest::tap(*pop.picker()->confirmButton());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    const auto texts = uitest::hudTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "设置打印机字体失败，请稍候再试"), 0);
+    EXPECT_EQ(sim->requestsTo("/order/queryPrintFont.action").size(), 1u) << "the store's font was asked";
+    EXPECT_EQ(manager->printFont(), 0);
+    EXPECT_FALSE(pop.isShow());
+    EXPECT_EQ(settingsCell(*home, 1)->detailTextLabel()->text().value_or(""), "标准");
+    EXPECT_EQ(sim->requestsTo(kFont).size(), 1u);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/setting/MCAboutVC.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/setting/MCAdviceVC.h"
 #include "Classes/setting/MCProtocolVC.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -446,6 +447,37 @@ TEST_F(AdviceTest, EmptyOrRefusedFeedbackStays) {
     EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "提交失败");
     EXPECT_EQ(nav->topViewController(), vc);
     EXPECT_EQ(vc->textView.lock()->text(), "   ");
+}
+
+// Nothing the server offers tells whether an advice whose answer was lost
+// arrived: the screen says so and keeps the text; the next send asks first,
+// since the advice may arrive twice.
+TEST_F(AdviceTest, ALostAdviceIsSaidAndTheNextSendAsksFirst) {
+    auto vc = openAdvice();
+    ASSERT_TRUE(vc);
+    auto tv = vc->textView.lock();
+    uitest::typeText(*tv, "打印机偶尔断开");
+    sim->overridePath(kFeedbackPath, {{"loseReply", "close"}, {"times", 1}});
+    submit();
+    auto texts = uitest::hudTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "网络异常，无法确认意见是否已提交"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "提交失败"), 0);
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(tv->text(), "打印机偶尔断开");
+    ASSERT_EQ(sim->requestsTo(kFeedbackPath).size(), 1u);
+
+    testenv::advance(MCChangeOutcome::kMessageSeconds); // the message goes
+    auto bar = nav->navigationBar();
+    uitest::tap(*bar->rightViews()[0]);
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kResendTitle)) << "asked before sending again";
+    EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 1u);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2.0);
+    EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 2u);
+    EXPECT_TRUE(hudWithText("感谢您的建议，我们会努力做的更好"));
+    EXPECT_EQ(nav->topViewController(), about);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Classes/setting/MCScanConfirmVC.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/setting/MCScanSuccessVC.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -248,29 +249,34 @@ TEST_F(DeviceAuthTest, RefusedOrFailedConfirmSaysSoForASecondAndNeverShowsTheDon
     struct Case {
         const char* name;
         Json confirmOverride;
+        std::string said;
+        double seconds;
     };
+    // A reply that cannot be read may come after the grant was made: the
+    // list of devices is asked, and holds none of this authorisation.
     const Case cases[] = {
-        {"refused", {{"returnCode", "99"}, {"returnMsg", "授权失败"}}},
-        {"status 500", {{"status", 500}, {"returnCode", "00"}}},
-        {"not JSON", {{"body", "<html>"}, {"contentType", "text/html"}}},
+        {"refused", {{"returnCode", "99"}, {"returnMsg", "授权失败"}}, "授权登录失败", 1.0},
+        {"status 500", {{"status", 500}, {"returnCode", "00"}}, "授权登录失败", 1.0},
+        {"not JSON", {{"body", "<html>"}, {"contentType", "text/html"}}, MCChangeOutcome::kNotFound,
+         MCChangeOutcome::kMessageSeconds},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim->overridePath("/lhmc/authConfirm.action", c.confirmOverride);
         const std::size_t before = sim->requestsTo("/lhmc/authConfirm.action").size();
         uitest::tap(*grant->authorSigninButton());
-        ASSERT_TRUE(testenv::runUntil([&] { return uitest::lastHudText() == "授权登录失败"; }))
+        ASSERT_TRUE(testenv::runUntil([&] { return uitest::lastHudText() == c.said; }))
             << ::testing::PrintToString(uitest::hudTexts());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_EQ(sim->requestsTo("/lhmc/authConfirm.action").size(), before + 1);
-        const auto hud = hudWithText("授权登录失败");
+        const auto hud = hudWithText(c.said);
         ASSERT_TRUE(hud);
-        EXPECT_EQ(hud->hideDelay, std::optional<double>(1.0));
-        testenv::advance(0.99);
-        EXPECT_FALSE(hud->hiddenAt) << "still shown just before the second is over";
+        EXPECT_EQ(hud->hideDelay, std::optional<double>(c.seconds));
+        testenv::advance(c.seconds - 0.01);
+        EXPECT_FALSE(hud->hiddenAt) << "still shown just before its time is over";
         testenv::advance(0.5);
         ASSERT_TRUE(hud->hiddenAt && hud->hideRequestedAt);
-        EXPECT_DOUBLE_EQ(*hud->hiddenAt - *hud->hideRequestedAt, 1.0);
+        EXPECT_DOUBLE_EQ(*hud->hiddenAt - *hud->hideRequestedAt, c.seconds);
         EXPECT_EQ(nav->topViewController(), grant);
         for (const auto& vc : nav->viewControllers())
             EXPECT_FALSE(std::dynamic_pointer_cast<MCScanConfirmVC>(vc)) << "the done screen never shows";

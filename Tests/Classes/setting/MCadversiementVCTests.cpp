@@ -4,6 +4,7 @@
 
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/kits/KQNavigationController.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/setting/MCadversiementVC.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/Qt/QtViewHost.h"
@@ -493,6 +494,44 @@ TEST_F(AdTest, TheFocusedTextLeavesTheBarKeysAndDragsWorking) {
         if (c.keyboard) postKeyboardFrameChange(kAdKeyboardShown, kAdKeyboardHidden);
         window->setRootViewController(nullptr);
         host.syncNow();
+    }
+}
+
+// A save whose answer is lost is checked against the ad the service holds:
+// made, it says so once; not made, the typed text stays and the next save
+// checks again and sends once.
+TEST_F(AdTest, ALostSaveIsCheckedAgainstTheStoredAd) {
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made" : "not made");
+        auto vc = open();
+        ASSERT_TRUE(vc);
+        auto tv = vc->detailstTextView.lock();
+        tv->setText("今日特价");
+        vc->textViewDidEndEditing(*tv);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        sim->overridePath(kMCadversiementVCUpdatePath,
+                          made ? Json{{"loseReply", "close"}, {"times", 1}}
+                               : Json{{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
+        save();
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "保存失败"), 0);
+        EXPECT_EQ(sim->requestsTo(kMCadversiementVCQueryPath).size(), 1u) << "the stored ad was asked for";
+        if (made) {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), "保存成功"), 1);
+        } else {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), MCChangeOutcome::kNotFound), 1);
+            EXPECT_EQ(tv->text(), "今日特价") << "the typed text stays";
+            testenv::advance(MCChangeOutcome::kMessageSeconds); // the message goes
+            save();
+            EXPECT_EQ(sim->requestsTo(kMCadversiementVCQueryPath).size(), 2u) << "checked again first";
+            EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "保存成功");
+        }
+        EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), made ? 1u : 2u);
+        EXPECT_EQ(sim->state()["menuStores"]["E1001"]["rollingAds"].value("adsContent", ""), "今日特价");
+        window->setRootViewController(nullptr);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
     }
 }
 
