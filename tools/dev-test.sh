@@ -12,9 +12,9 @@
 # committing it does not rebuild its batch again in the middle of the work.
 #
 # The folders of the test executables it ran (test_Classes_order: Tests/Classes/order/
-# and Classes/order/) are compiled in batches of 8 instead of 32
+# and Classes/order/) are compiled in batches of 4 instead of 32
 # (MC_UNITY_WORKING), so that the first save of one of their sources
-# recompiles at most 7 others, which take about as long as the file alone. The
+# recompiles at most 3 others, which take about as long as the file alone. The
 # first run for a folder compiles it so once; it stays so until --reset. Every
 # other batch is the one CI compiles, which the compiler cache holds.
 set -euo pipefail
