@@ -125,6 +125,19 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
 }
 
 
+// A gateway's 502 or 504 stands for no answer from the server behind it.
+std::shared_ptr<NSError> gatewayAsNoAnswer(const std::shared_ptr<NSError>& error) {
+    if (!error || error->domain() != NSURLErrorDomain || error->code() != NSURLErrorBadServerResponse) return error;
+    const Json& status = error->userInfo().is_object() && error->userInfo().contains("statusCode")
+                             ? error->userInfo()["statusCode"]
+                             : Json();
+    if (!status.is_number_integer()) return error;
+    const auto code = status.get<long long>();
+    if (code != 502 && code != 504) return error;
+    return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorGatewayNoAnswer, "服务器网关未应答",
+                                    error->userInfo());
+}
+
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -144,6 +157,36 @@ std::shared_ptr<NSError> MCHttpUtil::noNetworkError() {
 
 std::shared_ptr<NSError> MCHttpUtil::reloginFailedError() {
     return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorReloginFailed, "再次登录发生错误");
+}
+
+MCRequestOutcome MCHttpUtil::outcomeOfCode(const std::string& code) {
+    // The client's and the app's own codes; anything else came from a server.
+    static const std::vector<std::string> notSent = {
+        std::to_string(kMCHttpErrorNoNetwork),        std::to_string(NSURLErrorBadURL),
+        std::to_string(NSURLErrorUnsupportedURL),     std::to_string(NSURLErrorCannotFindHost),
+        std::to_string(NSURLErrorCannotConnectToHost), std::to_string(NSURLErrorNotConnectedToInternet),
+        std::to_string(NSURLErrorSecureConnectionFailed),
+        "-602", // a manager's refusal of an amount that is not whole fen
+    };
+    static const std::vector<std::string> unknown = {
+        std::to_string(NSURLErrorTimedOut),          std::to_string(NSURLErrorNetworkConnectionLost),
+        std::to_string(NSURLErrorCannotDecodeContentData), std::to_string(NSURLErrorCannotParseResponse),
+        std::to_string(NSURLErrorDataLengthExceedsMaximum), std::to_string(NSURLErrorUnknown),
+        std::to_string(NSPropertyListReadCorruptError), std::to_string(kMCHttpErrorGatewayNoAnswer),
+    };
+    const auto in = [&code](const std::vector<std::string>& codes) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    if (in(notSent)) return MCRequestOutcome::NotSent;
+    if (in(unknown)) return MCRequestOutcome::Unknown;
+    // Server codes, "-999" (the session was refused and nothing repeated)
+    // and "-1011" (an error status of the server's own).
+    return MCRequestOutcome::Answered;
+}
+
+const std::string& MCHttpUtil::stoppedWaitingCode() {
+    static const std::string code = std::to_string(NSURLErrorTimedOut);
+    return code;
 }
 
 bool MCHttpUtil::isNetStatusWiFi() { return Reachability::localWiFiStatus() != NetworkStatus::NotReachable; }
@@ -171,7 +214,7 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
         if (success) success(response, reply);
     };
     auto onFail = [fail](const std::shared_ptr<NSError>& error) {
-        if (fail) fail(error);
+        if (fail) fail(gatewayAsNoAnswer(error));
     };
     if (requestType == RequestTypePOST) return client.POST(url, params, onSuccess, onFail);
     return client.GET(url, params, onSuccess, onFail);
@@ -215,7 +258,7 @@ MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& for
             if (success) success(reply);
         },
         [fail](const std::shared_ptr<NSError>& error) {
-            if (fail) fail(error);
+            if (fail) fail(gatewayAsNoAnswer(error));
         });
 }
 

@@ -34,7 +34,25 @@
 inline const std::string kMCHttpErrorDomain = "com.tallwick.net";
 inline constexpr long kMCHttpErrorNoNetwork = -501;
 inline constexpr long kMCHttpErrorReloginFailed = -999;
+// A gateway in front of the server answered 502 or 504: the request reached
+// it, and the server behind may have acted.
+inline constexpr long kMCHttpErrorGatewayNoAnswer = -502;
 inline constexpr double kMCHttpDefaultTimeout = 40.0;
+
+// What a request's outcome tells of the server, read from the code text the
+// managers hand on (a reply's returnCode, or a failure's code as text):
+// - NotSent: nothing reached the server ("-501" no network, a host that
+//   could not be found or reached, a URL or parameters that could not be
+//   sent, a manager's own refusal such as an amount that is not whole fen);
+// - Answered: the server answered, with its returnCode, or with an HTTP
+//   error status of its own (-1011), or it refused the session and nothing
+//   was repeated ("-999");
+// - Unknown: the request may have reached the server and been acted on, but
+//   no answer was read: a time-out (-1001), the connection lost (-1005), a
+//   reply that could not be read (-1016, -1017, 3840, -1103, -1), a
+//   gateway's 502 or 504 (kMCHttpErrorGatewayNoAnswer), or the user stopped
+//   waiting. Only the server's state can tell what happened.
+enum class MCRequestOutcome { NotSent, Answered, Unknown };
 
 class MCHttpUtil {
 public:
@@ -82,6 +100,12 @@ public:
 
     // The content types whose bodies are read as JSON.
     static const std::vector<std::string>& acceptableContentTypes();
+
+    // The kind of outcome of a code text (see MCRequestOutcome); any code a
+    // server sends ("00", "03", "", ...) is Answered.
+    static MCRequestOutcome outcomeOfCode(const std::string& code);
+    // The code text a stopped wait hands on (Unknown): the time-out's.
+    static const std::string& stoppedWaitingCode();
 
     static std::shared_ptr<NSError> noNetworkError();
     static std::shared_ptr<NSError> reloginFailedError();

@@ -1,6 +1,7 @@
 #include "Classes/order/MCOrderMinusDishConfirmCellFrame.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIColor.h"

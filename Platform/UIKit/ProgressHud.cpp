@@ -40,6 +40,31 @@ ProgressHud::ProgressHud(const CGRect& frame) : UIView(frame) {
     details_->setTextAlignment(NSTextAlignment::Center);
     details_->setNumberOfLines(0);
     panel_->addSubview(details_);
+    action_ = UIButton::buttonWithType(UIButtonType::Custom);
+    action_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(15));
+    action_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    action_->layer()->setCornerRadius(4);
+    action_->layer()->setBorderWidth(1);
+    action_->layer()->setBorderColor(UIColor::whiteColor());
+    action_->setHidden(true);
+    action_->addAction(
+        [this](UIControl&) {
+            // The handler may hide or replace this HUD: keep it alive through the call.
+            auto keep = self();
+            if (auto action = onAction_) action();
+        },
+        UIControlEventTouchUpInside);
+    panel_->addSubview(action_);
+}
+
+void ProgressHud::setActionButton(const std::string& title, std::function<void()> action) {
+    actionTitle_ = title;
+    onAction_ = title.empty() ? nullptr : std::move(action);
+    action_->setTitle(title, UIControlStateNormal);
+    action_->setHidden(title.empty());
+    panel_->setUserInteractionEnabled(!title.empty());
+    setNeedsLayout();
+    layoutIfNeeded();
 }
 
 std::shared_ptr<ProgressHud> ProgressHud::hudForView(const UIView& view) {
@@ -90,6 +115,7 @@ void ProgressHud::updateLog() {
 
 void ProgressHud::setMode(ProgressHudMode m) {
     mode_ = m;
+    if (m == ProgressHudMode::Text && !actionTitle_.empty()) setActionButton("", nullptr);
     updateLog();
     setNeedsLayout();
     layoutIfNeeded();
@@ -145,10 +171,18 @@ void ProgressHud::layoutSubviews() {
     CGSize ds = detailsText_.empty() ? CGSizeZero : details_->sizeThatFits(CGSize{maxW, 0});
     ds.width = std::min(ds.width, maxW);
     const double gap = 4;
-    double w = std::max({topSize.width, ls.width, ds.width});
+    const bool withAction = !actionTitle_.empty();
+    CGSize as = CGSizeZero;
+    if (withAction) {
+        as = action_->titleLabel()->sizeThatFits(CGSize{maxW, 0});
+        as.width = std::min(as.width + 24, maxW);
+        as.height += 12;
+    }
+    double w = std::max({topSize.width, ls.width, ds.width, as.width});
     double h = topSize.height;
     if (ls.height > 0) h += (h > 0 ? gap : 0) + ls.height;
     if (ds.height > 0) h += (h > 0 ? gap : 0) + ds.height;
+    if (withAction) h += (h > 0 ? 3 * gap : 0) + as.height;
     w += 2 * margin_;
     h += 2 * margin_;
     if (mode_ != ProgressHudMode::Text) {
@@ -160,7 +194,8 @@ void ProgressHud::layoutSubviews() {
     double y = margin_;
     if (mode_ != ProgressHudMode::Text) {
         const double content = h - 2 * margin_;
-        double used = topSize.height + (ls.height > 0 ? gap + ls.height : 0) + (ds.height > 0 ? gap + ds.height : 0);
+        double used = topSize.height + (ls.height > 0 ? gap + ls.height : 0) + (ds.height > 0 ? gap + ds.height : 0) +
+                      (withAction ? 3 * gap + as.height : 0);
         y = margin_ + (content - used) / 2;
     }
     if (top) {
@@ -170,6 +205,8 @@ void ProgressHud::layoutSubviews() {
     label_->setFrame(CGRectMake((w - ls.width) / 2, y, ls.width, ls.height));
     if (ls.height > 0) y += ls.height + gap;
     details_->setFrame(CGRectMake((w - ds.width) / 2, y, ds.width, ds.height));
+    if (ds.height > 0) y += ds.height + gap;
+    if (withAction) action_->setFrame(CGRectMake((w - as.width) / 2, y + 2 * gap, as.width, as.height));
 }
 
 void ProgressHud::show(bool animated) {
@@ -212,6 +249,7 @@ void ProgressHud::hide(bool animated) {
     hideTask_ = 0;
     if (!shown_) return;
     shown_ = false;
+    if (!actionTitle_.empty()) setActionButton("", nullptr);
     if (entry_) {
         if (!entry_->hideRequestedAt) entry_->hideRequestedAt = RunLoop::main().now();
         entry_->hiddenAt = RunLoop::main().now();

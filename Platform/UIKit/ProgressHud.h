@@ -13,6 +13,7 @@
 // tests can read the messages a screen showed and for how long.
 
 #include "Platform/UIKit/UIActivityIndicatorView.h"
+#include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIView.h"
 
@@ -65,6 +66,12 @@ public:
     void setProgress(double p);
     std::shared_ptr<UIView> customView() const { return customView_; }
     void setCustomView(const std::shared_ptr<UIView>& v);
+    // A button under the texts (a busy HUD's way out): a title and what a tap
+    // does; an empty title takes it away. The HUD keeps taking every other
+    // touch. Turning into a text message or hiding takes it away too.
+    void setActionButton(const std::string& title, std::function<void()> action);
+    // The button while it is offered, else nullptr.
+    std::shared_ptr<UIButton> actionButton() const { return actionTitle_.empty() ? nullptr : action_; }
     double yOffset() const { return yOffset_; }
     void setYOffset(double y);
     bool dimBackground = false;
@@ -100,6 +107,9 @@ private:
     std::shared_ptr<UILabel> details_;
     std::shared_ptr<UIActivityIndicatorView> indicator_;
     std::shared_ptr<UIView> customView_;
+    std::shared_ptr<UIButton> action_;
+    std::string actionTitle_;
+    std::function<void()> onAction_;
     bool shown_ = false;
     std::uint64_t hideTask_ = 0;
     std::shared_ptr<LogEntry> entry_;

@@ -290,6 +290,34 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
             if (times > 0) o["times"] = times - 1;
         }
     }
+    // "loseReply": the request is handled (the route runs, or the override
+    // answers), and then the answer is lost: "close" drops the connection
+    // instead of the body, "timeout" holds the connection until a reset or
+    // release and then drops it, so the client's time-out ends the wait.
+    struct LoseReply {
+        Impl& self;
+        std::unique_lock<std::mutex>& lock;
+        httplib::Response& res;
+        std::string how;
+        ~LoseReply() {
+            if (how != "close" && how != "timeout") return;
+            if (how == "timeout") {
+                const auto gen = self.generation;
+                self.released.wait(lock, [&] { return self.generation != gen; });
+            }
+            const std::string type = res.get_header_value("Content-Type");
+            const size_t length = std::max<size_t>(res.body.size(), 1);
+            res.body.clear();
+            // Whatever the answer would have said is lost with it: the status
+            // line is a plain 200, so only the cut reply is seen.
+            res.status = 200;
+            // The headers go out with the length of the answer; no byte of it
+            // follows before the connection closes.
+            res.set_content_provider(length, type.empty() ? "application/json" : type,
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+        }
+    } loseReply{*this, lock, res, override.is_object() ? override.value("loseReply", "") : std::string()};
+
     if (!override.is_null() && override.contains("delayMs")) {
         const auto until = std::chrono::steady_clock::now() +
                            std::chrono::milliseconds(override.value("delayMs", 0));
