@@ -3,7 +3,6 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/kits/NSString+KTExtention.h"
-#include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 
