@@ -6,30 +6,47 @@
 #   tools/dev-test.sh --reset      # every source back into its batch
 #
 # Sources changed since the last commit (and new ones) are compiled on their
-# own instead of in their batch of 32 (MC_UNITY_EXCLUDE): the first build that
-# leaves a file out recompiles its batch once, every later save of that file
-# recompiles the file alone. A file stays out until --reset, so committing it
-# does not rebuild its batch again in the middle of the work.
+# own instead of in their batch (MC_UNITY_EXCLUDE): the first build that
+# leaves a file out recompiles the rest of its batch once, every later save of
+# that file recompiles the file alone. A file stays out until --reset, so
+# committing it does not rebuild its batch again in the middle of the work.
+#
+# The folders of the test executables it ran (test_Classes_order: Tests/Classes/order/
+# and Classes/order/) are compiled in batches of 4 instead of 32
+# (MC_UNITY_WORKING), so that the first save of one of their sources
+# recompiles at most 3 others, which take about as long as the file alone. The
+# first run for a folder compiles it so once; it stays so until --reset. Every
+# other batch is the one CI compiles, which the compiler cache holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/build-env.sh
 state=build/dev-unity-exclude.txt
+working=build/dev-unity-working.txt
 if [ "${1:-}" = "--reset" ]; then
-  rm -f "$state"
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" -DMC_UNITY_EXCLUDE= >/dev/null
+  rm -f "$state" "$working"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" -DMC_UNITY_EXCLUDE= -DMC_UNITY_WORKING= >/dev/null
   echo "every source is back in its batch"
   exit 0
 fi
 target=${1:?usage: tools/dev-test.sh TEST_EXECUTABLE [GTEST_FILTER] | --reset}
 filter=${2:-*}
 mkdir -p build
-touch "$state"
+touch "$state" "$working"
 changed=$( { git diff --name-only HEAD -- '*.cpp'; git ls-files --others --exclude-standard -- '*.cpp'; cat "$state"; } |
   grep -E '^(Platform|Classes|Tests|tools/store-sim)/' | sort -u || true)
-if [ "$changed" != "$(cat "$state")" ] || [ ! -f build/build.ninja ]; then
+# test_Classes_order: Tests/Classes/order/ and Classes/order/
+folder=${target#test_}
+folder=${folder//_//}
+folders=$( {
+  cat "$working"
+  if [ -d "Tests/$folder" ]; then echo "Tests/$folder/"; fi
+  if [ -d "Tests/$folder" ] && [ -d "$folder" ]; then echo "$folder/"; fi
+} | sed '/^$/d' | sort -u)
+if [ "$changed" != "$(cat "$state")" ] || [ "$folders" != "$(cat "$working")" ] || [ ! -f build/build.ninja ]; then
   printf '%s\n' "$changed" | sed '/^$/d' >"$state"
-  list=$(paste -sd';' "$state")
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" "-DMC_UNITY_EXCLUDE=$list" >/dev/null
+  printf '%s\n' "$folders" | sed '/^$/d' >"$working"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" \
+    "-DMC_UNITY_EXCLUDE=$(paste -sd';' "$state")" "-DMC_UNITY_WORKING=$(paste -sd';' "$working")" >/dev/null
 fi
 cmake --build build -j"$MC_JOBS" --target "$target"
 QT_QPA_PLATFORM=offscreen exec "build/$target" --gtest_filter="$filter" --gtest_color=no

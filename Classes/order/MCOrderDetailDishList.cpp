@@ -1,5 +1,7 @@
 #include "Classes/order/MCOrderDetailDishList.h"
 
+#include "Classes/ordering/MCMerchantMenuDish.h"
+
 #include <algorithm>
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <algorithm>
 
