@@ -127,6 +127,8 @@ struct SimServer::Impl {
     std::mutex mutex; // world, log, overrides
     std::condition_variable released;
     std::uint64_t generation = 0; // moves on reset / release: delayed replies go out
+    int held = 0;                 // requests held by delayMs and not yet handled
+    std::condition_variable settled;
     std::vector<Json> log;
     std::uint64_t seq = 0;
     std::map<std::string, Json> overrides;
@@ -318,10 +320,22 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         }
     } loseReply{*this, lock, res, override.is_object() ? override.value("loseReply", "") : std::string()};
 
+    // A held request counts until it has been handled, so that a release
+    // answers only once the server has acted on what it let go.
+    struct Held {
+        Impl* self = nullptr;
+        ~Held() {
+            if (!self) return;
+            --self->held;
+            self->settled.notify_all();
+        }
+    } heldUntilHandled;
     if (!override.is_null() && override.contains("delayMs")) {
         const auto until = std::chrono::steady_clock::now() +
                            std::chrono::milliseconds(override.value("delayMs", 0));
         const auto gen = generation;
+        ++held;
+        heldUntilHandled.self = this;
         released.wait_until(lock, until, [&] { return generation != gen; });
     }
 
@@ -443,6 +457,9 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         for (auto& [overridden, o] : overrides) o.erase("delayMs");
         ++generation;
         released.notify_all();
+        // Answered once the requests let go have been handled (their routes
+        // ran), so the caller sees the server's state after them.
+        settled.wait_for(lock, std::chrono::seconds(30), [&] { return held == 0; });
     } else if (path == "/__sim/expire") {
         std::optional<std::string> id;
         if (in.contains("sessionId")) id = in["sessionId"].get<std::string>();
