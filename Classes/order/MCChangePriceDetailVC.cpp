@@ -348,16 +348,23 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
                     answered(code);
                 }));
             if (!op && !once.came()) {
-                // Nothing was sent (nobody signed in): no answer will come.
+                // Nothing was sent (nobody signed in): no answer will come;
+                // there is nothing to send again from here either.
                 ended();
                 if (hud) hud->hide(false);
+                clearPopFlag();
+                leave();
                 return op;
             }
             // The list screens below reload as soon as the answer is sent.
             NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
             return op;
         },
-        ended);
+        [ended] {
+            // The wait ended without an answer, as by a time-out.
+            ended();
+            clearPopFlag();
+        });
 }
 
 // An unknown outcome of an answer: the order as the server has it now holds
