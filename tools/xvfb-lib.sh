@@ -301,7 +301,7 @@ trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]
 sweep_table() { # table text
   local id screen control what outcome leave after printer title
   if sweep_slow; then
-    case $SWEEP_SLOW in again|leave) ;; *) echo "FAIL: SWEEP_SLOW is again or leave, not $SWEEP_SLOW"; exit 1 ;; esac
+    case $SWEEP_SLOW in again|leave|lost) ;; *) echo "FAIL: SWEEP_SLOW is again, leave or lost, not $SWEEP_SLOW"; exit 1 ;; esac
     tesseract --list-langs 2>/dev/null | grep -qx chi_sim \
       || { echo "FAIL: the slow mode reads the screen with tesseract (tesseract-ocr, tesseract-ocr-chi-sim: tools/install-deps.sh)"; exit 1; }
   fi
@@ -404,6 +404,13 @@ sweep_report() {
 #           cannot be left is tapped once, and so is every row not named in
 #           SWEEP_LEAVE_ROWS when that is set (ids, spaces between: rows left
 #           later in a walk whose earlier leaving lost the screen).
+#   lost    the row's request is handled and its answer lost (the simulator
+#           closes the connection instead: /__sim/override with loseReply
+#           "close"); the control is tapped once, and the screen must find
+#           out from the server that the change was made and show its
+#           outcome (the outcome column), or, for a row named in
+#           SWEEP_LOST_CANNOT_TELL (a request whose result the server offers
+#           no way to tell), say that it cannot tell.
 # Each row tapped must then cause its request once, show its outcome (the
 # outcome column, read back from the screen by OCR once the reply came),
 # with leave keep its screen on top while the request runs (a busy HUD over
@@ -427,6 +434,8 @@ sim_hold() { # path [clear]
   local body
   if [ "${2:-}" = clear ]; then
     body=$(jq -cn --arg p "$1" '{path: $p, clear: true}')
+  elif [ "${SWEEP_SLOW:-}" = lost ]; then
+    body=$(jq -cn --arg p "$1" '{path: $p, loseReply: "close", times: 1}')
   else
     body=$(jq -cn --arg p "$1" --argjson ms "$SWEEP_HOLD_MS" '{path: $p, delayMs: $ms}')
   fi
@@ -441,6 +450,7 @@ replied() { # path
 sweep_slow_tap() { # id x y
   local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]} path="" mode=$SWEEP_SLOW leave=${SWEEP_LEAVE[$1]} k t0 i
   [[ $what == /* ]] && path=${what%% *}
+  [ "$mode" != lost ] || mode=once
   if [ "$mode" = leave ] && { [ "$leave" = - ] || { [ -n "${SWEEP_LEAVE_ROWS:-}" ] && [[ " $SWEEP_LEAVE_ROWS " != *" $id "* ]]; }; }; then
     mode=once
   fi
@@ -470,6 +480,8 @@ sweep_slow_tap() { # id x y
     wait_until -n 80 test "$(ticket_lines "$printer" "$title")" -gt "${SWEEP_TICKETS["$printer $title"]}" || true
   elif [ -n "$path" ]; then
     wait_until -n 120 replied "$path" || true
+    # A lost answer is found out with one more load first.
+    [ "$SWEEP_SLOW" != lost ] || sleep 0.7
   fi
   # A success that only fades out shows for a moment: the first dump at once.
   k=1
@@ -521,6 +533,9 @@ sweep_slow_report() {
     pass=1
     [ "$n" = "$e" ] || pass=0
     outcome=${SWEEP_OUTCOME[$id]} seen=- top=- after=-
+    if [ "$SWEEP_SLOW" = lost ] && [[ " ${SWEEP_LOST_CANNOT_TELL:-} " == *" $id "* ]]; then
+      outcome=无法确认此次操作是否成功
+    fi
     if [ -n "${SWEEP_MODE[$id]:-}" ]; then
       if [ "$outcome" != - ]; then
         if seen=$(sweep_py match "$outcome" "$work/slow-$id.text"); then :; else pass=0; fi

@@ -10,12 +10,19 @@
 # again a second later (again) and once with its screen left at once
 # (leave); the screenshot folders are named NAME-again and NAME-leave.
 #
-#   tools/xvfb-sweep-check.sh [--slow] [screenshot-dir]
+# --lost runs the lost-answer mode (SWEEP_SLOW=lost): each row's request is
+# handled and its answer lost, and the screen must find out and show the
+# outcome; the screenshot folders are named NAME-lost.
+#
+#   tools/xvfb-sweep-check.sh [--slow | --lost] [screenshot-dir]
 set -uo pipefail
 cd "$(dirname "$0")"
 modes=("")
 if [ "${1:-}" = --slow ]; then
   modes=(again leave)
+  shift
+elif [ "${1:-}" = --lost ]; then
+  modes=(lost)
   shift
 fi
 failed=()
@@ -31,13 +38,15 @@ done
 echo "the sweeps took $SECONDS s"
 if [ ${#failed[@]} -gt 0 ]; then
   if [ -n "${modes[0]}" ]; then
-    echo "FAIL: the slow sweeps of ${failed[*]} found a control that did not cause its request once, show its outcome or keep its screen"
+    echo "FAIL: the ${modes[0]} sweeps of ${failed[*]} found a control that did not cause its request once, show its outcome or keep its screen"
   else
     echo "FAIL: the sweeps of ${failed[*]} found a control that did not cause its request or job once"
   fi
   exit 1
 fi
-if [ -n "${modes[0]}" ]; then
+if [ "${modes[0]}" = lost ]; then
+  echo "PASS: every swept control, its answer lost, caused its request once and showed what the server had done"
+elif [ -n "${modes[0]}" ]; then
   echo "PASS: every swept control, its reply held, caused its request once, showed its outcome and kept its screen"
 else
   echo "PASS: every swept control caused its request or print job once"

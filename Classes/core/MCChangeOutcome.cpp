@@ -76,23 +76,24 @@ void endWithMessage(const MCChangeOutcome::Hud& hud, const std::string& text) {
 
 } // namespace
 
-bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened happened) {
+bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened happened, std::function<void()> ended) {
     if (state_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
     StatePtr state = state_;
     ++state->serial; // the way out of this request is over
     state->pending = true;
     if (!state->check) {
         endWithMessage(hud, state->cannotTell);
+        if (ended) ended();
         return true;
     }
     if (hud) hud->setLabelText(kChecking);
-    runCheck(state, hud, [hud, happened](const StatePtr& state, MCFound found, const std::string& report) {
+    runCheck(state, hud, [hud, happened, ended](const StatePtr& state, MCFound found, const std::string& report) {
         switch (found) {
         case MCFound::Happened:
             state->pending = false;
             state->stopped = false;
             if (happened) happened(hud);
-            break;
+            return;
         case MCFound::NotFound:
             endWithMessage(hud, kNotFound);
             break;
@@ -100,6 +101,7 @@ bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened 
             endWithMessage(hud, withReport(kCannotTell, report));
             break;
         }
+        if (ended) ended();
     });
     return true;
 }
@@ -214,6 +216,7 @@ void MCChangeOutcome::send(const Hud& hud, Happened happened, Send send, std::fu
             auto s = weak.lock();
             if (!s || index != MCAlertButton::Right) {
                 if (hud) hud->hide(true);
+                if (stopped) stopped();
                 return;
             }
             sendNow(s, hud, happened, send, stopped);
@@ -236,6 +239,7 @@ void MCChangeOutcome::send(const Hud& hud, Happened happened, Send send, std::fu
             break;
         case MCFound::CannotTell:
             endWithMessage(hud, withReport(kCannotTell, report));
+            if (stopped) stopped();
             break;
         }
     });

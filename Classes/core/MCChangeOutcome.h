@@ -88,13 +88,17 @@ public:
     // Sends under the change HUD: first, while an earlier outcome is still
     // unknown, the check (or, without one, the user's answer to the resend
     // question); then `send`, whose operation the HUD's way out cancels. A
-    // nil HUD sends without a way out. `stopped` runs when the user stops
-    // waiting (the screen clears whatever it keeps for a running request).
-    void send(const Hud& hud, Happened happened, Send send, std::function<void()> stopped = nullptr);
+    // nil HUD sends without a way out. `ended` runs when the send ends
+    // without `happened` and without an answer reaching the screen: the user
+    // stopped waiting, the check before it could not tell, or the user chose
+    // not to send again (the screen clears what it keeps for a running
+    // request, such as its own "running" flag).
+    void send(const Hud& hud, Happened happened, Send send, std::function<void()> ended = nullptr);
     // The answer's code: false for an answer or "nothing was sent" (the
     // caller goes on as before); true when the outcome is unknown, which this
-    // then finds out under the HUD and ends in `happened` or a message.
-    bool unknown(const std::string& code, const Hud& hud, Happened happened);
+    // then finds out under the HUD and ends in `happened`, or in a message
+    // and `ended` (not found, or cannot tell).
+    bool unknown(const std::string& code, const Hud& hud, Happened happened, std::function<void()> ended = nullptr);
     // The screen shows again: an outcome still unknown after a stopped wait
     // is checked again, quietly unless it happened.
     void screenShown();

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCScreenAs.h"
@@ -21,6 +22,7 @@
 #include "Platform/UIKit/UIWebView.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace MCOrderCellActions {
@@ -51,27 +53,77 @@ bool startAction(UIViewController& screen) {
     return true;
 }
 
+// An action on an order whose answer was lost (MCChangeOutcome), by order:
+// the check before the next action on that order, from any list, asks the
+// order's detail first.
+MCChangeOutcome& outcomeOf(const std::string& orderId) {
+    static std::map<std::string, std::unique_ptr<MCChangeOutcome>> outcomes;
+    auto& outcome = outcomes[orderId];
+    if (!outcome) outcome = std::make_unique<MCChangeOutcome>();
+    return *outcome;
+}
+
+using Found = std::function<MCFound(const MCOrderInfo& before, const MCOrderInfo& now)>;
+
+// Found out from the order's status: `after` (it happened), as before (not
+// found), or another (someone else moved the order meanwhile).
+Found statusBecomes(std::string_view after) {
+    return [after = std::string(after)](const MCOrderInfo& before, const MCOrderInfo& now) {
+        if (text(now.status) == after) return MCFound::Happened;
+        if (text(now.status) == text(before.status)) return MCFound::NotFound;
+        return MCFound::CannotTell;
+    };
+}
+
 // Sends an action of the screen under the busy HUD `working` over the whole
 // window (showChangeHud); `answered` gets the code and the HUD, which it
-// ends. The action ends on every outcome, also when nothing was sent.
-// False when nothing was sent: another action of the screen runs, or nobody
-// is signed in.
-bool sendAction(UIViewController& screen, const std::string& working,
-                const std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback)>& send,
+// ends. The action ends on every outcome, also when nothing was sent. A lost
+// answer is found out from the order's detail with `found`; when the action
+// happened, the lists are told ("MCOrderStatusChange") and `answered` gets
+// "00". False when nothing was sent: another action of the screen runs, or
+// nobody is signed in.
+bool sendAction(UIViewController& screen, const std::string& working, const std::shared_ptr<MCOrderInfo>& order,
+                Found found, const std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback)>& send,
                 std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered) {
-    if (!startAction(screen)) return false;
+    if (!order || !startAction(screen)) return false;
     const std::weak_ptr<UIViewController> owner = screen.weak_from_this();
+    MCChangeOutcome& outcome = outcomeOf(text(order->orderId));
+    outcome.setCheck([order, found](MCChangeOutcome::Found done) {
+        AnswerOnce once;
+        auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+            order->orderId, once.wrap([order, found, done](const std::string& code,
+                                                           const std::shared_ptr<MCGetOrderDetailResult>& result) {
+                if (code != "00" || !result || !result->orderInfo) done(MCFound::CannotTell, "获取订单详情失败");
+                else done(found(*order, *result->orderInfo), "");
+            }));
+        return op || once.came();
+    });
     auto hud = showChangeHud(working, screen.view());
-    AnswerOnce once;
-    auto op = send(once.wrap([owner, hud, answered = std::move(answered)](const std::string& code) {
+    auto ended = [owner] { endAction(owner); };
+    auto happened = [owner, answered](const std::shared_ptr<ProgressHud>& hud) {
         endAction(owner);
-        answered(code, hud);
-    }));
-    if (op || once.came()) return true;
-    // Nothing was sent (nobody signed in) and no answer will come.
-    endAction(owner);
-    if (hud) hud->hide(false);
-    return false;
+        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        answered("00", hud);
+    };
+    auto sent = std::make_shared<bool>(true);
+    outcome.send(
+        hud, happened,
+        [&outcome, sent, owner, hud, send, answered, happened, ended]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            auto op = send(once.wrap([&outcome, owner, hud, answered, happened, ended](const std::string& code) {
+                if (outcome.unknown(code, hud, happened, ended)) return;
+                endAction(owner);
+                answered(code, hud);
+            }));
+            if (op || once.came()) return op;
+            // Nothing was sent (nobody signed in) and no answer will come.
+            *sent = false;
+            endAction(owner);
+            if (hud) hud->hide(false);
+            return op;
+        },
+        ended);
+    return *sent;
 }
 
 void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
@@ -99,8 +151,16 @@ void pushOrderScreen(UIViewController& screen, const std::string& identifier,
 
 bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& param, const std::string& success,
                      const std::string& failure) {
+    // The request no longer waits for the store once it was answered.
+    auto order = std::make_shared<MCOrderInfo>();
+    order->orderId = param.orderId;
+    order->grantStatus = "1";
+    const Found answeredAlready = [](const MCOrderInfo&, const MCOrderInfo& now) {
+        const std::string grant = text(now.grantStatus);
+        return grant == "1" || grant == "4" ? MCFound::NotFound : MCFound::Happened;
+    };
     return sendAction(
-        screen, "正在提交，请稍候!",
+        screen, "正在提交，请稍候!", order, answeredAlready,
         [param](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->updateGrantStatus(param, std::move(answered));
         },
@@ -127,7 +187,7 @@ void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderI
 
 void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
     sendAction(
-        screen, "执行入座操作中，请稍候...",
+        screen, "执行入座操作中，请稍候...", order, statusBecomes(MCOrderStatus::Dining),
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
                 order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
@@ -139,7 +199,7 @@ void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo
 
 void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
     sendAction(
-        screen, "执行离店操作中，请稍候...",
+        screen, "执行离店操作中，请稍候...", order, statusBecomes(MCOrderStatus::Finished),
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
         },

@@ -155,7 +155,9 @@ void MCOrderDetailVC::viewDidLoad() {
 
 void MCOrderDetailVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
-    if (!isForPrinterTest_) loadData();
+    if (isForPrinterTest_) return;
+    loadData();
+    actionOutcome_.screenShown();
 }
 
 void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
@@ -619,7 +621,7 @@ void MCOrderDetailVC::showCancelAlert() {
 void MCOrderDetailVC::cancelOrder() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
-        "请求中，请稍候...",
+        "请求中，请稍候...", MCOrderStatus::Cancelled,
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->cancelOrder(order, std::move(answered));
         },
@@ -649,7 +651,7 @@ void MCOrderDetailVC::cancelOrder() {
 void MCOrderDetailVC::seatWithoutDesk() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
-        "执行入座操作中，请稍候...",
+        "执行入座操作中，请稍候...", MCOrderStatus::Dining,
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
                 order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
@@ -662,7 +664,7 @@ void MCOrderDetailVC::seatWithoutDesk() {
 void MCOrderDetailVC::leaveShop() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
-        "执行离店操作中，请稍候...",
+        "执行离店操作中，请稍候...", MCOrderStatus::Finished,
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
         },
@@ -671,20 +673,43 @@ void MCOrderDetailVC::leaveShop() {
         });
 }
 
-void MCOrderDetailVC::sendOrderAction(const std::string& working, const OrderActionSend& send,
+void MCOrderDetailVC::sendOrderAction(const std::string& working, std::string_view statusAfter,
+                                      const OrderActionSend& send,
                                       std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)> answered) {
     // One action at a time: a second one (a key, a direct call) while the
     // first runs would act on the order as it was before the first.
     if (actionRunning_ || !orderInfo_) return;
     actionRunning_ = true;
+    const std::string statusBefore = text(orderInfo_->status);
+    actionOutcome_.setCheck(
+        [this, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
+            return requestDetail(KQWhileAlive(alive_, [this, statusBefore, statusAfter, found](bool loaded) {
+                const std::string now = orderInfo_ ? text(orderInfo_->status) : "";
+                if (!loaded) found(MCFound::CannotTell, kLoadFailed);
+                else if (now == statusAfter) found(MCFound::Happened, "");
+                else if (now == statusBefore) found(MCFound::NotFound, "");
+                else found(MCFound::CannotTell, "订单现为" + changeVCTitle());
+            }));
+        });
     auto hud = showChangeHud(working, view());
-    AnswerOnce once;
-    auto op = send(once.wrap(KQWhileAliveOrHide(
-        alive_, hud, [hud, answered = std::move(answered)](const std::string& code) { answered(code, hud); })));
-    if (op || once.came()) return;
-    // Nothing was sent (nobody signed in) and no answer will come.
-    actionRunning_ = false;
-    if (hud) hud->hide(false);
+    auto ended = KQWhileAlive(alive_, [this] { actionRunning_ = false; });
+    auto happened = KQWhileAlive(alive_, [answered](const std::shared_ptr<ProgressHud>& hud) { answered("00", hud); });
+    actionOutcome_.send(
+        hud, happened,
+        [this, hud, send, answered, happened, ended]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            auto op = send(once.wrap(KQWhileAliveOrHide(
+                alive_, hud, [this, hud, answered, happened, ended](const std::string& code) {
+                    if (actionOutcome_.unknown(code, hud, happened, ended)) return;
+                    answered(code, hud);
+                })));
+            if (op || once.came()) return op;
+            // Nothing was sent (nobody signed in) and no answer will come.
+            actionRunning_ = false;
+            if (hud) hud->hide(false);
+            return op;
+        },
+        ended);
 }
 
 void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared_ptr<ProgressHud>& hud,

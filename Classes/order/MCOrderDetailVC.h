@@ -30,6 +30,7 @@
 // no header buttons, no "加菜"; the cloud terminal prints the order
 // "testprint" and nothing is ever marked printed.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQButtonGroup.h"
@@ -186,8 +187,12 @@ private:
     // acts (the menu, the back arrow, the header and bar buttons) and the
     // screen stays until its outcome shows. `answered` gets the code and
     // the HUD, and ends both.
+    // An answer lost on the way (MCChangeOutcome) is found out from the
+    // order's reloaded status: `statusAfter` (the action happened), the
+    // status it had (not found), or another (someone else moved the order:
+    // said with the order's state).
     using OrderActionSend = std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback answered)>;
-    void sendOrderAction(const std::string& working, const OrderActionSend& send,
+    void sendOrderAction(const std::string& working, std::string_view statusAfter, const OrderActionSend& send,
                          std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered);
     // Seat without a desk and leave: "00" reloads the order under the HUD,
     // which then hides; "03" (the order changed meanwhile) reloads it too and
@@ -207,6 +212,7 @@ private:
     bool isBackToRoot_ = false;
     bool printingReceipt_ = false;  // a receipt under way (see printReceipt)
     bool actionRunning_ = false;    // an action on the order under way (see sendOrderAction)
+    MCChangeOutcome actionOutcome_; // an action whose answer was lost
     std::shared_ptr<KQPopupView> popupMenu_;
     std::weak_ptr<KQButtonGroup> buttonGroup_;
     std::weak_ptr<UIWebView> callPhone_;

@@ -1,5 +1,6 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 
+#include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Platform/Foundation/Reachability.h"
 
@@ -417,4 +418,62 @@ TEST_F(MCHttpUtilTest, UploadSendsTheFieldsThenThePartsInOrderAndIsBoundedInTime
     ASSERT_TRUE(testenv::runUntil([&] { return slow->done(); }));
     EXPECT_EQ(slow->error->code(), NSURLErrorTimedOut);
     sim->release();
+}
+
+// What each way a request can end tells of the server, as the screens read
+// it from the code the managers hand on: through the simulator for what the
+// network does, and the codes of the app's own refusals as they come.
+TEST_F(MCHttpUtilTest, EveryWayARequestEndsIsToldAsNotSentAnsweredOrUnknown) {
+    struct Case {
+        std::string what;
+        Json override;              // for /sim/echo.action; null: no override
+        std::string url;            // "" for the simulator's echo
+        MCRequestOutcome outcome;
+        bool sawRequest;            // the simulator handled it
+    };
+    const std::string echo = "/sim/echo.action";
+    const std::vector<Case> cases = {
+        {"a reply", nullptr, "", MCRequestOutcome::Answered, true},
+        {"a refusal by returnCode", {{"returnCode", "01"}}, "", MCRequestOutcome::Answered, true},
+        {"the server's own error status", {{"status", 500}}, "", MCRequestOutcome::Answered, true},
+        {"a gateway's 502", {{"status", 502}, {"body", "bad gateway"}}, "", MCRequestOutcome::Unknown, true},
+        {"a gateway's 504", {{"status", 504}}, "", MCRequestOutcome::Unknown, true},
+        {"the connection closed after the server acted", {{"loseReply", "close"}}, "", MCRequestOutcome::Unknown, true},
+        {"a reply that is not JSON", {{"body", "<html>"}, {"contentType", "application/json"}}, "",
+         MCRequestOutcome::Unknown, true},
+        {"nobody listening", nullptr, "http://127.0.0.1:1/x.action", MCRequestOutcome::NotSent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->overridePath(echo, {{"clear", true}});
+        if (!c.override.is_null()) sim->overridePath(echo, c.override);
+        sim->clearRequests();
+        std::optional<std::string> code;
+        MCHttpUtil::postRequestJson(
+            c.url.empty() ? sim->baseUrl() + echo : c.url, Json::object(),
+            [&](const Json& reply) { code = kt_returnCode(reply).is_string() ? kt_returnCode(reply).get<std::string>() : ""; },
+            [&](const std::shared_ptr<NSError>& e) { code = kq_codeStr(e); });
+        ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        EXPECT_EQ(MCHttpUtil::outcomeOfCode(*code), c.outcome) << *code;
+        EXPECT_EQ(sim->requestsTo(echo).size(), c.sawRequest ? 1u : 0u);
+    }
+    // The time-out: the request may have been acted on.
+    sim->overridePath(echo, {{"loseReply", "timeout"}});
+    std::optional<std::string> code;
+    MCHttpUtil::postRequestJson(sim->baseUrl() + echo, Json::object(), [&](const Json&) { code = "reply"; },
+                                [&](const std::shared_ptr<NSError>& e) { code = kq_codeStr(e); });
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(echo).size() == 1u; }));
+    testenv::advance(kMCHttpDefaultTimeout + 0.1);
+    ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(MCHttpUtil::outcomeOfCode(*code), MCRequestOutcome::Unknown);
+    sim->release();
+
+    // Codes that never reach a request: no network, an amount that is not
+    // whole fen; and the session refused with nothing repeated.
+    for (const auto& [text, outcome] : std::vector<std::pair<std::string, MCRequestOutcome>>{
+             {"-501", MCRequestOutcome::NotSent}, {"-602", MCRequestOutcome::NotSent},
+             {"-999", MCRequestOutcome::Answered}, {"00", MCRequestOutcome::Answered},
+             {"", MCRequestOutcome::Answered}, {"-2", MCRequestOutcome::Answered},
+             {"-1001", MCRequestOutcome::Unknown}, {"-1005", MCRequestOutcome::Unknown}})
+        EXPECT_EQ(MCHttpUtil::outcomeOfCode(text), outcome) << text;
 }

@@ -7,6 +7,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQButtonGroup.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/MCDateUtil.h"
@@ -905,6 +906,143 @@ TEST_F(MCOrderDetailVCTest, BackStepGoesToRootWhenAsked) {
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();
     }
+}
+
+// ---- an answer lost on the way ----
+
+// The server acted and its answer was lost (the connection closed instead):
+// the screen finds the order in its new state and shows the action's success,
+// never its failure text, and nothing is sent twice.
+TEST_F(MCOrderDetailVCTest, ActionWhoseAnswerWasLostAfterTheServerActedShowsItsSuccess) {
+    struct Case {
+        std::string what, orderId, path, failure, titleNow;
+        bool successPage;
+    };
+    const std::vector<Case> cases = {
+        {"leave", "201612140003", "/order/entRockOver.action", "离店操作失败，请稍候再试", "已完成", false},
+        {"seat without a desk", "201612140001", "/order/getQueueNumber.action", "操作失败，请稍候再试", "就餐中",
+         false},
+        {"cancel", "201612140003", "/order/entCancleOrder.action", "请求失败，请稍候重试", "已取消", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isDistinguishTable = false; }));
+        open(c.orderId);
+        sim->overridePath(c.path, {{"loseReply", "close"}, {"times", 1}});
+        if (c.successPage) {
+            uitest::tap(*menuButton());
+            testenv::advance(1);
+            uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
+            testenv::advance(1);
+            auto alert = uitest::findFirst<MCAlertView>(*window, true);
+            ASSERT_TRUE(alert);
+            uitest::tap(*alert->leftBtn());
+        } else {
+            uitest::tap(*header().rightBtn());
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kChecking));
+        EXPECT_FALSE(heldreply::hudThatShowed(c.failure));
+        EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
+        EXPECT_EQ(sim->requestsTo(c.path).size(), 1u);
+        if (c.successPage) {
+            ASSERT_TRUE(top());
+            EXPECT_EQ(top()->className(), "MCMinusDishSuccessVC");
+            EXPECT_EQ(nav->viewControllers().size(), 3u); // root, detail, one success page
+        } else {
+            EXPECT_EQ(vc->title(), c.titleNow);
+        }
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+// The answer was lost before the server acted (it failed, then the
+// connection closed; or it held the request past the time-out and acted only
+// after the check): the screen says it found nothing and keeps the order as
+// it is; the next 离店 asks the order first, and sends only when the server
+// has still not acted.
+TEST_F(MCOrderDetailVCTest, LostAnswerWithoutTheChangeIsSaidAndTheRetryChecksFirst) {
+    const std::string kLeave = "/order/entRockOver.action";
+    struct Case {
+        std::string what;
+        Json override;
+        bool serverActsLate; // the held request is released after the check
+    };
+    const std::vector<Case> cases = {
+        {"failed, connection closed", {{"status", 500}, {"loseReply", "close"}, {"times", 1}}, false},
+        {"held past the time-out", {{"delayMs", 600000}, {"times", 1}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        open("201612140003");
+        sim->overridePath(kLeave, c.override);
+        uitest::tap(*header().rightBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kLeave));
+        if (c.serverActsLate) testenv::advance(kMCHttpDefaultTimeout + 1);
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
+        ASSERT_TRUE(settled());
+        EXPECT_FALSE(hudShown("离店操作失败，请稍候再试"));
+        EXPECT_EQ(vc->title(), "就餐中");
+        if (c.serverActsLate) {
+            sim->release(); // the server acts now, after the check
+            ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kLeave).size() == 1u; }));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
+        // The retry, once the message has gone: the order is asked first.
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        const size_t loads = detailRequests();
+        uitest::tap(*header().rightBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(settled());
+        EXPECT_GT(detailRequests(), loads);
+        EXPECT_EQ(vc->title(), "已完成");
+        // Sent once more only where the server had not acted.
+        EXPECT_EQ(sim->requestsTo(kLeave).size(), c.serverActsLate ? 1u : 2u);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+// A wait of 10 s offers a way out: the HUD says the network is slow and
+// offers 不再等待; stopping cancels the wait, frees the window and finds
+// out at once (the server had acted: the order shows as finished).
+TEST_F(MCOrderDetailVCTest, LongWaitOffersAWayOutThatFindsTheOutcome) {
+    const std::string kLeave = "/order/entRockOver.action";
+    open("201612140003");
+    sim->overridePath(kLeave, {{"loseReply", "timeout"}, {"times", 1}});
+    uitest::tap(*header().rightBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kLeave));
+    auto hud = ProgressHud::HUDForView(*window);
+    ASSERT_TRUE(hud);
+    testenv::advance(MCChangeOutcome::kWayOutSeconds - 1);
+    EXPECT_FALSE(hud->actionButton());
+    testenv::advance(1.5);
+    ASSERT_TRUE(hud->actionButton());
+    EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
+    EXPECT_EQ(hud->actionButton()->currentTitleText(), MCChangeOutcome::kStop);
+    // The button takes the tap through the window's hit testing.
+    uitest::tap(*hud->actionButton());
+    testenv::advance(1);
+    EXPECT_FALSE(hud->isShown());
+    EXPECT_FALSE(ProgressHud::HUDForView(*window) && ProgressHud::HUDForView(*window)->isShown() &&
+                 ProgressHud::HUDForView(*window)->mode() != ProgressHudMode::Text);
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->title() == std::optional<std::string>("已完成"); }));
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sim->requestsTo(kLeave).size(), 1u);
+    EXPECT_FALSE(heldreply::hudThatShowed("离店操作失败，请稍候再试"));
+    // Nothing more is checked when the screen shows again: it found out.
+    const size_t loads = detailRequests();
+    vc->viewDidAppear(false);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(detailRequests(), loads + 1); // the screen's own reload only
 }
 
 } // namespace

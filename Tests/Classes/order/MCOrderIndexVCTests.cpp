@@ -4,6 +4,7 @@
 // the order handed over), the reminder marks and the tab badge, the store's
 // functions (not-open view, bar buttons) and dialling.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCCompanyFunction.h"
 #include "Classes/setting/MCCompanyInfo.h"
@@ -621,6 +622,62 @@ TEST_F(MCOrderIndexVCTest, RowActionsOnASlowNetworkSendOnceAndReloadTheList) {
             EXPECT_EQ(hud->text, c.outcome);
         }
         EXPECT_EQ(sim->requestsTo(c.path).size(), 1u);
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+// A row's action whose answer was lost: where the server acted, the order's
+// detail shows it and the row's success follows (the list reloads, the
+// outcome's text), never the failure text; where it did not, the screen says
+// so, and the next press asks the order again before it sends.
+TEST_F(MCOrderIndexVCTest, RowActionsWhoseAnswerWasLostAreFoundOut) {
+    struct Case {
+        std::string what, orderId;
+        bool left;
+        std::string path, failure, outcome;
+        Json override;
+        bool acted;
+    };
+    const std::string kDetail = "/order/queryOrderInfoToEnt.action";
+    const std::vector<Case> cases = {
+        {"leave, acted", "201612140004", false, "/order/entRockOver.action", "离店操作失败，请稍候再试", "",
+         {{"loseReply", "close"}, {"times", 1}}, true},
+        {"decline the member price, acted", "201612140005", true, "/order/updateGrantStatus.action",
+         "提交失败,请稍候重试!", "提交成功!", {{"loseReply", "close"}, {"times", 1}}, true},
+        {"leave, not acted", "201612140004", false, "/order/entRockOver.action", "离店操作失败，请稍候再试", "",
+         {{"status", 500}, {"loseReply", "close"}, {"times", 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        openLoaded();
+        sim->clearRequests();
+        sim->overridePath(c.path, c.override);
+        uitest::tap(c.left ? *cell(c.orderId).leftBtn() : *cell(c.orderId).rightBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u); // the check
+        EXPECT_FALSE(heldreply::hudThatShowed(c.failure));
+        if (c.acted) {
+            EXPECT_FALSE(pagesAsked().empty());
+            if (!c.outcome.empty()) {
+                EXPECT_TRUE(heldreply::hudThatShowed(c.outcome));
+            }
+            EXPECT_EQ(sim->requestsTo(c.path).size(), 1u);
+        } else {
+            EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
+            EXPECT_TRUE(pagesAsked().empty());
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            uitest::tap(*cell(c.orderId).rightBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(sim->requestsTo(kDetail).size(), 2u); // asked again first
+            EXPECT_EQ(sim->requestsTo(c.path).size(), 2u);
+            EXPECT_EQ(rowOf(c.orderId), -1);
+        }
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();
     }
