@@ -236,10 +236,14 @@ void MCOrderRemarkVC::doSave() {
             AnswerOnce once;
             auto operation = MCOrderManager::sharedInstance()->updateOrderNote(
                 order, note, label ? label->idStr : std::nullopt,
-                once.wrap(KQWhileAliveOrHide<MCOrderRemarkVC>(weak, hud, [saved, leave, hud, happened](
-                                                                              const auto& self, const std::string& code) {
+                once.wrap([weak, saved, leave, hud, happened](const std::string& code) {
+                    // The HUD ends also when the screen has gone (a new root
+                    // took it); only a screen that is there finds out a lost
+                    // answer.
                     saved();
-                    if (self->outcome_.unknown(code, hud, happened)) return;
+                    if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
+                        self && self->outcome_.unknown(code, hud, happened))
+                        return;
                     if (code == "03") {
                         // The order changed meanwhile: the screens below show
                         // it as it is now, and the remarks open again from
@@ -253,7 +257,7 @@ void MCOrderRemarkVC::doSave() {
                         hideWithError(hud, "保存备注信息成功！");
                     }
                     leave();
-                })));
+                }));
             if (!operation && !once.came()) {
                 // Nothing was sent and no answer will come (nobody is signed in).
                 saved();

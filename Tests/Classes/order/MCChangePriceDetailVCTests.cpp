@@ -561,8 +561,9 @@ TEST_F(MCChangePriceDetailVCTest, AFailedOrLostAnswerKeepsTheScreenWithTheTypedA
             EXPECT_EQ(choiceCell(custom)->changePrice()->text(), "66.5") << "the typed amount is lost";
             EXPECT_FALSE(hudShown("改价成功!"));
             // A grant held by the server happens now, late.
-            sim->release();
-            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            if (c.override.contains("delayMs")) {
+                unknownoutcome::releaseUntilActed(*sim, [this] { return orderInSim(kOrder)["grantStatus"] == "2"; });
+            }
             uitest::tap(*screen->sureBtn());
             unknownoutcome::settle();
         }

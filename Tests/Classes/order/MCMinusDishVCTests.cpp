@@ -436,8 +436,9 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
             EXPECT_TRUE(vc.minusConfirmVC()->isPoped());
             ASSERT_EQ(vc.minusedDishs().size(), 1u);
             EXPECT_EQ(vc.minusedDishs()[0]->cancellNum, 2);
-            sim->release();
-            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            if (c.override_.contains("delayMs")) {
+                unknownoutcome::releaseUntilActed(*sim, [&] { return simOrder(id)["reduceDishList"].size() == 1; });
+            }
             submit();
             unknownoutcome::settle();
         }

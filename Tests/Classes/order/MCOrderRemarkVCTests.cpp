@@ -496,8 +496,14 @@ TEST_F(OrderRemarkTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
             EXPECT_FALSE(heldreply::tapLandsOnHud(*saveButton())) << "the window is left blocked";
             // The held save reaches the server now (it acts late), then the
             // user saves again.
-            sim->release();
-            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            if (c.override.contains("delayMs")) {
+                unknownoutcome::releaseUntilActed(*sim, [] {
+                    const Json state = sim->state();
+                    for (const auto& o : state["orderStores"]["E1001"]["orders"])
+                        if (o.value("orderId", "") == "201612140003") return o.value("note", "") == "客人自带酒水！";
+                    return false;
+                });
+            }
             tapSave();
             unknownoutcome::settle();
         }

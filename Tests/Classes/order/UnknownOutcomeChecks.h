@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace unknownoutcome {
 
 // How the wait for a held or lost answer ends.
@@ -60,6 +62,15 @@ inline void endWait(End end, UIView& window) {
     }
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::runUntilIdle();
+}
+
+// Releases a request the simulator holds and waits until the simulator has
+// acted on it (`acted`, read from its state): the client gave up on it
+// already, so no network activity of the app tells when that is.
+inline void releaseUntilActed(StoreSim& sim, const std::function<bool()>& acted) {
+    sim.release();
+    ASSERT_TRUE(testenv::runUntil(acted)) << "the simulator did not act on the held request";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
 }
 
 // Lets the messages of the outcome show and go.
