@@ -212,11 +212,18 @@ MCAccountManager::Operation MCAccountManager::bossDoSiginWithParam(const MCBossS
 }
 
 MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(std::function<void(bool)> callback) {
-    const auto token = MCRemotePushNotificationManager::sharedInstance()->APNSToken;
+    auto push = MCRemotePushNotificationManager::sharedInstance();
+    const auto token = push->APNSToken;
     if (!token || token->empty()) {
         if (callback) callback(false);
         return nullptr;
     }
+    if (push->unregistrationPending()) {
+        // Sent once the unregistration on its way has ended (no request yet).
+        push->afterPendingUnregistration([callback] { sharedInstance()->tallwickPushRegisterLHMCCallback(callback); });
+        return nullptr;
+    }
+    push->registrationSent();
     auto account = MCAccount::currentAccount();
     const Json params = {{"alias", deviceId()},
                          {"deviceModel", deviceModelName()},

@@ -7,6 +7,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCSigninMainVC.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChooseTableVC.h"
@@ -195,6 +196,8 @@ void MCAppDelegate::changeRootViewController() {
     // reference to the application's delegate (tests).
     auto keep = shared_from_this();
     NSNotificationCenter::defaultCenter().postNotificationName(kMCHideAllAlertNotification, keep);
+    // What an alert of the old screens left waiting for the window goes too.
+    KQWindowWaitDropAll();
     auto root = rootForLoginType(MCAccount::currentAccount()->loginType);
     if (!root || !window) return;
     kq_startFadeTransitionInView(*window, kMCRootFadeDuration, "");

@@ -8,6 +8,7 @@
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCCommon.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -24,6 +25,7 @@
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIDevice.h"
@@ -128,6 +130,11 @@ std::shared_ptr<UIWindow> applicationWindow() {
     return delegate ? delegate->window : nullptr;
 }
 
+// What waits for the window (KQWhenWindowFree): the order alert's screen and
+// the price popup's answer.
+constexpr const char* kOrderAlertWork = "push.orderAlert";
+constexpr const char* kPricePopupWork = "push.pricePopup";
+
 bool mayHandleOrders(const MCAccount& account) {
     return account.loginType == MCLoginTypeBoss || (account.accountRights & MCAccountRightOrder) != 0;
 }
@@ -213,15 +220,54 @@ std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::unRegiste
     }
     auto account = MCAccount::currentAccount();
     const std::string url = MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/wpnq/unRegisterClient.action");
+    ++unregistering_;
+    // Each ends once, answered or not; a request that could not be made at
+    // all fails on the next turn, like any failure.
+    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
+    auto ended = std::make_shared<bool>(false);
+    auto end = [weak, ended](bool answered) {
+        if (*ended) return;
+        *ended = true;
+        if (auto self = weak.lock()) self->unregistrationEnded(answered);
+    };
     return MCHttpUtil::postRequestJson(
         url, {{"product", kMCProduct}, {"regId", *APNSToken}},
-        [callback](const Json& reply) {
+        [callback, end](const Json& reply) {
+            end(true);
             if (callback) callback(isMCHttpSucces(kt_returnCode(reply)));
         },
-        [callback](const std::shared_ptr<NSError>&) {
+        [callback, end](const std::shared_ptr<NSError>&) {
+            end(false);
             if (callback) callback(false);
         },
         5.0);
+}
+
+void MCRemotePushNotificationManager::unregistrationEnded(bool answered) {
+    if (unregistering_ > 0) --unregistering_;
+    if (!answered) lateUnregistrationPossible_ = true;
+    if (unregistering_ > 0) return;
+    auto waiting = std::move(afterUnregistration_);
+    afterUnregistration_.clear();
+    for (auto& send : waiting)
+        if (send) send();
+}
+
+void MCRemotePushNotificationManager::afterPendingUnregistration(std::function<void()> send) {
+    if (!send) return;
+    if (unregistering_ > 0) afterUnregistration_.push_back(std::move(send));
+    else send();
+}
+
+void MCRemotePushNotificationManager::registrationSent() {
+    if (!lateUnregistrationPossible_) return;
+    lateUnregistrationPossible_ = false;
+    // Once more, after an unregistration still on its way could have arrived.
+    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
+    MainQueue::after(kLateUnregistrationSeconds, KQWhileAlive(weak, [](const auto&) {
+        if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
+        MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
+    }));
 }
 
 std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::updateSendMsgSwith(
@@ -441,11 +487,17 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
             pop->hideAnimation(true);
             return;
         }
-        pop->hideAnimation(true, KQWhileAlive(weak, [paid, orderId](const auto& self, KQPopupView&) {
-            if (paid)
-                self->toPaySuccessResult(orderId);
-            else
-                self->toOrderVC();
+        // The alert goes at once; the screen it opens waits for a request
+        // the window waits for (its outcome shows first, on its own screen).
+        pop->hideAnimation(true, KQWhileAlive(weak, [weak, paid, orderId](const auto&, KQPopupView&) {
+            KQWhenWindowFree(applicationWindow(), kOrderAlertWork, KQWhileAlive(weak, [paid, orderId](const auto& self) {
+                if (paid) {
+                    self->toPaySuccessResult(orderId);
+                } else {
+                    self->orderId = orderId;
+                    self->toOrderVC();
+                }
+            }));
         }));
         post(kMCHideAllAlertNotification);
     }));
@@ -473,8 +525,12 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
             }
             priceView_->setResultInfo(result);
             std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
-            priceView_->btnAction = KQWhileAlive(weak, [](const auto& self, MCChangePriceView&, UIButton&,
-                                                          NSInteger tag) { self->priceViewAction(tag); });
+            // What a button does (send an answer, open the details) waits
+            // for a request the window waits for; the latest tap wins.
+            priceView_->btnAction = KQWhileAlive(weak, [weak](const auto&, MCChangePriceView&, UIButton&, NSInteger tag) {
+                KQWhenWindowFree(applicationWindow(), kPricePopupWork,
+                                 KQWhileAlive(weak, [tag](const auto& self) { self->priceViewAction(tag); }));
+            });
             if (!hideAllObserver_) {
                 // Every popup closes on "HideAllAlert" (a new root screen):
                 // this one then leaves its flag with it.

@@ -96,6 +96,19 @@ public:
     // No token: NO at once, nothing sent. Otherwise a plain POST (5 s) to the
     // session's store server; the callback gets whether the answer was "00".
     std::shared_ptr<HTTPRequestOperation> unRegisterClient(std::function<void(bool)> callback);
+    // A registration of the token and an unregistration must reach the
+    // server in the order they were made: an unregistration that arrived
+    // after a newer registration would leave the device with no push at all.
+    // So a registration waits while an unregistration is on its way, for its
+    // answer or its time-out. An unregistration that got no answer may still
+    // arrive late: the next registration is then sent once more after
+    // kLateUnregistrationSeconds.
+    bool unregistrationPending() const { return unregistering_ > 0; }
+    // Runs `send` now, or once no unregistration is on its way any more.
+    void afterPendingUnregistration(std::function<void()> send);
+    // Told by the registration when it has sent the token (see above).
+    void registrationSent();
+    static constexpr double kLateUnregistrationSeconds = 5.0;
     // Plain POST (5 s); "sendMsgSwitch" "0" when on, "1" when off. The
     // callback gets the returnCode, or the failure's code text.
     std::shared_ptr<HTTPRequestOperation> updateSendMsgSwith(bool on, std::function<void(const std::string&)> callback);
@@ -169,5 +182,11 @@ private:
     std::shared_ptr<MCGetEntMemberPrivilegeResult> priceResult_; // and its details
     bool pricePopShown_ = false;  // on screen (not while its details screen is open)
     bool priceAnswering_ = false; // an answer of the popup is under way
+    // Unregistrations on their way, the registrations waiting for them, and
+    // whether one ended without an answer (it may still reach the server).
+    int unregistering_ = 0;
+    std::vector<std::function<void()>> afterUnregistration_;
+    bool lateUnregistrationPossible_ = false;
+    void unregistrationEnded(bool answered);
     std::shared_ptr<void> hideAllObserver_;
 };

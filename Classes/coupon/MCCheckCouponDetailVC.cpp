@@ -483,6 +483,7 @@ void MCCheckCouponDetailVC::checkCoupon() {
     input.verifyBeans = std::move(expansion->verifyBeans);
     input.backupInfoList = choice_.backupInfoList();
     input.showBeans = std::move(expansion->showBeans);
+    input.query = param;
     input.answered =
         KQWhileAlive<MCCheckCouponDetailVC>(weak_from_this(), [](const auto& self) { self->needsReload_ = true; });
     if (desk) {

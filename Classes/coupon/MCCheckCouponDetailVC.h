@@ -37,6 +37,9 @@ struct MCCouponVerifyInput {
     MCCouponChoice::Coupons showBeans;
     std::optional<std::string> deskName; // the desk screen only
     std::optional<std::string> deskType;
+    // The code or mobile number the coupon list asked with: asking again
+    // tells the state of the coupons chosen.
+    std::optional<std::string> query;
     // Told when the verification's answer arrives, whatever it is: the coupons
     // offered may have changed state, so the coupon list asks again when it is
     // shown next.

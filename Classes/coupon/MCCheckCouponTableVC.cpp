@@ -1,5 +1,6 @@
 #include "Classes/coupon/MCCheckCouponTableVC.h"
 
+#include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCTableCouponVC.h"
@@ -16,6 +17,9 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 #include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -109,6 +113,11 @@ void MCCheckCouponTableVC::viewDidLoad() {
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
     layoutContent();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    outcome_.setCheck([weak](MCChangeOutcome::Found found) {
+        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
+        return self && self->checkVerified(std::move(found));
+    });
 }
 
 void MCCheckCouponTableVC::layoutContent() {
@@ -150,6 +159,88 @@ std::shared_ptr<UITableViewCell> MCCheckCouponTableVC::cellForRowAtIndexPath(UIT
 
 void MCCheckCouponTableVC::checkCoupon() { submit(std::nullopt, std::nullopt); }
 
+void MCCheckCouponTableVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    outcome_.screenShown();
+}
+
+MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponChoice::Coupons& verifyBeans,
+                              std::string& report) {
+    std::map<std::string, std::string> states; // coupon id -> useStatus, as the query answers now
+    for (const auto* list : {&now.singleCoupons, &now.usableCoupons, &now.unusableCoupons, &now.usedCoupons}) {
+        if (!*list) continue;
+        for (const auto& coupon : **list)
+            if (coupon && coupon->id) states[*coupon->id] = coupon->useStatus.value_or("");
+    }
+    std::set<std::string> ids;
+    for (const auto& coupon : verifyBeans)
+        if (coupon) ids.insert(coupon->id.value_or(""));
+    int used = 0, usable = 0, other = 0, missing = 0;
+    for (const auto& id : ids) {
+        auto it = states.find(id);
+        if (it == states.end()) ++missing;
+        else if (it->second == "2") ++used;
+        else if (it->second == "1") ++usable;
+        else ++other;
+    }
+    report.clear();
+    if (!ids.empty() && used == static_cast<int>(ids.size())) return MCFound::Happened;
+    if (!ids.empty() && usable == static_cast<int>(ids.size())) return MCFound::NotFound;
+    // Some used and some not (a verification uses all or none), or coupons
+    // the query no longer shows: say what the server reports.
+    const std::pair<int, const char*> parts[] = {
+        {used, "已使用"}, {usable, "未使用"}, {other, "不可用"}, {missing, "未查到"}};
+    for (const auto& [n, text] : parts) {
+        if (n == 0) continue;
+        report += (report.empty() ? "优惠券现在：" : "，") + std::string(text) + std::to_string(n) + "张";
+    }
+    return MCFound::CannotTell;
+}
+
+bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The finding ends the verification unless a send follows (not found
+    // before a retry): the screen's one-at-a-time guard is let go here for
+    // "cannot tell", as no answer handler runs then.
+    auto finish = [weak, found](MCFound finding, const std::string& report) {
+        if (auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
+            self && finding == MCFound::CannotTell)
+            self->verifying_ = false;
+        found(finding, report);
+    };
+    if (!input_.query) {
+        verifying_ = false;
+        return false;
+    }
+    MCCouponManager::sharedInstance()->queryCouponsByPhoneOrKeyValue(
+        input_.query, [weak, finish](const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
+            auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
+            if (!self) return;
+            if (code != "00" || !now) {
+                finish(MCFound::CannotTell, "");
+                return;
+            }
+            std::string report;
+            const MCFound finding = MCCouponVerifyFinding(*now, self->input_.verifyBeans, report);
+            finish(finding, report);
+        });
+    return true;
+}
+
+void MCCheckCouponTableVC::showReceipt(const std::string& deskName) {
+    auto nav = navigationController();
+    auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(
+        UIStoryboard::storyboardWithName(kStoryboardName)
+            ->instantiateViewControllerWithIdentifier(MCCheckCouponSuccessVC::kStoryboardIdentifier));
+    if (!receipt || !nav) return;
+    receipt->count = input_.couponCount;
+    receipt->ShowBeans = input_.showBeans;
+    NSDateFormatter minutes("yyyy-MM-dd HH:mm");
+    receipt->time = minutes.stringFromDate(NSDate::now());
+    receipt->deskName = deskName;
+    nav->pushViewController(receipt, true);
+}
+
 void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, const std::optional<std::string>& deskNo) {
     if (verifying_) return; // one verification at a time
     verifying_ = true;
@@ -164,40 +255,57 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::string deskName = deskNo.value_or("");
     auto answered = input_.answered;
+    // The coupons are used: the receipt, once (from the answer, or from the
+    // check after an answer that was lost).
+    MCChangeOutcome::Happened happened = [weak, deskName, answered](const MCChangeOutcome::Hud& hud) {
+        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
+        if (!self) return;
+        self->verifying_ = false;
+        if (answered) answered();
+        self->showReceipt(deskName);
+        if (hud) hud->hide(true);
+    };
     auto checked = KQWhileAliveOrHide<MCCheckCouponTableVC>(
-        weak, hud, [deskName, hud](const auto& self, const std::string& code) {
+        weak, hud, [hud, happened](const auto& self, const std::string& code) {
             self->verifying_ = false;
-            auto nav = self->navigationController();
-            if (code != "00") {
-                // The coupons may have changed meanwhile (used elsewhere,
-                // expired): back to the coupon list, which asks again.
-                if (hud) hud->hide(false);
-                UIViewController* below = nullptr;
-                if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == self)
-                    below = nav->viewControllers()[nav->viewControllers().size() - 2].get();
-                if (dynamic_cast<MCCheckCouponDetailVC*>(below)) {
-                    nav->popViewControllerAnimated(true);
-                    showTextHud("验券失败", nav->view(), 0.75);
-                } else {
-                    showTextHud("验券失败", self->view(), 0.75);
-                }
+            if (self->outcome_.unknown(code, hud, happened)) return;
+            if (code == "00") {
+                happened(hud);
                 return;
             }
-            auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(
-                UIStoryboard::storyboardWithName(kStoryboardName)
-                    ->instantiateViewControllerWithIdentifier(MCCheckCouponSuccessVC::kStoryboardIdentifier));
-            if (receipt && nav) {
-                receipt->count = self->input_.couponCount;
-                receipt->ShowBeans = self->input_.showBeans;
-                NSDateFormatter minutes("yyyy-MM-dd HH:mm");
-                receipt->time = minutes.stringFromDate(NSDate::now());
-                receipt->deskName = deskName;
-                nav->pushViewController(receipt, true);
+            if (hud) hud->hide(false);
+            auto nav = self->navigationController();
+            UIViewController* below = nullptr;
+            if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == self)
+                below = nav->viewControllers()[nav->viewControllers().size() - 2].get();
+            // The server refused: the coupons may have changed meanwhile
+            // (used elsewhere, expired), so back to the coupon list, which
+            // asks again. Without an answer of the server's (no network, an
+            // error page) the screen stays as it was, desk included, for
+            // another try.
+            if (MCCouponVerifyRefused(code) && dynamic_cast<MCCheckCouponDetailVC*>(below)) {
+                nav->popViewControllerAnimated(true);
+                showTextHud("验券失败", nav->view(), 0.75);
+            } else {
+                showTextHud("验券失败", self->view(), 0.75);
             }
-            if (hud) hud->hide(true);
         });
-    MCCouponManager::sharedInstance()->checkCoupon(param, [answered, checked](const std::string& code) {
-        if (answered) answered();
-        checked(code);
-    });
+    outcome_.send(
+        hud, happened,
+        [param, answered, checked]() {
+            return MCCouponManager::sharedInstance()->checkCoupon(param, [answered, checked](const std::string& code) {
+                if (answered) answered();
+                checked(code);
+            });
+        },
+        [weak, answered] {
+            // Stopped waiting: the coupons may be used by now.
+            if (auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock())) self->verifying_ = false;
+            if (answered) answered();
+        });
+}
+
+bool MCCouponVerifyRefused(const std::string& code) {
+    return MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Answered &&
+           code != std::to_string(NSURLErrorBadServerResponse) && code != std::to_string(kMCHttpErrorReloginFailed);
 }

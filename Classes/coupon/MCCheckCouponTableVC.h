@@ -2,12 +2,21 @@
 // "验券" after the coupon choice (scene "MCCheckCouponTableVC" of the
 // storyboard "checkcoupon"): the header "共N张优惠券" folds the chosen rows
 // out and in, the confirm button sends the verification without a desk, and
-// "00" pushes the receipt ("MCCheckCouponSuccessVC"); any other answer shows
-// "验券失败" and goes back to the coupon list, which asks again, so the staff
-// choose among the coupons as they are now. While the verification runs a
-// busy HUD covers the whole window: nothing on the screen acts and it cannot
-// be left, so its answer always shows here; a second confirm sends nothing.
-// MCTableCouponVC adds the desk.
+// "00" pushes the receipt ("MCCheckCouponSuccessVC"); any other code of the
+// server's shows "验券失败" and goes back to the coupon list, which asks
+// again, so the staff choose among the coupons as they are now. A failure
+// without such an answer (no network, the server's error page) shows
+// "验券失败" and the screen stays as it was, desk included, for another try.
+// While the verification runs a busy HUD covers the whole window: nothing on
+// the screen acts and it cannot be left, so its answer always shows here; a
+// second confirm sends nothing. MCTableCouponVC adds the desk.
+//
+// An answer lost on the way (a time-out, a cut connection, or the staff gave
+// up waiting) is not taken for a failure: the coupons are asked for again,
+// as the coupon list asked for them, and their state tells. All used: the
+// receipt. All still usable: "not found", the screen stays with its desk,
+// and the next confirm asks once more before it sends. Anything else: the
+// result cannot be told, with the coupons' state as the server gives it.
 //
 // The verification text names each coupon used now (couponsType "2", one
 // object per coupon instance) and then every other net coupon (verifyType
@@ -17,6 +26,8 @@
 // written by the JSON library with the keys in that order and no white
 // space, so a text in an id is escaped and the whole stays valid JSON.
 
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/coupon/MCAllCouponsFromQuery.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCCheckCouponTableCell.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -34,6 +45,16 @@
 std::string MCCouponVerifyText(const MCCouponChoice::Coupons& verifyBeans,
                                const MCCouponChoice::Coupons& backupInfoList,
                                const std::function<std::string()>& now);
+
+// The server's own refusal of a verification (any code of its reply but
+// "00"), as opposed to no answer at all: nothing sent, a lost answer, an
+// error status, a session that could not be renewed.
+bool MCCouponVerifyRefused(const std::string& code);
+// What the coupons of a verification (`verifyBeans`) are now, by the query
+// the coupon list makes: all used (Happened), all still usable (NotFound),
+// otherwise CannotTell with `report` saying how many are in which state.
+MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponChoice::Coupons& verifyBeans,
+                              std::string& report);
 
 class MCCheckCouponTableVC : public MCBaseVC,
                              public MCCouponVerifyInputReceiver,
@@ -53,6 +74,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override { layoutContent(); }
     std::string className() const override { return "MCCheckCouponTableVC"; }
 
@@ -89,6 +111,9 @@ protected:
     virtual void foldChanged() {}
     // The confirm button's action.
     virtual void confirmTapped() { checkCoupon(); }
+    // Asks for the coupons again (the outcome's check).
+    bool checkVerified(MCChangeOutcome::Found found);
+    void showReceipt(const std::string& deskName);
 
     MCCouponVerifyInput input_;
     bool isShow_ = false;
@@ -99,4 +124,5 @@ protected:
     double titleLeft_ = 0;
     std::shared_ptr<ProgressHud> hud_;
     bool verifying_ = false;
+    MCChangeOutcome outcome_;
 };

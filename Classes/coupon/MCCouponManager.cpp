@@ -53,9 +53,10 @@ namespace {
 const Json& replyData(const Json& reply) { return kt_valueForKey(reply, "data"); }
 } // namespace
 
-void MCCouponManager::codeRequest(const std::string& path, const Json& form, CodeCallback callback) {
-    if (!callback) return;
-    MCHttpUtil::postRequestJsonNeedLogin(
+MCCouponManager::Operation MCCouponManager::codeRequest(const std::string& path, const Json& form,
+                                                       CodeCallback callback) {
+    if (!callback) return nullptr;
+    return MCHttpUtil::postRequestJsonNeedLogin(
         serverURL(path), form, [callback](const Json& reply) { callback(codeText(kt_returnCode(reply))); },
         [callback](const std::shared_ptr<NSError>& error) { callback(kq_codeStr(error)); });
 }
@@ -73,8 +74,8 @@ void MCCouponManager::queryCouponsByPhoneOrKeyValue(const std::optional<std::str
         [callback](const std::shared_ptr<NSError>& error) { callback(nullptr, kq_codeStr(error)); });
 }
 
-void MCCouponManager::checkCoupon(const CheckCouponParam& param, CodeCallback callback) {
-    codeRequest("web/catering/useMarketingCouponsNewForReturnCoupon.action", kt_dictionary(param),
+MCCouponManager::Operation MCCouponManager::checkCoupon(const CheckCouponParam& param, CodeCallback callback) {
+    return codeRequest("web/catering/useMarketingCouponsNewForReturnCoupon.action", kt_dictionary(param),
                 std::move(callback));
 }
 
@@ -89,8 +90,8 @@ void MCCouponManager::getVertifyCouponRecord(const GetVertifyCouponRecordParam& 
         [callback](const std::shared_ptr<NSError>& error) { callback(std::nullopt, kq_codeStr(error)); });
 }
 
-void MCCouponManager::sendCoupon(const SendCouponParam& param, CodeCallback callback) {
-    codeRequest("web/catering/uploadCouponRuleRecord.action", kt_dictionary(param), std::move(callback));
+MCCouponManager::Operation MCCouponManager::sendCoupon(const SendCouponParam& param, CodeCallback callback) {
+    return codeRequest("web/catering/uploadCouponRuleRecord.action", kt_dictionary(param), std::move(callback));
 }
 
 void MCCouponManager::activityRequest(const std::string& path, ActivityCallback callback) {

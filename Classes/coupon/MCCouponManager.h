@@ -76,14 +76,15 @@ public:
     // reply has none), with the end-time defaults and the list counts set.
     void queryCouponsByPhoneOrKeyValue(const std::optional<std::string>& keyValue, QueryCallback callback);
     // "web/catering/useMarketingCouponsNewForReturnCoupon.action": the
-    // verification ("data", and the desk when set).
-    void checkCoupon(const CheckCouponParam& param, CodeCallback callback);
+    // verification ("data", and the desk when set). Returns the request (its
+    // wait can be given up), or nullptr when nothing was sent.
+    Operation checkCoupon(const CheckCouponParam& param, CodeCallback callback);
     // "web/catering/queryVerifyCouponRecord.action": "data" as a list of
     // verifications (nullopt unless it is a list).
     void getVertifyCouponRecord(const GetVertifyCouponRecordParam& param, VertifyRecordsCallback callback);
     // "web/catering/uploadCouponRuleRecord.action": returned coupons sent to a
-    // diner.
-    void sendCoupon(const SendCouponParam& param, CodeCallback callback);
+    // diner. Returns the request, or nullptr when nothing was sent.
+    Operation sendCoupon(const SendCouponParam& param, CodeCallback callback);
     // "web/catering/getReturnCouponActivityInfo.action": "data" as the activity
     // (an empty record when the reply has none).
     void getReturnCouponActivityInfoWithCallback(ActivityCallback callback);
@@ -127,7 +128,7 @@ public:
     const Operation& downloadReturnCouponRecordOperation() const { return downloadReturnCouponRecordOperation_; }
 
 private:
-    void codeRequest(const std::string& path, const Json& form, CodeCallback callback);
+    Operation codeRequest(const std::string& path, const Json& form, CodeCallback callback);
     void activityRequest(const std::string& path, ActivityCallback callback);
     void pageArrived(std::uint64_t run, std::int64_t pageIndex,
                      const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,

@@ -17,21 +17,20 @@
 #include <type_traits>
 #include <utility>
 
+namespace kq_while_alive_detail {
+// What a gone owner's call does: the HUD is taken down.
+inline auto hideHud(std::shared_ptr<ProgressHud> hud) {
+    return [hud = std::move(hud)] {
+        if (hud) hud->hide(false);
+    };
+}
+} // namespace kq_while_alive_detail
+
 template <class Owner = void, class Base, class Fn>
 auto KQWhileAliveOrHide(std::weak_ptr<Base> weak, std::shared_ptr<ProgressHud> hud, Fn fn) {
     using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return [weak = std::move(weak), hud = std::move(hud),
-            held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](auto&&... args)
-               -> std::invoke_result_t<Fn&, const std::shared_ptr<O>&, decltype(args)...> {
-        using R = std::invoke_result_t<Fn&, const std::shared_ptr<O>&, decltype(args)...>;
-        kq_while_alive_detail::refuseValue<R>();
-        const std::shared_ptr<O> owner = std::static_pointer_cast<O>(weak.lock());
-        if (!owner) {
-            if (hud) hud->hide(false);
-            return;
-        }
-        held.fn(owner, std::forward<decltype(args)>(args)...);
-    };
+    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
+                                        kq_while_alive_detail::hideHud(std::move(hud)));
 }
 
 // The owner itself, held weakly from here on.
@@ -46,18 +45,8 @@ auto KQWhileAliveOrHide(Owner* self, std::shared_ptr<ProgressHud> hud, Fn fn) {
 // holds true; else the HUD is taken down.
 template <class Fn>
 auto KQWhileAliveOrHide(const std::shared_ptr<bool>& alive, std::shared_ptr<ProgressHud> hud, Fn fn) {
-    return [weakAlive = std::weak_ptr<bool>(alive), hud = std::move(hud),
-            held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](auto&&... args)
-               -> std::invoke_result_t<Fn&, decltype(args)...> {
-        using R = std::invoke_result_t<Fn&, decltype(args)...>;
-        kq_while_alive_detail::refuseValue<R>();
-        const std::shared_ptr<bool> token = weakAlive.lock();
-        if (!token || !*token) {
-            if (hud) hud->hide(false);
-            return;
-        }
-        held.fn(std::forward<decltype(args)>(args)...);
-    };
+    return kq_while_alive_detail::guard(kq_while_alive_detail::TokenOwner{alive}, std::move(fn),
+                                        kq_while_alive_detail::hideHud(std::move(hud)));
 }
 
 // True while the request that showed this busy HUD waits for its answer:

@@ -22,24 +22,71 @@
 // so its screen stays until the outcome arrives and the outcome is shown;
 // only the end of the session (a new root) takes the screen earlier.
 
+#include "Platform/Foundation/HeldCallback.h"
+
 #include <cassert>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace kq_while_alive_detail {
-template <class R>
-constexpr void refuseValue() {
-    static_assert(std::is_void_v<R>,
-                  "KQWhileAlive drops the call when the owner has gone and has no value to return then: "
-                  "use KQWhileAliveOr(owner, fallback, fn)");
-}
-// The wrapped callback, callable through a const wrapper even when it keeps
-// state of its own (a mutable lambda).
-template <class Fn>
-struct Held {
-    mutable Fn fn;
+
+// What an owner kind supplies to the one body below: `lock()` for one call,
+// `alive(locked)`, and how the callback is called with the locked owner.
+
+// A weak pointer to the owner (or to a base of it): fn(owner, args...).
+template <class O, class Base>
+struct WeakOwner {
+    std::weak_ptr<Base> weak;
+    std::shared_ptr<O> lock() const { return std::static_pointer_cast<O>(weak.lock()); }
+    static bool alive(const std::shared_ptr<O>& owner) { return owner != nullptr; }
+    template <class Fn, class... Args>
+    using Result = std::invoke_result_t<Fn&, const std::shared_ptr<O>&, Args...>;
+    template <class Fn, class... Args>
+    static decltype(auto) call(Fn& fn, const std::shared_ptr<O>& owner, Args&&... args) {
+        return fn(owner, std::forward<Args>(args)...);
+    }
 };
+
+// A liveness token, alive while it lives and holds true: fn(args...).
+struct TokenOwner {
+    std::weak_ptr<bool> weak;
+    std::shared_ptr<bool> lock() const { return weak.lock(); }
+    static bool alive(const std::shared_ptr<bool>& token) { return token && *token; }
+    template <class Fn, class... Args>
+    using Result = std::invoke_result_t<Fn&, Args...>;
+    template <class Fn, class... Args>
+    static decltype(auto) call(Fn& fn, const std::shared_ptr<bool>&, Args&&... args) {
+        return fn(std::forward<Args>(args)...);
+    }
+};
+
+template <class O, class Base>
+WeakOwner<O, Base> weakOwner(std::weak_ptr<Base> weak) {
+    return {std::move(weak)};
+}
+
+// The one body: `fn` with the locked owner while it is alive, else `gone()`,
+// which also gives the value returned then. A `gone` that returns nothing
+// has no value to give, so `fn` may return none either.
+template <class Owner, class Fn, class Gone>
+auto guard(Owner owner, Fn fn, Gone gone) {
+    return [owner = std::move(owner), held = HeldCallback<Fn>{std::move(fn)},
+            gone = std::move(gone)](auto&&... args) {
+        using R = typename Owner::template Result<Fn, decltype(args)...>;
+        using G = std::invoke_result_t<const Gone&>;
+        static_assert(!std::is_void_v<G> || std::is_void_v<R>,
+                      "KQWhileAlive drops the call when the owner has gone and has no value to return then: "
+                      "use KQWhileAliveOr(owner, fallback, fn)");
+        using Out = std::conditional_t<std::is_void_v<G>, void, G>;
+        const auto locked = owner.lock();
+        if (!Owner::alive(locked)) return static_cast<Out>(gone());
+        return static_cast<Out>(Owner::call(held.fn, locked, std::forward<decltype(args)>(args)...));
+    };
+}
+
+inline void nothing() {}
+
 } // namespace kq_while_alive_detail
 
 // Weak owner: `fn(const std::shared_ptr<Owner>&, args...)`. `weak` may point
@@ -49,14 +96,8 @@ template <class Owner = void, class Base, class Fn>
     requires(!std::is_same_v<std::remove_cv_t<Base>, bool>) // a liveness token is no owner
 auto KQWhileAlive(std::weak_ptr<Base> weak, Fn fn) {
     using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return [weak = std::move(weak), held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](auto&&... args)
-               -> std::invoke_result_t<Fn&, const std::shared_ptr<O>&, decltype(args)...> {
-        using R = std::invoke_result_t<Fn&, const std::shared_ptr<O>&, decltype(args)...>;
-        kq_while_alive_detail::refuseValue<R>();
-        const std::shared_ptr<O> owner = std::static_pointer_cast<O>(weak.lock());
-        if (!owner) return;
-        held.fn(owner, std::forward<decltype(args)>(args)...);
-    };
+    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
+                                        kq_while_alive_detail::nothing);
 }
 
 // The owner itself, held weakly from here on. `self` must already be owned
@@ -74,29 +115,20 @@ auto KQWhileAlive(Owner* self, Fn fn) {
 template <class Owner = void, class Base, class R, class Fn>
 auto KQWhileAliveOr(std::weak_ptr<Base> weak, R fallback, Fn fn) {
     using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return [weak = std::move(weak), fallback = std::move(fallback),
-            held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](auto&&... args) -> R {
-        const std::shared_ptr<O> owner = std::static_pointer_cast<O>(weak.lock());
-        if (!owner) return fallback;
-        return held.fn(owner, std::forward<decltype(args)>(args)...);
-    };
+    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
+                                        [fallback = std::move(fallback)]() -> R { return fallback; });
 }
 
 // Liveness token: `fn(args...)` while the token lives and holds true.
 template <class Fn>
 auto KQWhileAlive(const std::shared_ptr<bool>& alive, Fn fn) {
-    return [weakAlive = std::weak_ptr<bool>(alive), held = kq_while_alive_detail::Held<Fn>{std::move(fn)}](
-               auto&&... args) -> std::invoke_result_t<Fn&, decltype(args)...> {
-        using R = std::invoke_result_t<Fn&, decltype(args)...>;
-        kq_while_alive_detail::refuseValue<R>();
-        const std::shared_ptr<bool> token = weakAlive.lock();
-        if (!token || !*token) return;
-        held.fn(std::forward<decltype(args)>(args)...);
-    };
+    return kq_while_alive_detail::guard(kq_while_alive_detail::TokenOwner{alive}, std::move(fn),
+                                        kq_while_alive_detail::nothing);
 }
 
 // A liveness token already held weakly (as a callback that checked it holds it).
 template <class Fn>
 auto KQWhileAlive(const std::weak_ptr<bool>& alive, Fn fn) {
-    return KQWhileAlive(alive.lock(), std::move(fn));
+    return kq_while_alive_detail::guard(kq_while_alive_detail::TokenOwner{alive}, std::move(fn),
+                                        kq_while_alive_detail::nothing);
 }

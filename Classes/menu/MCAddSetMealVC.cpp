@@ -195,7 +195,7 @@ void MCAddSetMealVC::openMenu(bool modify) {
 void MCAddSetMealVC::Save() {
     // One save at a time: a second tap while the first is under way would
     // upload and send the dish twice.
-    if (saving_) return;
+    if (saving_.running()) return;
     auto* h = header();
     if (!h) return;
     const std::string name = h->dishNameEditor()->textField()->text();
@@ -224,10 +224,8 @@ void MCAddSetMealVC::Save() {
         return;
     }
     const auto image = h->choosedImage();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    saving_ = true;
     MCSaveEditedDish(
-        *this, meal, "套餐",
+        *this, saving_, meal, "套餐",
         [image](auto done) {
             if (!image)
                 done(true, "");
@@ -237,8 +235,7 @@ void MCAddSetMealVC::Save() {
         popToViewController(),
         [](bool updated) {
             if (updated) NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification);
-        },
-        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& self) { self->saving_ = false; }));
+        });
 }
 
 // ---- table -------------------------------------------------------------------------

@@ -63,6 +63,11 @@ public:
     NSDecimalNumber membersTotal() const;
 
     void viewDidLoad() override;
+    // A save whose wait was stopped is looked up again.
+    void viewDidAppear(bool animated) override {
+        MCBaseVC::viewDidAppear(animated);
+        saving_.screenShown();
+    }
     void loadDatas();
     void Save();
     void Choosing();
@@ -96,5 +101,5 @@ private:
     std::weak_ptr<UIButton> chooseButton_;
     std::shared_ptr<UIView> chooseFooter_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
-    bool saving_ = false;  // a save sent and not yet answered
+    MCDishSaving saving_;  // the saves and their outcome
 };

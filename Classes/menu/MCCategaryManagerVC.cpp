@@ -76,6 +76,7 @@ void MCCategaryManagerVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     setNavigationBarHidden(status_ != MCSortableListStatus::Normal);
     loadData();
+    deleteOutcome_.screenShown();
 }
 
 void MCCategaryManagerVC::viewDidLayoutSubviews() {
@@ -277,20 +278,43 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
     });
     // The group still holds dishes: the screen offers to move them first.
     auto notEmpty = KQWhileAlive(alive_, [this, group] { popView(group); });
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->deleteDishGroup(
-        group->idStr, once.wrap([hud, deleted, notEmpty](const MCDishManager::Code& code) {
-            if (code == kReplyOk) {
-                hideWithError(hud, "删除成功!");
-                deleted();
-            } else if (code == std::optional<std::string>("10")) {
-                if (hud) hud->hide(true);
-                notEmpty();
-            } else {
-                hideWithError(hud, "删除失败!");
-            }
-        }));
-    if (!op && !once.came() && hud) hud->hide(false);
+    MCChangeOutcome::Happened happened = [deleted](const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) hideWithError(shown, "删除成功!");
+        deleted();
+    };
+    // (The outcome's calls die with the screen, as its member.)
+    deleteOutcome_.send(hud, happened, [this, hud, group, happened, notEmpty]() -> MCHttpUtil::Operation {
+        // A lost answer: the group list tells whether the group is gone.
+        const auto groupId = group->idStr;
+        deleteOutcome_.setCheck([groupId](MCChangeOutcome::Found found) {
+            return MCDishManager::sharedInstance()->queryDishGroups(
+                       [groupId, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                           if (code != kReplyOk || !groups) {
+                               found(MCFound::CannotTell, "");
+                               return;
+                           }
+                           const bool listed = std::any_of(groups->begin(), groups->end(),
+                                                           [&](const auto& g) { return g && g->idStr == groupId; });
+                           found(listed ? MCFound::NotFound : MCFound::Happened, "");
+                       }) != nullptr;
+        });
+        AnswerOnce once;
+        auto alive = alive_;
+        auto op = MCDishManager::sharedInstance()->deleteDishGroup(
+            group->idStr, once.wrap([this, alive, hud, happened, notEmpty](const MCDishManager::Code& code) {
+                if (*alive && deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
+                if (code == kReplyOk) {
+                    happened(hud);
+                } else if (code == std::optional<std::string>("10")) {
+                    if (hud) hud->hide(true);
+                    notEmpty();
+                } else {
+                    hideWithError(hud, "删除失败!");
+                }
+            }));
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
 }
 
 void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {

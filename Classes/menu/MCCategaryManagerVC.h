@@ -19,6 +19,7 @@
 // one target group: nothing is sent without one, so no dish is left without
 // a group.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCCategaryCell.h"
 #include "Classes/menu/MCCategaryFrame.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
@@ -85,4 +86,6 @@ private:
     std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> editeDataSource_;
     std::weak_ptr<KQPopupView> popup_;
     bool transferring_ = false;  // a move sent, its answer or message not yet gone
+    // A deletion whose answer was lost is looked up in the group list.
+    MCChangeOutcome deleteOutcome_;
 };

@@ -7,7 +7,9 @@
 //
 // The editors take what they are handed through MCDishEditorTarget.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <functional>
@@ -37,18 +39,43 @@ UIViewController::Ptr MCDishEditorForDish(const std::shared_ptr<MCMerchantMenuDi
 void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMenuDish>& dish,
                       const std::shared_ptr<UIViewController>& popTo);
 
+// What an editor keeps from one save to the next: the outcome of its saves
+// and the HUD of the save under way. A save whose answer was lost (a time-out,
+// a connection cut after the request went out) is looked up in the menu
+// before anything shows: a new dish by its name among the store's dishes
+// (the dish group query, where a new dish is on sale), a changed dish by its
+// id (the dish load by id), compared with what was sent (name, price,
+// number, unit, description, dish groups). Found, the save's success shows
+// once; not found, what was typed stays and the next save looks again before
+// it sends, so a dish the server added late is not added twice.
+class MCDishSaving {
+public:
+    // One save at a time: a save, its picture upload or its check is under way.
+    bool running() const;
+    // The editor shows again: a save whose wait the user stopped is looked up
+    // again.
+    void screenShown();
+
+    // MCSaveEditedDish's own.
+    std::shared_ptr<MCChangeOutcome> outcome = std::make_shared<MCChangeOutcome>();
+    std::shared_ptr<ProgressHud> hud;
+};
+
 // The editors' save, once the dish holds what was typed: under a
 // "保存中，请稍后.." HUD (over the navigation controller's view), the picture
 // is stored first (storePicture answers with its path, "" for no new
 // picture; a failure ends there), then the dish is updated when it has a dish
 // id and added otherwise. The HUD ends with "更新<noun>成功" / "添加<noun>成功",
-// or the failure: "10" the number is taken, "20" the name, else "请稍后再试".
-// After an update `saved(true)` runs and the editor returns to popTo when that
-// is still on its navigation stack, else one level back; after an add the
-// editor goes one level back, then `saved(false)` runs. An editor that is
-// gone by then moves nothing. `ended` runs first on every answer (a failed
-// picture upload included), so the editor can take its next save.
+// or the failure: "10" the number is taken, "20" the name, else "请稍后再试";
+// a lost answer is found out (MCDishSaving). After an update `saved(true)`
+// runs and the editor returns to popTo when that is still on its navigation
+// stack, else one level back; after an add the editor goes one level back,
+// then `saved(false)` runs. An editor that is gone by then moves nothing.
+//
+// The picture upload itself is not looked up: repeated, it only stores the
+// picture again under a new path, and the menu changes with the dish request
+// alone.
 using MCDishPictureStore = std::function<void(std::function<void(bool success, const std::string& path)> done)>;
-void MCSaveEditedDish(UIViewController& editor, const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
-                      const MCDishPictureStore& storePicture, const std::shared_ptr<UIViewController>& popTo,
-                      std::function<void(bool updated)> saved, std::function<void()> ended = {});
+void MCSaveEditedDish(UIViewController& editor, MCDishSaving& saving, const std::shared_ptr<MCMerchantMenuDish>& dish,
+                      const std::string& noun, const MCDishPictureStore& storePicture,
+                      const std::shared_ptr<UIViewController>& popTo, std::function<void(bool updated)> saved);

@@ -1,14 +1,34 @@
 #include "Classes/menu/MCDishUnitVC.h"
 
 #include "Classes/core/MCBottomButtonWrapper.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/UIKit/UINavigationController.h"
 
+#include <algorithm>
+
 namespace {
 constexpr double kUnitBarHeight = 60;
+
+// The unit list tells whether a unit was added (a unit that matches is
+// listed) or deleted (none is).
+MCChangeOutcome::Check checkUnits(std::function<bool(const MCDishUnit&)> matches, bool listedWhenMade) {
+    return [matches, listedWhenMade](MCChangeOutcome::Found found) {
+        return MCDishManager::sharedInstance()->queryDishUnit(
+                   [matches, listedWhenMade, found](const MCDishManager::Code& code, const auto& units) {
+                       if (code != "00" || !units) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       const bool listed = std::any_of(units->begin(), units->end(),
+                                                       [&](const auto& u) { return u && matches(*u); });
+                       found(listed == listedWhenMade ? MCFound::Happened : MCFound::NotFound, "");
+                   }) != nullptr;
+    };
+}
 } // namespace
 
 void MCDishUnitAdapter::loadData() {
@@ -130,20 +150,33 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
     std::weak_ptr<UIViewController> weakEditor = editor.weak_from_this();
     // The item lives as long as the editor's navigation item holds it.
     UIBarButtonItem* item = &saveItem;
+    // However the request ends (a lost answer looked up, a wait stopped),
+    // the editor takes the next one when the HUD has gone.
+    if (hud)
+        hud->completionBlock = [weakEditor, item] {
+            if (weakEditor.lock()) item->setEnabled(true);
+        };
     auto added = KQWhileAlive(this, [](const auto& me, const std::shared_ptr<UIViewController>& editorVC) {
         if (auto nav = me->navigationController(); nav && editorVC && nav->topViewController() == editorVC)
             nav->popViewControllerAnimated(true);
         me->adapter_->loadData();
     });
-    MCDishManager::sharedInstance()->addNewDishUnit(text, [weakEditor, item, hud, added](const MCDishManager::Code& code) {
-        auto editorVC = weakEditor.lock();
-        if (editorVC) item->setEnabled(true);
-        if (code != "00") {
-            hideWithError(hud, "新增单位失败，请稍后再试...");
-            return;
-        }
-        if (hud) hud->hide(true);
-        added(editorVC);
+    MCChangeOutcome::Happened happened = [weakEditor, added](const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(true);
+        added(weakEditor.lock());
+    };
+    addOutcome_.send(hud, happened, [this, text, weakEditor, item, hud, happened]() -> MCHttpUtil::Operation {
+        addOutcome_.setCheck(checkUnits([text](const MCDishUnit& u) { return u.dishUnitName == text; }, true));
+        return MCDishManager::sharedInstance()->addNewDishUnit(
+            text, KQWhileAliveOrHide(this, hud, [weakEditor, item, hud, happened](const auto& me, const MCDishManager::Code& code) {
+                if (me->addOutcome_.unknown(code.value_or(""), hud, happened)) return;
+                if (weakEditor.lock()) item->setEnabled(true);
+                if (code != "00") {
+                    hideWithError(hud, "新增单位失败，请稍后再试...");
+                    return;
+                }
+                happened(hud);
+            }));
     });
 }
 
@@ -151,14 +184,21 @@ void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
     if (!unit || KQChangeRunning(deleteHud_)) return; // one deletion at a time
     auto hud = showChangeHud("删除菜品单位中...", view());
     deleteHud_ = hud;
-    MCDishManager::sharedInstance()->deleteDishUnit(
-        unit->idStr, [hud, reload = KQWhileAlive(this, [](const auto& me) { me->adapter_->loadData(); })](
-                         const MCDishManager::Code& code) {
-            if (code != "00") {
-                hideWithError(hud, "删除单位失败，请稍候再试...");
-                return;
-            }
-            if (hud) hud->hide(true);
-            reload();
-        });
+    MCChangeOutcome::Happened happened = [reload = KQWhileAlive(this, [](const auto& me) { me->adapter_->loadData(); })](
+                                             const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(true);
+        reload();
+    };
+    deleteOutcome_.send(hud, happened, [this, unit, hud, happened]() -> MCHttpUtil::Operation {
+        deleteOutcome_.setCheck(checkUnits([id = unit->idStr](const MCDishUnit& u) { return u.idStr == id; }, false));
+        return MCDishManager::sharedInstance()->deleteDishUnit(
+            unit->idStr, KQWhileAliveOrHide(this, hud, [hud, happened](const auto& me, const MCDishManager::Code& code) {
+                if (me->deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
+                if (code != "00") {
+                    hideWithError(hud, "删除单位失败，请稍候再试...");
+                    return;
+                }
+                happened(hud);
+            }));
+    });
 }

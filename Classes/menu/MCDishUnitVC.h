@@ -8,6 +8,7 @@
 // the opener at once through checkedUnit; the screen stays open. The list is
 // read from the server when the screen opens and after every add or delete.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQBaseTableViewAdapter.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDishUnit.h"
@@ -52,4 +53,6 @@ private:
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<MCDishUnitAdapter> adapter_;
     std::shared_ptr<ProgressHud> deleteHud_; // the deletion under way
+    // Lost answers are looked up in the unit list.
+    MCChangeOutcome addOutcome_, deleteOutcome_;
 };

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
@@ -54,6 +55,46 @@ void MCEditDishCategaryVC::setUpView() {
     view()->addSubview(line);
 }
 
+void MCEditDishCategaryVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    outcome_.screenShown();
+}
+
+namespace {
+
+// Finds out through the group list whether the group was saved: a renamed
+// group carries the new name, a new one is listed under its name (the store
+// keeps group names apart).
+MCChangeOutcome::Check checkGroupSaved(std::optional<std::string> groupId, std::string name) {
+    return [groupId, name](MCChangeOutcome::Found found) {
+        return MCDishManager::sharedInstance()->queryDishGroups(
+                   [groupId, name, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                       if (code != "00" || !groups) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       for (const auto& g : *groups) {
+                           if (!g) continue;
+                           if (groupId && g->idStr == groupId) {
+                               found(g->dishGroupName == name ? MCFound::Happened : MCFound::NotFound, "");
+                               return;
+                           }
+                           if (!groupId && g->dishGroupName == name) {
+                               found(MCFound::Happened, "");
+                               return;
+                           }
+                       }
+                       // The group to rename is not there any more.
+                       if (groupId)
+                           found(MCFound::CannotTell, "此类别已不存在");
+                       else
+                           found(MCFound::NotFound, "");
+                   }) != nullptr;
+    };
+}
+
+} // namespace
+
 void MCEditDishCategaryVC::saveCategary() {
     UITextField* field = edit() ? edit()->textField() : nullptr;
     if (!field || saving_) return;
@@ -68,36 +109,65 @@ void MCEditDishCategaryVC::saveCategary() {
     auto hud = showChangeHud("正在保存，请稍候...", view());
     saving_ = true;
     saveItem_->setEnabled(false);
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // However the save ends (a lost answer looked up, a wait stopped), the
+    // screen takes the next one when its HUD has gone.
+    if (hud)
+        hud->completionBlock = KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self) {
+            self->saving_ = false;
+            self->saveItem_->setEnabled(true);
+        });
 
     const auto account = MCAccount::currentAccount();
     const auto entId = account ? account->entId : std::nullopt;
     const bool rename = groupInfo != nullptr;
     auto finish = KQWhileAlive<MCEditDishCategaryVC>(
-        weak_from_this(),
-        [rename, name](const auto& self, const MCDishManager::Code& code) { self->finishSaving(code, rename, name); });
-    AnswerOnce once;
-    auto done = once.wrap([hud, finish](const MCDishManager::Code& code) {
-        hideWithError(hud, code == "00" ? "保存成功" : "保存失败！");
-        finish(code);
-    });
-    MCDishManager::Operation operation;
-    if (rename) {
-        MCRenameDishGroupParam param;
-        param.entId = entId;
-        param.groupId = groupInfo->idStr;
-        param.groupName = name;
-        operation = MCDishManager::sharedInstance()->renameDishGroup(param, done);
-    } else {
-        MCAddDishGroupParam param;
-        param.groupName = name;
-        param.entId = entId;
-        operation = MCDishManager::sharedInstance()->addDishGroup(param, done);
-    }
-    // Nobody is signed in: nothing was sent and no answer will come.
-    if (!operation && !once.came()) {
-        hideWithError(hud, "保存失败！");
-        finishSaving(std::nullopt, rename, name);
-    }
+        weak, [rename, name](const auto& self, const MCDishManager::Code& code) { self->finishSaving(code, rename, name); });
+    // The save made: from its answer, or found by the check.
+    MCChangeOutcome::Happened happened = [weak, finish](const std::shared_ptr<ProgressHud>& shown) {
+        if (shown)
+            hideWithError(shown, "保存成功");
+        else if (auto self = weak.lock())
+            showTextHud("保存成功", self->view(), 1.5);
+        finish(std::string("00"));
+    };
+    auto send = [this, weak, hud, happened, finish, rename, name, entId]() -> MCHttpUtil::Operation {
+        outcome_.setCheck(checkGroupSaved(rename ? groupInfo->idStr : std::nullopt, name));
+        AnswerOnce once;
+        auto done = once.wrap([weak, hud, happened, finish](const MCDishManager::Code& code) {
+            auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock());
+            if (self && self->outcome_.unknown(code.value_or(""), hud, happened)) return;
+            if (code == "00") {
+                happened(hud);
+                return;
+            }
+            hideWithError(hud, "保存失败！");
+            finish(code);
+        });
+        MCDishManager::Operation operation;
+        if (rename) {
+            MCRenameDishGroupParam param;
+            param.entId = entId;
+            param.groupId = groupInfo->idStr;
+            param.groupName = name;
+            operation = MCDishManager::sharedInstance()->renameDishGroup(param, done);
+        } else {
+            MCAddDishGroupParam param;
+            param.groupName = name;
+            param.entId = entId;
+            operation = MCDishManager::sharedInstance()->addDishGroup(param, done);
+        }
+        // Nobody is signed in: nothing was sent and no answer will come.
+        if (!operation && !once.came()) {
+            hideWithError(hud, "保存失败！");
+            finishSaving(std::nullopt, rename, name);
+        }
+        return operation;
+    };
+    outcome_.send(hud, happened, send, KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self) {
+                      self->saving_ = false;
+                      self->saveItem_->setEnabled(true);
+                  }));
 }
 
 void MCEditDishCategaryVC::finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name) {

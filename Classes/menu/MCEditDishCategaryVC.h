@@ -10,6 +10,7 @@
 // 15 UTF-16 units (a stored longer name is shown, and saved, cut), and the
 // count shows at the field's right end.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCAdvanceEditField.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
@@ -45,6 +46,8 @@ public:
     UIBarButtonItem* saveItem() const { return saveItem_.get(); }
 
     void viewDidLoad() override;
+    // A save whose wait was stopped is looked up again.
+    void viewDidAppear(bool animated) override;
     void setUpView();
     void saveCategary();
 
@@ -56,4 +59,6 @@ private:
     std::weak_ptr<MCAdvanceEditField> edit_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
     bool saving_ = false;
+    // A save whose answer was lost is looked up in the group list.
+    MCChangeOutcome outcome_;
 };

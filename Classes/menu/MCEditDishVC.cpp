@@ -257,7 +257,7 @@ void MCEditDishVC::toPriceSettingVC() {
 void MCEditDishVC::doSave() {
     // One save at a time: a second tap while the first is under way would
     // upload and send the dish twice.
-    if (saving_) return;
+    if (saving_.running()) return;
     auto* header = adapter_->headerEditor();
     if (!header) return;
     const std::string name = header->dishNameEditor()->textField()->text();
@@ -300,12 +300,10 @@ void MCEditDishVC::doSave() {
     savedDish_ = dish;
 
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    saving_ = true;
     MCSaveEditedDish(
-        *this, dish, "菜品",
+        *this, saving_, dish, "菜品",
         KQWhileAlive<MCEditDishVC>(weak, [](const auto& self, auto done) { self->saveImage(std::move(done)); }),
-        popToViewController(), [dish](bool) { sendChangeDishNotification(dish); },
-        KQWhileAlive<MCEditDishVC>(weak, [](const auto& self) { self->saving_ = false; }));
+        popToViewController(), [dish](bool) { sendChangeDishNotification(dish); });
 }
 
 void MCEditDishVC::saveImage(SaveImageCompletion completion) {

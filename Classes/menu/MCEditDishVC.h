@@ -57,6 +57,11 @@ public:
     const std::shared_ptr<MCMerchantMenuDish>& savedDish() const { return savedDish_; }
 
     void viewDidLoad() override;
+    // A save whose wait was stopped is looked up again.
+    void viewDidAppear(bool animated) override {
+        MCBaseVC::viewDidAppear(animated);
+        saving_.screenShown();
+    }
     void doSave();
     void saveImage(SaveImageCompletion completion);
     void toPriceSettingVC();
@@ -82,5 +87,5 @@ private:
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<MCEditDishAdapter> adapter_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
-    bool saving_ = false;  // a save sent and not yet answered
+    MCDishSaving saving_;  // the saves and their outcome
 };

@@ -372,6 +372,8 @@ std::shared_ptr<MCAlertView> MCSelectDishDetailVC::showAlert(const std::string& 
 
 std::shared_ptr<MCAlertView> MCSelectDishDetailVC::showPopup(const MCMenuConfirmPopup& confirm) {
     closeAlert();
+    // A question is answered by its buttons only: a tap beside it does nothing.
+    confirm.popup->setTouchHide(false);
     popup_ = confirm.popup;
     confirm.showOverKeyWindow(*view());
     return confirm.alert;

@@ -51,7 +51,9 @@ std::shared_ptr<ProgressHud> MCSetMealSellOut::sellOut(const std::string& dishId
 }
 
 MCMenuConfirmPopup MCSetMealSellOut::question(const std::string& mealNames) {
-    return MCMenuConfirmPopup::make("套餐沽清", mealNames + "中包含已沽清菜品，您要将套餐也沽清吗？", "不沽清套餐", "沽清套餐");
+    auto question = MCMenuConfirmPopup::make("套餐沽清", mealNames + "中包含已沽清菜品，您要将套餐也沽清吗？", "不沽清套餐", "沽清套餐");
+    question.popup->setTouchHide(false); // answered by its buttons only
+    return question;
 }
 
 std::shared_ptr<ProgressHud> MCSetMealSellOut::forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view,

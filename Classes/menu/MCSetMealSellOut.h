@@ -31,7 +31,7 @@ struct MCSetMealSellOut {
     static std::shared_ptr<ProgressHud> sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
                         std::function<void(const MCSetMealSellOut&)> heldBySetMeals);
     // The question about the set meals of the names: "沽清套餐" on the left,
-    // "不沽清套餐" on the right.
+    // "不沽清套餐" on the right; a tap beside it does not close it.
     static MCMenuConfirmPopup question(const std::string& mealNames);
     // Sells out the ids with forceUpdate under a "加载中，请稍候..." HUD over
     // the view's window (returned); a refusal says "沽清失败", success calls

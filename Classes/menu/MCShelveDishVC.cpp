@@ -1,4 +1,6 @@
 #include "Classes/menu/MCShelveDishVC.h"
+
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQChangeRequest.h"
@@ -24,21 +26,57 @@ namespace {
 // Puts the dishes of `ids` on sale, or deletes them, under the change HUD.
 // The outcome's message shows whether or not the screen still lives;
 // `onScreen` (made to run only while the screen lives) follows a success.
-void sendShelvedDishesChange(bool sale, const std::optional<std::string>& ids, const std::shared_ptr<ProgressHud>& hud,
-                             std::function<void()> onScreen) {
-    AnswerOnce once;
-    MCDishManager::CodeCallback done =
-        once.wrap([hud, sale, onScreen = std::move(onScreen)](const MCDishManager::Code& code) {
+// The off-sale list tells whether putting dishes on sale or deleting them
+// was made: none of them is listed any more.
+MCChangeOutcome::Check checkShelvedDishesGone(const std::optional<std::string>& ids) {
+    std::vector<std::string> wanted;
+    std::string text = ids.value_or("");
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        if (comma > start) wanted.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return [wanted](MCChangeOutcome::Found found) {
+        return MCDishManager::sharedInstance()->queryShelveDish(
+                   [wanted, found](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
+                       if (code != kReplyOk || !dishes) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       const bool listed = std::any_of(dishes->begin(), dishes->end(), [&](const auto& d) {
+                           return d && std::find(wanted.begin(), wanted.end(), d->dishId.value_or("")) != wanted.end();
+                       });
+                       found(listed ? MCFound::NotFound : MCFound::Happened, "");
+                   }) != nullptr;
+    };
+}
+
+void sendShelvedDishesChange(MCChangeOutcome& outcome, const std::shared_ptr<bool>& screenAlive, bool sale, const std::optional<std::string>& ids,
+                             const std::shared_ptr<ProgressHud>& hud, std::function<void()> onScreen) {
+    MCChangeOutcome::Happened happened = [sale, onScreen = std::move(onScreen)](const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) hideWithError(shown, sale ? "上架成功!" : "删除成功!");
+        onScreen();
+    };
+    // (The outcome is the screen's member: its calls die with the screen.)
+    std::weak_ptr<bool> weakAlive = screenAlive;
+    outcome.send(hud, happened, [&outcome, weakAlive, sale, ids, hud, happened]() -> MCHttpUtil::Operation {
+        outcome.setCheck(checkShelvedDishesGone(ids));
+        AnswerOnce once;
+        MCDishManager::CodeCallback done = once.wrap([&outcome, weakAlive, hud, sale,
+                                                      happened](const MCDishManager::Code& code) {
+            const auto alive = weakAlive.lock();
+            if (alive && *alive && outcome.unknown(code.value_or(""), hud, happened)) return;
             if (code != kReplyOk) {
                 hideWithError(hud, sale ? "上架失败!" : "删除失败!");
                 return;
             }
-            hideWithError(hud, sale ? "上架成功!" : "删除成功!");
-            onScreen();
+            happened(hud);
         });
-    auto manager = MCDishManager::sharedInstance();
-    auto op = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
-    if (!op && !once.came() && hud) hud->hide(false);
+        auto manager = MCDishManager::sharedInstance();
+        auto op = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
 }
 
 } // namespace
@@ -122,6 +160,7 @@ void MCShelveDishVC::viewDidLoad() {
 void MCShelveDishVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     loadData();
+    outcome_.screenShown();
 }
 
 void MCShelveDishVC::viewDidLayoutSubviews() {
@@ -229,7 +268,7 @@ void MCShelveDishVC::clickBtn(UIButton& button, std::int64_t type) {
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("正在提交，请稍候...", view());
     changeHud_ = hud;
-    sendShelvedDishesChange(sale, dish->dishId, hud, KQWhileAlive(alive_, [this, dish] {
+    sendShelvedDishesChange(outcome_, alive_, sale, dish->dishId, hud, KQWhileAlive(alive_, [this, dish] {
         dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
         tableView_->reloadData();
         if (dataSource_.empty()) showEmpty();
@@ -248,7 +287,7 @@ void MCShelveDishVC::actOnAll(bool sale) {
     }
     auto hud = showChangeHud("正在提交，请稍候...", view());
     changeHud_ = hud;
-    sendShelvedDishesChange(sale, ids, hud, KQWhileAlive(alive_, [this] { showEmpty(); }));
+    sendShelvedDishesChange(outcome_, alive_, sale, ids, hud, KQWhileAlive(alive_, [this] { showEmpty(); }));
 }
 
 void MCShelveDishVC::selectShelveDish() {

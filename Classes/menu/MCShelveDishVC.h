@@ -6,6 +6,7 @@
 // ("2"). No question is asked before deleting. The list is read again each
 // time the screen comes on screen; a failed action says so and leaves the list.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
@@ -99,4 +100,6 @@ private:
     MCMerchantMenuDishArray dataSource_;
     std::shared_ptr<ProgressHud> changeHud_; // the change under way
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // A change whose answer was lost is looked up in the off-sale list.
+    MCChangeOutcome outcome_;
 };

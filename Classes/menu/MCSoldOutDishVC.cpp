@@ -97,6 +97,7 @@ void MCSoldOutDishVC::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     loadDatas();
     deleteNum_ = 0;
+    outcome_.screenShown();
 }
 
 void MCSoldOutDishVC::viewDidLayoutSubviews() {
@@ -266,6 +267,29 @@ std::shared_ptr<UIView> MCSoldOutDishVC::viewForHeaderInSection(UITableView& tab
 
 // ---- back on sale ----
 
+namespace {
+
+// The sold-out list tells whether dishes are back on sale: the dish (or,
+// for all, any dish) is no longer listed.
+MCChangeOutcome::Check checkRecovered(std::optional<std::string> dishId) {
+    return [dishId](MCChangeOutcome::Found found) {
+        return MCDishManager::loadSoldOutList([dishId, found](const MCDishManager::Code& code,
+                                                              const std::shared_ptr<MCSoldOutDishes>& list) {
+                   if (code != std::optional<std::string>("00") || !list) {
+                       found(MCFound::CannotTell, "");
+                       return;
+                   }
+                   bool listed = false;
+                   if (list->allDishJa)
+                       for (const auto& d : *list->allDishJa)
+                           if (d && (!dishId || d->dishId == dishId)) listed = true;
+                   found(listed ? MCFound::NotFound : MCFound::Happened, "");
+               }) != nullptr;
+    };
+}
+
+} // namespace
+
 void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) {
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("", view());
@@ -291,16 +315,23 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
         if (hud) hud->hide(true);
         if (datasource_.empty()) showEmpty();
     });
-    AnswerOnce once;
-    MCDishManager::CodeCallback done = once.wrap([hud, removeRow](const MCDishManager::Code& code) {
-        if (code != std::optional<std::string>("00")) {
-            hideWithError(hud, kRecoverFailed);
-            return;
-        }
-        MainQueue::async(removeRow);
+    MCChangeOutcome::Happened happened = [removeRow](const std::shared_ptr<ProgressHud>&) { MainQueue::async(removeRow); };
+    outcome_.send(hud, happened, [this, hud, dish, happened]() -> MCHttpUtil::Operation {
+        outcome_.setCheck(checkRecovered(dish->dishId.value_or("")));
+        AnswerOnce once;
+        MCDishManager::CodeCallback done =
+            once.wrap([this, alive = std::weak_ptr<bool>(alive_), hud, happened](const MCDishManager::Code& code) {
+                if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
+                if (code != std::optional<std::string>("00")) {
+                    hideWithError(hud, kRecoverFailed);
+                    return;
+                }
+                happened(hud);
+            });
+        auto op = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
     });
-    auto op = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
-    if (!op && !once.came() && hud) hud->hide(false);
 }
 
 void MCSoldOutDishVC::soloOutAllDishe(UIButton&) { recoverAll(); }
@@ -309,18 +340,27 @@ void MCSoldOutDishVC::recoverAll() {
     if (KQChangeRunning(changeHud_)) return; // one request for any number of taps
     auto hud = showChangeHud(kRecoverAllText, view());
     changeHud_ = hud;
-    AnswerOnce once;
-    MCDishManager::CodeCallback done = once.wrap(
-        [hud, emptied = KQWhileAlive(alive_, [this] { showEmpty(); })](const MCDishManager::Code& code) {
-            if (code != std::optional<std::string>("00")) {
-                hideWithError(hud, kRecoverFailed);
-                return;
-            }
-            if (hud) hud->hide(true);
-            emptied();
-        });
-    auto op = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
-    if (!op && !once.came() && hud) hud->hide(false);
+    MCChangeOutcome::Happened happened = [emptied = KQWhileAlive(alive_, [this] { showEmpty(); })](
+                                             const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(true);
+        emptied();
+    };
+    outcome_.send(hud, happened, [this, hud, happened]() -> MCHttpUtil::Operation {
+        outcome_.setCheck(checkRecovered(std::nullopt));
+        AnswerOnce once;
+        MCDishManager::CodeCallback done =
+            once.wrap([this, alive = std::weak_ptr<bool>(alive_), hud, happened](const MCDishManager::Code& code) {
+                if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
+                if (code != std::optional<std::string>("00")) {
+                    hideWithError(hud, kRecoverFailed);
+                    return;
+                }
+                happened(hud);
+            });
+        auto op = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
 }
 
 // ---- automatic recovery ----

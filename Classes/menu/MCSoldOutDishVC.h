@@ -15,6 +15,7 @@
 // a flip runs under a busy HUD over the whole window ("全部恢复" under
 // "正在提交，请稍候..."); while it waits nothing else is sent from here.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCSwichView.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/menu/MCMCSoldOutDishTipCell.h"
@@ -109,4 +110,7 @@ private:
     // The busy HUD of the recovery or flip under way.
     std::shared_ptr<ProgressHud> changeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Dishes put back on sale whose answer was lost are looked up in the
+    // sold-out list.
+    MCChangeOutcome outcome_;
 };

@@ -9,6 +9,7 @@
 // (a cancelled sort) loads the stored rows again on the next turn of the
 // main queue.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -185,20 +186,33 @@ protected:
         return changeHud_;
     }
 
+    // An order whose answer is lost cannot be told from the list, but sending
+    // it again only sets the same order: the list stays in the sort mode
+    // and says so, and 完成 sends it again.
+    static inline const std::string kOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
+
     void postOrder(const OrderRequest& request, const std::string& order, const std::string& successText) {
         auto hud = beginChange("正在排序，请稍候...");
         if (!hud) return;
-        AnswerOnce once;
-        auto op = request(order, once.wrap([hud, successText, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](
-                                               const MCDishManager::Code& code) {
-            if (code != std::optional<std::string>("00")) {
-                hideWithError(hud, "排序失败");
-                return;
-            }
-            hideWithError(hud, successText);
-            sorted();
-        }));
-        if (!op && !once.came() && hud) hud->hide(false);
+        orderOutcome_.setRepeatHarmless(true);
+        orderOutcome_.send(hud, nullptr, [this, hud, request, order, successText]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            auto op = request(order, once.wrap([hud, successText, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](
+                                                   const MCDishManager::Code& code) {
+                if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
+                    hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
+                    return;
+                }
+                if (code != std::optional<std::string>("00")) {
+                    hideWithError(hud, "排序失败");
+                    return;
+                }
+                hideWithError(hud, successText);
+                sorted();
+            }));
+            if (!op && !once.came() && hud) hud->hide(false);
+            return op;
+        });
     }
 
     const double addBarHeight_;
@@ -211,4 +225,5 @@ protected:
     std::int64_t status_ = MCSortableListStatus::Normal;
     std::shared_ptr<ProgressHud> changeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    MCChangeOutcome orderOutcome_; // the way out of a slow order
 };

@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
 #include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -16,6 +17,7 @@
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/Foundation/AnswerOnce.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -89,6 +91,10 @@ void MCDishAddedConfrimVC::viewDidLoad() {
     view()->addSubview(bottomBar_);
 
     if (isSetMeal()) submitBtn_->setTitle(std::string("确认"), UIControlStateNormal);
+    outcome_.setCheck([this](const MCChangeOutcome::Found& found) {
+        return orderInfo ? checkAddedDishes(found) : checkNewOrder(found);
+    });
+    readOutcome_.setRepeatHarmless(true);
     setTitle(std::string(kTitle));
     actionHandler_ = MCMerchantMenuHandler::initWithActionVC(shared_from_this());
     table_->setSectionHeaderHeight(0);
@@ -119,6 +125,11 @@ void MCDishAddedConfrimVC::viewDidLoad() {
         table_->setTableFooterView(footer);
     }
     viewDidLayoutSubviews();
+}
+
+void MCDishAddedConfrimVC::viewDidAppear(bool animated) {
+    MCListPopVC::viewDidAppear(animated);
+    outcome_.screenShown();
 }
 
 void MCDishAddedConfrimVC::viewDidLayoutSubviews() {
@@ -400,9 +411,9 @@ void MCDishAddedConfrimVC::submit() {
         submitSetMeal();
         return;
     }
-    // One order at a time: a second tap while the first is under way would
-    // send the same dishes twice.
-    if (submitting_) return;
+    // One submit at a time: a second tap while the first (or the check of
+    // its outcome) is under way would send the same dishes twice.
+    if (KQChangeRunning(hud_)) return;
     // An emptied cart is no order.
     if (addedDishesArray->empty()) {
         showTextHud(kEmptyCartMessage, view(), 1.5);
@@ -430,63 +441,182 @@ void MCDishAddedConfrimVC::submitSetMeal() {
     }
 }
 
+// ---- added dishes ----
+
 void MCDishAddedConfrimVC::submitAddedDishes() {
-    sendUnderHud("请求中，请稍候..", [this](const EndSubmit& end) {
-        return MCOrderManager::sharedInstance()->addDish(
-            *addedDishesArray, orderInfo, textOrEmpty(remarkNote),
-            [end](const std::string& code, const std::optional<std::string>& message) {
-                end([code, message](MCDishAddedConfrimVC& self, const std::shared_ptr<ProgressHud>& hud) {
+    // Over the whole window: the cart, the remark row and the back arrow
+    // wait for the answer.
+    auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
+    auto happened = addedDishesHappened();
+    outcome_.send(hud, happened, [this, hud, happened]() -> MCOrderManager::Operation {
+        const std::string remark = textOrEmpty(remarkNote);
+        sent_ = MCCartSubmitSent::ofCart(*addedDishesArray,
+                                         MCOrderManager::sharedInstance()->totalPriceWithDish(*addedDishesArray)->totalPrice,
+                                         remark);
+        // The batches the order had when the screen got it: a new one is
+        // this submit's.
+        sent_.before = MCSubOrderIds(orderInfo.get());
+        AnswerOnce once;
+        auto op = MCOrderManager::sharedInstance()->addDish(
+            *addedDishesArray, orderInfo, remark,
+            once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
+                weak_from_this(), hud,
+                [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
+                    if (self->outcome_.unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "加菜成功");
-                        self.backToOrder();
+                        self->backToOrder();
                     } else if (code == "10") {
                         hideWithError(hud, message.value_or(std::string()));
                     } else {
                         hideWithError(hud, "加菜失败，请稍候再试...");
                     }
-                });
-            });
+                })));
+        // Nothing was sent (nobody signed in) and no answer will come.
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
     });
 }
+
+bool MCDishAddedConfrimVC::checkAddedDishes(const MCChangeOutcome::Found& found) {
+    if (!orderInfo) return false;
+    const MCCartSubmitSent sent = sent_;
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderInfo->orderId,
+        KQWhileAlive<MCDishAddedConfrimVC>(
+            weak_from_this(), [sent, found](const auto&, const std::string& code,
+                                            const std::shared_ptr<MCGetOrderDetailResult>& result) {
+                if (code != "00" || !result || !result->orderInfo) {
+                    found(MCFound::CannotTell, "");
+                    return;
+                }
+                const auto finding = MCFindAddedDishes(sent, *result->orderInfo);
+                found(finding.found, finding.report);
+            }));
+    return op != nullptr;
+}
+
+MCChangeOutcome::Happened MCDishAddedConfrimVC::addedDishesHappened() {
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    return [weak](const MCChangeOutcome::Hud& hud) {
+        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
+        if (!self) {
+            if (hud) hud->hide(false);
+            return;
+        }
+        // Learnt from the check, not from the answer: the screens of the
+        // order hear of the change as they would have.
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+        if (hud) {
+            hideWithError(hud, "加菜成功");
+        } else if (auto* nav = self->navigationController()) {
+            showTextHud("加菜成功", nav->view(), 1.5);
+        }
+        self->backToOrder();
+    };
+}
+
+// ---- new order ----
 
 void MCDishAddedConfrimVC::submitNewOrder() {
-    sendUnderHud("提交订单中，请稍候..", [this](const EndSubmit& end) {
-        return MCOrderManager::sharedInstance()->addOrder(
-            submitOrder(), [end](const std::string& code, const std::optional<std::string>& orderId) {
-                end([code, orderId](MCDishAddedConfrimVC& self, const std::shared_ptr<ProgressHud>& hud) {
-                    if (code == "00") {
-                        if (hud) hud->hide(true);
-                        self.pushPlacedOrder(orderId);
-                    } else if (code == "20") {
-                        hideWithError(hud, "订单价格异常，请联系管理员");
-                    } else {
-                        hideWithError(hud, "提交订单失败，请稍候再试");
-                    }
-                });
-            });
+    auto hud = replaceChangeHud(hud_, "提交订单中，请稍候..", view());
+    // While the last order's outcome is unknown its check comes first, with
+    // the desk's orders read before it; otherwise they are read now.
+    if (outcome_.pending()) sendNewOrder(hud);
+    else readDeskOrdersAndSend(hud);
+}
+
+MCOrderManager::Operation MCDishAddedConfrimVC::readDeskOrders(
+    const std::string& deskNo, std::function<void(const std::string& code, const MCOrderInfoList& orders)> done) {
+    auto manager = MCOrderManager::sharedInstance();
+    if (deskNo.empty())
+        return manager->listOrderWithStatus(
+            0, 1, [done](const std::string& code, const MCOrderInfoList& orders) { done(code, orders); });
+    return manager->listORderWIthUserPhone(
+        deskNo, [done](const std::string& code, const MCOrderInfoList& orders, NSInteger, NSInteger) {
+            done(code, orders);
+        });
+}
+
+void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
+    const std::string deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
+    readOutcome_.send(hud, nullptr, [this, hud, deskNo]() -> MCOrderManager::Operation {
+        AnswerOnce once;
+        auto op = readDeskOrders(
+            deskNo, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
+                        weak_from_this(), hud,
+                        [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
+                            if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Answered) {
+                                // No answer: the order has not been sent.
+                                hideWithError(hud, "提交订单失败，请稍候再试");
+                                return;
+                            }
+                            // A server that answers the read with a failure
+                            // still takes the order; only its lost answer
+                            // could then not be told from an earlier order.
+                            if (code == "00" || code == "20") self->deskOrdersBefore_ = MCDeskOrderIds(deskNo, orders);
+                            else self->deskOrdersBefore_.reset();
+                            self->sendNewOrder(hud);
+                        })));
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
     });
 }
 
-void MCDishAddedConfrimVC::sendUnderHud(const std::string& working,
-                                        const std::function<MCOrderManager::Operation(const EndSubmit&)>& send) {
-    submitting_ = true;
-    // Over the whole window: the cart, the remark row and the back arrow
-    // wait for the answer.
-    auto hud = replaceChangeHud(hud_, working, view());
-    // Should the screen go meanwhile (a new root took it), its HUD goes too.
-    AnswerOnce once;
-    EndSubmit end = once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-        weak_from_this(), hud, [hud](const auto& self, const SubmitOutcome& outcome) {
-            self->submitting_ = false;
-            self->hud_.reset();
-            outcome(*self, hud);
-        }));
-    auto op = send(end);
-    if (op || once.came()) return;
-    // Nothing was sent (nobody signed in) and no answer will come.
-    submitting_ = false;
-    hud_.reset();
-    if (hud) hud->hide(false);
+void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
+    auto happened = newOrderHappened();
+    outcome_.send(hud, happened, [this, hud, happened]() -> MCOrderManager::Operation {
+        const MCSubmitOrder order = submitOrder();
+        sent_ = MCCartSubmitSent::ofCart(*addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
+        sent_.deskNo = textOrEmpty(order.deskNo);
+        sent_.orderSource = textOrEmpty(order.orderSource);
+        sent_.before = deskOrdersBefore_;
+        AnswerOnce once;
+        auto op = MCOrderManager::sharedInstance()->addOrder(
+            order, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
+                       weak_from_this(), hud,
+                       [hud, happened](const auto& self, const std::string& code,
+                                       const std::optional<std::string>& orderId) {
+                           if (self->outcome_.unknown(code, hud, happened)) return;
+                           if (code == "00") {
+                               if (hud) hud->hide(true);
+                               self->pushPlacedOrder(orderId);
+                           } else if (code == "20") {
+                               hideWithError(hud, "订单价格异常，请联系管理员");
+                           } else {
+                               hideWithError(hud, "提交订单失败，请稍候再试");
+                           }
+                       })));
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
+}
+
+bool MCDishAddedConfrimVC::checkNewOrder(const MCChangeOutcome::Found& found) {
+    const MCCartSubmitSent sent = sent_;
+    auto op = readDeskOrders(sent.deskNo, KQWhileAlive<MCDishAddedConfrimVC>(
+                                              weak_from_this(), [sent, found](const auto& self, const std::string& code,
+                                                                              const MCOrderInfoList& orders) {
+                                                  if (code != "00" && code != "20") {
+                                                      found(MCFound::CannotTell, "");
+                                                      return;
+                                                  }
+                                                  const auto finding = MCFindPlacedOrder(
+                                                      sent, code == "00" ? orders : MCOrderInfoList{});
+                                                  if (finding.found == MCFound::Happened)
+                                                      self->placedOrderId_ = finding.orderId;
+                                                  found(finding.found, finding.report);
+                                              }));
+    return op != nullptr;
+}
+
+MCChangeOutcome::Happened MCDishAddedConfrimVC::newOrderHappened() {
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    return [weak](const MCChangeOutcome::Hud& hud) {
+        if (hud) hud->hide(true);
+        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
+        if (self) self->pushPlacedOrder(self->placedOrderId_);
+    };
 }
 
 void MCDishAddedConfrimVC::backToOrder() {
@@ -509,6 +639,10 @@ void MCDishAddedConfrimVC::backToOrder() {
 }
 
 void MCDishAddedConfrimVC::pushPlacedOrder(const std::optional<std::string>& orderId) {
+    // The page of an order opens once, however its success was learnt (the
+    // answer, or a check that ran while another was under way).
+    if (orderId && pushedOrderId_ == orderId) return;
+    pushedOrderId_ = orderId;
     auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                       ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
     if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;

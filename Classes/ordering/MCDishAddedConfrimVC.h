@@ -6,8 +6,13 @@
 // running order, or (mode "setmeal") handed back to the set-meal editor. The
 // cart array and its records are the opener's: every change shows there.
 // A submit to the server covers the whole window with its busy HUD until the
-// answer and sends once.
+// answer and sends once. Its answer lost (a time-out, a cut connection), the
+// screen finds out from the server whether the order was placed or the
+// dishes added (MCCartSubmitCheck) before it says anything or sends again:
+// the desk's orders are read before a new order is sent, so that the order
+// can be told from those already there.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/order/MCOrderConfirmRemarkBtn.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -15,6 +20,7 @@
 #include "Classes/order/MCRemarkLabelInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/order/MCSubmitOrder.h"
+#include "Classes/ordering/MCCartSubmitCheck.h"
 #include "Classes/ordering/MCDishAddedCell.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
@@ -85,6 +91,8 @@ public:
     std::optional<std::string> fromType() const override { return type; }
 
     void viewDidLoad() override;
+    // A submit whose wait the user stopped is checked again.
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     std::string className() const override { return "MCDishAddedConfrimVC"; }
 
@@ -101,15 +109,22 @@ private:
     void submitSetMeal();
     void submitAddedDishes();
     void submitNewOrder();
-    // How a submit ends: with the screen (while it is there) and its HUD.
-    using SubmitOutcome = std::function<void(MCDishAddedConfrimVC& self, const std::shared_ptr<ProgressHud>& hud)>;
-    using EndSubmit = std::function<void(const SubmitOutcome& outcome)>;
-    // Sends a submit (`send` passes its answer to the end it is given) under
-    // the busy HUD `working` over the whole window, so nothing acts and the
-    // screen stays until the answer; the submit ends on every outcome, also
-    // when nothing was sent.
-    void sendUnderHud(const std::string& working,
-                      const std::function<MCOrderManager::Operation(const EndSubmit&)>& send);
+    // Reads the desk's orders before a new order goes (the ids known then
+    // tell the order apart), then sends it.
+    void readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud);
+    void sendNewOrder(const std::shared_ptr<ProgressHud>& hud);
+    // The desk's orders, by the order search (the desk number) or, without a
+    // desk, the first page of the current orders; `done` gets the code and
+    // the orders.
+    MCOrderManager::Operation readDeskOrders(
+        const std::string& deskNo, std::function<void(const std::string& code, const MCOrderInfoList& orders)> done);
+    // The checks of an unknown outcome (see MCChangeOutcome).
+    bool checkNewOrder(const MCChangeOutcome::Found& found);
+    bool checkAddedDishes(const MCChangeOutcome::Found& found);
+    // The success outcomes, run once: the order-placed page of the order
+    // placed; 加菜成功 and back to the order.
+    MCChangeOutcome::Happened newOrderHappened();
+    MCChangeOutcome::Happened addedDishesHappened();
     // After dishes were added: back to the first order detail of the stack,
     // else to the last order list, else nowhere.
     void backToOrder();
@@ -125,6 +140,15 @@ private:
     std::shared_ptr<MCOrderConfirmRemarkBtn> remarkBtn_;
     std::shared_ptr<MCMerchantMenuHandler> actionHandler_;
     std::shared_ptr<MCPopupBackdrop> backdrop_;
+    // The busy HUD of a submit: while it waits (KQChangeRunning) a second
+    // submit is refused.
     std::shared_ptr<ProgressHud> hud_;
-    bool submitting_ = false;  // an order or added dishes sent, not yet answered
+    MCChangeOutcome outcome_;      // the submit's outcome
+    MCChangeOutcome readOutcome_;  // the read of the desk's orders: a way out of a long wait, no more
+    MCCartSubmitSent sent_;        // what the last submit sent
+    // The ids of the desk's orders read before the new order went first
+    // (nullopt: the server answered the read with a failure).
+    std::optional<std::set<std::string>> deskOrdersBefore_;
+    std::string placedOrderId_;    // the order the check found placed
+    std::optional<std::string> pushedOrderId_; // the order whose page was opened
 };

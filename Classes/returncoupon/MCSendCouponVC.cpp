@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/GetReturnCouponRecordParam.h"
 #include "Classes/coupon/SendCouponParam.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCFigure.h"
@@ -208,13 +209,30 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     param.isReturnCouponActivity = std::string("1");
 
     auto sending = replaceChangeHud(sendingHud_, "正在发送返券，请稍候...", view());
-    const std::string phone = amount;
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCCouponManager::sharedInstance()->sendCoupon(
-        param, KQWhileAliveOrHide<MCSendCouponVC>(weak, sending, [phone](const auto& self, const std::string& code) {
-            auto hud = std::move(self->sendingHud_);
-            self->sendingHud_.reset();
+    if (!outcome_.pending()) {
+        // While an earlier send's outcome is unknown it is that send the
+        // check looks for (and whose receipt shows when it is found).
+        sentPhone_ = amount;
+        // The records the server may add from here on are newer than this.
+        sentSinceVersion_ = MCDBManager::sharedInstance()->getVersion();
+        outcome_.setCheck([weak](MCChangeOutcome::Found found) {
+            auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
+            return self && self->checkSent(std::move(found));
+        });
+    }
+    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
+        if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock())) self->sent(hud);
+    };
+    auto answer = KQWhileAliveOrHide<MCSendCouponVC>(
+        weak, sending, [happened](const auto& self, const std::string& code) {
+            auto hud = self->sendingHud_;
+            if (self->outcome_.unknown(code, hud, happened)) {
+                self->sendingHud_.reset();
+                return;
+            }
             if (!isMCHttpSucces(code)) {
+                self->sendingHud_.reset();
                 if (hud) {
                     hud->setMode(ProgressHudMode::Text);
                     hud->setLabelText("发送返券失败");
@@ -222,19 +240,121 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
                 }
                 return;
             }
-            MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
-            std::int64_t total = 0;
-            for (const auto& count : self->couponCountArray) total += wholeYuan(count).value_or(0);
-            auto receipt = MCScreenAs<MCReturnCouponSuccessVC>(
-                UIStoryboard::storyboardWithName(MCReturnCouponSuccessVC::kStoryboardName)
-                    ->instantiateViewControllerWithIdentifier(MCReturnCouponSuccessVC::kStoryboardIdentifier));
-            if (receipt && self->navigationController()) {
-                receipt->phone = phone;
-                receipt->cost = self->input;
-                receipt->sendCoupons = self->sendCouponArray;
-                receipt->totalCount = std::to_string(total);
-                self->navigationController()->pushViewController(receipt, true);
+            happened(hud);
+        });
+    outcome_.send(
+        sending, happened,
+        [param, answer]() { return MCCouponManager::sharedInstance()->sendCoupon(param, answer); },
+        [weak] {
+            if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock())) self->sendingHud_.reset();
+        });
+}
+
+void MCSendCouponVC::sent(const std::shared_ptr<ProgressHud>& hud) {
+    sendingHud_.reset();
+    const std::string phone = sentPhone_;
+    MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
+    std::int64_t total = 0;
+    for (const auto& count : couponCountArray) total += wholeYuan(count).value_or(0);
+    auto receipt = MCScreenAs<MCReturnCouponSuccessVC>(
+        UIStoryboard::storyboardWithName(MCReturnCouponSuccessVC::kStoryboardName)
+            ->instantiateViewControllerWithIdentifier(MCReturnCouponSuccessVC::kStoryboardIdentifier));
+    if (receipt && navigationController()) {
+        receipt->phone = phone;
+        receipt->cost = input;
+        receipt->sendCoupons = sendCouponArray;
+        receipt->totalCount = std::to_string(total);
+        navigationController()->pushViewController(receipt, true);
+    }
+    if (hud) hud->hide(true);
+}
+
+bool MCSendCouponVC::sendLinesMatch(const MCSendCouponInfo& record, const std::string& phone) const {
+    if (record.linkmanTel != phone || !record.consumeCount) return false;
+    const auto amount = wholeYuan(record.consumeCount);
+    if (record.consumeCount != input && (!amount || amount != wholeYuan(input))) return false;
+    if (!record.coupons.is_array()) return false;
+    // The record's lines (coupon value, count) against the lines sent, in
+    // any order.
+    std::vector<std::pair<std::string, std::int64_t>> got, want;
+    for (const auto& line : record.coupons) {
+        if (!line.is_object()) return false;
+        const auto text = [&](const char* key) {
+            if (!line.contains(key)) return std::string();
+            const Json& v = line[key];
+            return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump() : std::string();
+        };
+        got.emplace_back(text("couponContent"), wholeYuan(text("count")).value_or(-1));
+    }
+    for (const auto& line : sendCouponArray)
+        want.emplace_back(line->coupon_content.value_or(""), wholeYuan(line->count).value_or(-1));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    return got == want;
+}
+
+bool MCSendCouponVC::checkSent(MCChangeOutcome::Found found) {
+    const std::string phone = sentPhone_;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The finding ends the send unless a send follows (not found before a
+    // retry): for "cannot tell" no answer handler runs, so the screen's
+    // one-at-a-time guard is let go here.
+    auto finish = [weak, found](MCFound finding, const std::string& report) {
+        if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock()); self && finding == MCFound::CannotTell)
+            self->sendingHud_.reset();
+        found(finding, report);
+    };
+    if (!askRecordPage(0, phone, std::move(finish))) {
+        sendingHud_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone,
+                                   std::function<void(MCFound, const std::string&)> finish) {
+    constexpr std::int64_t kMostPages = 50;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    GetReturnCouponRecordParam page;
+    page.version = sentSinceVersion_;
+    page.startIndex = std::to_string(index);
+    page.pageSize = std::to_string(MCCouponManager::kDownloadPageSize);
+    auto op = MCCouponManager::sharedInstance()->getReturnCouponRecord(
+        page, [weak, phone, finish, index](
+                  const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
+                  const std::string& code) {
+            auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
+            const auto restartDownload = [] {
+                // These pages start the server's list anew: a download under
+                // way starts again from its first page too.
+                auto manager = MCCouponManager::sharedInstance();
+                if (manager->downloadCouponTimer()) manager->startDownloadReturnCouponHistoryNeedReset(true);
+            };
+            if (!self) {
+                restartDownload();
+                return;
             }
-            if (hud) hud->hide(true);
-        }));
+            if (!isMCHttpSucces(code) || !records) {
+                restartDownload();
+                finish(MCFound::CannotTell, "");
+                return;
+            }
+            for (const auto& record : *records)
+                if (record && self->sendLinesMatch(*record, phone)) {
+                    restartDownload();
+                    finish(MCFound::Happened, "");
+                    return;
+                }
+            if (records->size() < static_cast<std::size_t>(MCCouponManager::kDownloadPageSize)) {
+                restartDownload();
+                finish(MCFound::NotFound, "");
+                return;
+            }
+            // A full page: the next one.
+            if (index + 1 >= kMostPages || !self->askRecordPage(index + 1, phone, finish)) {
+                restartDownload();
+                finish(MCFound::CannotTell, "");
+            }
+        });
+    return static_cast<bool>(op);
 }

@@ -21,7 +21,15 @@
 // isReturnCouponActivity "1". On "00" the returned-coupon download restarts
 // from its first page and the receipt opens; on anything else
 // "发送返券失败" shows for 1 s and the lines stay for another try.
+//
+// An answer lost on the way (a time-out, a cut connection, or the staff gave
+// up waiting) is not taken for a failure: the server's returned-coupon
+// records newer than those stored when the send went out are asked for, as
+// the record download asks, and a record for this diner, amount and lines
+// means the coupons were returned: the receipt, once. None: "not found", the
+// lines stay, and the next send asks once more first.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCouponKeyBoard.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
@@ -33,6 +41,7 @@
 #include "Platform/UIKit/UITableView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +109,17 @@ public:
     bool isSending() const { return static_cast<bool>(sendingHud_); }
 
 private:
+    // The send is on the server: the download starts again, the receipt.
+    void sent(const std::shared_ptr<ProgressHud>& hud);
+    // Whether the send is on the server: a returned-coupon record newer than
+    // the send's `sentSinceVersion_`, for its diner, amount and lines.
+    bool checkSent(MCChangeOutcome::Found found);
+    // One page of the records newer than the send's version, then the next
+    // while pages are full; `finish` gets the finding.
+    bool askRecordPage(std::int64_t index, const std::string& phone,
+                       std::function<void(MCFound, const std::string&)> finish);
+    bool sendLinesMatch(const MCSendCouponInfo& record, const std::string& phone) const;
+
     std::optional<NSDate> tomorrow_;
     NSDateFormatter fomatter{"yyyy.MM.dd"};
     bool viewBuilt_ = false;
@@ -109,4 +129,6 @@ private:
     std::shared_ptr<UIImageView> tooLowImage_;
     std::shared_ptr<UILabel> tooLowLabel_;
     std::shared_ptr<ProgressHud> sendingHud_;
+    MCChangeOutcome outcome_;
+    std::string sentPhone_, sentSinceVersion_; // the send whose outcome is found out
 };

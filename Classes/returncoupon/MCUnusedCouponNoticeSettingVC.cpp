@@ -25,6 +25,8 @@ void MCUnusedCouponNoticeSettingVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setupTableView();
     setTitle(std::string("短信提醒"));
+    outcome_.setCannotTellText("网络异常，无法确认提醒短信是否已发送");
+    outcome_.setResendQuestion("上次提醒短信的结果无法确认，再次发送可能让客户收到两条短信，是否继续？");
     dataSource_.clear();
     if (noticeType_ & 1) dataSource_.push_back(choice("3天内返券将要过期的客户", 1));
     if (noticeType_ & 2) dataSource_.push_back(choice("7天内返券将要过期的客户", 2));
@@ -92,15 +94,24 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
     auto hud = showChangeHud("正在提交，请稍候...", view());
     sendHud_ = hud;
     auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(shared_from_this());
-    MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(
-        chosen->remindScope, [self, hud](const std::string& code) {
-            if (code == "00") {
-                hideWithError(hud, "发送成功！");
-                if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-            } else {
-                hideWithError(hud, "发送失败！");
-            }
-        });
+    // Sent: "发送成功！" and back to the list.
+    std::weak_ptr<UIViewController> weak = self;
+    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
+        if (hud) hideWithError(hud, "发送成功！");
+        if (auto screen = weak.lock())
+            if (auto nav = screen->navigationController()) nav->popViewControllerAnimated(true);
+    };
+    const NSInteger scope = chosen->remindScope;
+    outcome_.send(hud, happened, [self, hud, happened, scope]() {
+        return MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(
+            scope, [self, hud, happened](const std::string& code) {
+                // Nothing the server offers tells whether the SMS went out:
+                // an unknown outcome is said so, and the next send asks first.
+                if (self->outcome_.unknown(code, hud, happened)) return;
+                if (code == "00") happened(hud);
+                else hideWithError(hud, "发送失败！");
+            });
+    });
 }
 
 NSInteger MCUnusedCouponNoticeSettingVC::numberOfRowsInSection(UITableView&, NSInteger) {

@@ -8,7 +8,12 @@
 // scope: "发送成功！" and back to the list, or "发送失败！" and the screen
 // stays for another try. The server skips diners reminded within the past
 // week, as the footer says.
+//
+// Nothing the server offers shows whether a reminder went out, so an answer
+// lost on the way says that it cannot be told, and the next "发送" first asks
+// whether to send again.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCell.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCellData.h"
@@ -52,4 +57,5 @@ private:
     std::vector<std::shared_ptr<MCUnusedCouponNoticeSettingCellData>> dataSource_;
     NSInteger noticeType_ = 0;
     std::shared_ptr<ProgressHud> sendHud_; // the reminder being sent
+    MCChangeOutcome outcome_;              // no check: an SMS sent cannot be seen on the server
 };

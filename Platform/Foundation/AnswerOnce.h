@@ -14,6 +14,8 @@
 //
 // The wrapped callback returns nothing: a dropped call has no value to give.
 
+#include "Platform/Foundation/HeldCallback.h"
+
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -24,7 +26,7 @@ public:
     // Copies of the callback share the one answer.
     template <class Fn>
     auto wrap(Fn fn) const {
-        return [came = came_, held = Held<Fn>{std::move(fn)}](auto&&... args) {
+        return [came = came_, held = HeldCallback<Fn>{std::move(fn)}](auto&&... args) {
             static_assert(std::is_void_v<std::invoke_result_t<Fn&, decltype(args)...>>,
                           "an answer passed on once returns nothing");
             if (*came) return;
@@ -37,10 +39,5 @@ public:
     bool came() const { return *came_; }
 
 private:
-    // Callable through a const callback even when `fn` keeps state of its own.
-    template <class Fn>
-    struct Held {
-        mutable Fn fn;
-    };
     std::shared_ptr<bool> came_ = std::make_shared<bool>(false);
 };

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/RunLoopQtDriver.h"
 #include "Platform/Qt/QtImageLibraryChooser.h"
+#include "Platform/Qt/QtNativeWindows.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/Qt/QtWebEngineHost.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -208,6 +209,7 @@ int UIApplicationMain(int argc, char** argv, UIApplicationDelegateFactory makeDe
         UIApplication& application = UIApplication::sharedApplication();
         application.setURLOpener(openInBrowser);
         installQtImageLibraryChooser(&window);
+        installQtNativeWindowsTeardown(&window);
         installQtWebEngine();
         if (makeDelegate) application.setDelegate(makeDelegate());
         application.launch();

@@ -1,6 +1,7 @@
 #include "Platform/Qt/QtImageLibraryChooser.h"
 
 #include "Platform/Foundation/AnswerOnce.h"
+#include "Platform/Qt/QtNativeWindows.h"
 #include "Platform/UIKit/UIImagePickerController.h"
 
 #include <QDir>
@@ -24,8 +25,13 @@ void installQtImageLibraryChooser(QWidget* parent) {
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             // The same dialog on every desktop (and under Xvfb).
             dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-            // The dialog reports the file chosen, then that it closed: the first is the answer.
-            const auto once = AnswerOnce().wrap(std::move(answer));
+            // The dialog reports the file chosen, then that it closed: the
+            // first is the answer. Closed by a new root of the window, it
+            // answers nobody: the screens that asked have gone.
+            const std::uint64_t era = nativeWindowsEra();
+            const auto once = AnswerOnce().wrap([era, answer = std::move(answer)](const std::optional<std::string>& file) {
+                if (era == nativeWindowsEra() && answer) answer(file);
+            });
             QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                              [once](const QString& file) { once(std::optional<std::string>(file.toStdString())); });
             QObject::connect(dialog, &QDialog::finished, dialog,

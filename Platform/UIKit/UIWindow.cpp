@@ -7,10 +7,22 @@ UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 UIWindow::UIWindow(const CGRect& frame) : UIView(frame) {}
 UIWindow::~UIWindow() = default;
 
+namespace {
+UIWindow::RootReplacedHandler& rootReplacedHandler() {
+    static UIWindow::RootReplacedHandler handler;
+    return handler;
+}
+} // namespace
+
+void UIWindow::setRootReplacedHandler(RootReplacedHandler handler) { rootReplacedHandler() = std::move(handler); }
+
 void UIWindow::setRootViewController(const UIViewController::Ptr& vc) {
     if (vc == root_) return;
     UIViewController::Ptr old = root_;
     if (old) {
+        // The host's own windows over the old screens go first (a copy: the
+        // handler may set another).
+        if (auto handler = rootReplacedHandler()) handler(*this);
         // What the old root and its children presented goes with it, at once
         // and deepest first, so no screen of the old root stays on top of the
         // new one.

@@ -11,6 +11,8 @@
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"
 
+#include <functional>
+
 class UIWindow : public UIView {
 public:
     // Default frame: the main screen's bounds.
@@ -32,6 +34,13 @@ public:
     UIViewController* topViewController() const;
 
     std::string className() const override { return "UIWindow"; }
+
+    // The host's part of a new root: called when a root replaces another,
+    // before the old one's screens leave, so that what the host opened for
+    // them outside the view tree (a file chooser, any other window of its
+    // own) goes with them. One handler (the Qt host's); nil removes it.
+    using RootReplacedHandler = std::function<void(UIWindow&)>;
+    static void setRootReplacedHandler(RootReplacedHandler handler);
 
 private:
     UIViewController::Ptr root_;

@@ -308,6 +308,9 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
             const std::string type = res.get_header_value("Content-Type");
             const size_t length = std::max<size_t>(res.body.size(), 1);
             res.body.clear();
+            // Whatever the answer would have said is lost with it: the status
+            // line is a plain 200, so only the cut reply is seen.
+            res.status = 200;
             // The headers go out with the length of the answer; no byte of it
             // follows before the connection closes.
             res.set_content_provider(length, type.empty() ? "application/json" : type,

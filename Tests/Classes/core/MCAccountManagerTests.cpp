@@ -166,12 +166,16 @@ TEST_F(MCAccountManagerTest, BossLoginAnswers) {
         EXPECT_EQ(after->sessionId, before->sessionId) << c.name;
     }
     // A transport failure gives its code text.
-    sim->overridePath("/lhmc/login.action", {{"status", 502}, {"returnCode", "00"}});
-    std::optional<std::string> code;
-    MCBossSiginParam p;
-    manager()->bossDoSiginWithParam(p, [&](const std::string& got) { code = got; });
-    ASSERT_TRUE(waitFor(code));
-    EXPECT_EQ(*code, "-1011");
+    // A transport failure gives its code text: the server's own error status,
+    // and a gateway's (which tells that the server's answer is unknown).
+    for (const auto& [status, expected] : std::vector<std::pair<int, std::string>>{{500, "-1011"}, {502, "-502"}}) {
+        sim->overridePath("/lhmc/login.action", {{"status", status}, {"returnCode", "00"}});
+        std::optional<std::string> code;
+        MCBossSiginParam p;
+        manager()->bossDoSiginWithParam(p, [&](const std::string& got) { code = got; });
+        ASSERT_TRUE(waitFor(code));
+        EXPECT_EQ(*code, expected);
+    }
 }
 
 TEST_F(MCAccountManagerTest, DeviceLoginAfterAuthorisation) {

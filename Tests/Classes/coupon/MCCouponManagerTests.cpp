@@ -1,3 +1,4 @@
+#include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/core/MCDBManager.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -283,7 +284,7 @@ TEST_F(CouponManagerTest, ActivityRequestsMapDataAndGiveTheCode) {
         code = c;
     });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
-    EXPECT_EQ(code, "-1011");
+    EXPECT_EQ(code, std::to_string(kMCHttpErrorGatewayNoAnswer)) << "a gateway that gave up";
     EXPECT_FALSE(activity);
 }
 
@@ -509,7 +510,7 @@ TEST_F(CouponRequestTest, FailuresHandTheCodeWithoutRecords) {
     ASSERT_TRUE(signInOneStoreBoss());
     sim->overridePath(kQueryPath, {{"status", 502}, {"body", "bad gateway"}});
     const auto q = query(std::string(kDiner));
-    EXPECT_EQ(q.code, "-1011");
+    EXPECT_EQ(q.code, std::to_string(kMCHttpErrorGatewayNoAnswer)) << "a gateway that gave up";
     EXPECT_FALSE(q.coupons);
 
     sim->overridePath(kVerifyRecordPath, {{"status", 500}, {"body", "oops"}, {"times", 1}});

@@ -4,6 +4,8 @@
 // placeholders.
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishCategoryCheckboxCell.h"
@@ -433,6 +435,55 @@ TEST_F(MCCategaryManagerVCTest, TheAddBarOpensTheGroupEditorAndTheNewGroupShowsO
 // The list taken away while its change is held (only the end of the session
 // does that: the HUD over the window takes every tap): the answer still ends
 // the busy HUD with its message, and opens nothing of the list that has gone.
+// A deletion whose answer is lost: the group list tells whether the group
+// is gone. Gone, the row goes with 删除成功!; still listed, 未查到 and the row
+// stays, and deleting again sends once more.
+TEST_F(MCCategaryManagerVCTest, ALostDeletionIsLookedUpInTheGroupList) {
+    struct Case {
+        const char* what;
+        Json override;
+        bool made;
+    };
+    const std::vector<Case> cases = {
+        {"deleted, then the connection cut", {{"loseReply", "close"}, {"times", 1}}, true},
+        {"refused, then the connection cut", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "空类别" + std::to_string(++round);
+        std::optional<MCDishManager::Code> added;
+        MCAddDishGroupParam param;
+        param.entId = "E1001";
+        param.groupName = name;
+        manager()->addDishGroup(param, [&](const MCDishManager::Code& code) { added = code; });
+        ASSERT_TRUE(arrived(added));
+        ProgressHud::resetLogForTesting();
+        sim->clearRequests();
+        open();
+        tapHeaderButton(*screen->tableView(), "编辑");
+        sim->overridePath(kDeletePath, c.override);
+        tapEditRowButton(name, false);
+        settle();
+        if (!c.made) {
+            EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+            EXPECT_NE(rowOf(name), -1) << "the row stays";
+            testenv::advance(MCChangeOutcome::kMessageSeconds); // the message has gone
+            tapEditRowButton(name, false);
+            settle();
+        }
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "删除成功!"), 1);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "删除失败!"), 0);
+        EXPECT_EQ(rowOf(name), -1);
+        EXPECT_EQ(sim->requestsTo(kDeletePath).size(), c.made ? 1u : 2u);
+        EXPECT_FALSE(groupNamed(reloadMenu(), name));
+        sim->clearOverride(kDeletePath);
+        nav->popToRootViewControllerAnimated(false);
+        testenv::runUntilIdle();
+    }
+}
+
 TEST_F(MCCategaryManagerVCTest, AChangeAnsweredAfterTheListHasGoneStillEndsItsHud) {
     struct Case {
         const char* what;

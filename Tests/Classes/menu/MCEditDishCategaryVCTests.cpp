@@ -2,6 +2,7 @@
 // renaming a group (the group query shows it afterwards), the name's length
 // limit, the empty name, failures and the save button while a request runs.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/Qt/QtViewHost.h"
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -226,6 +228,71 @@ TEST_F(EditGroupTest, FailuresKeepTheScreenAndTheTextAndSavingWorksAgain) {
         }
         EXPECT_EQ(sent(path).size(), c.override.is_null() ? 1u : 2u);
         sim->clearRequests();
+    }
+}
+
+// A save whose answer is lost: the group list tells whether the group was
+// added or renamed. Found, it is saved once and the screen closes; not
+// found, the text stays and the next 保存 looks again before it sends, so a
+// group the server made late is not made twice.
+TEST_F(EditGroupTest, ALostAnswerIsLookedUpInTheGroupListAndNothingIsSavedTwice) {
+    struct Case {
+        const char* name;
+        const char* groupId; // nullptr: a new group
+        std::string text;
+        Json override;
+        bool late;      // held past the time-out, made after the check
+        bool made;      // made before the first outcome
+        std::size_t sends;
+    };
+    const std::vector<Case> cases{
+        {"new, made then cut", nullptr, "海鲜", Json{{"loseReply", "close"}, {"times", 1}}, false, true, 1},
+        {"rename, made then cut", "G03", "冷盘", Json{{"loseReply", "close"}, {"times", 1}}, false, true, 1},
+        {"rename, refused then cut", "G03", "凉拌",
+         Json{{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false, 2},
+        {"new, made after the time-out", nullptr, "甜品", Json{{"delayMs", 600000}, {"times", 1}}, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressHud::resetLogForTesting();
+        delegate->calls.clear();
+        sim->clearRequests();
+        const bool rename = c.groupId != nullptr;
+        const char* path = rename ? kRenamePath : kAddPath;
+        open(rename ? groupWithId(reloadMenu(), c.groupId) : nullptr);
+        retype(c.text);
+        sim->overridePath(path, c.override);
+        if (c.late) {
+            tapRightButton();
+            ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1; }));
+            testenv::advance(40);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(3);
+            testenv::runUntilIdle();
+        } else {
+            save();
+            testenv::advance(1);
+            testenv::runUntilIdle();
+        }
+        if (!c.made) {
+            EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+            EXPECT_EQ(top(), vc.get());
+            EXPECT_EQ(vc->edit()->textField()->text(), c.text);
+            EXPECT_TRUE(vc->saveItem()->isEnabled());
+            sim->release();
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            save();
+        }
+        EXPECT_FALSE(hudWith("保存失败！"));
+        EXPECT_TRUE(hudWith("保存成功"));
+        EXPECT_EQ(top(), home.get());
+        EXPECT_EQ(delegate->calls.size(), rename ? 1u : 0u);
+        EXPECT_EQ(sent(path).size(), c.sends);
+        const auto menu = reloadMenu();
+        EXPECT_EQ(std::count_if(menu.groups->begin(), menu.groups->end(),
+                                [&](const auto& g) { return g->dishGroupName == c.text; }),
+                  1);
+        sim->clearOverride(path);
     }
 }
 

@@ -187,6 +187,29 @@ TEST_F(SetMealTest, ANewSetMealIsChosenOnTheMenuCheckedAndAddedWithItsMembers) {
     EXPECT_EQ(members[1]["sideDish"], Json::array());
 }
 
+// The answer of a new set meal is lost after the server added it: the
+// editor finds it among the store's dishes and says it was added, once.
+TEST_F(SetMealTest, ANewSetMealWhoseAnswerIsLostAfterItWasAddedIsFoundNotAddedAgain) {
+    auto vc = openEditor();
+    typeInto(*vc->header()->dishNameEditor(), "午市双人餐");
+    typeInto(*vc->header()->dishPriceEditor(), "30");
+    vc->setAddMenuDish({member("M004", "荔枝肉", 3800, 1)});
+    vc->reloadSetMealTable();
+    sim->overridePath("/order/addDish.action", {{"loseReply", "close"}, {"times", 1}});
+    tapRightBarButton();
+    settle();
+    const auto texts = uitest::hudTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "添加套餐成功"), 1);
+    EXPECT_EQ(texts.back(), "添加套餐成功");
+    EXPECT_EQ(nav->topViewController(), home);
+    EXPECT_EQ(sim->requestsTo("/order/addDish.action").size(), 1u);
+    const auto menu = reloadMenu();
+    ASSERT_TRUE(menu.dishes);
+    EXPECT_EQ(std::count_if(menu.dishes->begin(), menu.dishes->end(),
+                            [](const auto& d) { return d->dishName() == "午市双人餐"; }),
+              1);
+}
+
 TEST_F(SetMealTest, AnEditedSetMealLoadsItsHeaderAndMembersAndIsUpdatedWithANotification) {
     // A failed load: "失败!", the no-network placeholder and its retry.
     sim->overridePath("/order/queryDishInfoById.action", {{"returnCode", "99"}, {"times", 1}});

@@ -672,7 +672,8 @@ TEST_F(MCDishAddedConfrimAddDishesTest, ASlowAddIsSentOnceAndItsAnswerShowsOverT
 }
 
 // A slow add whose screen goes before the answer (a new root took the
-// window): the answer takes the busy HUD down and leaves the window free.
+// window): nothing of the screen can answer any more, so its busy HUD goes
+// with it; the answer that comes later says nothing and the window is free.
 TEST_F(MCDishAddedConfrimAddDishesTest, ASlowAddWhoseScreenWentTakesItsHudDown) {
     auto hud = submitHeldAdd();
     ASSERT_TRUE(hud);
@@ -685,7 +686,7 @@ TEST_F(MCDishAddedConfrimAddDishesTest, ASlowAddWhoseScreenWentTakesItsHudDown) 
     nav.reset();
     testenv::advance(1);
     ASSERT_TRUE(gone.expired());
-    EXPECT_FALSE(hud->hiddenAt) << "the HUD waits for the answer";
+    EXPECT_TRUE(hud->hiddenAt) << "the HUD goes with the screen";
 
     sim->release();
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());

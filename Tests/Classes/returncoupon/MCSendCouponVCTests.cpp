@@ -4,6 +4,7 @@
 // what travels, the receipt, a failure kept for another try, and the way
 // back to the entry screen by role.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCReturnSuccessCell.h"
 #include "Classes/kits/MCDateUtil.h"
@@ -311,9 +312,17 @@ TEST_F(SendCouponTest, AFailedSendSaysSoAndKeepsTheLinesForAnotherTry) {
     auto send = returning("480");
     ASSERT_TRUE(send);
     const auto lines = send->sendCouponArray;
-    const Json failures[] = {{{"returnCode", "03"}, {"times", 1}},
-                             {{"status", 502}, {"body", "bad gateway"}, {"times", 1}}};
-    for (const auto& failure : failures) {
+    // A refusal says so; a gateway that gave up may have passed the send on,
+    // so the records are asked first, and none came of it.
+    const struct {
+        Json failure;
+        std::string text;
+        double delay;
+    } failures[] = {{{{"returnCode", "03"}, {"times", 1}}, "发送返券失败", 1.0},
+                    {{{"status", 502}, {"body", "bad gateway"}, {"times", 1}},
+                     MCChangeOutcome::kNotFound,
+                     MCChangeOutcome::kMessageSeconds}};
+    for (const auto& [failure, text, delay] : failures) {
         SCOPED_TRACE(failure.dump());
         sim->overridePath(kSendPath, failure);
         typeOn(*send->keyBoard(), "13900001234");
@@ -322,10 +331,10 @@ TEST_F(SendCouponTest, AFailedSendSaysSoAndKeepsTheLinesForAnotherTry) {
         ASSERT_FALSE(ProgressHud::log().empty());
         const auto& hud = *ProgressHud::log().back();
         EXPECT_EQ(hud.texts.front(), "正在发送返券，请稍候...");
-        EXPECT_EQ(hud.text, "发送返券失败");
+        EXPECT_EQ(hud.text, text);
         EXPECT_EQ(hud.mode, ProgressHudMode::Text);
-        EXPECT_EQ(hud.hideDelay, std::optional<double>(1.0));
-        testenv::advance(2);
+        EXPECT_EQ(hud.hideDelay, std::optional<double>(delay));
+        testenv::advance(delay + 1); // the message gone
         EXPECT_EQ(nav->topViewController(), send) << "the screen stays";
         EXPECT_EQ(send->sendCouponArray, lines);
         EXPECT_FALSE(send->isSending());
@@ -403,5 +412,106 @@ TEST_F(SendCouponTest, ASlowSendCannotBeLeftOrRepeatedAndItsReceiptShows) {
     EXPECT_EQ(receipt->totalLabel()->text(), "返券成功，共返3张优惠券");
     EXPECT_FALSE(send->isSending());
 }
+
+// 返券 when the server's answer does not come. The returned-coupon records
+// newer than those stored when the send went out are asked for: a record of
+// this diner, amount and lines means the coupons were returned (the receipt,
+// once, nothing sent again); none means 未查到, the lines stay, and the next
+// send asks first, so a send the server carried out late is not made twice.
+struct LostSendCase {
+    const char* name;
+    Json override;
+    enum Wait { Answer, TimeOut, WayOut } wait;
+    bool serverActs;     // the send is on the server in the end
+    bool foundAtOnce;    // ... already when the answer is lost
+};
+
+class LostSendTest : public SendCouponTest, public ::testing::WithParamInterface<LostSendCase> {
+protected:
+    static constexpr const char* kRecordPath = "/web/catering/downloadCouponRuleRecord.action";
+    static std::size_t sendsMade() {
+        const auto sent = sim->requestsTo(kSendPath);
+        return static_cast<std::size_t>(
+            std::count_if(sent.begin(), sent.end(), [](const Json& r) { return r.value("returnCode", "") == "00"; }));
+    }
+    std::size_t receipts() const {
+        const auto screens = nav->viewControllers();
+        return static_cast<std::size_t>(std::count_if(screens.begin(), screens.end(), [](const auto& vc) {
+            return dynamic_cast<MCReturnCouponSuccessVC*>(vc.get()) != nullptr;
+        }));
+    }
+    static bool shown(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+TEST_P(LostSendTest, FindsTheSendOnTheServerBeforeSendingAgain) {
+    const LostSendCase& c = GetParam();
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = returning("480", Json::array({rule("A", "100", "10"), rule("B", "200", "30"), rule("C", "50", "5")}));
+    ASSERT_TRUE(send);
+    const auto lines = send->sendCouponArray;
+    sim->clearRequests();
+    sim->overridePath(kSendPath, c.override);
+    typeOn(*send->keyBoard(), "13900001234");
+    if (c.wait != LostSendCase::Answer) {
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kSendPath).empty(); }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        EXPECT_EQ(uitest::lastHudText(), MCChangeOutcome::kSlow);
+        UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+        ASSERT_TRUE(stop) << "不再等待 on the HUD";
+        if (c.wait == LostSendCase::WayOut) {
+            uitest::tap(*stop);
+            testenv::advance(0.5);
+            EXPECT_FALSE(send->isSending()) << "the window is free";
+        } else {
+            testenv::advance(kMCHttpDefaultTimeout - MCChangeOutcome::kWayOutSeconds);
+        }
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_FALSE(shown("发送返券失败"));
+    const std::size_t pagesAsked = sim->requestsTo(kRecordPath).size();
+    EXPECT_GT(pagesAsked, 0u) << "the records were asked for";
+    if (c.foundAtOnce) {
+        EXPECT_EQ(receipts(), 1u);
+        EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u) << "nothing sent again";
+        EXPECT_EQ(sendsMade(), 1u);
+        return;
+    }
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    testenv::advance(3);
+    EXPECT_EQ(nav->topViewController(), send) << "the screen stays";
+    EXPECT_EQ(send->sendCouponArray, lines);
+    EXPECT_FALSE(send->isSending());
+    EXPECT_EQ(receipts(), 0u);
+
+    sim->release(); // a held send is carried out (or refused) now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sendsMade(), c.serverActs ? 1u : 0u);
+    typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_GT(sim->requestsTo(kRecordPath).size(), pagesAsked) << "asked first";
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), c.serverActs ? 1u : 2u);
+    EXPECT_EQ(sendsMade(), 1u) << "the coupons are returned once";
+    EXPECT_EQ(receipts(), 1u);
+    auto receipt = std::dynamic_pointer_cast<MCReturnCouponSuccessVC>(nav->topViewController());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->totalLabel()->text(), "返券成功，共返3张优惠券");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, LostSendTest,
+    ::testing::Values(
+        LostSendCase{"LostAfterTheSend", {{"loseReply", "close"}, {"times", 1}}, LostSendCase::Answer, true, true},
+        LostSendCase{"RefusedAnswerLost", {{"returnCode", "03"}, {"loseReply", "close"}, {"times", 1}},
+                     LostSendCase::Answer, false, false},
+        LostSendCase{"TimedOutThenCarriedOut", {{"delayMs", 600000}, {"times", 1}}, LostSendCase::TimeOut, true,
+                     false},
+        LostSendCase{"StoppedWaitingThenCarriedOut", {{"delayMs", 600000}, {"times", 1}}, LostSendCase::WayOut,
+                     true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

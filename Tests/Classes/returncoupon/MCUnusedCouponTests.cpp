@@ -340,6 +340,45 @@ TEST_F(UnusedCouponTest, TheReminderSendsTheFirstChosenScope) {
     EXPECT_EQ(paramsOf(kRemindPath, "remindScope"), (std::vector<std::string>{"1", "2", "1"}));
 }
 
+// The reminder's answer lost on the way: nothing on the server shows whether
+// the SMS went out, so the screen says it cannot tell, and the next 发送 asks
+// first whether to send again (取消 sends nothing, 继续 sends once).
+TEST_F(UnusedCouponTest, AReminderWhoseAnswerIsLostSaysSoAndAsksBeforeSendingAgain) {
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    auto notice = openReminder(*vc);
+    ASSERT_TRUE(notice);
+    sim->overridePath(kRemindPath, {{"loseReply", "close"}, {"times", 1}});
+    uitest::tap(*notice->sendButton());
+    settle();
+    EXPECT_EQ(lastHud().text, "网络异常，无法确认提醒短信是否已发送");
+    EXPECT_EQ(nav->topViewController(), notice) << "the screen stays";
+    ASSERT_EQ(sim->requestsTo(kRemindPath).size(), 1u);
+    testenv::advance(3);
+
+    const auto ask = [&] {
+        uitest::tap(*notice->sendButton());
+        testenv::advance(0.5);
+        EXPECT_TRUE(uitest::findViewWithText(*window, "上次提醒短信的结果无法确认，再次发送可能让客户收到两条短信，是否继续？"));
+    };
+    ask();
+    UIButton* cancel = uitest::findButtonWithTitle(*window, "取消");
+    ASSERT_TRUE(cancel);
+    uitest::tap(*cancel);
+    settle();
+    EXPECT_EQ(sim->requestsTo(kRemindPath).size(), 1u) << "取消 sends nothing";
+    EXPECT_EQ(nav->topViewController(), notice);
+
+    ask();
+    UIButton* go = uitest::findButtonWithTitle(*window, "继续");
+    ASSERT_TRUE(go);
+    uitest::tap(*go);
+    settle();
+    EXPECT_EQ(sim->requestsTo(kRemindPath).size(), 2u) << "继续 sends once";
+    EXPECT_EQ(lastHud().text, "发送成功！");
+    EXPECT_EQ(nav->topViewController(), vc);
+}
+
 TEST_F(UnusedCouponTest, AReminderWithoutChoicesSendsNothing) {
     makeWindow();
     auto notice = std::dynamic_pointer_cast<MCUnusedCouponNoticeSettingVC>(

@@ -1,0 +1,97 @@
+#include "Classes/ordering/MCCartSubmitCheck.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string textOf(const std::optional<std::string>& t) { return t.value_or(std::string()); }
+
+std::vector<MCCartSubmitSent::Line> linesOf(const MCOrderDetailDishListArray& dishes) {
+    std::vector<MCCartSubmitSent::Line> out;
+    for (const auto& d : dishes)
+        if (d) out.push_back({textOf(d->dishName), textOf(d->attrCombo), d->num});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The order (or batch) shows what was sent. Fields the server left out are
+// not held against it; lines are compared when the record carries them.
+bool showsSent(const MCOrderInfo& o, const MCCartSubmitSent& sent) {
+    if (o.status == std::optional<std::string>(std::string(MCOrderStatus::Cancelled))) return false;
+    if (o.dishList && linesOf(*o.dishList) != sent.lines) return false;
+    if (sent.total) {
+        const auto& total = o.summaryPriceByFen ? o.summaryPriceByFen : o.totalPrice;
+        if (total && !(*total == NSNumber(*sent.total))) return false;
+    }
+    if (o.remark && *o.remark != sent.remark) return false;
+    return true;
+}
+
+std::string numbersOf(const std::vector<const MCOrderInfo*>& orders) {
+    std::string out;
+    for (const auto* o : orders) {
+        if (!out.empty()) out += "、";
+        out += o->orderNo && !o->orderNo->empty() ? *o->orderNo : textOf(o->orderId);
+    }
+    return out;
+}
+
+} // namespace
+
+MCCartSubmitSent MCCartSubmitSent::ofCart(const MCMerchantMenuDishArray& cart,
+                                          const std::optional<NSDecimalNumber>& total, const std::string& remark) {
+    MCCartSubmitSent sent;
+    for (const auto& d : cart)
+        if (d) sent.lines.push_back({textOf(d->dishName()), textOf(d->attrCombo), static_cast<NSInteger>(d->num())});
+    std::sort(sent.lines.begin(), sent.lines.end());
+    sent.total = total;
+    sent.remark = remark;
+    return sent;
+}
+
+std::set<std::string> MCDeskOrderIds(const std::string& deskNo,
+                                     const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& orders) {
+    std::set<std::string> ids;
+    for (const auto& o : orders.value_or(std::vector<std::shared_ptr<MCOrderInfo>>{}))
+        if (o && o->orderId && textOf(o->deskNo) == deskNo) ids.insert(*o->orderId);
+    return ids;
+}
+
+std::set<std::string> MCSubOrderIds(const MCOrderInfo* order) {
+    std::set<std::string> ids;
+    if (!order || !order->subOrderList) return ids;
+    for (const auto& s : *order->subOrderList)
+        if (s && s->orderId) ids.insert(*s->orderId);
+    return ids;
+}
+
+MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
+                                      const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& deskOrders) {
+    std::vector<const MCOrderInfo*> found;
+    for (const auto& o : deskOrders.value_or(std::vector<std::shared_ptr<MCOrderInfo>>{})) {
+        if (!o || !o->orderId || textOf(o->deskNo) != sent.deskNo) continue;
+        if (sent.before && sent.before->count(*o->orderId)) continue;
+        if (o->orderSource && *o->orderSource != sent.orderSource) continue;
+        if (showsSent(*o, sent)) found.push_back(o.get());
+    }
+    const std::string desk = sent.deskNo.empty() ? std::string("未指定桌位") : "桌位" + sent.deskNo;
+    if (found.empty()) return {MCFound::NotFound, "", ""};
+    if (found.size() == 1 && sent.before) return {MCFound::Happened, *found.front()->orderId, ""};
+    if (!sent.before)
+        return {MCFound::CannotTell, "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看"};
+    return {MCFound::CannotTell, "",
+            desk + "有" + std::to_string(found.size()) + "张相同的新订单（" + numbersOf(found) + "），请到订单列表查看"};
+}
+
+MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrderInfo& order) {
+    std::vector<const MCOrderInfo*> found;
+    for (const auto& s : order.subOrderList.value_or(std::vector<std::shared_ptr<MCOrderInfo>>{})) {
+        if (!s || !s->orderId) continue;
+        if (sent.before && sent.before->count(*s->orderId)) continue;
+        if (showsSent(*s, sent)) found.push_back(s.get());
+    }
+    if (found.empty()) return {MCFound::NotFound, "", ""};
+    if (found.size() == 1 && sent.before) return {MCFound::Happened, textOf(found.front()->orderId), ""};
+    return {MCFound::CannotTell, "",
+            "此订单有" + std::to_string(found.size()) + "批相同的加菜，请到订单详情查看"};
+}

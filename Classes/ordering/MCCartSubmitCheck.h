@@ -1,0 +1,68 @@
+#pragma once
+// Whether a submit of the cart whose answer was lost reached the store
+// server, read from what the server reports afterwards:
+//
+// - A new order: among the orders of its desk (the order search by the desk
+//   number, or without a desk the first page of current orders), an order
+//   that was not among the desk's orders read just before it was sent, not
+//   cancelled, placed from the menu, with the same dish lines (name,
+//   attributes, portions), total and remark. One such order: it was placed
+//   (its id opens the order-placed page). None: not placed. Two or more, or
+//   one while the desk's earlier orders could not be read: an identical
+//   order placed at that desk meanwhile cannot be told from this one, and
+//   the finding says so with their numbers.
+// - Added dishes: among the batches of the running order (its detail's
+//   subOrderList), a batch the screen did not know when it sent, with the
+//   same dish lines, total and remark. One: added; none: not added; two or
+//   more: cannot tell.
+//
+// The server's replies carry no request id, so nothing finer is possible.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Platform/Foundation/NSDecimalNumber.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// What a submit sent, as the server's records show it again.
+struct MCCartSubmitSent {
+    struct Line {
+        std::string name;
+        std::string attrCombo;
+        NSInteger num = 0;
+        auto operator<=>(const Line&) const = default;
+    };
+    std::vector<Line> lines; // sorted
+    std::optional<NSDecimalNumber> total; // fen
+    std::string remark;
+    std::string deskNo;      // a new order's desk ("" none)
+    std::string orderSource; // a new order's source
+    // The ids of the desk's orders (new order) or of the running order's
+    // batches (added dishes) before the send; nullopt when they could not be
+    // read.
+    std::optional<std::set<std::string>> before;
+
+    static MCCartSubmitSent ofCart(const MCMerchantMenuDishArray& cart, const std::optional<NSDecimalNumber>& total,
+                                   const std::string& remark);
+};
+
+struct MCCartSubmitFinding {
+    MCFound found = MCFound::CannotTell;
+    std::string orderId; // the order placed (new order, Happened)
+    std::string report;  // shown with "cannot tell"
+};
+
+// The ids of the orders at the desk among orders a query returned.
+std::set<std::string> MCDeskOrderIds(const std::string& deskNo,
+                                     const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& orders);
+// The ids of an order's batches of added dishes.
+std::set<std::string> MCSubOrderIds(const MCOrderInfo* order);
+
+MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
+                                      const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& deskOrders);
+MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrderInfo& order);

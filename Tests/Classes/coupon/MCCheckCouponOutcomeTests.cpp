@@ -1,0 +1,218 @@
+// 确认验券 when the server's answer does not come: lost after the server used
+// the coupons, lost before, held past the time-out, given up by the staff at
+// the slow-network notice; and failures without an answer of the server's
+// (no network, an error page), after which the screen stays with its desk.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/coupon/MCCheckCouponSuccessVC.h"
+#include "Classes/coupon/MCTableCouponVC.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Tests/Classes/coupon/CheckCouponFlowFixture.h"
+#include "Tests/support/Require.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace checkcouponflow;
+
+constexpr const char* kQueryPath = "/web/catering/checkCoupons.action";
+
+class CheckCouponOutcomeTest : public CheckCouponFlowTest {
+protected:
+    void TearDown() override {
+        Reachability::setOverrideForTesting(std::nullopt);
+        CheckCouponFlowTest::TearDown();
+    }
+    // The desk screen for the diner 13900000001, a room typed in place of the
+    // hall desk the server suggested (A3).
+    std::shared_ptr<MCTableCouponVC> deskScreen() {
+        setDeskDistinction(true);
+        typeOnKeypad("13900000001");
+        list = result();
+        if (!list) return nullptr;
+        uitest::tap(*list->viewpagerBtn());
+        auto desk = top<MCTableCouponVC>();
+        if (!desk) return nullptr;
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        desk->roomNameTextField()->setText("包间2");
+        uitest::tap(*desk->roomChooseBtn());
+        desk->roomNameTextField()->resignFirstResponder();
+        sim->clearRequests();
+        return desk;
+    }
+    // The plain screen for the coupon code of C104.
+    std::shared_ptr<MCCheckCouponTableVC> plainScreen() {
+        setDeskDistinction(false);
+        typeOnKeypad("8801000104");
+        list = result();
+        if (!list) return nullptr;
+        uitest::tap(*list->singleBtn());
+        auto plain = top<MCCheckCouponTableVC>();
+        sim->clearRequests();
+        return plain;
+    }
+    void expectDeskKept(const MCTableCouponVC& desk) {
+        EXPECT_EQ(nav->topViewController().get(), &desk) << "the screen stays";
+        EXPECT_TRUE(desk.roomChooseBtn()->isSelected());
+        EXPECT_FALSE(desk.hallChooseBtn()->isSelected());
+        EXPECT_EQ(desk.roomNameTextField()->text(), "包间2");
+        EXPECT_EQ(desk.hallNameTextField()->text(), "A3");
+        EXPECT_FALSE(desk.isVerifying()) << "free for another confirm";
+    }
+    // Verifications the server carried out (answered "00" by its route,
+    // whether or not the answer reached the phone).
+    std::size_t verificationsMade() const {
+        const auto sent = sim->requestsTo(kVerifyPath);
+        return static_cast<std::size_t>(std::count_if(sent.begin(), sent.end(), [](const Json& r) {
+            return r.value("returnCode", "") == "00";
+        }));
+    }
+    std::size_t receipts() const {
+        const auto screens = nav->viewControllers();
+        return static_cast<std::size_t>(std::count_if(screens.begin(), screens.end(), [](const auto& vc) {
+            return dynamic_cast<MCCheckCouponSuccessVC*>(vc.get()) != nullptr;
+        }));
+    }
+    bool shown(const std::string& text) const {
+        const auto texts = uitest::hudTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    std::shared_ptr<MCCheckCouponDetailVC> list;
+};
+
+// The answer is lost on the way back after the server used the coupons: the
+// coupons are asked for as the list asked, found used, and the receipt shows
+// once; nothing is sent again. On either screen.
+class LostAfterTheCouponsWereUsed : public CheckCouponOutcomeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LostAfterTheCouponsWereUsed, ShowsTheReceiptOnce) {
+    const bool withDesk = GetParam();
+    std::shared_ptr<MCCheckCouponTableVC> screen;
+    if (withDesk) screen = deskScreen();
+    else screen = plainScreen();
+    ASSERT_TRUE(screen);
+    sim->overridePath(kVerifyPath, {{"loseReply", "close"}, {"times", 1}});
+    uitest::tap(*screen->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_TRUE(shown(MCChangeOutcome::kChecking));
+    EXPECT_FALSE(shown("验券失败"));
+    EXPECT_EQ(receipts(), 1u) << "the receipt shows once";
+    auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(nav->topViewController());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->deskName, withDesk ? "包间2" : "");
+    EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), 1u) << "nothing sent again";
+    EXPECT_EQ(verificationsMade(), 1u);
+    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 1u) << "one check, by the list's own query";
+    EXPECT_FALSE(screen->isVerifying());
+    EXPECT_TRUE(list->needsReload()) << "the list asks anew when it shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LostAfterTheCouponsWereUsed, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithDesk" : "WithoutDesk"; });
+
+// The answer does not come and the coupons are still usable when asked (the
+// server refused and the answer was lost; or it held the verification past
+// the time-out, or past the staff's 不再等待, and carried it out, or refused
+// it, later): 未查到, the screen stays with its desk, and the next confirm
+// asks first. When the server has used the coupons by then, the receipt
+// shows without a second verification; otherwise the retry sends once.
+struct NotFoundCase {
+    const char* name;
+    Json override;
+    enum Wait { Answer, TimeOut, WayOut } wait;
+    bool serverActsLate;
+};
+
+class NotFoundThenRetry : public CheckCouponOutcomeTest, public ::testing::WithParamInterface<NotFoundCase> {};
+
+TEST_P(NotFoundThenRetry, KeepsTheDeskAndChecksBeforeSending) {
+    const NotFoundCase& c = GetParam();
+    auto desk = deskScreen();
+    ASSERT_TRUE(desk);
+    sim->overridePath(kVerifyPath, c.override);
+    uitest::tap(*desk->confirmBtn());
+    if (c.wait != NotFoundCase::Answer) {
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kVerifyPath).empty(); }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        EXPECT_EQ(uitest::lastHudText(), MCChangeOutcome::kSlow);
+        UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+        ASSERT_TRUE(stop) << "不再等待 on the HUD";
+        if (c.wait == NotFoundCase::WayOut) {
+            uitest::tap(*stop);
+            testenv::advance(0.5);
+            EXPECT_EQ(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop), nullptr);
+            EXPECT_FALSE(desk->isVerifying()) << "the window is free";
+        } else {
+            testenv::advance(kMCHttpDefaultTimeout - MCChangeOutcome::kWayOutSeconds);
+        }
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    EXPECT_FALSE(shown("验券失败"));
+    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 1u) << "checked once";
+    testenv::advance(3);
+    expectDeskKept(*desk);
+    EXPECT_EQ(receipts(), 0u);
+
+    sim->release(); // the held verification is carried out (or refused) now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(verificationsMade(), c.serverActsLate ? 1u : 0u);
+    uitest::tap(*desk->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kQueryPath).size(), 2u) << "the retry asked first";
+    EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), c.serverActsLate ? 1u : 2u);
+    EXPECT_EQ(verificationsMade(), 1u) << "the coupons are used once";
+    EXPECT_EQ(receipts(), 1u);
+    auto receipt = std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(nav->topViewController());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->deskName, "包间2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, NotFoundThenRetry,
+    ::testing::Values(
+        NotFoundCase{"RefusedAnswerLost", {{"returnCode", "03"}, {"loseReply", "close"}, {"times", 1}},
+                     NotFoundCase::Answer, false},
+        NotFoundCase{"TimedOutThenCarriedOut", {{"delayMs", 600000}, {"times", 1}}, NotFoundCase::TimeOut, true},
+        NotFoundCase{"StoppedWaitingThenCarriedOut", {{"delayMs", 600000}, {"times", 1}}, NotFoundCase::WayOut,
+                     true},
+        NotFoundCase{"StoppedWaitingThenRefused", {{"returnCode", "03"}, {"delayMs", 600000}, {"times", 1}},
+                     NotFoundCase::WayOut, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Failures without an answer of the server's: "验券失败", and the screen stays
+// with its desk choice for another try (a refusal of the server's goes back
+// to the list, see the flow tests).
+class FailureWithoutAnAnswer : public CheckCouponOutcomeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailureWithoutAnAnswer, KeepsTheDeskChoice) {
+    const bool offline = GetParam();
+    auto desk = deskScreen();
+    ASSERT_TRUE(desk);
+    if (offline) Reachability::setOverrideForTesting(NetworkStatus::NotReachable);
+    else sim->overridePath(kVerifyPath, {{"status", 500}, {"times", 1}});
+    uitest::tap(*desk->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.1);
+    EXPECT_EQ(uitest::lastHudText(), "验券失败");
+    testenv::advance(2);
+    expectDeskKept(*desk);
+    EXPECT_EQ(verificationsMade(), 0u);
+
+    Reachability::setOverrideForTesting(std::nullopt);
+    uitest::tap(*desk->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(verificationsMade(), 1u);
+    EXPECT_EQ(receipts(), 1u) << "the next confirm verifies";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailureWithoutAnAnswer, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NoNetwork" : "ServerError"; });
+
+} // namespace

@@ -1,0 +1,191 @@
+// The dish editors' save when its answer is lost: after the server added or
+// changed the dish (the connection cut), without it (a refusal whose answer
+// is cut), held past the request's time-out and made late, and stopped by
+// the user at the slow-network way out. The editor looks the dish up in the
+// menu before it says anything, shows the success once, keeps what was typed
+// when nothing is found, and never saves the dish twice.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
+#include "Classes/menu/MCEditDishVC.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Tests/Classes/menu/DishEditorScreenFixture.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr const char* kAdd = "/order/addDish.action";
+constexpr const char* kUpdate = "/order/updateDish.action";
+
+// How the first answer gets lost, and what the server did.
+struct Lost {
+    const char* name;
+    Json override;
+    std::function<void()> wait; // from the tap until the first outcome shows
+    bool made;                  // the server made the change before the first outcome
+};
+
+class DishSaveLostAnswerTest : public DishEditorScreenTest {
+protected:
+    std::shared_ptr<MCEditDishVC> open(const std::shared_ptr<MCMerchantMenuDish>& dish) {
+        auto vc = std::make_shared<MCEditDishVC>();
+        vc->setEditDish(dish);
+        push(vc);
+        return vc;
+    }
+    static MCAddNewDishHeaderView& header(MCEditDishVC& vc) { return *vc.adapter()->headerEditor(); }
+    static void typeInto(MCAdvanceEditField& field, const std::string& text) {
+        field.textField()->setText("");
+        uitest::typeText(*field.textField(), text);
+    }
+    // A new dish with its name, price and the group 热菜.
+    std::shared_ptr<MCEditDishVC> newDish(const std::string& name) {
+        auto vc = open(nullptr);
+        typeInto(*header(*vc).dishNameEditor(), name);
+        typeInto(*header(*vc).dishPriceEditor(), "25");
+        vc->tableView()->delegate()->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath{0, 1});
+        settle();
+        auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+        EXPECT_TRUE(chooser);
+        if (chooser) {
+            auto hot = std::make_shared<MCDishCategoryGroupInfo>();
+            hot->idStr = "G02";
+            hot->dishGroupName = "热菜";
+            chooser->finishChoose(chooser, {hot});
+            settle();
+        }
+        return vc;
+    }
+    static std::size_t dishesNamed(const std::string& name) {
+        const auto menu = reloadMenu();
+        if (!menu.dishes) return 0;
+        return static_cast<std::size_t>(std::count_if(menu.dishes->begin(), menu.dishes->end(),
+                                                       [&](const auto& d) { return d->dishName() == name; }));
+    }
+    static long countOf(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return std::count(texts.begin(), texts.end(), text);
+    }
+    // The change HUD over the window while a save waits.
+    std::shared_ptr<ProgressHud> waitingHud() const { return ProgressHud::HUDForView(*window); }
+    std::vector<Lost> lostCases(const std::string& path) {
+        const auto arrived = [path] { ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1; })); };
+        const auto cut = [] { EXPECT_TRUE(testenv::runNetworkUntilQuiet()); };
+        return {
+            {"made, then the connection cut", {{"loseReply", "close"}, {"times", 1}}, cut, true},
+            {"refused, then the connection cut", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, cut, false},
+            {"held past the time-out, made after the check",
+             {{"delayMs", 600000}, {"times", 1}},
+             [arrived] {
+                 arrived();
+                 testenv::advance(40);
+                 EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+             },
+             false},
+            {"held, the user stops waiting at the way out",
+             {{"delayMs", 600000}, {"times", 1}},
+             [this, arrived] {
+                 arrived();
+                 testenv::advance(MCChangeOutcome::kWayOutSeconds);
+                 testenv::runUntilIdle();
+                 auto h = waitingHud();
+                 ASSERT_TRUE(h);
+                 EXPECT_EQ(h->labelText(), MCChangeOutcome::kSlow);
+                 ASSERT_TRUE(h->actionButton());
+                 EXPECT_EQ(h->actionButton()->titleForState(UIControlStateNormal), MCChangeOutcome::kStop);
+                 uitest::tap(*h->actionButton());
+                 EXPECT_TRUE(testenv::runNetworkUntilQuiet()) << "the request is cancelled, nothing waits";
+             },
+             false},
+        };
+    }
+};
+
+// A new dish whose answer is lost: found in the menu when the server added
+// it, else 未查到 with everything kept; the next 保存 looks again first, so a
+// dish the server added late is not added a second time.
+TEST_F(DishSaveLostAnswerTest, ANewDishIsFoundInTheMenuAndNeverAddedTwice) {
+    int round = 0;
+    for (const auto& c : lostCases(kAdd)) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "蒜蓉生蚝" + std::to_string(++round);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+        auto vc = newDish(name);
+        sim->overridePath(kAdd, c.override);
+        tapRightBarButton();
+        c.wait();
+        testenv::advance(3);
+        testenv::runUntilIdle();
+
+        if (!c.made) {
+            EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+            EXPECT_EQ(nav->topViewController(), vc) << "the editor stays";
+            EXPECT_EQ(header(*vc).dishNameEditor()->textField()->text(), name) << "what was typed stays";
+            EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "25");
+            EXPECT_TRUE(posts.empty());
+            sim->release(); // a held request is made now, after the check
+            EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+            tapRightBarButton();
+            settle();
+        }
+        EXPECT_EQ(countOf("添加菜品成功"), 1);
+        for (const auto& text : uitest::hudTexts()) EXPECT_EQ(text.find("失败"), std::string::npos) << text;
+        EXPECT_EQ(nav->topViewController(), home);
+        EXPECT_EQ(posts.size(), 1u);
+        const bool madeOnRetry = std::string(c.name).rfind("refused", 0) == 0;
+        EXPECT_EQ(sim->requestsTo(kAdd).size(), madeOnRetry ? 2u : 1u);
+        EXPECT_EQ(dishesNamed(name), 1u);
+        sim->clearOverride(kAdd);
+    }
+}
+
+// A changed dish whose answer is lost: its load by id tells whether the
+// change was made.
+TEST_F(DishSaveLostAnswerTest, AChangedDishIsLookedUpByIdAndItsChangeShownOnce) {
+    struct Case {
+        const char* name;
+        Json override;
+        bool made;
+    };
+    const std::vector<Case> cases = {
+        {"made, then the connection cut", {{"loseReply", "close"}, {"times", 1}}, true},
+        {"refused, then the connection cut", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string price = std::to_string(40 + ++round);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+        auto dish = dishNamed(reloadMenu(), "荔枝肉");
+        ASSERT_TRUE(dish);
+        auto vc = open(dish);
+        typeInto(*header(*vc).dishPriceEditor(), price);
+        sim->overridePath(kUpdate, c.override);
+        tapRightBarButton();
+        settle();
+        EXPECT_EQ(sim->requestsTo("/order/queryDishInfoById.action").size(), 1u) << "looked up by its id";
+        if (!c.made) {
+            EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+            EXPECT_EQ(nav->topViewController(), vc);
+            EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), price);
+            testenv::advance(MCChangeOutcome::kMessageSeconds); // the message has gone
+            tapRightBarButton();
+            settle();
+        }
+        EXPECT_EQ(countOf("更新菜品成功"), 1);
+        EXPECT_EQ(posts.size(), 1u);
+        EXPECT_EQ(nav->topViewController(), home);
+        EXPECT_EQ(sim->requestsTo(kUpdate).size(), c.made ? 1u : 2u);
+        auto stored = dishNamed(reloadMenu(), "荔枝肉");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->dishPrice->longLongValue(), std::stoll(price) * 100);
+    }
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// Submits of the cart whose answer is lost: the server made the order (or
+// added the dishes) and the answer never came, the server made nothing, the
+// server acted only after the app gave up, and the user stopped waiting. The
+// screen finds out from the desk's orders (a new order) or the order's
+// batches (added dishes) and ends in what is true: the order-placed page
+// with its kitchen ticket printed once, 加菜成功 back over the order, or
+// 未查到 with the cart kept and a check before the next send, so nothing is
+// made twice.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/kits/KQChangeRequest.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/print/MCPrintManager.h"
+#include "Platform/Device/CBSimulatedCentral.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr const char* kSubmitPath = "/order/submitOrderByEnt.action";
+constexpr const char* kAddPath = "/helpdesk/order/addDishToOrderByEnt.action";
+constexpr const char* kSearchPath = "/order/queryOrderListByUserPhone.action";
+constexpr const char* kFailed = "提交订单失败，请稍候再试";
+
+Json demoMenu() {
+    const Json groups = Json::array({{{"id", "G1"}, {"dishGroupName", "闽南小吃"}, {"dishIds", "M031,M006"}}});
+    const Json dishes = Json::array({
+        {{"dishId", "M031"}, {"dishName", "面线糊"}, {"dishPrice", 1800}},
+        {{"dishId", "M006"}, {"dishName", "海蛎煎"}, {"dishPrice", 2800}},
+    });
+    return {{"returnCode", "00"}, {"returnMsg", "成功"}, {"groupInfo", groups}, {"allDishJa", dishes}};
+}
+
+// How the answer of the first submit goes missing, and what the server did.
+struct Lost {
+    const char* name;
+    Json override;  // on the submit's path, for the first request
+    bool held;      // the server holds the request (acts at release)
+    bool byWayOut;  // the user stops waiting at 10 s (else the 40 s time-out, or at once)
+    bool acted;     // the change is made by the time the first check asks
+};
+
+std::vector<Lost> lostAnswers() {
+    return {
+        {"answer lost after the change was made", {{"loseReply", "close"}, {"times", 1}}, false, false, true},
+        {"answer lost, nothing made", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false, false},
+        {"server acts after the 40 s time-out", {{"delayMs", 600000}, {"times", 1}}, true, false, false},
+        {"user stops waiting at 10 s, server acts later", {{"delayMs", 600000}, {"times", 1}}, true, true, false},
+    };
+}
+
+class CartSubmitOutcomeTest : public OrderingScreensTest {
+protected:
+    void SetUp() override {
+        OrderingScreensTest::SetUp();
+        sim->overridePath(kMenuPath, {{"json", demoMenu()}});
+        // The simulator reads its store's orders on the first order request.
+        bool read = false;
+        MCOrderManager::sharedInstance()->listORderWIthUserPhone(
+            std::string("3"), [&](const std::string&, const MCOrderInfoList&, NSInteger, NSInteger) { read = true; });
+        ASSERT_TRUE(testenv::runUntil([&] { return read; }));
+        sim->clearRequests();
+    }
+    void TearDown() override {
+        OrderingScreensTest::TearDown();
+        testenv::advance(30);
+        MCPrintManager::resetForTesting();
+    }
+
+    void openConfirmation() {
+        uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+        testenv::advance(0.6);
+        confirm = top<MCDishAddedConfrimVC>();
+        ASSERT_TRUE(confirm);
+        confirm->view()->layoutIfNeeded();
+    }
+    // One 海蛎煎 for desk 3, on the confirmation.
+    void openNewOrder() {
+        auto desk = std::make_shared<MCSimpleMerchantInfo>();
+        desk->deskId = "D203";
+        desk->deskNumber = "3";
+        desk->deskType = "2";
+        openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); });
+        tapDish("闽南小吃", "M006");
+        openConfirmation();
+    }
+    // One 海蛎煎 for the running order 201612140002, over its list and detail.
+    void openAddedDishes() {
+        std::shared_ptr<MCOrderInfo> order;
+        MCOrderManager::sharedInstance()->orderDetailWithId(
+            std::string("201612140002"), [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+                if (r) order = r->orderInfo;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
+        for (const char* name : {"MCOrderIndexVC", "MCOrderDetailVC"}) {
+            nav->pushViewController(std::make_shared<FakeOrderingTarget>(name), false);
+            testenv::advance(1);
+        }
+        openMenu([&](MCMerchantMenuVC& m) { m.setOrderInfo(order); });
+        tapDish("闽南小吃", "M006");
+        openConfirmation();
+    }
+
+    // The server's orders (none before an order request made it read its
+    // store), those at desk 3, and the batches of order 201612140002.
+    std::vector<Json> serverOrders() const {
+        const Json state = sim->state();
+        const Json stores = state.value("orderStores", Json::object());
+        const Json store = stores.value("E1001", Json::object());
+        const Json orders = store.value("orders", Json::array());
+        return std::vector<Json>(orders.begin(), orders.end());
+    }
+    std::vector<Json> deskOrders() const {
+        std::vector<Json> out;
+        for (const auto& o : serverOrders())
+            if (o.value("deskNo", "") == "3") out.push_back(o);
+        return out;
+    }
+    std::size_t batches() const {
+        for (const auto& o : serverOrders())
+            if (o.value("orderId", "") == "201612140002")
+                return o.contains("subOrderList") ? o["subOrderList"].size() : 0;
+        return 0;
+    }
+
+    // Taps 提交订单 with the answer lost as `lost` says, until the screen has
+    // said what it found.
+    void submitLosingTheAnswer(const Lost& lost, const char* path) {
+        sim->overridePath(path, lost.override);
+        uitest::tap(*confirm->submitBtn());
+        if (lost.held) {
+            ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
+            testenv::advance(lost.byWayOut ? MCChangeOutcome::kWayOutSeconds : 40);
+            if (lost.byWayOut) {
+                auto hud = ProgressHud::HUDForView(*window);
+                ASSERT_TRUE(hud);
+                EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
+                auto stop = hud->actionButton();
+                ASSERT_TRUE(stop);
+                uitest::tap(*stop);
+                EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window))) << "the window is free";
+            }
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+        EXPECT_EQ(sim->requestsTo(path).size(), 1u);
+        if (!lost.acted) {
+            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+            EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
+            ASSERT_EQ(menu->addedDishes()->size(), 1u);
+            EXPECT_EQ(menu->addedDishes()->front()->num(), 1u);
+            testenv::advance(3);
+            if (lost.held) sim->release(); // the server acts now, late
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.6);
+        }
+    }
+
+    std::shared_ptr<MCDishAddedConfrimVC> confirm;
+};
+
+// A new order whose answer is lost ends on the page of the one order at desk
+// 3, its kitchen ticket printed once; the failure text is never shown.
+TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketPrintedOnce) {
+    auto account = MCAccount::currentAccount();
+    account->r7PrintName = std::nullopt;
+    account->save();
+    MCPrintManager::setAlertPresenter([](const std::string&, const std::string&) {});
+    auto kitchen = CBSimulatedWorld::shared().addPrinter("58mm-Printer-2");
+    MCPrintManager::sharedInstance()->bleManager();
+    testenv::advance(0.01);
+    std::shared_ptr<KQBLEConnection> linked;
+    MCPrintManager::sharedInstance()->connectPrinter(kitchen, kMCPrinterRoleKitchen, [&](const auto& c) { linked = c; });
+    testenv::advance(1);
+    ASSERT_TRUE(linked && linked->isConnected());
+
+    for (const auto& lost : lostAnswers()) {
+        SCOPED_TRACE(lost.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        const auto jobsBefore = kitchen->printerDevice().jobs().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        ASSERT_NO_FATAL_FAILURE(submitLosingTheAnswer(lost, kSubmitPath));
+
+        const auto orders = deskOrders();
+        ASSERT_EQ(orders.size(), before + 1) << "one order made";
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), lost.acted || lost.held ? 1u : 2u);
+        auto placed = top<MCPlaceOrderSuccessVC>();
+        ASSERT_TRUE(placed) << nav->topViewController()->className();
+        EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(orders.back()["orderId"].get<std::string>()) )
+            << "the page of the order made (the last at the desk)";
+        EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, confirmation, one placed page";
+        EXPECT_FALSE(hudShown(kFailed));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3); // a printer ends its job 2 s after the last byte
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        const auto& jobs = kitchen->printerDevice().jobs();
+        ASSERT_EQ(jobs.size(), jobsBefore + 1) << "one kitchen ticket";
+        EXPECT_EQ(jobs.back().decoded.text.rfind("点菜单", 0), 0u);
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), lost.acted || lost.held ? 1u : 2u) << "nothing sent since";
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// Added dishes whose answer is lost end in 加菜成功 over the order detail
+// with one new batch on the server.
+TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
+    for (const auto& lost : lostAnswers()) {
+        SCOPED_TRACE(lost.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = batches();
+        ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        ASSERT_NO_FATAL_FAILURE(submitLosingTheAnswer(lost, kAddPath));
+
+        EXPECT_EQ(batches(), before + 1) << "one batch added";
+        EXPECT_EQ(sim->requestsTo(kAddPath).size(), lost.acted || lost.held ? 1u : 2u);
+        EXPECT_TRUE(hudShown("加菜成功"));
+        EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
+        EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->clearOverride(kAddPath);
+    }
+}
+
+// The desk's orders are read before a new order goes: an identical order
+// already at the desk is not taken for this one. When that read is answered
+// with a failure, the order still goes, and a lost answer then cannot be told
+// from an earlier identical order: the screen says so with the order numbers
+// and, asked again, checks again instead of sending.
+TEST_F(CartSubmitOutcomeTest, AnIdenticalOrderAtTheDeskIsToldApartByTheOrdersReadBefore) {
+    struct Case {
+        const char* name;
+        Json readOverride; // on the read of the desk's orders before the send
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"the desk's orders read before", Json(), true},
+        {"the read answered with a failure", {{"returnCode", "01"}, {"times", 1}}, false},
+    };
+    // An identical order at desk 3 already.
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    ASSERT_TRUE(top<MCPlaceOrderSuccessVC>());
+    nav->popToViewController(rootVC, false);
+    testenv::runUntilIdle();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        if (!c.readOverride.is_null()) sim->overridePath(kSearchPath, c.readOverride);
+        sim->overridePath(kSubmitPath, {{"loseReply", "close"}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+        const auto orders = deskOrders();
+        ASSERT_EQ(orders.size(), before + 1);
+        if (c.told) {
+            auto placed = top<MCPlaceOrderSuccessVC>();
+            ASSERT_TRUE(placed);
+            EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(orders.back()["orderId"].get<std::string>()));
+        } else {
+            const std::string said = uitest::lastHudText();
+            EXPECT_EQ(said.rfind(MCChangeOutcome::kCannotTell, 0), 0u) << said;
+            EXPECT_NE(said.find("桌位3已有相同菜品的订单"), std::string::npos) << said;
+            EXPECT_NE(said.find(orders.back()["orderNo"].get<std::string>()), std::string::npos) << said;
+            EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+            testenv::advance(3);
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.6);
+            EXPECT_EQ(uitest::lastHudText().rfind(MCChangeOutcome::kCannotTell, 0), 0u) << "checked again";
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "not sent again";
+            EXPECT_EQ(deskOrders().size(), before + 1);
+            testenv::advance(3);
+        }
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+        sim->clearOverride(kSearchPath);
+    }
+}
+
+// No answer to the read of the desk's orders: the order was not sent, and
+// the failure text says so as before.
+TEST_F(CartSubmitOutcomeTest, ANewOrderWhoseDeskOrdersCannotBeReadIsNotSent) {
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    sim->overridePath(kSearchPath, {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    EXPECT_EQ(uitest::lastHudText(), kFailed);
+    EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty());
+    EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+    testenv::advance(2);
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+    EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
+}
+
+} // namespace
