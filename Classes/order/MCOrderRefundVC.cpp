@@ -126,7 +126,7 @@ void MCOrderRefundVC::layoutParts() {
 }
 
 void MCOrderRefundVC::viewDidLoad() {
-    outcome_.setCheck(KQWhileAliveOr<MCOrderRefundVC>(
+    outcome_->setCheck(KQWhileAliveOr<MCOrderRefundVC>(
         weak_from_this(), false,
         [](const auto& self, MCChangeOutcome::Found found) { return self->checkRefunded(std::move(found)); }));
     MCBaseVC::viewDidLoad();
@@ -252,18 +252,21 @@ void MCOrderRefundVC::btnClick() {
         else if (UIWindow* window = view()->window()) showTextHud("退款成功！", window->self(), 1.5);
         showRefundPage(refundFen);
     });
-    outcome_.send(
+    outcome_->send(
         hud, happened,
-        [this, hud, happened, ended, yuan, refundFen]() -> MCHttpUtil::Operation {
+        [this, hud, happened, ended, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
             AnswerOnce once;
             // The screen gone (a new root took it): the HUD only goes.
             auto op = MCOrderManager::sharedInstance()->cancelDishs(
                 cancelDish_, orderInfo, yuan,
-                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended, refundFen](
+                // The answer holds the outcome (not the screen): should the
+                // screen go meanwhile (a new root), its busy HUD stays until
+                // the answer takes it down.
+                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended, refundFen, outcome](
                                                               const std::string& code,
                                                               const std::optional<std::string>& message) {
                     ended();
-                    if (outcome_.unknown(code, hud, happened)) return;
+                    if (outcome->unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "退款成功！");
                         showRefundPage(refundFen);
@@ -318,7 +321,7 @@ bool MCOrderRefundVC::checkRefunded(MCChangeOutcome::Found found) {
 
 void MCOrderRefundVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
-    outcome_.screenShown();
+    outcome_->screenShown();
 }
 
 void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {

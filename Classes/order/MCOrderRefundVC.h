@@ -101,7 +101,7 @@ private:
     bool sending_ = false;
     // The refund of the last submit (fen), for finding out an unknown outcome.
     std::optional<NSDecimalNumber> sentRefund_;
-    MCChangeOutcome outcome_;
+    std::shared_ptr<MCChangeOutcome> outcome_ = std::make_shared<MCChangeOutcome>();
     bool checkRefunded(MCChangeOutcome::Found found);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -29,8 +29,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MCOrderRefundGoneTest, AnAnswerAfterANewRootStillTakesTheHudDown) {
     struct Case {
         const char* name;
@@ -80,3 +78,5 @@ TEST_F(MCOrderRefundGoneTest, AnAnswerAfterANewRootStillTakesTheHudDown) {
         sim->clearOverride(kGoneRefundReducePath);
     }
 }
+
+} // namespace
