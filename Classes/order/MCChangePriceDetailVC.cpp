@@ -5,7 +5,9 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
-#include "Classes/order/MCOrderCellActions.h"
+#include "Classes/kits/KQChangeRequest.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Classes/order/MCOrderDishCell.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIColor.h"
@@ -135,6 +137,9 @@ void MCChangePriceDetailVC::viewDidLayoutSubviews() { layoutContent(); }
 
 void MCChangePriceDetailVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
+    outcome_.setCheck(KQWhileAliveOr<MCChangePriceDetailVC>(
+        weak_from_this(), false,
+        [](const auto& self, MCChangeOutcome::Found found) { return self->checkAnswered(std::move(found)); }));
     setTitle(std::string("会员改价"));
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
@@ -193,12 +198,12 @@ void MCChangePriceDetailVC::keyboardWillChangeFrame(const NSNotification& n) {
 
 void MCChangePriceDetailVC::viewDidDisappear(bool animated) {
     MCBaseVC::viewDidDisappear(animated);
-    // Gone from the stack without an answer (a swipe back): the request is
-    // still open, and the next one may raise its popup again.
+    // Gone from the stack (a swipe back, or after its answer): the next
+    // request may raise its popup again.
     UINavigationController* nav = navigationController();
     const bool inStack = nav && std::any_of(nav->viewControllers().begin(), nav->viewControllers().end(),
                                             [this](const auto& vc) { return vc.get() == this; });
-    if (!inStack && !answered_) clearPopFlag();
+    if (!inStack) clearPopFlag();
 }
 
 // ---- table ----
@@ -295,14 +300,104 @@ void MCChangePriceDetailVC::noSurebtnClick() {
 
 void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, const char* success,
                                        const char* failure) {
-    if (answered_) return; // the screen has answered already (and is going)
-    auto keep = shared_from_this();
+    if (sending_ || answered_) return; // an answer is on its way, or the screen has answered (and is going)
     if (tableView_) tableView_->endEditing(true);
-    answered_ = true;
-    // Nothing sent (nobody signed in): no answer will clear the flag.
-    if (!MCOrderCellActions::sendGrantAnswer(*this, param, success, failure)) clearPopFlag();
-    NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-    if (UINavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+    // Over the whole window until the answer: the screen stays, so a failure
+    // shows here, with the choice and a typed amount kept for another try.
+    auto hud = showChangeHud("正在提交，请稍候!", view());
+    sending_ = true;
+    sentAnswer_ = SentAnswer{param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or("")};
+    const std::string successText = success;
+    const std::string failureText = failure;
+    auto ended = KQWhileAlive(alive_, [this] { sending_ = false; });
+    auto leave = KQWhileAlive(alive_, [this] {
+        answered_ = true;
+        UINavigationController* nav = navigationController();
+        if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
+    });
+    // Answered, as the order read back says: as on "00".
+    auto happened = KQWhileAlive(alive_, [this, successText, leave](const MCChangeOutcome::Hud& h) {
+        sending_ = false;
+        clearPopFlag();
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+        if (h) hideWithError(h, successText);
+        else if (UIWindow* window = view()->window()) showTextHud(successText, window->self(), 1.5);
+        leave();
+    });
+    outcome_.send(
+        hud, happened,
+        [this, param, hud, happened, successText, failureText, ended, leave]() -> MCHttpUtil::Operation {
+            // The screen's own answer (while it lives; else the HUD only goes).
+            auto answered = KQWhileAliveOrHide(alive_, hud, [this, hud, happened, successText, failureText, ended,
+                                                             leave](const std::string& code) {
+                ended();
+                if (outcome_.unknown(code, hud, happened)) return;
+                if (code == "00" || code == "03") {
+                    hideWithError(hud, code == "00" ? successText : std::string("订单已被处理!"));
+                    NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+                    leave();
+                    return;
+                }
+                hideWithError(hud, failureText);
+            });
+            AnswerOnce once;
+            auto op = MCOrderManager::sharedInstance()->updateGrantStatus(
+                param, once.wrap([answered](const std::string& code) {
+                    // Every answer lets the next request raise its popup.
+                    clearPopFlag();
+                    answered(code);
+                }));
+            if (!op && !once.came()) {
+                // Nothing was sent (nobody signed in): no answer will come;
+                // there is nothing to send again from here either.
+                ended();
+                if (hud) hud->hide(false);
+                clearPopFlag();
+                leave();
+                return op;
+            }
+            // The list screens below reload as soon as the answer is sent.
+            NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+            return op;
+        },
+        [ended] {
+            // The wait ended without an answer, as by a time-out.
+            ended();
+            clearPopFlag();
+        });
+}
+
+// An unknown outcome of an answer: the order as the server has it now holds
+// the answer sent (its grant status, and a granted total), still waits for
+// one, or was answered otherwise.
+bool MCChangePriceDetailVC::checkAnswered(MCChangeOutcome::Found found) {
+    if (!sentAnswer_ || sentAnswer_->orderId.empty()) return false;
+    const SentAnswer sent = *sentAnswer_;
+    AnswerOnce once;
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        sent.orderId,
+        once.wrap([found, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            if (code != "00" || !result || !result->orderInfo) {
+                found(MCFound::CannotTell, "");
+                return;
+            }
+            const MCOrderInfo& now = *result->orderInfo;
+            const std::string grant = now.grantStatus.value_or("");
+            if (grant == "1" || grant == "4") {
+                found(MCFound::NotFound, "");
+                return;
+            }
+            const bool sameTotal = sent.dealType != "2" ||
+                                   (now.summaryPriceByFen && now.summaryPriceByFen->stringValue() == sent.grantPrice);
+            if (grant == sent.dealType && sameTotal) found(MCFound::Happened, "");
+            else found(MCFound::CannotTell, "订单已被处理!");
+        }));
+    return op || once.came();
+}
+
+void MCChangePriceDetailVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    outcome_.screenShown();
 }
 
 void MCChangePriceDetailVC::backAndSet() {

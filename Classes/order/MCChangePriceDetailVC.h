@@ -11,13 +11,18 @@
 // the request itself; a failed load leaves it empty, the user can only go
 // back) or from the price-change popup with the loaded request.
 //
-// Confirm and decline close the screen at once, without waiting: the busy
-// HUD covers the whole window until the answer, whose text then shows there,
-// over the screen below, which the answer reloads ("MCOrderStatusChange" on
-// "00" and "03"). One answer per screen: a second confirm or decline sends
-// nothing. Every answer, and leaving the screen without
-// answering (back button or swipe), clears "is_pop_change_price_view", so
-// the next request may raise its popup again.
+// Confirm and decline wait for the answer under the busy HUD over the whole
+// window, as every screen that changes an order does. Sending has the list
+// screens below reload ("MCOrderStatusChange"). "00" and "03" (answered
+// elsewhere) show their text, have the screens reload again and close the
+// screen; any other answer shows the failure text and the screen stays with
+// the chosen row and a typed amount, ready to send again. A lost answer (a
+// time-out, a cut connection) is found out by reading the order back: its
+// grant status holds the answer sent (the success, as on "00"), still waits
+// (未查到, and the next confirm or decline reads it again first), or was
+// answered otherwise (said so). Every answer, the back step and leaving the
+// screen clear "is_pop_change_price_view", so the next request may raise its
+// popup again.
 //
 // The custom amount: digits and one "." with at most two decimals, kept in
 // its row; an empty amount or one that is no number ("." alone) is refused
@@ -26,6 +31,7 @@
 // (twoWeeksFlag) has no room in the rows: it cannot be touched and goes out
 // false.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -98,6 +104,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     std::string className() const override { return "MCChangePriceDetailVC"; }
 
@@ -135,7 +142,17 @@ private:
     std::shared_ptr<UIView> buttonArea_;
     std::shared_ptr<UIButton> noSureBtn_, sureBtn_;
     double viewBottom_ = 10;
-    bool answered_ = false; // an answer was sent (it clears the flag itself)
+    bool answered_ = false; // answered: the screen is going
+    bool sending_ = false;  // an answer is on its way
+    // What the last answer sent, for finding out an unknown outcome.
+    struct SentAnswer {
+        std::string orderId;
+        std::string dealType;
+        std::string grantPrice;
+    };
+    std::optional<SentAnswer> sentAnswer_;
+    MCChangeOutcome outcome_;
+    bool checkAnswered(MCChangeOutcome::Found found);
     MCOrderManager::Operation load_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -2,6 +2,8 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
 #include "Platform/Foundation/AnswerOnce.h"
@@ -40,6 +42,9 @@ void MCChooseTableVC::loadView() {
 }
 
 void MCChooseTableVC::viewDidLoad() {
+    outcome_.setCheck(KQWhileAliveOr<MCChooseTableVC>(
+        weak_from_this(), false,
+        [](const auto& self, MCChangeOutcome::Found found) { return self->checkSeated(std::move(found)); }));
     MCBaseVC::viewDidLoad();
     if (orderInfo && orderInfo->deskNo && !orderInfo->deskNo->empty()) setTitle(std::string("换桌"));
     else if (!title() || title()->empty()) setTitle(std::string("入座"));
@@ -182,26 +187,76 @@ void MCChooseTableVC::confirmBtnClick() {
     // Over the whole window: the desk grid, the fields and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(seatHud_, "请稍候...", view());
-    auto seated = KQWhileAlive<MCChooseTableVC>(weak_from_this(), [](const auto& self, const std::string& code) {
+    sentDesk_ = SentDesk{desk->deskNo.value_or(""), desk->deskType.value_or("")};
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto ended = KQWhileAlive<MCChooseTableVC>(weak, [](const auto& self) {
         self->confrimBtn_->setEnabled(true);
         self->seatHud_.reset();
+    });
+    auto seated = KQWhileAlive<MCChooseTableVC>(weak, [ended](const auto& self, const std::string& code) {
+        ended();
         if (code != "00" && code != "03") return;
         UINavigationController* nav = self->navigationController();
         if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
     });
+    // Seated, as the order read back says: as on "00", the screen closes and
+    // the order screens are told (the manager tells them only on an answer).
+    auto happened = [seated](const MCChangeOutcome::Hud& h) {
+        if (h) h->hide(true);
+        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        seated("00");
+    };
+    outcome_.send(
+        hud, happened,
+        [order = orderInfo, desk, weak, hud, seated, ended, happened]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            auto operation = MCOrderManager::sharedInstance()->setTableOrdre(
+                order, desk, once.wrap([weak, seated, ended, hud, happened](const std::string& code) {
+                    auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
+                    if (self) {
+                        ended();
+                        if (self->outcome_.unknown(code, hud, happened)) return;
+                    }
+                    // Ended here, also when the screen has gone (a new root took it).
+                    if (code != "00") hideWithError(hud, "操作失败，请稍候再试", 0.65);
+                    else if (hud) hud->hide(true);
+                    seated(code);
+                }));
+            if (!operation && !once.came()) {
+                // Nothing was sent and no answer will come (nobody is signed in).
+                ended();
+                if (hud) hud->hide(true);
+            }
+            return operation;
+        },
+        ended);
+}
+
+// An unknown outcome of the seat request: the order as the server has it now
+// is at the desk that was sent, or not.
+bool MCChooseTableVC::checkSeated(MCChangeOutcome::Found found) {
+    if (!orderInfo || !sentDesk_) return false;
+    const SentDesk sent = *sentDesk_;
     AnswerOnce once;
-    auto operation = MCOrderManager::sharedInstance()->setTableOrdre(
-        orderInfo, desk, once.wrap([seated, hud](const std::string& code) {
-            // Ended here, also when the screen has gone (a new root took it).
-            if (code != "00") hideWithError(hud, "操作失败，请稍候再试", 0.65);
-            else if (hud) hud->hide(true);
-            seated(code);
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderInfo->orderId,
+        once.wrap([found, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            if (code != "00" || !result || !result->orderInfo) {
+                found(MCFound::CannotTell, "");
+                return;
+            }
+            const MCOrderInfo& now = *result->orderInfo;
+            const bool atDesk = now.deskNo.value_or("") == sent.deskNo && now.deskType.value_or("") == sent.deskType;
+            const std::string status = now.status.value_or("");
+            const bool seatedNow = status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining;
+            found(atDesk && seatedNow ? MCFound::Happened : MCFound::NotFound, "");
         }));
-    if (!operation && !once.came()) {
-        // Nothing was sent and no answer will come (nobody is signed in).
-        confrimBtn_->setEnabled(true);
-        if (auto hud = std::move(seatHud_)) hud->hide(true);
-    }
+    return op || once.came();
+}
+
+void MCChooseTableVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    outcome_.screenShown();
 }
 
 // ---- the keyboard ----

@@ -11,6 +11,9 @@
 //   button stays disabled until the answer; "00" closes the screen, "03" (handled elsewhere) shows
 //   the failure and closes it too, any other code shows the failure and the
 //   entered desk stays for another try. No desk entered: "请输入完整的桌位信息".
+//   A lost answer (a time-out, a cut connection) is found out by reading
+//   the order back: seated at the desk sent, it is the success; else 未查到,
+//   the desk stays, and the next confirm reads the order again first.
 // - Choosing the desk of a new order (the homes): the diner block is left
 //   out, and confirm hands the entered desk (or nothing) to
 //   finishChooseTableAction, which checks it and closes the screen itself.
@@ -18,6 +21,7 @@
 // A tap on a recommended desk only fills the entry view (type and name).
 // The grid ends above the keyboard while one shows.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/order/MCChoiceGridVC.h"
 #include "Classes/order/MCChooseDeskFlowLayout.h"
@@ -75,6 +79,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
 
     // UICollectionViewDataSource
     NSInteger numberOfSectionsInCollectionView(UICollectionView&) override;
@@ -96,4 +101,12 @@ private:
     std::shared_ptr<UIButton> confrimBtn_;
     std::vector<DeskSection> dataSource_;
     std::shared_ptr<ProgressHud> seatHud_;
+    // The desk of the last seat request, for finding out an unknown outcome.
+    struct SentDesk {
+        std::string deskNo;
+        std::string deskType;
+    };
+    std::optional<SentDesk> sentDesk_;
+    MCChangeOutcome outcome_;
+    bool checkSeated(MCChangeOutcome::Found found);
 };

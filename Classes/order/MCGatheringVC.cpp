@@ -174,23 +174,36 @@ void MCGatheringVC::gatheringClick() {
         codeAmount_ = typed;
         performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
     });
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->getGatheringCode(
-        param, once.wrap([onScreen, hud](const std::string& code, const std::string& url) {
-            const bool made = code == "00" && !url.empty();
-            // Ended here, also when the screen has gone (a new root took it).
-            if (!made) hideWithError(hud, kCodeFailed);
-            else if (hud) hud->hide(true);
-            onScreen(made, url);
-        }));
-    if (once.came()) return;
-    if (op) {
-        request_ = op;
-        return;
-    }
-    // Nothing was sent (nobody signed in) and no answer will come.
-    hud_.reset();
-    if (hud) hud->hide(false);
+    // Asking for a link changes nothing: a time-out is a failure to get one,
+    // and asking again is harmless. A long wait can still be stopped.
+    outcome_.setRepeatHarmless(true);
+    auto stopped = KQWhileAlive(alive_, [this] {
+        request_.reset();
+        hud_.reset();
+    });
+    outcome_.send(
+        hud, nullptr,
+        [this, param, onScreen, hud, stopped]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            auto op = MCOrderManager::sharedInstance()->getGatheringCode(
+                param, once.wrap([onScreen, hud](const std::string& code, const std::string& url) {
+                    const bool made = code == "00" && !url.empty();
+                    // Ended here, also when the screen has gone (a new root took it).
+                    if (!made) hideWithError(hud, kCodeFailed);
+                    else if (hud) hud->hide(true);
+                    onScreen(made, url);
+                }));
+            if (once.came()) return op;
+            if (op) {
+                request_ = op;
+                return op;
+            }
+            // Nothing was sent (nobody signed in) and no answer will come.
+            stopped();
+            if (hud) hud->hide(false);
+            return op;
+        },
+        stopped);
 }
 
 void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {

@@ -24,6 +24,7 @@
 // order, any payment while the field still holds the amount of the last code
 // it made (the push names an order this screen does not know).
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCouponKeyBoard.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -90,6 +91,7 @@ private:
     std::shared_ptr<MCCouponKeyBoard> keyBoard_;
     std::shared_ptr<ProgressHud> hud_;
     MCOrderManager::Operation request_;
+    MCChangeOutcome outcome_;
     std::optional<std::string> codeAmount_; // the amount of the last code made, as typed
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,11 +6,13 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCMinusDishSubVC.h"
 #include "Classes/order/MCMinusDishSuccessVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderRefundVC.h"
 #include "Platform/Foundation/AnswerOnce.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"
@@ -22,6 +24,7 @@
 #include "Platform/UIKit/UIWindow.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -126,6 +129,9 @@ void MCMinusDishVC::loadView() {
 }
 
 void MCMinusDishVC::viewDidLoad() {
+    outcome_.setCheck(KQWhileAliveOr<MCMinusDishVC>(
+        weak_from_this(), false,
+        [](const auto& self, MCChangeOutcome::Found found) { return self->checkReduced(std::move(found)); }));
     MCBaseVC::viewDidLoad();
     setTitle(std::string("退菜"));
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
@@ -331,26 +337,100 @@ void MCMinusDishVC::sendWithoutMoney() {
     // Over the whole window: the confirm list, the submit button and the
     // back arrow wait for the answer.
     auto hud = showChangeHud("正在提交数据，请稍候...", view());
+    sending_ = true;
+    const MCOrderDetailDishListArray lines = minusedDishs_;
+    const auto order = orderInfo;
+    // Reduced, as the order read back says: as on "00" (the order screens
+    // told here, as the manager does on an answer).
+    auto happened = KQWhileAlive(alive_, [this](const MCChangeOutcome::Hud& h) {
+        sending_ = false;
+        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        if (h) h->hide(true);
+        closeConfirmListThen(KQWhileAlive(alive_, [this] { pushSuccessPage(); }));
+    });
+    auto ended = KQWhileAlive(alive_, [this] { sending_ = false; });
+    outcome_.send(
+        hud, happened,
+        [this, hud, happened, lines, order, ended]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            // The screen gone (a new root took it): the HUD only goes.
+            auto op = MCOrderManager::sharedInstance()->cancelDishs(
+                lines, order,
+                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended](
+                                                              const std::string& code, const std::optional<std::string>&) {
+                    ended();
+                    if (outcome_.unknown(code, hud, happened)) return;
+                    if (code == "00") {
+                        if (hud) hud->hide(true);
+                        closeConfirmListThen(KQWhileAlive(alive_, [this] { pushSuccessPage(); }));
+                        return;
+                    }
+                    // The server's message is not shown.
+                    hideWithError(hud, "退菜失败，请重试");
+                    if (code == "03") {
+                        closeConfirmListThen(KQWhileAlive(alive_, [this] { popToOrderDetail(); }));
+                    }
+                })));
+            if (!op && !once.came()) {
+                // Nobody signed in: no answer will come.
+                ended();
+                if (hud) hud->hide(false);
+            }
+            return op;
+        },
+        ended);
+}
+
+namespace {
+
+// Portions of each dish (name, attributes, kind) in a list of reduced lines.
+std::map<std::string, long long> reducedPortions(const MCOrderDetailDishListArray& lines, bool sent) {
+    std::map<std::string, long long> out;
+    for (const auto& line : lines) {
+        if (!line) continue;
+        const std::string key = line->dishName.value_or("") + '\x1f' + line->attrCombo.value_or("") + '\x1f' +
+                                std::to_string(line->groupType);
+        out[key] += sent ? line->cancellNum : line->num;
+    }
+    return out;
+}
+
+} // namespace
+
+MCFound MCMinusDishVC::reductionFound(const MCOrderInfo& before, const MCOrderDetailDishListArray& sent,
+                                      const MCOrderInfo& now) {
+    const MCOrderDetailDishListArray none;
+    const auto was = reducedPortions(before.reduceDishList.value_or(none), false);
+    const auto is = reducedPortions(now.reduceDishList.value_or(none), false);
+    for (const auto& [key, count] : reducedPortions(sent, true)) {
+        const auto w = was.find(key);
+        const auto i = is.find(key);
+        const long long grew = (i == is.end() ? 0 : i->second) - (w == was.end() ? 0 : w->second);
+        if (grew < count) return MCFound::NotFound;
+    }
+    return MCFound::Happened;
+}
+
+bool MCMinusDishVC::checkReduced(MCChangeOutcome::Found found) {
+    if (!orderInfo) return false;
+    const auto before = orderInfo;
+    const MCOrderDetailDishListArray sent = minusedDishs_;
     AnswerOnce once;
-    // The screen gone (a new root took it): the HUD only goes.
-    auto op = MCOrderManager::sharedInstance()->cancelDishs(
-        minusedDishs_, orderInfo,
-        once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud](const std::string& code,
-                                                              const std::optional<std::string>&) {
-            request_.reset();
-            if (code == "00") {
-                if (hud) hud->hide(true);
-                closeConfirmListThen(KQWhileAlive(alive_, [this] { pushSuccessPage(); }));
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderInfo->orderId,
+        once.wrap([found, before, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            if (code != "00" || !result || !result->orderInfo) {
+                found(MCFound::CannotTell, "");
                 return;
             }
-            // The server's message is not shown.
-            hideWithError(hud, "退菜失败，请重试");
-            if (code == "03") {
-                closeConfirmListThen(KQWhileAlive(alive_, [this] { popToOrderDetail(); }));
-            }
-        })));
-    if (!once.came()) request_ = op;
-    if (!op && !once.came() && hud) hud->hide(false); // nobody signed in: no answer will come
+            found(reductionFound(*before, sent, *result->orderInfo), "");
+        }));
+    return op || once.came();
+}
+
+void MCMinusDishVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    outcome_.screenShown();
 }
 
 // The list slides away first when it is shown; when it is gone already (closed

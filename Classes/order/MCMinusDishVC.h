@@ -19,7 +19,10 @@
 // "退菜失败，请重试" and leaves the list open for another try. Presses while
 // the list slides, or while a reduction is on its way, do nothing; an answer
 // that comes after the list was closed otherwise ("HideAllAlert") still leads
-// on.
+// on. A lost answer (a time-out, a cut connection) is found out by reading
+// the order back: its reduced dishes grown by what was sent is the success
+// (the success page, once); else 未查到, the reduce list stays, and the next
+// submit reads the order again before it sends.
 //
 // The reduce list holds the very lines pressed: two lines of the same dish
 // and attributes stay two entries, each with its own count and id.
@@ -27,6 +30,7 @@
 // The lines are copies of the order's (the order record is not changed);
 // the screen stores nothing.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderDishFormatGroupData.h"
@@ -82,7 +86,12 @@ public:
     const std::shared_ptr<MCMinusDishSubVC>& minusConfirmVC();
     const std::shared_ptr<UIView>& wrapperView();
     const std::shared_ptr<UITapGestureRecognizer>& tapRecognizer() const { return tapRecognizer_; }
-    bool isSubmitting() const { return static_cast<bool>(request_) || refundPending_; }
+    bool isSubmitting() const { return sending_ || refundPending_; }
+    // Whether the order now (`now`) shows the reduction of `sent` made since
+    // `before`: each reduced dish (name, attributes, kind) has at least as
+    // many more portions among the order's reduced dishes as were sent.
+    static MCFound reductionFound(const MCOrderInfo& before, const MCOrderDetailDishListArray& sent,
+                                  const MCOrderInfo& now);
 
     // ---- outlets ----
     UILabel* deskNameLabel() const { return deskNameLabel_.get(); }
@@ -99,6 +108,7 @@ public:
     // ---- screen ----
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
     std::string className() const override { return "MCMinusDishVC"; }
 
@@ -134,7 +144,9 @@ private:
     std::shared_ptr<UIButton> submitBtn_;
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<UIView> bottomWrapper_;
-    MCOrderManager::Operation request_;
+    bool sending_ = false;
     bool refundPending_ = false;
+    MCChangeOutcome outcome_;
+    bool checkReduced(MCChangeOutcome::Found found);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -44,20 +44,34 @@ bool usesCloudTerminal() {
 }
 
 void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::shared_ptr<UIView>& screenView, std::function<void()> done) {
+                          const std::shared_ptr<UIView>& screenView, std::function<void()> done,
+                          const std::shared_ptr<MCChangeOutcome>& outcome) {
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
     auto hud = showChangeHud("正在打印，请稍候...", screenView);
-    AnswerOnce once;
-    auto op = MCPrintManager::sharedInstance()->printUseR7(
-        orderId, terminal, role, isPrintAll, once.wrap([hud, done](const std::string& code) {
-            hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
-            if (done) done();
-        }));
-    if (op || once.came()) return;
-    if (hud) hud->hide(false);
-    if (done) done();
+    std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
+    auto print = [orderId, terminal, role, isPrintAll, hud, done, weakOutcome]() -> MCHttpUtil::Operation {
+        AnswerOnce once;
+        auto op = MCPrintManager::sharedInstance()->printUseR7(
+            orderId, terminal, role, isPrintAll, once.wrap([hud, done, weakOutcome](const std::string& code) {
+                // Lost on the way: nothing tells whether the terminal printed.
+                if (auto o = weakOutcome.lock(); o && o->unknown(code, hud, nullptr, done)) return;
+                hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
+                if (done) done();
+            }));
+        if (op || once.came()) return op;
+        if (hud) hud->hide(false);
+        if (done) done();
+        return op;
+    };
+    if (!outcome) {
+        print();
+        return;
+    }
+    outcome->setCannotTellText(kCloudPrintCannotTell);
+    outcome->setResendQuestion(kCloudPrintResend);
+    outcome->send(hud, nullptr, print, done);
 }
 
 void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,
@@ -165,7 +179,6 @@ void pushPrintSettings(UIViewController& screen) {
 
 // ---- the kitchen ticket of a screen --------------------------------------------------
 
-KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen) : screen_(std::move(screen)) {}
 
 KitchenTicketFlow::~KitchenTicketFlow() {
     if (wrapperView_) {
@@ -263,6 +276,9 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
     }
 }
 
+KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen)
+    : screen_(std::move(screen)), cloudOutcome_(std::make_shared<MCChangeOutcome>()) {}
+
 void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
                                              const KitchenTicketRules& rules) {
     if (!order || printing_) return;
@@ -272,7 +288,7 @@ void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>&
         auto screen = screen_.lock();
         printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
                              subType == kPrintAll, screen ? screen->view() : nullptr,
-                             KQWhileAlive(weak, [](const auto& self) { self->endPrinting(0); }));
+                             KQWhileAlive(weak, [](const auto& self) { self->endPrinting(0); }), cloudOutcome_);
         return;
     }
     printKitchenOnBluetooth(order, subType, rules.markPrinted,

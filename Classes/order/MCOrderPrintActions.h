@@ -7,6 +7,7 @@
 // print settings. `KitchenTicketFlow` joins them into the whole kitchen ticket
 // of one screen.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
@@ -50,8 +51,18 @@ inline constexpr double kPrintJobHoldSeconds = 0.5;
 // else "鹭禾云终端连接失败，请稍候重试". Nothing is marked printed. `done` runs
 // once the answer is in (its message shown), or at once when nothing was
 // sent (nobody signed in; the HUD then goes without a message).
+//
+// With `outcome` (one per screen and ticket, kept by the screen), a long wait
+// offers 不再等待, and an answer lost on the way is said plainly
+// (kCloudPrintCannotTell: the server offers no way to tell whether the
+// terminal printed); the next print from the same outcome first asks whether
+// to print again (kCloudPrintResend), since it may print twice. `done` also
+// runs when the wait ends that way, or the user chooses not to print again.
+inline constexpr const char* kCloudPrintCannotTell = "网络异常，无法确认云终端是否已打印，请查看云终端";
+inline constexpr const char* kCloudPrintResend = "上次打印的结果无法确认，再次打印可能重复打印，是否继续？";
 void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::shared_ptr<UIView>& screenView, std::function<void()> done = {});
+                          const std::shared_ptr<UIView>& screenView, std::function<void()> done = {},
+                          const std::shared_ptr<MCChangeOutcome>& outcome = nullptr);
 
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the
@@ -166,6 +177,9 @@ private:
     void endPrinting(double seconds);
 
     std::weak_ptr<UIViewController> screen_;
+    // The kitchen ticket on the cloud terminal: its lost answers, and the
+    // question before printing again.
+    std::shared_ptr<MCChangeOutcome> cloudOutcome_;
     bool printing_ = false;
     std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
     ChoiceState choiceState_;

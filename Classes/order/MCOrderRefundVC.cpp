@@ -5,15 +5,19 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
+#include "Classes/order/MCMinusDishVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Platform/Foundation/AnswerOnce.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
 
 
 namespace {
@@ -122,6 +126,9 @@ void MCOrderRefundVC::layoutParts() {
 }
 
 void MCOrderRefundVC::viewDidLoad() {
+    outcome_->setCheck(KQWhileAliveOr<MCOrderRefundVC>(
+        weak_from_this(), false,
+        [](const auto& self, MCChangeOutcome::Found found) { return self->checkRefunded(std::move(found)); }));
     MCBaseVC::viewDidLoad();
     setTitle(std::string("退菜退款"));
     auto me = std::dynamic_pointer_cast<MCOrderRefundVC>(shared_from_this());
@@ -210,7 +217,7 @@ void MCOrderRefundVC::numberPad(KQNumberPad&, const std::shared_ptr<KQNumberPadI
 // ---- submit --------------------------------------------------------------------------------------
 
 void MCOrderRefundVC::btnClick() {
-    if (request_) return; // the refund is on its way
+    if (sending_) return; // the refund is on its way
     const std::string typed = amountTextField_->text();
     const auto fen = refundFenFromText(typed);
     if (!fen) {
@@ -233,30 +240,88 @@ void MCOrderRefundVC::btnClick() {
     auto hud = showChangeHud("", view());
     const NSDecimalNumber yuan = fen->multiplyingByPowerOf10(-2);
     const NSDecimalNumber refundFen = *fen;
-    AnswerOnce once;
-    // The screen gone (a new root took it): the HUD only goes.
-    auto op = MCOrderManager::sharedInstance()->cancelDishs(
-        cancelDish_, orderInfo, yuan,
-        once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, refundFen](const std::string& code,
-                                                                         const std::optional<std::string>& message) {
-            request_.reset();
-            if (code == "00") {
-                hideWithError(hud, "退款成功！");
-                showRefundPage(refundFen);
-            } else if (code == "20") {
-                backToOrderDetail();
-                hideWithError(hud, message && !message->empty() ? *message : std::string(kRefundFailed));
-            } else if (code == "03") {
-                // The order changed meanwhile: back to its detail, which
-                // shows it as it is now.
-                backToOrderDetail();
-                hideWithError(hud, kRefundFailed);
-            } else {
-                hideWithError(hud, kRefundFailed);
+    sentRefund_ = refundFen;
+    sending_ = true;
+    auto ended = KQWhileAlive(alive_, [this] { sending_ = false; });
+    // Reduced and refunded, as the order read back says: as on "00" (the
+    // order screens told here, as the manager does on an answer).
+    auto happened = KQWhileAlive(alive_, [this, refundFen](const MCChangeOutcome::Hud& h) {
+        sending_ = false;
+        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        if (h) hideWithError(h, "退款成功！");
+        else if (UIWindow* window = view()->window()) showTextHud("退款成功！", window->self(), 1.5);
+        showRefundPage(refundFen);
+    });
+    outcome_->send(
+        hud, happened,
+        [this, hud, happened, ended, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            // The screen gone (a new root took it): the HUD only goes.
+            auto op = MCOrderManager::sharedInstance()->cancelDishs(
+                cancelDish_, orderInfo, yuan,
+                // The answer holds the outcome (not the screen): should the
+                // screen go meanwhile (a new root), its busy HUD stays until
+                // the answer takes it down.
+                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended, refundFen, outcome](
+                                                              const std::string& code,
+                                                              const std::optional<std::string>& message) {
+                    ended();
+                    if (outcome->unknown(code, hud, happened)) return;
+                    if (code == "00") {
+                        hideWithError(hud, "退款成功！");
+                        showRefundPage(refundFen);
+                    } else if (code == "20") {
+                        backToOrderDetail();
+                        hideWithError(hud, message && !message->empty() ? *message : std::string(kRefundFailed));
+                    } else if (code == "03") {
+                        // The order changed meanwhile: back to its detail,
+                        // which shows it as it is now.
+                        backToOrderDetail();
+                        hideWithError(hud, kRefundFailed);
+                    } else {
+                        hideWithError(hud, kRefundFailed);
+                    }
+                })));
+            if (!op && !once.came()) {
+                // Nobody signed in: no answer will come.
+                ended();
+                if (hud) hud->hide(false);
             }
-        })));
-    if (!once.came()) request_ = op;
-    if (!op && !once.came() && hud) hud->hide(false); // nobody signed in: no answer will come
+            return op;
+        },
+        ended);
+}
+
+// An unknown outcome of the refund: the order as the server has it now shows
+// the dishes reduced and the refund grown by the amount sent, or not.
+bool MCOrderRefundVC::checkRefunded(MCChangeOutcome::Found found) {
+    if (!orderInfo || !sentRefund_) return false;
+    const auto before = orderInfo;
+    const MCOrderDetailDishListArray sent = cancelDish_;
+    const NSDecimalNumber refund = *sentRefund_;
+    AnswerOnce once;
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderInfo->orderId, once.wrap([found, before, sent, refund](const std::string& code,
+                                                                  const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            if (code != "00" || !result || !result->orderInfo) {
+                found(MCFound::CannotTell, "");
+                return;
+            }
+            const MCOrderInfo& now = *result->orderInfo;
+            const NSDecimalNumber grew =
+                orderRefundVCFenOf(now.refundAmount).subtracting(orderRefundVCFenOf(before->refundAmount));
+            const bool refunded = !(grew < refund);
+            found(refunded && MCMinusDishVC::reductionFound(*before, sent, now) == MCFound::Happened
+                      ? MCFound::Happened
+                      : MCFound::NotFound,
+                  "");
+        }));
+    return op || once.came();
+}
+
+void MCOrderRefundVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    outcome_->screenShown();
 }
 
 void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {

@@ -18,8 +18,13 @@
 // opens the success page with the refund, "20" returns to the order detail
 // with the server's message, "03" (the order changed meanwhile) returns to it
 // with "退款失败，请重试", so it shows the order as it is now; anything else
-// says "退款失败，请重试" and keeps the amount.
+// says "退款失败，请重试" and keeps the amount. A lost answer (a time-out, a
+// cut connection) is found out by reading the order back: the dishes reduced
+// and the refund grown by the amount is the success (the success page,
+// once); else 未查到, the amount stays, and the next submit reads the order
+// again before it sends.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQNumberPad.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -72,6 +77,7 @@ public:
     // ---- screen ----
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     std::string className() const override { return "MCOrderRefundVC"; }
 
     // KQNumberPadDelegate
@@ -92,6 +98,10 @@ private:
     std::shared_ptr<UIButton> submitBtn_;
     double numberPadH_ = 216;
     double btnMarginTop_ = 30;
-    MCOrderManager::Operation request_;
+    bool sending_ = false;
+    // The refund of the last submit (fen), for finding out an unknown outcome.
+    std::optional<NSDecimalNumber> sentRefund_;
+    std::shared_ptr<MCChangeOutcome> outcome_ = std::make_shared<MCChangeOutcome>();
+    bool checkRefunded(MCChangeOutcome::Found found);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

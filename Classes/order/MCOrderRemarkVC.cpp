@@ -1,7 +1,9 @@
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/kits/MCCommon.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
@@ -18,13 +20,6 @@
 
 #include <algorithm>
 
-namespace {
-
-
-
-
-} // namespace
-
 void MCOrderRemarkVC::registerStoryboard() {
     auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
     if (sb->hasViewController(kStoryboardIdentifier)) return;
@@ -40,6 +35,9 @@ void MCOrderRemarkVC::loadView() {
 
 void MCOrderRemarkVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
+    outcome_.setCheck(KQWhileAliveOr<MCOrderRemarkVC>(
+        weak_from_this(), false,
+        [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     setTitle(std::string("备注"));
     std::weak_ptr<UIViewController> weak = weak_from_this();
     saveItem_ = UIBarButtonItem::itemWithTitle(
@@ -213,6 +211,7 @@ void MCOrderRemarkVC::doSave() {
     }
     auto hud = showChangeHud("正在保存备注信息...", view());
     saving_ = true;
+    sent_ = SentRemark{note, label ? label->idStr.value_or("") : std::string()};
     // The HUD ends also when the screen has gone; the screen itself only
     // while it lives.
     std::weak_ptr<UIViewController> weak = weak_from_this();
@@ -221,28 +220,77 @@ void MCOrderRemarkVC::doSave() {
         UINavigationController* nav = self->navigationController();
         if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
     });
-    AnswerOnce once;
-    auto operation = MCOrderManager::sharedInstance()->updateOrderNote(
-        orderInfo, note, label ? label->idStr : std::nullopt, once.wrap([saved, leave, hud](const std::string& code) {
-            saved();
-            if (code == "03") {
-                // The order changed meanwhile: the screens below show it as
-                // it is now, and the remarks open again from there.
-                hideWithError(hud, "保存备注信息失败！");
-                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-            } else if (code != "00") {
-                hideWithError(hud, "保存备注信息失败！");
-                return;
-            } else {
-                hideWithError(hud, "保存备注信息成功！");
+    // Saved, as the answer or the order read back says: "保存备注信息成功！"
+    // and the screen closes. Found by reading the order back, the order
+    // screens are told here (the manager tells them only on an answer).
+    auto happened = KQWhileAlive<MCOrderRemarkVC>(weak, [saved, leave](const auto& self, const MCChangeOutcome::Hud& h) {
+        saved();
+        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        if (h) hideWithError(h, "保存备注信息成功！");
+        else if (UIWindow* window = self->view()->window()) showTextHud("保存备注信息成功！", window->self(), 1.5);
+        leave();
+    });
+    outcome_.send(
+        hud, happened,
+        [order = orderInfo, weak, hud, happened, saved, leave, note, label]() -> MCHttpUtil::Operation {
+            AnswerOnce once;
+            auto operation = MCOrderManager::sharedInstance()->updateOrderNote(
+                order, note, label ? label->idStr : std::nullopt,
+                once.wrap([weak, saved, leave, hud, happened](const std::string& code) {
+                    // The HUD ends also when the screen has gone (a new root
+                    // took it); only a screen that is there finds out a lost
+                    // answer.
+                    saved();
+                    if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
+                        self && self->outcome_.unknown(code, hud, happened))
+                        return;
+                    if (code == "03") {
+                        // The order changed meanwhile: the screens below show
+                        // it as it is now, and the remarks open again from
+                        // there.
+                        hideWithError(hud, "保存备注信息失败！");
+                        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+                    } else if (code != "00") {
+                        hideWithError(hud, "保存备注信息失败！");
+                        return;
+                    } else {
+                        hideWithError(hud, "保存备注信息成功！");
+                    }
+                    leave();
+                }));
+            if (!operation && !once.came()) {
+                // Nothing was sent and no answer will come (nobody is signed in).
+                saved();
+                if (hud) hud->hide(true);
             }
-            leave();
+            return operation;
+        },
+        saved);
+}
+
+// An unknown outcome of a save: the order as the server has it now holds the
+// note and the label that were sent, or not.
+bool MCOrderRemarkVC::checkSaved(MCChangeOutcome::Found found) {
+    if (!orderInfo || !sent_) return false;
+    const SentRemark sent = *sent_;
+    AnswerOnce once;
+    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderInfo->orderId,
+        once.wrap([found, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            if (code != "00" || !result || !result->orderInfo) {
+                found(MCFound::CannotTell, "");
+                return;
+            }
+            const MCOrderInfo& now = *result->orderInfo;
+            const bool saved = now.note.value_or("") == sent.note && now.servingId.value_or("") == sent.servingId;
+            found(saved ? MCFound::Happened : MCFound::NotFound, "");
         }));
-    if (!operation && !once.came()) {
-        // Nothing was sent and no answer will come (nobody is signed in).
-        saving_ = false;
-        if (hud) hud->hide(true);
-    }
+    return op || once.came();
+}
+
+void MCOrderRemarkVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    outcome_.screenShown();
 }
 
 // ---- the keyboard ----

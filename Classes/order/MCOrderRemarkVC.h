@@ -9,7 +9,11 @@
 // until the answer; "00" shows "保存备注信息成功！" and closes the screen;
 // "03", the order changed meanwhile, shows "保存备注信息失败！", has the order
 // screens reload ("MCOrderStatusChange") and closes the screen; anything
-// else "保存备注信息失败！" and the screen stays). Opened for
+// else "保存备注信息失败！" and the screen stays). When the answer is lost
+// (a time-out, a cut connection), the screen reads the order back: holding
+// the note and the label sent, the save succeeded (as on "00", the order
+// screens told); else it says so (未查到) and keeps what was typed, and the
+// next "保存" reads the order back again before it sends. Opened for
 // a new order (finishAction set, no order), saving sends nothing and hands
 // the chosen label (or nothing) and the note to the block.
 //
@@ -18,6 +22,7 @@
 // disabled: without the field the screen knows nothing of the stored note
 // and label, and saving would blank both.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQPlaceHolderTextView.h"
 #include "Classes/kits/KQTableGroupData.h"
 #include "Classes/order/MCChoiceGridVC.h"
@@ -74,6 +79,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
 
     // UICollectionViewDataSource
     NSInteger numberOfSectionsInCollectionView(UICollectionView&) override;
@@ -101,4 +107,12 @@ private:
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
     std::optional<NSIndexPath> currentSelectedIndexPath_;
     bool saving_ = false;
+    // What the last save sent, for finding out an unknown outcome.
+    struct SentRemark {
+        std::string note;
+        std::string servingId;
+    };
+    std::optional<SentRemark> sent_;
+    MCChangeOutcome outcome_;
+    bool checkSaved(MCChangeOutcome::Found found);
 };

@@ -9,6 +9,7 @@
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 #include "Tests/support/WindowPicture.h"
 
@@ -315,15 +316,16 @@ TEST_F(MCChangePriceDetailVCTest, RefusedAmountsSendNothing) {
 
 // ---- answers ----
 
-TEST_F(MCChangePriceDetailVCTest, GrantingAPrivilegeSendsItsIdAndPriceAndClosesAtOnce) {
+TEST_F(MCChangePriceDetailVCTest, GrantingAPrivilegeSendsItsIdAndPriceAndClosesOnTheAnswer) {
     NSUserDefaults::standardUserDefaults()->setBool(true, kFlag);
     openById(kOrder);
     choose(1);
     uitest::tap(*screen->sureBtn());
-    // Closed before the answer; the list is told at once.
-    EXPECT_EQ(nav->topViewController(), list);
+    // The screen waits for the answer; the list is told at once.
+    EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(statusPosts, 1);
     ASSERT_TRUE(testenv::runUntil([] { return hudShown("改价成功!"); }));
+    EXPECT_EQ(nav->topViewController(), list);
     EXPECT_EQ(statusPosts, 2);
     EXPECT_FALSE(flag());
     // The busy HUD and its answer cover the whole window, which is still there.
@@ -378,15 +380,19 @@ TEST_F(MCChangePriceDetailVCTest, AnswerCodesGiveTheirTextsAndAlwaysClearTheFlag
         bool grant;
         Json override;
         const char* text;
-        int posts; // "MCOrderStatusChange" after the one at closing
+        int posts; // "MCOrderStatusChange" after the one at sending
+        bool closes;
     };
     const std::vector<Case> cases = {
-        {"decline", false, nullptr, "提交成功!", 1},
-        {"decline, handled elsewhere", false, {{"returnCode", "03"}}, "订单已被处理!", 1},
-        {"decline fails", false, {{"returnCode", "99"}}, "提交失败,请稍候重试!", 0},
-        {"decline, no connection", false, {{"status", 502}, {"body", ""}}, "提交失败,请稍候重试!", 0},
-        {"grant, handled elsewhere", true, {{"returnCode", "03"}}, "订单已被处理!", 1},
-        {"grant fails", true, {{"returnCode", "99"}}, "改价失败,请稍候重试!", 0},
+        {"decline", false, nullptr, "提交成功!", 1, true},
+        {"decline, handled elsewhere", false, {{"returnCode", "03"}}, "订单已被处理!", 1, true},
+        {"decline fails", false, {{"returnCode", "99"}}, "提交失败,请稍候重试!", 0, false},
+        {"decline, server error", false, {{"status", 503}, {"body", ""}}, "提交失败,请稍候重试!", 0, false},
+        // A gateway that gave no answer: the order read back still waits.
+        {"decline, gateway gave no answer", false, {{"status", 502}, {"body", ""}}, MCChangeOutcome::kNotFound.c_str(),
+         0, false},
+        {"grant, handled elsewhere", true, {{"returnCode", "03"}}, "订单已被处理!", 1, true},
+        {"grant fails", true, {{"returnCode", "99"}}, "改价失败,请稍候重试!", 0, false},
     };
     for (const auto& c : cases) {
         sim->reset();
@@ -396,10 +402,11 @@ TEST_F(MCChangePriceDetailVCTest, AnswerCodesGiveTheirTextsAndAlwaysClearTheFlag
         openById(kOrder);
         if (c.grant) choose(0);
         uitest::tap(c.grant ? *screen->sureBtn() : *screen->noSureBtn());
-        EXPECT_EQ(nav->topViewController(), list) << c.name;
+        EXPECT_EQ(nav->topViewController(), screen) << c.name;
         ASSERT_TRUE(testenv::runNetworkUntilQuiet()) << c.name;
         testenv::runUntilIdle();
         EXPECT_TRUE(hudShown(c.text)) << c.name;
+        EXPECT_EQ(nav->topViewController().get(), c.closes ? static_cast<UIViewController*>(list.get()) : screen.get()) << c.name;
         EXPECT_EQ(statusPosts, 1 + c.posts) << c.name;
         EXPECT_FALSE(flag()) << c.name;
         const auto sent = grantsSent();
@@ -408,6 +415,10 @@ TEST_F(MCChangePriceDetailVCTest, AnswerCodesGiveTheirTextsAndAlwaysClearTheFlag
             EXPECT_EQ(sent[0]["params"], (Json{{"orderId", kOrder}, {"dealType", "3"}, {"twoWeeksFlag", "0"}}))
                 << c.name;
         }
+        // The outcome's message goes; a screen that stayed is left.
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+        if (nav->topViewController() == screen) nav->popViewControllerAnimated(false);
+        testenv::runUntilIdle();
     }
     // The plain decline reached the store: the diner pays the full price.
     sim->reset();
@@ -427,22 +438,24 @@ TEST_F(MCChangePriceDetailVCTest, TheFlagStaysSetUntilTheAnswerAndClearsOnBack) 
     openById(kOrder);
     uitest::tap(*screen->noSureBtn());
     testenv::advance(1);
-    EXPECT_EQ(nav->topViewController(), list);
+    EXPECT_EQ(nav->topViewController(), screen);
     ASSERT_TRUE(testenv::runUntil([this] { return grantsSent().size() == 1; }));
     testenv::runUntilIdle();
     EXPECT_TRUE(flag());
-    // Meanwhile the window's HUD takes the list's touches, and the screen
-    // answers once.
+    // Meanwhile the window's HUD takes the screen's touches (the back arrow
+    // included), and the screen answers once.
     for (bool left : {true, false})
         if (UIButton* barButton = uitest::barButton(*nav, left)) {
             EXPECT_TRUE(heldreply::tapLandsOnHud(*barButton));
         }
     screen->noSurebtnClick();
     testenv::advance(1);
-    EXPECT_EQ(nav->topViewController(), list);
+    EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(grantsSent().size(), 1u);
     sim->release();
     ASSERT_TRUE(testenv::runUntil([] { return !NSUserDefaults::standardUserDefaults()->boolForKey(kFlag); }));
+    testenv::runUntilIdle();
+    EXPECT_EQ(nav->topViewController(), list);
     sim->clearOverride(kGrantPath);
 
     // Back: nothing is sent, the flag goes.
@@ -467,8 +480,8 @@ TEST_F(MCChangePriceDetailVCTest, TheFlagStaysSetUntilTheAnswerAndClearsOnBack) 
     }
 }
 
-// The session ended while the screen was open: an answer sends nothing, the
-// screen closes all the same, its HUD goes without an outcome and the flag
+// The session ended while the screen was open: an answer sends nothing (and
+// nothing could be sent again from here), the screen closes, its HUD goes without an outcome and the flag
 // clears, so the next request may pop up again.
 TEST_F(MCChangePriceDetailVCTest, WithNobodySignedInAnAnswerSendsNothingAndClearsTheFlag) {
     for (bool grant : {false, true}) {
@@ -492,6 +505,77 @@ TEST_F(MCChangePriceDetailVCTest, WithNobodySignedInAnAnswerSendsNothingAndClear
         EXPECT_FALSE(flag());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_TRUE(grantsSent().empty());
+    }
+}
+
+// A failed answer shows its text on this screen, which stays with the chosen
+// row and the typed custom amount: confirming again sends it again. The
+// answer lost on the way is found out by reading the order back: granted, it
+// is the success, shown once and never sent again; still waiting, 未查到 with
+// everything kept; and a grant the server makes late is found before the
+// next confirm would send it a second time.
+TEST_F(MCChangePriceDetailVCTest, AFailedOrLostAnswerKeepsTheScreenWithTheTypedAmount) {
+    using unknownoutcome::End;
+    const std::string kDetail = "/order/queryOrderInfoToEnt.action";
+    struct Case {
+        const char* name;
+        Json override;
+        End end;
+        const char* firstText; // the first outcome's text
+        bool grantedAtFirst;
+        size_t sends; // grant requests in all, the retry included
+    };
+    const std::vector<Case> cases = {
+        {"refused", {{"returnCode", "99"}, {"times", 1}}, End::Answer, "改价失败,请稍候重试!", false, 2},
+        {"lost after granting", {{"loseReply", "close"}, {"times", 1}}, End::Answer, "改价成功!", true, 1},
+        {"lost, not granted",
+         {{"returnCode", "01"}, {"loseReply", "close"}, {"times", 1}},
+         End::Answer,
+         MCChangeOutcome::kNotFound.c_str(),
+         false,
+         2},
+        {"timed out, granted late", {{"delayMs", 120000}, {"times", 1}}, End::TimeOut,
+         MCChangeOutcome::kNotFound.c_str(), false, 1},
+        {"stopped waiting, granted late", {{"delayMs", 120000}, {"times", 1}}, End::StopWaiting,
+         MCChangeOutcome::kNotFound.c_str(), false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        NSUserDefaults::standardUserDefaults()->setBool(true, kFlag);
+        openById(kOrder);
+        const size_t custom = screen->privilegeSource().size() - 1;
+        choose(custom);
+        ASSERT_EQ(uitest::typeText(*choiceCell(custom)->changePrice(), "66.5"), 4);
+        sim->overridePath(kGrantPath, c.override);
+        uitest::tap(*screen->sureBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kGrantPath));
+        unknownoutcome::endWait(c.end, *window);
+        unknownoutcome::settle();
+        EXPECT_TRUE(hudShown(c.firstText));
+        EXPECT_FALSE(flag()) << "an answer, known or not, clears the flag";
+        if (!c.grantedAtFirst) {
+            EXPECT_EQ(nav->topViewController(), screen) << "a failure shows over the list";
+            EXPECT_EQ(chosen().back(), true);
+            EXPECT_EQ(choiceCell(custom)->changePrice()->text(), "66.5") << "the typed amount is lost";
+            EXPECT_FALSE(hudShown("改价成功!"));
+            // A grant held by the server happens now, late.
+            if (c.override.contains("delayMs")) {
+                unknownoutcome::releaseUntilActed(*sim, [this] { return orderInSim(kOrder)["grantStatus"] == "2"; });
+            }
+            uitest::tap(*screen->sureBtn());
+            unknownoutcome::settle();
+        }
+        EXPECT_TRUE(hudShown("改价成功!"));
+        EXPECT_EQ(nav->topViewController(), list);
+        EXPECT_EQ(grantsSent().size(), c.sends);
+        if (c.override.contains("loseReply") || c.override.contains("delayMs")) {
+            EXPECT_GE(sim->requestsTo(kDetail).size(), 1u) << "the order was not read back";
+        }
+        EXPECT_EQ(orderInSim(kOrder)["grantStatus"], "2");
+        EXPECT_EQ(orderInSim(kOrder)["summaryPriceByFen"], 6650);
+        sim->clearOverride(kGrantPath);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/HostMouse.h"
 
 #include <QCoreApplication>
@@ -574,6 +575,53 @@ TEST_F(ChooseTableTest, TypingAndConfirmingInTheWindowSeatsTheOrder) {
     ASSERT_TRUE(testenv::runUntil([&] { return vc->confrimBtn()->isEnabled(); }));
     testenv::advance(1); // the pop slide
     EXPECT_EQ(top(), home.get());
+}
+
+// The seat answer is lost after the request went out. The screen reads the
+// order back instead of saying the seating failed: seated at the desk sent,
+// it closes as on "00", with nothing sent again; not seated, it says so with
+// the typed desk kept, and confirming again sends the request once more.
+TEST_F(ChooseTableTest, ALostSeatAnswerIsFoundOutByReadingTheOrderBack) {
+    const std::string kSeat = "/order/saveSeatInfo.action";
+    struct Case {
+        Json override;
+        bool seatedAtFirst;
+        size_t sends;
+    } cases[] = {
+        {{{"loseReply", "close"}, {"times", 1}}, true, 1},
+        {{{"returnCode", "01"}, {"loseReply", "close"}, {"times", 1}}, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.override.dump());
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        statusChanges = 0;
+        openFor("201612140001");
+        uitest::typeText(*entry().hallNameTextField(), "2");
+        sim->clearRequests();
+        sim->overridePath(kSeat, c.override);
+        confirm();
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSeat));
+        unknownoutcome::settle();
+        EXPECT_FALSE(hudShown("操作失败，请稍候再试"));
+        EXPECT_GE(sim->requestsTo("/order/queryOrderInfoToEnt.action").size(), 1u);
+        if (!c.seatedAtFirst) {
+            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFound));
+            EXPECT_EQ(top(), vc.get());
+            EXPECT_EQ(hallText(), "2");
+            EXPECT_TRUE(vc->confrimBtn()->isEnabled());
+            confirm();
+            unknownoutcome::settle();
+        }
+        EXPECT_EQ(top(), home.get());
+        EXPECT_EQ(sim->requestsTo(kSeat).size(), c.sends);
+        EXPECT_GE(statusChanges, 1);
+        const auto order = loadOrder("201612140001");
+        EXPECT_EQ(order->deskNo, "2");
+        EXPECT_EQ(order->status, "05");
+        sim->clearOverride(kSeat);
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/ScreenCodes.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -300,6 +301,8 @@ TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
         {"no link", {{"json", {{"returnCode", "00"}, {"returnMsg", "成功"}}}}},
         {"not JSON", {{"body", "<html>"}}},
         {"server error", {{"status", 500}, {"body", ""}}},
+        // Asking again for a link is harmless: nothing to find out first.
+        {"answer lost", {{"loseReply", "close"}}},
     };
     open(order("201612140001", 1200));
     for (const auto& c : cases) {
@@ -308,6 +311,7 @@ TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
         EXPECT_EQ(top(), vc.get()) << c.name;
         EXPECT_EQ(uitest::lastHudText(), "生成二维码失败，请稍候重试!") << c.name;
         EXPECT_EQ(field(), "12.00") << c.name;
+        EXPECT_TRUE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty()) << c.name;
         testenv::advance(2);
     }
     // Another try once the server answers.
@@ -511,6 +515,38 @@ TEST_F(GatheringTest, AFailedDetailLeavesTheLabelsEmptyAndTheScreenUsable) {
     uitest::tap(*result->backBtn());
     testenv::advance(1);
     EXPECT_EQ(top(), home.get());
+}
+
+// A link that takes long: after 10 s the HUD offers 不再等待, which cancels
+// the request and frees the screen at once, with nothing to find out and no
+// question before the next 收款, which asks for a new link.
+TEST_F(GatheringTest, AWaitForTheLinkCanBeStoppedAndAskedAgain) {
+    const std::string kCode = "/order/qrCode.action";
+    open(order("201612140001", 1200));
+    sim->overridePath(kCode, {{"delayMs", 120000}, {"times", 1}});
+    uitest::tap(*vc->gatheringBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kCode));
+    testenv::advance(5);
+    testenv::runUntilIdle();
+    EXPECT_FALSE(unknownoutcome::wayOutHud(*delegate->window)) << "offered before 10 s";
+    testenv::advance(5);
+    testenv::runUntilIdle();
+    auto hud = unknownoutcome::wayOutHud(*delegate->window);
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
+    uitest::tap(*hud->actionButton());
+    testenv::runUntilIdle();
+    testenv::advance(1);
+    testenv::runUntilIdle();
+    EXPECT_FALSE(hud->isShown());
+    EXPECT_FALSE(heldreply::tapLandsOnHud(*vc->gatheringBtn())) << "the window is left blocked";
+    EXPECT_EQ(field(), "12.00");
+    // The next 收款 asks again at once.
+    collect();
+    ASSERT_TRUE(topAs<MCGatheringCodeVC>());
+    EXPECT_EQ(sim->requestsTo(kCode).size(), 2u);
+    EXPECT_TRUE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty());
+    sim->release();
 }
 
 } // namespace

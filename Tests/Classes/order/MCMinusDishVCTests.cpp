@@ -5,6 +5,7 @@
 // identity.
 
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
@@ -385,6 +386,69 @@ TEST_F(MCMinusDishVCTest, PressesWhileTheListSlidesAndAListClosedMeanwhile) {
     settle();
     EXPECT_EQ(reductions().size(), 1u);
     EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+}
+
+
+// The reduction's answer is lost. The screen reads the order back instead of
+// saying the reduction failed: the dishes reduced on the server is the
+// success page, once, with nothing sent again; not reduced, 未查到 with the
+// confirm list and its lines kept, and a reduction the server makes late is
+// found before the next press would send it a second time.
+TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
+    using unknownoutcome::End;
+    const std::string kReduce = "/order/entReduceDishes.action";
+    struct Case {
+        Json override_;
+        End end;
+        bool reducedAtFirst;
+        size_t sends;
+    };
+    const std::vector<Case> cases = {
+        {{{"loseReply", "close"}}, End::Answer, true, 1},
+        {{{"returnCode", "01"}, {"loseReply", "close"}}, End::Answer, false, 2},
+        {{{"delayMs", 120000}}, End::TimeOut, false, 1},
+        {{{"delayMs", 120000}}, End::StopWaiting, false, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(unknownoutcome::name(c.end)) + " " + c.override_.dump());
+        nav->popToRootViewControllerAnimated(false);
+        testenv::advance(1);
+        const std::string id = "R13" + std::to_string(n++);
+        MCMinusDishVC& vc = openReduce(order(id, {line("A", "面线糊", 1200, 3), line("B", "五香卷", 800, 1)}));
+        minus("面线糊", 2);
+        submit();
+        testenv::advance(1);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        Json o = c.override_;
+        o["times"] = 1;
+        sim->overridePath(kReduce, o);
+        submit();
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kReduce));
+        unknownoutcome::endWait(c.end, *window);
+        unknownoutcome::settle();
+        EXPECT_FALSE(hudWith("退菜失败，请重试"));
+        EXPECT_GE(sim->requestsTo("/order/queryOrderInfoToEnt.action").size(), 1u) << "the order was not read back";
+        if (!c.reducedAtFirst) {
+            EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+            EXPECT_EQ(nav->topViewController(), reduce);
+            EXPECT_TRUE(vc.minusConfirmVC()->isPoped());
+            ASSERT_EQ(vc.minusedDishs().size(), 1u);
+            EXPECT_EQ(vc.minusedDishs()[0]->cancellNum, 2);
+            if (c.override_.contains("delayMs")) {
+                unknownoutcome::releaseUntilActed(*sim, [&] { return simOrder(id)["reduceDishList"].size() == 1; });
+            }
+            submit();
+            unknownoutcome::settle();
+        }
+        EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+        EXPECT_EQ(reductions().size(), c.sends);
+        const Json reduced = simOrder(id)["reduceDishList"];
+        ASSERT_EQ(reduced.size(), 1u) << "reduced twice";
+        EXPECT_EQ(reduced[0].value("num", 0), 2);
+        sim->clearOverride(kReduce);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
 #include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderDishGroup.h"
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
@@ -828,6 +829,49 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
     ASSERT_TRUE(detail->printChooseVCIfMade());
     EXPECT_FALSE(detail->printChooseVCIfMade()->isPoped());
     EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty());
+}
+
+// The cloud terminal's answer to a kitchen ticket is lost: the server offers
+// no way to tell whether the terminal printed, so the screen says so instead
+// of the failure, and the next touch first asks whether to print again, since
+// it may print twice: "取消" prints nothing (and the button works again),
+// "继续" prints.
+TEST_F(DetailPrintingTest, ALostCloudPrintIsSaidAndAPrintAgainIsAskedFirst) {
+    Json first = minusdish::order("D160", {line("F1", "沙茶面", 1800, 2)});
+    first["print"] = "0";
+    first["status"] = "05";
+    sim->putOrder(newest(first));
+    setCloudTerminal(std::string("R7-前台"));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D160"));
+    sim->clearRequests();
+    sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+    EXPECT_TRUE(hudShown(MCOrderPrintActions::kCloudPrintCannotTell));
+    EXPECT_FALSE(hudShown("鹭禾云终端连接失败，请稍候重试"));
+    EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u);
+
+    // The question before printing again; each answer in turn.
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "继续" : "取消");
+        ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+        auto* alert = dynamic_cast<MCAlertView*>(
+            uitest::findButtonWithTitle(*window, "继续") ? uitest::findButtonWithTitle(*window, "继续")->superview()
+                                                         : nullptr);
+        ASSERT_TRUE(alert) << "no question before printing again";
+        EXPECT_EQ(alert->subTitle()->text().value_or(""), MCOrderPrintActions::kCloudPrintResend);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u) << "printed before the answer";
+        uitest::tap(again ? *alert->rightBtn() : *alert->leftBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), again ? 2u : 1u);
+    }
+    EXPECT_TRUE(hudShown("已通过鹭禾云终端打印"));
+    // Printed once known: the next touch prints without a question.
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_FALSE(uitest::findButtonWithTitle(*window, "继续"));
 }
 
 // Two quick touches on either print button of the detail print once, on

@@ -4,6 +4,7 @@
 // reduction sent with its refund in fen and where each answer leads.
 
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/support/HostMouse.h"
 
@@ -361,6 +362,52 @@ TEST_F(MCOrderRefundVCTest, ALowScreenHasALowerPad) {
         EXPECT_DOUBLE_EQ(vc->btnMarginTop(), c.buttonMargin);
         EXPECT_DOUBLE_EQ(vc->submitBtn()->frame().origin.y, CGRectGetMaxY(vc->centerWrapper()->frame()) + c.buttonMargin);
         settle();
+    }
+}
+
+
+// The refund's answer is lost after the server made it: the order read back
+// shows the dishes reduced and the refund made, so the success shows once
+// (the success page with the amount) and nothing is sent again. Made
+// nowhere, it says 未查到 and keeps the amount; the next submit sends once.
+TEST_F(MCOrderRefundVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
+    struct Case {
+        Json override_;
+        bool refundedAtFirst;
+        size_t sends;
+    };
+    const std::vector<Case> cases = {
+        {{{"loseReply", "close"}, {"times", 1}}, true, 1},
+        {{{"returnCode", "30"}, {"loseReply", "close"}, {"times", 1}}, false, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override_.dump());
+        const std::string id = "F16" + std::to_string(n++);
+        openRefund(paidOrder(id));
+        settle();
+        typeOnPad("15");
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        sim->overridePath(kReducePath, c.override_);
+        confirm();
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kReducePath));
+        unknownoutcome::settle();
+        EXPECT_FALSE(hudWith("退款失败，请重试"));
+        if (!c.refundedAtFirst) {
+            EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+            EXPECT_EQ(nav->topViewController(), refund);
+            EXPECT_EQ(amount(), "15");
+            confirm();
+            unknownoutcome::settle();
+        }
+        EXPECT_TRUE(hudWith("退款成功！"));
+        auto page = topAs<MCMinusDishSuccessVC>();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->subTitleLabel()->textValue(), "餐费¥15.00将退还至顾客的账户");
+        EXPECT_EQ(reductions().size(), c.sends);
+        EXPECT_EQ(simOrder(id).value("refundAmount", -1LL), 1500) << "refunded twice";
+        sim->clearOverride(kReducePath);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/order/DeskAndRemarkTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/HostMouse.h"
 
@@ -446,6 +447,75 @@ TEST_F(OrderRemarkTest, ChoosingAndTypingInTheWindowSavesTheRemark) {
     EXPECT_EQ(sent[0]["params"].value("servingId", ""), "S2");
     testenv::advance(1);
     EXPECT_EQ(top(), home.get());
+}
+
+// The save's answer is lost. The screen reads the order back instead of
+// saying the save failed: a note the server saved is a success, shown once
+// and never sent again; a note it did not save is said (未查到) with what was
+// typed and chosen kept, and a server that saves it late is found by the
+// reading before the next "保存" would send it a second time.
+TEST_F(OrderRemarkTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
+    using unknownoutcome::End;
+    const std::string kNotes = "/order/addOrModifyOrderNotes.action";
+    const std::string kDetail = "/order/queryOrderInfoToEnt.action";
+    struct Case {
+        Json override;
+        End end;
+        bool savedAtFirst; // the first outcome is the success
+        size_t sends;      // note requests in all, the retry included
+    } cases[] = {
+        {{{"loseReply", "close"}, {"times", 1}}, End::Answer, true, 1},
+        {{{"returnCode", "01"}, {"loseReply", "close"}, {"times", 1}}, End::Answer, false, 2},
+        {{{"delayMs", 120000}, {"times", 1}}, End::TimeOut, false, 1},
+        {{{"delayMs", 120000}, {"times", 1}}, End::StopWaiting, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(unknownoutcome::name(c.end)) + " " + c.override.dump());
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        statusChanges = 0;
+        openFor("201612140003");
+        tapLabel(0);
+        uitest::typeText(*vc->textView(), "！");
+        sim->clearRequests();
+        sim->overridePath(kNotes, c.override);
+        tapSave();
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kNotes));
+        unknownoutcome::endWait(c.end, *window);
+        unknownoutcome::settle();
+        EXPECT_FALSE(hudShown("保存备注信息失败！"));
+        EXPECT_GE(sim->requestsTo(kDetail).size(), 1u) << "the order was not read back";
+
+        if (!c.savedAtFirst) {
+            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFound));
+            EXPECT_FALSE(hudShown("保存备注信息成功！"));
+            EXPECT_EQ(top(), vc.get());
+            EXPECT_EQ(vc->textView()->text(), "客人自带酒水！");
+            EXPECT_EQ(chosenRows(), (std::vector<NSInteger>{0}));
+            EXPECT_FALSE(heldreply::tapLandsOnHud(*saveButton())) << "the window is left blocked";
+            // The held save reaches the server now (it acts late), then the
+            // user saves again.
+            if (c.override.contains("delayMs")) {
+                unknownoutcome::releaseUntilActed(*sim, [] {
+                    const Json state = sim->state();
+                    for (const auto& o : state["orderStores"]["E1001"]["orders"])
+                        if (o.value("orderId", "") == "201612140003") return o.value("note", "") == "客人自带酒水！";
+                    return false;
+                });
+            }
+            tapSave();
+            unknownoutcome::settle();
+        }
+        EXPECT_TRUE(hudShown("保存备注信息成功！"));
+        EXPECT_EQ(top(), home.get());
+        EXPECT_EQ(sim->requestsTo(kNotes).size(), c.sends);
+        EXPECT_GE(statusChanges, 1) << "the order screens are not told";
+        const auto saved = loadOrder("201612140003");
+        EXPECT_EQ(saved->note, "客人自带酒水！");
+        EXPECT_EQ(saved->servingId, "S1");
+        sim->clearOverride(kNotes);
+    }
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// Driving a request whose answer is lost (the store simulator's "loseReply",
+// or a reply held past the 40 s time-out) through a screen: how the wait
+// ends, and the busy HUD's way out after 10 s.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Tests/support/StoreSim.h"
+#include "Tests/support/TestEnvironment.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace unknownoutcome {
+
+// How the wait for a held or lost answer ends.
+enum class End {
+    Answer,      // the answer comes (or the connection is cut) at once
+    TimeOut,     // held: the 40 s time-out ends the wait
+    StopWaiting, // held: after 10 s the user taps 不再等待 on the HUD
+};
+
+inline const char* name(End end) {
+    switch (end) {
+    case End::Answer: return "answer";
+    case End::TimeOut: return "time-out";
+    case End::StopWaiting: return "stop waiting";
+    }
+    return "?";
+}
+
+// The HUD on the view (the window) that offers 不再等待, or nullptr.
+inline std::shared_ptr<ProgressHud> wayOutHud(const UIView& window) {
+    for (const auto& v : window.subviews())
+        if (auto hud = std::dynamic_pointer_cast<ProgressHud>(v); hud && hud->actionButton()) return hud;
+    return nullptr;
+}
+
+// Ends the wait of a request the simulator has received as the case says,
+// then lets the check and its message run.
+inline void endWait(End end, UIView& window) {
+    switch (end) {
+    case End::Answer:
+        break;
+    case End::TimeOut:
+        testenv::advance(40);
+        break;
+    case End::StopWaiting: {
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        testenv::runUntilIdle();
+        auto hud = wayOutHud(window);
+        ASSERT_TRUE(hud) << "no way out after 10 s";
+        EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
+        EXPECT_EQ(hud->actionButton()->currentTitle().value_or(""), MCChangeOutcome::kStop);
+        uitest::tap(*hud->actionButton());
+        testenv::runUntilIdle();
+        break;
+    }
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::runUntilIdle();
+}
+
+// Releases a request the simulator holds and waits until the simulator has
+// acted on it (`acted`, read from its state): the client gave up on it
+// already, so no network activity of the app tells when that is.
+inline void releaseUntilActed(StoreSim& sim, const std::function<bool()>& acted) {
+    sim.release();
+    ASSERT_TRUE(testenv::runUntil(acted)) << "the simulator did not act on the held request";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+}
+
+// Lets the messages of the outcome show and go.
+inline void settle() {
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+    testenv::runUntilIdle();
+}
+
+} // namespace unknownoutcome
