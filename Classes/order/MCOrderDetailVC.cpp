@@ -759,7 +759,8 @@ void MCOrderDetailVC::printReceipt() {
         }
         printingReceipt_ = true;
         MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view(),
-                                                  KQWhileAlive(alive_, [this] { printingReceipt_ = false; }));
+                                                  KQWhileAlive(alive_, [this] { printingReceipt_ = false; }),
+                                                  receiptOutcome_);
         return;
     }
     if (MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleReceipt)) {

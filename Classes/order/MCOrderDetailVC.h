@@ -213,6 +213,8 @@ private:
     bool printingReceipt_ = false;  // a receipt under way (see printReceipt)
     bool actionRunning_ = false;    // an action on the order under way (see sendOrderAction)
     MCChangeOutcome actionOutcome_; // an action whose answer was lost
+    // A receipt on the cloud terminal whose answer was lost: the next print asks first.
+    std::shared_ptr<MCChangeOutcome> receiptOutcome_ = std::make_shared<MCChangeOutcome>();
     std::shared_ptr<KQPopupView> popupMenu_;
     std::weak_ptr<KQButtonGroup> buttonGroup_;
     std::weak_ptr<UIWebView> callPhone_;

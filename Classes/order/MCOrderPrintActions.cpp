@@ -9,7 +9,9 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Classes/kits/MCCommon.h"
 #include "Platform/Foundation/AnswerOnce.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -83,7 +85,17 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
             // The ticket has left the phone only on 0; anything else marks nothing.
             if (code == MCPrintResultPrinted && markPrinted && order) {
                 AnswerOnce once;
-                auto op = MCOrderManager::sharedInstance()->submitPrint(order, once.wrap([done](const std::string&) {
+                auto op = MCOrderManager::sharedInstance()->submitPrint(order, once.wrap([order, done](const std::string& code) {
+                    // The mark's answer lost on the way: the order's detail
+                    // tells whether it was marked, and the lists are told so.
+                    if (MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Unknown)
+                        MCOrderManager::sharedInstance()->orderDetailWithId(
+                            order->orderId,
+                            [](const std::string& detailCode, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+                                if (detailCode == "00" && result && result->orderInfo &&
+                                    text(result->orderInfo->print) == MCPrintFlag::Printed)
+                                    NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+                            });
                     if (done) done();
                 }));
                 if (!op && !once.came() && done) done();  // nothing was sent

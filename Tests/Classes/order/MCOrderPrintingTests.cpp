@@ -719,6 +719,25 @@ TEST_F(DetailPrintingTest, FirstKitchenTicketPrintsAllMarksTheOrderAndTheReloadS
     EXPECT_EQ(subTitles(), (std::vector<std::string>{""}));
 }
 
+// The mark's answer lost on the way: the server marked the order, and the
+// order's detail says so; the screens are told and the detail shows it
+// marked, as after the answer.
+TEST_F(DetailPrintingTest, AKitchenMarkWhoseAnswerWasLostIsReadBackFromTheOrder) {
+    Json first = minusdish::order("D101", {line("F1", "沙茶面", 1800, 2)});
+    first["print"] = "0";
+    sim->putOrder(newest(first));
+    ASSERT_NO_FATAL_FAILURE(connect(kitchen, kMCPrinterRoleKitchen));
+    ASSERT_NO_FATAL_FAILURE(openDetail("D101"));
+    sim->clearRequests();
+    sim->overridePath(kSetPrint, {{"loseReply", "close"}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sim->requestsTo(kSetPrint).size(), 1u);
+    // One detail read to find out, one reload of the screen it told.
+    EXPECT_EQ(sim->requestsTo(kDetail).size(), 2u);
+    EXPECT_EQ(subTitles(), (std::vector<std::string>{""}));
+}
+
 // A side dish's count is per portion of its dish: the kitchen is told to
 // make, and the bill charges, the dish's count times the side dish's, and the
 // bill's rows add up to 合计金额.
@@ -837,15 +856,18 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
 // it may print twice: "取消" prints nothing (and the button works again),
 // "继续" prints.
 TEST_F(DetailPrintingTest, ALostCloudPrintIsSaidAndAPrintAgainIsAskedFirst) {
-    Json first = minusdish::order("D160", {line("F1", "沙茶面", 1800, 2)});
+  for (const std::string button : {"打印厨房单", "打印小票"}) {
+    SCOPED_TRACE(button);
+    const std::string id = button == "打印厨房单" ? "D160" : "D161";
+    Json first = minusdish::order(id, {line("F1", "沙茶面", 1800, 2)});
     first["print"] = "0";
     first["status"] = "05";
     sim->putOrder(newest(first));
     setCloudTerminal(std::string("R7-前台"));
-    ASSERT_NO_FATAL_FAILURE(openDetail("D160"));
+    ASSERT_NO_FATAL_FAILURE(openDetail(id));
     sim->clearRequests();
     sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
-    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_NO_FATAL_FAILURE(touch(button));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
     EXPECT_TRUE(hudShown(MCOrderPrintActions::kCloudPrintCannotTell));
@@ -855,7 +877,7 @@ TEST_F(DetailPrintingTest, ALostCloudPrintIsSaidAndAPrintAgainIsAskedFirst) {
     // The question before printing again; each answer in turn.
     for (const bool again : {false, true}) {
         SCOPED_TRACE(again ? "继续" : "取消");
-        ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+        ASSERT_NO_FATAL_FAILURE(touch(button));
         auto* alert = dynamic_cast<MCAlertView*>(
             uitest::findButtonWithTitle(*window, "继续") ? uitest::findButtonWithTitle(*window, "继续")->superview()
                                                          : nullptr);
@@ -869,9 +891,12 @@ TEST_F(DetailPrintingTest, ALostCloudPrintIsSaidAndAPrintAgainIsAskedFirst) {
     }
     EXPECT_TRUE(hudShown("已通过鹭禾云终端打印"));
     // Printed once known: the next touch prints without a question.
-    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    testenv::advance(2);
+    ASSERT_NO_FATAL_FAILURE(touch(button));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_FALSE(uitest::findButtonWithTitle(*window, "继续"));
+    testenv::advance(2);
+  }
 }
 
 // Two quick touches on either print button of the detail print once, on
