@@ -135,26 +135,61 @@ MCReturnCouponParam MCAddOrModifyRuleVC::saveParam() const {
     return param;
 }
 
+void MCAddOrModifyRuleVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    save_.screenShown();
+}
+
+// The rules in force as sent: amount, coupon value, least spending and, for
+// a rule the server knows, its id, in order.
+bool MCAddOrModifyRuleVC::holdsRules(const MCReturnCouponInfo& activity,
+                                     const std::vector<std::shared_ptr<MCCouponRuleInfo>>& sent,
+                                     const std::vector<std::string>& deletedIds) {
+    const auto text = [](const std::optional<std::string>& s) { return s.value_or(""); };
+    // No least spending is "0", any spending.
+    const auto anySpending = [](const std::optional<std::string>& s) {
+        return !s || s->empty() ? std::string("0") : *s;
+    };
+    std::vector<std::shared_ptr<MCCouponRuleInfo>> inForce;
+    for (const auto& r : activity.rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{})) {
+        if (!r || r->isDeleted.value_or("0") != "0") continue;
+        if (r->ruleId && std::find(deletedIds.begin(), deletedIds.end(), *r->ruleId) != deletedIds.end()) return false;
+        inForce.push_back(r);
+    }
+    if (inForce.size() != sent.size()) return false;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const auto& got = *inForce[i];
+        const auto& want = *sent[i];
+        if (want.ruleId && !want.ruleId->empty() && text(got.ruleId) != *want.ruleId) return false;
+        if (text(got.amount) != text(want.amount) || text(got.couponContent) != text(want.couponContent) ||
+            anySpending(got.consumeAmountLimit) != anySpending(want.consumeAmountLimit))
+            return false;
+    }
+    return true;
+}
+
 void MCAddOrModifyRuleVC::backAndSave() {
-    if (saving_) return;
-    saving_ = true;
-    // Over the whole window until the answer; a failure's message then shows
-    // in the screen's body, so the back button tries again at once.
-    auto hud = showChangeHud("同步活动信息中，请稍候...", view());
+    // Copies: the check compares the server with this save, whatever the
+    // screen changes after it.
+    std::vector<std::shared_ptr<MCCouponRuleInfo>> sent;
+    for (const auto& r : rules)
+        if (r) sent.push_back(std::make_shared<MCCouponRuleInfo>(*r));
+    std::vector<std::string> deletedIds;
+    for (const auto& r : deleteRules)
+        if (r && r->ruleId && !r->ruleId->empty()) deletedIds.push_back(*r->ruleId);
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-        saveParam(),
-        KQWhileAliveOrHide<MCAddOrModifyRuleVC>(weak, hud, [hud](const auto& self, const std::string& code) {
-            self->saving_ = false;
-            if (code != "00") {
-                if (hud) hud->hide(false);
-                showTextHud("更新返券规则失败，点返回再试一次", self->view(), 1.5);
-                return;
-            }
+    save_.save(
+        *this, saveParam(),
+        [sent, deletedIds](const MCReturnCouponInfo& activity) { return holdsRules(activity, sent, deletedIds); },
+        KQWhileAlive<MCAddOrModifyRuleVC>(weak, [](const auto& self) {
             std::vector<std::shared_ptr<MCCouponRuleInfo>> all = self->rules;
             all.insert(all.end(), self->deleteRules.begin(), self->deleteRules.end());
             self->storeOperation_ = MCDBManager::sharedInstance()->replaceCouponRulesInBackground(all);
-            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-            if (hud) hud->hide(true);
-        }));
+        }),
+        // The failure's message shows in the screen's body, so the back
+        // button tries again at once.
+        [](UIViewController& self, const MCChangeOutcome::Hud& hud) {
+            if (hud) hud->hide(false);
+            showTextHud("更新返券规则失败，点返回再试一次", self.view(), 1.5);
+        });
 }

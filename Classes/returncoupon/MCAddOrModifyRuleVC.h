@@ -6,9 +6,11 @@
 // back button: it sends the whole list, the rules in force first and then the
 // deleted ones, and on "00" replaces the stored rules (on the database
 // manager's queue) and goes back; on any other answer the screen keeps every
-// change and the back button tries again.
+// change and the back button tries again. A lost answer is found out from the
+// activity's rules in force.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/returncoupon/MCActivityCheck.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Classes/returncoupon/MCEditeRuleVC.h"
 #include "Classes/returncoupon/MCReturnRuleCell.h"
@@ -57,6 +59,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    bool isSaving() const { return save_.running(); }
 
     // UITableViewDataSource / UITableViewDelegate
     NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
@@ -71,5 +75,8 @@ private:
 
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<NSOperation> storeOperation_;
-    bool saving_ = false;
+    static bool holdsRules(const MCReturnCouponInfo& activity, const std::vector<std::shared_ptr<MCCouponRuleInfo>>& sent,
+                           const std::vector<std::string>& deletedIds);
+
+    MCActivitySaveOnBack save_;
 };

@@ -99,24 +99,23 @@ void MCCouponUseLimitSettingVC::notificationHandler(const NSNotification& notifi
 MCReturnCouponParam MCCouponUseLimitSettingVC::saveParam() const {
     MCReturnCouponParam param;
     param.useLimitDetail = textView_ ? textView_->text() : std::string();
-    param.useLimit = sharBtn_ && sharBtn_->isSelected() ? "1" : "0";
+    param.useLimit = std::string(sharBtn_ && sharBtn_->isSelected() ? "1" : "0"); // GCC 12 warns wrongly (-Wrestrict) of the literal's copy
     return param;
 }
 
+void MCCouponUseLimitSettingVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    save_.screenShown();
+}
+
 void MCCouponUseLimitSettingVC::backAndSave() {
-    if (saving_) return;
-    saving_ = true;
-    auto hud = showChangeHud("同步活动信息中，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-        saveParam(),
-        KQWhileAliveOrHide<MCCouponUseLimitSettingVC>(weak, hud, [hud](const auto& self, const std::string& code) {
-            self->saving_ = false;
-            if (code != "00") {
-                hideWithError(hud, "返券使用说明更新失败，请重试");
-                return;
-            }
-            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-            if (hud) hud->hide(true);
-        }));
+    const MCReturnCouponParam param = saveParam();
+    save_.save(
+        *this, param,
+        [param](const MCReturnCouponInfo& activity) {
+            return activity.useLimit.value_or("") == param.useLimit.value_or("") &&
+                   activity.useLimitDetail.value_or("") == param.useLimitDetail.value_or("");
+        },
+        nullptr,
+        [](UIViewController&, const MCChangeOutcome::Hud& hud) { hideWithError(hud, "返券使用说明更新失败，请重试"); });
 }

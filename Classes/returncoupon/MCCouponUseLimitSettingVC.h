@@ -7,12 +7,14 @@
 // with the text the settings screen shows and the button ticked. Every leave
 // by the back button sends both fields (useLimit "1" ticked, "0" not; the
 // text as it stands, empty included); on "00" the screen goes back, on any
-// other answer it stays with its text and the back button tries again.
+// other answer it stays with its text and the back button tries again. A
+// lost answer is found out from the activity's use description.
 //
 // The text view ends `textViewBottom` points above the screen's bottom: the
 // keyboard's height while one shows, so that the text stays above it.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/returncoupon/MCActivityCheck.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UITextView.h"
@@ -51,6 +53,8 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    bool isSaving() const { return save_.running(); }
     std::string className() const override { return "MCCouponUseLimitSettingVC"; }
 
     static constexpr double kMargin = 10;
@@ -62,5 +66,5 @@ private:
     std::shared_ptr<UIButton> sharBtn_;
     std::shared_ptr<UITextView> textView_;
     bool observing_ = false;
-    bool saving_ = false;
+    MCActivitySaveOnBack save_;
 };

@@ -9,6 +9,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIColor+KQExtension.h"
+#include "Classes/returncoupon/MCActivityCheck.h"
 #include "Classes/returncoupon/MCModifyRuleInTemplateVC.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCPromotionPage.h"
@@ -550,23 +551,32 @@ void MCEditeMicroTemplateVC::sendPage() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     if (from == MCPromotionPage::kFromTemplateFirst) {
         auto param = std::make_shared<MCSavePreviewParam>(pageParam());
-        MCAccountManager::sharedInstance()->savePreviewWithParam(
-            *param,
-            KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, param](const auto& self, const std::string& code,
-                                                                      const std::optional<std::string>& previewUrl) {
-                if (self->saveRound_ != round) return;
-                if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
-                self->saving_ = false;
-                if (self->hud) self->hud->hide(true);
-                auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
-                    UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
-                        ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
-                if (!preview) return;
-                preview->params = param;
-                preview->from = MCPromotionPage::kFromNotExtent;
-                preview->previewUrl = previewUrl;
-                if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
-            }));
+        // A draft sent again only replaces the draft: its lost answer keeps
+        // the failure text, and 不再等待 only lets go of it.
+        draftOutcome_.setRepeatHarmless(true);
+        auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) {
+            self->saving_ = false;
+            ++self->saveRound_;
+        });
+        draftOutcome_.send(hud, nullptr, [weak, round, param]() {
+            return MCAccountManager::sharedInstance()->savePreviewWithParam(
+                *param,
+                KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, param](const auto& self, const std::string& code,
+                                                                          const std::optional<std::string>& previewUrl) {
+                    if (self->saveRound_ != round) return;
+                    if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
+                    self->saving_ = false;
+                    if (self->hud) self->hud->hide(true);
+                    auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
+                        UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
+                            ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
+                    if (!preview) return;
+                    preview->params = param;
+                    preview->from = MCPromotionPage::kFromNotExtent;
+                    preview->previewUrl = previewUrl;
+                    if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
+                }));
+        }, ended);
         return;
     }
     if (!MCPromotionPage::showAuditNotice(shared(static_cast<MCAuditViewDelegate*>(this)))) saveTemplate();
@@ -577,23 +587,57 @@ void MCEditeMicroTemplateVC::view(MCAuditView& popup, UIButton&) {
     saveTemplate();
 }
 
+void MCEditeMicroTemplateVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    publishOutcome_.screenShown();
+}
+
 void MCEditeMicroTemplateVC::saveTemplate() {
     const int round = saveRound_;
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-        pageParam(), KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round](const auto& self, const std::string& code) {
-            if (self->saveRound_ != round) return;
-            if (code == "-2") {
-                self->saving_ = false;
-                MCPromotionPage::showUnderReview(self->hud);
-                return;
-            }
-            if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
-            self->saving_ = false;
-            hideWithError(self->hud, kSavedText);
-            if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
-            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        }));
+    const MCSavePreviewParam page = pageParam();
+    // A lost answer is found out from the page the server holds. While an
+    // earlier page's outcome is unknown, its pictures may stand under the
+    // paths of that send: this save uploaded them again.
+    std::optional<MCSavePreviewParam> earlier = publishOutcome_.pending() ? sentPage_ : std::nullopt;
+    sentPage_ = page;
+    publishOutcome_.setCheck([page, earlier](MCChangeOutcome::Found found) {
+        return MCActivityCheck::page(found, [page, earlier](const MCGetReturnCouponDataInfo& held) {
+            return MCActivityCheck::pageHolds(held, page, earlier);
+        });
+    });
+    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
+        auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
+        if (!self) return;
+        self->saving_ = false;
+        if (hud) hideWithError(hud, kSavedText);
+        else showTextHud(kSavedText, self->view(), kRefusalTime);
+        if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
+        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    };
+    auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) {
+        self->saving_ = false;
+        ++self->saveRound_;
+    });
+    auto busy = hud;
+    publishOutcome_.send(
+        busy, happened,
+        [weak, page, round, busy, happened, ended]() {
+            return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
+                page, KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, busy, happened, ended](
+                                                                     const auto& self, const std::string& code) {
+                    if (self->saveRound_ != round) return;
+                    if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
+                    if (code == "-2") {
+                        self->saving_ = false;
+                        MCPromotionPage::showUnderReview(self->hud);
+                        return;
+                    }
+                    if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
+                    happened(busy);
+                }));
+        },
+        ended);
 }
 
 void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notification) {

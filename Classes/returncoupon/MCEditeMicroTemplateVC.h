@@ -23,8 +23,13 @@
 // is not answered "00" with a relative picture path fails the save
 // ("返券活动宣传图上传失败!" for the header, "新增图片上传失败!" for a
 // block) and nothing is sent. Chosen pictures stay chosen: a save that is
-// repeated uploads them again.
+// repeated uploads them again (a picture uploaded twice only stands twice on
+// the server, so an upload whose answer is lost fails the save as above).
+// A publication whose answer is lost is found out from the page the server
+// holds, its pictures under this send's paths or, while an earlier send's
+// outcome is unknown, under that one's.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCAddTextCell.h"
 #include "Classes/returncoupon/MCAddTextFrame.h"
@@ -141,6 +146,8 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    bool isSaving() const { return saving_; }
     std::string className() const override { return "MCEditeMicroTemplateVC"; }
 
 private:
@@ -171,4 +178,9 @@ private:
     int saveRound_ = 0; // answers of an earlier save are dropped
     std::optional<std::string> saveRefusal_; // why "保存" sends nothing now
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The published page's lost answer: found out from the page the server
+    // holds (the draft of a first set-up is only stored again by a repeat:
+    // it keeps its failure text).
+    MCChangeOutcome publishOutcome_, draftOutcome_;
+    std::optional<MCSavePreviewParam> sentPage_; // the page of the last publication sent
 };

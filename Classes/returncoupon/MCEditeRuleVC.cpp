@@ -190,7 +190,7 @@ void MCEditeRuleVC::saveRule() {
     rule->amount = std::to_string(*costValue);
     rule->couponContent = std::to_string(*contentValue);
     rule->consumeAmountLimit = std::to_string(*useValue);
-    rule->isDeleted = "0";
+    rule->isDeleted = std::string("0"); // GCC 12 warns wrongly (-Wrestrict) of the literal's copy
     rule->ruleId = type == "modify" ? selectId : getUUID();
     if (auto d = delegate.lock()) d->passValue(rule, type);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);

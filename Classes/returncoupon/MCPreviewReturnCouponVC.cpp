@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/returncoupon/MCActivityCheck.h"
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
@@ -232,30 +233,57 @@ void MCPreviewReturnCouponVC::view(MCAuditView& popup, UIButton&) {
     save();
 }
 
+void MCPreviewReturnCouponVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    publishOutcome_.screenShown();
+    switchOutcome_.screenShown();
+}
+
 void MCPreviewReturnCouponVC::save() {
     // One publication at a time: a second answer would go back twice.
     if (saving_) return;
     saving_ = true;
     auto hud = replaceChangeHud(hud_, kPreviewSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-        params ? *params : MCSavePreviewParam{},
-        KQWhileAliveOrHide<MCPreviewReturnCouponVC>(weak, hud, [](const auto& self, const std::string& code) {
-            self->saving_ = false;
-            if (isMCHttpSucces(code)) {
-                hideWithError(self->hud_, kPublishedText);
-                // The chooser and the editor below each go back one level on
-                // the notification; this screen's own step back goes through
-                // the navigation it was in, whichever screen those took away.
-                auto nav = self->navigationController();
-                NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
-                if (nav) nav->popViewControllerAnimated(true);
-            } else if (code == "-2") {
-                MCPromotionPage::showUnderReview(self->hud_);
-            } else {
-                hideWithError(self->hud_, kPublishFailedText);
-            }
-        }));
+    const MCSavePreviewParam page = params ? *params : MCSavePreviewParam{};
+    // A lost answer is found out from the page the server holds.
+    publishOutcome_.setCheck([page](MCChangeOutcome::Found found) {
+        return MCActivityCheck::page(found, [page](const MCGetReturnCouponDataInfo& held) {
+            return MCActivityCheck::pageHolds(held, page);
+        });
+    });
+    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
+        auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
+        if (!self) return;
+        self->saving_ = false;
+        if (hud) hideWithError(hud, kPublishedText);
+        else self->showMessage(kPublishedText, kPreviewMessageTime);
+        // The chooser and the editor below each go back one level on the
+        // notification; this screen's own step back goes through the
+        // navigation it was in, whichever screen those took away.
+        auto nav = self->navigationController();
+        NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
+        if (nav) nav->popViewControllerAnimated(true);
+    };
+    auto ended = KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& self) { self->saving_ = false; });
+    publishOutcome_.send(
+        hud, happened,
+        [weak, page, hud, happened, ended]() {
+            return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
+                page, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(
+                          weak, hud, [hud, happened, ended](const auto& self, const std::string& code) {
+                              if (self->publishOutcome_.unknown(code, hud, happened, ended)) return;
+                              self->saving_ = false;
+                              if (isMCHttpSucces(code)) {
+                                  happened(hud);
+                              } else if (code == "-2") {
+                                  MCPromotionPage::showUnderReview(self->hud_);
+                              } else {
+                                  hideWithError(self->hud_, kPublishFailedText);
+                              }
+                          }));
+        },
+        ended);
 }
 
 std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {
@@ -297,15 +325,34 @@ void MCPreviewReturnCouponVC::isOpen() {
     param.showMicroweb = turningOff ? "0" : "1";
     auto hud = replaceChangeHud(hud_, kSwitchingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-        param, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(weak, hud, [turningOff](const auto& self, const std::string& code) {
-            self->switching_ = false;
-            if (!isMCHttpSucces(code)) {
-                hideWithError(self->hud_, kSwitchFailedText);
-                return;
-            }
-            if (self->hud_) self->hud_->hide(true);
-            self->openPushBtn_->setSelected(!turningOff);
-            self->webView_->setHidden(turningOff);
-        }));
+    // A lost answer is found out from the activity, as this screen loads it.
+    switchOutcome_.setCheck([shown = *param.showMicroweb](MCChangeOutcome::Found found) {
+        return MCActivityCheck::activity(
+            found, [shown](const MCReturnCouponInfo& activity) { return activity.showMicroweb.value_or("0") == shown; });
+    });
+    MCChangeOutcome::Happened happened = [weak, turningOff](const MCChangeOutcome::Hud& hud) {
+        auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
+        if (!self) return;
+        self->switching_ = false;
+        if (hud) hud->hide(true);
+        self->openPushBtn_->setSelected(!turningOff);
+        self->webView_->setHidden(turningOff);
+    };
+    auto ended = KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& self) { self->switching_ = false; });
+    switchOutcome_.send(
+        hud, happened,
+        [weak, param, hud, happened, ended]() {
+            return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+                param, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(
+                           weak, hud, [hud, happened, ended](const auto& self, const std::string& code) {
+                               if (self->switchOutcome_.unknown(code, hud, happened, ended)) return;
+                               if (!isMCHttpSucces(code)) {
+                                   self->switching_ = false;
+                                   hideWithError(self->hud_, kSwitchFailedText);
+                                   return;
+                               }
+                               happened(hud);
+                           }));
+        },
+        ended);
 }

@@ -16,6 +16,7 @@
 // Only http(s) addresses are loaded into the web view; any other is treated
 // as an address that could not be had.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCAuditView.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVCDelegate.h"
@@ -83,6 +84,9 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    bool isSaving() const { return saving_; }
+    bool isSwitching() const { return switching_; }
     std::string className() const override { return "MCPreviewReturnCouponVC"; }
 
 private:
@@ -106,6 +110,9 @@ private:
     double webViewTop_ = 0;
     bool saving_ = false;
     bool switching_ = false;
+    // Lost answers: the publication found out from the page the server
+    // holds, the switch from the activity's "showMicroweb".
+    MCChangeOutcome publishOutcome_, switchOutcome_;
     // Counts the loads of "has_extent", so that answers of an older load are
     // dropped after the screen reloaded itself.
     int generation_ = 0;

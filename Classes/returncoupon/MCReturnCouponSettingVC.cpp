@@ -10,6 +10,7 @@
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/returncoupon/MCActivityCheck.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
 #include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
@@ -215,6 +216,8 @@ void MCReturnCouponSettingVC::addViewClick() {
 void MCReturnCouponSettingVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     loadData();
+    switchOutcome_.screenShown();
+    deadlineOutcome_.screenShown();
 }
 
 // ---- loading -------------------------------------------------------------------
@@ -379,17 +382,20 @@ void MCReturnCouponSettingVC::stopWeb(UIButton&) { switchActivity(false); }
 void MCReturnCouponSettingVC::startWeb(UIButton&) { switchActivity(true); }
 
 // Sends the activity's new status, "1" running or "2" stopped, under a busy
-// HUD over the whole window; one switch at a time.
+// HUD over the whole window; one switch at a time. A lost answer is found
+// out from the activity's status.
 void MCReturnCouponSettingVC::switchActivity(bool start) {
     if (switching_) return;
     switching_ = true;
     auto hud = showChangeHud("正在提交，请稍候...", view());
     const std::string status = start ? "1" : "2";
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    auto onScreen = KQWhileAlive(weak, [start, status](const auto& self, const std::string& code) {
+    switchOutcome_.setCheck([status](MCChangeOutcome::Found found) {
+        return MCActivityCheck::activity(
+            found, [status](const MCReturnCouponInfo& activity) { return activity.status == status; });
+    });
+    auto switched = KQWhileAlive(weak, [start, status](const auto& self) {
         self->switching_ = false;
-        if (code != "00")
-            return showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
         auto defaults = NSUserDefaults::standardUserDefaults();
         defaults->setString(status, kMCActivityStatusKey);
         defaults->synchronize();
@@ -402,17 +408,41 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
         self->isFirstOpenReturnCouponVc = true;
         self->showStartQuestion();
     });
-    // The HUD goes whether or not the screen still lives.
-    AnswerOnce once;
-    auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-        status, once.wrap([hud, onScreen](const std::string& code) {
-            if (hud) hud->hide(code == "00");
-            onScreen(code);
-        }));
-    if (!op && !once.came()) { // nothing was sent
-        switching_ = false;
-        if (hud) hud->hide(false);
-    }
+    MCChangeOutcome::Happened happened = [switched](const MCChangeOutcome::Hud& hud) {
+        if (hud) hud->hide(true);
+        switched();
+    };
+    auto ended = KQWhileAlive(weak, [](const auto& self) { self->switching_ = false; });
+    auto refused = KQWhileAlive(weak, [start](const auto& self) {
+        self->switching_ = false;
+        showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
+    });
+    switchOutcome_.send(
+        hud, happened,
+        [weak, hud, status, happened, ended, refused]() {
+            // The HUD goes whether or not the screen still lives.
+            AnswerOnce once;
+            auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+                status, once.wrap([weak, hud, happened, ended, refused](const std::string& code) {
+                    auto self = weak.lock();
+                    if (!self) {
+                        if (hud) hud->hide(false);
+                        return;
+                    }
+                    if (self->switchOutcome_.unknown(code, hud, happened, ended)) return;
+                    if (code != "00") {
+                        if (hud) hud->hide(false);
+                        return refused();
+                    }
+                    happened(hud);
+                }));
+            if (!op && !once.came()) { // nothing was sent
+                ended();
+                if (hud) hud->hide(false);
+            }
+            return op;
+        },
+        ended);
 }
 
 void MCReturnCouponSettingVC::showStartQuestion() {
@@ -467,17 +497,38 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
     auto hud = showChangeHud("正在提交，请稍候...", view());
     deadlineHud_ = hud;
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-        param, KQWhileAliveOrHide(weak, hud, [deadLine, hud](const auto& self, const std::string& code) {
-            if (hud) hud->hide(code == "00");
-            if (code != "00") return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
-            self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
-            if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;
-            MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-                [](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& fetched) {
-                    if (fetched == "00" && activity) MCDBManager::sharedInstance()->deleteAndInsertCouponInfo(activity);
-                });
-        }));
+    // A lost answer is found out from the activity's validity.
+    deadlineOutcome_.setCheck([deadLine](MCChangeOutcome::Found found) {
+        return MCActivityCheck::activity(
+            found, [deadLine](const MCReturnCouponInfo& activity) { return activity.deadlineDay == deadLine; });
+    });
+    auto shown = KQWhileAlive(weak, [deadLine](const auto& self) {
+        self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
+        if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;
+        MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
+            [](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& fetched) {
+                if (fetched == "00" && activity) MCDBManager::sharedInstance()->deleteAndInsertCouponInfo(activity);
+            });
+    });
+    MCChangeOutcome::Happened happened = [shown](const MCChangeOutcome::Hud& hud) {
+        if (hud) hud->hide(true);
+        shown();
+    };
+    auto ended = KQWhileAlive(weak, [](const auto& self) { self->deadlineHud_.reset(); });
+    deadlineOutcome_.send(
+        hud, happened,
+        [weak, param, hud, happened, ended]() {
+            return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+                param, KQWhileAliveOrHide(weak, hud, [hud, happened, ended](const auto& self, const std::string& code) {
+                    if (self->deadlineOutcome_.unknown(code, hud, happened, ended)) return;
+                    if (code != "00") {
+                        if (hud) hud->hide(false);
+                        return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
+                    }
+                    happened(hud);
+                }));
+        },
+        ended);
 }
 
 void MCReturnCouponSettingVC::toUseLimitSetting() {

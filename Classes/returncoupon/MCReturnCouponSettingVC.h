@@ -26,6 +26,7 @@
 // more; the content is the rows + 84 for the button, + 45 for the micro
 // website row while "activity_status" holds "1".
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/returncoupon/MCSelectDeadLineView.h"
@@ -92,6 +93,8 @@ public:
     void startWeb(UIButton& sender);
     void stopWeb(UIButton& sender);
     void switchActivity(bool start);
+    // A start or stop is under way (sent, or its outcome being found out).
+    bool isSwitching() const { return switching_; }
 
     // Row taps.
     void showDeadLineView();
@@ -127,4 +130,6 @@ private:
     std::shared_ptr<UIButton> startMirWebBtn_, stopMirWebBtn_;
     bool switching_ = false;  // a start or stop sent and not yet answered
     std::shared_ptr<ProgressHud> deadlineHud_;  // a new validity being sent
+    // Lost answers: found out from the activity's status and its validity.
+    MCChangeOutcome switchOutcome_, deadlineOutcome_;
 };

@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Classes/returncoupon/MCActivityCheck.h"
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/KQChangeRequest.h"
@@ -171,6 +172,11 @@ void MCSelectMicroWebTemplateVC::nextClick() {
     if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 
+void MCSelectMicroWebTemplateVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    changeOutcome_.screenShown();
+}
+
 void MCSelectMicroWebTemplateVC::changeTemplate() {
     // One change at a time: a second tap while the first is answered would
     // go back twice.
@@ -178,18 +184,37 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     changeRunning_ = true;
     auto busy = replaceChangeHud(hud, kTemplateSubmittingText, view());
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->changeTemplateWithParam(
-        currentTemplateId,
-        KQWhileAliveOrHide<MCSelectMicroWebTemplateVC>(weak, busy, [](const auto& self, const std::string& code) {
-            self->changeRunning_ = false;
-            if (!isMCHttpSucces(code)) {
-                hideWithError(self->hud, kChangeFailedText);
-                return;
-            }
-            hideWithError(self->hud, kChangedText);
-            if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
-            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        }));
+    const std::optional<std::string> chosen = currentTemplateId;
+    // A lost answer is found out from the template the server has chosen,
+    // as this screen loads it.
+    changeOutcome_.setCheck(
+        [chosen](MCChangeOutcome::Found found) { return MCActivityCheck::chosenTemplate(found, chosen); });
+    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& busy) {
+        auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock());
+        if (!self) return;
+        self->changeRunning_ = false;
+        if (busy) hideWithError(busy, kChangedText);
+        else showTextHud(kChangedText, self->view(), 1.5);
+        if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
+        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    };
+    auto ended = KQWhileAlive<MCSelectMicroWebTemplateVC>(weak, [](const auto& self) { self->changeRunning_ = false; });
+    changeOutcome_.send(
+        busy, happened,
+        [weak, chosen, busy, happened, ended]() {
+            return MCAccountManager::sharedInstance()->changeTemplateWithParam(
+                chosen, KQWhileAliveOrHide<MCSelectMicroWebTemplateVC>(
+                            weak, busy, [busy, happened, ended](const auto& self, const std::string& code) {
+                                if (self->changeOutcome_.unknown(code, busy, happened, ended)) return;
+                                if (!isMCHttpSucces(code)) {
+                                    self->changeRunning_ = false;
+                                    hideWithError(self->hud, kChangeFailedText);
+                                    return;
+                                }
+                                happened(busy);
+                            }));
+        },
+        ended);
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

@@ -20,6 +20,7 @@
 // level.
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCPreviewReturnCouponVCDelegate.h"
 #include "Classes/returncoupon/MCPromotionPage.h"
@@ -74,6 +75,8 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    bool isChanging() const { return changeRunning_; }
 
     // UICollectionViewDataSource
     NSInteger numberOfItemsInSection(UICollectionView& collectionView, NSInteger section) override;
@@ -98,5 +101,6 @@ private:
     std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<UIBarButtonItem> nextItem_;
     bool changeRunning_ = false;
+    MCChangeOutcome changeOutcome_; // a lost answer: found out from the template chosen
     bool observing_ = false;
 };

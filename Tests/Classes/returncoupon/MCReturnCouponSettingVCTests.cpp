@@ -4,6 +4,7 @@
 // (rows, the row it opens on, confirming, closing) and the use-limit screen.
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Tests/support/Require.h"
 #include "Classes/core/MCPickerRowView.h"
 #include "Classes/kits/KQNavigationController.h"
@@ -327,12 +328,18 @@ TEST_F(ReturnCouponSettingTest, StoppingAndStartingAgainAskNothingAndFailuresCha
     auto& s = open();
     const double running = s.scrollViewHeight;
 
-    // A refused stop, then a cut connection: messages, nothing changes.
+    // A refused stop, then a gateway that gave up (the stop's outcome is
+    // unknown: found out from the activity, still running): messages,
+    // nothing changes.
     for (const Json& answer : {Json{{"returnCode", "03"}}, Json{{"status", 502}, {"body", "bad gateway"}}}) {
         sim->overridePath(kStatusPath, answer);
         tapAndSettle(*s.stopMirWebBtn());
-        EXPECT_EQ(uitest::lastHudText(), "返券活动关闭失败");
-        EXPECT_NEAR(uitest::lastHudDuration(), 0.75, 0.05);
+        const bool refused = answer.contains("returnCode");
+        EXPECT_EQ(uitest::lastHudText(), refused ? std::string("返券活动关闭失败") : MCChangeOutcome::kNotFound);
+        if (refused) {
+            EXPECT_NEAR(uitest::lastHudDuration(), 0.75, 0.05);
+        }
+        testenv::advance(MCChangeOutcome::kMessageSeconds); // the message gone
         EXPECT_TRUE(uitest::isShown(*s.stopMirWebBtn()));
         EXPECT_EQ(activityStatus(), "1");
     }

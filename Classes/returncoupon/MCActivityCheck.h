@@ -1,0 +1,60 @@
+#pragma once
+// Finding out whether a change of the return-coupon activity or of its
+// promotion page reached the server when its answer was lost: the screens
+// ask through the loads they already make (the activity, the page, the
+// templates) and compare with what they sent. And the save that the rule
+// list and the use description both make as they are left by the back
+// button.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
+#include "Classes/returncoupon/MCReturnCouponParam.h"
+#include "Classes/returncoupon/MCSavePreviewParam.h"
+#include "Platform/UIKit/UIViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace MCActivityCheck {
+
+// The activity as the server holds it ("getReturnCouponActivityInfo"):
+// Happened when `holds` says it holds the change, NotFound when not,
+// CannotTell when it could not be fetched.
+bool activity(MCChangeOutcome::Found found, std::function<bool(const MCReturnCouponInfo&)> holds);
+// The promotion page as the server holds it ("getReturnCouponActivity").
+bool page(MCChangeOutcome::Found found, std::function<bool(const MCGetReturnCouponDataInfo&)> holds);
+// The template chosen for the page ("getReturnCouponTemplate").
+bool chosenTemplate(MCChangeOutcome::Found found, std::optional<std::string> templateId);
+
+// The page holds what was sent: template, rule text, header picture and the
+// blocks (type and content, in order). A picture path may also be the one an
+// earlier send of the same page carried (`earlier`): a save repeated uploads
+// its pictures again under new paths.
+bool pageHolds(const MCGetReturnCouponDataInfo& page, const MCSavePreviewParam& sent,
+               const std::optional<MCSavePreviewParam>& earlier = std::nullopt);
+
+} // namespace MCActivityCheck
+
+// The activity settings a screen sends as it is left by its back button (the
+// rule list, the use description): under the window's busy HUD, one save at
+// a time; "00" runs `saved` and goes back; another answer runs `failed` with
+// the HUD and the screen stays with everything changed on it; a lost answer
+// is found out through the activity, compared by `holds` with what was sent.
+class MCActivitySaveOnBack {
+public:
+    using Holds = std::function<bool(const MCReturnCouponInfo&)>;
+    using Failed = std::function<void(UIViewController& screen, const MCChangeOutcome::Hud& hud)>;
+
+    void save(UIViewController& screen, const MCReturnCouponParam& param, Holds holds, std::function<void()> saved,
+              Failed failed);
+    bool running() const { return running_; }
+    // From the screen's viewDidAppear.
+    void screenShown() { outcome_.screenShown(); }
+
+private:
+    MCChangeOutcome outcome_;
+    bool running_ = false;
+};

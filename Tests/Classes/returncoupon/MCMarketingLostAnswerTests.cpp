@@ -1,0 +1,286 @@
+// The activity's settings when the server's answer does not come: lost after
+// the server made the change (found in the activity, the outcome shown once,
+// nothing sent again), lost before it (未查到, everything kept, the retry
+// sends once), held past the time-out or given up at the slow-network notice
+// (the check before the retry finds what the server did late).
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/MCBaseVC.h"
+#include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
+#include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
+#include "Classes/returncoupon/MCReturnCouponSettingVC.h"
+#include "Classes/returncoupon/MCReturnRuleCell.h"
+#include "Classes/returncoupon/MCSelectDeadLineView.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/returncoupon/ActivityTestFixture.h"
+#include "Tests/support/Require.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kMarketingStatusPath = "/web/catering/updateReturnCouponActivityStatus.action";
+
+class MarketingLostAnswerTest : public ActivityTest {
+public:
+    void SetUp() override {
+        ActivityTest::SetUp();
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCReturnCouponSettingVC::registerStoryboard();
+        MCCouponUseLimitSettingVC::registerStoryboard();
+        MCAddOrModifyRuleVC::registerStoryboard();
+        ProgressHud::resetLogForTesting();
+        ASSERT_TRUE(signInOneStoreBoss());
+        settings = std::dynamic_pointer_cast<MCReturnCouponSettingVC>(
+            UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCReturnCouponSettingVC"));
+        ASSERT_TRUE(settings);
+        window = std::make_shared<UIWindow>();
+        nav = std::make_shared<KQNavigationController>(std::make_shared<MCBaseVC>());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        nav->pushViewController(settings, false);
+        settle();
+        sim->clearRequests();
+    }
+    void TearDown() override {
+        sim->release();
+        if (window) {
+            for (auto* v : uitest::findAll<MCSelectDeadLineView>(*window)) v->removeFromSuperview();
+            window->setRootViewController(nullptr);
+        }
+        window.reset();
+        nav.reset();
+        settings.reset();
+        testenv::runUntilIdle();
+        UIStoryboard::removeAllRegistrationsForTesting();
+        UIScreen::mainScreen().resetForTesting();
+        ActivityTest::TearDown();
+    }
+    static void settle() {
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::runUntilIdle();
+    }
+    template <class T> T* top() const { return dynamic_cast<T*>(nav->topViewController().get()); }
+    static constexpr const char* kSavePath = ActivityTest::kUpdatePath;
+    static Json serverActivity() { return sim->state()["activityStores"]["E1001"]["activity"]; }
+    static std::vector<std::string> rulesInForce() { return serverRulesInForce("E1001"); }
+    static bool shown(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    // The requests to `path` the server acted on (answered "00" by its route,
+    // whether or not the answer reached the phone).
+    static std::size_t made(const char* path) {
+        const auto sent = sim->requestsTo(path);
+        return static_cast<std::size_t>(
+            std::count_if(sent.begin(), sent.end(), [](const Json& r) { return r.value("returnCode", "") == "00"; }));
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<MCReturnCouponSettingVC> settings;
+};
+
+// One change of the activity, as the store makes it on its screen.
+struct Change {
+    const char* name;
+    const char* path;
+    // Opens the screen that sends (once) and changes what it will send.
+    void (*prepare)(MarketingLostAnswerTest& t);
+    // Sends (again).
+    void (*send)(MarketingLostAnswerTest& t);
+    // The server holds the change.
+    bool (*onServer)();
+    // The screen shows the change made (its success outcome).
+    bool (*outcomeShown)(MarketingLostAnswerTest& t);
+    // What the store typed or chose is still there (the change not found).
+    bool (*inputKept)(MarketingLostAnswerTest& t);
+    const char* failureText;
+};
+
+struct Steps : MarketingLostAnswerTest {
+    static UIButton* back(MarketingLostAnswerTest& t) { return uitest::barButton(*t.nav, true); }
+    static void tapRow(MarketingLostAnswerTest&, UIView* row) {
+        uitest::tap(*row);
+        settle();
+    }
+};
+
+const Change kChanges[] = {
+    {"StopTheActivity", kMarketingStatusPath, [](MarketingLostAnswerTest&) {},
+     [](MarketingLostAnswerTest& t) { uitest::tap(*t.settings->stopMirWebBtn()); },
+     [] { return MarketingLostAnswerTest::serverActivity().value("status", "") == "2"; },
+     [](MarketingLostAnswerTest& t) {
+         auto& s = *t.settings;
+         return !s.startMirWebBtn()->isHidden() && s.stopMirWebBtn()->isHidden();
+     },
+     [](MarketingLostAnswerTest& t) {
+         auto& s = *t.settings;
+         return s.startMirWebBtn()->isHidden() && !s.stopMirWebBtn()->isHidden() && !s.isSwitching();
+     },
+     "返券活动关闭失败"},
+    {"Validity", MarketingLostAnswerTest::kSavePath,
+     [](MarketingLostAnswerTest& t) {
+         auto& s = *t.settings;
+         Steps::tapRow(t, s.deadlineView());
+     },
+     [](MarketingLostAnswerTest& t) {
+         auto& s = *t.settings;
+         auto pickers = uitest::findAll<MCSelectDeadLineView>(*t.window);
+         MC_REQUIRE(!pickers.empty());
+         s.view(*pickers.back(), *pickers.back()->sureBtn(), "30"); // the wheel turned to 30 days
+     },
+     [] { return MarketingLostAnswerTest::serverActivity().value("deadlineDay", "") == "30"; },
+     [](MarketingLostAnswerTest& t) {
+         return t.settings->deadlineLabel()->text() == "收到券后30天内有效";
+     },
+     [](MarketingLostAnswerTest& t) {
+         return t.settings->deadlineLabel()->text() == "收到券后15天内有效";
+     },
+     "返券有效期更新失败，请重试"},
+    {"UseLimit", MarketingLostAnswerTest::kSavePath,
+     [](MarketingLostAnswerTest& t) {
+         auto& s = *t.settings;
+         Steps::tapRow(t, s.useLimitView());
+         auto* screen = t.top<MCCouponUseLimitSettingVC>();
+         MC_REQUIRE(screen);
+         screen->textView()->setText("仅限堂食");
+     },
+     [](MarketingLostAnswerTest& t) { uitest::tap(*Steps::back(t)); },
+     [] { return MarketingLostAnswerTest::serverActivity().value("useLimitDetail", "") == "仅限堂食"; },
+     [](MarketingLostAnswerTest& t) { return t.top<MCReturnCouponSettingVC>() != nullptr; },
+     [](MarketingLostAnswerTest& t) {
+         auto* screen = t.top<MCCouponUseLimitSettingVC>();
+         return screen && screen->textView()->text() == "仅限堂食" && !screen->isSaving();
+     },
+     "返券使用说明更新失败，请重试"},
+    {"DeleteARule", MarketingLostAnswerTest::kSavePath,
+     [](MarketingLostAnswerTest& t) {
+         auto& s = *t.settings;
+         Steps::tapRow(t, s.rulesView());
+         auto* screen = t.top<MCAddOrModifyRuleVC>();
+         MC_REQUIRE(screen);
+         auto cards = uitest::findAll<MCReturnRuleCell>(*screen->tableView());
+         MC_REQUIRE(cards.size() == 2u);
+         auto second = std::max_element(cards.begin(), cards.end(), [](MCReturnRuleCell* a, MCReturnRuleCell* b) {
+             return a->frame().origin.y < b->frame().origin.y;
+         });
+         uitest::tap(*(*second)->deleteBtn()); // R13
+         testenv::runUntilIdle();
+     },
+     [](MarketingLostAnswerTest& t) { uitest::tap(*Steps::back(t)); },
+     [] { return MarketingLostAnswerTest::rulesInForce() == std::vector<std::string>{"R11 100/10/-"}; },
+     [](MarketingLostAnswerTest& t) { return t.top<MCReturnCouponSettingVC>() != nullptr; },
+     [](MarketingLostAnswerTest& t) {
+         auto* screen = t.top<MCAddOrModifyRuleVC>();
+         return screen && screen->rules.size() == 1u && screen->deleteRules.size() == 1u && !screen->isSaving();
+     },
+     "更新返券规则失败，点返回再试一次"},
+};
+
+std::string caseName(const ::testing::TestParamInfo<Change>& info) { return info.param.name; }
+
+// The answer is lost after the server made the change: the activity is asked
+// for, the change found, its outcome shown once; nothing is sent again.
+class LostAfterTheChange : public Steps, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(LostAfterTheChange, ShowsTheOutcomeOnceAndSendsNothingAgain) {
+    const Change& c = GetParam();
+    c.prepare(*this);
+    sim->clearRequests();
+    sim->overridePath(c.path, {{"loseReply", "close"}, {"times", 1}});
+    c.send(*this);
+    settle();
+    EXPECT_TRUE(shown(MCChangeOutcome::kChecking));
+    EXPECT_FALSE(shown(c.failureText));
+    EXPECT_TRUE(c.onServer());
+    EXPECT_TRUE(c.outcomeShown(*this)) << "the change shows as made";
+    EXPECT_EQ(sim->requestsTo(c.path).size(), 1u) << "nothing sent again";
+    EXPECT_GE(sim->requestsTo(kActivityPath).size(), 1u) << "checked by the activity's load";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LostAfterTheChange, ::testing::ValuesIn(kChanges), caseName);
+
+// Refused, and the refusal lost: 未查到, everything kept; the retry asks
+// again first and then sends once.
+class LostWithoutTheChange : public Steps, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(LostWithoutTheChange, SaysNotFoundKeepsTheInputAndTheRetrySendsOnce) {
+    const Change& c = GetParam();
+    c.prepare(*this);
+    sim->clearRequests();
+    sim->overridePath(c.path, {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}});
+    c.send(*this);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    EXPECT_FALSE(shown(c.failureText));
+    testenv::advance(3);
+    EXPECT_FALSE(c.onServer());
+    EXPECT_TRUE(c.inputKept(*this)) << "what was chosen stays";
+
+    c.send(*this);
+    settle();
+    EXPECT_EQ(sim->requestsTo(c.path).size(), 2u) << "the retry sends once";
+    EXPECT_EQ(made(c.path), 1u);
+    EXPECT_TRUE(c.onServer());
+    EXPECT_TRUE(c.outcomeShown(*this));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LostWithoutTheChange, ::testing::ValuesIn(kChanges), caseName);
+
+// The server holds the use description past the time-out, or the store stops
+// waiting at 10 s; it saves it late: the back button's check finds it and
+// goes back without sending it again.
+class HeldThenMadeLate : public Steps, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldThenMadeLate, TheCheckBeforeTheRetryFindsIt) {
+    const bool wayOut = GetParam();
+    const Change& c = kChanges[2]; // the use description
+    c.prepare(*this);
+    sim->clearRequests();
+    sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
+    c.send(*this);
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(c.path).empty(); }));
+    testenv::advance(MCChangeOutcome::kWayOutSeconds);
+    EXPECT_EQ(uitest::lastHudText(), MCChangeOutcome::kSlow);
+    UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+    ASSERT_TRUE(stop) << "不再等待 on the HUD";
+    auto* screen = top<MCCouponUseLimitSettingVC>();
+    ASSERT_TRUE(screen);
+    if (wayOut) {
+        uitest::tap(*stop);
+        testenv::advance(0.5);
+        EXPECT_EQ(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop), nullptr);
+        EXPECT_FALSE(screen->isSaving()) << "the window is free";
+    } else {
+        testenv::advance(kMCHttpDefaultTimeout - MCChangeOutcome::kWayOutSeconds);
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    EXPECT_FALSE(shown(c.failureText));
+    testenv::advance(3);
+    EXPECT_TRUE(c.inputKept(*this));
+
+    sim->release(); // the held save is made now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(c.onServer());
+    c.send(*this);
+    settle();
+    EXPECT_EQ(sim->requestsTo(c.path).size(), 1u) << "found before sending again";
+    EXPECT_TRUE(c.outcomeShown(*this));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, HeldThenMadeLate, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "StoppedWaiting" : "TimedOut"; });
+
+} // namespace
