@@ -12,6 +12,7 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCMenuConfirmPopup.h"
 #include "Classes/menu/MCMenuListSupport.h"
@@ -214,6 +215,8 @@ void MCCategaryManagerDetailVC::setTableView() {
 void MCCategaryManagerDetailVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     setNavigationBarHidden(status_ != MCCategaryDetailStatus::Normal);
+    shelveOutcome_.screenShown();
+    moveOutcome_.screenShown();
 }
 
 void MCCategaryManagerDetailVC::viewDidLayoutSubviews() {
@@ -498,34 +501,60 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
         alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
         alert->setNeedsLayout();
     });
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->shelveDish(
-        dish->dishId, once.wrap([hud, weakPopup, ended, shelved, inSetMeals](const MCDishManager::Code& code,
-                                                                             const auto& setMeals) {
-            ended();
-            auto popup = weakPopup.lock();
-            if (code == kReplyOk) {
-                if (popup) popup->hideAnimation(true);
-                hideWithError(hud, "下架成功!");
-                shelved();
-                return;
+    MCChangeOutcome::Happened happened = [weakPopup, ended, shelved](const std::shared_ptr<ProgressHud>& shown) {
+        ended();
+        if (auto popup = weakPopup.lock()) popup->hideAnimation(true);
+        if (shown) hideWithError(shown, "下架成功!");
+        shelved();
+    };
+    // (The outcome's calls die with the screen, as its member.)
+    shelveOutcome_.send(
+        hud, happened,
+        [this, hud, dish, weakPopup, ended, happened, inSetMeals]() -> MCHttpUtil::Operation {
+            // A lost answer: the off-sale list tells whether the dish is off sale.
+            shelveOutcome_.setCheck([dishId = dish->dishId](MCChangeOutcome::Found found) {
+                return MCDishManager::sharedInstance()->queryShelveDish(
+                           [dishId, found](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
+                               if (code != kReplyOk || !dishes) {
+                                   found(MCFound::CannotTell, "");
+                                   return;
+                               }
+                               const bool listed = std::any_of(dishes->begin(), dishes->end(),
+                                                               [&](const auto& d) { return d && d->dishId == dishId; });
+                               found(listed ? MCFound::Happened : MCFound::NotFound, "");
+                           }) != nullptr;
+            });
+            auto alive = alive_;
+            AnswerOnce once;
+            auto op = MCDishManager::sharedInstance()->shelveDish(
+                dish->dishId, once.wrap([this, alive, hud, weakPopup, ended, happened, inSetMeals](const MCDishManager::Code& code,
+                                                                                                   const auto& setMeals) {
+                    if (*alive && shelveOutcome_.unknown(code.value_or(""), hud, happened, ended)) return;
+                    if (code == kReplyOk) {
+                        happened(hud);
+                        return;
+                    }
+                    ended();
+                    auto popup = weakPopup.lock();
+                    if (code == std::optional<std::string>("10")) {
+                        if (hud) hud->hide(true);
+                        if (!popup) return;
+                        std::string names;
+                        if (setMeals)
+                            for (const auto& meal : *setMeals)
+                                names += (names.empty() ? "" : ",") + (meal ? meal->dishName.value_or("") : std::string());
+                        inSetMeals(*popup, names);
+                        return;
+                    }
+                    hideWithError(hud, "下架失败!");
+                }));
+            if (!op && !once.came()) {
+                ended();
+                if (hud) hud->hide(false);
             }
-            if (code == std::optional<std::string>("10")) {
-                if (hud) hud->hide(true);
-                if (!popup) return;
-                std::string names;
-                if (setMeals)
-                    for (const auto& meal : *setMeals)
-                        names += (names.empty() ? "" : ",") + (meal ? meal->dishName.value_or("") : std::string());
-                inSetMeals(*popup, names);
-                return;
-            }
-            hideWithError(hud, "下架失败!");
-        }));
-    if (!op && !once.came()) {
-        shelving_ = false;
-        if (hud) hud->hide(false);
-    }
+            return op;
+        },
+        ended);
 }
 
 void MCCategaryManagerDetailVC::pushSetMeals() {
@@ -558,9 +587,17 @@ void MCCategaryManagerDetailVC::sureSort() {
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("正在排序，请稍候...", view());
     changeHud_ = hud;
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->sortDish(
-        order, once.wrap([hud, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](const MCDishManager::Code& code) {
+    // An order whose answer is lost cannot be told from the group, but
+    // sending it again only sets the same order: the sort mode stays and
+    // says so, and 完成 sends it again.
+    orderOutcome_.setRepeatHarmless(true);
+    orderOutcome_.send(hud, nullptr, [hud, order, sorted = KQWhileAlive(alive_, [this] { backToMain(); })]() -> MCHttpUtil::Operation {
+        AnswerOnce once;
+        auto op = MCDishManager::sharedInstance()->sortDish(order, once.wrap([hud, sorted](const MCDishManager::Code& code) {
+            if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
+                hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
+                return;
+            }
             if (code != kReplyOk) {
                 hideWithError(hud, "排序失败");
                 return;
@@ -568,7 +605,9 @@ void MCCategaryManagerDetailVC::sureSort() {
             hideWithError(hud, "排序成功！");
             sorted();
         }));
-    if (!op && !once.came() && hud) hud->hide(false);
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
 }
 
 // ---- moving dishes to other groups ----
@@ -630,17 +669,56 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
                           dataSource_.end());
         tableView_->reloadData();
     });
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->changeDishGroup(
-        MCChangeDishGroupParam::dishGroupInfoText(changes), once.wrap([hud, movedOut](const MCDishManager::Code& code) {
-            if (code != kReplyOk) {
-                hideWithError(hud, "保存失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            movedOut();
-        }));
-    if (!op && !once.came() && hud) hud->hide(false);
+    MCChangeOutcome::Happened happened = [movedOut](const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(true);
+        movedOut();
+    };
+    std::vector<std::string> movedIds;
+    for (const auto& dish : moved) movedIds.push_back(dish->dishId.value_or(""));
+    const std::string fromId = groupInfo ? groupInfo->idStr.value_or("") : std::string();
+    const std::string text = MCChangeDishGroupParam::dishGroupInfoText(changes);
+    // (The outcome's calls die with the screen, as its member.)
+    moveOutcome_.send(hud, happened, [this, hud, happened, text, movedIds, fromId, ids]() -> MCHttpUtil::Operation {
+        // A lost answer: the group list tells whether the dishes have left
+        // this group for the chosen ones.
+        moveOutcome_.setCheck([movedIds, fromId, ids](MCChangeOutcome::Found found) {
+            return MCDishManager::sharedInstance()->queryDishGroups(
+                       [movedIds, fromId, ids, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                           if (code != kReplyOk || !groups) {
+                               found(MCFound::CannotTell, "");
+                               return;
+                           }
+                           const auto holds = [&](const std::string& groupId, const std::string& dishId) {
+                               for (const auto& g : *groups) {
+                                   if (!g || g->idStr != groupId) continue;
+                                   const std::string list = "," + g->dishIds.value_or("") + ",";
+                                   return list.find("," + dishId + ",") != std::string::npos;
+                               }
+                               return false;
+                           };
+                           bool made = true;
+                           for (const auto& dishId : movedIds) {
+                               if (holds(fromId, dishId)) made = false;
+                               for (const auto& target : ids)
+                                   if (!holds(target, dishId)) made = false;
+                           }
+                           found(made ? MCFound::Happened : MCFound::NotFound, "");
+                       }) != nullptr;
+        });
+        auto alive = alive_;
+        AnswerOnce once;
+        auto op = MCDishManager::sharedInstance()->changeDishGroup(
+            text, once.wrap([this, alive, hud, happened](const MCDishManager::Code& code) {
+                if (*alive && moveOutcome_.unknown(code.value_or(""), hud, happened)) return;
+                if (code != kReplyOk) {
+                    hideWithError(hud, "保存失败");
+                    return;
+                }
+                happened(hud);
+            }));
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
 }
 
 // ---- bottom bar ----

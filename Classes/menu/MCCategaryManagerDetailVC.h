@@ -20,6 +20,7 @@
 // selection ("dish_change") are put in their rows or appended. Moving dishes
 // needs at least one target group: nothing is sent without one.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/ReorderTableView.h"
@@ -118,6 +119,9 @@ class MCCategaryManagerDetailVC : public MCBaseVC,
                                   public ReorderTableViewDelegate,
                                   public MCCategaryDetailCellDelegate {
 public:
+    // Said when the answer to an order is lost: the sort mode stays, and 完成
+    // sends the same order again.
+    static inline const std::string kOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCCategaryManagerDetailVC";
     static constexpr double kBottomBarHeight = 60;
@@ -206,6 +210,9 @@ private:
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
     std::shared_ptr<ProgressHud> changeHud_; // the order or move under way
+    MCChangeOutcome shelveOutcome_; // a dish taken off sale whose answer was lost, looked up in the off-sale list
+    MCChangeOutcome moveOutcome_;   // dishes moved whose answer was lost, looked up in the group list
+    MCChangeOutcome orderOutcome_;  // the way out of a slow order
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool shelving_ = false;  // an off-sale request sent, not yet answered (the dialog stays open meanwhile)
 };

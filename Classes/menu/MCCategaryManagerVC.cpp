@@ -77,6 +77,7 @@ void MCCategaryManagerVC::viewWillAppear(bool animated) {
     setNavigationBarHidden(status_ != MCSortableListStatus::Normal);
     loadData();
     deleteOutcome_.screenShown();
+    transferOutcome_.screenShown();
 }
 
 void MCCategaryManagerVC::viewDidLayoutSubviews() {
@@ -371,24 +372,51 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
         if (g) ids.push_back(g->idStr.value_or(""));
     param.changeGroupIds = MCChangeDishGroupParam::joinedIds(ids);
     std::weak_ptr<UIViewController> weakChooser = chooser;
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->transferDishGroup(
-        param, once.wrap([hud, weakChooser, done](const MCDishManager::Code& code) {
-            if (!hud) done();
-            if (code != kReplyOk) {
-                hideWithError(hud, "保存失败!");
-                return;
+    MCChangeOutcome::Happened happened = [weakChooser](const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(true);
+        auto screen = weakChooser.lock();
+        if (!screen) return;
+        if (UINavigationController* nav = screen->navigationController())
+            if (nav->topViewController() == screen) nav->popViewControllerAnimated(true);
+    };
+    // (The outcome's calls die with the screen, as its member.)
+    transferOutcome_.send(
+        hud, happened,
+        [this, hud, param, happened, done]() -> MCHttpUtil::Operation {
+            // A lost answer: the group list tells whether the dishes have
+            // left the group (it holds none).
+            transferOutcome_.setCheck([groupId = param.oldGroupId](MCChangeOutcome::Found found) {
+                return MCDishManager::sharedInstance()->queryDishGroups(
+                           [groupId, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                               if (code != kReplyOk || !groups) {
+                                   found(MCFound::CannotTell, "");
+                                   return;
+                               }
+                               const auto g = std::find_if(groups->begin(), groups->end(),
+                                                           [&](const auto& g) { return g && g->idStr == groupId; });
+                               const bool holds = g != groups->end() && !(*g)->dishIds.value_or("").empty();
+                               found(holds ? MCFound::NotFound : MCFound::Happened, "");
+                           }) != nullptr;
+            });
+            auto alive = alive_;
+            AnswerOnce once;
+            auto op = MCDishManager::sharedInstance()->transferDishGroup(
+                param, once.wrap([this, alive, hud, happened, done](const MCDishManager::Code& code) {
+                    if (*alive && transferOutcome_.unknown(code.value_or(""), hud, happened, done)) return;
+                    if (!hud) done();
+                    if (code != kReplyOk) {
+                        hideWithError(hud, "保存失败!");
+                        return;
+                    }
+                    happened(hud);
+                }));
+            if (!op && !once.came()) {
+                if (hud) hud->hide(false);
+                done();
             }
-            if (hud) hud->hide(true);
-            auto shown = weakChooser.lock();
-            if (!shown) return;
-            if (UINavigationController* nav = shown->navigationController())
-                if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
-        }));
-    if (!op && !once.came()) {
-        if (hud) hud->hide(false);
-        done();
-    }
+            return op;
+        },
+        done);
 }
 
 void MCCategaryManagerVC::addCategary() {

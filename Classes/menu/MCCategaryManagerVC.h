@@ -88,4 +88,5 @@ private:
     bool transferring_ = false;  // a move sent, its answer or message not yet gone
     // A deletion whose answer was lost is looked up in the group list.
     MCChangeOutcome deleteOutcome_;
+    MCChangeOutcome transferOutcome_; // a move of a group's dishes whose answer was lost, looked up in the group list
 };

@@ -108,6 +108,12 @@ void MCSelectDishDetailVC::viewDidLoad() {
     viewDidLayoutSubviews();
 }
 
+void MCSelectDishDetailVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    shelveOutcome_.screenShown();
+    sellOutOutcome_.screenShown();
+}
+
 void MCSelectDishDetailVC::viewDidLayoutSubviews() {
     const CGRect b = view()->bounds();
     const double listHeight = std::max(0.0, b.size.height - kSureBtnHeight);
@@ -251,6 +257,28 @@ void MCSelectDishDetailVC::popView() {
     }));
 }
 
+namespace {
+
+// The off-sale list tells whether dishes were taken off sale: every one is
+// listed.
+MCChangeOutcome::Check checkShelved(std::vector<std::string> wanted) {
+    return [wanted](MCChangeOutcome::Found found) {
+        return MCDishManager::sharedInstance()->queryShelveDish(
+                   [wanted, found](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
+                       if (code != std::optional<std::string>("00") || !dishes) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& id) {
+                           return std::any_of(dishes->begin(), dishes->end(), [&](const auto& d) { return d && d->dishId == id; });
+                       });
+                       found(all && !wanted.empty() ? MCFound::Happened : MCFound::NotFound, "");
+                   }) != nullptr;
+    };
+}
+
+} // namespace
+
 void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     // The dialog stays open until the answer: a second tap on its button
     // while the first is under way sends nothing.
@@ -275,28 +303,46 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
             alert->setNeedsLayout();
         }
     });
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->shelveDish(
-        joinedIds(dishes), once.wrap([hud, ended, close, back, inSetMeals](const MCDishManager::Code& code,
-                                                                          const auto& setMeals) {
-            ended();
-            if (code == std::optional<std::string>("00")) {
-                close();
-                endWithText(hud, "下架成功!");
-                back();
-                return;
+    MCChangeOutcome::Happened happened = [ended, close, back](const std::shared_ptr<ProgressHud>& shown) {
+        ended();
+        close();
+        if (shown) endWithText(shown, "下架成功!");
+        back();
+    };
+    std::vector<std::string> ids;
+    for (const auto& dish : dishes)
+        if (dish) ids.push_back(dish->dishId.value_or(""));
+    const std::string joinedText = joinedIds(dishes);
+    // (The outcome is the screen's member: its calls die with the screen.)
+    shelveOutcome_.send(
+        hud, happened,
+        [this, hud, ids, joinedText, happened, ended, inSetMeals]() -> MCHttpUtil::Operation {
+            shelveOutcome_.setCheck(checkShelved(ids));
+            std::weak_ptr<bool> alive = alive_;
+            AnswerOnce once;
+            auto op = MCDishManager::sharedInstance()->shelveDish(
+                joinedText, once.wrap([this, alive, hud, happened, ended, inSetMeals](const MCDishManager::Code& code,
+                                                                                      const auto& setMeals) {
+                    if (auto a = alive.lock(); a && *a && shelveOutcome_.unknown(code.value_or(""), hud, happened, ended)) return;
+                    if (code == std::optional<std::string>("00")) {
+                        happened(hud);
+                        return;
+                    }
+                    ended();
+                    if (code == std::optional<std::string>("10")) {
+                        if (hud) hud->hide(true);
+                        inSetMeals(setMeals);
+                        return;
+                    }
+                    endWithText(hud, "下架失败!");
+                }));
+            if (!op && !once.came()) {
+                ended();
+                if (hud) hud->hide(false);
             }
-            if (code == std::optional<std::string>("10")) {
-                if (hud) hud->hide(true);
-                inSetMeals(setMeals);
-                return;
-            }
-            endWithText(hud, "下架失败!");
-        }));
-    if (!op && !once.came()) {
-        shelving_ = false;
-        if (hud) hud->hide(false);
-    }
+            return op;
+        },
+        ended);
 }
 
 // ---- "9": sold out ----
@@ -304,7 +350,7 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
 void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
     if (KQChangeRunning(sellOutHud_)) return; // one sell-out at a time
     sellOutHud_ = MCSetMealSellOut::sellOut(
-        joinedIds(dishes), view(),
+        sellOutOutcome_, alive_, joinedIds(dishes), view(),
         KQWhileAlive(alive_, [this] { popToSoldOutVC(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             soldOutDishIds_ = held.soldOutDishIds;
@@ -323,7 +369,8 @@ void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
 
 void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
     if (KQChangeRunning(sellOutHud_)) return;
-    sellOutHud_ = MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
+    sellOutHud_ = MCSetMealSellOut::forceSellOut(sellOutOutcome_, alive_, dishIds, soldOutDishIds_, view(),
+                                                 KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
 }
 
 void MCSelectDishDetailVC::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

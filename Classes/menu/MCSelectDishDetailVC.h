@@ -17,6 +17,7 @@
 // of the batch selection). The opener is the screen under the batch selection,
 // also when the review was opened from the selection's dish search.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDisheBelongToPackage.h"
 #include "Classes/ordering/MCSelectDishDetailInput.h"
@@ -97,6 +98,7 @@ public:
     MCAlertView* openAlert() const;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     std::string className() const override { return "MCSelectDishDetailVC"; }
 
@@ -136,4 +138,6 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<ProgressHud> sellOutHud_; // the move or sell-out under way
     bool shelving_ = false;  // an off-sale request sent, not yet answered (the dialog stays open meanwhile)
+    MCChangeOutcome shelveOutcome_;  // an off-sale request whose answer was lost, looked up in the off-sale list
+    MCChangeOutcome sellOutOutcome_; // a sell-out whose answer was lost, looked up in the sold-out list
 };

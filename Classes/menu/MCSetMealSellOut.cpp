@@ -3,14 +3,11 @@
 
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCSoldOutDishes.h"
 #include "Platform/Foundation/AnswerOnce.h"
 
+#include <algorithm>
 #include <vector>
-
-namespace {
-
-
-} // namespace
 
 MCSetMealSellOut MCSetMealSellOut::fromAnswer(const std::shared_ptr<MCInitDishesSoldOut>& answer,
                                               const std::string& soldOutDishIds) {
@@ -25,28 +22,80 @@ MCSetMealSellOut MCSetMealSellOut::fromAnswer(const std::shared_ptr<MCInitDishes
     return {joined(names, "、"), meals.empty() ? soldOutDishIds : meals + "," + soldOutDishIds, soldOutDishIds};
 }
 
-std::shared_ptr<ProgressHud> MCSetMealSellOut::sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
-                               std::function<void(const MCSetMealSellOut&)> heldBySetMeals) {
+MCChangeOutcome::Check MCSetMealSellOut::checkSoldOut(const std::string& dishIds) {
+    std::vector<std::string> wanted;
+    for (std::size_t start = 0; start <= dishIds.size();) {
+        const std::size_t comma = std::min(dishIds.find(',', start), dishIds.size());
+        if (comma > start) wanted.push_back(dishIds.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return [wanted](MCChangeOutcome::Found found) {
+        return MCDishManager::loadSoldOutList([wanted, found](const MCDishManager::Code& code,
+                                                              const std::shared_ptr<MCSoldOutDishes>& list) {
+                   if (code != std::optional<std::string>("00") || !list) {
+                       found(MCFound::CannotTell, "");
+                       return;
+                   }
+                   const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& id) {
+                       return list->allDishJa && std::any_of(list->allDishJa->begin(), list->allDishJa->end(),
+                                                             [&](const auto& d) { return d && d->dishId == id; });
+                   });
+                   found(all && !wanted.empty() ? MCFound::Happened : MCFound::NotFound, "");
+               }) != nullptr;
+    };
+}
+
+namespace {
+
+// Sends `param` under `hud` through the outcome: a lost answer is looked up
+// in the sold-out list for `checkIds`; `answered` gets every other answer.
+void sendSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::shared_ptr<ProgressHud>& hud, Json param,
+                 const std::string& checkIds, std::function<void()> succeeded,
+                 std::function<void(const MCDishManager::Code&, const std::optional<std::string>&,
+                                    const std::shared_ptr<MCInitDishesSoldOut>&)>
+                     answered) {
+    MCChangeOutcome::Happened happened = [succeeded](const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(true);
+        if (succeeded) succeeded();
+    };
+    std::weak_ptr<bool> weakAlive = alive;
+    // (The outcome is the screen's member: its calls die with the screen.)
+    outcome.send(hud, happened, [&outcome, weakAlive, hud, param, checkIds, happened, answered]() -> MCHttpUtil::Operation {
+        outcome.setCheck(MCSetMealSellOut::checkSoldOut(checkIds));
+        AnswerOnce once;
+        MCDishManager::SoldOutCallback done = once.wrap(
+            [&outcome, weakAlive, hud, happened, answered](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
+                                                           const std::shared_ptr<MCInitDishesSoldOut>& answer) {
+                if (auto a = weakAlive.lock(); a && *a && outcome.unknown(code.value_or(""), hud, happened)) return;
+                if (code == std::optional<std::string>("00")) {
+                    happened(hud);
+                    return;
+                }
+                answered(code, heldDishIds, answer);
+            });
+        auto op = MCDishManager::postSoldOutListParam(param, std::move(done));
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
+}
+
+} // namespace
+
+std::shared_ptr<ProgressHud> MCSetMealSellOut::sellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::string& dishIds,
+                                                       const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
+                                                       std::function<void(const MCSetMealSellOut&)> heldBySetMeals) {
     auto hud = showChangeHud("正在保存，请稍候...", view);
-    AnswerOnce once;
-    MCDishManager::SoldOutCallback done = once.wrap(
-        [hud, dishIds, succeeded = std::move(succeeded), heldBySetMeals = std::move(heldBySetMeals)](
-            const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
-            const std::shared_ptr<MCInitDishesSoldOut>& answer) {
-            if (code == std::optional<std::string>("00")) {
-                if (hud) hud->hide(true);
-                if (succeeded) succeeded();
-                return;
-            }
-            if (code != std::optional<std::string>("10")) {
-                hideWithError(hud, "沽清失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            if (heldBySetMeals) heldBySetMeals(fromAnswer(answer, heldDishIds.value_or(dishIds)));
-        });
-    auto op = MCDishManager::postSoldOutListParam(Json{{"type", "1"}, {"dishId", dishIds}}, std::move(done));
-    if (!op && !once.came() && hud) hud->hide(false);
+    sendSellOut(outcome, alive, hud, Json{{"type", "1"}, {"dishId", dishIds}}, dishIds, std::move(succeeded),
+                [hud, dishIds, heldBySetMeals = std::move(heldBySetMeals)](const MCDishManager::Code& code,
+                                                                           const std::optional<std::string>& heldDishIds,
+                                                                           const std::shared_ptr<MCInitDishesSoldOut>& answer) {
+                    if (code != std::optional<std::string>("10")) {
+                        hideWithError(hud, "沽清失败");
+                        return;
+                    }
+                    if (hud) hud->hide(true);
+                    if (heldBySetMeals) heldBySetMeals(fromAnswer(answer, heldDishIds.value_or(dishIds)));
+                });
     return hud;
 }
 
@@ -56,21 +105,14 @@ MCMenuConfirmPopup MCSetMealSellOut::question(const std::string& mealNames) {
     return question;
 }
 
-std::shared_ptr<ProgressHud> MCSetMealSellOut::forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view,
-                                    std::function<void()> succeeded) {
+std::shared_ptr<ProgressHud> MCSetMealSellOut::forceSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive,
+                                                            const std::string& dishIds, const std::string& soldOutDishIds,
+                                                            const std::shared_ptr<UIView>& view, std::function<void()> succeeded) {
     auto hud = showChangeHud("加载中，请稍候...", view);
-    AnswerOnce once;
-    MCDishManager::SoldOutCallback done = once.wrap(
-        [hud, succeeded = std::move(succeeded)](const MCDishManager::Code& code, const std::optional<std::string>&,
-                                                const std::shared_ptr<MCInitDishesSoldOut>&) {
-            if (code != std::optional<std::string>("00")) {
-                hideWithError(hud, "沽清失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            if (succeeded) succeeded();
-        });
-    auto op = MCDishManager::postSoldOutListParam(Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}}, std::move(done));
-    if (!op && !once.came() && hud) hud->hide(false);
+    sendSellOut(outcome, alive, hud, Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
+                soldOutDishIds.empty() ? dishIds : soldOutDishIds, std::move(succeeded),
+                [hud](const MCDishManager::Code&, const std::optional<std::string>&, const std::shared_ptr<MCInitDishesSoldOut>&) {
+                    hideWithError(hud, "沽清失败");
+                });
     return hud;
 }

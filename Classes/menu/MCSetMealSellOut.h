@@ -3,7 +3,13 @@
 // sell-out with "10" and names those set meals; the screen then asks
 // "套餐沽清" whether the set meals go as well and, on "沽清套餐", sells out the
 // set meals with the dishes (forceUpdate).
+//
+// A sell-out whose answer is lost is looked up in the sold-out list (the
+// screen's MCChangeOutcome, guarded by its `alive`): every dish listed, it
+// was made and `succeeded` runs once; otherwise 未查到, and the next tap
+// looks again before it sends.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCInitDishesSoldOut.h"
 #include "Classes/menu/MCMenuConfirmPopup.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -28,13 +34,20 @@ struct MCSetMealSellOut {
     // success calls succeeded; a refusal because set meals hold some of them
     // ("10") hands heldBySetMeals what the question needs (the ids the reply
     // gives back, else the ones sent); another refusal says "沽清失败".
-    static std::shared_ptr<ProgressHud> sellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
-                        std::function<void(const MCSetMealSellOut&)> heldBySetMeals);
+    static std::shared_ptr<ProgressHud> sellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::string& dishIds,
+                                                const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
+                                                std::function<void(const MCSetMealSellOut&)> heldBySetMeals);
     // The question about the set meals of the names: "沽清套餐" on the left,
     // "不沽清套餐" on the right; a tap beside it does not close it.
     static MCMenuConfirmPopup question(const std::string& mealNames);
     // Sells out the ids with forceUpdate under a "加载中，请稍候..." HUD over
     // the view's window (returned); a refusal says "沽清失败", success calls
-    // succeeded.
-    static std::shared_ptr<ProgressHud> forceSellOut(const std::string& dishIds, const std::shared_ptr<UIView>& view, std::function<void()> succeeded);
+    // succeeded. `soldOutDishIds`: the dishes among them, which the sold-out
+    // list shows once the change was made.
+    static std::shared_ptr<ProgressHud> forceSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::string& dishIds,
+                                                     const std::string& soldOutDishIds, const std::shared_ptr<UIView>& view,
+                                                     std::function<void()> succeeded);
+    // The sold-out list tells whether the dishes of `dishIds` were sold out:
+    // every one is listed.
+    static MCChangeOutcome::Check checkSoldOut(const std::string& dishIds);
 };

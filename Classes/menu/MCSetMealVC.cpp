@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSetMealVC.h"
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCFigure.h"
@@ -9,6 +10,7 @@
 #include "Classes/menu/MCAddSetMealVC.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSortGroupParam.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -21,6 +23,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
+#include <algorithm>
 
 namespace {
 constexpr double kLoadHudHeight = 200;
@@ -94,6 +97,7 @@ void MCSetMealVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(status_ == kStatusSort, animated);
     loadDatas();
+    outcome_.screenShown();
 }
 
 void MCSetMealVC::viewDidLayoutSubviews() {
@@ -191,27 +195,72 @@ void MCSetMealVC::clickBtn(UIButton& button, NSInteger type) {
     }
 }
 
+namespace {
+
+// The set-meal list tells whether a row change was made: a deleted set meal
+// is listed in neither section, one taken off sale is listed off sale, one
+// put on sale is listed on sale.
+MCChangeOutcome::Check checkSetMealListed(const std::string& dishId, NSInteger type) {
+    return [dishId, type](MCChangeOutcome::Found found) {
+        return MCDishManager::getSetQuery([dishId, type, found](const MCDishManager::Code& code,
+                                                                const std::shared_ptr<MCQuerySetMeal>& reply) {
+                   if (code != "00" || !reply) {
+                       found(MCFound::CannotTell, "");
+                       return;
+                   }
+                   const auto listedIn = [&dishId](const std::optional<MCSetMealVC::Models>& list) {
+                       return list && std::any_of(list->begin(), list->end(),
+                                                  [&](const auto& m) { return m && m->dishId == dishId; });
+                   };
+                   const bool onSale = listedIn(reply->availableSetMealDishList);
+                   const bool offSale = listedIn(reply->unavailableSetMealDishList);
+                   if (type == MCSetMealCell::kDelete) {
+                       found(onSale || offSale ? MCFound::NotFound : MCFound::Happened, "");
+                   } else if (!onSale && !offSale) {
+                       found(MCFound::CannotTell, "此套餐已不存在");
+                   } else {
+                       const bool wantOnSale = type == MCSetMealCell::kGrounding;
+                       found(onSale == wantOnSale ? MCFound::Happened : MCFound::NotFound, "");
+                   }
+               }) != nullptr;
+    };
+}
+
+} // namespace
+
 void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, const char* failText, NSInteger type) {
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud(hudText, view());
     changeHud_ = hud;
     const std::string fail = failText;
-    const auto answered = [hud, fail, reload = KQWhileAlive(this, [](const auto& self) { self->loadDatas(); })](
-                              const MCDishManager::Code& code) {
-        if (code == "00") {
-            if (hud) hud->hide(false);
-            reload();
-        } else {
-            hideWithError(hud, fail);
-        }
+    MCChangeOutcome::Happened happened = [reload = KQWhileAlive(this, [](const auto& self) { self->loadDatas(); })](
+                                             const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(false);
+        reload();
     };
-    auto manager = MCDishManager::sharedInstance();
-    if (type == MCSetMealCell::kDelete)
-        manager->deleteDish(dishId, answered);
-    else if (type == MCSetMealCell::kGrounding)
-        manager->saleDish(dishId, answered);
-    else
-        manager->shelveDish(dishId, [answered](const MCDishManager::Code& code, const auto&) { answered(code); });
+    // (The outcome is the screen's member: its calls die with the screen.)
+    outcome_.send(hud, happened, [this, hud, fail, happened, dishId, type]() -> MCHttpUtil::Operation {
+        outcome_.setCheck(checkSetMealListed(dishId, type));
+        std::weak_ptr<bool> alive = alive_;
+        AnswerOnce once;
+        MCDishManager::CodeCallback answered = once.wrap([this, alive, hud, fail, happened](const MCDishManager::Code& code) {
+            if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
+            if (code == "00")
+                happened(hud);
+            else
+                hideWithError(hud, fail);
+        });
+        auto manager = MCDishManager::sharedInstance();
+        MCHttpUtil::Operation op;
+        if (type == MCSetMealCell::kDelete)
+            op = manager->deleteDish(dishId, answered);
+        else if (type == MCSetMealCell::kGrounding)
+            op = manager->saleDish(dishId, answered);
+        else
+            op = manager->shelveDish(dishId, [answered](const MCDishManager::Code& code, const auto&) { answered(code); });
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
+    });
 }
 
 // ---- sort mode -------------------------------------------------------------------
@@ -245,13 +294,25 @@ void MCSetMealVC::sureSort() {
     auto hud = showChangeHud("正在排序，请稍候...", view());
     changeHud_ = hud;
     auto sorted = KQWhileAlive(this, [](const auto& self) { self->backToMain(); });
-    MCDishManager::sharedInstance()->sortDish(text, [hud, sorted](const MCDishManager::Code& code) {
-        if (code == "00") {
-            hideWithError(hud, "排序成功！");
-            sorted();
-        } else {
-            hideWithError(hud, "排序失败");
-        }
+    // An order whose answer is lost cannot be told from the list, but sending
+    // it again only sets the same order: the sort mode stays and says so.
+    orderOutcome_.setRepeatHarmless(true);
+    orderOutcome_.send(hud, nullptr, [hud, sorted, text]() -> MCHttpUtil::Operation {
+        AnswerOnce once;
+        auto op = MCDishManager::sharedInstance()->sortDish(text, once.wrap([hud, sorted](const MCDishManager::Code& code) {
+            if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
+                hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
+                return;
+            }
+            if (code == "00") {
+                hideWithError(hud, "排序成功！");
+                sorted();
+            } else {
+                hideWithError(hud, "排序失败");
+            }
+        }));
+        if (!op && !once.came() && hud) hud->hide(false);
+        return op;
     });
 }
 

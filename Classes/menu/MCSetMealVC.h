@@ -12,6 +12,7 @@
 // MCSortSetMealVC ("套餐排序") is a stand-alone screen that sends nothing; the
 // segue "toAMCSortSetMealVC" leads to it and no code performs it.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/ReorderTableView.h"
@@ -21,6 +22,7 @@
 #include "Platform/UIKit/ProgressHud.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class MCSetMealVC : public MCBaseVC,
@@ -33,6 +35,9 @@ public:
     static constexpr const char* kStoryboardIdentifier = "MCSetMealVC";
     static constexpr NSInteger kStatusNormal = 0;
     static constexpr NSInteger kStatusSort = 2;
+    // Said when the answer to an order is lost: the sort mode stays, and 完成
+    // sends the same order again.
+    static inline const std::string kOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
     static void registerStoryboard();
 
     MCSetMealVC() = default;
@@ -86,6 +91,8 @@ private:
     std::shared_ptr<UIButton> addBtn_;
     std::shared_ptr<KQLoadingHud> loadHud_;
     std::shared_ptr<ProgressHud> changeHud_; // the row change or order under way
+    MCChangeOutcome outcome_;                // a row change whose answer was lost, looked up in the list
+    MCChangeOutcome orderOutcome_;           // the way out of a slow order
     Models AvaQuerySetMeal_, AvaUnQuerySetMeal_;
     NSInteger status_ = kStatusNormal;
     double tableViewBottom_ = 50;

@@ -189,7 +189,10 @@ protected:
     // An order whose answer is lost cannot be told from the list, but sending
     // it again only sets the same order: the list stays in the sort mode
     // and says so, and 完成 sends it again.
+public:
     static inline const std::string kOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
+
+protected:
 
     void postOrder(const OrderRequest& request, const std::string& order, const std::string& successText) {
         auto hud = beginChange("正在排序，请稍候...");

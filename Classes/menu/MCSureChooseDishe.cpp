@@ -129,10 +129,11 @@ void MCSureChooseDishe::clickSure(UIButton&) {
         return;
     }
     sellOutHud_ = MCSetMealSellOut::sellOut(
-        ids, view(),
+        sellOutOutcome_, alive_, ids, view(),
         KQWhileAlive(alive_, [this] { succeeded(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             disheIds_ = held.dishIds;
+            soldOutDishIds_ = held.soldOutDishIds;
             askSellOutSetMeals(held.mealNames);
         }));
 }
@@ -160,7 +161,8 @@ void MCSureChooseDishe::closeAlert() {
 
 void MCSureChooseDishe::soldOutDishes(const std::string& dishIds) {
     if (KQChangeRunning(sellOutHud_)) return;
-    sellOutHud_ = MCSetMealSellOut::forceSellOut(dishIds, view(), KQWhileAlive(alive_, [this] { succeeded(); }));
+    sellOutHud_ = MCSetMealSellOut::forceSellOut(sellOutOutcome_, alive_, dishIds, soldOutDishIds_, view(),
+                                                 KQWhileAlive(alive_, [this] { succeeded(); }));
 }
 
 void MCSureChooseDishe::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

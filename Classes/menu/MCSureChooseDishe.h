@@ -7,6 +7,7 @@
 // changes nothing). After a sell-out the chooser loses its choices and loads
 // the menu again, and the screen returns to it; a failure says "沽清失败".
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCDisheBelongToPackage.h"
 #include "Classes/menu/MCSureChooseDisheCell.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -87,4 +88,6 @@ private:
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<ProgressHud> sellOutHud_; // the sell-out under way
+    std::string soldOutDishIds_;              // the dishes of a sell-out held by set meals
+    MCChangeOutcome sellOutOutcome_;          // a sell-out whose answer was lost, looked up in the sold-out list
 };

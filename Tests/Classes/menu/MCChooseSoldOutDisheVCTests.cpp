@@ -7,6 +7,7 @@
 #include "Classes/menu/MCChooseSoldOutDisheCategoryFlowLayout.h"
 #include "Classes/menu/MCChooseSoldOutDisheVC.h"
 #include "Classes/menu/MCSoldOutDisheCategoryCell.h"
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCSureChooseDishe.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
@@ -391,17 +392,21 @@ TEST_F(MCChooseSoldOutDisheVCTest, FailuresAreToldAndAnEmptyChoiceSendsNothing) 
     EXPECT_TRUE(sim->requestsTo(kSoldOutPath).empty());
     tapRowButton(*sure, 0);
 
+    // A reply that cannot be read may come from a server that acted: the
+    // sold-out list is asked, and as M002 is not in it, 未查到.
     for (const Json& failure : {Json{{"returnCode", "99"}}, Json{{"returnCode", "99999"}}, Json{{"status", 500}, {"body", "x"}},
                                 Json{{"body", "not json"}}}) {
         SCOPED_TRACE(failure.dump());
+        const bool unreadable = failure.contains("body") && !failure.contains("status");
         Json o = failure;
         o["times"] = 1;
         sim->overridePath(kSoldOutPath, o);
         uitest::tap(*sure->sureChoose());
         settle();
-        EXPECT_EQ(uitest::lastHudText(), "沽清失败");
+        EXPECT_EQ(uitest::lastHudText(), unreadable ? MCChangeOutcome::kNotFound : "沽清失败");
         EXPECT_EQ(nav->topViewController(), sure);
         EXPECT_FALSE(sure->openAlert());
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
     }
     EXPECT_EQ(soldOut("M002"), "0");
     EXPECT_EQ(chooser->totalSoldOutDishe(), 1);

@@ -3,6 +3,7 @@
 // set meal holds one) and selling them out (with the set-meal question
 // answered both ways); unticked dishes stay out of every request.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
@@ -383,7 +384,9 @@ TEST_F(MCSelectDishDetailVCTest, SellingOutReturnsToTheFirstSoldOutListAndTellsF
         {{{"returnCode", "99"}, {"times", 1}}, "沽清失败"},
         {{{"returnCode", "99999"}, {"times", 1}}, "沽清失败"}, // a long code is no set-meal answer
         {{{"status", 500}, {"body", "oops"}, {"times", 1}}, "沽清失败"},
-        {{{"body", "not json"}, {"times", 1}}, "沽清失败"},
+        // A reply that cannot be read may come from a server that acted:
+        // the sold-out list is asked, and M017 is not in it.
+        {{{"body", "not json"}, {"times", 1}}, MCChangeOutcome::kNotFound.c_str()},
     };
     for (const auto& c : failures) {
         SCOPED_TRACE(c.override.dump());
@@ -393,6 +396,7 @@ TEST_F(MCSelectDishDetailVCTest, SellingOutReturnsToTheFirstSoldOutListAndTellsF
         EXPECT_EQ(uitest::lastHudText(), c.hud);
         EXPECT_EQ(nav->topViewController(), review);
         EXPECT_FALSE(review->openAlert());
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
     }
     EXPECT_EQ(sale("M017"), "1/0");
 
