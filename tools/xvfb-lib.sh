@@ -410,7 +410,9 @@ sweep_report() {
 #           out from the server that the change was made and show its
 #           outcome (the outcome column), or, for a row named in
 #           SWEEP_LOST_CANNOT_TELL (a request whose result the server offers
-#           no way to tell), say that it cannot tell.
+#           no way to tell), say that it cannot tell. A row named in
+#           SWEEP_LOST_KEEP (a request that changes nothing on the server,
+#           such as a payment code or a query) keeps its answer.
 # Each row tapped must then cause its request once, show its outcome (the
 # outcome column, read back from the screen by OCR once the reply came),
 # with leave keep its screen on top while the request runs (a busy HUD over
@@ -450,7 +452,10 @@ replied() { # path
 sweep_slow_tap() { # id x y
   local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]} path="" mode=$SWEEP_SLOW leave=${SWEEP_LEAVE[$1]} k t0 i
   [[ $what == /* ]] && path=${what%% *}
-  [ "$mode" != lost ] || mode=once
+  if [ "$mode" = lost ]; then
+    mode=once
+    [[ " ${SWEEP_LOST_KEEP:-} " != *" $id "* ]] || path=""
+  fi
   if [ "$mode" = leave ] && { [ "$leave" = - ] || { [ -n "${SWEEP_LEAVE_ROWS:-}" ] && [[ " $SWEEP_LEAVE_ROWS " != *" $id "* ]]; }; }; then
     mode=once
   fi
@@ -534,7 +539,7 @@ sweep_slow_report() {
     [ "$n" = "$e" ] || pass=0
     outcome=${SWEEP_OUTCOME[$id]} seen=- top=- after=-
     if [ "$SWEEP_SLOW" = lost ] && [[ " ${SWEEP_LOST_CANNOT_TELL:-} " == *" $id "* ]]; then
-      outcome=无法确认此次操作是否成功
+      outcome=无法确认
     fi
     if [ -n "${SWEEP_MODE[$id]:-}" ]; then
       if [ "$outcome" != - ]; then

@@ -48,6 +48,10 @@ set -euo pipefail
 xvfb_begin 400x700 "$@"
 need store-sim merchant qr-image
 SHOT_SIZE=375x667
+# The lost-answer mode: queries and the payment code change nothing and keep
+# their answers; nothing tells whether the cloud terminal printed.
+SWEEP_LOST_KEEP="payment price_open refund_count"
+SWEEP_LOST_CANNOT_TELL="cloud_receipt cloud_kitchen"
 sweep_table "$SWEEP_ROWS"
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
