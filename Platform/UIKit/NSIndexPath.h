@@ -3,12 +3,12 @@
 // (item() is the row under its collection name). A value; "no index path"
 // is std::optional<NSIndexPath>. Ordered by section, then row.
 
+#include "Platform/Foundation/NSInteger.h"
+
 #include <compare>
 #include <cstddef>
 #include <functional>
 #include <string>
-
-using NSInteger = long;
 
 struct NSIndexPath {
     NSInteger section = 0;

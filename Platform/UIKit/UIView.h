@@ -47,6 +47,7 @@
 // being animated (unless the animation allows user interaction). UITouch.h
 // routes touches to gesture recognisers and views.
 
+#include "Platform/Foundation/NSInteger.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/CGGeometry.h"
 #include "Platform/UIKit/UIColor.h"
@@ -65,8 +66,6 @@ class UIWindow;
 class UIGestureRecognizer;
 class UIImage;
 class CGContext;
-
-using NSInteger = long;
 
 enum UIViewAutoresizing : unsigned {
     UIViewAutoresizingNone = 0,
