@@ -84,6 +84,7 @@
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/NSInteger.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSObject.h"
@@ -99,7 +100,6 @@
 #include <type_traits>
 #include <vector>
 
-using NSInteger = std::int64_t;
 using NSUInteger = std::uint64_t;
 
 class KTObject;
