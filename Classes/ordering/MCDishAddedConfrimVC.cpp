@@ -448,17 +448,20 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     // Over the whole window: the cart, the remark row and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
-    auto session = submitSession();
-    auto happened = session->happened();
+    auto happened = submitSession()->happened();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     // The send runs now, or after the check of an earlier submit of the
-    // session found nothing; by then the screen may have gone.
-    session->outcome().send(hud, happened, [weak, session, hud, happened]() -> MCOrderManager::Operation {
+    // session found nothing; by then the screen may have gone. The request
+    // holds neither the screen nor the session: when the menu and its
+    // screens have gone (a new root), the session's outcome takes the HUD
+    // down.
+    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);
             return nullptr;
         }
+        auto session = self->submitSession();
         const std::string remark = textOrEmpty(self->remarkNote);
         auto& cart = *self->addedDishesArray;
         session->sent = MCCartSubmitSent::ofCart(
@@ -473,11 +476,11 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
             cart, self->orderInfo, remark,
             once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
                 weak, hud,
-                [session, hud, happened](const auto&, const std::string& code, const std::optional<std::string>& message) {
-                    if (session->outcome().unknown(code, hud, happened)) return;
+                [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
+                    if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "加菜成功");
-                        session->backToOrder();
+                        self->submitSession()->backToOrder();
                     } else if (code == "10") {
                         hideWithError(hud, message.value_or(std::string()));
                     } else {
@@ -528,17 +531,20 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
 }
 
 void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
-    auto session = submitSession();
-    auto happened = session->happened();
+    auto happened = submitSession()->happened();
     std::weak_ptr<UIViewController> weak = weak_from_this();
     // The send runs now, or after the check of an earlier submit of the
-    // session found nothing; by then the screen may have gone.
-    session->outcome().send(hud, happened, [weak, session, hud, happened]() -> MCOrderManager::Operation {
+    // session found nothing; by then the screen may have gone. The request
+    // holds neither the screen nor the session: when the menu and its
+    // screens have gone (a new root), the session's outcome takes the HUD
+    // down.
+    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);
             return nullptr;
         }
+        auto session = self->submitSession();
         const MCSubmitOrder order = self->submitOrder();
         session->sent = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
         session->sent.deskNo = textOrEmpty(order.deskNo);
@@ -548,12 +554,12 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         auto op = MCOrderManager::sharedInstance()->addOrder(
             order, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
                        weak, hud,
-                       [session, hud, happened](const auto&, const std::string& code,
-                                                const std::optional<std::string>& orderId) {
-                           if (session->outcome().unknown(code, hud, happened)) return;
+                       [hud, happened](const auto& self, const std::string& code,
+                                       const std::optional<std::string>& orderId) {
+                           if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                            if (code == "00") {
                                if (hud) hud->hide(true);
-                               session->showPlacedOrder(orderId);
+                               self->submitSession()->showPlacedOrder(orderId);
                            } else if (code == "20") {
                                hideWithError(hud, "订单价格异常，请联系管理员");
                            } else {
