@@ -40,6 +40,8 @@ struct MCCartSubmitSent {
     std::vector<Line> lines; // sorted
     std::optional<NSDecimalNumber> total; // fen
     std::string remark;
+    bool addedDishes = false; // dishes added to a running order (else a new order)
+    std::optional<std::string> orderId; // the running order of added dishes
     std::string deskNo;      // a new order's desk ("" none)
     std::string orderSource; // a new order's source
     // The ids of the desk's orders (new order) or of the running order's

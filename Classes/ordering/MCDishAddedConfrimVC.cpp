@@ -1,7 +1,6 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
 #include "Classes/core/MCHomeScanSupport.h"
-#include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -13,11 +12,9 @@
 #include "Classes/order/MCOrderDishFormatGroupData.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderRemarkVC.h"
-#include "Classes/order/MCPlaceOrderSuccessVC.h"
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/Foundation/AnswerOnce.h"
-#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -61,6 +58,12 @@ void MCDishAddedConfrimVC::takeCart(const MCDishAddedConfrimInput& input) {
     merchantInfo = input.merchantInfo;
     type = input.type;
     changeDishAction = input.changeDish;
+    if (input.submitSession) session_ = input.submitSession;
+}
+
+const std::shared_ptr<MCCartSubmitSession>& MCDishAddedConfrimVC::submitSession() {
+    if (!session_) session_ = MCCartSubmitSession::make(weak_from_this());
+    return session_;
 }
 
 void MCDishAddedConfrimVC::viewDidLoad() {
@@ -91,9 +94,6 @@ void MCDishAddedConfrimVC::viewDidLoad() {
     view()->addSubview(bottomBar_);
 
     if (isSetMeal()) submitBtn_->setTitle(std::string("确认"), UIControlStateNormal);
-    outcome_.setCheck([this](const MCChangeOutcome::Found& found) {
-        return orderInfo ? checkAddedDishes(found) : checkNewOrder(found);
-    });
     readOutcome_.setRepeatHarmless(true);
     setTitle(std::string(kTitle));
     actionHandler_ = MCMerchantMenuHandler::initWithActionVC(shared_from_this());
@@ -129,7 +129,8 @@ void MCDishAddedConfrimVC::viewDidLoad() {
 
 void MCDishAddedConfrimVC::viewDidAppear(bool animated) {
     MCListPopVC::viewDidAppear(animated);
-    outcome_.screenShown();
+    // (Also a submit of an earlier confirmation of the same session.)
+    submitSession()->outcome().screenShown();
 }
 
 void MCDishAddedConfrimVC::viewDidLayoutSubviews() {
@@ -447,25 +448,39 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     // Over the whole window: the cart, the remark row and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
-    auto happened = addedDishesHappened();
-    outcome_.send(hud, happened, [this, hud, happened]() -> MCOrderManager::Operation {
-        const std::string remark = textOrEmpty(remarkNote);
-        sent_ = MCCartSubmitSent::ofCart(*addedDishesArray,
-                                         MCOrderManager::sharedInstance()->totalPriceWithDish(*addedDishesArray)->totalPrice,
-                                         remark);
-        // The batches the order had when the screen got it: a new one is
-        // this submit's.
-        sent_.before = MCSubOrderIds(orderInfo.get());
+    auto happened = submitSession()->happened();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The send runs now, or after the check of an earlier submit of the
+    // session found nothing; by then the screen may have gone. The request
+    // holds neither the screen nor the session: when the menu and its
+    // screens have gone (a new root), the session's outcome takes the HUD
+    // down.
+    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
+        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
+        if (!self) {
+            if (hud) hud->hide(false);
+            return nullptr;
+        }
+        auto session = self->submitSession();
+        const std::string remark = textOrEmpty(self->remarkNote);
+        auto& cart = *self->addedDishesArray;
+        session->sent = MCCartSubmitSent::ofCart(
+            cart, MCOrderManager::sharedInstance()->totalPriceWithDish(cart)->totalPrice, remark);
+        session->sent.addedDishes = true;
+        session->sent.orderId = self->orderInfo->orderId;
+        // The batches the order had when the menu got it: a new one is this
+        // submit's.
+        session->sent.before = MCSubOrderIds(self->orderInfo.get());
         AnswerOnce once;
         auto op = MCOrderManager::sharedInstance()->addDish(
-            *addedDishesArray, orderInfo, remark,
+            cart, self->orderInfo, remark,
             once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                weak_from_this(), hud,
+                weak, hud,
                 [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
-                    if (self->outcome_.unknown(code, hud, happened)) return;
+                    if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "加菜成功");
-                        self->backToOrder();
+                        self->submitSession()->backToOrder();
                     } else if (code == "10") {
                         hideWithError(hud, message.value_or(std::string()));
                     } else {
@@ -478,71 +493,22 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     });
 }
 
-bool MCDishAddedConfrimVC::checkAddedDishes(const MCChangeOutcome::Found& found) {
-    if (!orderInfo) return false;
-    const MCCartSubmitSent sent = sent_;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
-        orderInfo->orderId,
-        KQWhileAlive<MCDishAddedConfrimVC>(
-            weak_from_this(), [sent, found](const auto&, const std::string& code,
-                                            const std::shared_ptr<MCGetOrderDetailResult>& result) {
-                if (code != "00" || !result || !result->orderInfo) {
-                    found(MCFound::CannotTell, "");
-                    return;
-                }
-                const auto finding = MCFindAddedDishes(sent, *result->orderInfo);
-                found(finding.found, finding.report);
-            }));
-    return op != nullptr;
-}
-
-MCChangeOutcome::Happened MCDishAddedConfrimVC::addedDishesHappened() {
-    std::weak_ptr<UIViewController> weak = shared_from_this();
-    return [weak](const MCChangeOutcome::Hud& hud) {
-        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
-        if (!self) {
-            if (hud) hud->hide(false);
-            return;
-        }
-        // Learnt from the check, not from the answer: the screens of the
-        // order hear of the change as they would have.
-        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-        if (hud) {
-            hideWithError(hud, "加菜成功");
-        } else if (auto* nav = self->navigationController()) {
-            showTextHud("加菜成功", nav->view(), 1.5);
-        }
-        self->backToOrder();
-    };
-}
-
 // ---- new order ----
 
 void MCDishAddedConfrimVC::submitNewOrder() {
     auto hud = replaceChangeHud(hud_, "提交订单中，请稍候..", view());
-    // While the last order's outcome is unknown its check comes first, with
-    // the desk's orders read before it; otherwise they are read now.
-    if (outcome_.pending()) sendNewOrder(hud);
+    // While the last order's outcome is unknown (sent from this confirmation
+    // or an earlier one of the session) its check comes first, with the
+    // desk's orders read before it; otherwise they are read now.
+    if (submitSession()->outcome().pending()) sendNewOrder(hud);
     else readDeskOrdersAndSend(hud);
-}
-
-MCOrderManager::Operation MCDishAddedConfrimVC::readDeskOrders(
-    const std::string& deskNo, std::function<void(const std::string& code, const MCOrderInfoList& orders)> done) {
-    auto manager = MCOrderManager::sharedInstance();
-    if (deskNo.empty())
-        return manager->listOrderWithStatus(
-            0, 1, [done](const std::string& code, const MCOrderInfoList& orders) { done(code, orders); });
-    return manager->listORderWIthUserPhone(
-        deskNo, [done](const std::string& code, const MCOrderInfoList& orders, NSInteger, NSInteger) {
-            done(code, orders);
-        });
 }
 
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
     const std::string deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
     readOutcome_.send(hud, nullptr, [this, hud, deskNo]() -> MCOrderManager::Operation {
         AnswerOnce once;
-        auto op = readDeskOrders(
+        auto op = MCCartSubmitSession::readDeskOrders(
             deskNo, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
                         weak_from_this(), hud,
                         [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
@@ -554,8 +520,9 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
                             // A server that answers the read with a failure
                             // still takes the order; only its lost answer
                             // could then not be told from an earlier order.
-                            if (code == "00" || code == "20") self->deskOrdersBefore_ = MCDeskOrderIds(deskNo, orders);
-                            else self->deskOrdersBefore_.reset();
+                            auto& before = self->submitSession()->deskOrdersBefore;
+                            if (code == "00" || code == "20") before = MCDeskOrderIds(deskNo, orders);
+                            else before.reset();
                             self->sendNewOrder(hud);
                         })));
         if (!op && !once.came() && hud) hud->hide(false);
@@ -564,23 +531,35 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
 }
 
 void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
-    auto happened = newOrderHappened();
-    outcome_.send(hud, happened, [this, hud, happened]() -> MCOrderManager::Operation {
-        const MCSubmitOrder order = submitOrder();
-        sent_ = MCCartSubmitSent::ofCart(*addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
-        sent_.deskNo = textOrEmpty(order.deskNo);
-        sent_.orderSource = textOrEmpty(order.orderSource);
-        sent_.before = deskOrdersBefore_;
+    auto happened = submitSession()->happened();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The send runs now, or after the check of an earlier submit of the
+    // session found nothing; by then the screen may have gone. The request
+    // holds neither the screen nor the session: when the menu and its
+    // screens have gone (a new root), the session's outcome takes the HUD
+    // down.
+    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
+        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
+        if (!self) {
+            if (hud) hud->hide(false);
+            return nullptr;
+        }
+        auto session = self->submitSession();
+        const MCSubmitOrder order = self->submitOrder();
+        session->sent = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
+        session->sent.deskNo = textOrEmpty(order.deskNo);
+        session->sent.orderSource = textOrEmpty(order.orderSource);
+        session->sent.before = session->deskOrdersBefore;
         AnswerOnce once;
         auto op = MCOrderManager::sharedInstance()->addOrder(
             order, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                       weak_from_this(), hud,
+                       weak, hud,
                        [hud, happened](const auto& self, const std::string& code,
                                        const std::optional<std::string>& orderId) {
-                           if (self->outcome_.unknown(code, hud, happened)) return;
+                           if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                            if (code == "00") {
                                if (hud) hud->hide(true);
-                               self->pushPlacedOrder(orderId);
+                               self->submitSession()->showPlacedOrder(orderId);
                            } else if (code == "20") {
                                hideWithError(hud, "订单价格异常，请联系管理员");
                            } else {
@@ -590,61 +569,4 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         if (!op && !once.came() && hud) hud->hide(false);
         return op;
     });
-}
-
-bool MCDishAddedConfrimVC::checkNewOrder(const MCChangeOutcome::Found& found) {
-    const MCCartSubmitSent sent = sent_;
-    auto op = readDeskOrders(sent.deskNo, KQWhileAlive<MCDishAddedConfrimVC>(
-                                              weak_from_this(), [sent, found](const auto& self, const std::string& code,
-                                                                              const MCOrderInfoList& orders) {
-                                                  if (code != "00" && code != "20") {
-                                                      found(MCFound::CannotTell, "");
-                                                      return;
-                                                  }
-                                                  const auto finding = MCFindPlacedOrder(
-                                                      sent, code == "00" ? orders : MCOrderInfoList{});
-                                                  if (finding.found == MCFound::Happened)
-                                                      self->placedOrderId_ = finding.orderId;
-                                                  found(finding.found, finding.report);
-                                              }));
-    return op != nullptr;
-}
-
-MCChangeOutcome::Happened MCDishAddedConfrimVC::newOrderHappened() {
-    std::weak_ptr<UIViewController> weak = shared_from_this();
-    return [weak](const MCChangeOutcome::Hud& hud) {
-        if (hud) hud->hide(true);
-        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
-        if (self) self->pushPlacedOrder(self->placedOrderId_);
-    };
-}
-
-void MCDishAddedConfrimVC::backToOrder() {
-    auto* nav = navigationController();
-    if (!nav) return;
-    UIViewController::Ptr target;
-    const auto stack = nav->viewControllers();
-    for (const auto& s : stack)
-        if (s->className() == "MCOrderDetailVC") {
-            target = s;
-            break;
-        }
-    if (!target)
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-            if ((*it)->className() == "MCOrderIndexVC") {
-                target = *it;
-                break;
-            }
-    if (target) nav->popToViewController(target, true);
-}
-
-void MCDishAddedConfrimVC::pushPlacedOrder(const std::optional<std::string>& orderId) {
-    // The page of an order opens once, however its success was learnt (the
-    // answer, or a check that ran while another was under way).
-    if (orderId && pushedOrderId_ == orderId) return;
-    pushedOrderId_ = orderId;
-    auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
-                      ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
-    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
-    if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

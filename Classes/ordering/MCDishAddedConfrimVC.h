@@ -10,7 +10,10 @@
 // screen finds out from the server whether the order was placed or the
 // dishes added (MCCartSubmitCheck) before it says anything or sends again:
 // the desk's orders are read before a new order is sent, so that the order
-// can be told from those already there.
+// can be told from those already there. An outcome still unknown, what was
+// sent and that read belong to the menu's ordering session
+// (MCCartSubmitSession), not to this screen: a confirmation opened again
+// from the cart bar checks before it sends.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
@@ -20,7 +23,7 @@
 #include "Classes/order/MCRemarkLabelInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/order/MCSubmitOrder.h"
-#include "Classes/ordering/MCCartSubmitCheck.h"
+#include "Classes/ordering/MCCartSubmitSession.h"
 #include "Classes/ordering/MCDishAddedCell.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
@@ -56,6 +59,9 @@ public:
     // Told after a count changed (the cart bar redoes its total and badge).
     std::function<void(const MCMerchantMenuDishArray& cart)> changeDishAction;
     void takeCart(const MCDishAddedConfrimInput& input) override;
+    // The ordering session the submits belong to: the opener's, else (opened
+    // without one) the screen's own, made on first use.
+    const std::shared_ptr<MCCartSubmitSession>& submitSession();
 
     std::shared_ptr<MCRemarkLabelInfo> remarkLabelInfo;
     std::optional<std::string> remarkNote;
@@ -113,23 +119,6 @@ private:
     // tell the order apart), then sends it.
     void readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud);
     void sendNewOrder(const std::shared_ptr<ProgressHud>& hud);
-    // The desk's orders, by the order search (the desk number) or, without a
-    // desk, the first page of the current orders; `done` gets the code and
-    // the orders.
-    MCOrderManager::Operation readDeskOrders(
-        const std::string& deskNo, std::function<void(const std::string& code, const MCOrderInfoList& orders)> done);
-    // The checks of an unknown outcome (see MCChangeOutcome).
-    bool checkNewOrder(const MCChangeOutcome::Found& found);
-    bool checkAddedDishes(const MCChangeOutcome::Found& found);
-    // The success outcomes, run once: the order-placed page of the order
-    // placed; 加菜成功 and back to the order.
-    MCChangeOutcome::Happened newOrderHappened();
-    MCChangeOutcome::Happened addedDishesHappened();
-    // After dishes were added: back to the first order detail of the stack,
-    // else to the last order list, else nowhere.
-    void backToOrder();
-    // After a new order: its success page.
-    void pushPlacedOrder(const std::optional<std::string>& orderId);
 
     MCMerchantMenuDishArray allDishes_;
     std::shared_ptr<UITableView> table_;
@@ -143,12 +132,8 @@ private:
     // The busy HUD of a submit: while it waits (KQChangeRunning) a second
     // submit is refused.
     std::shared_ptr<ProgressHud> hud_;
-    MCChangeOutcome outcome_;      // the submit's outcome
+    // The submit's outcome, what it sent, the desk's orders read before it
+    // and the success pages shown: the ordering session's.
+    std::shared_ptr<MCCartSubmitSession> session_;
     MCChangeOutcome readOutcome_;  // the read of the desk's orders: a way out of a long wait, no more
-    MCCartSubmitSent sent_;        // what the last submit sent
-    // The ids of the desk's orders read before the new order went first
-    // (nullopt: the server answered the read with a failure).
-    std::optional<std::set<std::string>> deskOrdersBefore_;
-    std::string placedOrderId_;    // the order the check found placed
-    std::optional<std::string> pushedOrderId_; // the order whose page was opened
 };

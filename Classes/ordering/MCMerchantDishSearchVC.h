@@ -34,6 +34,8 @@ public:
     std::shared_ptr<MCMerchantMenuDishArray> addedDishesArray;
     std::shared_ptr<MCOrderInfo> orderInfo;
     std::shared_ptr<MCSimpleMerchantInfo> merhantInfo;
+    // The opener's ordering session, handed to the confirmation of the cart.
+    std::shared_ptr<MCCartSubmitSession> submitSession;
     // "1", "2", "9": batch selection; "setmeal": set-meal members; else ordering.
     void setFromType(const std::optional<std::string>& type) { fromType_ = type; }
     std::optional<std::string> groupId;
@@ -58,6 +60,7 @@ public:
     bool hasShoppingCarBar() const override { return true; }
     std::optional<std::string> fromType() const override { return fromType_; }
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
+    std::shared_ptr<MCCartSubmitSession> cartSubmitSession() override { return submitSession; }
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

@@ -230,6 +230,11 @@ UIView::Ptr MCMerchantMenuVC::merchantShoppingCar(MCMerchantShoppingCarBar&, NSI
     return wrapperView();
 }
 
+std::shared_ptr<MCCartSubmitSession> MCMerchantMenuVC::cartSubmitSession() {
+    if (!submitSession_) submitSession_ = MCCartSubmitSession::make(weak_from_this());
+    return submitSession_;
+}
+
 // ---- search ----
 
 void MCMerchantMenuVC::pushSearch() {
@@ -238,6 +243,7 @@ void MCMerchantMenuVC::pushSearch() {
     search->addedDishesArray = addedDishesArray();
     search->merhantInfo = merhantInfo_;
     search->orderInfo = orderInfo_;
+    search->submitSession = cartSubmitSession();
     search->setFromType(type_);
     if (auto* nav = navigationController()) nav->pushViewController(search, true);
 }

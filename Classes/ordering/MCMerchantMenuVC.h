@@ -18,6 +18,7 @@
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
 #include "Classes/ordering/MCMerchantMenuGroupSwitcher.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
+#include "Classes/ordering/MCCartSubmitSession.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
 #include "Classes/ordering/MCMenuLoadHud.h"
 #include "Platform/UIKit/UICollectionView.h"
@@ -89,6 +90,9 @@ public:
     bool hasShoppingCarBar() const override { return true; }
     std::optional<std::string> fromType() const override { return type_; }
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
+    // The submits of this menu's desk or order (made on first use); the
+    // dish search shares it.
+    std::shared_ptr<MCCartSubmitSession> cartSubmitSession() override;
     // ---- for the group bar ----
     void scrollBar(KQScrollBarView& bar, std::uint64_t didSelectedAtIndex, const std::shared_ptr<NSObject>& data) override;
 
@@ -125,4 +129,5 @@ private:
     std::shared_ptr<MCMerchantShoppingCarBar> shoppingCarBar_;
     std::shared_ptr<MCMerchantMenuGroupSwitcher> groupSwitcher_;
     std::shared_ptr<ProgressHud> progressHud_;
+    std::shared_ptr<MCCartSubmitSession> submitSession_;
 };

@@ -144,6 +144,7 @@ void MCMerchantShoppingCarBar::openScreen(const std::string& storyboard, const s
         input.merchantInfo = merchantInfo;
         input.type = type;
         input.groupId = groupId;
+        if (h) input.submitSession = h->cartSubmitSession();
         std::weak_ptr<UIView> weakBar = shared_from_this();
         input.changeDish =
             KQWhileAlive<MCMerchantShoppingCarBar>(weakBar, [](const auto& bar, const MCMerchantMenuDishArray& cart) {

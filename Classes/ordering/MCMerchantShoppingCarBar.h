@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+class MCCartSubmitSession;
 class MCMerchantShoppingCarBar;
 
 // What the bar hands the added-dishes confirmation it opens.
@@ -35,6 +36,9 @@ struct MCDishAddedConfrimInput {
     std::optional<std::string> groupId;
     // A count changed on the confirmation: the bar redoes total and badge.
     std::function<void(const MCMerchantMenuDishArray& cart)> changeDish;
+    // The host's ordering session: a submit's unknown outcome outlives the
+    // confirmation (nullptr: the confirmation keeps its own).
+    std::shared_ptr<MCCartSubmitSession> submitSession;
 };
 
 class MCDishAddedConfrimScreen {
@@ -52,6 +56,9 @@ public:
     virtual MCMerchantMenuDishArray* addedDishes() = 0;
     // Every dish of the menu; nullopt when the host does not answer it.
     virtual std::optional<MCMerchantMenuDishArray> allDishes() = 0;
+    // The submits of the host's ordering session, shared by every
+    // confirmation the bar opens; nullptr when the host keeps none.
+    virtual std::shared_ptr<MCCartSubmitSession> cartSubmitSession() { return nullptr; }
 };
 
 class MCMerchantShoppingCarBar : public UIView {

@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kSubmitPath = "/order/submitOrderByEnt.action";
 constexpr const char* kAddPath = "/helpdesk/order/addDishToOrderByEnt.action";
 constexpr const char* kSearchPath = "/order/queryOrderListByUserPhone.action";
+constexpr const char* kDetailPath = "/order/queryOrderInfoToEnt.action";
 constexpr const char* kFailed = "提交订单失败，请稍候再试";
 
 Json outcomeMenu() {
@@ -51,6 +52,36 @@ std::vector<Lost> lostAnswers() {
         {"answer lost, nothing made", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false, false},
         {"server acts after the 40 s time-out", {{"delayMs", 600000}, {"times", 1}}, true, false, false},
         {"user stops waiting at 10 s, server acts later", {{"delayMs", 600000}, {"times", 1}}, true, true, false},
+    };
+}
+
+// A submit whose outcome is still unknown when the user leaves the
+// confirmation, and what the server does meanwhile.
+struct Reopened {
+    enum Release { Never, WhileAway, AfterReopen };
+    const char* name;
+    Json override;    // on the submit's path, for the first request
+    bool held;        // no answer comes: the 40 s time-out, or the way out
+    bool byWayOut;    // the user stops waiting at 10 s
+    bool heldCheck;   // the check after the stop is held too
+    Release release;  // when the simulator lets the held requests go
+    bool firstMade;   // the first submit's change is made in the end
+    bool foundOnShow; // the confirmation opened again finds it as it shows
+};
+
+std::vector<Reopened> reopenedCases() {
+    const Json late = {{"delayMs", 600000}, {"times", 1}};
+    return {
+        {"time-out; the server acts while the user is away", late, true, false, false, Reopened::WhileAway, true,
+         false},
+        {"wait stopped; the server acts while the user is away", late, true, true, false, Reopened::WhileAway, true,
+         true},
+        {"answer lost; nothing made", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false, false,
+         Reopened::Never, false, false},
+        {"wait stopped; nothing made", {{"returnCode", "99"}, {"loseReply", "timeout"}, {"times", 1}}, true, true,
+         false, Reopened::Never, false, false},
+        {"wait stopped; made, its check answers after the confirmation opened again",
+         {{"loseReply", "timeout"}, {"times", 1}}, true, true, true, Reopened::AfterReopen, true, true},
     };
 }
 
@@ -129,8 +160,8 @@ protected:
     }
 
     // Taps 提交订单 with the answer lost as `lost` says, until the screen has
-    // said what it found.
-    void submitLosingTheAnswer(const Lost& lost, const char* path) {
+    // said what it found. `made`: the server has made the change.
+    void submitLosingTheAnswer(const Lost& lost, const char* path, const std::function<bool()>& made) {
         sim->overridePath(path, lost.override);
         uitest::tap(*confirm->submitBtn());
         if (lost.held) {
@@ -155,12 +186,98 @@ protected:
             ASSERT_EQ(menu->addedDishes()->size(), 1u);
             EXPECT_EQ(menu->addedDishes()->front()->num(), 1u);
             testenv::advance(3);
-            if (lost.held) sim->release(); // the server acts now, late
+            if (lost.held) {
+                sim->release(); // the server acts now, late
+                ASSERT_TRUE(testenv::runUntil(made)) << "the server acts before the retry";
+            }
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             uitest::tap(*confirm->submitBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(0.6);
         }
+    }
+
+    // Taps 提交订单 with the answer lost as `c` says, leaves the confirmation
+    // by its back arrow once the screen has said what it knows, and opens the
+    // cart again from the menu's cart bar: submits there unless the new
+    // confirmation found the outcome as it showed. `made`: the server has
+    // made the change.
+    void submitLeaveAndReopen(const Reopened& c, const char* path, const char* checkPath,
+                              const std::function<bool()>& made) {
+        sim->overridePath(path, c.override);
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
+        if (c.heldCheck) sim->overridePath(checkPath, {{"delayMs", 600000}, {"times", 1}});
+        const auto checks = sim->requestsTo(checkPath).size();
+        if (c.held) {
+            testenv::advance(c.byWayOut ? MCChangeOutcome::kWayOutSeconds : 40);
+            if (c.byWayOut) {
+                auto hud = ProgressHud::HUDForView(*window);
+                ASSERT_TRUE(hud);
+                auto stop = hud->actionButton();
+                ASSERT_TRUE(stop);
+                uitest::tap(*stop);
+            }
+        }
+        // (A held check keeps the network busy.)
+        if (c.heldCheck) ASSERT_TRUE(heldreply::waitForRequests(*sim, checkPath, checks + 1));
+        else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+        EXPECT_TRUE(hudShown(c.heldCheck ? MCChangeOutcome::kStopped : MCChangeOutcome::kNotFound))
+            << uitest::lastHudText();
+        ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+        testenv::advance(3);
+
+        auto back = uitest::barButton(*nav, true);
+        ASSERT_TRUE(back);
+        uitest::tap(*back);
+        testenv::advance(0.6);
+        ASSERT_EQ(top<MCMerchantMenuVC>(), menu) << nav->topViewController()->className();
+        std::weak_ptr<MCDishAddedConfrimVC> left = confirm;
+        confirm.reset();
+        testenv::runUntilIdle();
+        EXPECT_TRUE(left.expired()) << "the menu keeps the outcome, not the screen";
+        if (c.release == Reopened::WhileAway) {
+            sim->release(); // the server acts now, late
+            ASSERT_TRUE(testenv::runUntil(made)) << "the server acts while the user is away";
+        }
+        ASSERT_EQ(menu->addedDishes()->size(), 1u) << "the cart stays";
+
+        uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+        testenv::advance(0.6);
+        if (c.foundOnShow) ASSERT_TRUE(testenv::runUntil([&] { return !top<MCDishAddedConfrimVC>(); }));
+        else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+        if (c.release == Reopened::AfterReopen) {
+            sim->release(); // the stopped wait's check answers now
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.6);
+        }
+        if (c.foundOnShow) {
+            EXPECT_FALSE(top<MCDishAddedConfrimVC>()) << "found as the confirmation showed";
+            return;
+        }
+        confirm = top<MCDishAddedConfrimVC>();
+        ASSERT_TRUE(confirm) << nav->topViewController()->className();
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+    }
+
+    // A kitchen printer linked over Bluetooth: the order-placed page prints
+    // its ticket there.
+    std::shared_ptr<CBSimulatedPeripheral> connectKitchenPrinter() {
+        auto account = MCAccount::currentAccount();
+        account->r7PrintName = std::nullopt;
+        account->save();
+        MCPrintManager::setAlertPresenter([](const std::string&, const std::string&) {});
+        auto kitchen = CBSimulatedWorld::shared().addPrinter("58mm-Printer-2");
+        MCPrintManager::sharedInstance()->bleManager();
+        testenv::advance(0.01);
+        std::shared_ptr<KQBLEConnection> linked;
+        MCPrintManager::sharedInstance()->connectPrinter(kitchen, kMCPrinterRoleKitchen, [&](const auto& c) { linked = c; });
+        testenv::advance(1);
+        return linked && linked->isConnected() ? kitchen : nullptr;
     }
 
     std::shared_ptr<MCDishAddedConfrimVC> confirm;
@@ -169,17 +286,8 @@ protected:
 // A new order whose answer is lost ends on the page of the one order at desk
 // 3, its kitchen ticket printed once; the failure text is never shown.
 TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketPrintedOnce) {
-    auto account = MCAccount::currentAccount();
-    account->r7PrintName = std::nullopt;
-    account->save();
-    MCPrintManager::setAlertPresenter([](const std::string&, const std::string&) {});
-    auto kitchen = CBSimulatedWorld::shared().addPrinter("58mm-Printer-2");
-    MCPrintManager::sharedInstance()->bleManager();
-    testenv::advance(0.01);
-    std::shared_ptr<KQBLEConnection> linked;
-    MCPrintManager::sharedInstance()->connectPrinter(kitchen, kMCPrinterRoleKitchen, [&](const auto& c) { linked = c; });
-    testenv::advance(1);
-    ASSERT_TRUE(linked && linked->isConnected());
+    auto kitchen = connectKitchenPrinter();
+    ASSERT_TRUE(kitchen);
 
     for (const auto& lost : lostAnswers()) {
         SCOPED_TRACE(lost.name);
@@ -188,7 +296,7 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
         const auto before = deskOrders().size();
         const auto jobsBefore = kitchen->printerDevice().jobs().size();
         ASSERT_NO_FATAL_FAILURE(openNewOrder());
-        ASSERT_NO_FATAL_FAILURE(submitLosingTheAnswer(lost, kSubmitPath));
+        ASSERT_NO_FATAL_FAILURE(submitLosingTheAnswer(lost, kSubmitPath, [&] { return deskOrders().size() > before; }));
 
         const auto orders = deskOrders();
         ASSERT_EQ(orders.size(), before + 1) << "one order made";
@@ -221,7 +329,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
         ProgressHud::resetLogForTesting();
         const auto before = batches();
         ASSERT_NO_FATAL_FAILURE(openAddedDishes());
-        ASSERT_NO_FATAL_FAILURE(submitLosingTheAnswer(lost, kAddPath));
+        ASSERT_NO_FATAL_FAILURE(submitLosingTheAnswer(lost, kAddPath, [&] { return batches() > before; }));
 
         EXPECT_EQ(batches(), before + 1) << "one batch added";
         EXPECT_EQ(sim->requestsTo(kAddPath).size(), lost.acted || lost.held ? 1u : 2u);
@@ -314,6 +422,71 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderWhoseDeskOrdersCannotBeReadIsNotSent) {
     testenv::advance(0.6);
     EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
     EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
+}
+
+// The cart bar builds a new confirmation every time. A submit whose outcome
+// was still unknown when the user left (after 未查到, or after stopping the
+// wait) is checked by the next confirmation before anything is sent: an
+// order the server made late is found and its page opens once with one
+// kitchen ticket; an order never made is sent once.
+TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsCheckedByTheConfirmationOpenedAgain) {
+    auto kitchen = connectKitchenPrinter();
+    ASSERT_TRUE(kitchen);
+    for (const auto& c : reopenedCases()) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        const auto jobsBefore = kitchen->printerDevice().jobs().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        ASSERT_NO_FATAL_FAILURE(submitLeaveAndReopen(c, kSubmitPath, kSearchPath, [&] { return deskOrders().size() > before; }));
+
+        const auto orders = deskOrders();
+        ASSERT_EQ(orders.size(), before + 1) << "one order made";
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), c.firstMade ? 1u : 2u);
+        auto placed = top<MCPlaceOrderSuccessVC>();
+        ASSERT_TRUE(placed) << nav->topViewController()->className();
+        EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(orders.back()["orderId"].get<std::string>()));
+        EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, the confirmation opened again, one placed page";
+        EXPECT_FALSE(hudShown(kFailed));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3); // a printer ends its job 2 s after the last byte
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + 1) << "one kitchen ticket";
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), c.firstMade ? 1u : 2u) << "nothing sent since";
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->release(); // a connection still held closes; nothing of it acts
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearOverride(kSubmitPath);
+        sim->clearOverride(kSearchPath);
+    }
+}
+
+// The same for dishes added to a running order: one batch, 加菜成功 once,
+// back over the order.
+TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationOpenedAgain) {
+    for (const auto& c : reopenedCases()) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = batches();
+        ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        ASSERT_NO_FATAL_FAILURE(submitLeaveAndReopen(c, kAddPath, kDetailPath, [&] { return batches() > before; }));
+
+        EXPECT_EQ(batches(), before + 1) << "one batch added";
+        EXPECT_EQ(sim->requestsTo(kAddPath).size(), c.firstMade ? 1u : 2u);
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("加菜成功")), 1);
+        EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
+        EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->release(); // a connection still held closes; nothing of it acts
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearOverride(kAddPath);
+        sim->clearOverride(kDetailPath);
+    }
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// The submits of one ordering session: the menu of a desk (a new order) or of
+// a running order (added dishes), with every confirmation its cart bar opens.
+// The cart bar builds a new confirmation each time; what a submit leaves
+// behind lives here, with the menu, instead:
+//
+// - a submit whose answer was lost stays unknown (the outcome), with what it
+//   sent and the desk's orders read before the first new order went, so that
+//   a confirmation opened again checks before it sends: leaving the
+//   confirmation after 未查到 or after stopping the wait, coming back and
+//   submitting never makes the order twice;
+// - the success outcome of a submit found out by a check (the order-placed
+//   page, 加菜成功 back over the order) runs here, on the navigation stack of
+//   the menu, so it shows even when the confirmation that sent has gone, and
+//   at most once per order or batch, whichever way it was learnt.
+//
+// The menu holds the session; confirmations and the dish search share it.
+// Nothing here holds a screen: the host is held weakly, and a check's answer
+// that comes after the session has gone is dropped.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/ordering/MCCartSubmitCheck.h"
+#include "Platform/UIKit/UIViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class UINavigationController;
+
+class MCCartSubmitSession : public std::enable_shared_from_this<MCCartSubmitSession> {
+public:
+    // `host`: a screen on the ordering session's navigation stack (the menu).
+    static std::shared_ptr<MCCartSubmitSession> make(std::weak_ptr<UIViewController> host);
+
+    MCCartSubmitSession(const MCCartSubmitSession&) = delete;
+    MCCartSubmitSession& operator=(const MCCartSubmitSession&) = delete;
+
+    // The outcome of the last submit; its check reads the desk's orders (a
+    // new order) or the running order's batches (added dishes).
+    MCChangeOutcome& outcome() { return outcome_; }
+    // What the last submit sent.
+    MCCartSubmitSent sent;
+    // The ids of the desk's orders read before the first new order of the
+    // session went (nullopt: that read was answered with a failure).
+    std::optional<std::set<std::string>> deskOrdersBefore;
+
+    // The success outcome of a submit its check found (see MCChangeOutcome):
+    // the order-placed page of the order found, or 加菜成功 and back to the
+    // order; once per order or batch.
+    MCChangeOutcome::Happened happened();
+    // The order-placed page of `orderId`, pushed once per order.
+    void showPlacedOrder(const std::optional<std::string>& orderId);
+    // After dishes were added: back to the first order detail of the stack,
+    // else to the last order list, else nowhere.
+    void backToOrder();
+
+    // The desk's orders, by the order search (the desk number) or, without a
+    // desk, the first page of the current orders; `done` gets the code and
+    // the orders.
+    static MCOrderManager::Operation readDeskOrders(
+        const std::string& deskNo, std::function<void(const std::string& code, const MCOrderInfoList& orders)> done);
+
+private:
+    explicit MCCartSubmitSession(std::weak_ptr<UIViewController> host) : host_(std::move(host)) {}
+    bool check(const MCChangeOutcome::Found& found);
+    UINavigationController* navigation() const;
+
+    std::weak_ptr<UIViewController> host_;
+    MCChangeOutcome outcome_;
+    std::string found_;           // the order or batch the last check found
+    std::set<std::string> shown_; // the orders and batches whose success has shown
+};
