@@ -1,4 +1,5 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQWhileAlive.h"
@@ -373,26 +374,17 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
 bool MCChangePriceDetailVC::checkAnswered(MCChangeOutcome::Found found) {
     if (!sentAnswer_ || sentAnswer_->orderId.empty()) return false;
     const SentAnswer sent = *sentAnswer_;
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    return MCReadOrderBack(
         sent.orderId,
-        once.wrap([found, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            if (code != "00" || !result || !result->orderInfo) {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            const MCOrderInfo& now = *result->orderInfo;
+        [sent](const MCOrderInfo& now) -> MCOrderJudgement {
             const std::string grant = now.grantStatus.value_or("");
-            if (grant == "1" || grant == "4") {
-                found(MCFound::NotFound, "");
-                return;
-            }
+            if (grant == "1" || grant == "4") return {MCFound::NotFound, ""};
             const bool sameTotal = sent.dealType != "2" ||
                                    (now.summaryPriceByFen && now.summaryPriceByFen->stringValue() == sent.grantPrice);
-            if (grant == sent.dealType && sameTotal) found(MCFound::Happened, "");
-            else found(MCFound::CannotTell, "订单已被处理!");
-        }));
-    return op || once.came();
+            if (grant == sent.dealType && sameTotal) return {MCFound::Happened, ""};
+            return {MCFound::CannotTell, "订单已被处理!"};
+        },
+        std::move(found));
 }
 
 void MCChangePriceDetailVC::viewDidAppear(bool animated) {

@@ -1,4 +1,5 @@
 #include "Classes/order/MCChooseTableVC.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQWhileAlive.h"
@@ -237,21 +238,15 @@ void MCChooseTableVC::confirmBtnClick() {
 bool MCChooseTableVC::checkSeated(MCChangeOutcome::Found found) {
     if (!orderInfo || !sentDesk_) return false;
     const SentDesk sent = *sentDesk_;
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    return MCReadOrderBack(
         orderInfo->orderId,
-        once.wrap([found, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            if (code != "00" || !result || !result->orderInfo) {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            const MCOrderInfo& now = *result->orderInfo;
+        [sent](const MCOrderInfo& now) -> MCOrderJudgement {
             const bool atDesk = now.deskNo.value_or("") == sent.deskNo && now.deskType.value_or("") == sent.deskType;
             const std::string status = now.status.value_or("");
             const bool seatedNow = status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining;
-            found(atDesk && seatedNow ? MCFound::Happened : MCFound::NotFound, "");
-        }));
-    return op || once.came();
+            return {atDesk && seatedNow ? MCFound::Happened : MCFound::NotFound, ""};
+        },
+        std::move(found));
 }
 
 void MCChooseTableVC::viewDidAppear(bool animated) {

@@ -1,4 +1,5 @@
 #include "Classes/order/MCMinusDishVC.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
@@ -415,17 +416,12 @@ bool MCMinusDishVC::checkReduced(MCChangeOutcome::Found found) {
     if (!orderInfo) return false;
     const auto before = orderInfo;
     const MCOrderDetailDishListArray sent = minusedDishs_;
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    return MCReadOrderBack(
         orderInfo->orderId,
-        once.wrap([found, before, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            if (code != "00" || !result || !result->orderInfo) {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            found(reductionFound(*before, sent, *result->orderInfo), "");
-        }));
-    return op || once.came();
+        [before, sent](const MCOrderInfo& now) -> MCOrderJudgement {
+            return {reductionFound(*before, sent, now), ""};
+        },
+        std::move(found));
 }
 
 void MCMinusDishVC::viewDidAppear(bool animated) {

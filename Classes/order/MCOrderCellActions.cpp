@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderCellActions.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
@@ -89,14 +90,9 @@ bool sendAction(UIViewController& screen, const std::string& working, const std:
     const std::weak_ptr<UIViewController> owner = screen.weak_from_this();
     MCChangeOutcome& outcome = outcomeOf(text(order->orderId));
     outcome.setCheck([order, found](MCChangeOutcome::Found done) {
-        AnswerOnce once;
-        auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
-            order->orderId, once.wrap([order, found, done](const std::string& code,
-                                                           const std::shared_ptr<MCGetOrderDetailResult>& result) {
-                if (code != "00" || !result || !result->orderInfo) done(MCFound::CannotTell, "获取订单详情失败");
-                else done(found(*order, *result->orderInfo), "");
-            }));
-        return op || once.came();
+        return MCReadOrderBack(
+            order->orderId, [order, found](const MCOrderInfo& now) -> MCOrderJudgement { return {found(*order, now), ""}; },
+            std::move(done));
     });
     auto hud = showChangeHud(working, screen.view());
     auto ended = [owner] { endAction(owner); };

@@ -7,6 +7,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/MCCommon.h"
@@ -89,11 +90,13 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
                     // The mark's answer lost on the way: the order's detail
                     // tells whether it was marked, and the lists are told so.
                     if (MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Unknown)
-                        MCOrderManager::sharedInstance()->orderDetailWithId(
+                        MCReadOrderBack(
                             order->orderId,
-                            [](const std::string& detailCode, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-                                if (detailCode == "00" && result && result->orderInfo &&
-                                    text(result->orderInfo->print) == MCPrintFlag::Printed)
+                            [](const MCOrderInfo& now) -> MCOrderJudgement {
+                                return {text(now.print) == MCPrintFlag::Printed ? MCFound::Happened : MCFound::NotFound, ""};
+                            },
+                            [](MCFound found, const std::string&) {
+                                if (found == MCFound::Happened)
                                     NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
                             });
                     if (done) done();

@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderRefundVC.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQChangeRequest.h"
@@ -299,24 +300,18 @@ bool MCOrderRefundVC::checkRefunded(MCChangeOutcome::Found found) {
     const auto before = orderInfo;
     const MCOrderDetailDishListArray sent = cancelDish_;
     const NSDecimalNumber refund = *sentRefund_;
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
-        orderInfo->orderId, once.wrap([found, before, sent, refund](const std::string& code,
-                                                                  const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            if (code != "00" || !result || !result->orderInfo) {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            const MCOrderInfo& now = *result->orderInfo;
+    return MCReadOrderBack(
+        orderInfo->orderId,
+        [before, sent, refund](const MCOrderInfo& now) -> MCOrderJudgement {
             const NSDecimalNumber grew =
                 orderRefundVCFenOf(now.refundAmount).subtracting(orderRefundVCFenOf(before->refundAmount));
             const bool refunded = !(grew < refund);
-            found(refunded && MCMinusDishVC::reductionFound(*before, sent, now) == MCFound::Happened
-                      ? MCFound::Happened
-                      : MCFound::NotFound,
-                  "");
-        }));
-    return op || once.came();
+            return {refunded && MCMinusDishVC::reductionFound(*before, sent, now) == MCFound::Happened
+                        ? MCFound::Happened
+                        : MCFound::NotFound,
+                    ""};
+        },
+        std::move(found));
 }
 
 void MCOrderRefundVC::viewDidAppear(bool animated) {

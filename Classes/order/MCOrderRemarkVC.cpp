@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderRemarkVC.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQChangeRequest.h"
@@ -273,19 +274,13 @@ void MCOrderRemarkVC::doSave() {
 bool MCOrderRemarkVC::checkSaved(MCChangeOutcome::Found found) {
     if (!orderInfo || !sent_) return false;
     const SentRemark sent = *sent_;
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    return MCReadOrderBack(
         orderInfo->orderId,
-        once.wrap([found, sent](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            if (code != "00" || !result || !result->orderInfo) {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            const MCOrderInfo& now = *result->orderInfo;
+        [sent](const MCOrderInfo& now) -> MCOrderJudgement {
             const bool saved = now.note.value_or("") == sent.note && now.servingId.value_or("") == sent.servingId;
-            found(saved ? MCFound::Happened : MCFound::NotFound, "");
-        }));
-    return op || once.came();
+            return {saved ? MCFound::Happened : MCFound::NotFound, ""};
+        },
+        std::move(found));
 }
 
 void MCOrderRemarkVC::viewDidAppear(bool animated) {

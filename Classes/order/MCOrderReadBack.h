@@ -1,0 +1,22 @@
+#pragma once
+// Finding out an order change whose answer was lost (MCChangeOutcome): the
+// order's detail is read back, and `judge` says what the order as the server
+// has it now tells of the change (happened, not found, or cannot tell with
+// what to show). A detail that cannot be read cannot tell. False when
+// nothing could be asked (then `found` is never called).
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/order/MCOrderInfo.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+struct MCOrderJudgement {
+    MCFound found;
+    std::string report; // shown with "cannot tell" ("" for nothing to add)
+};
+
+bool MCReadOrderBack(const std::optional<std::string>& orderId,
+                     std::function<MCOrderJudgement(const MCOrderInfo& now)> judge, MCChangeOutcome::Found found);
