@@ -477,7 +477,9 @@ sweep_slow_tap() { # id x y
         *) echo "FAIL: row $id: no way to leave called $leave"; exit 1 ;;
       esac ;;
   esac
-  sleep "$(awk -v t0="$t0" -v now="$(date +%s%N)" 'BEGIN { d = 2 - (now - t0) / 1e9; print (d > 0 ? d : 0) }')"
+  # (A lost answer is not held: its outcome follows within a second.)
+  sleep "$(awk -v t0="$t0" -v now="$(date +%s%N)" -v held="$([ "$SWEEP_SLOW" = lost ] && echo 0.2 || echo 2)" \
+    'BEGIN { d = held - (now - t0) / 1e9; print (d > 0 ? d : 0) }')"
   dump "slow-$id-held"
   if [[ $what == ticket\ * ]]; then
     local printer title
@@ -486,7 +488,7 @@ sweep_slow_tap() { # id x y
   elif [ -n "$path" ]; then
     wait_until -n 120 replied "$path" || true
     # A lost answer is found out with one more load first.
-    [ "$SWEEP_SLOW" != lost ] || sleep 0.7
+    [ "$SWEEP_SLOW" != lost ] || sleep 0.25
   fi
   # A success that only fades out shows for a moment: the first dump at once.
   k=1
@@ -538,6 +540,12 @@ sweep_slow_report() {
     pass=1
     [ "$n" = "$e" ] || pass=0
     outcome=${SWEEP_OUTCOME[$id]} seen=- top=- after=-
+    # A row that counts the order's detail (none must follow) sees the one
+    # read that finds a lost answer out.
+    if [ "$SWEEP_SLOW" = lost ] && [[ " ${SWEEP_LOST_READBACK:-} " == *" $id "* ]]; then
+      e=1
+      [ "$n" = "$e" ] && pass=1
+    fi
     if [ "$SWEEP_SLOW" = lost ] && [[ " ${SWEEP_LOST_CANNOT_TELL:-} " == *" $id "* ]]; then
       outcome=无法确认
     fi

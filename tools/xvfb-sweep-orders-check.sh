@@ -52,6 +52,7 @@ SHOT_SIZE=375x667
 # their answers; nothing tells whether the cloud terminal printed.
 SWEEP_LOST_KEEP="payment price_open refund_count"
 SWEEP_LOST_CANNOT_TELL="cloud_receipt cloud_kitchen"
+SWEEP_LOST_READBACK="leave_only"   # the one read of the order that finds the lost 离店 out
 sweep_table "$SWEEP_ROWS"
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
