@@ -189,6 +189,7 @@ void MCSettleHistoryVC::loadMore() {
                 // The notice ends the footer's load once it has faded. Pages
                 // that came by themselves may have pushed the footer below
                 // the screen: it then waits, still loading, to be seen.
+                table.layoutIfNeeded(); // the footer follows the new rows
                 if (!byItself || self->footerInSight()) {
                     footer->showEmptyNotice(kNoMoreNoticeSeconds);
                 } else {
