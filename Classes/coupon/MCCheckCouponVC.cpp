@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCReturnAndCheckRecordVC.h"
+#include "Classes/kits/KQTabBarViewController.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
@@ -12,6 +13,8 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITabBarController.h"
+
+#include <algorithm>
 
 void MCCheckCouponVC::registerStoryboard() {
     auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
@@ -65,6 +68,14 @@ std::optional<MCCheckCouponVC::Picture> MCCheckCouponVC::pictureFor(const std::o
     return standing("check_coupon_rurizu");
 }
 
+double MCCheckCouponVC::centreButtonRise(const UITabBarController* tabs) {
+    const auto* kit = dynamic_cast<const KQTabBarViewController*>(tabs);
+    const KQTabBar* bar = kit ? kit->customTabBar() : nullptr;
+    UIButton* centre = bar ? bar->centerBtn() : nullptr;
+    if (!centre) return 0;
+    return std::max(0.0, centre->sizeThatFits(CGSizeZero).height - kTabBarAllowance);
+}
+
 void MCCheckCouponVC::setUIView() {
     const auto account = MCAccount::currentAccountForReading();
     const NSInteger loginType = account ? account->loginType : MCLoginTypeNone;
@@ -73,7 +84,10 @@ void MCCheckCouponVC::setUIView() {
     // itself on pushes; a screen outside one counts as kept in it.
     const UITabBarController* tabs = tabBarController();
     const bool hides = tabs && tabs->hidesBottomBarWhenPushed;
-    const double T = loginType == MCLoginTypeEmployee && !hides ? kTabBarAllowance : 0;
+    double T = loginType == MCLoginTypeEmployee && !hides ? kTabBarAllowance : 0;
+    // The bar's centre button rises above the bar: the keypad stands on its
+    // top, so that no key lies under it (the 0 key would, half of it).
+    if (T > 0) T += centreButtonRise(tabs);
     const double K = screen.height * 0.4 + 70;
     const double Y = screen.height - K - T - UINavigationBar::kStatusBarHeight - UINavigationBar::kHeight;
 

@@ -14,6 +14,7 @@
 #include "Classes/coupon/MCCouponKeyBoard.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UITabBarController.h"
 
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     // The screen's size in pixels, for the phones the app supports (320 x 480
     // and 320 x 568 at 2 pixels a point, 375 x 667 at 2, 414 x 736 at 3).
     static std::optional<CGSize> screenPixels();
+    // How far the centre button of the kit's tab bar (if any) stands above
+    // the bar's top.
+    static double centreButtonRise(const UITabBarController* tabs);
 
     // ---- state, for tests ----
     MCCouponKeyBoard* keyBoard() const { return keyBoard_.get(); }

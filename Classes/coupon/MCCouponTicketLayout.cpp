@@ -36,6 +36,7 @@ void fitValue(UILabel& label, const CGRect& column, const CGRect& ticket) {
     while (font->pointSize() > kMinValueFontSize && widestLine(lines, font) > column.size.width)
         font = font->fontWithSize(std::max(kMinValueFontSize, font->pointSize() - 1));
     label.setFont(font);
+    label.setTextAlignment(NSTextAlignment::Center);
     const bool fits = widestLine(lines, font) <= column.size.width;
     label.setNumberOfLines(fits ? static_cast<int>(lines.size()) : 0);
 

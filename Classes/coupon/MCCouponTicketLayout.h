@@ -10,7 +10,7 @@ namespace MCCouponTicketLayout {
 // The smallest size the value's font steps down to.
 inline constexpr double kMinValueFontSize = 12;
 
-// The value text in its column: the font steps down from the label's own
+// The value text in its column, centred across it: the font steps down from the label's own
 // size, a point at a time and not below kMinValueFontSize, until the widest
 // of its lines fits the column's width (text still too wide then wraps); the
 // label takes one line per line of the text and is as high as they are (at

@@ -6,6 +6,7 @@
 #include "Platform/UIKit/UIAlertView.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIImage.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 constexpr double kFieldHeight = 50;
 constexpr double kCommentHeight = 85;
 constexpr double kImageButtonHeight = 105;
+constexpr const char* kAddPictureImage = "new_dish_add_btn";
 
 std::shared_ptr<UILabel> caption(const std::string& text) {
     auto label = std::make_shared<UILabel>(CGRectMake(0, 0, 50, 1));
@@ -80,7 +82,7 @@ void MCAddNewDishHeaderView::setup() {
     dishCommentTextView_ = comment;
 
     auto button = std::make_shared<MCAddNewDishImageBtn>();
-    button->setImage(UIImage::imageNamed("new_dish_add_btn"), UIControlStateNormal);
+    button->setImage(UIImage::imageNamed(kAddPictureImage), UIControlStateNormal);
     button->imageView()->setContentMode(UIViewContentMode::ScaleAspectFill);
     button->imageView()->setClipsToBounds(true);
     button->setTitle(std::string("添加美食图片"), UIControlStateNormal);
@@ -104,6 +106,14 @@ void MCAddNewDishHeaderView::setNeedShowDishNoEditor(bool show) {
     if (!show)
         if (auto label = dishNameLabel_.lock()) label->setText(std::string("套餐名"));
     setNeedsLayout();
+}
+
+void MCAddNewDishHeaderView::showStoredPicture(const std::string& url) {
+    auto button = addDishImgBtn_.lock();
+    if (!button) return;
+    const auto add = UIImage::imageNamed(kAddPictureImage);
+    setImageWithURL(*button, url, UIControlStateNormal, add, add);
+    button->setTitle(std::string("修改美食图片"), UIControlStateNormal);
 }
 
 void MCAddNewDishHeaderView::hideUnderLine(bool hide) {

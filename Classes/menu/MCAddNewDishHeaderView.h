@@ -55,6 +55,10 @@ public:
     bool isNeedShowDishNoEditor() const { return needShowDishNoEditor_; }
     void setNeedShowDishNoEditor(bool show);
     void hideUnderLine(bool hide);
+    // The stored picture at `url` on the picture button, titled
+    // "修改美食图片"; the button keeps its add-a-picture image while the
+    // picture loads and when it cannot be loaded.
+    void showStoredPicture(const std::string& url);
 
     void setDelegate(const std::weak_ptr<MCAddNewDishHeaderViewDelegate>& d) { delegate_ = d; }
     std::shared_ptr<MCAddNewDishHeaderViewDelegate> delegate() const { return delegate_.lock(); }

@@ -133,10 +133,7 @@ void MCAddSetMealVC::loadDatas() {
                     NSNumber(meal->dishPrice.value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2))));
                 h->dishCommentTextView()->setText(meal->dishInfo.value_or(""));
                 if (meal->saveDishPic && !meal->saveDishPic->empty()) {
-                    auto* button = h->addDishImgBtn();
-                    setImageWithURL(*button, MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), *meal->saveDishPic),
-                                    UIControlStateNormal);
-                    button->setTitle(std::string("修改美食图片"), UIControlStateNormal);
+                    h->showStoredPicture(MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), *meal->saveDishPic));
                 }
             }
             self->updateTableFooter();

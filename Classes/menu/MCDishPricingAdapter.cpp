@@ -7,10 +7,14 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UILabel.h"
+
+#include <algorithm>
 
 
 namespace {
 constexpr double kHeaderHeight = 44;
+constexpr double kRefusalHeight = 100;
 
 std::shared_ptr<NSOperationQueue>& buildQueue() {
     static std::shared_ptr<NSOperationQueue> queue;
@@ -65,7 +69,19 @@ void MCDishPricingAdapter::setupData() {
         building_ = false;
         dataSource().clear();
         allPricePropery_ = currentPriceProperty();
-        if (auto table = tableView()) table->reloadData();
+        if (auto table = tableView()) {
+            // The refusal stays on the screen after its toast has gone.
+            auto refusal = std::make_shared<UILabel>(
+                CGRectMake(15, 0, std::max(0.0, table->bounds().size.width - 30), kRefusalHeight));
+            refusal->setText(std::string(kTooManyText));
+            refusal->setFont(UIFont::systemFontOfSize(15));
+            refusal->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.56));
+            refusal->setTextAlignment(NSTextAlignment::Center);
+            refusal->setNumberOfLines(0);
+            refusal->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+            table->setTableHeaderView(refusal);
+            table->reloadData();
+        }
         if (hud_) hud_->hide(true);
         hud_.reset();
         showTextHud(kTooManyText, view, 1.5);

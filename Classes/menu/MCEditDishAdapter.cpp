@@ -100,10 +100,7 @@ void MCEditDishAdapter::setupViews() {
               : std::string());
 
     if (dish && dish->dishPic && !dish->dishPic->empty()) {
-        auto button = header->addDishImgBtn();
-        setImageWithURL(*button, MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), *dish->dishPic),
-                        UIControlStateNormal);
-        button->setTitle(std::string("修改美食图片"), UIControlStateNormal);
+        header->showStoredPicture(MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), *dish->dishPic));
     }
 
     header->setFrame(CGRectMake(0, 0, width, header->compressedFittingSize(width).height));

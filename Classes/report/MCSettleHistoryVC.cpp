@@ -12,6 +12,8 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
+#include <utility>
+
 void MCSettleHistoryVC::registerStoryboard() {
     auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
     if (!sb->hasViewController(kStoryboardIdentifier))
@@ -86,7 +88,24 @@ void MCSettleHistoryVC::loadData() {
         }));
 }
 
+bool MCSettleHistoryVC::footerInSight() const {
+    auto footer = kt_refreshFooter(*tableView_);
+    if (!footer) return false;
+    return CGRectGetMidY(footer->frame()) <= CGRectGetMaxY(tableView_->bounds());
+}
+
+void MCSettleHistoryVC::scrollViewDidScroll(UIScrollView&) {
+    if (!endNoticeWaits_ || !footerInSight()) return;
+    endNoticeWaits_ = false;
+    if (auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(*tableView_)))
+        footer->showEmptyNotice(kNoMoreNoticeSeconds);
+}
+
 void MCSettleHistoryVC::reloadData() {
+    if (endNoticeWaits_) {
+        endNoticeWaits_ = false;
+        kt_refreshFooterFinishAction(*tableView_);
+    }
     setFooterHidden(true);
     param().resetPage();
     std::weak_ptr<UIViewController> weak = weak_from_this();
@@ -110,7 +129,10 @@ void MCSettleHistoryVC::reloadData() {
 
 void MCSettleHistoryVC::fillScreen(const std::shared_ptr<MCSettleHistoryInfo>& info) {
     if (!wantsNextPage(info)) return;
-    if (auto footer = kt_refreshFooter(*tableView_)) footer->startRefresh(); // as a pull-up would
+    if (auto footer = kt_refreshFooter(*tableView_)) {
+        loadsByItself_ = true;
+        footer->startRefresh(); // as a pull-up would
+    }
 }
 
 bool MCSettleHistoryVC::wantsNextPage(const std::shared_ptr<MCSettleHistoryInfo>& info) const {
@@ -141,6 +163,7 @@ void MCSettleHistoryVC::loadMore() {
         param(), KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& self, const std::string& code,
                                                           const std::shared_ptr<MCSettleHistoryInfo>& info) {
             UITableView& table = *self->tableView_;
+            const bool byItself = std::exchange(self->loadsByItself_, false);
             if (code != "00") {
                 self->param().previousPage();
                 const auto nav = self->navigationController();
@@ -155,6 +178,7 @@ void MCSettleHistoryVC::loadMore() {
                 table.reloadData();
                 // Still short of the screen: the footer goes on loading.
                 if (self->wantsNextPage(info)) {
+                    self->loadsByItself_ = true;
                     self->loadMore();
                     return;
                 }
@@ -162,8 +186,15 @@ void MCSettleHistoryVC::loadMore() {
             // A reply without the history object is past the end as well.
             auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(table));
             if (footer && (!info || info->page >= info->totalPage)) {
-                // The notice ends the footer's load once it has faded.
-                footer->showEmptyNotice(kNoMoreNoticeSeconds);
+                // The notice ends the footer's load once it has faded. Pages
+                // that came by themselves may have pushed the footer below
+                // the screen: it then waits, still loading, to be seen.
+                table.layoutIfNeeded(); // the footer follows the new rows
+                if (!byItself || self->footerInSight()) {
+                    footer->showEmptyNotice(kNoMoreNoticeSeconds);
+                } else {
+                    self->endNoticeWaits_ = true;
+                }
             } else {
                 kt_refreshFooterFinishAction(table);
             }

@@ -10,7 +10,8 @@
 // A list too short to fill the screen cannot be pulled up: while its rows
 // leave room and the server has later pages, the next page is asked for at
 // once, the footer showing "加载中..." as for a pull-up (and, at the last page,
-// "没有更多数据了").
+// "没有更多数据了" for 3 s from when the footer is first seen: the pages may
+// have pushed it below the screen).
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/report/MCAccountBalanceParam.h"
@@ -43,6 +44,9 @@ public:
     NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    // The end-of-list notice held for a footer out of sight plays once the
+    // footer comes into sight.
+    void scrollViewDidScroll(UIScrollView& scrollView) override;
 
     // ---- state, for tests ----
     UITableView* tableView() const { return tableView_.get(); }
@@ -60,6 +64,8 @@ private:
     // After page 1: the footer loads the next page when the rows leave room.
     void fillScreen(const std::shared_ptr<MCSettleHistoryInfo>& info);
     void setFooterHidden(bool hidden);
+    // Whether the footer shows at least half of itself.
+    bool footerInSight() const;
     static bool hasEntries(const std::shared_ptr<MCSettleHistoryInfo>& info);
 
     std::shared_ptr<UITableView> tableView_;
@@ -67,4 +73,9 @@ private:
     std::shared_ptr<MCAccountBalanceParam> param_;
     std::shared_ptr<ProgressHud> hud_;
     std::vector<std::shared_ptr<MCSettleInfo>> dataSource_;
+    // The next page is asked for by the screen, not by a pull-up.
+    bool loadsByItself_ = false;
+    // The list ended, by pages asked for by the screen, while its footer was
+    // out of sight.
+    bool endNoticeWaits_ = false;
 };

@@ -1,10 +1,20 @@
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCell.h"
 
+#include "Classes/kits/KQContentPaddingLabel.h"
+
+namespace {
+// The title's room inside its box: off the box's left edge, and clear of the
+// tick over the box's right end.
+constexpr double kTitleInset = 12;
+constexpr double kTickWidth = 40;
+} // namespace
+
 MCUnusedCouponNoticeSettingCell::MCUnusedCouponNoticeSettingCell(UITableViewCellStyle style,
                                                                  const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    auto title = std::make_shared<UILabel>();
+    auto title = std::make_shared<KQContentPaddingLabel>();
+    title->setContentInsets(UIEdgeInsets{0, kTitleInset, 0, kTickWidth + 10});
     title->setFont(UIFont::systemFontOfSize(15));
     title->setTextColor(UIColor::colorWithWhite(0, 0.95));
     title->setBackgroundColor(UIColor::whiteColor());
@@ -40,5 +50,5 @@ void MCUnusedCouponNoticeSettingCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     const double w = contentView()->bounds().size.width;
     titleLabel()->setFrame(CGRectMake(30, 5, w - 60, kHeight - 10));
-    selectedImage()->setFrame(CGRectMake(w - 30 - 40, 5, 40, kHeight - 10));
+    selectedImage()->setFrame(CGRectMake(w - 30 - kTickWidth, 5, kTickWidth, kHeight - 10));
 }

@@ -1,10 +1,14 @@
 #include "Classes/core/MCEmployeeMainVC.h"
+#include "Classes/coupon/MCCheckCouponVC.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Tests/Classes/core/HomeTestFixture.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Tests/support/WindowPicture.h"
+
+#include <QTest>
 
 namespace {
 
@@ -335,6 +339,43 @@ TEST_F(EmployeeMainTest, OrdersTabListStartsBelowTheBarWithItsRefreshHeaderOutOf
     ASSERT_TRUE(tapTab(2));
     window->layoutIfNeeded();
     expectAtRest("opened again");
+}
+
+// On the 验券 tab of a store with ordering, the keypad stands above the
+// raised centre button: the 0 key is drawn whole, and mouse clicks on it
+// through the program's window, at its middle and near its bottom, type 0
+// and leave the ordering closed.
+TEST_F(EmployeeMainTest, TheVerifyTabsZeroKeyIsClearOfTheCentreButton) {
+    MCCheckCouponVC::registerStoryboard();
+    signInEmployee(MCAccountRightVerifyCoupon);
+    open();
+    ASSERT_EQ(main->selectedIndex(), 1u);
+    auto* nav = main->childViewControllers()[1]->asNavigationController();
+    ASSERT_TRUE(nav);
+    auto entry = std::dynamic_pointer_cast<MCCheckCouponVC>(nav->topViewController());
+    ASSERT_TRUE(entry);
+    window->layoutIfNeeded();
+    MCCouponKeyBoard& keypad = uitest::present(entry->keyBoard(), "keypad");
+    UIButton& zero = uitest::present(keypad.keyWithTag(11), "the 0 key");
+    UIButton& centre = uitest::present(main->customTabBar()->centerBtn(), "the centre button");
+    const CGRect zeroInWindow = zero.convertRectToView(zero.bounds(), nullptr);
+    const CGRect centreInWindow = centre.convertRectToView(centre.bounds(), nullptr);
+    ASSERT_LT(centreInWindow.origin.y, main->tabBar()->convertRectToView(main->tabBar()->bounds(), nullptr).origin.y)
+        << "the button rises above the bar";
+    EXPECT_FALSE(CGRectIntersectsRect(zeroInWindow, centreInWindow)) << "nothing lies over the 0 key";
+
+    QtViewHost host;
+    host.setFollowsKeyWindow(true);
+    host.show();
+    host.syncNow();
+    ASSERT_NE(host.windowHandle(), nullptr);
+    for (const double down : {0.5, 0.9}) {
+        const CGPoint at = uitest::rootPoint(zero, CGPointMake(zero.bounds().size.width / 2, zero.bounds().size.height * down));
+        QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+        testenv::advance(0.4);
+    }
+    EXPECT_EQ(keypad.input()->text(), "00");
+    EXPECT_FALSE(main->presentedViewController()) << "the ordering stays closed";
 }
 
 } // namespace

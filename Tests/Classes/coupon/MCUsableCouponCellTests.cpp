@@ -176,6 +176,64 @@ TEST(MCUsableCouponCell, TheValueIsSizedToItsText) {
     }
 }
 
+// Where the value's ink lies across the cell: the label drawn on its own
+// (a clear background), its first and last columns holding a drawn pixel.
+std::pair<double, double> inkAcross(UILabel& label) {
+    const auto picture = label.renderImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < picture->pixelWidth(); ++x)
+        for (int y = 0; y < picture->pixelHeight(); ++y)
+            if ((picture->pixelARGB(x, y) >> 24) > 0x80) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    const double x0 = label.frame().origin.x;
+    return {x0 + first, x0 + last + 1};
+}
+
+// The right edge of the ticket picture's coloured left edge, across the cell:
+// the first white column at the ticket's mid-height.
+double colouredEdgeEnd(UIImageView& ticket) {
+    const auto picture = ticket.renderImage();
+    const int y = picture->pixelHeight() / 2;
+    for (int x = 1; x < picture->pixelWidth(); ++x)
+        if ((picture->pixelARGB(x, y) & 0xFFFFFFu) == 0xFFFFFFu) return ticket.frame().origin.x + x;
+    return CGRectGetMaxX(ticket.frame());
+}
+
+// The value stands clear of the ticket's coloured left edge and of the
+// dashed line, a discount of three characters, a voucher of 100 and the
+// lottery coupon's two lines alike.
+TEST(MCUsableCouponCell, TheValueKeepsClearOfTheTicketsEdgeAndTheDashedLine) {
+    struct Case {
+        const char* name;
+        std::string couponType, couponDetail, title, prizeLevel;
+    };
+    const std::vector<Case> cases = {
+        {"discount 8.5", "2", "8.5", "", ""},
+        {"discount 9", "2", "9", "", ""},
+        {"lottery", "4", "", "幸运抽奖", "1"},
+        {"goods of four characters", "3", "可乐一瓶", "", ""},
+        {"voucher of 100", "1", "100", "", ""},
+    };
+    auto cell = std::make_shared<MCUsableCouponCell>(UITableViewCellStyle::Default, "MCUsableCouponCell");
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto c = coupon(tc.couponType, "1", "1", "1", "1");
+        c->couponDetail = tc.couponDetail;
+        c->title = tc.title;
+        c->prizeLevel = tc.prizeLevel;
+        auto frame = MCCheckCouponFrame::frameWithCellWidth(375);
+        frame->setInfo(c);
+        cell->setDataFrame(frame);
+        const auto [left, right] = inkAcross(*cell->content());
+        ASSERT_LT(left, right) << "the value is drawn";
+        EXPECT_GE(left - colouredEdgeEnd(*cell->bg()), 6) << "clear of the coloured edge";
+        EXPECT_GE(frame->lineF().origin.x - right, 6) << "clear of the dashed line";
+    }
+}
+
 TEST(MCUsableCouponCell, StepperStaysBetweenOneAndTheCountAndTellsTheDelegate) {
     auto cell = std::make_shared<MCUsableCouponCell>(UITableViewCellStyle::Default, "MCUsableCouponCell");
     auto frame = MCCheckCouponFrame::frameWithCellWidth(375);

@@ -448,6 +448,14 @@ TEST_F(DishAttrPricingTest, TooManyCombinationsAreNotBuiltAndThePricesGoBackAsTh
     EXPECT_FALSE(vc->adapter()->isBuilding());
     EXPECT_EQ(uitest::lastHudText(), "属性组合过多，无法单独定价");
     EXPECT_EQ(vc->tableView()->numberOfSections(), 0);
+    // The toast goes; the screen itself keeps saying why it holds no rows.
+    testenv::advance(3);
+    vc->view()->layoutIfNeeded();
+    auto* refusal = dynamic_cast<UILabel*>(uitest::findViewWithText(*vc->view(), "属性组合过多，无法单独定价"));
+    ASSERT_TRUE(refusal) << ::testing::PrintToString(uitest::visibleTexts(*vc->view()));
+    EXPECT_EQ(uitest::textCutIn(*refusal), "");
+    const CGRect inView = refusal->convertRectToView(refusal->bounds(), vc->view().get());
+    EXPECT_TRUE(CGRectContainsRect(vc->view()->bounds(), inView)) << "in sight";
     tapBack();
     ASSERT_EQ(handedBack.size(), 1u);
     EXPECT_EQ(handedBack[0], known);

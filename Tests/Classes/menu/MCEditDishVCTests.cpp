@@ -250,6 +250,27 @@ TEST_F(EditDishTest, AStoredPictureIsLoadedFromThePictureRoot) {
     EXPECT_EQ(header(*vc).addDishImgBtn()->titleForState(UIControlStateNormal), "修改美食图片");
 }
 
+// A stored picture the server does not have: the picture button keeps its
+// add-a-picture image, while loading and after the load failed, and is not
+// left blank beside "修改美食图片".
+TEST_F(EditDishTest, APictureThatCannotBeLoadedLeavesTheAddPicture) {
+    RemoteImageLoader::resetForTesting();
+    auto dish = std::make_shared<MCMerchantMenuDish>();
+    dish->dishId = "M902";
+    dish->setDishName("蚵仔煎");
+    dish->dishPrice = NSNumber(2600);
+    dish->dishPic = "uploads/no-such-picture.jpg";
+    auto vc = open(dish);
+    UIButton& button = *header(*vc).addDishImgBtn();
+    auto shown = [&] { return button.imageForState(UIControlStateNormal); };
+    ASSERT_TRUE(shown()) << "while loading";
+    EXPECT_EQ(shown()->name(), "new_dish_add_btn");
+    settle();
+    ASSERT_TRUE(shown()) << "after the load failed";
+    EXPECT_EQ(shown()->name(), "new_dish_add_btn");
+    EXPECT_EQ(button.titleForState(UIControlStateNormal), "修改美食图片");
+}
+
 // The unit row of a stored dish hands over the unit's name only (the dish
 // knows no unit id): the unit list ticks the unit of that name.
 TEST_F(EditDishTest, TheUnitListTicksTheStoredDishsUnit) {

@@ -109,6 +109,42 @@ TEST_F(SettleHistoryTest, AShortFirstPageLoadsTheNextPagesUntilTheLast) {
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 3);
 }
 
+// The page that ends the list came by itself and pushed the footer below
+// the screen: "没有更多数据了" waits for the footer to be scrolled into sight
+// and is shown there for its 3 s.
+TEST_F(SettleHistoryTest, TheEndNoticeOfPagesThatCameByThemselvesWaitsToBeSeen) {
+    sim->overridePath(kSettleHistoryVCPath, held(page(1, 2, entries(0, 5))));
+    vc = std::dynamic_pointer_cast<MCSettleHistoryVC>(
+        UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCSettleHistoryVC"));
+    ASSERT_TRUE(vc);
+    pushInNewWindow(vc);
+    ASSERT_TRUE(testenv::runUntil([&] { return pagesAskedOf(kSettleHistoryVCPath).size() == 1; }));
+    sim->overridePath(kSettleHistoryVCPath, page(2, 2, entries(5, 5)));
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->dataSource().size() == 5; }));
+    testenv::advance(0.5);
+    ASSERT_TRUE(testenv::runUntil([&] { return vc->dataSource().size() == 10; }));
+    settle();
+    ASSERT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2"}));
+    UITableView& table = *vc->tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 10);
+    ASSERT_GT(footer().frame().origin.y, CGRectGetMaxY(table.bounds())) << "the footer is below the screen";
+
+    testenv::advance(5);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    table.setContentOffset(CGPointMake(0, table.contentSize().height - table.bounds().size.height / 2));
+    testenv::advance(0.1);
+    EXPECT_LE(CGRectGetMaxY(footer().frame()), CGRectGetMaxY(table.bounds())) << "in sight now";
+    EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+    EXPECT_GT(footer().loadButton()->alpha(), 0.5);
+    testenv::advance(2.5);
+    EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了") << "for its 3 s";
+    testenv::advance(2);
+    EXPECT_NE(footer().state(), KTRefreshStateLoading) << "the footer's load ended after the notice";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath).size(), 2u) << "nothing after the last page";
+}
+
 // A first page that fills the screen waits for the pull-up; a failed next
 // page steps the counter back, and the last page ends the list, also
 // without entries.

@@ -81,6 +81,38 @@ TEST(MCUnusedCouponGrouping, SectionsFollowTheSummaryCountsOverTheLoadedCoupons)
     EXPECT_EQ(groups[1]->subTitle, "5张");
 }
 
+// A reminder choice's title is written inside its box, clear of the box's
+// left edge and of the tick at its right, chosen or not.
+TEST(MCUnusedCouponNoticeSettingCell, TheTitleStandsInsideItsBox) {
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+        auto cell = std::make_shared<MCUnusedCouponNoticeSettingCell>(UITableViewCellStyle::Default,
+                                                                       MCUnusedCouponNoticeSettingCell::kReuseIdentifier);
+        cell->setFrame(CGRectMake(0, 0, 375, MCUnusedCouponNoticeSettingCell::kHeight));
+        auto data = std::make_shared<MCUnusedCouponNoticeSettingCellData>();
+        data->title = "7天内返券将要过期的客户";
+        data->selected = chosen;
+        cell->setData(data);
+        cell->layoutIfNeeded();
+        UILabel& box = *cell->titleLabel();
+        // The dark pixels of the box drawn alone: the title's ink.
+        const auto picture = box.renderImage();
+        int first = -1, last = -1;
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            for (int y = 0; y < picture->pixelHeight(); ++y)
+                if ((picture->pixelARGB(x, y) & 0xFFu) < 0x80 && (picture->pixelARGB(x, y) >> 24) > 0x80) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0) << "the title is drawn";
+        EXPECT_GE(first, 10) << "clear of the box's left edge";
+        EXPECT_LE(box.frame().origin.x + last + 1 + 10, cell->selectedImage()->frame().origin.x)
+            << "clear of the tick";
+        EXPECT_EQ(uitest::textCutIn(box), "");
+    }
+}
+
 TEST(MCUnusedCouponGrouping, TheReminderBitsAndTheRowTexts) {
     const std::vector<std::pair<std::vector<NSInteger>, NSInteger>> bits = {
         {{2, 6}, 3}, {{6}, 2}, {{2}, 1}, {{3}, 1}, {{4}, 2}, {{7}, 2}, {{8, 30}, 0}, {{}, 0}, {{0, 9}, 1},
