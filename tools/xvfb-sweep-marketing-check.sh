@@ -26,6 +26,10 @@ set -euo pipefail
 xvfb_begin 400x700 "$@"
 need store-sim merchant
 SHOT_SIZE=375x667
+# The lost-answer mode: queries, sign-ins, sign-outs and reorders keep their
+# answers (a repeat changes nothing); nothing tells whether the rows named next went through.
+SWEEP_LOST_KEEP="coupon_query"
+SWEEP_LOST_CANNOT_TELL="remind_send"
 sweep_table "$SWEEP_ROWS"
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"

@@ -35,6 +35,9 @@ set -euo pipefail
 xvfb_begin 400x700 "$@"
 need store-sim merchant
 SHOT_SIZE=375x667
+# The lost-answer mode: queries, sign-ins, sign-outs and reorders keep their
+# answers (a repeat changes nothing).
+SWEEP_LOST_KEEP="group_sort"
 sweep_table "$SWEEP_ROWS"
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
