@@ -103,6 +103,64 @@ detail_menu() { # y of the item: 84 退菜, 123 换桌, 162 取消订单 (84, 12
   click 290 "$1" 1.5
 }
 
+# The slow mode's push step: a new order's alert (push 1106) comes while a
+# change request waits for its answer. On the detail of 201612140001 (seated),
+# ⋮ 换桌 → desk 8 → 换桌 is held 3 s; meanwhile tools/sim-push.sh sends the new
+# order 201612140002, and 立即处理 is clicked while the busy HUD lies on the
+# window. Until the 换桌 is answered, the new order's detail must not be
+# asked for; once the desk screen has gone back to the detail (就餐中), the
+# new order's detail opens once, over it: the back arrow then shows
+# 201612140001's detail again. Its own row (push_alert) says what was seen.
+# Screenshots: push-1-alert (the alert over the HUD), push-2-answered (at
+# once after the answer), push-3-new-order, push-4-back.
+PUSH_ORDER=201612140002
+push_during_held_change() {
+  local seat=/order/saveSeatInfo.action snapshot early="" replied_seen="" asked top back new_phone old_phone verdict=PASS
+  detail_menu 123        # 换桌
+  click 313 303 0.5      # desk 8
+  clear_requests
+  curl -fsS -X POST --data "{\"path\": \"$seat\", \"delayMs\": 3000}" "$base/__sim/override" >/dev/null
+  click 187 489 0.3      # 换桌: held
+  tools/sim-push.sh "$base" 1106 "$PUSH_ORDER" >/dev/null
+  sleep 1                # the alert slides in over the busy HUD
+  dump push-1-alert
+  click 262 398 0        # 立即处理
+  # Until the answer, every look at the log: no request for the new order.
+  for _ in $(seq 60); do
+    snapshot=$(sim_requests)
+    if jq -e --arg o "$PUSH_ORDER" --arg p "$seat" \
+        'any(.[]; .path == "/order/queryOrderInfoToEnt.action" and .params.orderId == $o)
+         and (any(.[]; .path == $p and .returnCode != null) | not)' <<< "$snapshot" >/dev/null; then
+      early=1
+    fi
+    if jq -e --arg p "$seat" 'any(.[]; .path == $p and .returnCode != null)' <<< "$snapshot" >/dev/null; then
+      replied_seen=1
+      break
+    fi
+    sleep 0.1
+  done
+  dump push-2-answered
+  curl -fsS -X POST --data "{\"path\": \"$seat\", \"clear\": true}" "$base/__sim/override" >/dev/null
+  wait_until -n 60 test "$(sim_requests | jq --arg o "$PUSH_ORDER" '[.[] | select(.path == "/order/queryOrderInfoToEnt.action" and .params.orderId == $o)] | length')" -ge 1 || true
+  sleep 2.5
+  dump push-3-new-order
+  asked=$(sim_requests | jq --arg o "$PUSH_ORDER" '[.[] | select(.path == "/order/queryOrderInfoToEnt.action" and .params.orderId == $o)] | length')
+  # Each detail is told by its diner's phone number (the digits read).
+  phone_of() { sim_state | jq -r --arg o "$1" '.orderStores["E1001"].orders[] | select(.orderId == $o) | .userPhone'; }
+  new_phone=$(phone_of "$PUSH_ORDER") old_phone=$(phone_of 201612140001)
+  top=$(ocr_dump push-3-new-order | tr -cd '0-9')
+  click 15 42 2          # back
+  dump push-4-back
+  back=$(ocr_dump push-4-back | tr -cd '0-9')
+  for n in 1-alert 2-answered 3-new-order 4-back; do topng "push-$n"; done
+  top=$([[ $top == *"$new_phone"* ]] && echo "$PUSH_ORDER's detail" || echo "not $PUSH_ORDER's detail")
+  back=$([[ $back == *"$old_phone"* && $back != *"$new_phone"* ]] && echo "201612140001's detail" || echo "not 201612140001's detail")
+  [ -n "$replied_seen" ] && [ -z "$early" ] && [ "$asked" = 1 ] || verdict=FAIL
+  [ "$top" = "$PUSH_ORDER's detail" ] && [ "$back" = "201612140001's detail" ] || verdict=FAIL
+  PUSH_STEP="push_alert | order detail | 换桌 held 3 s, a new order's alert: 立即处理 | $([ -n "$replied_seen" ] && echo "换桌 answered" || echo "换桌 not answered"); $([ -n "$early" ] && echo "the new order asked for before the answer" || echo "nothing asked for before the answer"); the new order's detail asked for $asked time(s); shown: $top; after back: $back | $verdict"
+  echo "$PUSH_STEP"
+}
+
 # ---- the order list: 入座 of 大厅 - 5, 离店 of 大厅 - 3
 open_orders
 shot 1-order-list
@@ -143,6 +201,7 @@ click 15 42 1.5
 detail_menu 123        # 换桌
 click 60 303 0.5       # desk 3
 sweep_dclick desk 187 489
+! sweep_slow || push_during_held_change
 click 187 557 1.5      # 备注
 click 63 244 0.5       # 先上凉菜
 sweep_dclick remark 350 42
@@ -227,5 +286,10 @@ shot 6-order-list-no-desks
 sweep_dclick seat_nodesk 335 596
 sweep_also seat_no_leave
 
-sweep_report || { echo "FAIL: a control above did not cause its request or job once"; exit 1; }
+PUSH_STEP=${PUSH_STEP:-}
+sweep_report || { [ -z "$PUSH_STEP" ] || echo "$PUSH_STEP"; echo "FAIL: a control above did not cause its request or job once"; exit 1; }
+if [ -n "$PUSH_STEP" ]; then
+  echo "$PUSH_STEP"
+  [[ $PUSH_STEP == *"| PASS" ]] || { echo "FAIL: the new order's alert did not wait for the held change"; exit 1; }
+fi
 echo "PASS: every control of the orders sweep caused its request or print job once"

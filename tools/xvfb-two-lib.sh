@@ -130,3 +130,38 @@ def rows(path):
 sys.exit(0 if rows(sys.argv[1]) == rows(sys.argv[2]) else 1)
 PY
 }
+
+# The chosen device's window found again, at the screen's corner: the one of
+# the phone's size (Qt makes the window anew when the browser engine first
+# draws into it).
+find_window() {
+  local w
+  for _ in $(seq 30); do
+    for w in $(xdotool search --pid "$APP" --onlyvisible 2>/dev/null); do
+      if [ "$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: //p')" = "375x667" ]; then
+        WID=$w
+        DEV_WID[$DEVICE]=$w
+        xdotool windowmove "$WID" 0 0 2>/dev/null || true
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# The chosen device's other visible windows (a file chooser), one a line.
+other_windows() { xdotool search --pid "$APP" --onlyvisible 2>/dev/null | grep -vx "$WID" || true; }
+# Whether the chosen device shows another window (for wait_until).
+has_other_window() { [ -n "$(other_windows)" ]; }
+# A click on the chosen device's window found again first (its window may be
+# made anew at any moment once the browser engine has drawn): tried five
+# times.
+click_found() { # x y [seconds to wait after, default 0.6]
+  local try
+  for try in 1 2 3 4 5; do
+    find_window && xdotool mousemove --window "$WID" "$1" "$2" click 1 2>/dev/null && break
+    [ "$try" = 5 ] && fail "the $DEVICE device's window is gone"
+    sleep 0.5
+  done
+  sleep "${3:-0.6}"
+}

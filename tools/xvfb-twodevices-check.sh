@@ -28,12 +28,27 @@
 #              refused ("-2"); started again, it stays on its sign-in screen
 #   c-relogin  authorised again (tools/sim-authorise.sh, as the boss's camera
 #              keeps the first code's picture) and started hearing no pushes,
-#              the device is removed again; at its next request (the tab 订单)
-#              the session answers "111", the silent sign-in is refused ("-2")
-#              and it shows its sign-in screen
+#              the device is removed again; at its next request (the tab 订单,
+#              or a reload of its own before it) the session answers "111",
+#              the silent sign-in is refused ("-2") and it shows its sign-in
+#              screen
 #   e-coupon   both devices verify the same coupon at the same moment (the
 #              verification held by the simulator until both sent it): it is
 #              verified once, the other device is refused
+#   f-chooser  both programs started again; on the staff device 我的店铺 →
+#              返券活动 → 推广到微官网 → 编辑广告页 → the header picture opens the
+#              file chooser (选择图片); the boss removes the device: the chooser
+#              closes and the window shows 员工登录 (its title read by
+#              tesseract); authorised again, the new session's tabs take
+#              clicks (订单 loads its list, 我的店铺 shows)
+#   f-slow-unregister
+#              the simulator holds the push unregistration 3 s (and forgets
+#              the registration only then); the boss removes the device and it
+#              is authorised again as soon as it shows its code: its push
+#              registration comes after the unregistration's answer, stays
+#              registered, and a change by the boss (a remark, sent with the
+#              boss's session) reaches it: its order list reloads by itself.
+#              Last, as the device is not removed again after it
 #
 # Every wait for an outcome is on the simulator's record of the requests
 # (which device's session sent what, and the answer); pauses are left only
@@ -42,7 +57,8 @@
 # screenshots go there (boss-*.png, staff-*.png).
 #
 # Needs: a build in build/ (store-sim, merchant, qr-image), Xvfb, xvfb-run,
-# xdotool, curl, jq; xwd (x11-apps) and python3 for the screenshots.
+# xdotool, curl, jq, xwd (x11-apps), python3 and tesseract (chi_sim: the titles
+# f-chooser reads).
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -54,6 +70,8 @@ export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS=""
 unset MERCHANT_CAMERA_IMAGE
 start_sim
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
+# The promotion page's pictures (f-chooser) from the simulator's mobile site.
+export MERCHANT_MOBILE_SITE_HOST="$base/m/"
 
 # ---- the staff device shows its code; the boss scans it and grants it
 on staff
@@ -321,17 +339,21 @@ click 336 $((272 + row * ${DEVICE_ROW_HEIGHT:-68})) 1.5   # 踢出 of the staff 
 click 253 383          # 踢出
 wait_until answered_by boss /lhmc/cancelAuth.action || fail "the boss did not remove the staff device again"
 on staff
-clear_requests
+# The log kept since before the removal: on a loaded machine a request of the
+# device's own (a screen's reload) may come before the click and find out.
 click 262 640          # the tab 订单: its list asked for with the ended session
 relogin=""
 wait_until -n 100 answered /sdm/web/wx/authUrl.action && relogin=1
 sleep 2
 shot staff-19-refused-at-next-request
-list_code=$(last_code /order/queryOrderListByGroupStatus.action)
+# The first request of the device's sessions after the removal, and its answer.
+first=$(sim_requests | jq -r --argjson ids "$(session_ids device)" '
+  (map(.path == "/lhmc/cancelAuth.action") | index(true)) as $i
+  | [.[($i // 0) + 1:][] | select(.sessionId as $s | $ids | index($s) != null)] | first // {} | "\(.path // "none") \(.returnCode // "none")"')
 login_code=$(last_code /wxLogin/deviceLogin.action)
 case_result c-relogin "removed unheard: its next request (111) and silent sign-in (-2) are refused, it signs out" \
-  "order list $list_code, sign-in $login_code, $([ -n "$relogin" ] && echo "the sign-in screen" || echo "still signed in")" \
-  "$([ "$list_code" = 111 ] && [ "$login_code" = -2 ] && [ -n "$relogin" ] && echo pass)"
+  "next request $first, sign-in $login_code, $([ -n "$relogin" ] && echo "the sign-in screen" || echo "still signed in")" \
+  "$([ "${first##* }" = 111 ] && [ "$login_code" = -2 ] && [ -n "$relogin" ] && echo pass)"
 stop "$APP"
 start_device
 wait_until -n 150 answered /sdm/web/wx/authUrl.action || fail "the staff device did not show its code again"
@@ -402,6 +424,157 @@ records=$(( $(verify_records) - records_before ))
 case_result e-coupon "one coupon verified by both devices at once is verified once" \
   "boss $boss_answer, staff $staff_answer; $records verification recorded" \
   "$([ "$(printf '%s\n' "$boss_answer" "$staff_answer" | sort | tr '\n' ,)" = "00,03," ] && [ "$records" = 1 ] && echo pass)"
+
+# ---- f-chooser: the picture chooser open on the staff device when the boss
+# removes it
+# Both programs started again (which device verified the coupon above is
+# chance): the boss on its home, the staff device on its 返券.
+on boss
+stop "$APP"
+clear_requests
+start_device
+wait_until -n 150 answered_by boss /web/catering/getTodayCouponStatistics.action || fail "the boss home did not come back"
+sleep 1.5
+shot boss-8-home-again
+on staff
+stop "$APP"
+start_device
+wait_until -n 150 answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff home did not come back"
+sleep 2
+# 我的店铺 → 返券活动 → 推广到微官网 (the page's preview) → 编辑广告页 → the
+# header picture: the file chooser (选择图片).
+click_found 337 640 2        # the tab 我的店铺
+shot staff-22-my-store
+clear_requests
+click_found 187 ${STAFF_ACTIVITY_ROW_Y:-300}   # 返券活动
+wait_until answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff device's 返券活动 did not load"
+sleep 1.5
+click_found 187 318          # 推广到微官网
+wait_until answered_by staff /web/catering/getPreviewUrl.action || fail "the staff device's page preview did not load"
+sleep 4
+find_window || true
+shot staff-23-preview
+clear_requests
+click_found 97 639           # 编辑广告页
+wait_until answered_by staff /web/catering/getReturnCouponTemplate.action || fail "the staff device's page editor did not load"
+# The page's pictures come from the simulator's mobile site: the header
+# picture takes taps once it is drawn.
+wait_until -n 100 sh -c "curl -s '$base/__sim/requests' | jq -e 'any(.[]; .path == \"/m/pictures/templates/T1-head.png\")' > /dev/null" \
+  || fail "the staff device's page editor did not ask for its header picture"
+sleep 2.5
+find_window || true
+shot staff-24-editor
+click_found 187 150 0        # the header picture
+wait_until -n 50 has_other_window || fail "the header picture opened no file chooser"
+sleep 1
+shot staff-25-chooser
+on boss
+remove_staff() { # from 店铺管理: 授权管理 → 踢出 of the staff device → 踢出
+  clear_requests
+  click 187 192          # 授权管理
+  wait_until answered_by boss /lhmc/authDeviceList.action || fail "授权管理 did not load the devices"
+  sleep 1.5
+  row=$(sim_state | jq --arg d "$staff_id" '[.devices[] | select(.authorised and .entId == "E1001")] | map(.deviceId) | index($d)')
+  [ "$row" != null ] || fail "the staff device is not among the store's devices"
+  click 336 $((272 + row * ${DEVICE_ROW_HEIGHT:-68})) 1.5   # 踢出 of the staff device
+  click 253 383          # 踢出
+  wait_until answered_by boss /lhmc/cancelAuth.action || fail "the boss did not remove the staff device"
+}
+click 352 42           # 店铺管理
+wait_until answered_by boss /web/catering/getStoreBaseInfo.action || { shot boss-9-no-store-management; fail "the store management did not load"; }
+sleep 2
+on staff
+clear_requests
+on boss
+remove_staff
+on staff
+signed_out=""
+wait_until -n 100 answered /sdm/web/wx/authUrl.action && signed_out=1
+sleep 2
+find_window || true
+dump staff-26-removed
+left=$(other_windows | tr '\n' ' ')
+title=$(ocr_dump staff-26-removed | sed -n 1p)
+topng staff-26-removed
+crashed=""
+device_alive staff || crashed="the program ended"
+case_result f-chooser-removed "removed with the picture chooser open: the chooser closes, 员工登录 shows" \
+  "$([ -n "$signed_out" ] && echo "signed out" || echo "not signed out"); ${crashed:-still running}; $([ -z "$left" ] && echo "no chooser" || echo "windows left: $left"); the title reads ${title:-nothing}" \
+  "$([ -n "$signed_out" ] && [ -z "$crashed" ] && [ -z "$left" ] && [[ $title == *员工登录* ]] && echo pass)"
+# Authorised again, the new session's tabs take clicks (a window modal
+# chooser left behind would swallow them).
+authorise_again
+clear_requests
+click_found 262 640          # the tab 订单
+tabs=""
+wait_until -n 50 answered_by staff /order/queryOrderListByGroupStatus.action && tabs="订单 loaded its list"
+sleep 1.5
+click_found 337 640 1.5      # the tab 我的店铺
+dump staff-27-tabs
+title=$(ocr_dump staff-27-tabs | sed -n 1p)
+topng staff-27-tabs
+case_result f-chooser-tabs "authorised again: the new session's tabs take clicks" \
+  "${tabs:-订单 loaded nothing}; 我的店铺's title reads ${title:-nothing}" \
+  "$([ -n "$tabs" ] && [[ $title == *我的店铺* ]] && echo pass)"
+
+# ---- f-slow-unregister: removed while its unregistration is slow, and
+# authorised again at once
+# The simulator holds the push unregistration 3 s (and only then forgets the
+# registration); the device, signed out by its removal, is authorised again
+# as soon as it shows its code. Its registration must wait for the
+# unregistration's answer, else the late unregistration wipes it and the
+# store's pushes no longer reach the device. Last in the walk: the device is
+# not removed again after it.
+unregister=/wpnq/unRegisterClient.action
+alias_id=$staff_id
+curl -fsS -X POST --data "{\"path\": \"$unregister\", \"delayMs\": 3000}" "$base/__sim/override" > /dev/null
+on boss
+click 15 42 2          # back to 店铺管理
+remove_staff
+on staff
+wait_until -n 100 answered /sdm/web/wx/authUrl.action || fail "the removed staff device did not show its code"
+held=$(sim_requests | jq --arg p $unregister '[.[] | select(.path == $p and .returnCode == null)] | length')
+MERCHANT_STORE_SIM="$base" tools/sim-authorise.sh --device "$staff_id" E1001 Cashier > /dev/null
+# Every look at the log until the registration: was the unregistration
+# answered before it came?
+order=""
+for _ in $(seq 150); do
+  snapshot=$(sim_requests)
+  if jq -e --arg a "$alias_id" 'any(.[]; .path == "/wpnq/registerLHMC.action" and .params.alias == $a)' <<< "$snapshot" > /dev/null; then
+    if jq -e --arg p $unregister 'any(.[]; .path == $p and .returnCode != null)' <<< "$snapshot" > /dev/null; then
+      order="after the unregistration's answer"
+    else
+      order="before the unregistration's answer"
+    fi
+    break
+  fi
+  sleep 0.1
+done
+curl -fsS -X POST --data "{\"path\": \"$unregister\", \"clear\": true}" "$base/__sim/override" > /dev/null
+wait_until -n 100 answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff home did not load after the quick authorisation"
+sleep 4                # the late unregistration's time, were it after
+registered=$(sim_state | jq --arg a "$alias_id" '[.push // {} | to_entries[] | select(.value.alias == $a)] | length')
+find_window || true
+shot staff-28-authorised-quickly
+# A change on the boss's side (a remark of 201612140002 through the boss's
+# session): the store's push goes to the devices registered; the staff
+# device's order list reloads by itself.
+clear_requests
+click_found 262 640          # the tab 订单
+wait_until -n 50 answered_by staff /order/queryOrderListByGroupStatus.action || fail "the staff device's order list did not load"
+sleep 2
+clear_requests
+boss_session=$(curl -s "$base/__sim/sessions" | jq -r '[.[] | select(.kind == "boss" and (.expired | not))] | last | .id')
+status=$(sim_state | jq -r '.orderStores["E1001"].orders[] | select(.orderId == "201612140002") | .status')
+note_code=$(curl -s --data "orderId=201612140002&orderStatus=$status&note=少放辣&servingId=" \
+  "$base/s1/order/addOrModifyOrderNotes.action;jsessionid=$boss_session" | jq -r .returnCode)
+reached="no reload"
+wait_until -n 80 answered_by staff /order/queryOrderListByGroupStatus.action && reached="the staff list reloaded by itself"
+sleep 1.5
+shot staff-29-push-reached
+case_result f-slow-unregister "removed during a slow unregistration and authorised at once: registered after its answer, pushes reach it" \
+  "unregistration held at the grant: $held; registration $order; $registered registration(s) kept; the boss's remark $note_code: $reached" \
+  "$([ "$held" = 1 ] && [ "$order" = "after the unregistration's answer" ] && [ "$registered" -ge 1 ] && [ "$note_code" = 00 ] && [ "$reached" = "the staff list reloaded by itself" ] && echo pass)"
 
 for d in boss staff; do device_alive "$d" || case_result "alive-$d" "the $d program runs to the end" "it ended" fail; done
 case_report || fail "a case above failed"
