@@ -212,11 +212,11 @@ void MCRemotePushNotificationManager::registerNotificatoinToCenterAndLoadAuthURL
         });
 }
 
-std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::unRegisterClient(
+MCSentRequest MCRemotePushNotificationManager::unRegisterClient(
     std::function<void(bool)> callback) {
     if (!APNSToken || APNSToken->empty()) {
         if (callback) callback(false);
-        return nullptr;
+        return MCSentRequest::answered();
     }
     auto account = MCAccount::currentAccount();
     const std::string url = MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/wpnq/unRegisterClient.action");
@@ -270,7 +270,7 @@ void MCRemotePushNotificationManager::registrationSent() {
     }));
 }
 
-std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::updateSendMsgSwith(
+MCSentRequest MCRemotePushNotificationManager::updateSendMsgSwith(
     bool on, std::function<void(const std::string&)> callback) {
     auto account = MCAccount::currentAccount();
     const std::string url =

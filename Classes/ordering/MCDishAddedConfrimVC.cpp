@@ -459,7 +459,7 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);
-            return nullptr;
+            return MCSentRequest::none();
         }
         auto session = self->submitSession();
         const std::string remark = textOrEmpty(self->remarkNote);
@@ -542,7 +542,7 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);
-            return nullptr;
+            return MCSentRequest::none();
         }
         auto session = self->submitSession();
         const MCSubmitOrder order = self->submitOrder();

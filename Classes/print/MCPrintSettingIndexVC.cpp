@@ -18,7 +18,6 @@
 #include "Classes/print/MCPrinterScanVC.h"
 #include "Classes/print/MCPrinterSettingDetailVC.h"
 #include "Classes/print/MCPrinterSettingUpdateVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -509,16 +508,15 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
     });
     std::weak_ptr<bool> alive = alive_;
     fontOutcome_.send(hud, happened, [this, alive, hud, font, weakManager, ended, happened, onScreen]() -> MCHttpUtil::Operation {
-        if (alive.expired()) return nullptr;
+        if (alive.expired()) return MCSentRequest::none();
         sentFont_ = font;
         auto m = weakManager.lock();
         if (!m) {
             ended();
             if (hud) hud->hide(false);
-            return nullptr;
+            return MCSentRequest::none();
         }
-        AnswerOnce once;
-        auto op = m->updatePrintFont(font, once.wrap([this, alive, onScreen, ended, happened, weakManager, hud, font](const std::string& code) {
+        auto sent = m->updatePrintFont(font, [this, alive, onScreen, ended, happened, weakManager, hud, font](const std::string& code) {
             if (!alive.expired() && fontOutcome_.unknown(code, hud, happened)) return ended();
             auto m = weakManager.lock();
             const bool saved = code == "00";
@@ -529,12 +527,13 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
                 hideWithError(hud, "设置打印机字体失败，请稍候再试");
             }
             onScreen(saved, m);
-        }));
-        if (op || once.came()) return op;
-        // Nothing was sent (nobody signed in) and no answer will come.
-        ended();
-        if (hud) hud->hide(false);
-        return nullptr;
+        });
+        if (sent.nothingSent()) {
+            // Nobody signed in: no answer will come.
+            ended();
+            if (hud) hud->hide(false);
+        }
+        return sent;
     }, ended);
 }
 

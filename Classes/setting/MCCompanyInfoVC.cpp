@@ -208,7 +208,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     };
     saveOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentFields_ = sending;
         const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
                              {"info.address", sending[3]}};

@@ -293,7 +293,7 @@ void MCadversiementVC::save() {
     const MCadQuery sending = *adQueryModelT;
     saveOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentContent_ = sending.adsContent.value_or("");
         self->sentStatus_ = sending.adsStatus.value_or("");
         // The outcome shows on the HUD whether or not the screen is still there.
