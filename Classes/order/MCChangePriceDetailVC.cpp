@@ -8,7 +8,6 @@
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Classes/order/MCOrderDishCell.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIColor.h"
@@ -341,25 +340,24 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
                 }
                 hideWithError(hud, failureText);
             });
-            AnswerOnce once;
-            auto op = MCOrderManager::sharedInstance()->updateGrantStatus(
-                param, once.wrap([answered](const std::string& code) {
+            auto sent = MCOrderManager::sharedInstance()->updateGrantStatus(
+                param, [answered](const std::string& code) {
                     // Every answer lets the next request raise its popup.
                     clearPopFlag();
                     answered(code);
-                }));
-            if (!op && !once.came()) {
-                // Nothing was sent (nobody signed in): no answer will come;
-                // there is nothing to send again from here either.
+                });
+            if (sent.nothingSent()) {
+                // Nobody signed in: no answer will come; there is nothing to
+                // send again from here either.
                 ended();
                 if (hud) hud->hide(false);
                 clearPopFlag();
                 leave();
-                return op;
+                return sent;
             }
             // The list screens below reload as soon as the answer is sent.
             NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-            return op;
+            return sent;
         },
         [ended] {
             // The wait ended without an answer, as by a time-out.

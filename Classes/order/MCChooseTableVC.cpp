@@ -7,7 +7,6 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIKeyboard.h"
@@ -210,9 +209,8 @@ void MCChooseTableVC::confirmBtnClick() {
     outcome_.send(
         hud, happened,
         [order = orderInfo, desk, weak, hud, seated, ended, happened]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto operation = MCOrderManager::sharedInstance()->setTableOrdre(
-                order, desk, once.wrap([weak, seated, ended, hud, happened](const std::string& code) {
+            auto sent = MCOrderManager::sharedInstance()->setTableOrdre(
+                order, desk, [weak, seated, ended, hud, happened](const std::string& code) {
                     auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
                     if (self) {
                         ended();
@@ -222,13 +220,13 @@ void MCChooseTableVC::confirmBtnClick() {
                     if (code != "00") hideWithError(hud, "操作失败，请稍候再试", 0.65);
                     else if (hud) hud->hide(true);
                     seated(code);
-                }));
-            if (!operation && !once.came()) {
-                // Nothing was sent and no answer will come (nobody is signed in).
+                });
+            if (sent.nothingSent()) {
+                // No answer will come (nobody is signed in).
                 ended();
                 if (hud) hud->hide(true);
             }
-            return operation;
+            return sent;
         },
         ended);
 }

@@ -6,7 +6,6 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -184,24 +183,21 @@ void MCGatheringVC::gatheringClick() {
     outcome_.send(
         hud, nullptr,
         [this, param, onScreen, hud, stopped]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto op = MCOrderManager::sharedInstance()->getGatheringCode(
-                param, once.wrap([onScreen, hud](const std::string& code, const std::string& url) {
+            auto sent = MCOrderManager::sharedInstance()->getGatheringCode(
+                param, [onScreen, hud](const std::string& code, const std::string& url) {
                     const bool made = code == "00" && !url.empty();
                     // Ended here, also when the screen has gone (a new root took it).
                     if (!made) hideWithError(hud, kCodeFailed);
                     else if (hud) hud->hide(true);
                     onScreen(made, url);
-                }));
-            if (once.came()) return op;
-            if (op) {
-                request_ = op;
-                return op;
+                });
+            if (sent.wasSent()) request_ = sent;
+            if (sent.nothingSent()) {
+                // Nobody signed in: no answer will come.
+                stopped();
+                if (hud) hud->hide(false);
             }
-            // Nothing was sent (nobody signed in) and no answer will come.
-            stopped();
-            if (hud) hud->hide(false);
-            return op;
+            return sent;
         },
         stopped);
 }

@@ -12,7 +12,6 @@
 #include "Classes/order/MCMinusDishSuccessVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderRefundVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
@@ -353,12 +352,11 @@ void MCMinusDishVC::sendWithoutMoney() {
     outcome_.send(
         hud, happened,
         [this, hud, happened, lines, order, ended]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
             // The screen gone (a new root took it): the HUD only goes.
-            auto op = MCOrderManager::sharedInstance()->cancelDishs(
+            auto sent = MCOrderManager::sharedInstance()->cancelDishs(
                 lines, order,
-                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended](
-                                                              const std::string& code, const std::optional<std::string>&) {
+                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended](
+                                                    const std::string& code, const std::optional<std::string>&) {
                     ended();
                     if (outcome_.unknown(code, hud, happened)) return;
                     if (code == "00") {
@@ -371,13 +369,13 @@ void MCMinusDishVC::sendWithoutMoney() {
                     if (code == "03") {
                         closeConfirmListThen(KQWhileAlive(alive_, [this] { popToOrderDetail(); }));
                     }
-                })));
-            if (!op && !once.came()) {
+                }));
+            if (sent.nothingSent()) {
                 // Nobody signed in: no answer will come.
                 ended();
                 if (hud) hud->hide(false);
             }
-            return op;
+            return sent;
         },
         ended);
 }

@@ -26,7 +26,6 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintSettingIndexVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -216,17 +215,16 @@ bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
         if (loaded) loadReply(ticket, code, result);
         else if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
     });
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
         orderInfo_->orderId,
-        once.wrap([onScreen, answered = std::move(answered)](const std::string& code,
-                                                             const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        [onScreen, answered = std::move(answered)](const std::string& code,
+                                                   const std::shared_ptr<MCGetOrderDetailResult>& result) {
             const bool loaded = code == "00" && result && result->orderInfo;
             onScreen(loaded, code, result);
             answered(loaded);
-        }));
-    if (op || once.came()) return true;
-    // Nothing was sent (nobody signed in) and no answer will come.
+        });
+    if (!sent.nothingSent()) return true;
+    // Nobody signed in: no answer will come.
     --pendingLoads_;
     return false;
 }
@@ -697,17 +695,17 @@ void MCOrderDetailVC::sendOrderAction(const std::string& working, std::string_vi
     actionOutcome_.send(
         hud, happened,
         [this, hud, send, answered, happened, ended]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto op = send(once.wrap(KQWhileAliveOrHide(
+            auto sent = send(KQWhileAliveOrHide(
                 alive_, hud, [this, hud, answered, happened, ended](const std::string& code) {
                     if (actionOutcome_.unknown(code, hud, happened, ended)) return;
                     answered(code, hud);
-                })));
-            if (op || once.came()) return op;
-            // Nothing was sent (nobody signed in) and no answer will come.
-            actionRunning_ = false;
-            if (hud) hud->hide(false);
-            return op;
+                }));
+            if (sent.nothingSent()) {
+                // Nobody signed in: no answer will come.
+                actionRunning_ = false;
+                if (hud) hud->hide(false);
+            }
+            return sent;
         },
         ended);
 }

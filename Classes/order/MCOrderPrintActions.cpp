@@ -11,7 +11,6 @@
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/MCCommon.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
@@ -55,18 +54,18 @@ void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, b
     auto hud = showChangeHud("正在打印，请稍候...", screenView);
     std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
     auto print = [orderId, terminal, role, isPrintAll, hud, done, weakOutcome]() -> MCHttpUtil::Operation {
-        AnswerOnce once;
-        auto op = MCPrintManager::sharedInstance()->printUseR7(
-            orderId, terminal, role, isPrintAll, once.wrap([hud, done, weakOutcome](const std::string& code) {
+        auto sent = MCPrintManager::sharedInstance()->printUseR7(
+            orderId, terminal, role, isPrintAll, [hud, done, weakOutcome](const std::string& code) {
                 // Lost on the way: nothing tells whether the terminal printed.
                 if (auto o = weakOutcome.lock(); o && o->unknown(code, hud, nullptr, done)) return;
                 hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
                 if (done) done();
-            }));
-        if (op || once.came()) return op;
-        if (hud) hud->hide(false);
-        if (done) done();
-        return op;
+            });
+        if (sent.nothingSent()) {
+            if (hud) hud->hide(false);
+            if (done) done();
+        }
+        return sent;
     };
     if (!outcome) {
         print();
@@ -85,8 +84,7 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
         detail, kMCPrinterRoleKitchen, subType, [order, markPrinted, done = std::move(done)](std::int64_t code) {
             // The ticket has left the phone only on 0; anything else marks nothing.
             if (code == MCPrintResultPrinted && markPrinted && order) {
-                AnswerOnce once;
-                auto op = MCOrderManager::sharedInstance()->submitPrint(order, once.wrap([order, done](const std::string& code) {
+                auto sent = MCOrderManager::sharedInstance()->submitPrint(order, [order, done](const std::string& code) {
                     // The mark's answer lost on the way: the order's detail
                     // tells whether it was marked, and the lists are told so.
                     if (MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Unknown)
@@ -100,8 +98,8 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
                                     NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
                             });
                     if (done) done();
-                }));
-                if (!op && !once.came() && done) done();  // nothing was sent
+                });
+                if (sent.nothingSent() && done) done();
                 return;
             }
             if (done) done();
@@ -270,12 +268,10 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
         if (self->orderFetched) self->orderFetched(result);
         self->adjustPrintModel(result->orderInfo, rules);
     });
-    AnswerOnce once;
     printing_ = true;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
         order->orderId,
-        once.wrap([fetchEnded, fetched, hud](const std::string& code,
-                                             const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        [fetchEnded, fetched, hud](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             // The HUD ends also when the flow has gone.
             fetchEnded();
             if (code != "00" || !result || !result->orderInfo) {
@@ -284,8 +280,8 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
             }
             if (hud) hud->hide(true);
             fetched(result);
-        }));
-    if (!op && !once.came()) {
+        });
+    if (sent.nothingSent()) {
         printing_ = false;
         if (hud) hud->hide(false);
     }

@@ -10,7 +10,6 @@
 #include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/order/MCMinusDishVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"
@@ -189,10 +188,9 @@ void MCOrderRefundVC::adjustContent() {
 
 void MCOrderRefundVC::loadRefundPrice() {
     auto hud = showHud("计算退款金额中...", view());
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->countRefundPrice(
+    auto sent = MCOrderManager::sharedInstance()->countRefundPrice(
         orderInfo, cancelDish_,
-        once.wrap(KQWhileAlive(alive_, [this, hud](const std::string& code, const std::optional<std::string>& refund) {
+        KQWhileAlive(alive_, [this, hud](const std::string& code, const std::optional<std::string>& refund) {
             const auto fen = code == "00" && refund ? NSDecimalNumber::fromString(*refund) : std::nullopt;
             if (fen) {
                 if (hud) hud->hide(true);
@@ -201,8 +199,8 @@ void MCOrderRefundVC::loadRefundPrice() {
             }
             amountTextField_->setText(std::string("0.00"));
             hideWithError(hud, "计算退款失败，请稍候再试...");
-        })));
-    if (!op && !once.came() && hud) hud->hide(false); // nobody signed in: no answer will come
+        }));
+    if (sent.nothingSent() && hud) hud->hide(false); // nobody signed in: no answer will come
 }
 
 // ---- the number pad ------------------------------------------------------------------------------
@@ -256,16 +254,15 @@ void MCOrderRefundVC::btnClick() {
     outcome_->send(
         hud, happened,
         [this, hud, happened, ended, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
             // The screen gone (a new root took it): the HUD only goes.
-            auto op = MCOrderManager::sharedInstance()->cancelDishs(
+            auto sent = MCOrderManager::sharedInstance()->cancelDishs(
                 cancelDish_, orderInfo, yuan,
                 // The answer holds the outcome (not the screen): should the
                 // screen go meanwhile (a new root), its busy HUD stays until
                 // the answer takes it down.
-                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended, refundFen, outcome](
-                                                              const std::string& code,
-                                                              const std::optional<std::string>& message) {
+                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended, refundFen, outcome](
+                                                    const std::string& code,
+                                                    const std::optional<std::string>& message) {
                     ended();
                     if (outcome->unknown(code, hud, happened)) return;
                     if (code == "00") {
@@ -282,13 +279,13 @@ void MCOrderRefundVC::btnClick() {
                     } else {
                         hideWithError(hud, kRefundFailed);
                     }
-                })));
-            if (!op && !once.came()) {
+                }));
+            if (sent.nothingSent()) {
                 // Nobody signed in: no answer will come.
                 ended();
                 if (hud) hud->hide(false);
             }
-            return op;
+            return sent;
         },
         ended);
 }

@@ -8,7 +8,6 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -234,10 +233,9 @@ void MCOrderRemarkVC::doSave() {
     outcome_.send(
         hud, happened,
         [order = orderInfo, weak, hud, happened, saved, leave, note, label]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto operation = MCOrderManager::sharedInstance()->updateOrderNote(
+            auto sent = MCOrderManager::sharedInstance()->updateOrderNote(
                 order, note, label ? label->idStr : std::nullopt,
-                once.wrap([weak, saved, leave, hud, happened](const std::string& code) {
+                [weak, saved, leave, hud, happened](const std::string& code) {
                     // The HUD ends also when the screen has gone (a new root
                     // took it); only a screen that is there finds out a lost
                     // answer.
@@ -258,13 +256,13 @@ void MCOrderRemarkVC::doSave() {
                         hideWithError(hud, "保存备注信息成功！");
                     }
                     leave();
-                }));
-            if (!operation && !once.came()) {
-                // Nothing was sent and no answer will come (nobody is signed in).
+                });
+            if (sent.nothingSent()) {
+                // No answer will come (nobody is signed in).
                 saved();
                 if (hud) hud->hide(true);
             }
-            return operation;
+            return sent;
         },
         saved);
 }
