@@ -20,7 +20,6 @@
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
 #include "Classes/menu/MCMenuRowButton.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
@@ -525,9 +524,8 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
                            }) != nullptr;
             });
             auto alive = alive_;
-            AnswerOnce once;
-            auto op = MCDishManager::sharedInstance()->shelveDish(
-                dish->dishId, once.wrap([this, alive, hud, weakPopup, ended, happened, inSetMeals](const MCDishManager::Code& code,
+            auto sent = MCDishManager::sharedInstance()->shelveDish(
+                dish->dishId, [this, alive, hud, weakPopup, ended, happened, inSetMeals](const MCDishManager::Code& code,
                                                                                                    const auto& setMeals) {
                     if (*alive && shelveOutcome_.unknown(code.value_or(""), hud, happened, ended)) return;
                     if (code == kReplyOk) {
@@ -547,12 +545,12 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
                         return;
                     }
                     hideWithError(hud, "下架失败!");
-                }));
-            if (!op && !once.came()) {
+                });
+            if (sent.nothingSent()) {
                 ended();
                 if (hud) hud->hide(false);
             }
-            return op;
+            return sent;
         },
         ended);
 }
@@ -592,8 +590,7 @@ void MCCategaryManagerDetailVC::sureSort() {
     // says so, and 完成 sends it again.
     orderOutcome_.setRepeatHarmless(true);
     orderOutcome_.send(hud, nullptr, [hud, order, sorted = KQWhileAlive(alive_, [this] { backToMain(); })]() -> MCHttpUtil::Operation {
-        AnswerOnce once;
-        auto op = MCDishManager::sharedInstance()->sortDish(order, once.wrap([hud, sorted](const MCDishManager::Code& code) {
+        auto sent = MCDishManager::sharedInstance()->sortDish(order, [hud, sorted](const MCDishManager::Code& code) {
             if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
                 hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
                 return;
@@ -604,9 +601,9 @@ void MCCategaryManagerDetailVC::sureSort() {
             }
             hideWithError(hud, "排序成功！");
             sorted();
-        }));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+        });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -706,18 +703,17 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
                        }) != nullptr;
         });
         auto alive = alive_;
-        AnswerOnce once;
-        auto op = MCDishManager::sharedInstance()->changeDishGroup(
-            text, once.wrap([this, alive, hud, happened](const MCDishManager::Code& code) {
+        auto sent = MCDishManager::sharedInstance()->changeDishGroup(
+            text, [this, alive, hud, happened](const MCDishManager::Code& code) {
                 if (*alive && moveOutcome_.unknown(code.value_or(""), hud, happened)) return;
                 if (code != kReplyOk) {
                     hideWithError(hud, "保存失败");
                     return;
                 }
                 happened(hud);
-            }));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+            });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 

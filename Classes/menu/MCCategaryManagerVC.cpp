@@ -16,7 +16,6 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -299,10 +298,9 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
                            found(listed ? MCFound::NotFound : MCFound::Happened, "");
                        }) != nullptr;
         });
-        AnswerOnce once;
         auto alive = alive_;
-        auto op = MCDishManager::sharedInstance()->deleteDishGroup(
-            group->idStr, once.wrap([this, alive, hud, happened, notEmpty](const MCDishManager::Code& code) {
+        auto sent = MCDishManager::sharedInstance()->deleteDishGroup(
+            group->idStr, [this, alive, hud, happened, notEmpty](const MCDishManager::Code& code) {
                 if (*alive && deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
                 if (code == kReplyOk) {
                     happened(hud);
@@ -312,9 +310,9 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
                 } else {
                     hideWithError(hud, "删除失败!");
                 }
-            }));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+            });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -399,9 +397,8 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
                            }) != nullptr;
             });
             auto alive = alive_;
-            AnswerOnce once;
-            auto op = MCDishManager::sharedInstance()->transferDishGroup(
-                param, once.wrap([this, alive, hud, happened, done](const MCDishManager::Code& code) {
+            auto sent = MCDishManager::sharedInstance()->transferDishGroup(
+                param, [this, alive, hud, happened, done](const MCDishManager::Code& code) {
                     if (*alive && transferOutcome_.unknown(code.value_or(""), hud, happened, done)) return;
                     if (!hud) done();
                     if (code != kReplyOk) {
@@ -409,12 +406,12 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
                         return;
                     }
                     happened(hud);
-                }));
-            if (!op && !once.came()) {
+                });
+            if (sent.nothingSent()) {
                 if (hud) hud->hide(false);
                 done();
             }
-            return op;
+            return sent;
         },
         done);
 }

@@ -7,7 +7,6 @@
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCRenameDishGroupParam.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -133,8 +132,7 @@ void MCEditDishCategaryVC::saveCategary() {
     };
     auto send = [this, weak, hud, happened, finish, rename, name, entId]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkGroupSaved(rename ? groupInfo->idStr : std::nullopt, name));
-        AnswerOnce once;
-        auto done = once.wrap([weak, hud, happened, finish](const MCDishManager::Code& code) {
+        auto done = [weak, hud, happened, finish](const MCDishManager::Code& code) {
             auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock());
             if (self && self->outcome_.unknown(code.value_or(""), hud, happened)) return;
             if (code == "00") {
@@ -143,7 +141,7 @@ void MCEditDishCategaryVC::saveCategary() {
             }
             hideWithError(hud, "保存失败！");
             finish(code);
-        });
+        };
         MCDishManager::Operation operation;
         if (rename) {
             MCRenameDishGroupParam param;
@@ -158,7 +156,7 @@ void MCEditDishCategaryVC::saveCategary() {
             operation = MCDishManager::sharedInstance()->addDishGroup(param, done);
         }
         // Nobody is signed in: nothing was sent and no answer will come.
-        if (!operation && !once.came()) {
+        if (operation.nothingSent()) {
             hideWithError(hud, "保存失败！");
             finishSaving(std::nullopt, rename, name);
         }

@@ -8,7 +8,6 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSetMealSellOut.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -215,10 +214,9 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
         change.changeGroupId = groupId_.value_or("");
         changes.push_back(change);
     }
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->changeDishGroup(
+    auto sent = MCDishManager::sharedInstance()->changeDishGroup(
         MCChangeDishGroupParam::dishGroupInfoText(changes),
-        once.wrap([hud, dishes, back = KQWhileAlive(alive_, [this] { popToOpener(); })](const MCDishManager::Code& code) {
+        [hud, dishes, back = KQWhileAlive(alive_, [this] { popToOpener(); })](const MCDishManager::Code& code) {
             if (code != std::optional<std::string>("00")) {
                 endWithText(hud, "保存失败");
                 return;
@@ -229,8 +227,8 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
             back();
             NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
                                                                        Json{{"dishes", moved}});
-        }));
-    if (!op && !once.came() && hud) hud->hide(false);
+        });
+    if (sent.nothingSent() && hud) hud->hide(false);
 }
 
 // ---- "2": off sale ----
@@ -319,9 +317,8 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
         [this, hud, ids, joinedText, happened, ended, inSetMeals]() -> MCHttpUtil::Operation {
             shelveOutcome_.setCheck(checkShelved(ids));
             std::weak_ptr<bool> alive = alive_;
-            AnswerOnce once;
-            auto op = MCDishManager::sharedInstance()->shelveDish(
-                joinedText, once.wrap([this, alive, hud, happened, ended, inSetMeals](const MCDishManager::Code& code,
+            auto sent = MCDishManager::sharedInstance()->shelveDish(
+                joinedText, [this, alive, hud, happened, ended, inSetMeals](const MCDishManager::Code& code,
                                                                                       const auto& setMeals) {
                     if (auto a = alive.lock(); a && *a && shelveOutcome_.unknown(code.value_or(""), hud, happened, ended)) return;
                     if (code == std::optional<std::string>("00")) {
@@ -335,12 +332,12 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
                         return;
                     }
                     endWithText(hud, "下架失败!");
-                }));
-            if (!op && !once.came()) {
+                });
+            if (sent.nothingSent()) {
                 ended();
                 if (hud) hud->hide(false);
             }
-            return op;
+            return sent;
         },
         ended);
 }
