@@ -14,7 +14,6 @@
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -471,10 +470,9 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
         // The batches the order had when the menu got it: a new one is this
         // submit's.
         session->sent.before = MCSubOrderIds(self->orderInfo.get());
-        AnswerOnce once;
-        auto op = MCOrderManager::sharedInstance()->addDish(
+        auto sent = MCOrderManager::sharedInstance()->addDish(
             cart, self->orderInfo, remark,
-            once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
+            KQWhileAliveOrHide<MCDishAddedConfrimVC>(
                 weak, hud,
                 [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
                     if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
@@ -486,10 +484,10 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
                     } else {
                         hideWithError(hud, "加菜失败，请稍候再试...");
                     }
-                })));
+                }));
         // Nothing was sent (nobody signed in) and no answer will come.
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -507,9 +505,8 @@ void MCDishAddedConfrimVC::submitNewOrder() {
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
     const std::string deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
     readOutcome_.send(hud, nullptr, [this, hud, deskNo]() -> MCOrderManager::Operation {
-        AnswerOnce once;
-        auto op = MCCartSubmitSession::readDeskOrders(
-            deskNo, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
+        auto sent = MCCartSubmitSession::readDeskOrders(
+            deskNo, KQWhileAliveOrHide<MCDishAddedConfrimVC>(
                         weak_from_this(), hud,
                         [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
                             if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Answered) {
@@ -524,9 +521,9 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
                             if (code == "00" || code == "20") before = MCDeskOrderIds(deskNo, orders);
                             else before.reset();
                             self->sendNewOrder(hud);
-                        })));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+                        }));
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -550,9 +547,8 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         session->sent.deskNo = textOrEmpty(order.deskNo);
         session->sent.orderSource = textOrEmpty(order.orderSource);
         session->sent.before = session->deskOrdersBefore;
-        AnswerOnce once;
-        auto op = MCOrderManager::sharedInstance()->addOrder(
-            order, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
+        auto sent = MCOrderManager::sharedInstance()->addOrder(
+            order, KQWhileAliveOrHide<MCDishAddedConfrimVC>(
                        weak, hud,
                        [hud, happened](const auto& self, const std::string& code,
                                        const std::optional<std::string>& orderId) {
@@ -565,8 +561,8 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
                            } else {
                                hideWithError(hud, "提交订单失败，请稍候再试");
                            }
-                       })));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+                       }));
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }

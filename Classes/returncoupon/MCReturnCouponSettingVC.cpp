@@ -16,7 +16,6 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -421,9 +420,8 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
         hud, happened,
         [weak, hud, status, happened, ended, refused]() {
             // The HUD goes whether or not the screen still lives.
-            AnswerOnce once;
-            auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-                status, once.wrap([weak, hud, happened, ended, refused](const std::string& code) {
+            auto sent = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+                status, [weak, hud, happened, ended, refused](const std::string& code) {
                     auto self = weak.lock();
                     if (!self) {
                         if (hud) hud->hide(false);
@@ -435,12 +433,12 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
                         return refused();
                     }
                     happened(hud);
-                }));
-            if (!op && !once.came()) { // nothing was sent
+                });
+            if (sent.nothingSent()) { // nobody signed in: no answer will come
                 ended();
                 if (hud) hud->hide(false);
             }
-            return op;
+            return sent;
         },
         ended);
 }
