@@ -78,14 +78,14 @@ public:
     // reply has none), with the end-time defaults and the list counts set.
     void queryCouponsByPhoneOrKeyValue(const std::optional<std::string>& keyValue, QueryCallback callback);
     // "web/catering/useMarketingCouponsNewForReturnCoupon.action": the
-    // verification ("data", and the desk when set). Returns the request (its
-    // wait can be given up), or nullptr when nothing was sent.
+    // verification ("data", and the desk when set). Returns what was done
+    // (a request sent can be given up).
     Operation checkCoupon(const CheckCouponParam& param, CodeCallback callback);
     // "web/catering/queryVerifyCouponRecord.action": "data" as a list of
     // verifications (nullopt unless it is a list).
     void getVertifyCouponRecord(const GetVertifyCouponRecordParam& param, VertifyRecordsCallback callback);
     // "web/catering/uploadCouponRuleRecord.action": returned coupons sent to a
-    // diner. Returns the request, or nullptr when nothing was sent.
+    // diner. Returns what was done.
     Operation sendCoupon(const SendCouponParam& param, CodeCallback callback);
     // "web/catering/getReturnCouponActivityInfo.action": "data" as the activity
     // (an empty record when the reply has none).
