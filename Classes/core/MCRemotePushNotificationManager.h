@@ -32,6 +32,7 @@ class MCAlertView;
 class MCChangePriceView;
 class MCGetEntMemberPrivilegeResult;
 class MCOrderInfo;
+class ProgressHud;
 class UINavigationController;
 
 inline constexpr const char* kMCLoadQRUrlNotification = "load_qr_url_notification";
@@ -182,7 +183,7 @@ private:
     std::string priceOrderId_;                                   // the request the popup shows
     std::shared_ptr<MCGetEntMemberPrivilegeResult> priceResult_; // and its details
     bool pricePopShown_ = false;  // on screen (not while its details screen is open)
-    bool priceAnswering_ = false; // an answer of the popup is under way
+    std::shared_ptr<ProgressHud> priceAnswerHud_; // an answer of the popup under way (KQChangeRunning)
     // Unregistrations on their way, the registrations waiting for them, and
     // whether one ended without an answer (it may still reach the server).
     int unregistering_ = 0;

@@ -480,11 +480,10 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
 void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     // The dialog stays open until the answer: a second tap on its button
     // while the first is under way sends nothing.
-    if (shelving_) return;
-    shelving_ = true;
+    if (KQChangeRunning(changeHud_)) return;
     auto hud = showChangeHud("正在提交，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<KQPopupView> weakPopup = popup_;
-    auto ended = KQWhileAlive(alive_, [this] { shelving_ = false; });
     auto shelved = KQWhileAlive(alive_, [this, dish] {
         dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
         tableView_->reloadData();
@@ -500,8 +499,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
         alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
         alert->setNeedsLayout();
     });
-    MCChangeOutcome::Happened happened = [weakPopup, ended, shelved](const std::shared_ptr<ProgressHud>& shown) {
-        ended();
+    MCChangeOutcome::Happened happened = [weakPopup, shelved](const std::shared_ptr<ProgressHud>& shown) {
         if (auto popup = weakPopup.lock()) popup->hideAnimation(true);
         if (shown) hideWithError(shown, "下架成功!");
         shelved();
@@ -509,7 +507,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
     // (The outcome's calls die with the screen, as its member.)
     shelveOutcome_.send(
         hud, happened,
-        [this, hud, dish, weakPopup, ended, happened, inSetMeals]() -> MCHttpUtil::Operation {
+        [this, hud, dish, weakPopup, happened, inSetMeals]() -> MCHttpUtil::Operation {
             // A lost answer: the off-sale list tells whether the dish is off sale.
             shelveOutcome_.setCheck([dishId = dish->dishId](MCChangeOutcome::Found found) {
                 return MCDishManager::sharedInstance()->queryShelveDish(
@@ -525,14 +523,13 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
             });
             auto alive = alive_;
             auto sent = MCDishManager::sharedInstance()->shelveDish(
-                dish->dishId, [this, alive, hud, weakPopup, ended, happened, inSetMeals](const MCDishManager::Code& code,
-                                                                                                   const auto& setMeals) {
-                    if (*alive && shelveOutcome_.unknown(code.value_or(""), hud, happened, ended)) return;
+                dish->dishId, [this, alive, hud, weakPopup, happened, inSetMeals](const MCDishManager::Code& code,
+                                                                                   const auto& setMeals) {
+                    if (*alive && shelveOutcome_.unknown(code.value_or(""), hud, happened)) return;
                     if (code == kReplyOk) {
                         happened(hud);
                         return;
                     }
-                    ended();
                     auto popup = weakPopup.lock();
                     if (code == std::optional<std::string>("10")) {
                         if (hud) hud->hide(true);
@@ -547,12 +544,10 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
                     hideWithError(hud, "下架失败!");
                 });
             if (sent.nothingSent()) {
-                ended();
                 if (hud) hud->hide(false);
             }
             return sent;
-        },
-        ended);
+        });
 }
 
 void MCCategaryManagerDetailVC::pushSetMeals() {

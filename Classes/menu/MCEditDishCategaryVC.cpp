@@ -1,6 +1,7 @@
 #include "Classes/menu/MCEditDishCategaryVC.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -96,7 +97,7 @@ MCChangeOutcome::Check checkGroupSaved(std::optional<std::string> groupId, std::
 
 void MCEditDishCategaryVC::saveCategary() {
     UITextField* field = edit() ? edit()->textField() : nullptr;
-    if (!field || saving_) return;
+    if (!field || KQChangeRunning(saveHud_)) return;
     view()->endEditing(true);
     const std::string name = field->text();
     if (name.empty()) {
@@ -106,14 +107,13 @@ void MCEditDishCategaryVC::saveCategary() {
     // Over the window, so the message outlasts the screen's slide out and the
     // back button waits for the answer.
     auto hud = showChangeHud("正在保存，请稍候...", view());
-    saving_ = true;
+    saveHud_ = hud;
     saveItem_->setEnabled(false);
     std::weak_ptr<UIViewController> weak = weak_from_this();
     // However the save ends (a lost answer looked up, a wait stopped), the
-    // screen takes the next one when its HUD has gone.
+    // save button comes back when its HUD has gone.
     if (hud)
         hud->completionBlock = KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self) {
-            self->saving_ = false;
             self->saveItem_->setEnabled(true);
         });
 
@@ -163,13 +163,11 @@ void MCEditDishCategaryVC::saveCategary() {
         return operation;
     };
     outcome_.send(hud, happened, send, KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self) {
-                      self->saving_ = false;
                       self->saveItem_->setEnabled(true);
                   }));
 }
 
 void MCEditDishCategaryVC::finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name) {
-    saving_ = false;
     saveItem_->setEnabled(true);
     if (code != "00") return;
     if (rename)

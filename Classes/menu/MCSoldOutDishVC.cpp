@@ -285,6 +285,22 @@ MCChangeOutcome::Check checkRecovered(std::optional<std::string> dishId) {
     };
 }
 
+// The answer of a recovery, one dish or all: a lost one is found out while the
+// screen lives (the outcome is its member), a refusal says 恢复失败, "00" is
+// the success.
+auto recoveryAnswer(MCChangeOutcome& outcome, std::weak_ptr<bool> alive, std::shared_ptr<ProgressHud> hud,
+                    MCChangeOutcome::Happened happened) {
+    return [&outcome, alive = std::move(alive), hud = std::move(hud),
+            happened = std::move(happened)](const MCDishManager::Code& code) {
+        if (auto a = alive.lock(); a && *a && outcome.unknown(code.value_or(""), hud, happened)) return;
+        if (code != std::optional<std::string>("00")) {
+            hideWithError(hud, kRecoverFailed);
+            return;
+        }
+        happened(hud);
+    };
+}
+
 } // namespace
 
 void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) {
@@ -316,14 +332,7 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
     outcome_.send(hud, happened, [this, hud, dish, happened]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkRecovered(dish->dishId.value_or("")));
         MCDishManager::CodeCallback done =
-            [this, alive = std::weak_ptr<bool>(alive_), hud, happened](const MCDishManager::Code& code) {
-                if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code != std::optional<std::string>("00")) {
-                    hideWithError(hud, kRecoverFailed);
-                    return;
-                }
-                happened(hud);
-            };
+            recoveryAnswer(outcome_, alive_, hud, happened);
         auto sent = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
         if (sent.nothingSent() && hud) hud->hide(false);
         return sent;
@@ -344,14 +353,7 @@ void MCSoldOutDishVC::recoverAll() {
     outcome_.send(hud, happened, [this, hud, happened]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkRecovered(std::nullopt));
         MCDishManager::CodeCallback done =
-            [this, alive = std::weak_ptr<bool>(alive_), hud, happened](const MCDishManager::Code& code) {
-                if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code != std::optional<std::string>("00")) {
-                    hideWithError(hud, kRecoverFailed);
-                    return;
-                }
-                happened(hud);
-            };
+            recoveryAnswer(outcome_, alive_, hud, happened);
         auto sent = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
         if (sent.nothingSent() && hud) hud->hide(false);
         return sent;

@@ -5,6 +5,7 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
 #include "Platform/UIKit/UIColor.h"
@@ -173,7 +174,7 @@ void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView,
 // ---- confirming ----
 
 void MCChooseTableVC::confirmBtnClick() {
-    if (seatHud_) return; // the seat request runs at most once at a time
+    if (KQChangeRunning(seatHud_)) return; // the seat request runs at most once at a time
     const std::shared_ptr<MCDeskInfo> desk = setTableView_->choosedDesk();
     if (finishChooseTableAction) {
         finishChooseTableAction(shared_from_this(), desk);
@@ -191,7 +192,6 @@ void MCChooseTableVC::confirmBtnClick() {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto ended = KQWhileAlive<MCChooseTableVC>(weak, [](const auto& self) {
         self->confrimBtn_->setEnabled(true);
-        self->seatHud_.reset();
     });
     auto seated = KQWhileAlive<MCChooseTableVC>(weak, [ended](const auto& self, const std::string& code) {
         ended();

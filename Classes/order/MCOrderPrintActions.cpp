@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -45,9 +46,9 @@ bool usesCloudTerminal() {
     return account && account->isUseR7Print();
 }
 
-void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::shared_ptr<UIView>& screenView, std::function<void()> done,
-                          const std::shared_ptr<MCChangeOutcome>& outcome) {
+std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
+                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done,
+                                                  const std::shared_ptr<MCChangeOutcome>& outcome) {
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
@@ -69,11 +70,12 @@ void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, b
     };
     if (!outcome) {
         print();
-        return;
+        return hud;
     }
     outcome->setCannotTellText(kCloudPrintCannotTell);
     outcome->setResendQuestion(kCloudPrintResend);
     outcome->send(hud, nullptr, print, done);
+    return hud;
 }
 
 void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,
@@ -215,7 +217,7 @@ void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& o
     auto screen = screen_.lock();
     // One ticket at a time: a second touch while one is under way would
     // print (and mark) it twice.
-    if (!order || !screen || printing_) return;
+    if (!order || !screen || isPrinting()) return;
     const bool cloud = rules.cloudTerminal && usesCloudTerminal();
     if (!isPrinterConnected(kMCPrinterRoleKitchen) && !cloud) {
         if (noPrinter) {
@@ -260,20 +262,18 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
     auto screen = screen_.lock();
     if (!order || !screen) return;
     auto hud = showHud("正在获取数据，请稍候...", screen->view());
+    hud_ = hud;
     std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-    auto fetchEnded = KQWhileAlive(weak, [](const auto& self) { self->printing_ = false; });
     // The fetched order goes on only while the screen is there too.
     auto fetched = KQWhileAlive(weak, [rules](const auto& self, const std::shared_ptr<MCGetOrderDetailResult>& result) {
         if (!self->screen_.lock()) return;
         if (self->orderFetched) self->orderFetched(result);
         self->adjustPrintModel(result->orderInfo, rules);
     });
-    printing_ = true;
     auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
         order->orderId,
-        [fetchEnded, fetched, hud](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        [fetched, hud](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             // The HUD ends also when the flow has gone.
-            fetchEnded();
             if (code != "00" || !result || !result->orderInfo) {
                 hideWithError(hud, "获取数据失败，请稍候再试...");
                 return;
@@ -282,26 +282,26 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
             fetched(result);
         });
     if (sent.nothingSent()) {
-        printing_ = false;
         if (hud) hud->hide(false);
     }
 }
+
+bool KitchenTicketFlow::isPrinting() const { return printing_ || KQChangeRunning(hud_); }
 
 KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen)
     : screen_(std::move(screen)), cloudOutcome_(std::make_shared<MCChangeOutcome>()) {}
 
 void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
                                              const KitchenTicketRules& rules) {
-    if (!order || printing_) return;
+    if (!order || isPrinting()) return;
     std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-    printing_ = true;
     if (rules.cloudTerminal && usesCloudTerminal()) {
         auto screen = screen_.lock();
-        printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
-                             subType == kPrintAll, screen ? screen->view() : nullptr,
-                             KQWhileAlive(weak, [](const auto& self) { self->endPrinting(0); }), cloudOutcome_);
+        hud_ = printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
+                                    subType == kPrintAll, screen ? screen->view() : nullptr, {}, cloudOutcome_);
         return;
     }
+    printing_ = true;
     printKitchenOnBluetooth(order, subType, rules.markPrinted,
                             KQWhileAlive(weak, [](const auto& self) { self->endPrinting(kPrintJobHoldSeconds); }));
 }

@@ -216,7 +216,7 @@ void MCOrderRefundVC::numberPad(KQNumberPad&, const std::shared_ptr<KQNumberPadI
 // ---- submit --------------------------------------------------------------------------------------
 
 void MCOrderRefundVC::btnClick() {
-    if (sending_) return; // the refund is on its way
+    if (KQChangeRunning(sendHud_)) return; // the refund is on its way
     const std::string typed = amountTextField_->text();
     const auto fen = refundFenFromText(typed);
     if (!fen) {
@@ -240,12 +240,10 @@ void MCOrderRefundVC::btnClick() {
     const NSDecimalNumber yuan = fen->multiplyingByPowerOf10(-2);
     const NSDecimalNumber refundFen = *fen;
     sentRefund_ = refundFen;
-    sending_ = true;
-    auto ended = KQWhileAlive(alive_, [this] { sending_ = false; });
+    sendHud_ = hud;
     // Reduced and refunded, as the order read back says: as on "00" (the
     // order screens told here, as the manager does on an answer).
     auto happened = KQWhileAlive(alive_, [this, refundFen](const MCChangeOutcome::Hud& h) {
-        sending_ = false;
         NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
         if (h) hideWithError(h, "退款成功！");
         else if (UIWindow* window = view()->window()) showTextHud("退款成功！", window->self(), 1.5);
@@ -253,17 +251,16 @@ void MCOrderRefundVC::btnClick() {
     });
     outcome_->send(
         hud, happened,
-        [this, hud, happened, ended, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
+        [this, hud, happened, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
             // The screen gone (a new root took it): the HUD only goes.
             auto sent = MCOrderManager::sharedInstance()->cancelDishs(
                 cancelDish_, orderInfo, yuan,
                 // The answer holds the outcome (not the screen): should the
                 // screen go meanwhile (a new root), its busy HUD stays until
                 // the answer takes it down.
-                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended, refundFen, outcome](
+                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, refundFen, outcome](
                                                     const std::string& code,
                                                     const std::optional<std::string>& message) {
-                    ended();
                     if (outcome->unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "退款成功！");
@@ -282,12 +279,10 @@ void MCOrderRefundVC::btnClick() {
                 }));
             if (sent.nothingSent()) {
                 // Nobody signed in: no answer will come.
-                ended();
                 if (hud) hud->hide(false);
             }
             return sent;
-        },
-        ended);
+        });
 }
 
 // An unknown outcome of the refund: the order as the server has it now shows

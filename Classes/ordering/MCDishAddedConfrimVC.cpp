@@ -447,19 +447,9 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     // Over the whole window: the cart, the remark row and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
-    auto happened = submitSession()->happened();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    // The send runs now, or after the check of an earlier submit of the
-    // session found nothing; by then the screen may have gone. The request
-    // holds neither the screen nor the session: when the menu and its
-    // screens have gone (a new root), the session's outcome takes the HUD
-    // down.
-    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
-        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
-        if (!self) {
-            if (hud) hud->hide(false);
-            return MCSentRequest::none();
-        }
+    sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self,
+                             const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
+        std::weak_ptr<UIViewController> weak = self;
         auto session = self->submitSession();
         const std::string remark = textOrEmpty(self->remarkNote);
         auto& cart = *self->addedDishesArray;
@@ -527,20 +517,26 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
     });
 }
 
-void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
+void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send) {
     auto happened = submitSession()->happened();
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    // The send runs now, or after the check of an earlier submit of the
-    // session found nothing; by then the screen may have gone. The request
-    // holds neither the screen nor the session: when the menu and its
-    // screens have gone (a new root), the session's outcome takes the HUD
-    // down.
-    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
+    // By the time the send runs the screen may have gone. The request holds
+    // neither the screen nor the session: when the menu and its screens have
+    // gone (a new root), the session's outcome takes the HUD down.
+    submitSession()->outcome().send(hud, happened, [weak, hud, happened, send]() -> MCOrderManager::Operation {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);
             return MCSentRequest::none();
         }
+        return send(self, happened);
+    });
+}
+
+void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
+    sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self,
+                             const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
+        std::weak_ptr<UIViewController> weak = self;
         auto session = self->submitSession();
         const MCSubmitOrder order = self->submitOrder();
         session->sent = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
