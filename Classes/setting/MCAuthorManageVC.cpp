@@ -223,8 +223,9 @@ bool MCAuthorManageVC::checkList(
 }
 
 void MCAuthorManageVC::endMessage(const MCChangeOutcome::Hud& hud, const std::string& text) {
+    // Found out after a lost answer: the message stays long enough to read.
     if (hud)
-        finishHud(hud, true, text, "");
+        hideWithError(hud, text, 1.0);
     else
         showTextHud(text, overlayHost(), 1.0);
 }
