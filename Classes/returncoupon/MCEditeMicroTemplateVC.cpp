@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -330,7 +331,7 @@ void MCEditeMicroTemplateVC::presentPicker() {
 }
 
 void MCEditeMicroTemplateVC::modifyHeadImage() {
-    if (saving_) return;
+    if (isSaving()) return;
     isModifyHeadImgae = 0;
     presentPicker();
 }
@@ -368,7 +369,7 @@ void MCEditeMicroTemplateVC::openTextEditor(const std::optional<std::string>& te
 }
 
 void MCEditeMicroTemplateVC::modifyRule() {
-    if (saving_) return;
+    if (isSaving()) return;
     openTextEditor(activityRule, "0");
 }
 
@@ -397,7 +398,7 @@ void MCEditeMicroTemplateVC::passValue(const std::string& text, const std::strin
 }
 
 void MCEditeMicroTemplateVC::addTextOrImage() {
-    if (saving_) return;
+    if (isSaving()) return;
     auto popup = MCAddTextOrImageView::initView();
     popup->delegate = shared(static_cast<MCAddTextOrImageViewDelegate*>(this));
     popup->show();
@@ -411,7 +412,7 @@ void MCEditeMicroTemplateVC::viewAddImage(MCAddTextOrImageView&, UIView&) {
 }
 
 void MCEditeMicroTemplateVC::view(MCAddTextCell&, UIButton&, const std::shared_ptr<MCAddTextFrame>& frame) {
-    if (saving_) return;
+    if (isSaving()) return;
     const auto it = std::find(dataSource.begin(), dataSource.end(), frame);
     if (it == dataSource.end()) return;
     dataSource.erase(it);
@@ -440,7 +441,7 @@ std::optional<double> MCEditeMicroTemplateVC::heightForRowAtIndexPath(UITableVie
 }
 
 void MCEditeMicroTemplateVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) {
-    if (saving_) return;
+    if (isSaving()) return;
     selectIndex = path.row;
     const auto row = static_cast<std::size_t>(path.row);
     if (row >= dataSource.size()) return;
@@ -454,8 +455,9 @@ void MCEditeMicroTemplateVC::post(const char* name) {
     NSNotificationCenter::defaultCenter().postNotificationName(name, shared_from_this());
 }
 
+bool MCEditeMicroTemplateVC::isSaving() const { return KQChangeRunning(saveHud_); }
+
 void MCEditeMicroTemplateVC::failSave(const std::string& text) {
-    saving_ = false;
     ++saveRound_;
     hideWithError(hud, text);
 }
@@ -478,14 +480,13 @@ void MCEditeMicroTemplateVC::uploadPicture(const UIImagePtr& image, bool header,
 }
 
 void MCEditeMicroTemplateVC::nextClick() {
-    if (saving_) return;
+    if (isSaving()) return;
     if (saveRefusal_) {
         showTextHud(*saveRefusal_, view(), kRefusalTime);
         return;
     }
-    saving_ = true;
     const int round = ++saveRound_;
-    replaceChangeHud(hud, kSubmittingText, view());
+    saveHud_ = replaceChangeHud(hud, kSubmittingText, view());
     if (!headImage) {
         post(kHeaderUploadedNotification);
         return;
@@ -554,10 +555,7 @@ void MCEditeMicroTemplateVC::sendPage() {
         // A draft sent again only replaces the draft: its lost answer keeps
         // the failure text, and 不再等待 only lets go of it.
         draftOutcome_.setRepeatHarmless(true);
-        auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) {
-            self->saving_ = false;
-            ++self->saveRound_;
-        });
+        auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) { ++self->saveRound_; });
         draftOutcome_.send(hud, nullptr, [weak, round, param]() {
             return MCAccountManager::sharedInstance()->savePreviewWithParam(
                 *param,
@@ -565,7 +563,6 @@ void MCEditeMicroTemplateVC::sendPage() {
                                                                           const std::optional<std::string>& previewUrl) {
                     if (self->saveRound_ != round) return;
                     if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
-                    self->saving_ = false;
                     if (self->hud) self->hud->hide(true);
                     auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
                         UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
@@ -609,16 +606,12 @@ void MCEditeMicroTemplateVC::saveTemplate() {
     MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
         auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
         if (!self) return;
-        self->saving_ = false;
         if (hud) hideWithError(hud, kSavedText);
         else showTextHud(kSavedText, self->view(), kRefusalTime);
         if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     };
-    auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) {
-        self->saving_ = false;
-        ++self->saveRound_;
-    });
+    auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) { ++self->saveRound_; });
     auto busy = hud;
     publishOutcome_.send(
         busy, happened,
@@ -629,7 +622,6 @@ void MCEditeMicroTemplateVC::saveTemplate() {
                     if (self->saveRound_ != round) return;
                     if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
                     if (code == "-2") {
-                        self->saving_ = false;
                         MCPromotionPage::showUnderReview(self->hud);
                         return;
                     }
@@ -645,14 +637,14 @@ void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notificat
         if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
         return;
     }
-    if (!saving_) return;
+    if (!isSaving()) return;
     // The steps may be posted from anywhere; the screen moves on from the
     // main queue.
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const bool header = notification.name == kHeaderUploadedNotification;
     const int round = saveRound_;
     MainQueue::async(KQWhileAlive<MCEditeMicroTemplateVC>(weak, [header, round](const auto& self) {
-        if (self->saveRound_ != round || !self->saving_) return;
+        if (self->saveRound_ != round || !self->isSaving()) return;
         if (header)
             self->uploadBlocks();
         else

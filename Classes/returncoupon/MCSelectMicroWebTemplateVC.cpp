@@ -177,12 +177,14 @@ void MCSelectMicroWebTemplateVC::viewDidAppear(bool animated) {
     changeOutcome_.screenShown();
 }
 
+bool MCSelectMicroWebTemplateVC::isChanging() const { return KQChangeRunning(changeHud_); }
+
 void MCSelectMicroWebTemplateVC::changeTemplate() {
     // One change at a time: a second tap while the first is answered would
     // go back twice.
-    if (changeRunning_) return;
-    changeRunning_ = true;
+    if (isChanging()) return;
     auto busy = replaceChangeHud(hud, kTemplateSubmittingText, view());
+    changeHud_ = busy;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::optional<std::string> chosen = currentTemplateId;
     // A lost answer is found out from the template the server has chosen,
@@ -192,29 +194,25 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& busy) {
         auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock());
         if (!self) return;
-        self->changeRunning_ = false;
         if (busy) hideWithError(busy, kChangedText);
         else showTextHud(kChangedText, self->view(), 1.5);
         if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     };
-    auto ended = KQWhileAlive<MCSelectMicroWebTemplateVC>(weak, [](const auto& self) { self->changeRunning_ = false; });
     changeOutcome_.send(
         busy, happened,
-        [weak, chosen, busy, happened, ended]() {
+        [weak, chosen, busy, happened]() {
             return MCAccountManager::sharedInstance()->changeTemplateWithParam(
                 chosen, KQWhileAliveOrHide<MCSelectMicroWebTemplateVC>(
-                            weak, busy, [busy, happened, ended](const auto& self, const std::string& code) {
-                                if (self->changeOutcome_.unknown(code, busy, happened, ended)) return;
+                            weak, busy, [busy, happened](const auto& self, const std::string& code) {
+                                if (self->changeOutcome_.unknown(code, busy, happened)) return;
                                 if (!isMCHttpSucces(code)) {
-                                    self->changeRunning_ = false;
                                     hideWithError(self->hud, kChangeFailedText);
                                     return;
                                 }
                                 happened(busy);
                             }));
-        },
-        ended);
+        });
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

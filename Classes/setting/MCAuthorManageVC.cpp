@@ -295,7 +295,7 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     const MCAuthorizedDevice sending = *device;
     updateOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentDevice_ = sending;
         // The outcome shows on the HUD whether or not the screen is still there.
         return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(
@@ -386,7 +386,7 @@ void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     const auto id = device->idStr;
     removeOutcome_.send(hud, happened, [weak, hud, happened, id]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentRemoval_ = id;
         return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(
             id, [weak, hud, happened](const std::string& code) {

@@ -239,7 +239,7 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
     };
     authOutcome_.send(hud, happened, [weak, hud, happened, sending, regId]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentDevice_ = sending;
         // The outcome shows on the HUD whether or not the screen is still there.
         return MCBossAuthManager::sharedInstance()->authorDevice(

@@ -407,7 +407,7 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
     };
     deskOutcome_.send(hud, happened, [weak, hud, happened, on]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentDesk_ = on;
         // The outcome shows on the HUD, and a saved switch reaches the
         // account, whether or not the screen is still there.
@@ -481,7 +481,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     };
     hoursOutcome_.send(hud, happened, [weak, hud, happened, open, close]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentOpen_ = open;
         self->sentClose_ = close;
         // The outcome shows on the HUD, and saved hours reach the account,

@@ -1,5 +1,6 @@
 #include "Classes/setting/MCadversiementVC.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
@@ -270,16 +271,13 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 // ---- saving ----------------------------------------------------------------------------------
 
 void MCadversiementVC::save() {
-    // One save at a time, and none while the last one's result shows (the
-    // HUD over the window takes the taps; this holds for keys and direct
-    // calls).
-    if (!adQueryModelT || saving_) return;
-    if (auto shown = saveHud_.lock(); shown && shown->isShown()) return;
+    // One save at a time (the HUD over the window takes the taps, its
+    // result too; this holds for keys and direct calls).
+    if (!adQueryModelT || KQChangeRunning(saveHud_.lock())) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
     auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
-    saving_ = true;
     std::weak_ptr<UIViewController> weak = weak_from_this();
     auto happened = [weak](const MCChangeOutcome::Hud& h) {
         auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
@@ -293,7 +291,7 @@ void MCadversiementVC::save() {
     const MCadQuery sending = *adQueryModelT;
     saveOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
         auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return nullptr;
+        if (!self) return MCSentRequest::none();
         self->sentContent_ = sending.adsContent.value_or("");
         self->sentStatus_ = sending.adsStatus.value_or("");
         // The outcome shows on the HUD whether or not the screen is still there.
@@ -309,7 +307,6 @@ void MCadversiementVC::save() {
 }
 
 void MCadversiementVC::saveEnded() {
-    saving_ = false;
     text_->resignFirstResponder();
     slide(false);
 }
