@@ -262,6 +262,16 @@ protected:
                            EXPECT_TRUE(review()->openAlert()) << "with its question";
                        },
                        "下架成功!"});
+        // 拍黄瓜 (M014) chosen in the batch selection, or the review's question
+        // confirmed when the selection went on to it.
+        const auto confirmOrTickM014 = [this] {
+            if (auto r = review()) {
+                uitest::tap(*r->sureBtn());
+                testenv::runUntilIdle();
+            } else {
+                tickAndConfirmInSelection("凉菜", "M014");
+            }
+        };
         // The batch selection: 拍黄瓜 (M014) sold out.
         out.push_back({"a dish sold out in the batch selection", "/helpdesk/dishManage/initDishesSoldOut.action",
                        [this] {
@@ -271,14 +281,7 @@ protected:
                            testenv::advance(1);
                            settle();
                        },
-                       [this] {
-                           if (auto r = review()) {
-                               uitest::tap(*r->sureBtn());
-                               testenv::runUntilIdle();
-                           } else {
-                               tickAndConfirmInSelection("凉菜", "M014");
-                           }
-                       },
+                       confirmOrTickM014,
                        [] { return soldOut("M014"); },
                        [this] {
                            settle(); // back on the list, which loads again
@@ -294,14 +297,7 @@ protected:
                            uitest::tap(*special->addNewButton());
                            settle();
                        },
-                       [this] {
-                           if (auto r = review()) {
-                               uitest::tap(*r->sureBtn());
-                               testenv::runUntilIdle();
-                           } else {
-                               tickAndConfirmInSelection("凉菜", "M014");
-                           }
-                       },
+                       confirmOrTickM014,
                        [] { return specialGroup() == Names{"M001", "M002", "M003", "M013", "M014"}; },
                        [this] {
                            settle(); // back on the special dishes, which load again
