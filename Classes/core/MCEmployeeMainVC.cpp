@@ -65,9 +65,8 @@ void MCEmployeeMainVC::viewDidLoad() {
         menu->imageView()->setContentMode(UIViewContentMode::Center);
         menu->setImage(UIImage::imageNamed("employee_dish_menu_normal"), UIControlStateNormal);
         menu->setImage(UIImage::imageNamed("employee_dish_menu_hightlight"), UIControlStateHighlighted);
-        std::weak_ptr<UIViewController> weak = weak_from_this();
         menu->addAction(
-            KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& s, UIControl&) { s->toMenu(); }),
+            KQWhileAlive(this, [](const auto& s, UIControl&) { s->toMenu(); }),
             UIControlEventTouchUpInside);
         if (auto* bar = customTabBar()) bar->setCenterBtn(menu);
         tabBar()->setClipsToBounds(false);
@@ -120,9 +119,8 @@ void MCEmployeeMainVC::pushOnSelectedTab(const UIViewController::Ptr& vc) {
 void MCEmployeeMainVC::presentWrapped(const UIViewController::Ptr& vc) {
     if (!vc) return;
     auto nav = std::make_shared<KQNavigationController>(vc);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<UIViewController> weakScreen = vc;
-    presentViewController(nav, true, KQWhileAlive(weakScreen, [weak](const auto& screen) {
+    presentViewController(nav, true, KQWhileAlive(weakScreen, [weak = weak_from_this()](const auto& screen) {
         auto image = UIImage::imageNamed("close_chang_price");
         if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
         auto close = UIBarButtonItem::itemWithImage(
@@ -144,18 +142,15 @@ void MCEmployeeMainVC::toMenu() {
         pushOnSelectedTab(MCMakeMerchantMenu(nullptr));
         return;
     }
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto scanner = MCMakeOrderingScanner(
-        KQWhileAlive<MCEmployeeMainVC>(
-            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
+        KQWhileAlive(this, [weak = weak_from_this()](const auto& s, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
                 s->dismissViewControllerAnimated(
-                    true, KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
+                    true, KQWhileAlive(s, [](const auto& again) { again->toChooseDeskVC(); }));
             }),
-        KQWhileAlive<MCEmployeeMainVC>(
-            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
+        KQWhileAlive(this, [weak = weak_from_this()](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
                 s->dismissViewControllerAnimated(
                     true,
-                    KQWhileAlive<MCEmployeeMainVC>(weak, [code](const auto& again) { again->handleSticker(code); }));
+                    KQWhileAlive(s, [code](const auto& again) { again->handleSticker(code); }));
             }));
     presentWrapped(scanner);
 }
