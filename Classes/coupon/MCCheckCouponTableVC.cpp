@@ -72,8 +72,7 @@ void MCCheckCouponTableVC::loadView() {
     scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     root->addSubview(scrollView_);
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto fold = KQWhileAlive<MCCheckCouponTableVC>(weak, [](const auto& s, UIControl&) { s->showTableView(); });
+    auto fold = KQWhileAlive(this, [](const auto& s, UIControl&) { s->showTableView(); });
     titleText_ = UIButton::buttonWithType(UIButtonType::Custom);
     titleText_->setBackgroundColor(UIColor::whiteColor());
     titleText_->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
@@ -96,7 +95,7 @@ void MCCheckCouponTableVC::loadView() {
     confirmBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     confirmBtn_->setBackgroundColor(rgb(50, 177, 108));
     confirmBtn_->addAction(
-        KQWhileAlive<MCCheckCouponTableVC>(weak, [](const auto& s, UIControl&) { s->confirmTapped(); }),
+        KQWhileAlive(this, [](const auto& s, UIControl&) { s->confirmTapped(); }),
         UIControlEventTouchUpInside);
     scrollView_->addSubview(confirmBtn_);
     setView(root);
@@ -113,8 +112,7 @@ void MCCheckCouponTableVC::viewDidLoad() {
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
     layoutContent();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    outcome_.setCheck([weak](MCChangeOutcome::Found found) {
+    outcome_.setCheck([weak = weak_from_this()](MCChangeOutcome::Found found) {
         auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
         return self && self->checkVerified(std::move(found));
     });
@@ -198,11 +196,10 @@ MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponCh
 }
 
 bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // The finding ends the verification unless a send follows (not found
     // before a retry): the screen's one-at-a-time guard is let go here for
     // "cannot tell", as no answer handler runs then.
-    auto finish = [weak, found](MCFound finding, const std::string& report) {
+    auto finish = [weak = weak_from_this(), found](MCFound finding, const std::string& report) {
         if (auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
             self && finding == MCFound::CannotTell)
             self->verifying_ = false;
@@ -213,9 +210,7 @@ bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
         return false;
     }
     MCCouponManager::sharedInstance()->queryCouponsByPhoneOrKeyValue(
-        input_.query, [weak, finish](const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
-            auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-            if (!self) return;
+        input_.query, KQWhileAlive(this, [finish](const auto& self, const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
             if (code != "00" || !now) {
                 finish(MCFound::CannotTell, "");
                 return;
@@ -223,7 +218,7 @@ bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
             std::string report;
             const MCFound finding = MCCouponVerifyFinding(*now, self->input_.verifyBeans, report);
             finish(finding, report);
-        });
+        }));
     return true;
 }
 
@@ -252,21 +247,17 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
                                     [&] { return dates->dateTimeFormatter().stringFromDate(NSDate::now()); });
     param.deskType = deskType;
     param.deskNo = deskNo;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::string deskName = deskNo.value_or("");
     auto answered = input_.answered;
     // The coupons are used: the receipt, once (from the answer, or from the
     // check after an answer that was lost).
-    MCChangeOutcome::Happened happened = [weak, deskName, answered](const MCChangeOutcome::Hud& hud) {
-        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-        if (!self) return;
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [deskName, answered](const auto& self, const MCChangeOutcome::Hud& hud) {
         self->verifying_ = false;
         if (answered) answered();
         self->showReceipt(deskName);
         if (hud) hud->hide(true);
-    };
-    auto checked = KQWhileAliveOrHide<MCCheckCouponTableVC>(
-        weak, hud, [hud, happened](const auto& self, const std::string& code) {
+    });
+    auto checked = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
             self->verifying_ = false;
             if (self->outcome_.unknown(code, hud, happened)) return;
             if (code == "00") {
@@ -298,11 +289,11 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
                 checked(code);
             });
         },
-        [weak, answered] {
+        KQWhileAlive(this, [answered](const auto& self) {
             // Stopped waiting: the coupons may be used by now.
-            if (auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock())) self->verifying_ = false;
+            self->verifying_ = false;
             if (answered) answered();
-        });
+        }));
 }
 
 bool MCCouponVerifyRefused(const std::string& code) {
