@@ -28,9 +28,8 @@ void MCDishAttrSettingVC::setup() {
     view()->addSubview(table);
     tableView_ = table;
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishAttrCombChooseAdapter>(
-        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [weak = weak_from_this()](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishAttrCombCheckBoxCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishAttrCombCheckBoxCell::kReuseIdentifier));
             if (!cell) return std::shared_ptr<UITableViewCell>();
@@ -48,8 +47,7 @@ void MCDishAttrSettingVC::setup() {
             cell->setItem(item ? *item : nullptr);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
-    adapter_->setTableClickHandler(KQWhileAlive<MCDishAttrSettingVC>(
-        weak, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
+    adapter_->setTableClickHandler(KQWhileAlive(this, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
             const auto* item = std::any_cast<std::shared_ptr<MCDishAttrCombCheckBoxCellItem>>(&any);
             if (!item || !*item || !(*item)->settingAttr) return;
             auto& option = *(*item)->settingAttr;
@@ -61,7 +59,7 @@ void MCDishAttrSettingVC::setup() {
     if (!isBuiltInGroupName(editAttr_ ? editAttr_->name : std::nullopt)) {
         deleteItem_ = UIBarButtonItem::itemWithTitle(
             "删除", UIBarButtonItemStyle::Plain,
-            KQWhileAlive<MCDishAttrSettingVC>(weak, [](const auto& me, UIBarButtonItem&) { me->doDelete(); }));
+            KQWhileAlive(this, [](const auto& me, UIBarButtonItem&) { me->doDelete(); }));
         navigationItem()->setRightBarButtonItem(deleteItem_);
     }
 }

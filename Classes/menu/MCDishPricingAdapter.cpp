@@ -93,8 +93,7 @@ void MCDishPricingAdapter::setupData() {
     building_ = true;
 
     auto lists = std::make_shared<const std::vector<std::vector<std::string>>>(snapshot.optionLists);
-    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    auto job = [weak, generation, lists, cancelled = cancelled_, snapshot = std::move(snapshot)] {
+    auto job = [weak = weak_from_this(), generation, lists, cancelled = cancelled_, snapshot = std::move(snapshot)] {
         auto rows = std::make_shared<Rows>(buildRows(snapshot, cancelled.get()));
         MainQueue::async(KQWhileAlive<MCDishPricingAdapter>(weak, [generation, lists, rows](const auto& self) {
             if (rows->cancelled()) return;

@@ -28,9 +28,7 @@ void MCDishSingleChooseAdapter::loadData(std::function<void(bool hasGroups)> com
     if (!vc) return;
     replaceHud(hud_, "加载数据中...", vc->view());
     selectedDishGroup_.reset();
-    std::weak_ptr<KQBaseCollectionViewAdapter> weakSelf = weak_from_this();
-    MCDishManager::sharedInstance()->queryDishGroups(KQWhileAlive<MCDishSingleChooseAdapter>(
-        weakSelf,
+    MCDishManager::sharedInstance()->queryDishGroups(KQWhileAlive(this,
         [completion](const auto& self, const MCDishManager::Code& code,
                      const std::optional<MCMerchantMenuDishArray>& dishes, const std::optional<GroupArray>& groups) {
             auto hud = std::move(self->hud_);

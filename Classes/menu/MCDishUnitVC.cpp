@@ -93,12 +93,11 @@ void MCDishUnitVC::setup() {
         CGRectMake(0, b.size.height - kUnitBarHeight, b.size.width, kUnitBarHeight));
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->button()->setTitle("添加其他单位", UIControlStateNormal);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    bar->setOnClick(KQWhileAlive<MCDishUnitVC>(weak, [](const auto& me, UIButton&) { me->toAddNewUnit(); }));
+    bar->setOnClick(KQWhileAlive(this, [](const auto& me, UIButton&) { me->toAddNewUnit(); }));
     view()->addSubview(bar);
 
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishUnitAdapter>(
-        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [weak = weak_from_this()](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishUnitCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishUnitCell::kReuseIdentifier));
             const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
@@ -114,8 +113,7 @@ void MCDishUnitVC::setup() {
             cell->setItem(*item);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
-    adapter_->setTableClickHandler(KQWhileAlive<MCDishUnitVC>(
-        weak, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
+    adapter_->setTableClickHandler(KQWhileAlive(this, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
             const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
             if (!item || !*item || !(*item)->dishUnit()) return;
             const auto unit = (*item)->dishUnit();
@@ -132,10 +130,9 @@ void MCDishUnitVC::setup() {
 void MCDishUnitVC::toAddNewUnit() {
     auto editor = std::make_shared<MCDishFieldEditVC>();
     editor->param = std::make_shared<MCDishFieldEditVCParam>("添加单位", "单位", 5);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     editor->finishEditHandler =
-        KQWhileAlive<MCDishUnitVC>(weak, [](const auto& me, MCDishFieldEditVC& e, const std::string& text,
-                                            UIBarButtonItem& save) { me->addUnit(e, text, save); });
+        KQWhileAlive(this, [](const auto& me, MCDishFieldEditVC& e, const std::string& text,
+                              UIBarButtonItem& save) { me->addUnit(e, text, save); });
     if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 
