@@ -209,8 +209,7 @@ void KitchenTicketFlow::endPrinting(double seconds) {
         printing_ = false;
         return;
     }
-    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-    RunLoop::main().after(seconds, KQWhileAlive(weak, [](const auto& self) { self->printing_ = false; }));
+    RunLoop::main().after(seconds, KQWhileAlive(this, [](const auto& self) { self->printing_ = false; }));
 }
 
 void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
@@ -244,8 +243,7 @@ void KitchenTicketFlow::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& ord
     const auto& chooser = printChooseVC();
     // Answered only while the flow and its screen are there; else the
     // choice just closes.
-    auto chosen = KQWhileAliveOr(
-        weak_from_this(), false,
+    auto chosen = KQWhileAliveOr(this, false,
         [order, rules](const auto& self, MCOrderPrinterChooseVC& list, const std::string& result) {
             if (!self->screen_.lock()) return false;
             if (result != kPrintCancel) self->doPrintCookingTicket(order, result, rules);
@@ -262,10 +260,9 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
     auto screen = screen_.lock();
     if (!order || !screen) return;
     auto hud = showHud("正在获取数据，请稍候...", screen->view());
-    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-    auto fetchEnded = KQWhileAlive(weak, [](const auto& self) { self->printing_ = false; });
+    auto fetchEnded = KQWhileAlive(this, [](const auto& self) { self->printing_ = false; });
     // The fetched order goes on only while the screen is there too.
-    auto fetched = KQWhileAlive(weak, [rules](const auto& self, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+    auto fetched = KQWhileAlive(this, [rules](const auto& self, const std::shared_ptr<MCGetOrderDetailResult>& result) {
         if (!self->screen_.lock()) return;
         if (self->orderFetched) self->orderFetched(result);
         self->adjustPrintModel(result->orderInfo, rules);
@@ -297,17 +294,16 @@ KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen)
 void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
                                              const KitchenTicketRules& rules) {
     if (!order || printing_) return;
-    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
     printing_ = true;
     if (rules.cloudTerminal && usesCloudTerminal()) {
         auto screen = screen_.lock();
         printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
                              subType == kPrintAll, screen ? screen->view() : nullptr,
-                             KQWhileAlive(weak, [](const auto& self) { self->endPrinting(0); }), cloudOutcome_);
+                             KQWhileAlive(this, [](const auto& self) { self->endPrinting(0); }), cloudOutcome_);
         return;
     }
     printKitchenOnBluetooth(order, subType, rules.markPrinted,
-                            KQWhileAlive(weak, [](const auto& self) { self->endPrinting(kPrintJobHoldSeconds); }));
+                            KQWhileAlive(this, [](const auto& self) { self->endPrinting(kPrintJobHoldSeconds); }));
 }
 
 void KitchenTicketFlow::showPrinterAlert(UIView* in) {
@@ -327,9 +323,8 @@ const std::shared_ptr<MCOrderPrinterChooseVC>& KitchenTicketFlow::printChooseVC(
 
 const std::shared_ptr<UIView>& KitchenTicketFlow::wrapperView() {
     if (!wrapperView_) {
-        std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
         wrapperView_ = makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this),
-                                       KQWhileAlive(weak, [](const auto& self) { self->gestureRecognizerHandler(); }));
+                                       KQWhileAlive(this, [](const auto& self) { self->gestureRecognizerHandler(); }));
     }
     return wrapperView_;
 }
