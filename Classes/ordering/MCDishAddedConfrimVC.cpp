@@ -449,13 +449,12 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     // wait for the answer.
     auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
     auto happened = submitSession()->happened();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // The send runs now, or after the check of an earlier submit of the
     // session found nothing; by then the screen may have gone. The request
     // holds neither the screen nor the session: when the menu and its
     // screens have gone (a new root), the session's outcome takes the HUD
     // down.
-    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
+    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened]() -> MCOrderManager::Operation {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);
@@ -509,8 +508,7 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
     readOutcome_.send(hud, nullptr, [this, hud, deskNo]() -> MCOrderManager::Operation {
         AnswerOnce once;
         auto op = MCCartSubmitSession::readDeskOrders(
-            deskNo, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                        weak_from_this(), hud,
+            deskNo, once.wrap(KQWhileAliveOrHide(this, hud,
                         [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
                             if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Answered) {
                                 // No answer: the order has not been sent.
@@ -532,13 +530,12 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
 
 void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
     auto happened = submitSession()->happened();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // The send runs now, or after the check of an earlier submit of the
     // session found nothing; by then the screen may have gone. The request
     // holds neither the screen nor the session: when the menu and its
     // screens have gone (a new root), the session's outcome takes the HUD
     // down.
-    submitSession()->outcome().send(hud, happened, [weak, hud, happened]() -> MCOrderManager::Operation {
+    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened]() -> MCOrderManager::Operation {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);

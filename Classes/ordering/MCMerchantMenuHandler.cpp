@@ -132,9 +132,8 @@ void MCMerchantMenuHandler::toUpdateDish(const std::shared_ptr<MCMerchantMenuDis
 const std::shared_ptr<MCDishAttrComboVC>& MCMerchantMenuHandler::dishAttrComboVC() {
     if (!dishAttrComboVC_) {
         dishAttrComboVC_ = std::make_shared<MCDishAttrComboVC>();
-        std::weak_ptr<MCMerchantMenuHandler> weakSelf = weak_from_this();
         dishAttrComboVC_->closeBtnClickAction =
-            KQWhileAlive(weakSelf, [](const auto& self, MCDishAttrComboVC&, UIView*) { self->hideAttrPop(nullptr); });
+            KQWhileAlive(this, [](const auto& self, MCDishAttrComboVC&, UIView*) { self->hideAttrPop(nullptr); });
     }
     return dishAttrComboVC_;
 }
@@ -180,7 +179,7 @@ void MCMerchantMenuHandler::hideAttrPop(HideCompletion completion) {
     auto sheet = dishAttrComboVC_->view();
     if (sheet->superview() != wrapper.get()) return;
 
-    auto hidden = KQWhileAlive(weak_from_this(), [wrapper](const auto& self) {
+    auto hidden = KQWhileAlive(this, [wrapper](const auto& self) {
         self->attrComboViewIsShow_ = false;
         if (self->attrPopupWrapper_.lock() == wrapper) self->attrPopupWrapper_.reset();
     });
