@@ -176,12 +176,9 @@ void MCReturnCouponSettingVC::loadView() {
     };
     startMirWebBtn_ = button("开启返券活动", rgb(50, 177, 108));
     stopMirWebBtn_ = button("关闭返券活动", rgb(255, 46, 47));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    startMirWebBtn_->addAction(KQWhileAlive<MCReturnCouponSettingVC>(
-                                   weak, [](const auto& s, UIControl& b) { s->startWeb(static_cast<UIButton&>(b)); }),
+    startMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& s, UIControl& b) { s->startWeb(static_cast<UIButton&>(b)); }),
                                UIControlEventTouchUpInside);
-    stopMirWebBtn_->addAction(KQWhileAlive<MCReturnCouponSettingVC>(
-                                  weak, [](const auto& s, UIControl& b) { s->stopWeb(static_cast<UIButton&>(b)); }),
+    stopMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& s, UIControl& b) { s->stopWeb(static_cast<UIButton&>(b)); }),
                               UIControlEventTouchUpInside);
     contentView_->addSubview(startMirWebBtn_);
     contentView_->addSubview(stopMirWebBtn_);
@@ -200,8 +197,7 @@ void MCReturnCouponSettingVC::viewDidLoad() {
 }
 
 void MCReturnCouponSettingVC::addViewClick() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto tapOn = [weak](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
+    auto tapOn = [weak = weak_from_this()](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
         auto tap = std::make_shared<UITapGestureRecognizer>();
         tap->addTarget(KQWhileAlive<MCReturnCouponSettingVC>(
             weak, [action](const auto& s, UIGestureRecognizer&) { ((*s).*action)(); }));

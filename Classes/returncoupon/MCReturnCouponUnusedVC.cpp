@@ -40,9 +40,8 @@ void MCReturnCouponUnusedVC::setupTableView() {
     if (!table) return;
     mc_setupPlainList(*table, this, this);
     table->setSectionHeaderHeight(30);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     mc_addLoadMoreFooter(
-        *table, KQWhileAlive<MCReturnCouponUnusedVC>(weak, [](const auto& self) { self->loadDataNeedHud(false); }));
+        *table, KQWhileAlive(this, [](const auto& self) { self->loadDataNeedHud(false); }));
 }
 
 std::vector<std::shared_ptr<MCReportUnusedCouponGroup>> MCReturnCouponUnusedVC::groupsFrom(

@@ -65,9 +65,8 @@ void MCReturnCouponVC::loadView() {
     openButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     openButton_->setBackgroundColor(rgb(50, 177, 108));
     openButton_->layer()->setCornerRadius(4);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     openButton_->addAction(
-        KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->openCouponBtn(); }),
+        KQWhileAlive(this, [](const auto& s, UIControl&) { s->openCouponBtn(); }),
         UIControlEventTouchUpInside);
     closed->addSubview(openButton_);
     root->addSubview(closed);
@@ -89,17 +88,16 @@ void MCReturnCouponVC::viewWillAppear(bool animated) {
 
 void MCReturnCouponVC::setNavigation() {
     setTitle(std::string("返券"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
         "record", "record", this,
-        KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->toRecord(); })));
+        KQWhileAlive(this, [](const auto& s, UIControl&) { s->toRecord(); })));
     auto* nav = navigationController();
     if (nav && nav->viewControllers().size() >= 2) {
         auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
         fixed->setWidth(-10);
         auto backItem = kt_barButtonWithImageNameNormal(
             "back_btn", "back_btn", this,
-            KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->back(); }));
+            KQWhileAlive(this, [](const auto& s, UIControl&) { s->back(); }));
         navigationItem()->setLeftBarButtonItems({fixed, backItem});
     }
 }

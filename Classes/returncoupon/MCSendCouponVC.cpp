@@ -114,9 +114,8 @@ void MCSendCouponVC::initData() {
         sendCouponArray.push_back(info);
     }
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCDBManager::sharedInstance()->getDeadLineDay(
-        KQWhileAlive<MCSendCouponVC>(weak, [](const auto& self, std::string days) {
+        KQWhileAlive(this, [](const auto& self, std::string days) {
             self->deadLineDay = std::move(days);
             self->initView();
         }));
@@ -209,23 +208,21 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     param.isReturnCouponActivity = std::string("1");
 
     auto sending = replaceChangeHud(sendingHud_, "正在发送返券，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     if (!outcome_.pending()) {
         // While an earlier send's outcome is unknown it is that send the
         // check looks for (and whose receipt shows when it is found).
         sentPhone_ = amount;
         // The records the server may add from here on are newer than this.
         sentSinceVersion_ = MCDBManager::sharedInstance()->getVersion();
-        outcome_.setCheck([weak](MCChangeOutcome::Found found) {
+        outcome_.setCheck([weak = weak_from_this()](MCChangeOutcome::Found found) {
             auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
             return self && self->checkSent(std::move(found));
         });
     }
-    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
-        if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock())) self->sent(hud);
-    };
-    auto answer = KQWhileAliveOrHide<MCSendCouponVC>(
-        weak, sending, [happened](const auto& self, const std::string& code) {
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
+        self->sent(hud);
+    });
+    auto answer = KQWhileAliveOrHide(this, sending, [happened](const auto& self, const std::string& code) {
             auto hud = self->sendingHud_;
             if (self->outcome_.unknown(code, hud, happened)) {
                 self->sendingHud_.reset();
@@ -245,9 +242,9 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     outcome_.send(
         sending, happened,
         [param, answer]() { return MCCouponManager::sharedInstance()->sendCoupon(param, answer); },
-        [weak] {
-            if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock())) self->sendingHud_.reset();
-        });
+        KQWhileAlive(this, [](const auto& self) {
+            self->sendingHud_.reset();
+        }));
 }
 
 void MCSendCouponVC::sent(const std::shared_ptr<ProgressHud>& hud) {
@@ -295,11 +292,10 @@ bool MCSendCouponVC::sendLinesMatch(const MCSendCouponInfo& record, const std::s
 
 bool MCSendCouponVC::checkSent(MCChangeOutcome::Found found) {
     const std::string phone = sentPhone_;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // The finding ends the send unless a send follows (not found before a
     // retry): for "cannot tell" no answer handler runs, so the screen's
     // one-at-a-time guard is let go here.
-    auto finish = [weak, found](MCFound finding, const std::string& report) {
+    auto finish = [weak = weak_from_this(), found](MCFound finding, const std::string& report) {
         if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock()); self && finding == MCFound::CannotTell)
             self->sendingHud_.reset();
         found(finding, report);
@@ -314,13 +310,12 @@ bool MCSendCouponVC::checkSent(MCChangeOutcome::Found found) {
 bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone,
                                    std::function<void(MCFound, const std::string&)> finish) {
     constexpr std::int64_t kMostPages = 50;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     GetReturnCouponRecordParam page;
     page.version = sentSinceVersion_;
     page.startIndex = std::to_string(index);
     page.pageSize = std::to_string(MCCouponManager::kDownloadPageSize);
     auto op = MCCouponManager::sharedInstance()->getReturnCouponRecord(
-        page, [weak, phone, finish, index](
+        page, [weak = weak_from_this(), phone, finish, index](
                   const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
                   const std::string& code) {
             auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());

@@ -69,9 +69,8 @@ void MCUnusedCouponNoticeSettingVC::setupTableView() {
     send->setTitle(std::string("发送"), UIControlStateNormal);
     send->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     send->titleLabel()->setFont(UIFont::systemFontOfSize(17));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     send->addTarget(this,
-                    KQWhileAlive<MCUnusedCouponNoticeSettingVC>(weak, [](const auto& self, UIControl& sender) {
+                    KQWhileAlive(this, [](const auto& self, UIControl& sender) {
                         if (auto* button = dynamic_cast<UIButton*>(&sender)) self->btnClick(*button);
                     }),
                     UIControlEventTouchUpInside);
