@@ -110,7 +110,6 @@ void MCEmployeeSettingVC::setupContent() {
 
 void MCEmployeeSettingVC::buildHeader() {
     const double width = view()->bounds().size.width;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, kHeaderHeight));
     header->setBackgroundColor(UIColor::whiteColor());
 
@@ -141,7 +140,7 @@ void MCEmployeeSettingVC::buildHeader() {
     auto qr = UIButton::buttonWithType(UIButtonType::Custom);
     qr->setFrame(CGRectMake(width - kQRSide - 15, 15, kQRSide, kQRSide));
     qr->addAction(
-        KQWhileAlive<MCEmployeeSettingVC>(weak, [](const auto& self, UIControl&) { self->showQRCodeImage(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->showQRCodeImage(); }),
         UIControlEventTouchUpInside);
     header->addSubview(qr);
     qrImageBtn = qr;
@@ -160,8 +159,7 @@ void MCEmployeeSettingVC::buildHeader() {
 
 void MCEmployeeSettingVC::buildFooter() {
     const double width = UIScreen::mainScreen().bounds().size.width;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto withSelf = [weak](void (MCEmployeeSettingVC::*action)()) {
+    auto withSelf = [weak = weak_from_this()](void (MCEmployeeSettingVC::*action)()) {
         return KQWhileAlive<MCEmployeeSettingVC>(weak, [action](const auto& self, UIControl&) { ((*self).*action)(); });
     };
     auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 0));
@@ -235,9 +233,8 @@ void MCEmployeeSettingVC::setupData() {
 
     auto group = std::make_shared<KTSettingGroup>();
     auto& rows = group->settingItems;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto withSelf = [weak](std::function<void(MCEmployeeSettingVC&)> fn) {
-        return KQWhileAlive<MCEmployeeSettingVC>(weak, [fn](const auto& self) { fn(*self); });
+    auto withSelf = [this](std::function<void(MCEmployeeSettingVC&)> fn) {
+        return KQWhileAlive(this, [fn](const auto& self) { fn(*self); });
     };
 
     auto summary = KTSettingItem::itemWithIcon(std::string("today_summary_small_icon"), "今日汇总");
@@ -265,7 +262,7 @@ void MCEmployeeSettingVC::setupData() {
         styleTitle(*alert);
         alert->switchIsOn = account->isRemindMeNewOrderArrive;
         alert->onSwithChangeAction =
-            KQWhileAlive<MCEmployeeSettingVC>(weak, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
+            KQWhileAlive(this, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
                 self->newOrderSwitchChanged(sender, item);
             });
         rows.push_back(alert);
