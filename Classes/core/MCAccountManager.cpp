@@ -160,14 +160,13 @@ MCAccountManager::Operation MCAccountManager::signinValid(const MCSigninValidPar
 }
 
 MCAccountManager::Operation MCAccountManager::loadEmployeeAuthUrl(const std::string& regId, TextCallback callback) {
-    std::weak_ptr<MCAccountManager> weak = sharedInstance();
     const Json params = {{"deviceId", deviceId()},        {"deviceModel", deviceModelName()},
                          {"deviceOsVersion", deviceOsVersion()}, {"product", kMCProduct},
                          {"regId", regId},                {"appVersion", kMCAppShortVersion},
                          {"deviceOsType", kMCOsType}};
     return MCHttpUtil::postRequestJson(
         MCHttpUtil::URLWithPath(webHostUrl("sdm"), "/web/wx/authUrl.action"), params,
-        KQWhileAlive(weak, [callback](const auto& self, const Json& reply) {
+        KQWhileAlive(sharedInstance(), [callback](const auto& self, const Json& reply) {
             const std::string code = replyCode(reply);
             if (isMCHttpSucces(code)) self->employeeAuthUrl_ = textAt(reply, "qrUrl");
             if (callback) callback(code, self->employeeAuthUrl_);

@@ -119,13 +119,12 @@ void MCEmployeeMainVC::pushOnSelectedTab(const UIViewController::Ptr& vc) {
 void MCEmployeeMainVC::presentWrapped(const UIViewController::Ptr& vc) {
     if (!vc) return;
     auto nav = std::make_shared<KQNavigationController>(vc);
-    std::weak_ptr<UIViewController> weakScreen = vc;
-    presentViewController(nav, true, KQWhileAlive(weakScreen, [weak = weak_from_this()](const auto& screen) {
+    presentViewController(nav, true, KQWhileAlive(vc, [weak = weak_from_this()](const auto& screen) {
         auto image = UIImage::imageNamed("close_chang_price");
         if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
         auto close = UIBarButtonItem::itemWithImage(
             image, UIBarButtonItemStyle::Plain,
-            KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& s, UIBarButtonItem&) { s->closeModal(); }));
+            KQWhileAlive(std::static_pointer_cast<MCEmployeeMainVC>(weak.lock()), [](const auto& s, UIBarButtonItem&) { s->closeModal(); }));
         screen->navigationItem()->setLeftBarButtonItems({close});
     }));
 }

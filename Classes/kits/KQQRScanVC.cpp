@@ -46,9 +46,8 @@ void KQQRScanVC::viewDidLoad() {
         hud_ = hud;
     }
 
-    std::weak_ptr<KQQRScanVC> weak = selfPtr();
-    startQRCodeScan(KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<AVCaptureSession>& session,
-                                          const std::optional<AVError>&) { self->scanStarted(session); }));
+    startQRCodeScan(KQWhileAlive(selfPtr(), [](const auto& self, const std::shared_ptr<AVCaptureSession>& session,
+                                               const std::optional<AVError>&) { self->scanStarted(session); }));
 }
 
 void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
@@ -159,10 +158,9 @@ void KQQRScanVC::addActionButton(bool onWhite) {
     }
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setAttributedTitle(title, UIControlStateNormal);
-    std::weak_ptr<KQQRScanVC> weak = selfPtr();
     button->addTarget(
         this,
-        KQWhileAlive(weak, [](const auto& self, UIControl& sender) { self->btnClick(static_cast<UIButton&>(sender)); }),
+        KQWhileAlive(selfPtr(), [](const auto& self, UIControl& sender) { self->btnClick(static_cast<UIButton&>(sender)); }),
         UIControlEventTouchUpInside);
     button->sizeToFit();
     CGRect f = button->frame();
@@ -223,9 +221,8 @@ std::shared_ptr<CAShapeLayer> KQQRScanVC::overLayer(const CGRect& bounds, const 
 
 void KQQRScanVC::startMoveScanLine() {
     if (scanLineLink_) return;
-    std::weak_ptr<KQQRScanVC> weak = selfPtr();
     scanLineLink_ = CADisplayLink::displayLinkWithTarget(
-        KQWhileAlive(weak, [](const auto& self, CADisplayLink&) { self->updateScanLinePosition(); }));
+        KQWhileAlive(selfPtr(), [](const auto& self, CADisplayLink&) { self->updateScanLinePosition(); }));
     scanLineLink_->addToRunLoop(RunLoopMode::Common);
 }
 

@@ -97,9 +97,12 @@ auto ownerOf(O* self) {
     return weakOwner<O>(self->weak_from_this());
 }
 
-// The object owners: anything with `weak_from_this`; a `bool` is a token.
+// The object owners: given itself, anything with `weak_from_this`; given by
+// shared pointer, anything but a `bool`, which is a token.
 template <class O>
-concept ObjectOwner = !std::is_same_v<std::remove_cv_t<O>, bool> && requires(O* o) { o->weak_from_this(); };
+concept SharedOwner = !std::is_same_v<std::remove_cv_t<O>, bool>;
+template <class O>
+concept ObjectOwner = SharedOwner<O> && requires(O* o) { o->weak_from_this(); };
 
 // The one body: `fn` with the locked owner while it is alive, else `gone()`,
 // which also gives the value returned then. A `gone` that returns nothing
@@ -139,7 +142,7 @@ auto KQWhileAlive(Owner* self, Fn fn) {
 
 // An owner held by a shared pointer (`self` in a callback), held weakly from
 // here on: `fn(const std::shared_ptr<Owner>&, args...)`.
-template <kq_while_alive_detail::ObjectOwner Owner, class Fn>
+template <kq_while_alive_detail::SharedOwner Owner, class Fn>
 auto KQWhileAlive(const std::shared_ptr<Owner>& owner, Fn fn) {
     return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(owner), std::move(fn),
                                         kq_while_alive_detail::nothing);
@@ -153,13 +156,17 @@ auto KQWhileAliveOr(Owner* self, R fallback, Fn fn) {
                                         kq_while_alive_detail::fallbackOf(std::move(fallback)));
 }
 
-template <kq_while_alive_detail::ObjectOwner Owner, class R, class Fn>
+template <kq_while_alive_detail::SharedOwner Owner, class R, class Fn>
 auto KQWhileAliveOr(const std::shared_ptr<Owner>& owner, R fallback, Fn fn) {
     return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(owner), std::move(fn),
                                         kq_while_alive_detail::fallbackOf(std::move(fallback)));
 }
 
-// LEGACY-WEAK-BEGIN (goes once every call site gives its owner itself)
+// A weak pointer to the owner, for the callers that hold nothing else (a
+// view whose owner is held weakly, a manager's push handlers, the code
+// scanner's delegate); `Owner` names a derived type when the pointer is to a
+// base. Every screen gives its owner itself (above): this form goes once the
+// last of those callers does too.
 template <class Owner = void, class Base, class Fn>
     requires(!std::is_same_v<std::remove_cv_t<Base>, bool>)
 auto KQWhileAlive(std::weak_ptr<Base> weak, Fn fn) {
@@ -173,7 +180,6 @@ auto KQWhileAliveOr(std::weak_ptr<Base> weak, R fallback, Fn fn) {
     return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
                                         kq_while_alive_detail::fallbackOf(std::move(fallback)));
 }
-// LEGACY-WEAK-END
 
 // Liveness token: `fn(args...)` while the token lives and holds true.
 template <class Fn>

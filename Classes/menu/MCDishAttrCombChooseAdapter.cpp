@@ -212,8 +212,7 @@ std::shared_ptr<UIView> MCDishAttrCombChooseAdapter::viewForFooterInSection(UITa
         });
     footer->button()->setImage(group->footerImage, UIControlStateNormal);
     footer->button()->setTitle(group->footer, UIControlStateNormal);
-    std::weak_ptr<MCDishAttrCombGroup> weakGroup = group;
-    footer->clickAction = KQWhileAlive(weakGroup, [section](const auto& g, UIButton&) {
+    footer->clickAction = KQWhileAlive(group, [section](const auto& g, UIButton&) {
         if (!g->footerAction) return;
         auto action = g->footerAction;
         action(section, *g);

@@ -28,21 +28,21 @@ void MCDishAttrSettingVC::setup() {
     view()->addSubview(table);
     tableView_ = table;
 
+    auto onDelete = KQWhileAlive(this, [](const auto& me, MCDishAttrCombCheckBoxCell& c) {
+        auto table = me->tableView();
+        auto item = c.item();
+        if (!table || !item) return;
+        const auto path = table->indexPathForCell(c);
+        if (!path) return;
+        me->adapter_->doDeleteAttr(item, *path);
+    });
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishAttrCombChooseAdapter>(
-        shared_from_this(), [weak = weak_from_this()](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [onDelete](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishAttrCombCheckBoxCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishAttrCombCheckBoxCell::kReuseIdentifier));
             if (!cell) return std::shared_ptr<UITableViewCell>();
             if (!cell->deleteButtonClickHandler)
-                cell->deleteButtonClickHandler =
-                    KQWhileAlive<MCDishAttrSettingVC>(weak, [](const auto& me, MCDishAttrCombCheckBoxCell& c) {
-                        auto table = me->tableView();
-                        auto item = c.item();
-                        if (!table || !item) return;
-                        const auto path = table->indexPathForCell(c);
-                        if (!path) return;
-                        me->adapter_->doDeleteAttr(item, *path);
-                    });
+                cell->deleteButtonClickHandler = onDelete;
             const auto* item = std::any_cast<std::shared_ptr<MCDishAttrCombCheckBoxCellItem>>(&any);
             cell->setItem(item ? *item : nullptr);
             return std::static_pointer_cast<UITableViewCell>(cell);

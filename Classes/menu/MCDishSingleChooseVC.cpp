@@ -112,7 +112,6 @@ void MCDishSingleChooseVC::setup() {
     view()->addSubview(emptyView_);
     viewDidLayoutSubviews();
 
-    std::weak_ptr<UIViewController> weakSelf = self;
     adapter_ = KQBaseCollectionViewAdapter::adapter<MCDishSingleChooseAdapter>(
         self, [](UICollectionView& cv, const NSIndexPath& path, const std::any& item) -> std::shared_ptr<UICollectionViewCell> {
             auto cell = std::dynamic_pointer_cast<MCDishChooseCollectionCell>(
@@ -123,8 +122,7 @@ void MCDishSingleChooseVC::setup() {
             }
             return cell;
         });
-    adapter_->setCollectionViewItemClickHandler(KQWhileAlive<MCDishSingleChooseVC>(
-        weakSelf, [](const auto& strong, KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
+    adapter_->setCollectionViewItemClickHandler(KQWhileAlive(this, [](const auto& strong, KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
             const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item);
             if (dish) strong->toUpdateDish(*dish);
         }));
@@ -143,8 +141,7 @@ void MCDishSingleChooseVC::viewDidLayoutSubviews() {
 }
 
 void MCDishSingleChooseVC::laodData() {
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    adapter_->loadData(KQWhileAlive<MCDishSingleChooseVC>(weakSelf, [](const auto& self, bool hasGroups) {
+    adapter_->loadData(KQWhileAlive(this, [](const auto& self, bool hasGroups) {
         self->showContent(hasGroups);
         self->emptyView_->setHidden(hasGroups);
     }));
@@ -174,8 +171,7 @@ void MCDishSingleChooseVC::toDishSearch() {
 void MCDishSingleChooseVC::notificationHandler(const NSNotification& note) {
     if (note.name != kMCEditDishChangeDishSuccess) return;
     const auto index = topScrollBar_->selectedIndex();
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    adapter_->loadData(KQWhileAlive<MCDishSingleChooseVC>(weakSelf, [index](const auto& self, bool hasGroups) {
+    adapter_->loadData(KQWhileAlive(this, [index](const auto& self, bool hasGroups) {
         self->showContent(hasGroups);
         self->emptyView_->setHidden(hasGroups);
         if (hasGroups && index != KQScrollBarView::kNoSelection) self->topScrollBar_->setSelectedIndex(index);

@@ -83,20 +83,20 @@ void MCDishSubDishEditVC::setup() {
     view()->addSubview(empty);
     emptyView_ = empty;
 
+    auto onButton = KQWhileAlive(this, [](const auto& me, MCDishEditSubDishCell& c, NSInteger tag) {
+        auto it = c.item();
+        if (!it) return;
+        if (tag == MCDishEditSubDishCell::kDeleteTag) me->deleteSubDish(it->dish());
+        else if (tag == MCDishEditSubDishCell::kEditTag) me->toEditSubDishVC(it->dish());
+    });
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishSubDishListAdapter>(
-        shared_from_this(), [weak = weak_from_this()](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [onButton](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishEditSubDishCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishEditSubDishCell::kReuseIdentifier));
             const auto* item = std::any_cast<std::shared_ptr<MCDishEditSubDishCellItem>>(&any);
             if (!cell) return std::shared_ptr<UITableViewCell>();
             if (!cell->buttonClickHandler)
-                cell->buttonClickHandler =
-                    KQWhileAlive<MCDishSubDishEditVC>(weak, [](const auto& me, MCDishEditSubDishCell& c, NSInteger tag) {
-                        auto it = c.item();
-                        if (!it) return;
-                        if (tag == MCDishEditSubDishCell::kDeleteTag) me->deleteSubDish(it->dish());
-                        else if (tag == MCDishEditSubDishCell::kEditTag) me->toEditSubDishVC(it->dish());
-                    });
+                cell->buttonClickHandler = onButton;
             cell->setItem(item ? *item : nullptr);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });

@@ -96,8 +96,11 @@ void MCDishUnitVC::setup() {
     bar->setOnClick(KQWhileAlive(this, [](const auto& me, UIButton&) { me->toAddNewUnit(); }));
     view()->addSubview(bar);
 
+    auto onDelete = KQWhileAlive(this, [](const auto& screen, MCDishUnitCell&, const std::shared_ptr<MCDishUnitCellItem>& it) {
+        if (it) screen->doDeleteUnit(it->dishUnit());
+    });
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishUnitAdapter>(
-        shared_from_this(), [weak = weak_from_this()](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [weak = weak_from_this(), onDelete](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishUnitCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishUnitCell::kReuseIdentifier));
             const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
@@ -106,10 +109,7 @@ void MCDishUnitVC::setup() {
             const auto& unit = (*item)->dishUnit();
             (*item)->checked = me && unit && me->isChecked(*unit);
             if (!cell->onDeleteBtnClick)
-                cell->onDeleteBtnClick = KQWhileAlive<MCDishUnitVC>(
-                    weak, [](const auto& screen, MCDishUnitCell&, const std::shared_ptr<MCDishUnitCellItem>& it) {
-                        if (it) screen->doDeleteUnit(it->dishUnit());
-                    });
+                cell->onDeleteBtnClick = onDelete;
             cell->setItem(*item);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });

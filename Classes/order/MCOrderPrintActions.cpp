@@ -331,8 +331,7 @@ const std::shared_ptr<UIView>& KitchenTicketFlow::wrapperView() {
 
 const std::shared_ptr<KQPopupView>& KitchenTicketFlow::toPrintorSettingAlert() {
     if (!toPrintorSettingAlert_) {
-        std::weak_ptr<UIViewController> screen = screen_;
-        toPrintorSettingAlert_ = makePrinterAlert(KQWhileAlive(screen, [](const auto& s) { pushPrintSettings(*s); }));
+        toPrintorSettingAlert_ = makePrinterAlert(KQWhileAlive(screen_, [](const auto& s) { pushPrintSettings(*s); }));
     }
     return toPrintorSettingAlert_;
 }

@@ -264,13 +264,12 @@ void MCDishAddedConfrimVC::dishAddedCellDidAddDish(MCDishAddedCell& cell, const 
 }
 
 void MCDishAddedConfrimVC::dishAddedCellUpdateBtnClicke(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& line) {
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     actionHandler_->toUpdateDish(
         line, line->auxiliary,
-        KQWhileAlive<MCDishAddedConfrimVC>(weakSelf,
-                                           [line](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
-                                               self->replaceLine(line, chosen);
-                                           }));
+        KQWhileAlive(this,
+                 [line](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
+                     self->replaceLine(line, chosen);
+                 }));
 }
 
 void MCDishAddedConfrimVC::replaceLine(const std::shared_ptr<MCMerchantMenuDish>& line,
@@ -337,11 +336,9 @@ void MCDishAddedConfrimVC::hideWrapper() {
 void MCDishAddedConfrimVC::toEditRemark() {
     auto* nav = navigationController();
     if (!nav) return;
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     if (orderInfo) {
         auto editor = std::make_shared<MCDishMenuRemarkVC>();
-        editor->finishEditAction = KQWhileAlive<MCDishAddedConfrimVC>(
-            weakSelf, [](const auto& self, MCDishMenuRemarkVC&, const std::string& text) {
+        editor->finishEditAction = KQWhileAlive(this, [](const auto& self, MCDishMenuRemarkVC&, const std::string& text) {
                 if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
                 self->remarkBtn_->subTitleLabel()->setText(text);
                 self->remarkNote = text;
@@ -353,8 +350,7 @@ void MCDishAddedConfrimVC::toEditRemark() {
                       ->instantiateViewControllerWithIdentifier(MCOrderRemarkVC::kStoryboardIdentifier);
     auto remark = std::dynamic_pointer_cast<MCOrderRemarkVC>(screen);
     if (!remark) return;
-    remark->finishAction = KQWhileAlive<MCDishAddedConfrimVC>(
-        weakSelf, [](const auto& self, const std::shared_ptr<UIViewController>&,
+    remark->finishAction = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<UIViewController>&,
                      const std::shared_ptr<MCRemarkLabelInfo>& label, const std::string& note) {
             if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
             self->remarkLabelInfo = label;
@@ -473,8 +469,7 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
         AnswerOnce once;
         auto op = MCOrderManager::sharedInstance()->addDish(
             cart, self->orderInfo, remark,
-            once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                weak, hud,
+            once.wrap(KQWhileAliveOrHide(self, hud,
                 [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
                     if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                     if (code == "00") {
@@ -549,8 +544,7 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         session->sent.before = session->deskOrdersBefore;
         AnswerOnce once;
         auto op = MCOrderManager::sharedInstance()->addOrder(
-            order, once.wrap(KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                       weak, hud,
+            order, once.wrap(KQWhileAliveOrHide(self, hud,
                        [hud, happened](const auto& self, const std::string& code,
                                        const std::optional<std::string>& orderId) {
                            if (self->submitSession()->outcome().unknown(code, hud, happened)) return;

@@ -61,9 +61,8 @@ void MCMerchantMenuHandler::dishDidChoose(const std::shared_ptr<MCMerchantMenuDi
     }
 
     if (dish->propsListAvaliable()) {
-        std::weak_ptr<MCMerchantMenuHandler> weakSelf = shared_from_this();
-        showAttrPop(dish, KQWhileAlive(weakSelf, [](const auto& self, MCDishAttrComboVC&, UIView*,
-                                                    const std::shared_ptr<MCMerchantMenuDish>& line) {
+        showAttrPop(dish, KQWhileAlive(this, [](const auto& self, MCDishAttrComboVC&, UIView*,
+                                                const std::shared_ptr<MCMerchantMenuDish>& line) {
                         self->finishChooseFixDish(line);
                         self->hideAttrPop(nullptr);
                     }));
@@ -119,8 +118,7 @@ void MCMerchantMenuHandler::toUpdateDish(const std::shared_ptr<MCMerchantMenuDis
             });
         pushChooser(chooser);
     } else if (line->propsListAvaliable()) {
-        std::weak_ptr<MCMerchantMenuHandler> weakSelf = shared_from_this();
-        auto hide = KQWhileAlive(weakSelf, [](const auto& self) { self->hideAttrPop(nullptr); });
+        auto hide = KQWhileAlive(this, [](const auto& self) { self->hideAttrPop(nullptr); });
         showAttrPop(line, [hide, callback](MCDishAttrComboVC&, UIView*, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
             chosen->setNum(1);
             if (callback) callback(chosen);

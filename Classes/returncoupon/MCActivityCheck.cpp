@@ -114,8 +114,7 @@ void MCActivitySaveOnBack::save(UIViewController& screen, const MCReturnCouponPa
         hud, happened,
         [this, weak, hud, happened, ended, failed, param]() {
             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide<UIViewController>(
-                           weak, hud, [this, hud, happened, ended, failed](const auto& self, const std::string& code) {
+                param, KQWhileAliveOrHide(weak.lock(), hud, [this, hud, happened, ended, failed](const auto& self, const std::string& code) {
                                if (outcome_.unknown(code, hud, happened, ended)) return;
                                if (code != "00") {
                                    running_ = false;

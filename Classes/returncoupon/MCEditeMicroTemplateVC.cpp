@@ -549,7 +549,7 @@ void MCEditeMicroTemplateVC::sendPage() {
         draftOutcome_.send(hud, nullptr, [weak = weak_from_this(), round, param]() {
             return MCAccountManager::sharedInstance()->savePreviewWithParam(
                 *param,
-                KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, param](const auto& self, const std::string& code,
+                KQWhileAlive(std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()), [round, param](const auto& self, const std::string& code,
                                                                           const std::optional<std::string>& previewUrl) {
                     if (self->saveRound_ != round) return;
                     if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
@@ -609,7 +609,7 @@ void MCEditeMicroTemplateVC::saveTemplate() {
         busy, happened,
         [weak = weak_from_this(), page, round, busy, happened, ended]() {
             return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                page, KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, busy, happened, ended](
+                page, KQWhileAlive(std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()), [round, busy, happened, ended](
                                                                      const auto& self, const std::string& code) {
                     if (self->saveRound_ != round) return;
                     if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;

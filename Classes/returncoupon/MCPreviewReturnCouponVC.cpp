@@ -262,8 +262,7 @@ void MCPreviewReturnCouponVC::save() {
         hud, happened,
         [weak = weak_from_this(), page, hud, happened, ended]() {
             return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                page, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(
-                          weak, hud, [hud, happened, ended](const auto& self, const std::string& code) {
+                page, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened, ended](const auto& self, const std::string& code) {
                               if (self->publishOutcome_.unknown(code, hud, happened, ended)) return;
                               self->saving_ = false;
                               if (isMCHttpSucces(code)) {
@@ -332,8 +331,7 @@ void MCPreviewReturnCouponVC::isOpen() {
         hud, happened,
         [weak = weak_from_this(), param, hud, happened, ended]() {
             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(
-                           weak, hud, [hud, happened, ended](const auto& self, const std::string& code) {
+                param, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened, ended](const auto& self, const std::string& code) {
                                if (self->switchOutcome_.unknown(code, hud, happened, ended)) return;
                                if (!isMCHttpSucces(code)) {
                                    self->switching_ = false;

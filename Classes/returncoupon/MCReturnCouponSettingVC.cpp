@@ -199,8 +199,7 @@ void MCReturnCouponSettingVC::viewDidLoad() {
 void MCReturnCouponSettingVC::addViewClick() {
     auto tapOn = [weak = weak_from_this()](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
         auto tap = std::make_shared<UITapGestureRecognizer>();
-        tap->addTarget(KQWhileAlive<MCReturnCouponSettingVC>(
-            weak, [action](const auto& s, UIGestureRecognizer&) { ((*s).*action)(); }));
+        tap->addTarget(KQWhileAlive(std::static_pointer_cast<MCReturnCouponSettingVC>(weak.lock()), [action](const auto& s, UIGestureRecognizer&) { ((*s).*action)(); }));
         v.addGestureRecognizer(tap);
     };
     tapOn(*deadlineView_, &MCReturnCouponSettingVC::showDeadLineView);
@@ -220,14 +219,13 @@ void MCReturnCouponSettingVC::viewWillAppear(bool animated) {
 
 void MCReturnCouponSettingVC::loadData() {
     auto hud = showHud("同步活动信息中，请稍候...", view());
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     // The HUD goes whether or not the screen still lives.
-    auto stopOff = KQWhileAlive(weak, [](const auto& self) { self->stopMirWebBtn_->setEnabled(false); });
+    auto stopOff = KQWhileAlive(this, [](const auto& self) { self->stopMirWebBtn_->setEnabled(false); });
     auto failed = [hud, stopOff] {
         stopOff();
         hideWithError(hud, kNetworkMessage);
     };
-    auto show = KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& record) {
+    auto show = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& record) {
         // A successful reload makes stopping possible again.
         self->stopMirWebBtn_->setEnabled(true);
         self->returnCoponInfo = record;
@@ -237,7 +235,7 @@ void MCReturnCouponSettingVC::loadData() {
         if (hud) hud->hide(true);
         show(record);
     };
-    auto showAudit = KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& activity) {
+    auto showAudit = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& activity) {
         self->useLimitStatusLabel_->setText(
             std::string(activity->auditStatus == "102" ? "未通过系统审核，已恢复为初始内容" : ""));
     });
@@ -390,7 +388,7 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
         return MCActivityCheck::activity(
             found, [status](const MCReturnCouponInfo& activity) { return activity.status == status; });
     });
-    auto switched = KQWhileAlive(weak, [start, status](const auto& self) {
+    auto switched = KQWhileAlive(this, [start, status](const auto& self) {
         self->switching_ = false;
         auto defaults = NSUserDefaults::standardUserDefaults();
         defaults->setString(status, kMCActivityStatusKey);
@@ -408,8 +406,8 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
         if (hud) hud->hide(true);
         switched();
     };
-    auto ended = KQWhileAlive(weak, [](const auto& self) { self->switching_ = false; });
-    auto refused = KQWhileAlive(weak, [start](const auto& self) {
+    auto ended = KQWhileAlive(this, [](const auto& self) { self->switching_ = false; });
+    auto refused = KQWhileAlive(this, [start](const auto& self) {
         self->switching_ = false;
         showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
     });
@@ -454,8 +452,7 @@ void MCReturnCouponSettingVC::showStartQuestion() {
     alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
     auto popup = KQPopupView::popupViewWithConentView(alert);
     popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    auto answer = KQWhileAlive(weak, [](const auto& self, NSInteger index) {
+    auto answer = KQWhileAlive(this, [](const auto& self, NSInteger index) {
         if (index == MCAlertButton::Left) {
             self->push(UIStoryboard::storyboardWithName("returncoupon")->instantiateViewControllerWithIdentifier(
                 "MCReturnCouponVC"));
@@ -498,7 +495,7 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
         return MCActivityCheck::activity(
             found, [deadLine](const MCReturnCouponInfo& activity) { return activity.deadlineDay == deadLine; });
     });
-    auto shown = KQWhileAlive(weak, [deadLine](const auto& self) {
+    auto shown = KQWhileAlive(this, [deadLine](const auto& self) {
         self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
         if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;
         MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
@@ -510,7 +507,7 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
         if (hud) hud->hide(true);
         shown();
     };
-    auto ended = KQWhileAlive(weak, [](const auto& self) { self->deadlineHud_.reset(); });
+    auto ended = KQWhileAlive(this, [](const auto& self) { self->deadlineHud_.reset(); });
     deadlineOutcome_.send(
         hud, happened,
         [weak, param, hud, happened, ended]() {

@@ -105,11 +105,9 @@ void MCReturnCouponUnusedVC::loadDataNeedHud(bool needHud) {
             const bool expiresInAWeek = std::any_of(self->ungroupedCoupons_.begin(), self->ungroupedCoupons_.end(),
                                                     [](const auto& c) { return c->expiredDays <= 7; });
             if (expiresInAWeek && !self->navigationItem()->rightBarButtonItem()) {
-                std::weak_ptr<UIViewController> weak = self;
                 self->navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
                     "短信提醒", UIBarButtonItemStyle::Plain,
-                    KQWhileAlive<MCReturnCouponUnusedVC>(
-                        weak, [](const auto& s, UIBarButtonItem&) { s->toSendNoticeSetting(); })));
+                    KQWhileAlive(self, [](const auto& s, UIBarButtonItem&) { s->toSendNoticeSetting(); })));
             }
             std::vector<std::shared_ptr<MCNotUsedReturnCouponStatisticsByCycle>> cycles;
             if (summary)

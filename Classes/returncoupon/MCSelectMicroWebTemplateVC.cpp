@@ -196,8 +196,7 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
         busy, happened,
         [weak = weak_from_this(), chosen, busy, happened, ended]() {
             return MCAccountManager::sharedInstance()->changeTemplateWithParam(
-                chosen, KQWhileAliveOrHide<MCSelectMicroWebTemplateVC>(
-                            weak, busy, [busy, happened, ended](const auto& self, const std::string& code) {
+                chosen, KQWhileAliveOrHide(std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock()), busy, [busy, happened, ended](const auto& self, const std::string& code) {
                                 if (self->changeOutcome_.unknown(code, busy, happened, ended)) return;
                                 if (!isMCHttpSucces(code)) {
                                     self->changeRunning_ = false;

@@ -159,8 +159,8 @@ void MCEmployeeSettingVC::buildHeader() {
 
 void MCEmployeeSettingVC::buildFooter() {
     const double width = UIScreen::mainScreen().bounds().size.width;
-    auto withSelf = [weak = weak_from_this()](void (MCEmployeeSettingVC::*action)()) {
-        return KQWhileAlive<MCEmployeeSettingVC>(weak, [action](const auto& self, UIControl&) { ((*self).*action)(); });
+    auto withSelf = [this](void (MCEmployeeSettingVC::*action)()) {
+        return KQWhileAlive(this, [action](const auto& self, UIControl&) { ((*self).*action)(); });
     };
     auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 0));
     footer->setBackgroundColor(UIColor::clearColor());

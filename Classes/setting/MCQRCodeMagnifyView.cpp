@@ -19,11 +19,9 @@ constexpr double kButtonHeight = 44;
 std::shared_ptr<MCQRCodeMagnifyView> MCQRCodeMagnifyView::QRCodeMagnifyView() {
     auto view = std::make_shared<MCQRCodeMagnifyView>();
     view->build();
-    std::weak_ptr<UIView> weak = view;
     NSNotificationCenter::defaultCenter().addObserver(
         view.get(), kHideAllAlertNotification, nullptr,
-        KQWhileAlive<MCQRCodeMagnifyView>(
-            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
+        KQWhileAlive(view, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     view->observing_ = true;
     return view;
 }
@@ -61,7 +59,7 @@ void MCQRCodeMagnifyView::build() {
         button->setTitleColor(colour, UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         button->addAction(
-            KQWhileAlive<MCQRCodeMagnifyView>(weak, [action](const auto& self, UIControl&) { ((*self).*action)(); }),
+            KQWhileAlive(std::static_pointer_cast<MCQRCodeMagnifyView>(weak.lock()), [action](const auto& self, UIControl&) { ((*self).*action)(); }),
             UIControlEventTouchUpInside);
         card->addSubview(button);
         return button;

@@ -238,8 +238,7 @@ void MCadversiementVC::switchPressed(UISwitch& sender) { switchstartN = sender.i
 // ---- editing ---------------------------------------------------------------------------------
 
 void MCadversiementVC::slide(bool up) {
-    std::weak_ptr<UIView> weakView = view();
-    UIView::animateWithDuration(kLiftDuration, KQWhileAlive(weakView, [up](const auto& v) {
+    UIView::animateWithDuration(kLiftDuration, KQWhileAlive(view(), [up](const auto& v) {
                                     v->setTransform(up ? CGAffineTransformMakeTranslation(0, -kLift)
                                                        : CGAffineTransformIdentity);
                                 }));
