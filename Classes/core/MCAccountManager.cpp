@@ -126,7 +126,7 @@ MCAccountManager::Operation MCAccountManager::codeErrorRequest(const std::string
 
 MCAccountManager::Operation MCAccountManager::getValidCodeWithPhoneNum(const std::string& phone,
                                                                        CodeCallback callback) {
-    if (!callback) return nullptr;
+    if (!callback) return MCSentRequest::none();
     return MCHttpUtil::postRequestJson(
         webHostUrl("/sdm/vcode/generateCode.action"), {{"phone", phone}, {"action", "1"}},
         [callback](const Json& reply) { callback(replyCode(reply)); },
@@ -135,7 +135,7 @@ MCAccountManager::Operation MCAccountManager::getValidCodeWithPhoneNum(const std
 
 MCAccountManager::Operation MCAccountManager::signinValid(const MCSigninValidParma& param,
                                                           CompaniesCallback callback) {
-    if (!callback) return nullptr;
+    if (!callback) return MCSentRequest::none();
     return MCHttpUtil::postRequestJson(
         webHostUrl("/sdm/vcode/verifyCode.action"), kt_dictionary(param),
         [callback](const Json& reply) {
@@ -215,12 +215,12 @@ MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(s
     const auto token = push->APNSToken;
     if (!token || token->empty()) {
         if (callback) callback(false);
-        return nullptr;
+        return MCSentRequest::answered();
     }
     if (push->unregistrationPending()) {
         // Sent once the unregistration on its way has ended (no request yet).
         push->afterPendingUnregistration([callback] { sharedInstance()->tallwickPushRegisterLHMCCallback(callback); });
-        return nullptr;
+        return MCSentRequest::none();
     }
     push->registrationSent();
     auto account = MCAccount::currentAccount();
@@ -255,7 +255,7 @@ MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(CodeCal
 }
 
 MCAccountManager::Operation MCAccountManager::staffLoginOutWithCallback(CodeErrorCallback callback) {
-    if (!callback) return nullptr;
+    if (!callback) return MCSentRequest::none();
     // The caller hears the answer even once the manager has gone.
     auto forgetAuthUrl = KQWhileAlive(std::weak_ptr<MCAccountManager>(sharedInstance()),
                                       [](const auto& self) { self->employeeAuthUrl_.reset(); });

@@ -9,7 +9,9 @@
 // the reply's returnCode, or on a transport failure the error's code as text
 // ("-501" without network, "-999" after a failed silent re-login). Session
 // requests send nothing and never call back while nobody is signed in, nor
-// after a refused re-login.
+// after a refused re-login. Each call returns what it did (MCSentRequest):
+// sent, answered already (no network), or nothing sent (nobody signed in, no
+// callback given, nothing to register).
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCBossCompany.h"
@@ -27,6 +29,7 @@
 #include "Classes/setting/MCCompanyBriefInfo.h"
 #include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/setting/MCSendSuggestParam.h"
+#include "Classes/core/MCSentRequest.h"
 #include "Platform/Foundation/HTTPClient.h"
 
 #include <functional>
@@ -37,7 +40,7 @@
 
 class MCAccountManager {
 public:
-    using Operation = std::shared_ptr<HTTPRequestOperation>;
+    using Operation = MCSentRequest;
     using CodeCallback = std::function<void(const std::string& code)>;
     // (code, error text): the reply's code and no text, or on a transport
     // failure no code and the error's description.

@@ -109,10 +109,10 @@ bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened 
 namespace {
 
 void offerWayOut(const StatePtr& state, std::uint64_t serial, const MCChangeOutcome::Hud& hud,
-                 const MCHttpUtil::Operation& op, MCChangeOutcome::Happened happened, std::function<void()> stopped) {
+                 const MCSentRequest& sent, MCChangeOutcome::Happened happened, std::function<void()> stopped) {
     WeakState weakState = state;
     std::weak_ptr<ProgressHud> weakHud = hud;
-    std::weak_ptr<HTTPRequestOperation> weakOp = op;
+    std::weak_ptr<HTTPRequestOperation> weakOp = sent.operation();
     RunLoop::main().after(MCChangeOutcome::kWayOutSeconds, [=] {
         auto s = weakState.lock();
         auto h = weakHud.lock();
@@ -178,11 +178,11 @@ void sendNow(const StatePtr& state, const MCChangeOutcome::Hud& hud, MCChangeOut
     state->stopped = false;
     state->stoppedHappened = nullptr;
     if (hud) state->waiting = hud;
-    MCHttpUtil::Operation op = send ? send() : nullptr;
+    const MCSentRequest sent = send ? send() : MCSentRequest::none();
     // Answered before the call returned, or nothing sent: no wait to offer a
     // way out of.
-    if (!op || !hud || state->serial != serial) return;
-    offerWayOut(state, serial, hud, op, std::move(happened), std::move(stopped));
+    if (!sent.wasSent() || !hud || state->serial != serial) return;
+    offerWayOut(state, serial, hud, sent, std::move(happened), std::move(stopped));
 }
 
 } // namespace

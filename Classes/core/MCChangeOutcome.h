@@ -87,8 +87,10 @@ public:
 
     // Sends under the change HUD: first, while an earlier outcome is still
     // unknown, the check (or, without one, the user's answer to the resend
-    // question); then `send`, whose operation the HUD's way out cancels. A
-    // nil HUD sends without a way out. `ended` runs when the send ends
+    // question); then `send`, which returns what it did: a request it sent
+    // gets the HUD's way out, which cancels it (one answered already or
+    // nothing sent has nothing to wait for; `send` itself frees its HUD when
+    // nothing was sent). A nil HUD sends without a way out. `ended` runs when the send ends
     // without `happened` and without an answer reaching the screen: the user
     // stopped waiting, the check before it could not tell, or the user chose
     // not to send again (the screen clears what it keeps for a running

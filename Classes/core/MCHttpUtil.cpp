@@ -96,7 +96,7 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
                                      MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
                                      MCHttpUtil::ElementSink sink) {
     auto account = MCAccount::currentAccount();
-    if (account->loginType == MCLoginTypeNone) return nullptr;
+    if (account->loginType == MCLoginTypeNone) return MCSentRequest::none();
     const std::string sessionId = account->sessionId.value_or("");
     const std::string fullUrl = url + ";jsessionid=" + sessionId;
     const bool first = !head;
@@ -119,9 +119,9 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
         if (cancelled(head)) return;
         if (fail) fail(error);
     };
-    auto op = MCHttpUtil::postRequestJson(fullUrl, param, onReply, onFail, timeout, sink);
-    if (first && op) *head = op;
-    return op;
+    auto sent = MCHttpUtil::postRequestJson(fullUrl, param, onReply, onFail, timeout, sink);
+    if (first && sent) *head = sent.operation();
+    return sent;
 }
 
 
@@ -201,7 +201,7 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
                                                              ElementSink sink) {
     if (!isNetStatusEnable()) {
         if (fail) fail(noNetworkError());
-        return nullptr;
+        return MCSentRequest::answered();
     }
     HTTPClient client;
     client.timeoutInterval = timeout;
@@ -216,8 +216,8 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
     auto onFail = [fail](const std::shared_ptr<NSError>& error) {
         if (fail) fail(gatewayAsNoAnswer(error));
     };
-    if (requestType == RequestTypePOST) return client.POST(url, params, onSuccess, onFail);
-    return client.GET(url, params, onSuccess, onFail);
+    if (requestType == RequestTypePOST) return MCSentRequest::sent(client.POST(url, params, onSuccess, onFail));
+    return MCSentRequest::sent(client.GET(url, params, onSuccess, onFail));
 }
 
 MCHttpUtil::Operation MCHttpUtil::requestWithUrl(const std::string& url, const Json& param, RequestType requestType,
@@ -252,14 +252,14 @@ MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& for
         if (!d) continue;
         parts.push_back({d->data ? *d->data : Bytes(), text(d->fieldName), text(d->fileName), text(d->mimeType)});
     }
-    return client.POSTMultipart(
+    return MCSentRequest::sent(client.POSTMultipart(
         url, formParam.is_object() ? formParam : Json::object(), parts,
         [success](const HTTPURLResponse&, const Json& reply) {
             if (success) success(reply);
         },
         [fail](const std::shared_ptr<NSError>& error) {
             if (fail) fail(gatewayAsNoAnswer(error));
-        });
+        }));
 }
 
 std::string MCHttpUtil::URLWithPath(const std::string& base, const std::string& path) {

@@ -3,9 +3,14 @@
 // session variant (";jsessionid=" and one silent re-login on "111"), and
 // multipart upload. Class operations only; completions run on the main thread.
 //
+// Each call returns what it did (MCSentRequest): Sent, AnsweredAlready (the
+// fail block has run before the call returned) or NothingSent.
+//
 // Session requests, case by case (what the caller's blocks receive):
-// - nobody signed in (loginType 0): nothing is sent, no block is ever called;
-// - no network: fail with -501 "无法链接到网络", before the call returns;
+// - nobody signed in (loginType 0): nothing is sent, no block is ever called
+//   (NothingSent);
+// - no network: fail with -501 "无法链接到网络", before the call returns
+//   (AnsweredAlready; plain requests alike);
 // - transport failure or unacceptable reply: fail with the client's error;
 // - a reply whose returnCode is not "111": success with the reply;
 // - "111": one silent re-login with the stored session (boss login or device
@@ -18,9 +23,10 @@
 //   it and share its outcome instead of each signing in again (each login
 //   would replace the session the others were given). A request that was sent
 //   with an older session id than the stored one is simply sent again.
-// - Cancelling the returned operation silences the whole chain: no re-login
+// - Cancelling the returned request silences the whole chain: no re-login
 //   or repeat is started for it afterwards, and no block is called.
 
+#include "Classes/core/MCSentRequest.h"
 #include "Classes/kits/LHUploadData.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/NSError.h"
@@ -59,7 +65,9 @@ public:
     using Success = std::function<void(const Json& reply)>;
     using SuccessWithResponse = std::function<void(const HTTPURLResponse& response, const Json& reply)>;
     using Fail = std::function<void(const std::shared_ptr<NSError>& error)>;
-    using Operation = std::shared_ptr<HTTPRequestOperation>;
+    // What a call did: sent (with its operation), answered already, or
+    // nothing sent.
+    using Operation = MCSentRequest;
     // Where the elements of a reply's large arrays go while it is read
     // (HTTPClient::replyElementSink); nullptr: the reply is kept whole.
     using ElementSink = std::shared_ptr<const JsonArrayElementSink>;
@@ -70,7 +78,7 @@ public:
     // Plain POST with form parameters and a JSON reply.
     static Operation postRequestJson(const std::string& url, const Json& param, Success success, Fail fail,
                                      double timeout = kMCHttpDefaultTimeout, ElementSink sink = nullptr);
-    // Session request (see above). nullptr when nothing was sent.
+    // Session request (see above).
     static Operation postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success, Fail fail,
                                               double timeout = kMCHttpDefaultTimeout, ElementSink sink = nullptr);
     // multipart/form-data: the form parameters, then one file part per item in

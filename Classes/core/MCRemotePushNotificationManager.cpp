@@ -5,6 +5,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCCommon.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -211,11 +212,11 @@ void MCRemotePushNotificationManager::registerNotificatoinToCenterAndLoadAuthURL
         });
 }
 
-std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::unRegisterClient(
+MCSentRequest MCRemotePushNotificationManager::unRegisterClient(
     std::function<void(bool)> callback) {
     if (!APNSToken || APNSToken->empty()) {
         if (callback) callback(false);
-        return nullptr;
+        return MCSentRequest::answered();
     }
     auto account = MCAccount::currentAccount();
     const std::string url = MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/wpnq/unRegisterClient.action");
@@ -267,7 +268,7 @@ void MCRemotePushNotificationManager::registrationSent() {
     }));
 }
 
-std::shared_ptr<HTTPRequestOperation> MCRemotePushNotificationManager::updateSendMsgSwith(
+MCSentRequest MCRemotePushNotificationManager::updateSendMsgSwith(
     bool on, std::function<void(const std::string&)> callback) {
     auto account = MCAccount::currentAccount();
     const std::string url =
@@ -549,7 +550,7 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
 
 void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
     auto view = priceView_;
-    if (!view || tag < 1 || tag > 4 || priceAnswering_) return;
+    if (!view || tag < 1 || tag > 4 || KQChangeRunning(priceAnswerHud_)) return;
     auto window = applicationWindow();
     const auto order = priceResult_ ? priceResult_->orderInfo : nullptr;
     MCUpdateGrantStatusParam param;
@@ -606,7 +607,7 @@ void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
     }
     view->endEditing(true);
     auto hud = showHud(busy, window);
-    priceAnswering_ = true;
+    priceAnswerHud_ = hud;
     const bool clearRemind = tag != 3;
     const std::string ok = success ? success : "", failed = failure;
     MCOrderManager::sharedInstance()->updateGrantStatus(param, [weak = weak_from_this(), hud, ok, failed, clearRemind](const std::string& code) {
@@ -622,7 +623,6 @@ void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
             hideWithError(hud, failed);
         }
         if (auto self = weak.lock()) {
-            self->priceAnswering_ = false;
             self->finishPricePopup(clearRemind);
         } else {
             NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);

@@ -16,6 +16,7 @@
 // order ids (as text) announced by push and not opened yet.
 
 #include "Classes/core/MCAuthMiMsg.h"
+#include "Classes/core/MCSentRequest.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/Types.h"
 
@@ -31,6 +32,7 @@ class MCAlertView;
 class MCChangePriceView;
 class MCGetEntMemberPrivilegeResult;
 class MCOrderInfo;
+class ProgressHud;
 class UINavigationController;
 
 inline constexpr const char* kMCLoadQRUrlNotification = "load_qr_url_notification";
@@ -95,7 +97,7 @@ public:
                                                                std::function<void(bool)> callback);
     // No token: NO at once, nothing sent. Otherwise a plain POST (5 s) to the
     // session's store server; the callback gets whether the answer was "00".
-    std::shared_ptr<HTTPRequestOperation> unRegisterClient(std::function<void(bool)> callback);
+    MCSentRequest unRegisterClient(std::function<void(bool)> callback);
     // A registration of the token and an unregistration must reach the
     // server in the order they were made: an unregistration that arrived
     // after a newer registration would leave the device with no push at all.
@@ -111,7 +113,7 @@ public:
     static constexpr double kLateUnregistrationSeconds = 5.0;
     // Plain POST (5 s); "sendMsgSwitch" "0" when on, "1" when off. The
     // callback gets the returnCode, or the failure's code text.
-    std::shared_ptr<HTTPRequestOperation> updateSendMsgSwith(bool on, std::function<void(const std::string&)> callback);
+    MCSentRequest updateSendMsgSwith(bool on, std::function<void(const std::string&)> callback);
     // Whether any notification type is allowed.
     bool isRemoteNotificationEnable() const;
 
@@ -181,7 +183,7 @@ private:
     std::string priceOrderId_;                                   // the request the popup shows
     std::shared_ptr<MCGetEntMemberPrivilegeResult> priceResult_; // and its details
     bool pricePopShown_ = false;  // on screen (not while its details screen is open)
-    bool priceAnswering_ = false; // an answer of the popup is under way
+    std::shared_ptr<ProgressHud> priceAnswerHud_; // an answer of the popup under way (KQChangeRunning)
     // Unregistrations on their way, the registrations waiting for them, and
     // whether one ended without an answer (it may still reach the server).
     int unregistering_ = 0;

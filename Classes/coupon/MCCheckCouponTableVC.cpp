@@ -195,29 +195,19 @@ MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponCh
     return MCFound::CannotTell;
 }
 
+bool MCCheckCouponTableVC::isVerifying() const { return KQChangeRunning(hud_); }
+
 bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
-    // The finding ends the verification unless a send follows (not found
-    // before a retry): the screen's one-at-a-time guard is let go here for
-    // "cannot tell", as no answer handler runs then.
-    auto finish = [weak = weak_from_this(), found](MCFound finding, const std::string& report) {
-        if (auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-            self && finding == MCFound::CannotTell)
-            self->verifying_ = false;
-        found(finding, report);
-    };
-    if (!input_.query) {
-        verifying_ = false;
-        return false;
-    }
+    if (!input_.query) return false;
     MCCouponManager::sharedInstance()->queryCouponsByPhoneOrKeyValue(
-        input_.query, KQWhileAlive(this, [finish](const auto& self, const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
+        input_.query, KQWhileAlive(this, [found](const auto& self, const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
             if (code != "00" || !now) {
-                finish(MCFound::CannotTell, "");
+                found(MCFound::CannotTell, "");
                 return;
             }
             std::string report;
             const MCFound finding = MCCouponVerifyFinding(*now, self->input_.verifyBeans, report);
-            finish(finding, report);
+            found(finding, report);
         }));
     return true;
 }
@@ -237,8 +227,7 @@ void MCCheckCouponTableVC::showReceipt(const std::string& deskName) {
 }
 
 void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, const std::optional<std::string>& deskNo) {
-    if (verifying_) return; // one verification at a time
-    verifying_ = true;
+    if (KQChangeRunning(hud_)) return; // one verification at a time
     auto hud = replaceChangeHud(hud_, "正在验券，请稍候...", view());
     if (hud) hud->removeFromSuperViewOnHide = true;
     auto dates = MCDateUtil::sharedInstance();
@@ -252,13 +241,11 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     // The coupons are used: the receipt, once (from the answer, or from the
     // check after an answer that was lost).
     MCChangeOutcome::Happened happened = KQWhileAlive(this, [deskName, answered](const auto& self, const MCChangeOutcome::Hud& hud) {
-        self->verifying_ = false;
         if (answered) answered();
         self->showReceipt(deskName);
         if (hud) hud->hide(true);
     });
     auto checked = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
-            self->verifying_ = false;
             if (self->outcome_.unknown(code, hud, happened)) return;
             if (code == "00") {
                 happened(hud);
@@ -289,11 +276,10 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
                 checked(code);
             });
         },
-        KQWhileAlive(this, [answered](const auto& self) {
+        [answered] {
             // Stopped waiting: the coupons may be used by now.
-            self->verifying_ = false;
             if (answered) answered();
-        }));
+        });
 }
 
 bool MCCouponVerifyRefused(const std::string& code) {

@@ -99,7 +99,7 @@ public:
     double titleLeft() const { return titleLeft_; }
     const std::shared_ptr<ProgressHud>& hud() const { return hud_; }
     // True while a verification waits for its answer.
-    bool isVerifying() const { return verifying_; }
+    bool isVerifying() const;
 
 protected:
     // Sends the verification (the desk when `deskType` is set); "00" pushes
@@ -122,7 +122,6 @@ protected:
     std::shared_ptr<UITableView> tableView_;
     double tableViewHeight_ = 0;
     double titleLeft_ = 0;
-    std::shared_ptr<ProgressHud> hud_;
-    bool verifying_ = false;
+    std::shared_ptr<ProgressHud> hud_; // the verification's (KQChangeRunning while it waits)
     MCChangeOutcome outcome_;
 };

@@ -55,7 +55,7 @@ const Json& replyData(const Json& reply) { return kt_valueForKey(reply, "data");
 
 MCCouponManager::Operation MCCouponManager::codeRequest(const std::string& path, const Json& form,
                                                        CodeCallback callback) {
-    if (!callback) return nullptr;
+    if (!callback) return MCSentRequest::none();
     return MCHttpUtil::postRequestJsonNeedLogin(
         serverURL(path), form, [callback](const Json& reply) { callback(codeText(kt_returnCode(reply))); },
         [callback](const std::shared_ptr<NSError>& error) { callback(kq_codeStr(error)); });
@@ -114,7 +114,7 @@ void MCCouponManager::getReturnCouponActivityInfoDefaultWithCallback(ActivityCal
 
 MCCouponManager::Operation MCCouponManager::getReturnCouponRecord(const GetReturnCouponRecordParam& param,
                                                                   RecordsCallback callback) {
-    if (!callback) return nullptr;
+    if (!callback) return MCSentRequest::none();
     return MCHttpUtil::postRequestJsonNeedLogin(
         serverURL("web/catering/downloadCouponRuleRecord.action"), kt_dictionary(param),
         [callback](const Json& reply) {

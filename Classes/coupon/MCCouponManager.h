@@ -12,7 +12,8 @@
 //
 // Requests: session requests (MCHttpUtil::postRequestJsonNeedLogin) to the
 // session's store server. A nil callback sends nothing; without a session
-// nothing is sent and no callback runs. A reply gives its "returnCode" text
+// nothing is sent and no callback runs (the call returns NothingSent; with no
+// network the callback has run with "-501" before it returns). A reply gives its "returnCode" text
 // whatever it is; a transport failure gives the error's code text and no
 // record. Callbacks run on the main thread.
 //
@@ -28,6 +29,7 @@
 // would break the cursor). Stopping cancels the request in flight; answers of
 // requests sent before a stop are ignored.
 
+#include "Classes/core/MCSentRequest.h"
 #include "Classes/coupon/CheckCouponParam.h"
 #include "Classes/coupon/GetReturnCouponRecordParam.h"
 #include "Classes/coupon/GetVertifyCouponRecordParam.h"
@@ -51,7 +53,7 @@ inline constexpr const char* kMCActivityStatusKey = "activity_status";
 
 class MCCouponManager : public std::enable_shared_from_this<MCCouponManager> {
 public:
-    using Operation = std::shared_ptr<HTTPRequestOperation>;
+    using Operation = MCSentRequest;
     using ActivityCallback =
         std::function<void(const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code)>;
     using RecordsCallback = std::function<void(
@@ -76,14 +78,14 @@ public:
     // reply has none), with the end-time defaults and the list counts set.
     void queryCouponsByPhoneOrKeyValue(const std::optional<std::string>& keyValue, QueryCallback callback);
     // "web/catering/useMarketingCouponsNewForReturnCoupon.action": the
-    // verification ("data", and the desk when set). Returns the request (its
-    // wait can be given up), or nullptr when nothing was sent.
+    // verification ("data", and the desk when set). Returns what was done
+    // (a request sent can be given up).
     Operation checkCoupon(const CheckCouponParam& param, CodeCallback callback);
     // "web/catering/queryVerifyCouponRecord.action": "data" as a list of
     // verifications (nullopt unless it is a list).
     void getVertifyCouponRecord(const GetVertifyCouponRecordParam& param, VertifyRecordsCallback callback);
     // "web/catering/uploadCouponRuleRecord.action": returned coupons sent to a
-    // diner. Returns the request, or nullptr when nothing was sent.
+    // diner. Returns what was done.
     Operation sendCoupon(const SendCouponParam& param, CodeCallback callback);
     // "web/catering/getReturnCouponActivityInfo.action": "data" as the activity
     // (an empty record when the reply has none).

@@ -13,6 +13,19 @@
 // The owner is given as to KQWhileAlive: `this`, `self` inside a callback
 // that holds it, or another object's shared pointer; or a liveness token
 // (`alive_`).
+//
+// One request at a time per screen is said one way: the screen keeps the
+// busy HUD of its change (a member, from showChangeHud or replaceChangeHud)
+// and its sending methods return at once while KQChangeRunning(hud_) holds.
+// A change of several steps (a read before the send, picture uploads, the
+// check of a lost answer through MCChangeOutcome) runs under that one HUD
+// from the tap to its outcome, so it is covered too. No flag of the screen's
+// own: every answer, a stopped wait and a send that never went end the HUD,
+// so nothing has to be let go by hand. (MCChangeOutcome::pending() says
+// something else: that an earlier outcome is still unknown.) Only work that
+// shows no busy HUD keeps a mark of its own: a Bluetooth print's job and the
+// hold of its button (MCOrderPrintActions), and the kitchen ticket the
+// order-placed page prints by itself (MCPlaceOrderSuccessVC).
 
 #include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/ProgressHud.h"

@@ -20,7 +20,6 @@
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortDishParam.h"
 #include "Classes/menu/MCMenuRowButton.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
@@ -481,11 +480,10 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
 void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     // The dialog stays open until the answer: a second tap on its button
     // while the first is under way sends nothing.
-    if (shelving_) return;
-    shelving_ = true;
+    if (KQChangeRunning(changeHud_)) return;
     auto hud = showChangeHud("正在提交，请稍候...", view());
+    changeHud_ = hud;
     std::weak_ptr<KQPopupView> weakPopup = popup_;
-    auto ended = KQWhileAlive(alive_, [this] { shelving_ = false; });
     auto shelved = KQWhileAlive(alive_, [this, dish] {
         dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
         tableView_->reloadData();
@@ -501,8 +499,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
         alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
         alert->setNeedsLayout();
     });
-    MCChangeOutcome::Happened happened = [weakPopup, ended, shelved](const std::shared_ptr<ProgressHud>& shown) {
-        ended();
+    MCChangeOutcome::Happened happened = [weakPopup, shelved](const std::shared_ptr<ProgressHud>& shown) {
         if (auto popup = weakPopup.lock()) popup->hideAnimation(true);
         if (shown) hideWithError(shown, "下架成功!");
         shelved();
@@ -510,7 +507,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
     // (The outcome's calls die with the screen, as its member.)
     shelveOutcome_.send(
         hud, happened,
-        [this, hud, dish, weakPopup, ended, happened, inSetMeals]() -> MCHttpUtil::Operation {
+        [this, hud, dish, weakPopup, happened, inSetMeals]() -> MCHttpUtil::Operation {
             // A lost answer: the off-sale list tells whether the dish is off sale.
             shelveOutcome_.setCheck([dishId = dish->dishId](MCChangeOutcome::Found found) {
                 return MCDishManager::sharedInstance()->queryShelveDish(
@@ -525,16 +522,14 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
                            }) != nullptr;
             });
             auto alive = alive_;
-            AnswerOnce once;
-            auto op = MCDishManager::sharedInstance()->shelveDish(
-                dish->dishId, once.wrap([this, alive, hud, weakPopup, ended, happened, inSetMeals](const MCDishManager::Code& code,
-                                                                                                   const auto& setMeals) {
-                    if (*alive && shelveOutcome_.unknown(code.value_or(""), hud, happened, ended)) return;
+            auto sent = MCDishManager::sharedInstance()->shelveDish(
+                dish->dishId, [this, alive, hud, weakPopup, happened, inSetMeals](const MCDishManager::Code& code,
+                                                                                   const auto& setMeals) {
+                    if (*alive && shelveOutcome_.unknown(code.value_or(""), hud, happened)) return;
                     if (code == kReplyOk) {
                         happened(hud);
                         return;
                     }
-                    ended();
                     auto popup = weakPopup.lock();
                     if (code == std::optional<std::string>("10")) {
                         if (hud) hud->hide(true);
@@ -547,14 +542,12 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
                         return;
                     }
                     hideWithError(hud, "下架失败!");
-                }));
-            if (!op && !once.came()) {
-                ended();
+                });
+            if (sent.nothingSent()) {
                 if (hud) hud->hide(false);
             }
-            return op;
-        },
-        ended);
+            return sent;
+        });
 }
 
 void MCCategaryManagerDetailVC::pushSetMeals() {
@@ -592,8 +585,7 @@ void MCCategaryManagerDetailVC::sureSort() {
     // says so, and 完成 sends it again.
     orderOutcome_.setRepeatHarmless(true);
     orderOutcome_.send(hud, nullptr, [hud, order, sorted = KQWhileAlive(alive_, [this] { backToMain(); })]() -> MCHttpUtil::Operation {
-        AnswerOnce once;
-        auto op = MCDishManager::sharedInstance()->sortDish(order, once.wrap([hud, sorted](const MCDishManager::Code& code) {
+        auto sent = MCDishManager::sharedInstance()->sortDish(order, [hud, sorted](const MCDishManager::Code& code) {
             if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
                 hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
                 return;
@@ -604,9 +596,9 @@ void MCCategaryManagerDetailVC::sureSort() {
             }
             hideWithError(hud, "排序成功！");
             sorted();
-        }));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+        });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -706,18 +698,17 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
                        }) != nullptr;
         });
         auto alive = alive_;
-        AnswerOnce once;
-        auto op = MCDishManager::sharedInstance()->changeDishGroup(
-            text, once.wrap([this, alive, hud, happened](const MCDishManager::Code& code) {
+        auto sent = MCDishManager::sharedInstance()->changeDishGroup(
+            text, [this, alive, hud, happened](const MCDishManager::Code& code) {
                 if (*alive && moveOutcome_.unknown(code.value_or(""), hud, happened)) return;
                 if (code != kReplyOk) {
                     hideWithError(hud, "保存失败");
                     return;
                 }
                 happened(hud);
-            }));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+            });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 

@@ -209,10 +209,9 @@ private:
     std::int64_t status_ = MCCategaryDetailStatus::Normal;
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
-    std::shared_ptr<ProgressHud> changeHud_; // the order or move under way
+    std::shared_ptr<ProgressHud> changeHud_; // the order, move or off-sale under way (KQChangeRunning)
     MCChangeOutcome shelveOutcome_; // a dish taken off sale whose answer was lost, looked up in the off-sale list
     MCChangeOutcome moveOutcome_;   // dishes moved whose answer was lost, looked up in the group list
     MCChangeOutcome orderOutcome_;  // the way out of a slow order
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    bool shelving_ = false;  // an off-sale request sent, not yet answered (the dialog stays open meanwhile)
 };

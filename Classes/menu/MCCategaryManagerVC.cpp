@@ -6,6 +6,7 @@
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
@@ -16,7 +17,6 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -299,10 +299,9 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
                            found(listed ? MCFound::NotFound : MCFound::Happened, "");
                        }) != nullptr;
         });
-        AnswerOnce once;
         auto alive = alive_;
-        auto op = MCDishManager::sharedInstance()->deleteDishGroup(
-            group->idStr, once.wrap([this, alive, hud, happened, notEmpty](const MCDishManager::Code& code) {
+        auto sent = MCDishManager::sharedInstance()->deleteDishGroup(
+            group->idStr, [this, alive, hud, happened, notEmpty](const MCDishManager::Code& code) {
                 if (*alive && deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
                 if (code == kReplyOk) {
                     happened(hud);
@@ -312,9 +311,9 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
                 } else {
                     hideWithError(hud, "删除失败!");
                 }
-            }));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+            });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -351,19 +350,16 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
 void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo>& group,
                                    const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& chooser,
                                    const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen) {
-    // One move at a time, until its message has gone (keys and direct calls:
-    // the HUD over the window takes the taps); a second would move the
-    // dishes twice.
-    if (transferring_) return;
+    // One move at a time (keys and direct calls: the HUD over the window
+    // takes the taps, its message too); a second would move the dishes twice.
+    if (KQChangeRunning(transferHud_)) return;
     // Without a target the dishes would be left in no group at all.
     if (chosen.empty()) {
         showTextHud("请选择类别!", chooser ? chooser->view() : view(), 1.5);
         return;
     }
     auto hud = showChangeHud("正在保存，请稍候...", chooser ? chooser->view() : view());
-    const auto done = KQWhileAlive(alive_, [this] { transferring_ = false; });
-    transferring_ = true;
-    if (hud) hud->completionBlock = done;
+    transferHud_ = hud;
     MCTransferDishGroupParam param;
     if (auto account = MCAccount::currentAccount()) param.entId = account->entId;
     param.oldGroupId = group->idStr;
@@ -382,7 +378,7 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
     // (The outcome's calls die with the screen, as its member.)
     transferOutcome_.send(
         hud, happened,
-        [this, hud, param, happened, done]() -> MCHttpUtil::Operation {
+        [this, hud, param, happened]() -> MCHttpUtil::Operation {
             // A lost answer: the group list tells whether the dishes have
             // left the group (it holds none).
             transferOutcome_.setCheck([groupId = param.oldGroupId](MCChangeOutcome::Found found) {
@@ -399,24 +395,20 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
                            }) != nullptr;
             });
             auto alive = alive_;
-            AnswerOnce once;
-            auto op = MCDishManager::sharedInstance()->transferDishGroup(
-                param, once.wrap([this, alive, hud, happened, done](const MCDishManager::Code& code) {
-                    if (*alive && transferOutcome_.unknown(code.value_or(""), hud, happened, done)) return;
-                    if (!hud) done();
+            auto sent = MCDishManager::sharedInstance()->transferDishGroup(
+                param, [this, alive, hud, happened](const MCDishManager::Code& code) {
+                    if (*alive && transferOutcome_.unknown(code.value_or(""), hud, happened)) return;
                     if (code != kReplyOk) {
                         hideWithError(hud, "保存失败!");
                         return;
                     }
                     happened(hud);
-                }));
-            if (!op && !once.came()) {
+                });
+            if (sent.nothingSent()) {
                 if (hud) hud->hide(false);
-                done();
             }
-            return op;
-        },
-        done);
+            return sent;
+        });
 }
 
 void MCCategaryManagerVC::addCategary() {

@@ -85,7 +85,7 @@ private:
 
     std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> editeDataSource_;
     std::weak_ptr<KQPopupView> popup_;
-    bool transferring_ = false;  // a move sent, its answer or message not yet gone
+    std::shared_ptr<ProgressHud> transferHud_;  // a move of dishes under way (KQChangeRunning)
     // A deletion whose answer was lost is looked up in the group list.
     MCChangeOutcome deleteOutcome_;
     MCChangeOutcome transferOutcome_; // a move of a group's dishes whose answer was lost, looked up in the group list

@@ -8,7 +8,6 @@
 #include "Classes/menu/MCSureChooseDishe.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMenuLoadHud.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -147,8 +146,7 @@ void MCChooseSoldOutDisheVC::setSureTitle(const std::string& title) {
 
 void MCChooseSoldOutDisheVC::loadDatas() {
     auto hud = showHud("加载中，请稍候...", view());
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(once.wrap(KQWhileAliveOrHide(
+    auto sent = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(KQWhileAliveOrHide(
         alive_, hud, [this, hud](const std::string& code, const MCMerchantMenuDishGroupList& loadedGroups,
                                  const MCMerchantMenuDishList&) {
             if (hud) hud->hide(true);
@@ -177,8 +175,8 @@ void MCChooseSoldOutDisheVC::loadDatas() {
             if (!allSoldOutDisheContents_.empty() && soldOutDishePageVC_)
                 soldOutDishePageVC_->setViewControllers({allSoldOutDisheContents_.front()},
                                                         UIPageViewControllerNavigationDirection::Forward, false);
-        })));
-    if (!op && !once.came() && hud) hud->hide(false);
+        }));
+    if (sent.nothingSent() && hud) hud->hide(false);
 }
 
 void MCChooseSoldOutDisheVC::setupPages() {

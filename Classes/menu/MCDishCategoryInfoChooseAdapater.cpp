@@ -3,7 +3,6 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
-#include "Platform/Foundation/AnswerOnce.h"
 
 #include <algorithm>
 
@@ -33,18 +32,18 @@ void MCDishCategoryInfoChooseAdapater::loadDataWithGroupId(const std::string& gr
             self->loading_.reset();
             if (code == "00") self->buildRows(groups.value_or(MCDishCategoryGroupInfoList{}), groupId);
         });
-    AnswerOnce once;
-    loading_ = MCDishManager::sharedInstance()->queryDishGroups(
-        once.wrap([hud, onAdapter](const MCDishManager::Code& code, const auto&, const auto& groups) {
+    auto sent = MCDishManager::sharedInstance()->queryDishGroups(
+        [hud, onAdapter](const MCDishManager::Code& code, const auto&, const auto& groups) {
             onAdapter(code, groups);
             if (code != "00") {
                 hideWithError(hud, kLoadFailed);
                 return;
             }
             if (hud) hud->hide(true);
-        }));
+        });
+    loading_ = sent.operation();
     // Nobody is signed in: nothing was sent and no answer will come.
-    if (!loading_ && !once.came()) hideWithError(hud, kLoadFailed);
+    if (sent.nothingSent()) hideWithError(hud, kLoadFailed);
 }
 
 void MCDishCategoryInfoChooseAdapater::buildRows(const MCDishCategoryGroupInfoList& groups,

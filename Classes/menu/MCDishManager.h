@@ -9,8 +9,9 @@
 // root joined with "helpdesk"); a path is joined to its base with exactly one
 // "/". Every request is a session request (MCHttpUtil::postRequestJsonNeedLogin,
 // 40 s, ";jsessionid=", one silent re-login on "111"):
-// - no session: nothing is sent, nullptr is returned, no completion runs;
-// - no network: the completion gets "-501" before the call returns;
+// - no session: nothing is sent, NothingSent is returned, no completion runs;
+// - no network: the completion gets "-501" before the call returns
+//   (AnsweredAlready);
 // - any other failure: the error's code as text and nil payload;
 // - a reply: its "returnCode" as text (nil when it has none - a failure to
 //   callers) and the payload mapped from it.
@@ -21,6 +22,7 @@
 // except the values of `dishAttrOptionPrice` and `childDishContent`, which are
 // yuan as exact decimals (1250 fen travels as 12.5 there).
 
+#include "Classes/core/MCSentRequest.h"
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
 #include "Classes/menu/MCDishUnit.h"
@@ -43,7 +45,7 @@
 
 class MCDishManager {
 public:
-    using Operation = std::shared_ptr<HTTPRequestOperation>;
+    using Operation = MCSentRequest;
     using Code = std::optional<std::string>; // nil: the reply had no returnCode
     using CodeCallback = std::function<void(const Code& code)>;
     using UnitsCallback =

@@ -50,12 +50,12 @@ std::string MCDishPictureUpload::fileName(const NSDate& date) {
     return std::string("AddImage") + text + ".jpg";
 }
 
-std::shared_ptr<HTTPRequestOperation> MCDishPictureUpload::upload(const UIImagePtr& image, Completion completion) {
+MCSentRequest MCDishPictureUpload::upload(const UIImagePtr& image, Completion completion) {
     const auto account = MCAccount::currentAccount();
     const auto url = account ? uploadURL(*account) : std::nullopt;
     if (!image || !url) {
         if (completion) completion(false, "");
-        return nullptr;
+        return MCSentRequest::answered();
     }
     auto part = std::make_shared<LHUploadData>();
     part->data = std::make_shared<const Bytes>(compressedJPEG(*image, encoder()));

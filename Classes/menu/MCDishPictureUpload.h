@@ -15,6 +15,7 @@
 // sent and the completion fails at once.
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCSentRequest.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/UIKit/UIImage.h"
@@ -47,7 +48,7 @@ public:
     // "AddImage2016-05-03 10:11:12 +0000.jpg" for the date (UTC).
     static std::string fileName(const NSDate& date);
 
-    // Uploads the picture; nullptr when nothing was sent (the completion has
-    // then already run with a failure).
-    static std::shared_ptr<HTTPRequestOperation> upload(const UIImagePtr& image, Completion completion);
+    // Uploads the picture; answered already when nothing could be sent (the
+    // completion has then run with a failure).
+    static MCSentRequest upload(const UIImagePtr& image, Completion completion);
 };

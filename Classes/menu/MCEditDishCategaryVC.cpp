@@ -1,13 +1,13 @@
 #include "Classes/menu/MCEditDishCategaryVC.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCRenameDishGroupParam.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -96,7 +96,7 @@ MCChangeOutcome::Check checkGroupSaved(std::optional<std::string> groupId, std::
 
 void MCEditDishCategaryVC::saveCategary() {
     UITextField* field = edit() ? edit()->textField() : nullptr;
-    if (!field || saving_) return;
+    if (!field || KQChangeRunning(saveHud_)) return;
     view()->endEditing(true);
     const std::string name = field->text();
     if (name.empty()) {
@@ -106,13 +106,12 @@ void MCEditDishCategaryVC::saveCategary() {
     // Over the window, so the message outlasts the screen's slide out and the
     // back button waits for the answer.
     auto hud = showChangeHud("正在保存，请稍候...", view());
-    saving_ = true;
+    saveHud_ = hud;
     saveItem_->setEnabled(false);
     // However the save ends (a lost answer looked up, a wait stopped), the
-    // screen takes the next one when its HUD has gone.
+    // save button comes back when its HUD has gone.
     if (hud)
         hud->completionBlock = KQWhileAlive(this, [](const auto& self) {
-            self->saving_ = false;
             self->saveItem_->setEnabled(true);
         });
 
@@ -130,8 +129,7 @@ void MCEditDishCategaryVC::saveCategary() {
     };
     auto send = [this, weak = weak_from_this(), hud, happened, finish, rename, name, entId]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkGroupSaved(rename ? groupInfo->idStr : std::nullopt, name));
-        AnswerOnce once;
-        auto done = once.wrap([weak, hud, happened, finish](const MCDishManager::Code& code) {
+        auto done = [weak, hud, happened, finish](const MCDishManager::Code& code) {
             auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock());
             if (self && self->outcome_.unknown(code.value_or(""), hud, happened)) return;
             if (code == "00") {
@@ -140,7 +138,7 @@ void MCEditDishCategaryVC::saveCategary() {
             }
             hideWithError(hud, "保存失败！");
             finish(code);
-        });
+        };
         MCDishManager::Operation operation;
         if (rename) {
             MCRenameDishGroupParam param;
@@ -155,20 +153,18 @@ void MCEditDishCategaryVC::saveCategary() {
             operation = MCDishManager::sharedInstance()->addDishGroup(param, done);
         }
         // Nobody is signed in: nothing was sent and no answer will come.
-        if (!operation && !once.came()) {
+        if (operation.nothingSent()) {
             hideWithError(hud, "保存失败！");
             finishSaving(std::nullopt, rename, name);
         }
         return operation;
     };
     outcome_.send(hud, happened, send, KQWhileAlive(this, [](const auto& self) {
-                      self->saving_ = false;
                       self->saveItem_->setEnabled(true);
                   }));
 }
 
 void MCEditDishCategaryVC::finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name) {
-    saving_ = false;
     saveItem_->setEnabled(true);
     if (code != "00") return;
     if (rename)

@@ -58,7 +58,7 @@ private:
 
     std::weak_ptr<MCAdvanceEditField> edit_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
-    bool saving_ = false;
+    std::shared_ptr<ProgressHud> saveHud_; // a save under way (KQChangeRunning)
     // A save whose answer was lost is looked up in the group list.
     MCChangeOutcome outcome_;
 };

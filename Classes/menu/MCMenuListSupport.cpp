@@ -4,7 +4,6 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCCommon.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -42,11 +41,10 @@ void MCQueryDishGroupsUnderHud(const std::shared_ptr<UIView>& view, const std::s
     if (!window) window = key.get();
     const auto showing = window ? ProgressHud::HUDForView(*window) : nullptr;
     auto hud = showing && showing->isShown() ? nullptr : showHud("正在加载，请稍候...", view);
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->queryDishGroups(once.wrap(KQWhileAliveOrHide(
+    auto sent = MCDishManager::sharedInstance()->queryDishGroups(KQWhileAliveOrHide(
         alive, hud, [hud, done = std::move(done)](const MCDishManager::Code& code, const auto&, const auto& groups) {
             if (hud) hud->hide(true);
             done(code, groups);
-        })));
-    if (!op && !once.came() && hud) hud->hide(false);
+        }));
+    if (sent.nothingSent() && hud) hud->hide(false);
 }

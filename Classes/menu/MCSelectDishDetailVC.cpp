@@ -8,7 +8,6 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSetMealSellOut.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -215,10 +214,9 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
         change.changeGroupId = groupId_.value_or("");
         changes.push_back(change);
     }
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->changeDishGroup(
+    auto sent = MCDishManager::sharedInstance()->changeDishGroup(
         MCChangeDishGroupParam::dishGroupInfoText(changes),
-        once.wrap([hud, dishes, back = KQWhileAlive(alive_, [this] { popToOpener(); })](const MCDishManager::Code& code) {
+        [hud, dishes, back = KQWhileAlive(alive_, [this] { popToOpener(); })](const MCDishManager::Code& code) {
             if (code != std::optional<std::string>("00")) {
                 endWithText(hud, "保存失败");
                 return;
@@ -229,8 +227,8 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
             back();
             NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
                                                                        Json{{"dishes", moved}});
-        }));
-    if (!op && !once.came() && hud) hud->hide(false);
+        });
+    if (sent.nothingSent() && hud) hud->hide(false);
 }
 
 // ---- "2": off sale ----
@@ -282,10 +280,9 @@ MCChangeOutcome::Check checkShelved(std::vector<std::string> wanted) {
 void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     // The dialog stays open until the answer: a second tap on its button
     // while the first is under way sends nothing.
-    if (shelving_) return;
-    shelving_ = true;
+    if (KQChangeRunning(sellOutHud_)) return;
     auto hud = showChangeHud("正在提交，请稍候...", view());
-    auto ended = KQWhileAlive(alive_, [this] { shelving_ = false; });
+    sellOutHud_ = hud;
     auto close = KQWhileAlive(alive_, [this] { closeAlert(); });
     auto back = KQWhileAlive(alive_, [this] { popBackTo("MCShelveDishVC"); });
     // The dishes are in set meals: the open dialog names them and offers to
@@ -303,8 +300,7 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
             alert->setNeedsLayout();
         }
     });
-    MCChangeOutcome::Happened happened = [ended, close, back](const std::shared_ptr<ProgressHud>& shown) {
-        ended();
+    MCChangeOutcome::Happened happened = [close, back](const std::shared_ptr<ProgressHud>& shown) {
         close();
         if (shown) endWithText(shown, "下架成功!");
         back();
@@ -316,33 +312,29 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     // (The outcome is the screen's member: its calls die with the screen.)
     shelveOutcome_.send(
         hud, happened,
-        [this, hud, ids, joinedText, happened, ended, inSetMeals]() -> MCHttpUtil::Operation {
+        [this, hud, ids, joinedText, happened, inSetMeals]() -> MCHttpUtil::Operation {
             shelveOutcome_.setCheck(checkShelved(ids));
             std::weak_ptr<bool> alive = alive_;
-            AnswerOnce once;
-            auto op = MCDishManager::sharedInstance()->shelveDish(
-                joinedText, once.wrap([this, alive, hud, happened, ended, inSetMeals](const MCDishManager::Code& code,
-                                                                                      const auto& setMeals) {
-                    if (auto a = alive.lock(); a && *a && shelveOutcome_.unknown(code.value_or(""), hud, happened, ended)) return;
+            auto sent = MCDishManager::sharedInstance()->shelveDish(
+                joinedText, [this, alive, hud, happened, inSetMeals](const MCDishManager::Code& code,
+                                                                     const auto& setMeals) {
+                    if (auto a = alive.lock(); a && *a && shelveOutcome_.unknown(code.value_or(""), hud, happened)) return;
                     if (code == std::optional<std::string>("00")) {
                         happened(hud);
                         return;
                     }
-                    ended();
                     if (code == std::optional<std::string>("10")) {
                         if (hud) hud->hide(true);
                         inSetMeals(setMeals);
                         return;
                     }
                     endWithText(hud, "下架失败!");
-                }));
-            if (!op && !once.came()) {
-                ended();
+                });
+            if (sent.nothingSent()) {
                 if (hud) hud->hide(false);
             }
-            return op;
-        },
-        ended);
+            return sent;
+        });
 }
 
 // ---- "9": sold out ----

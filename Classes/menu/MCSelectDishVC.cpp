@@ -8,7 +8,6 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Classes/ordering/MCMenuLoadHud.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
@@ -131,8 +130,7 @@ void MCSelectDishVC::showContent(bool show) {
 
 void MCSelectDishVC::loadDatas() {
     auto hud = showHud("加载中，请稍候...", view());
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(once.wrap(KQWhileAliveOrHide(
+    auto sent = MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(KQWhileAliveOrHide(
         alive_, hud,
         [this, hud](const std::string& code, const MCMerchantMenuDishGroupList& loadedGroups,
                     const MCMerchantMenuDishList& loadedDishes) {
@@ -164,8 +162,8 @@ void MCSelectDishVC::loadDatas() {
             loadHud()->setStatus(KQHudStatus::Done);
             allDishes_ = std::move(dishes);
             updateMenuData(groups);
-        })));
-    if (!op && !once.came() && hud) hud->hide(false);
+        }));
+    if (sent.nothingSent() && hud) hud->hide(false);
 }
 
 void MCSelectDishVC::updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups) {

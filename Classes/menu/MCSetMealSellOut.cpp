@@ -4,7 +4,6 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSoldOutDishes.h"
-#include "Platform/Foundation/AnswerOnce.h"
 
 #include <algorithm>
 #include <vector>
@@ -62,8 +61,7 @@ void sendSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, c
     // (The outcome is the screen's member: its calls die with the screen.)
     outcome.send(hud, happened, [&outcome, weakAlive, hud, param, checkIds, happened, answered]() -> MCHttpUtil::Operation {
         outcome.setCheck(MCSetMealSellOut::checkSoldOut(checkIds));
-        AnswerOnce once;
-        MCDishManager::SoldOutCallback done = once.wrap(
+        MCDishManager::SoldOutCallback done =
             [&outcome, weakAlive, hud, happened, answered](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
                                                            const std::shared_ptr<MCInitDishesSoldOut>& answer) {
                 if (auto a = weakAlive.lock(); a && *a && outcome.unknown(code.value_or(""), hud, happened)) return;
@@ -72,10 +70,10 @@ void sendSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, c
                     return;
                 }
                 answered(code, heldDishIds, answer);
-            });
-        auto op = MCDishManager::postSoldOutListParam(param, std::move(done));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+            };
+        auto sent = MCDishManager::postSoldOutListParam(param, std::move(done));
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 

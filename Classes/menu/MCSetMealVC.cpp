@@ -10,7 +10,6 @@
 #include "Classes/menu/MCAddSetMealVC.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSortGroupParam.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -241,14 +240,13 @@ void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, cons
     outcome_.send(hud, happened, [this, hud, fail, happened, dishId, type]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkSetMealListed(dishId, type));
         std::weak_ptr<bool> alive = alive_;
-        AnswerOnce once;
-        MCDishManager::CodeCallback answered = once.wrap([this, alive, hud, fail, happened](const MCDishManager::Code& code) {
+        MCDishManager::CodeCallback answered = [this, alive, hud, fail, happened](const MCDishManager::Code& code) {
             if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
             if (code == "00")
                 happened(hud);
             else
                 hideWithError(hud, fail);
-        });
+        };
         auto manager = MCDishManager::sharedInstance();
         MCHttpUtil::Operation op;
         if (type == MCSetMealCell::kDelete)
@@ -257,7 +255,7 @@ void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, cons
             op = manager->saleDish(dishId, answered);
         else
             op = manager->shelveDish(dishId, [answered](const MCDishManager::Code& code, const auto&) { answered(code); });
-        if (!op && !once.came() && hud) hud->hide(false);
+        if (op.nothingSent() && hud) hud->hide(false);
         return op;
     });
 }
@@ -297,8 +295,7 @@ void MCSetMealVC::sureSort() {
     // it again only sets the same order: the sort mode stays and says so.
     orderOutcome_.setRepeatHarmless(true);
     orderOutcome_.send(hud, nullptr, [hud, sorted, text]() -> MCHttpUtil::Operation {
-        AnswerOnce once;
-        auto op = MCDishManager::sharedInstance()->sortDish(text, once.wrap([hud, sorted](const MCDishManager::Code& code) {
+        auto sent = MCDishManager::sharedInstance()->sortDish(text, [hud, sorted](const MCDishManager::Code& code) {
             if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
                 hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
                 return;
@@ -309,9 +306,9 @@ void MCSetMealVC::sureSort() {
             } else {
                 hideWithError(hud, "排序失败");
             }
-        }));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+        });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 

@@ -10,7 +10,6 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCMenuRowButton.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -61,8 +60,7 @@ void sendShelvedDishesChange(MCChangeOutcome& outcome, const std::shared_ptr<boo
     std::weak_ptr<bool> weakAlive = screenAlive;
     outcome.send(hud, happened, [&outcome, weakAlive, sale, ids, hud, happened]() -> MCHttpUtil::Operation {
         outcome.setCheck(checkShelvedDishesGone(ids));
-        AnswerOnce once;
-        MCDishManager::CodeCallback done = once.wrap([&outcome, weakAlive, hud, sale,
+        MCDishManager::CodeCallback done = [&outcome, weakAlive, hud, sale,
                                                       happened](const MCDishManager::Code& code) {
             const auto alive = weakAlive.lock();
             if (alive && *alive && outcome.unknown(code.value_or(""), hud, happened)) return;
@@ -71,11 +69,11 @@ void sendShelvedDishesChange(MCChangeOutcome& outcome, const std::shared_ptr<boo
                 return;
             }
             happened(hud);
-        });
+        };
         auto manager = MCDishManager::sharedInstance();
-        auto op = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+        auto sent = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -191,8 +189,7 @@ void MCShelveDishVC::loadData() {
     dataSource_.clear();
     tableView_->reloadData();
     auto hud = showHud("正在加载，请稍候...", view());
-    AnswerOnce once;
-    auto op = MCDishManager::sharedInstance()->queryShelveDish(once.wrap(KQWhileAliveOrHide(
+    auto sent = MCDishManager::sharedInstance()->queryShelveDish(KQWhileAliveOrHide(
         alive_, hud, [this, hud](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
             if (hud) hud->hide(true);
             if (code == kReplyOk && dishes && !dishes->empty()) {
@@ -207,8 +204,8 @@ void MCShelveDishVC::loadData() {
             } else {
                 loadHud()->setStatus(code == std::optional<std::string>("-501") ? KQHudStatus::NoNetwork : KQHudStatus::Failed);
             }
-        })));
-    if (!op && !once.came() && hud) hud->hide(false);
+        }));
+    if (sent.nothingSent() && hud) hud->hide(false);
 }
 
 NSInteger MCShelveDishVC::numberOfRowsInSection(UITableView&, NSInteger) {

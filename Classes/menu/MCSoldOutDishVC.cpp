@@ -5,7 +5,6 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSelectDishVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
@@ -193,16 +192,14 @@ void MCSoldOutDishVC::loadDatas() {
         if (status && !status->empty() && colorSwitch_) colorSwitch_->setOn(leadingInteger(*status) == 1);
     });
 
-    AnswerOnce listOnce;
-    auto listOp = MCDishManager::loadSoldOutList(listOnce.wrap(
+    auto listSent = MCDishManager::loadSoldOutList(
         [answered, showList](const MCDishManager::Code& code, const std::shared_ptr<MCSoldOutDishes>& list) {
             answered();
             showList(code, list);
-        }));
-    if (!listOp && !listOnce.came()) answered(); // nobody signed in: no answer comes
+        });
+    if (listSent.nothingSent()) answered(); // nobody signed in: no answer comes
 
-    AnswerOnce statusOnce;
-    auto statusOp = MCDishManager::queryAutoSetStatusCompletionHandel(statusOnce.wrap(
+    auto statusSent = MCDishManager::queryAutoSetStatusCompletionHandel(
         [answered, shared, showStatus](const MCDishManager::Code& code, const std::optional<std::string>& status) {
             if (code != std::optional<std::string>("00")) {
                 shared->statusFailed = true;
@@ -211,8 +208,8 @@ void MCSoldOutDishVC::loadDatas() {
             }
             answered();
             showStatus(status);
-        }));
-    if (!statusOp && !statusOnce.came()) answered();
+        });
+    if (statusSent.nothingSent()) answered();
 }
 
 // ---- the list ----
@@ -288,6 +285,22 @@ MCChangeOutcome::Check checkRecovered(std::optional<std::string> dishId) {
     };
 }
 
+// The answer of a recovery, one dish or all: a lost one is found out while the
+// screen lives (the outcome is its member), a refusal says 恢复失败, "00" is
+// the success.
+auto recoveryAnswer(MCChangeOutcome& outcome, std::weak_ptr<bool> alive, std::shared_ptr<ProgressHud> hud,
+                    MCChangeOutcome::Happened happened) {
+    return [&outcome, alive = std::move(alive), hud = std::move(hud),
+            happened = std::move(happened)](const MCDishManager::Code& code) {
+        if (auto a = alive.lock(); a && *a && outcome.unknown(code.value_or(""), hud, happened)) return;
+        if (code != std::optional<std::string>("00")) {
+            hideWithError(hud, kRecoverFailed);
+            return;
+        }
+        happened(hud);
+    };
+}
+
 } // namespace
 
 void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) {
@@ -318,19 +331,11 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
     MCChangeOutcome::Happened happened = [removeRow](const std::shared_ptr<ProgressHud>&) { MainQueue::async(removeRow); };
     outcome_.send(hud, happened, [this, hud, dish, happened]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkRecovered(dish->dishId.value_or("")));
-        AnswerOnce once;
         MCDishManager::CodeCallback done =
-            once.wrap([this, alive = std::weak_ptr<bool>(alive_), hud, happened](const MCDishManager::Code& code) {
-                if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code != std::optional<std::string>("00")) {
-                    hideWithError(hud, kRecoverFailed);
-                    return;
-                }
-                happened(hud);
-            });
-        auto op = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+            recoveryAnswer(outcome_, alive_, hud, happened);
+        auto sent = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -347,19 +352,11 @@ void MCSoldOutDishVC::recoverAll() {
     };
     outcome_.send(hud, happened, [this, hud, happened]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkRecovered(std::nullopt));
-        AnswerOnce once;
         MCDishManager::CodeCallback done =
-            once.wrap([this, alive = std::weak_ptr<bool>(alive_), hud, happened](const MCDishManager::Code& code) {
-                if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code != std::optional<std::string>("00")) {
-                    hideWithError(hud, kRecoverFailed);
-                    return;
-                }
-                happened(hud);
-            });
-        auto op = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+            recoveryAnswer(outcome_, alive_, hud, happened);
+        auto sent = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -378,9 +375,8 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     auto revert = KQWhileAlive(alive_, [this, on] {
         if (colorSwitch_ && colorSwitch_->isOn() == on) colorSwitch_->setOn(!on, true);
     });
-    AnswerOnce once;
-    auto op = MCDishManager::updateAutoSetWithState(
-        on ? "1" : "0", once.wrap([hud, on, revert](const MCDishManager::Code& code) {
+    auto sent = MCDishManager::updateAutoSetWithState(
+        on ? "1" : "0", [hud, on, revert](const MCDishManager::Code& code) {
             if (code == std::optional<std::string>("00")) {
                 auto defaults = NSUserDefaults::standardUserDefaults();
                 defaults->setBool(on, kAutomaticRecoveryKey);
@@ -390,8 +386,8 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
             }
             revert();
             hideWithError(hud, "设置失败");
-        }));
-    if (!op && !once.came()) {
+        });
+    if (sent.nothingSent()) {
         if (hud) hud->hide(false);
         revert();
     }

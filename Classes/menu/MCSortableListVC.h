@@ -17,7 +17,6 @@
 #include "Classes/kits/ReorderTableView.h"
 #include "Classes/menu/MCCategaryCell.h"
 #include "Classes/menu/MCDishManager.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -199,8 +198,7 @@ protected:
         if (!hud) return;
         orderOutcome_.setRepeatHarmless(true);
         orderOutcome_.send(hud, nullptr, [this, hud, request, order, successText]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto op = request(order, once.wrap([hud, successText, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](
+            auto sent = request(order, [hud, successText, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](
                                                    const MCDishManager::Code& code) {
                 if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
                     hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
@@ -212,9 +210,9 @@ protected:
                 }
                 hideWithError(hud, successText);
                 sorted();
-            }));
-            if (!op && !once.came() && hud) hud->hide(false);
-            return op;
+            });
+            if (sent.nothingSent() && hud) hud->hide(false);
+            return sent;
         });
     }
 

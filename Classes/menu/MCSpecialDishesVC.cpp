@@ -13,7 +13,6 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortParam.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
@@ -183,8 +182,7 @@ void MCSpecialDishesVC::loadDatas() {
     dataSource_.clear();
     list_->reloadData();
     auto hud = showHud("加载中，请稍候...", view());
-    AnswerOnce once;
-    auto op = MCDishManager::completionHandle(once.wrap(KQWhileAliveOrHide(
+    auto sent = MCDishManager::completionHandle(KQWhileAliveOrHide(
         alive_, hud, [this, hud](const MCDishManager::Code& code, const std::shared_ptr<MCSpecialDishesModel>& special) {
             if (hud) hud->hide(true);
             if (code != kReplyOk) {
@@ -211,8 +209,8 @@ void MCSpecialDishesVC::loadDatas() {
             }
             if (status_ == MCSortableListStatus::Normal) addNewView_->setHidden(false);
             list_->reloadData();
-        })));
-    if (!op && !once.came() && hud) hud->hide(false);
+        }));
+    if (sent.nothingSent() && hud) hud->hide(false);
 }
 
 // ---- the list ----
@@ -281,9 +279,8 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
         if (UINavigationController* nav = navigationController()) nav->pushViewController(editor, true);
     });
     auto failed = [hud] { hideWithError(hud, "加载失败"); };
-    AnswerOnce once;
-    auto op = MCDishManager::querSetMealDetail(
-        dishId, once.wrap([dishId, push, failed](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish) {
+    auto sent = MCDishManager::querSetMealDetail(
+        dishId, [dishId, push, failed](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish) {
             if (code != kReplyOk || !dish || dish->dishId != std::optional<std::string>(dishId)) {
                 failed();
                 return;
@@ -294,9 +291,8 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
             }
             // The answer names no groups: take them from the store's groups,
             // so a save keeps the dish in every one of them.
-            AnswerOnce groupsOnce;
-            auto op2 = MCDishManager::sharedInstance()->queryDishGroups(
-                groupsOnce.wrap([dish, dishId, push, failed](const MCDishManager::Code& code2, const auto& all, const auto&) {
+            auto groupsSent = MCDishManager::sharedInstance()->queryDishGroups(
+                [dish, dishId, push, failed](const MCDishManager::Code& code2, const auto& all, const auto&) {
                     if (code2 != kReplyOk || !all) {
                         failed();
                         return;
@@ -305,10 +301,10 @@ void MCSpecialDishesVC::openEditor(const std::shared_ptr<MCSpecialDishesModelAll
                         if (listed && listed->dishId == std::optional<std::string>(dishId)) dish->groups = listed->groups;
                     if (!dish->groups) dish->groups = std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>>{};
                     push(dish);
-                }));
-            if (!op2 && !groupsOnce.came()) failed();
-        }));
-    if (!op && !once.came()) failed();
+                });
+            if (groupsSent.nothingSent()) failed();
+        });
+    if (sent.nothingSent()) failed();
 }
 
 // ---- adding ----
@@ -348,14 +344,13 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
             list_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)}, UITableViewRowAnimation::Automatic);
         }
     });
-    AnswerOnce once;
-    auto op = MCDishManager::neverRecommandParam(
+    auto sent = MCDishManager::neverRecommandParam(
         Json{{"dishId", dish->dishId.value_or("")}, {"groupId", groupId_.value_or("")}},
-        once.wrap([hud, removeRow](const MCDishManager::Code& code) {
+        [hud, removeRow](const MCDishManager::Code& code) {
             if (code == kReplyOk) removeRow();
             if (hud) hud->hide(true);
-        }));
-    if (!op && !once.came() && hud) hud->hide(false);
+        });
+    if (sent.nothingSent() && hud) hud->hide(false);
 }
 
 // ---- sorting ----

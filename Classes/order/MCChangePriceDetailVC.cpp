@@ -8,7 +8,6 @@
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Classes/order/MCOrderDishCell.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIColor.h"
@@ -300,16 +299,15 @@ void MCChangePriceDetailVC::noSurebtnClick() {
 
 void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, const char* success,
                                        const char* failure) {
-    if (sending_ || answered_) return; // an answer is on its way, or the screen has answered (and is going)
+    if (KQChangeRunning(answerHud_) || answered_) return; // an answer is on its way, or the screen has answered (and is going)
     if (tableView_) tableView_->endEditing(true);
     // Over the whole window until the answer: the screen stays, so a failure
     // shows here, with the choice and a typed amount kept for another try.
     auto hud = showChangeHud("正在提交，请稍候!", view());
-    sending_ = true;
+    answerHud_ = hud;
     sentAnswer_ = SentAnswer{param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or("")};
     const std::string successText = success;
     const std::string failureText = failure;
-    auto ended = KQWhileAlive(alive_, [this] { sending_ = false; });
     auto leave = KQWhileAlive(alive_, [this] {
         answered_ = true;
         UINavigationController* nav = navigationController();
@@ -317,7 +315,6 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
     });
     // Answered, as the order read back says: as on "00".
     auto happened = KQWhileAlive(alive_, [this, successText, leave](const MCChangeOutcome::Hud& h) {
-        sending_ = false;
         clearPopFlag();
         NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         if (h) hideWithError(h, successText);
@@ -326,11 +323,10 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
     });
     outcome_.send(
         hud, happened,
-        [this, param, hud, happened, successText, failureText, ended, leave]() -> MCHttpUtil::Operation {
+        [this, param, hud, happened, successText, failureText, leave]() -> MCHttpUtil::Operation {
             // The screen's own answer (while it lives; else the HUD only goes).
-            auto answered = KQWhileAliveOrHide(alive_, hud, [this, hud, happened, successText, failureText, ended,
+            auto answered = KQWhileAliveOrHide(alive_, hud, [this, hud, happened, successText, failureText,
                                                              leave](const std::string& code) {
-                ended();
                 if (outcome_.unknown(code, hud, happened)) return;
                 if (code == "00" || code == "03") {
                     hideWithError(hud, code == "00" ? successText : std::string("订单已被处理!"));
@@ -340,29 +336,26 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
                 }
                 hideWithError(hud, failureText);
             });
-            AnswerOnce once;
-            auto op = MCOrderManager::sharedInstance()->updateGrantStatus(
-                param, once.wrap([answered](const std::string& code) {
+            auto sent = MCOrderManager::sharedInstance()->updateGrantStatus(
+                param, [answered](const std::string& code) {
                     // Every answer lets the next request raise its popup.
                     clearPopFlag();
                     answered(code);
-                }));
-            if (!op && !once.came()) {
-                // Nothing was sent (nobody signed in): no answer will come;
-                // there is nothing to send again from here either.
-                ended();
+                });
+            if (sent.nothingSent()) {
+                // Nobody signed in: no answer will come; there is nothing to
+                // send again from here either.
                 if (hud) hud->hide(false);
                 clearPopFlag();
                 leave();
-                return op;
+                return sent;
             }
             // The list screens below reload as soon as the answer is sent.
             NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-            return op;
+            return sent;
         },
-        [ended] {
+        [] {
             // The wait ended without an answer, as by a time-out.
-            ended();
             clearPopFlag();
         });
 }

@@ -143,7 +143,7 @@ private:
     std::shared_ptr<UIButton> noSureBtn_, sureBtn_;
     double viewBottom_ = 10;
     bool answered_ = false; // answered: the screen is going
-    bool sending_ = false;  // an answer is on its way
+    std::shared_ptr<ProgressHud> answerHud_; // an answer on its way (KQChangeRunning)
     // What the last answer sent, for finding out an unknown outcome.
     struct SentAnswer {
         std::string orderId;

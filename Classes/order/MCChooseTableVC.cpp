@@ -5,9 +5,9 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIKeyboard.h"
@@ -172,7 +172,7 @@ void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView,
 // ---- confirming ----
 
 void MCChooseTableVC::confirmBtnClick() {
-    if (seatHud_) return; // the seat request runs at most once at a time
+    if (KQChangeRunning(seatHud_)) return; // the seat request runs at most once at a time
     const std::shared_ptr<MCDeskInfo> desk = setTableView_->choosedDesk();
     if (finishChooseTableAction) {
         finishChooseTableAction(shared_from_this(), desk);
@@ -189,7 +189,6 @@ void MCChooseTableVC::confirmBtnClick() {
     sentDesk_ = SentDesk{desk->deskNo.value_or(""), desk->deskType.value_or("")};
     auto ended = KQWhileAlive(this, [](const auto& self) {
         self->confrimBtn_->setEnabled(true);
-        self->seatHud_.reset();
     });
     auto seated = KQWhileAlive(this, [ended](const auto& self, const std::string& code) {
         ended();
@@ -207,9 +206,8 @@ void MCChooseTableVC::confirmBtnClick() {
     outcome_.send(
         hud, happened,
         [order = orderInfo, desk, weak = weak_from_this(), hud, seated, ended, happened]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto operation = MCOrderManager::sharedInstance()->setTableOrdre(
-                order, desk, once.wrap([weak, seated, ended, hud, happened](const std::string& code) {
+            auto sent = MCOrderManager::sharedInstance()->setTableOrdre(
+                order, desk, [weak, seated, ended, hud, happened](const std::string& code) {
                     auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
                     if (self) {
                         ended();
@@ -219,13 +217,13 @@ void MCChooseTableVC::confirmBtnClick() {
                     if (code != "00") hideWithError(hud, "操作失败，请稍候再试", 0.65);
                     else if (hud) hud->hide(true);
                     seated(code);
-                }));
-            if (!operation && !once.came()) {
-                // Nothing was sent and no answer will come (nobody is signed in).
+                });
+            if (sent.nothingSent()) {
+                // No answer will come (nobody is signed in).
                 ended();
                 if (hud) hud->hide(true);
             }
-            return operation;
+            return sent;
         },
         ended);
 }

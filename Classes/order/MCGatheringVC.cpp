@@ -4,9 +4,9 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -161,14 +161,13 @@ void MCGatheringVC::gatheringClick() {
         showTextHud(kEnterAmount, view(), 0.75);
         return;
     }
-    if (request_) return; // one link at a time
+    if (KQChangeRunning(hud_)) return; // one link at a time
     MCGatheringCodeParam param;
     param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
     param.money = *fen;
     // Over the whole window: the keypad and the back arrow wait for the link.
     auto hud = replaceChangeHud(hud_, "正在生成二维码，请稍候!", view());
     auto onScreen = KQWhileAlive(alive_, [this, typed](bool made, const std::string& url) {
-        request_.reset();
         hud_.reset();
         if (!made) return;
         codeAmount_ = typed;
@@ -177,31 +176,24 @@ void MCGatheringVC::gatheringClick() {
     // Asking for a link changes nothing: a time-out is a failure to get one,
     // and asking again is harmless. A long wait can still be stopped.
     outcome_.setRepeatHarmless(true);
-    auto stopped = KQWhileAlive(alive_, [this] {
-        request_.reset();
-        hud_.reset();
-    });
+    auto stopped = KQWhileAlive(alive_, [this] { hud_.reset(); });
     outcome_.send(
         hud, nullptr,
         [this, param, onScreen, hud, stopped]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto op = MCOrderManager::sharedInstance()->getGatheringCode(
-                param, once.wrap([onScreen, hud](const std::string& code, const std::string& url) {
+            auto sent = MCOrderManager::sharedInstance()->getGatheringCode(
+                param, [onScreen, hud](const std::string& code, const std::string& url) {
                     const bool made = code == "00" && !url.empty();
                     // Ended here, also when the screen has gone (a new root took it).
                     if (!made) hideWithError(hud, kCodeFailed);
                     else if (hud) hud->hide(true);
                     onScreen(made, url);
-                }));
-            if (once.came()) return op;
-            if (op) {
-                request_ = op;
-                return op;
+                });
+            if (sent.nothingSent()) {
+                // Nobody signed in: no answer will come.
+                stopped();
+                if (hud) hud->hide(false);
             }
-            // Nothing was sent (nobody signed in) and no answer will come.
-            stopped();
-            if (hud) hud->hide(false);
-            return op;
+            return sent;
         },
         stopped);
 }

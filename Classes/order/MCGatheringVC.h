@@ -90,7 +90,6 @@ private:
     std::shared_ptr<UIButton> gatheringBtn_;
     std::shared_ptr<MCCouponKeyBoard> keyBoard_;
     std::shared_ptr<ProgressHud> hud_;
-    MCOrderManager::Operation request_;
     MCChangeOutcome outcome_;
     std::optional<std::string> codeAmount_; // the amount of the last code made, as typed
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

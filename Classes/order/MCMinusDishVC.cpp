@@ -12,7 +12,6 @@
 #include "Classes/order/MCMinusDishSuccessVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderRefundVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
@@ -304,6 +303,8 @@ bool MCMinusDishVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UI
     return touch.view() == wrapperView_.get();
 }
 
+bool MCMinusDishVC::isSubmitting() const { return KQChangeRunning(sendHud_) || refundPending_; }
+
 void MCMinusDishVC::submitBtnClick() {
     if (isSubmitting()) return; // a reduction is on its way
     // A touch that ends while the next screen slides in.
@@ -337,28 +338,24 @@ void MCMinusDishVC::sendWithoutMoney() {
     // Over the whole window: the confirm list, the submit button and the
     // back arrow wait for the answer.
     auto hud = showChangeHud("正在提交数据，请稍候...", view());
-    sending_ = true;
+    sendHud_ = hud;
     const MCOrderDetailDishListArray lines = minusedDishs_;
     const auto order = orderInfo;
     // Reduced, as the order read back says: as on "00" (the order screens
     // told here, as the manager does on an answer).
     auto happened = KQWhileAlive(alive_, [this](const MCChangeOutcome::Hud& h) {
-        sending_ = false;
         NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
         if (h) h->hide(true);
         closeConfirmListThen(KQWhileAlive(alive_, [this] { pushSuccessPage(); }));
     });
-    auto ended = KQWhileAlive(alive_, [this] { sending_ = false; });
     outcome_.send(
         hud, happened,
-        [this, hud, happened, lines, order, ended]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
+        [this, hud, happened, lines, order]() -> MCHttpUtil::Operation {
             // The screen gone (a new root took it): the HUD only goes.
-            auto op = MCOrderManager::sharedInstance()->cancelDishs(
+            auto sent = MCOrderManager::sharedInstance()->cancelDishs(
                 lines, order,
-                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended](
-                                                              const std::string& code, const std::optional<std::string>&) {
-                    ended();
+                KQWhileAliveOrHide(alive_, hud, [this, hud, happened](
+                                                    const std::string& code, const std::optional<std::string>&) {
                     if (outcome_.unknown(code, hud, happened)) return;
                     if (code == "00") {
                         if (hud) hud->hide(true);
@@ -370,15 +367,13 @@ void MCMinusDishVC::sendWithoutMoney() {
                     if (code == "03") {
                         closeConfirmListThen(KQWhileAlive(alive_, [this] { popToOrderDetail(); }));
                     }
-                })));
-            if (!op && !once.came()) {
+                }));
+            if (sent.nothingSent()) {
                 // Nobody signed in: no answer will come.
-                ended();
                 if (hud) hud->hide(false);
             }
-            return op;
-        },
-        ended);
+            return sent;
+        });
 }
 
 namespace {

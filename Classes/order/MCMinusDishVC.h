@@ -86,7 +86,7 @@ public:
     const std::shared_ptr<MCMinusDishSubVC>& minusConfirmVC();
     const std::shared_ptr<UIView>& wrapperView();
     const std::shared_ptr<UITapGestureRecognizer>& tapRecognizer() const { return tapRecognizer_; }
-    bool isSubmitting() const { return sending_ || refundPending_; }
+    bool isSubmitting() const;
     // Whether the order now (`now`) shows the reduction of `sent` made since
     // `before`: each reduced dish (name, attributes, kind) has at least as
     // many more portions among the order's reduced dishes as were sent.
@@ -144,7 +144,7 @@ private:
     std::shared_ptr<UIButton> submitBtn_;
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<UIView> bottomWrapper_;
-    bool sending_ = false;
+    std::shared_ptr<ProgressHud> sendHud_; // a reduction without money on its way (KQChangeRunning)
     bool refundPending_ = false;
     MCChangeOutcome outcome_;
     bool checkReduced(MCChangeOutcome::Found found);

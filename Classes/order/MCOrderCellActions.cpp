@@ -12,7 +12,6 @@
 #include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -105,18 +104,18 @@ bool sendAction(UIViewController& screen, const std::string& working, const std:
     outcome.send(
         hud, happened,
         [&outcome, sent, owner, hud, send, answered, happened, ended]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto op = send(once.wrap([&outcome, owner, hud, answered, happened, ended](const std::string& code) {
+            auto request = send([&outcome, owner, hud, answered, happened, ended](const std::string& code) {
                 if (outcome.unknown(code, hud, happened, ended)) return;
                 endAction(owner);
                 answered(code, hud);
-            }));
-            if (op || once.came()) return op;
-            // Nothing was sent (nobody signed in) and no answer will come.
-            *sent = false;
-            endAction(owner);
-            if (hud) hud->hide(false);
-            return op;
+            });
+            if (request.nothingSent()) {
+                // Nobody signed in: no answer will come.
+                *sent = false;
+                endAction(owner);
+                if (hud) hud->hide(false);
+            }
+            return request;
         },
         ended);
     return *sent;

@@ -26,7 +26,6 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintSettingIndexVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -216,17 +215,16 @@ bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
         if (loaded) loadReply(ticket, code, result);
         else if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
     });
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
         orderInfo_->orderId,
-        once.wrap([onScreen, answered = std::move(answered)](const std::string& code,
-                                                             const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        [onScreen, answered = std::move(answered)](const std::string& code,
+                                                   const std::shared_ptr<MCGetOrderDetailResult>& result) {
             const bool loaded = code == "00" && result && result->orderInfo;
             onScreen(loaded, code, result);
             answered(loaded);
-        }));
-    if (op || once.came()) return true;
-    // Nothing was sent (nobody signed in) and no answer will come.
+        });
+    if (!sent.nothingSent()) return true;
+    // Nobody signed in: no answer will come.
     --pendingLoads_;
     return false;
 }
@@ -630,7 +628,6 @@ void MCOrderDetailVC::cancelOrder() {
                 reloadAfterAction(hud, [hud](bool) { hideWithError(hud, kCancelFailed); });
                 return;
             }
-            actionRunning_ = false;
             if (code != "00") {
                 hideWithError(hud, kCancelFailed);
                 return;
@@ -678,8 +675,7 @@ void MCOrderDetailVC::sendOrderAction(const std::string& working, std::string_vi
                                       std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)> answered) {
     // One action at a time: a second one (a key, a direct call) while the
     // first runs would act on the order as it was before the first.
-    if (actionRunning_ || !orderInfo_) return;
-    actionRunning_ = true;
+    if (KQChangeRunning(actionHud_) || !orderInfo_) return;
     const std::string statusBefore = text(orderInfo_->status);
     actionOutcome_.setCheck(
         [this, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
@@ -692,30 +688,27 @@ void MCOrderDetailVC::sendOrderAction(const std::string& working, std::string_vi
             }));
         });
     auto hud = showChangeHud(working, view());
-    auto ended = KQWhileAlive(alive_, [this] { actionRunning_ = false; });
+    actionHud_ = hud;
     auto happened = KQWhileAlive(alive_, [answered](const std::shared_ptr<ProgressHud>& hud) { answered("00", hud); });
     actionOutcome_.send(
         hud, happened,
-        [this, hud, send, answered, happened, ended]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto op = send(once.wrap(KQWhileAliveOrHide(
-                alive_, hud, [this, hud, answered, happened, ended](const std::string& code) {
-                    if (actionOutcome_.unknown(code, hud, happened, ended)) return;
+        [this, hud, send, answered, happened]() -> MCHttpUtil::Operation {
+            auto sent = send(KQWhileAliveOrHide(
+                alive_, hud, [this, hud, answered, happened](const std::string& code) {
+                    if (actionOutcome_.unknown(code, hud, happened)) return;
                     answered(code, hud);
-                })));
-            if (op || once.came()) return op;
-            // Nothing was sent (nobody signed in) and no answer will come.
-            actionRunning_ = false;
-            if (hud) hud->hide(false);
-            return op;
-        },
-        ended);
+                }));
+            if (sent.nothingSent()) {
+                // Nobody signed in: no answer will come.
+                if (hud) hud->hide(false);
+            }
+            return sent;
+        });
 }
 
 void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared_ptr<ProgressHud>& hud,
                                       const std::string& failure) {
     if (code != "00" && code != "03") {
-        actionRunning_ = false;
         endActionHud(hud, false, failure);
         return;
     }
@@ -728,11 +721,7 @@ void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared
 
 void MCOrderDetailVC::reloadAfterAction(const std::shared_ptr<ProgressHud>& hud, std::function<void(bool loaded)> end) {
     if (hud) hud->setLabelText(kLoadingText);
-    auto finish = [ended = KQWhileAlive(alive_, [this] { actionRunning_ = false; }), end = std::move(end)](bool loaded) {
-        ended();
-        end(loaded);
-    };
-    if (!requestDetail(finish)) finish(false);
+    if (!requestDetail(end)) end(false);
 }
 
 // ---- printing ------------------------------------------------------------------------------
@@ -750,17 +739,15 @@ void MCOrderDetailVC::printCookingTicket() {
 void MCOrderDetailVC::printReceipt() {
     // One receipt at a time: a second touch while one is under way would
     // print it twice.
-    if (printingReceipt_) return;
+    if (printingReceipt_ || KQChangeRunning(receiptHud_)) return;
     if (MCOrderPrintActions::usesCloudTerminal()) {
         std::optional<std::string> orderId = MCOrderPrintActions::kCloudTestOrderId;
         if (!isForPrinterTest_) {
             orderId.reset();
             if (detailResult_ && detailResult_->orderInfo) orderId = detailResult_->orderInfo->orderId;
         }
-        printingReceipt_ = true;
-        MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view(),
-                                                  KQWhileAlive(alive_, [this] { printingReceipt_ = false; }),
-                                                  receiptOutcome_);
+        receiptHud_ = MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view(), {},
+                                                                receiptOutcome_);
         return;
     }
     if (MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleReceipt)) {

@@ -210,8 +210,9 @@ private:
     MCOrderDetailDishListArray mainDishes_;
     bool isForPrinterTest_ = false;
     bool isBackToRoot_ = false;
-    bool printingReceipt_ = false;  // a receipt under way (see printReceipt)
-    bool actionRunning_ = false;    // an action on the order under way (see sendOrderAction)
+    bool printingReceipt_ = false;  // a Bluetooth receipt's job and hold (see printReceipt)
+    std::shared_ptr<ProgressHud> receiptHud_; // a receipt on the cloud terminal (KQChangeRunning)
+    std::shared_ptr<ProgressHud> actionHud_;  // an action on the order (KQChangeRunning, see sendOrderAction)
     MCChangeOutcome actionOutcome_; // an action whose answer was lost
     // A receipt on the cloud terminal whose answer was lost: the next print asks first.
     std::shared_ptr<MCChangeOutcome> receiptOutcome_ = std::make_shared<MCChangeOutcome>();

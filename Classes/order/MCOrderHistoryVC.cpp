@@ -7,7 +7,6 @@
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIScreen.h"
 
 MCOrderHistoryVC::~MCOrderHistoryVC() { *alive_ = false; }
@@ -56,23 +55,22 @@ void MCOrderHistoryVC::prepareForSegue(UIStoryboardSegue& segue, const std::any&
 }
 
 void MCOrderHistoryVC::loadHistoryOrderListWithPage(NSInteger page) {
-    AnswerOnce once;
     // Asking for page 1 starts the history over: a later page still on its
     // way belongs to the list that is being replaced and is dropped.
     if (page == 1) ++generation_;
     const unsigned generation = generation_;
     ++pending_;
-    auto op = MCOrderManager::sharedInstance()->listHistoryOrderWithPage(
-        page, once.wrap(KQWhileAlive(alive_, [this, page, generation](const std::string& code,
-                                                                      const MCOrderInfoList& orders, NSInteger) {
+    auto sent = MCOrderManager::sharedInstance()->listHistoryOrderWithPage(
+        page, KQWhileAlive(alive_, [this, page, generation](const std::string& code, const MCOrderInfoList& orders,
+                                                            NSInteger) {
             if (generation != generation_) {
                 --pending_;
                 return;
             }
             historyReply(page, code, orders);
-        })));
-    if (!op && !once.came()) {
-        // Nothing was sent (nobody signed in) and no reply will come.
+        }));
+    if (sent.nothingSent()) {
+        // Nobody signed in: no reply will come.
         --pending_;
         if (UITableView* table = tableView()) {
             kt_refreshFooterFinishAction(*table);

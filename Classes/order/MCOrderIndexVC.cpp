@@ -11,7 +11,6 @@
 #include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/print/MCPrintManager.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/CALayer.h"
@@ -223,21 +222,20 @@ void MCOrderIndexVC::pullDown() {
 void MCOrderIndexVC::loadCurrentOrderList() {
     if (isLoading()) return;
     const NSInteger page = pageIndex_;
-    AnswerOnce once;
     loading_ = true;
-    auto op = MCOrderManager::sharedInstance()->listOrderWithStatus(
-        0, page, once.wrap(KQWhileAlive(alive_, [this, page](const std::string& code, const MCOrderInfoList& orders) {
+    auto sent = MCOrderManager::sharedInstance()->listOrderWithStatus(
+        0, page, KQWhileAlive(alive_, [this, page](const std::string& code, const MCOrderInfoList& orders) {
             listReply(page, code, orders);
-        })));
-    if (once.came()) return; // answered at once (no network): the reply has been handled
-    if (!op) {
+        }));
+    if (sent.answeredAlready()) return; // answered at once (no network): the reply has been handled
+    if (sent.nothingSent()) {
         // Nothing was sent (nobody signed in) and no reply will come.
         loading_ = false;
         if (auto hud = hud_.lock()) hud->hide(false);
         endLoading();
         return;
     }
-    task_ = op;
+    task_ = sent;
 }
 
 void MCOrderIndexVC::listReply(NSInteger page, const std::string& code, const MCOrderInfoList& orders) {

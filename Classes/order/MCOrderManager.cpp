@@ -162,7 +162,7 @@ MCOrderManager::Operation MCOrderManager::loadSimpleMerchantInfo(const std::opti
 MCOrderManager::Operation MCOrderManager::privilegeDetailWithId(const std::optional<std::string>& orderId,
                                                                 PrivilegeCallback callback) {
     // Without an order there is nothing to ask about: the server answers "02".
-    if (!orderId || orderId->empty()) return nullptr;
+    if (!orderId || orderId->empty()) return MCSentRequest::none();
     return post(
         "/order/getEntMemberPrivilege.action", Json{{"orderId", text(orderId)}},
         [callback](const Json& reply) {
@@ -317,7 +317,7 @@ MCOrderManager::Operation MCOrderManager::cancelDishs(const MCOrderDetailDishLis
         const auto fen = fenFromYuan(*money);
         if (!fen) {
             if (callback) callback(kMoneyNotWholeFenCode, std::nullopt);
-            return nullptr;
+            return MCSentRequest::answered();
         }
         form["money"] = fen->stringValue();
     }
@@ -356,7 +356,7 @@ MCOrderManager::Operation MCOrderManager::getGatheringCode(const MCGatheringCode
                                                            GatheringCodeCallback callback) {
     if (param.money && param.money->decimalPlaces() > 0) {
         if (callback) callback(kMoneyNotWholeFenCode, "");
-        return nullptr;
+        return MCSentRequest::answered();
     }
     return post(
         "/order/qrCode.action", param.formParameters(),

@@ -15,16 +15,15 @@
 //   no records;
 // - calls its block on the main thread, at most once.
 //
-// The returned operation is nullptr when nothing was sent: either nobody is
-// signed in (and no block will ever come), or the network is unreachable (and
-// the block has already run with "-501" before the call returned), or an
-// amount was not whole fen (the block has already run with
-// kMoneyNotWholeFenCode).
+// The call returns what it did (MCSentRequest): Sent; AnsweredAlready when
+// the network is unreachable (the block has already run with "-501" before
+// the call returned) or an amount was not whole fen (the block has already
+// run with kMoneyNotWholeFenCode); NothingSent when nobody is signed in or
+// there was nothing to ask (no block will ever come).
 //
 // When a call ends without its block (and what a screen does about it):
-// - Nobody signed in: nothing is sent and the call returns nullptr. A caller
-//   that shows a busy state ends it at once when it gets nullptr back and its
-//   block has not run.
+// - Nobody signed in: nothing is sent and the call returns NothingSent. A
+//   caller that shows a busy state ends it at once on nothingSent().
 // - The server refuses the silent re-login: MCHttpUtil ends the session and
 //   posts "signout_notification"; the app delegate then replaces every screen
 //   with the sign-in screen, so no order screen is left waiting.
@@ -64,7 +63,7 @@ using MCMerchantMenuDishList = std::optional<MCMerchantMenuDishArray>;
 
 class MCOrderManager {
 public:
-    using Operation = MCHttpUtil::Operation; // nullptr when nothing was sent
+    using Operation = MCHttpUtil::Operation; // sent, answered already, or nothing sent
 
     using ListCallback = std::function<void(const std::string& code, const MCOrderInfoList& orders)>;
     using SearchCallback = std::function<void(const std::string& code, const MCOrderInfoList& orders, NSInteger page,
@@ -101,8 +100,8 @@ public:
 
     // The manager's own failure code: an amount that is not a whole number of
     // fen (typed yuan with more than two decimals, 12.345) is never sent. The
-    // block gets this code before the call returns (nullptr), nothing is
-    // posted.
+    // block gets this code before the call returns (AnsweredAlready), nothing
+    // is posted.
     static inline const std::string kMoneyNotWholeFenCode = "-602";
 
     // Typed yuan as whole fen: yuan x 10^2 in exact decimal arithmetic (12.5
@@ -142,7 +141,8 @@ public:
                                      MerchantCallback callback);
     // A member's price-change request: the reply mapped whole (its returnCode
     // field is the code); nullptr on a transport failure. Without an order id
-    // (none or empty) nothing is sent and the callback is not called.
+    // (none or empty) nothing is sent and the callback is not called
+    // (NothingSent).
     Operation privilegeDetailWithId(const std::optional<std::string>& orderId, PrivilegeCallback callback);
     // The store's menu: its groups, each holding its dishes, and every dish
     // (the sold-out ones after the others); side dishes know their dish.

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -11,7 +12,6 @@
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/MCCommon.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
@@ -46,35 +46,36 @@ bool usesCloudTerminal() {
     return account && account->isUseR7Print();
 }
 
-void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::shared_ptr<UIView>& screenView, std::function<void()> done,
-                          const std::shared_ptr<MCChangeOutcome>& outcome) {
+std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
+                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done,
+                                                  const std::shared_ptr<MCChangeOutcome>& outcome) {
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
     auto hud = showChangeHud("正在打印，请稍候...", screenView);
     std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
     auto print = [orderId, terminal, role, isPrintAll, hud, done, weakOutcome]() -> MCHttpUtil::Operation {
-        AnswerOnce once;
-        auto op = MCPrintManager::sharedInstance()->printUseR7(
-            orderId, terminal, role, isPrintAll, once.wrap([hud, done, weakOutcome](const std::string& code) {
+        auto sent = MCPrintManager::sharedInstance()->printUseR7(
+            orderId, terminal, role, isPrintAll, [hud, done, weakOutcome](const std::string& code) {
                 // Lost on the way: nothing tells whether the terminal printed.
                 if (auto o = weakOutcome.lock(); o && o->unknown(code, hud, nullptr, done)) return;
                 hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
                 if (done) done();
-            }));
-        if (op || once.came()) return op;
-        if (hud) hud->hide(false);
-        if (done) done();
-        return op;
+            });
+        if (sent.nothingSent()) {
+            if (hud) hud->hide(false);
+            if (done) done();
+        }
+        return sent;
     };
     if (!outcome) {
         print();
-        return;
+        return hud;
     }
     outcome->setCannotTellText(kCloudPrintCannotTell);
     outcome->setResendQuestion(kCloudPrintResend);
     outcome->send(hud, nullptr, print, done);
+    return hud;
 }
 
 void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,
@@ -85,8 +86,7 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
         detail, kMCPrinterRoleKitchen, subType, [order, markPrinted, done = std::move(done)](std::int64_t code) {
             // The ticket has left the phone only on 0; anything else marks nothing.
             if (code == MCPrintResultPrinted && markPrinted && order) {
-                AnswerOnce once;
-                auto op = MCOrderManager::sharedInstance()->submitPrint(order, once.wrap([order, done](const std::string& code) {
+                auto sent = MCOrderManager::sharedInstance()->submitPrint(order, [order, done](const std::string& code) {
                     // The mark's answer lost on the way: the order's detail
                     // tells whether it was marked, and the lists are told so.
                     if (MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Unknown)
@@ -100,8 +100,8 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
                                     NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
                             });
                     if (done) done();
-                }));
-                if (!op && !once.came() && done) done();  // nothing was sent
+                });
+                if (sent.nothingSent() && done) done();
                 return;
             }
             if (done) done();
@@ -216,7 +216,7 @@ void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& o
     auto screen = screen_.lock();
     // One ticket at a time: a second touch while one is under way would
     // print (and mark) it twice.
-    if (!order || !screen || printing_) return;
+    if (!order || !screen || isPrinting()) return;
     const bool cloud = rules.cloudTerminal && usesCloudTerminal();
     if (!isPrinterConnected(kMCPrinterRoleKitchen) && !cloud) {
         if (noPrinter) {
@@ -260,48 +260,44 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
     auto screen = screen_.lock();
     if (!order || !screen) return;
     auto hud = showHud("正在获取数据，请稍候...", screen->view());
-    auto fetchEnded = KQWhileAlive(this, [](const auto& self) { self->printing_ = false; });
+    hud_ = hud;
     // The fetched order goes on only while the screen is there too.
     auto fetched = KQWhileAlive(this, [rules](const auto& self, const std::shared_ptr<MCGetOrderDetailResult>& result) {
         if (!self->screen_.lock()) return;
         if (self->orderFetched) self->orderFetched(result);
         self->adjustPrintModel(result->orderInfo, rules);
     });
-    AnswerOnce once;
-    printing_ = true;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
+    auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
         order->orderId,
-        once.wrap([fetchEnded, fetched, hud](const std::string& code,
-                                             const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        [fetched, hud](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             // The HUD ends also when the flow has gone.
-            fetchEnded();
             if (code != "00" || !result || !result->orderInfo) {
                 hideWithError(hud, "获取数据失败，请稍候再试...");
                 return;
             }
             if (hud) hud->hide(true);
             fetched(result);
-        }));
-    if (!op && !once.came()) {
-        printing_ = false;
+        });
+    if (sent.nothingSent()) {
         if (hud) hud->hide(false);
     }
 }
+
+bool KitchenTicketFlow::isPrinting() const { return printing_ || KQChangeRunning(hud_); }
 
 KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen)
     : screen_(std::move(screen)), cloudOutcome_(std::make_shared<MCChangeOutcome>()) {}
 
 void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
                                              const KitchenTicketRules& rules) {
-    if (!order || printing_) return;
-    printing_ = true;
+    if (!order || isPrinting()) return;
     if (rules.cloudTerminal && usesCloudTerminal()) {
         auto screen = screen_.lock();
-        printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
-                             subType == kPrintAll, screen ? screen->view() : nullptr,
-                             KQWhileAlive(this, [](const auto& self) { self->endPrinting(0); }), cloudOutcome_);
+        hud_ = printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
+                                    subType == kPrintAll, screen ? screen->view() : nullptr, {}, cloudOutcome_);
         return;
     }
+    printing_ = true;
     printKitchenOnBluetooth(order, subType, rules.markPrinted,
                             KQWhileAlive(this, [](const auto& self) { self->endPrinting(kPrintJobHoldSeconds); }));
 }

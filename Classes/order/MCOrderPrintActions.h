@@ -18,6 +18,7 @@
 #include <string>
 
 class KQPopupView;
+class ProgressHud;
 class MCGetOrderDetailResult;
 class MCOrderPrinterChooseVC;
 class UIView;
@@ -46,7 +47,8 @@ inline constexpr double kPrintJobHoldSeconds = 0.5;
 
 // Asks the store's cloud terminal to print the ticket of the role for the
 // order id. From the call until the answer the busy HUD "正在打印，请稍候..."
-// covers the window of the screen's view (showChangeHud); the answer turns it
+// (returned: KQChangeRunning while the print waits) covers the window of the
+// screen's view (showChangeHud); the answer turns it
 // into the outcome for 0.65 s: "已通过鹭禾云终端打印" when the server took it,
 // else "鹭禾云终端连接失败，请稍候重试". Nothing is marked printed. `done` runs
 // once the answer is in (its message shown), or at once when nothing was
@@ -60,9 +62,9 @@ inline constexpr double kPrintJobHoldSeconds = 0.5;
 // runs when the wait ends that way, or the user chooses not to print again.
 inline constexpr const char* kCloudPrintCannotTell = "网络异常，无法确认云终端是否已打印，请查看云终端";
 inline constexpr const char* kCloudPrintResend = "上次打印的结果无法确认，再次打印可能重复打印，是否继续？";
-void printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                          const std::shared_ptr<UIView>& screenView, std::function<void()> done = {},
-                          const std::shared_ptr<MCChangeOutcome>& outcome = nullptr);
+std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
+                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done = {},
+                                                  const std::shared_ptr<MCChangeOutcome>& outcome = nullptr);
 
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the
@@ -153,10 +155,10 @@ public:
     // Shows the "打印机未连接" alert in the view.
     void showPrinterAlert(UIView* in);
     // A kitchen ticket is under way: from the tap until the fetch or the
-    // cloud print is answered, or until the Bluetooth job is written (and
-    // marked) and kPrintJobHoldSeconds have passed. "打印厨房单" touched
-    // meanwhile prints nothing.
-    bool isPrinting() const { return printing_; }
+    // cloud print is answered (their HUD, KQChangeRunning), or until the
+    // Bluetooth job is written (and marked) and kPrintJobHoldSeconds have
+    // passed. "打印厨房单" touched meanwhile prints nothing.
+    bool isPrinting() const;
 
     // Made on first use.
     const std::shared_ptr<MCOrderPrinterChooseVC>& printChooseVC();
@@ -173,14 +175,15 @@ public:
     void gestureRecognizerHandler();
 
 private:
-    // Ends isPrinting() after `seconds` (at once for 0), if the flow is still there.
+    // Ends a Bluetooth ticket's hold after `seconds`, if the flow is still there.
     void endPrinting(double seconds);
 
     std::weak_ptr<UIViewController> screen_;
     // The kitchen ticket on the cloud terminal: its lost answers, and the
     // question before printing again.
     std::shared_ptr<MCChangeOutcome> cloudOutcome_;
-    bool printing_ = false;
+    std::shared_ptr<ProgressHud> hud_; // the fetch before a cloud ticket, then the cloud print
+    bool printing_ = false;            // a Bluetooth ticket's job, mark and hold
     std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;
     ChoiceState choiceState_;
     std::shared_ptr<UIView> wrapperView_;

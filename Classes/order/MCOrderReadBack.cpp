@@ -1,20 +1,18 @@
 #include "Classes/order/MCOrderReadBack.h"
 
 #include "Classes/order/MCOrderManager.h"
-#include "Platform/Foundation/AnswerOnce.h"
 
 bool MCReadOrderBack(const std::optional<std::string>& orderId,
                      std::function<MCOrderJudgement(const MCOrderInfo& now)> judge, MCChangeOutcome::Found found) {
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->orderDetailWithId(
-        orderId, once.wrap([judge = std::move(judge), found = std::move(found)](
-                               const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+    auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, [judge = std::move(judge), found = std::move(found)](
+                     const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             if (code != "00" || !result || !result->orderInfo) {
                 found(MCFound::CannotTell, "");
                 return;
             }
             const MCOrderJudgement judged = judge(*result->orderInfo);
             found(judged.found, judged.report);
-        }));
-    return op || once.came();
+        });
+    return !sent.nothingSent();
 }

@@ -10,7 +10,6 @@
 #include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/order/MCMinusDishVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"
@@ -188,10 +187,9 @@ void MCOrderRefundVC::adjustContent() {
 
 void MCOrderRefundVC::loadRefundPrice() {
     auto hud = showHud("计算退款金额中...", view());
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->countRefundPrice(
+    auto sent = MCOrderManager::sharedInstance()->countRefundPrice(
         orderInfo, cancelDish_,
-        once.wrap(KQWhileAlive(alive_, [this, hud](const std::string& code, const std::optional<std::string>& refund) {
+        KQWhileAlive(alive_, [this, hud](const std::string& code, const std::optional<std::string>& refund) {
             const auto fen = code == "00" && refund ? NSDecimalNumber::fromString(*refund) : std::nullopt;
             if (fen) {
                 if (hud) hud->hide(true);
@@ -200,8 +198,8 @@ void MCOrderRefundVC::loadRefundPrice() {
             }
             amountTextField_->setText(std::string("0.00"));
             hideWithError(hud, "计算退款失败，请稍候再试...");
-        })));
-    if (!op && !once.came() && hud) hud->hide(false); // nobody signed in: no answer will come
+        }));
+    if (sent.nothingSent() && hud) hud->hide(false); // nobody signed in: no answer will come
 }
 
 // ---- the number pad ------------------------------------------------------------------------------
@@ -217,7 +215,7 @@ void MCOrderRefundVC::numberPad(KQNumberPad&, const std::shared_ptr<KQNumberPadI
 // ---- submit --------------------------------------------------------------------------------------
 
 void MCOrderRefundVC::btnClick() {
-    if (sending_) return; // the refund is on its way
+    if (KQChangeRunning(sendHud_)) return; // the refund is on its way
     const std::string typed = amountTextField_->text();
     const auto fen = refundFenFromText(typed);
     if (!fen) {
@@ -241,12 +239,10 @@ void MCOrderRefundVC::btnClick() {
     const NSDecimalNumber yuan = fen->multiplyingByPowerOf10(-2);
     const NSDecimalNumber refundFen = *fen;
     sentRefund_ = refundFen;
-    sending_ = true;
-    auto ended = KQWhileAlive(alive_, [this] { sending_ = false; });
+    sendHud_ = hud;
     // Reduced and refunded, as the order read back says: as on "00" (the
     // order screens told here, as the manager does on an answer).
     auto happened = KQWhileAlive(alive_, [this, refundFen](const MCChangeOutcome::Hud& h) {
-        sending_ = false;
         NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
         if (h) hideWithError(h, "退款成功！");
         else if (UIWindow* window = view()->window()) showTextHud("退款成功！", window->self(), 1.5);
@@ -254,18 +250,16 @@ void MCOrderRefundVC::btnClick() {
     });
     outcome_->send(
         hud, happened,
-        [this, hud, happened, ended, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
+        [this, hud, happened, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
             // The screen gone (a new root took it): the HUD only goes.
-            auto op = MCOrderManager::sharedInstance()->cancelDishs(
+            auto sent = MCOrderManager::sharedInstance()->cancelDishs(
                 cancelDish_, orderInfo, yuan,
                 // The answer holds the outcome (not the screen): should the
                 // screen go meanwhile (a new root), its busy HUD stays until
                 // the answer takes it down.
-                once.wrap(KQWhileAliveOrHide(alive_, hud, [this, hud, happened, ended, refundFen, outcome](
-                                                              const std::string& code,
-                                                              const std::optional<std::string>& message) {
-                    ended();
+                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, refundFen, outcome](
+                                                    const std::string& code,
+                                                    const std::optional<std::string>& message) {
                     if (outcome->unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "退款成功！");
@@ -281,15 +275,13 @@ void MCOrderRefundVC::btnClick() {
                     } else {
                         hideWithError(hud, kRefundFailed);
                     }
-                })));
-            if (!op && !once.came()) {
+                }));
+            if (sent.nothingSent()) {
                 // Nobody signed in: no answer will come.
-                ended();
                 if (hud) hud->hide(false);
             }
-            return op;
-        },
-        ended);
+            return sent;
+        });
 }
 
 // An unknown outcome of the refund: the order as the server has it now shows

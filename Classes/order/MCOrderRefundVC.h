@@ -98,7 +98,7 @@ private:
     std::shared_ptr<UIButton> submitBtn_;
     double numberPadH_ = 216;
     double btnMarginTop_ = 30;
-    bool sending_ = false;
+    std::shared_ptr<ProgressHud> sendHud_; // the refund on its way (KQChangeRunning)
     // The refund of the last submit (fen), for finding out an unknown outcome.
     std::optional<NSDecimalNumber> sentRefund_;
     std::shared_ptr<MCChangeOutcome> outcome_ = std::make_shared<MCChangeOutcome>();

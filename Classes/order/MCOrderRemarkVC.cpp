@@ -8,7 +8,6 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -200,7 +199,7 @@ void MCOrderRemarkVC::doSave() {
     view()->endEditing(true);
     // Without the note field (the labels did not load) the screen knows
     // nothing of the stored note and label: saving would blank them.
-    if (!textView_ || saving_) return;
+    if (!textView_ || KQChangeRunning(saveHud_)) return;
     const std::string note = textView_->text();
     const auto label = currentSelectedIndexPath_ ? labelAt(*currentSelectedIndexPath_) : nullptr;
     if (finishAction) {
@@ -208,11 +207,10 @@ void MCOrderRemarkVC::doSave() {
         return;
     }
     auto hud = showChangeHud("正在保存备注信息...", view());
-    saving_ = true;
+    saveHud_ = hud;
     sent_ = SentRemark{note, label ? label->idStr.value_or("") : std::string()};
     // The HUD ends also when the screen has gone; the screen itself only
     // while it lives.
-    auto saved = KQWhileAlive(this, [](const auto& self) { self->saving_ = false; });
     auto leave = KQWhileAlive(this, [](const auto& self) {
         UINavigationController* nav = self->navigationController();
         if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
@@ -220,8 +218,7 @@ void MCOrderRemarkVC::doSave() {
     // Saved, as the answer or the order read back says: "保存备注信息成功！"
     // and the screen closes. Found by reading the order back, the order
     // screens are told here (the manager tells them only on an answer).
-    auto happened = KQWhileAlive(this, [saved, leave](const auto& self, const MCChangeOutcome::Hud& h) {
-        saved();
+    auto happened = KQWhileAlive(this, [leave](const auto& self, const MCChangeOutcome::Hud& h) {
         NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
         if (h) hideWithError(h, "保存备注信息成功！");
         else if (UIWindow* window = self->view()->window()) showTextHud("保存备注信息成功！", window->self(), 1.5);
@@ -229,15 +226,13 @@ void MCOrderRemarkVC::doSave() {
     });
     outcome_.send(
         hud, happened,
-        [order = orderInfo, weak = weak_from_this(), hud, happened, saved, leave, note, label]() -> MCHttpUtil::Operation {
-            AnswerOnce once;
-            auto operation = MCOrderManager::sharedInstance()->updateOrderNote(
+        [order = orderInfo, weak = weak_from_this(), hud, happened, leave, note, label]() -> MCHttpUtil::Operation {
+            auto sent = MCOrderManager::sharedInstance()->updateOrderNote(
                 order, note, label ? label->idStr : std::nullopt,
-                once.wrap([weak, saved, leave, hud, happened](const std::string& code) {
+                [weak, leave, hud, happened](const std::string& code) {
                     // The HUD ends also when the screen has gone (a new root
                     // took it); only a screen that is there finds out a lost
                     // answer.
-                    saved();
                     if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
                         self && self->outcome_.unknown(code, hud, happened))
                         return;
@@ -254,15 +249,13 @@ void MCOrderRemarkVC::doSave() {
                         hideWithError(hud, "保存备注信息成功！");
                     }
                     leave();
-                }));
-            if (!operation && !once.came()) {
-                // Nothing was sent and no answer will come (nobody is signed in).
-                saved();
+                });
+            if (sent.nothingSent()) {
+                // No answer will come (nobody is signed in).
                 if (hud) hud->hide(true);
             }
-            return operation;
-        },
-        saved);
+            return sent;
+        });
 }
 
 // An unknown outcome of a save: the order as the server has it now holds the

@@ -106,7 +106,7 @@ private:
     std::shared_ptr<UIBarButtonItem> saveItem_;
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
     std::optional<NSIndexPath> currentSelectedIndexPath_;
-    bool saving_ = false;
+    std::shared_ptr<ProgressHud> saveHud_; // a save on its way (KQChangeRunning)
     // What the last save sent, for finding out an unknown outcome.
     struct SentRemark {
         std::string note;

@@ -8,7 +8,6 @@
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -105,14 +104,13 @@ void MCOrderSearchVC::doSearch(const std::string& typed) {
     if (KQSearchTextField* field = searchField()) field->setEnabled(false);
     searching_ = true;
     const unsigned serial = ++searchSerial_;
-    AnswerOnce once;
-    auto op = MCOrderManager::sharedInstance()->listORderWIthUserPhone(
-        typed, once.wrap(KQWhileAlive(alive_, [this, serial, hud](const std::string& code,
-                                                                  const MCOrderInfoList& orders, NSInteger, NSInteger) {
+    auto sent = MCOrderManager::sharedInstance()->listORderWIthUserPhone(
+        typed, KQWhileAlive(alive_, [this, serial, hud](const std::string& code, const MCOrderInfoList& orders,
+                                                        NSInteger, NSInteger) {
             searchReply(serial, hud, code, orders);
-        })));
-    if (!op && !once.came()) {
-        // Nothing was sent (nobody signed in) and no reply will come.
+        }));
+    if (sent.nothingSent()) {
+        // Nobody signed in: no reply will come.
         if (hud) hud->hide(false);
         if (serial == searchSerial_) {
             searching_ = false;

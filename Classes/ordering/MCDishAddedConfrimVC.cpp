@@ -14,7 +14,6 @@
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -444,18 +443,8 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     // Over the whole window: the cart, the remark row and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
-    auto happened = submitSession()->happened();
-    // The send runs now, or after the check of an earlier submit of the
-    // session found nothing; by then the screen may have gone. The request
-    // holds neither the screen nor the session: when the menu and its
-    // screens have gone (a new root), the session's outcome takes the HUD
-    // down.
-    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened]() -> MCOrderManager::Operation {
-        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
-        if (!self) {
-            if (hud) hud->hide(false);
-            return nullptr;
-        }
+    sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self,
+                             const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
         auto session = self->submitSession();
         const std::string remark = textOrEmpty(self->remarkNote);
         auto& cart = *self->addedDishesArray;
@@ -466,10 +455,9 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
         // The batches the order had when the menu got it: a new one is this
         // submit's.
         session->sent.before = MCSubOrderIds(self->orderInfo.get());
-        AnswerOnce once;
-        auto op = MCOrderManager::sharedInstance()->addDish(
+        auto sent = MCOrderManager::sharedInstance()->addDish(
             cart, self->orderInfo, remark,
-            once.wrap(KQWhileAliveOrHide(self, hud,
+            KQWhileAliveOrHide(self, hud,
                 [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
                     if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                     if (code == "00") {
@@ -480,10 +468,10 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
                     } else {
                         hideWithError(hud, "加菜失败，请稍候再试...");
                     }
-                })));
+                }));
         // Nothing was sent (nobody signed in) and no answer will come.
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }
 
@@ -501,9 +489,8 @@ void MCDishAddedConfrimVC::submitNewOrder() {
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
     const std::string deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
     readOutcome_.send(hud, nullptr, [this, hud, deskNo]() -> MCOrderManager::Operation {
-        AnswerOnce once;
-        auto op = MCCartSubmitSession::readDeskOrders(
-            deskNo, once.wrap(KQWhileAliveOrHide(this, hud,
+        auto sent = MCCartSubmitSession::readDeskOrders(
+            deskNo, KQWhileAliveOrHide(this, hud,
                         [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
                             if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Answered) {
                                 // No answer: the order has not been sent.
@@ -517,34 +504,38 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
                             if (code == "00" || code == "20") before = MCDeskOrderIds(deskNo, orders);
                             else before.reset();
                             self->sendNewOrder(hud);
-                        })));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+                        }));
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
+    });
+}
+
+void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send) {
+    auto happened = submitSession()->happened();
+    // By the time the send runs the screen may have gone. The request holds
+    // neither the screen nor the session: when the menu and its screens have
+    // gone (a new root), the session's outcome takes the HUD down.
+    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened, send]() -> MCOrderManager::Operation {
+        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
+        if (!self) {
+            if (hud) hud->hide(false);
+            return MCSentRequest::none();
+        }
+        return send(self, happened);
     });
 }
 
 void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
-    auto happened = submitSession()->happened();
-    // The send runs now, or after the check of an earlier submit of the
-    // session found nothing; by then the screen may have gone. The request
-    // holds neither the screen nor the session: when the menu and its
-    // screens have gone (a new root), the session's outcome takes the HUD
-    // down.
-    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened]() -> MCOrderManager::Operation {
-        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
-        if (!self) {
-            if (hud) hud->hide(false);
-            return nullptr;
-        }
+    sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self,
+                             const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
         auto session = self->submitSession();
         const MCSubmitOrder order = self->submitOrder();
         session->sent = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
         session->sent.deskNo = textOrEmpty(order.deskNo);
         session->sent.orderSource = textOrEmpty(order.orderSource);
         session->sent.before = session->deskOrdersBefore;
-        AnswerOnce once;
-        auto op = MCOrderManager::sharedInstance()->addOrder(
-            order, once.wrap(KQWhileAliveOrHide(self, hud,
+        auto sent = MCOrderManager::sharedInstance()->addOrder(
+            order, KQWhileAliveOrHide(self, hud,
                        [hud, happened](const auto& self, const std::string& code,
                                        const std::optional<std::string>& orderId) {
                            if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
@@ -556,8 +547,8 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
                            } else {
                                hideWithError(hud, "提交订单失败，请稍候再试");
                            }
-                       })));
-        if (!op && !once.came() && hud) hud->hide(false);
-        return op;
+                       }));
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
     });
 }

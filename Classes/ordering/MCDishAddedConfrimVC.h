@@ -119,6 +119,12 @@ private:
     // tell the order apart), then sends it.
     void readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud);
     void sendNewOrder(const std::shared_ptr<ProgressHud>& hud);
+    // A submit (加菜 or a new order) through the session's outcome: `send`
+    // runs now, or after the check of an earlier submit of the session found
+    // nothing, and only while the screen is still there (else the HUD goes).
+    using SessionSend = std::function<MCOrderManager::Operation(const std::shared_ptr<MCDishAddedConfrimVC>& self,
+                                                                const MCChangeOutcome::Happened& happened)>;
+    void sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send);
 
     MCMerchantMenuDishArray allDishes_;
     std::shared_ptr<UITableView> table_;

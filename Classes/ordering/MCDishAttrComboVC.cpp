@@ -64,15 +64,7 @@ void MCDishAttrComboVC::setup() {
     layout->minimumLineSpacing = 15;
     layout->sectionInset = UIEdgeInsets{15, 15, 15, 15};
     layout->headerReferenceSize = CGSizeMake(screenWidth, 30);
-    auto grid = std::make_shared<UICollectionView>(CGRectZero, layout);
-    grid->setBackgroundColor(UIColor::whiteColor());
-    grid->setAllowsMultipleSelection(true);
-    grid->registerCellFactory(MCMerchantDishPropertyCell::kReuseIdentifier,
-                              [] { return std::make_shared<MCMerchantDishPropertyCell>(); });
-    grid->registerSupplementaryFactory(UICollectionElementKindSectionHeader, kHeaderIdentifier,
-                                       [] { return std::make_shared<MCCollectionReusableSimpleView>(); });
-    grid->setDataSource(static_cast<UICollectionViewDataSource*>(this));
-    grid->setDelegate(static_cast<UICollectionViewDelegate*>(this));
+    auto grid = MCDishOptionGrid(layout, kHeaderIdentifier, this, this);
     view()->addSubview(grid);
     collectionView_ = grid;
 

@@ -1,5 +1,6 @@
 #include "Classes/ordering/MCMerchantDishPropertyCell.h"
 
+#include "Classes/core/MCCollectionReusableSimpleView.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 
@@ -44,4 +45,20 @@ void MCMerchantDishPropertyCell::setHighlighted(bool highlighted) {
 void MCMerchantDishPropertyCell::layoutSubviews() {
     UICollectionViewCell::layoutSubviews();
     if (auto label = titleLabel_.lock()) label->setFrame(contentView()->bounds());
+}
+
+std::shared_ptr<UICollectionView> MCDishOptionGrid(std::shared_ptr<UICollectionViewLayout> layout,
+                                                   const std::string& headerIdentifier,
+                                                   UICollectionViewDataSource* dataSource,
+                                                   UICollectionViewDelegate* delegate) {
+    auto grid = std::make_shared<UICollectionView>(CGRectZero, std::move(layout));
+    grid->setBackgroundColor(UIColor::whiteColor());
+    grid->setAllowsMultipleSelection(true);
+    grid->registerCellFactory(MCMerchantDishPropertyCell::kReuseIdentifier,
+                              [] { return std::make_shared<MCMerchantDishPropertyCell>(); });
+    grid->registerSupplementaryFactory(UICollectionElementKindSectionHeader, headerIdentifier,
+                                       [] { return std::make_shared<MCCollectionReusableSimpleView>(); });
+    grid->setDataSource(dataSource);
+    grid->setDelegate(delegate);
+    return grid;
 }

@@ -31,3 +31,13 @@ private:
     std::shared_ptr<MCMerchantMenuDishSubPropertyItem> subPropertyItem_;
     std::weak_ptr<UILabel> titleLabel_;
 };
+
+// The grid the dish choosers pick options in (the attributes of a dish, and
+// its attributes with side dishes): white, several picks at once, these chips
+// under section headers (MCCollectionReusableSimpleView by
+// `headerIdentifier`), answered by the chooser as its data source and
+// delegate.
+std::shared_ptr<UICollectionView> MCDishOptionGrid(std::shared_ptr<UICollectionViewLayout> layout,
+                                                   const std::string& headerIdentifier,
+                                                   UICollectionViewDataSource* dataSource,
+                                                   UICollectionViewDelegate* delegate);

@@ -79,16 +79,8 @@ void MCMerchantMenuSubDishVC::setup() {
     bottom->addSubview(confirm);
     confirmBtn_ = confirm;
 
-    auto grid = std::make_shared<UICollectionView>(CGRectZero, std::make_shared<MCMerchantMenuSubDishLayout>());
-    grid->setBackgroundColor(UIColor::whiteColor());
-    grid->setAllowsMultipleSelection(true);
-    grid->registerCellFactory(MCMerchantDishPropertyCell::kReuseIdentifier,
-                              [] { return std::make_shared<MCMerchantDishPropertyCell>(); });
+    auto grid = MCDishOptionGrid(std::make_shared<MCMerchantMenuSubDishLayout>(), kHeaderIdentifier, this, this);
     grid->registerCellFactory(MCMerchantMenuCell::kReuseIdentifier, [] { return MCMerchantMenuCell::loadFromNib(); });
-    grid->registerSupplementaryFactory(UICollectionElementKindSectionHeader, kHeaderIdentifier,
-                                       [] { return std::make_shared<MCCollectionReusableSimpleView>(); });
-    grid->setDataSource(static_cast<UICollectionViewDataSource*>(this));
-    grid->setDelegate(static_cast<UICollectionViewDelegate*>(this));
     view()->addSubview(grid);
     collectionView_ = grid;
     viewDidLayoutSubviews();

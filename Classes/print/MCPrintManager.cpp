@@ -426,7 +426,7 @@ bool MCPrintManager::isPrintConnectionEnable() const {
     return MCAccount::currentAccount()->isUseR7Print();
 }
 
-std::shared_ptr<HTTPRequestOperation> MCPrintManager::printUseR7(const std::optional<std::string>& orderId,
+MCSentRequest MCPrintManager::printUseR7(const std::optional<std::string>& orderId,
                                                                  const std::optional<std::string>& deviceNo, int role,
                                                                  bool isPrintAll, CodeCallback callback) {
     const auto account = MCAccount::currentAccount();
@@ -452,7 +452,7 @@ std::shared_ptr<HTTPRequestOperation> MCPrintManager::printUseR7(const std::opti
         });
 }
 
-std::shared_ptr<HTTPRequestOperation> MCPrintManager::updatePrintFont(std::int64_t font, CodeCallback callback) {
+MCSentRequest MCPrintManager::updatePrintFont(std::int64_t font, CodeCallback callback) {
     const auto account = MCAccount::currentAccount();
     const Json param = {
         {"entId", account->entId.value_or("")},

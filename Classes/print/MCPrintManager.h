@@ -40,6 +40,7 @@
 //     with an order would meet.)
 // Only 0 means the order was printed.
 
+#include "Classes/core/MCSentRequest.h"
 #include "Classes/print/KQBLEManager.h"
 #include "Classes/print/MCPrintConnection.h"
 #include "Classes/print/MCTicketSettings.h"
@@ -185,12 +186,12 @@ public:
     // cloud terminal.
     bool isPrintConnectionEnable() const;
     // Prints the order on the store's cloud terminal; the callback gets the
-    // reply's code, or the failure's code text. nullptr when nothing was sent
-    // (nobody signed in): the callback is then never called.
-    std::shared_ptr<HTTPRequestOperation> printUseR7(const std::optional<std::string>& orderId, const std::optional<std::string>& deviceNo, int role,
+    // reply's code, or the failure's code text. Nothing sent (nobody signed
+    // in): the callback is then never called.
+    MCSentRequest printUseR7(const std::optional<std::string>& orderId, const std::optional<std::string>& deviceNo, int role,
                     bool isPrintAll, CodeCallback callback);
     // Stores the kitchen font for the store on the server (not locally).
-    std::shared_ptr<HTTPRequestOperation> updatePrintFont(std::int64_t font, CodeCallback callback);
+    MCSentRequest updatePrintFont(std::int64_t font, CodeCallback callback);
 
     // ---- automatic reconnection ----
     // One reconnection run with the time-out; the handler (when set) gets the

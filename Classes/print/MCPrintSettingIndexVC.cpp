@@ -7,6 +7,7 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingItem.h"
 #include "Classes/kits/MCScreenAs.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIColor+KQExtension.h"
 #include "Classes/order/MCOrderDetailDishList.h"
@@ -18,7 +19,6 @@
 #include "Classes/print/MCPrinterScanVC.h"
 #include "Classes/print/MCPrinterSettingDetailVC.h"
 #include "Classes/print/MCPrinterSettingUpdateVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -493,33 +493,29 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
     if (!printFontPopView_ || &picker != printFontPopView_->picker()) return;
     // One font at a time: a second choice while the first is being stored
     // would race it on the server.
-    if (savingFont_) return;
+    if (KQChangeRunning(fontHud_)) return;
     auto hud = showChangeHud("", view());
+    fontHud_ = hud;
     const std::int64_t font = picker.numberPicker()->selectedRowInComponent(0);
     std::weak_ptr<MCPrintManager> weakManager = manager;
-    savingFont_ = true;
-    auto ended = KQWhileAlive(alive_, [this] { savingFont_ = false; });
     auto happened = KQWhileAlive(alive_, [this](const MCChangeOutcome::Hud& h) { fontSaved(h); });
     // The HUD and the stored font whether or not the screen still lives.
     auto onScreen = KQWhileAlive(alive_, [this](bool saved, const std::shared_ptr<MCPrintManager>& m) {
-        savingFont_ = false;
         if (saved) printFontPopView_->hideAnimation(true);
         else if (m) printFontPopView_->setSelectedIndex(static_cast<NSInteger>(m->printFont()));
         refershTable();
     });
     std::weak_ptr<bool> alive = alive_;
-    fontOutcome_.send(hud, happened, [this, alive, hud, font, weakManager, ended, happened, onScreen]() -> MCHttpUtil::Operation {
-        if (alive.expired()) return nullptr;
+    fontOutcome_.send(hud, happened, [this, alive, hud, font, weakManager, happened, onScreen]() -> MCHttpUtil::Operation {
+        if (alive.expired()) return MCSentRequest::none();
         sentFont_ = font;
         auto m = weakManager.lock();
         if (!m) {
-            ended();
             if (hud) hud->hide(false);
-            return nullptr;
+            return MCSentRequest::none();
         }
-        AnswerOnce once;
-        auto op = m->updatePrintFont(font, once.wrap([this, alive, onScreen, ended, happened, weakManager, hud, font](const std::string& code) {
-            if (!alive.expired() && fontOutcome_.unknown(code, hud, happened)) return ended();
+        auto sent = m->updatePrintFont(font, [this, alive, onScreen, happened, weakManager, hud, font](const std::string& code) {
+            if (!alive.expired() && fontOutcome_.unknown(code, hud, happened)) return;
             auto m = weakManager.lock();
             const bool saved = code == "00";
             if (saved) {
@@ -529,17 +525,16 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
                 hideWithError(hud, "设置打印机字体失败，请稍候再试");
             }
             onScreen(saved, m);
-        }));
-        if (op || once.came()) return op;
-        // Nothing was sent (nobody signed in) and no answer will come.
-        ended();
-        if (hud) hud->hide(false);
-        return nullptr;
-    }, ended);
+        });
+        if (sent.nothingSent()) {
+            // Nobody signed in: no answer will come.
+            if (hud) hud->hide(false);
+        }
+        return sent;
+    });
 }
 
 void MCPrintSettingIndexVC::fontSaved(const MCChangeOutcome::Hud& hud) {
-    savingFont_ = false;
     if (hud) hud->hide(true);
     if (auto m = printManager_.lock()) m->setPrintFont(sentFont_);
     if (printFontPopView_) printFontPopView_->hideAnimation(true);

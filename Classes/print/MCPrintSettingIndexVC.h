@@ -119,7 +119,7 @@ private:
     std::shared_ptr<MCR7PrinterSelectPopView> printerR7PopView_;
     std::weak_ptr<MCPrintManager> printManager_;
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
-    bool savingFont_ = false; // a kitchen font sent, not yet answered
+    std::shared_ptr<ProgressHud> fontHud_; // a kitchen font being stored (KQChangeRunning)
     MCChangeOutcome fontOutcome_;
     std::int64_t sentFont_ = -1; // the font last sent
     // The font stored: the manager's, the popup closed, the rows again.

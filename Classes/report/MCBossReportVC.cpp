@@ -8,7 +8,6 @@
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -67,12 +66,10 @@ void MCBossReportVC::setChartCaptions(const std::string& first, const std::strin
     if (auto* c = chartLabel2()) c->setText(second);
 }
 
-void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestOperation>(ReportAnswer)>& send) {
+void MCBossReportVC::loadReport(const std::function<MCSentRequest(ReportAnswer)>& send) {
     auto hud = showHud("正在获取数据，请稍候...", view());
-    AnswerOnce once;
     loading_ = true;
-    auto op = send(once.wrap(KQWhileAlive(alive_, [this, hud](const std::string& code,
-                                                              const std::function<bool()>& show) {
+    auto sent = send(KQWhileAlive(alive_, [this, hud](const std::string& code, const std::function<bool()>& show) {
         if (isMCHttpSucces(code) && show()) {
             if (hud) hud->hide(true);
             hasFigures_ = true;
@@ -87,14 +84,13 @@ void MCBossReportVC::loadReport(const std::function<std::shared_ptr<HTTPRequestO
         }
         loadData_.reset();
         loading_ = false;
-    })));
-    if (once.came()) return; // refused at once (no network): already answered
-    if (!op) {               // never sent (nobody signed in): nothing will answer
+    }));
+    if (sent.nothingSent()) { // never sent (nobody signed in): nothing will answer
         if (hud) hud->hide(false);
         loading_ = false;
         return;
     }
-    loadData_ = op;
+    loadData_ = sent.operation(); // none when answered already (no network)
 }
 
 void MCBossReportVC::showLoadFailed() {

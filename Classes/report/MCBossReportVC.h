@@ -21,6 +21,7 @@
 // "近7天" or "上7天" alone; without any day the charts keep the weekday labels
 // and draw no points.
 
+#include "Classes/core/MCSentRequest.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KTSettingArrowItem.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -151,7 +152,7 @@ protected:
     // Shows the loading HUD and sends the page's request; one at a time. On an
     // answer the HUD goes, or turns into the network error; a request never
     // sent (nobody signed in) hides it at once.
-    void loadReport(const std::function<std::shared_ptr<HTTPRequestOperation>(ReportAnswer)>& send);
+    void loadReport(const std::function<MCSentRequest(ReportAnswer)>& send);
     void addLinkRow(const std::string& title, const std::string& destinationClass, std::optional<NSInteger> historyType);
 
 private:

@@ -12,10 +12,11 @@
 // code. A transport failure gives the error's code as text and no records.
 //
 // Every callback gets the code first and runs on the main thread. The
-// returned request may be kept while it runs; it is nullptr when nothing was
-// sent: with no network (the callback has then already run with "-501") or
-// with nobody signed in (no callback ever runs).
+// returned request may be kept while it runs; it says what the call did:
+// sent, answered already (no network: the callback has already run with
+// "-501") or nothing sent (nobody signed in: no callback ever runs).
 
+#include "Classes/core/MCSentRequest.h"
 #include "Classes/coupon/MCSendCouponRecordInfoSumaryDetail.h"
 #include "Classes/report/MCBossOrderReportInfo.h"
 #include "Classes/report/MCBossReportInfo.h"
@@ -53,7 +54,7 @@ struct MCTodaySummaryDetailList {
 
 class MCReportManager {
 public:
-    using Operation = std::shared_ptr<HTTPRequestOperation>;
+    using Operation = MCSentRequest;
     using BossReportCallback = std::function<void(const std::string& code, const std::shared_ptr<MCBossReportInfo>&)>;
     using OrderReportCallback =
         std::function<void(const std::string& code, const std::shared_ptr<MCBossOrderReportInfo>&)>;

@@ -89,40 +89,36 @@ bool pageHolds(const MCGetReturnCouponDataInfo& page, const MCSavePreviewParam& 
 
 } // namespace MCActivityCheck
 
+bool MCActivitySaveOnBack::running() const { return KQChangeRunning(hud_); }
+
 void MCActivitySaveOnBack::save(UIViewController& screen, const MCReturnCouponParam& param, Holds holds,
                                 std::function<void()> saved, Failed failed) {
-    if (running_) return;
-    running_ = true;
+    if (running()) return;
     // Over the whole window until the outcome.
     auto hud = showChangeHud("同步活动信息中，请稍候...", screen.view());
+    hud_ = hud;
     std::weak_ptr<UIViewController> weak = screen.weak_from_this();
     // What this save sends is what the server is asked for: a change the
     // server made late is found before the same settings go again.
     outcome_.setCheck([holds](MCChangeOutcome::Found found) { return MCActivityCheck::activity(found, holds); });
-    MCChangeOutcome::Happened happened = [this, weak, saved](const MCChangeOutcome::Hud& hud) {
+    MCChangeOutcome::Happened happened = [weak, saved](const MCChangeOutcome::Hud& hud) {
         auto self = weak.lock();
         if (!self) return;
-        running_ = false;
         if (saved) saved();
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
         if (hud) hud->hide(true);
     };
-    auto ended = [this, weak] {
-        if (weak.lock()) running_ = false;
-    };
     outcome_.send(
         hud, happened,
-        [this, weak, hud, happened, ended, failed, param]() {
+        [this, weak, hud, happened, failed, param]() {
             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide(weak.lock(), hud, [this, hud, happened, ended, failed](const auto& self, const std::string& code) {
-                               if (outcome_.unknown(code, hud, happened, ended)) return;
+                param, KQWhileAliveOrHide(weak.lock(), hud, [this, hud, happened, failed](const auto& self, const std::string& code) {
+                               if (outcome_.unknown(code, hud, happened)) return;
                                if (code != "00") {
-                                   running_ = false;
                                    if (failed) failed(*self, hud);
                                    return;
                                }
                                happened(hud);
                            }));
-        },
-        ended);
+        });
 }

@@ -50,11 +50,11 @@ public:
 
     void save(UIViewController& screen, const MCReturnCouponParam& param, Holds holds, std::function<void()> saved,
               Failed failed);
-    bool running() const { return running_; }
+    bool running() const;
     // From the screen's viewDidAppear.
     void screenShown() { outcome_.screenShown(); }
 
 private:
     MCChangeOutcome outcome_;
-    bool running_ = false;
+    std::shared_ptr<ProgressHud> hud_; // the save under way (KQChangeRunning)
 };

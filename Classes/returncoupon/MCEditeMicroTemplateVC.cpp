@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -322,7 +323,7 @@ void MCEditeMicroTemplateVC::presentPicker() {
 }
 
 void MCEditeMicroTemplateVC::modifyHeadImage() {
-    if (saving_) return;
+    if (isSaving()) return;
     isModifyHeadImgae = 0;
     presentPicker();
 }
@@ -360,7 +361,7 @@ void MCEditeMicroTemplateVC::openTextEditor(const std::optional<std::string>& te
 }
 
 void MCEditeMicroTemplateVC::modifyRule() {
-    if (saving_) return;
+    if (isSaving()) return;
     openTextEditor(activityRule, "0");
 }
 
@@ -389,7 +390,7 @@ void MCEditeMicroTemplateVC::passValue(const std::string& text, const std::strin
 }
 
 void MCEditeMicroTemplateVC::addTextOrImage() {
-    if (saving_) return;
+    if (isSaving()) return;
     auto popup = MCAddTextOrImageView::initView();
     popup->delegate = shared(static_cast<MCAddTextOrImageViewDelegate*>(this));
     popup->show();
@@ -403,7 +404,7 @@ void MCEditeMicroTemplateVC::viewAddImage(MCAddTextOrImageView&, UIView&) {
 }
 
 void MCEditeMicroTemplateVC::view(MCAddTextCell&, UIButton&, const std::shared_ptr<MCAddTextFrame>& frame) {
-    if (saving_) return;
+    if (isSaving()) return;
     const auto it = std::find(dataSource.begin(), dataSource.end(), frame);
     if (it == dataSource.end()) return;
     dataSource.erase(it);
@@ -432,7 +433,7 @@ std::optional<double> MCEditeMicroTemplateVC::heightForRowAtIndexPath(UITableVie
 }
 
 void MCEditeMicroTemplateVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) {
-    if (saving_) return;
+    if (isSaving()) return;
     selectIndex = path.row;
     const auto row = static_cast<std::size_t>(path.row);
     if (row >= dataSource.size()) return;
@@ -446,8 +447,9 @@ void MCEditeMicroTemplateVC::post(const char* name) {
     NSNotificationCenter::defaultCenter().postNotificationName(name, shared_from_this());
 }
 
+bool MCEditeMicroTemplateVC::isSaving() const { return KQChangeRunning(saveHud_); }
+
 void MCEditeMicroTemplateVC::failSave(const std::string& text) {
-    saving_ = false;
     ++saveRound_;
     hideWithError(hud, text);
 }
@@ -470,14 +472,13 @@ void MCEditeMicroTemplateVC::uploadPicture(const UIImagePtr& image, bool header,
 }
 
 void MCEditeMicroTemplateVC::nextClick() {
-    if (saving_) return;
+    if (isSaving()) return;
     if (saveRefusal_) {
         showTextHud(*saveRefusal_, view(), kRefusalTime);
         return;
     }
-    saving_ = true;
     const int round = ++saveRound_;
-    replaceChangeHud(hud, kSubmittingText, view());
+    saveHud_ = replaceChangeHud(hud, kSubmittingText, view());
     if (!headImage) {
         post(kHeaderUploadedNotification);
         return;
@@ -542,10 +543,7 @@ void MCEditeMicroTemplateVC::sendPage() {
         // A draft sent again only replaces the draft: its lost answer keeps
         // the failure text, and 不再等待 only lets go of it.
         draftOutcome_.setRepeatHarmless(true);
-        auto ended = KQWhileAlive(this, [](const auto& self) {
-            self->saving_ = false;
-            ++self->saveRound_;
-        });
+        auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
         draftOutcome_.send(hud, nullptr, [weak = weak_from_this(), round, param]() {
             return MCAccountManager::sharedInstance()->savePreviewWithParam(
                 *param,
@@ -553,7 +551,6 @@ void MCEditeMicroTemplateVC::sendPage() {
                                                                           const std::optional<std::string>& previewUrl) {
                     if (self->saveRound_ != round) return;
                     if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
-                    self->saving_ = false;
                     if (self->hud) self->hud->hide(true);
                     auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
                         UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
@@ -594,16 +591,12 @@ void MCEditeMicroTemplateVC::saveTemplate() {
         });
     });
     MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
-        self->saving_ = false;
         if (hud) hideWithError(hud, kSavedText);
         else showTextHud(kSavedText, self->view(), kRefusalTime);
         if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
-    auto ended = KQWhileAlive(this, [](const auto& self) {
-        self->saving_ = false;
-        ++self->saveRound_;
-    });
+    auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
     auto busy = hud;
     publishOutcome_.send(
         busy, happened,
@@ -614,7 +607,6 @@ void MCEditeMicroTemplateVC::saveTemplate() {
                     if (self->saveRound_ != round) return;
                     if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
                     if (code == "-2") {
-                        self->saving_ = false;
                         MCPromotionPage::showUnderReview(self->hud);
                         return;
                     }
@@ -630,13 +622,13 @@ void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notificat
         if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
         return;
     }
-    if (!saving_) return;
+    if (!isSaving()) return;
     // The steps may be posted from anywhere; the screen moves on from the
     // main queue.
     const bool header = notification.name == kHeaderUploadedNotification;
     const int round = saveRound_;
     MainQueue::async(KQWhileAlive(this, [header, round](const auto& self) {
-        if (self->saveRound_ != round || !self->saving_) return;
+        if (self->saveRound_ != round || !self->isSaving()) return;
         if (header)
             self->uploadBlocks();
         else

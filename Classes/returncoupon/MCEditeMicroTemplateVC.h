@@ -147,7 +147,7 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
-    bool isSaving() const { return saving_; }
+    bool isSaving() const;
     std::string className() const override { return "MCEditeMicroTemplateVC"; }
 
 private:
@@ -173,7 +173,8 @@ private:
     std::shared_ptr<UITextView> ruleTextView_;
     std::shared_ptr<UIButton> addButton_;
     std::shared_ptr<UIBarButtonItem> nextItem_;
-    bool saving_ = false;
+    // The save under way, from its picture uploads to its page's answer (KQChangeRunning).
+    std::shared_ptr<ProgressHud> saveHud_;
     bool observing_ = false;
     int saveRound_ = 0; // answers of an earlier save are dropped
     std::optional<std::string> saveRefusal_; // why "保存" sends nothing now

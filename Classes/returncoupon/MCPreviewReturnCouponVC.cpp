@@ -217,8 +217,11 @@ void MCPreviewReturnCouponVC::showMessage(const std::string& text, double second
     showTextHud(text, view(), seconds);
 }
 
+bool MCPreviewReturnCouponVC::isSaving() const { return KQChangeRunning(publishHud_); }
+bool MCPreviewReturnCouponVC::isSwitching() const { return KQChangeRunning(switchHud_); }
+
 void MCPreviewReturnCouponVC::saveContent() {
-    if (saving_) return;
+    if (isSaving()) return;
     const auto me = std::shared_ptr<MCAuditViewDelegate>(shared_from_this(), static_cast<MCAuditViewDelegate*>(this));
     if (!MCPromotionPage::showAuditNotice(me)) save();
 }
@@ -236,9 +239,9 @@ void MCPreviewReturnCouponVC::viewDidAppear(bool animated) {
 
 void MCPreviewReturnCouponVC::save() {
     // One publication at a time: a second answer would go back twice.
-    if (saving_) return;
-    saving_ = true;
+    if (isSaving()) return;
     auto hud = replaceChangeHud(hud_, kPreviewSubmittingText, view());
+    publishHud_ = hud;
     const MCSavePreviewParam page = params ? *params : MCSavePreviewParam{};
     // A lost answer is found out from the page the server holds.
     publishOutcome_.setCheck([page](MCChangeOutcome::Found found) {
@@ -247,7 +250,6 @@ void MCPreviewReturnCouponVC::save() {
         });
     });
     MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
-        self->saving_ = false;
         if (hud) hideWithError(hud, kPublishedText);
         else self->showMessage(kPublishedText, kPreviewMessageTime);
         // The chooser and the editor below each go back one level on the
@@ -257,14 +259,12 @@ void MCPreviewReturnCouponVC::save() {
         NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
         if (nav) nav->popViewControllerAnimated(true);
     });
-    auto ended = KQWhileAlive(this, [](const auto& self) { self->saving_ = false; });
     publishOutcome_.send(
         hud, happened,
-        [weak = weak_from_this(), page, hud, happened, ended]() {
+        [weak = weak_from_this(), page, hud, happened]() {
             return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                page, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened, ended](const auto& self, const std::string& code) {
-                              if (self->publishOutcome_.unknown(code, hud, happened, ended)) return;
-                              self->saving_ = false;
+                page, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened](const auto& self, const std::string& code) {
+                              if (self->publishOutcome_.unknown(code, hud, happened)) return;
                               if (isMCHttpSucces(code)) {
                                   happened(hud);
                               } else if (code == "-2") {
@@ -273,8 +273,7 @@ void MCPreviewReturnCouponVC::save() {
                                   hideWithError(self->hud_, kPublishFailedText);
                               }
                           }));
-        },
-        ended);
+        });
 }
 
 std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {
@@ -309,37 +308,33 @@ void MCPreviewReturnCouponVC::reloadviewFromChange(const std::string& mode) {
 }
 
 void MCPreviewReturnCouponVC::isOpen() {
-    if (switching_) return;
-    switching_ = true;
+    if (isSwitching()) return;
     MCReturnCouponParam param;
     const bool turningOff = openPushBtn_->isSelected();
     param.showMicroweb = turningOff ? "0" : "1";
     auto hud = replaceChangeHud(hud_, kSwitchingText, view());
+    switchHud_ = hud;
     // A lost answer is found out from the activity, as this screen loads it.
     switchOutcome_.setCheck([shown = *param.showMicroweb](MCChangeOutcome::Found found) {
         return MCActivityCheck::activity(
             found, [shown](const MCReturnCouponInfo& activity) { return activity.showMicroweb.value_or("0") == shown; });
     });
     MCChangeOutcome::Happened happened = KQWhileAlive(this, [turningOff](const auto& self, const MCChangeOutcome::Hud& hud) {
-        self->switching_ = false;
         if (hud) hud->hide(true);
         self->openPushBtn_->setSelected(!turningOff);
         self->webView_->setHidden(turningOff);
     });
-    auto ended = KQWhileAlive(this, [](const auto& self) { self->switching_ = false; });
     switchOutcome_.send(
         hud, happened,
-        [weak = weak_from_this(), param, hud, happened, ended]() {
+        [weak = weak_from_this(), param, hud, happened]() {
             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened, ended](const auto& self, const std::string& code) {
-                               if (self->switchOutcome_.unknown(code, hud, happened, ended)) return;
+                param, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened](const auto& self, const std::string& code) {
+                               if (self->switchOutcome_.unknown(code, hud, happened)) return;
                                if (!isMCHttpSucces(code)) {
-                                   self->switching_ = false;
                                    hideWithError(self->hud_, kSwitchFailedText);
                                    return;
                                }
                                happened(hud);
                            }));
-        },
-        ended);
+        });
 }

@@ -16,7 +16,6 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
-#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -378,10 +377,12 @@ void MCReturnCouponSettingVC::startWeb(UIButton&) { switchActivity(true); }
 // Sends the activity's new status, "1" running or "2" stopped, under a busy
 // HUD over the whole window; one switch at a time. A lost answer is found
 // out from the activity's status.
+bool MCReturnCouponSettingVC::isSwitching() const { return KQChangeRunning(switchHud_); }
+
 void MCReturnCouponSettingVC::switchActivity(bool start) {
-    if (switching_) return;
-    switching_ = true;
+    if (isSwitching()) return;
     auto hud = showChangeHud("正在提交，请稍候...", view());
+    switchHud_ = hud;
     const std::string status = start ? "1" : "2";
     std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     switchOutcome_.setCheck([status](MCChangeOutcome::Found found) {
@@ -389,7 +390,6 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
             found, [status](const MCReturnCouponInfo& activity) { return activity.status == status; });
     });
     auto switched = KQWhileAlive(this, [start, status](const auto& self) {
-        self->switching_ = false;
         auto defaults = NSUserDefaults::standardUserDefaults();
         defaults->setString(status, kMCActivityStatusKey);
         defaults->synchronize();
@@ -406,37 +406,32 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
         if (hud) hud->hide(true);
         switched();
     };
-    auto ended = KQWhileAlive(this, [](const auto& self) { self->switching_ = false; });
     auto refused = KQWhileAlive(this, [start](const auto& self) {
-        self->switching_ = false;
         showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
     });
     switchOutcome_.send(
         hud, happened,
-        [weak, hud, status, happened, ended, refused]() {
+        [weak, hud, status, happened, refused]() {
             // The HUD goes whether or not the screen still lives.
-            AnswerOnce once;
-            auto op = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-                status, once.wrap([weak, hud, happened, ended, refused](const std::string& code) {
+            auto sent = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+                status, [weak, hud, happened, refused](const std::string& code) {
                     auto self = weak.lock();
                     if (!self) {
                         if (hud) hud->hide(false);
                         return;
                     }
-                    if (self->switchOutcome_.unknown(code, hud, happened, ended)) return;
+                    if (self->switchOutcome_.unknown(code, hud, happened)) return;
                     if (code != "00") {
                         if (hud) hud->hide(false);
                         return refused();
                     }
                     happened(hud);
-                }));
-            if (!op && !once.came()) { // nothing was sent
-                ended();
+                });
+            if (sent.nothingSent()) { // nobody signed in: no answer will come
                 if (hud) hud->hide(false);
             }
-            return op;
-        },
-        ended);
+            return sent;
+        });
 }
 
 void MCReturnCouponSettingVC::showStartQuestion() {

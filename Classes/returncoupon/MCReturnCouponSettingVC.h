@@ -94,7 +94,7 @@ public:
     void stopWeb(UIButton& sender);
     void switchActivity(bool start);
     // A start or stop is under way (sent, or its outcome being found out).
-    bool isSwitching() const { return switching_; }
+    bool isSwitching() const;
 
     // Row taps.
     void showDeadLineView();
@@ -128,7 +128,7 @@ private:
     std::shared_ptr<UITextView> rulesText_, useLimitText_;
     std::shared_ptr<UILabel> deadlineLabel_, useLimitStatusLabel_, mirWebLabel_;
     std::shared_ptr<UIButton> startMirWebBtn_, stopMirWebBtn_;
-    bool switching_ = false;  // a start or stop sent and not yet answered
+    std::shared_ptr<ProgressHud> switchHud_;  // a start or stop under way (KQChangeRunning)
     std::shared_ptr<ProgressHud> deadlineHud_;  // a new validity being sent
     // Lost answers: found out from the activity's status and its validity.
     MCChangeOutcome switchOutcome_, deadlineOutcome_;

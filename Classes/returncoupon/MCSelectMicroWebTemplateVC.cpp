@@ -173,40 +173,38 @@ void MCSelectMicroWebTemplateVC::viewDidAppear(bool animated) {
     changeOutcome_.screenShown();
 }
 
+bool MCSelectMicroWebTemplateVC::isChanging() const { return KQChangeRunning(changeHud_); }
+
 void MCSelectMicroWebTemplateVC::changeTemplate() {
     // One change at a time: a second tap while the first is answered would
     // go back twice.
-    if (changeRunning_) return;
-    changeRunning_ = true;
+    if (isChanging()) return;
     auto busy = replaceChangeHud(hud, kTemplateSubmittingText, view());
+    changeHud_ = busy;
     const std::optional<std::string> chosen = currentTemplateId;
     // A lost answer is found out from the template the server has chosen,
     // as this screen loads it.
     changeOutcome_.setCheck(
         [chosen](MCChangeOutcome::Found found) { return MCActivityCheck::chosenTemplate(found, chosen); });
     MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& busy) {
-        self->changeRunning_ = false;
         if (busy) hideWithError(busy, kChangedText);
         else showTextHud(kChangedText, self->view(), 1.5);
         if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
-    auto ended = KQWhileAlive(this, [](const auto& self) { self->changeRunning_ = false; });
     changeOutcome_.send(
         busy, happened,
-        [weak = weak_from_this(), chosen, busy, happened, ended]() {
+        [weak = weak_from_this(), chosen, busy, happened]() {
             return MCAccountManager::sharedInstance()->changeTemplateWithParam(
-                chosen, KQWhileAliveOrHide(std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock()), busy, [busy, happened, ended](const auto& self, const std::string& code) {
-                                if (self->changeOutcome_.unknown(code, busy, happened, ended)) return;
+                chosen, KQWhileAliveOrHide(std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock()), busy, [busy, happened](const auto& self, const std::string& code) {
+                                if (self->changeOutcome_.unknown(code, busy, happened)) return;
                                 if (!isMCHttpSucces(code)) {
-                                    self->changeRunning_ = false;
                                     hideWithError(self->hud, kChangeFailedText);
                                     return;
                                 }
                                 happened(busy);
                             }));
-        },
-        ended);
+        });
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

@@ -76,7 +76,7 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
-    bool isChanging() const { return changeRunning_; }
+    bool isChanging() const;
 
     // UICollectionViewDataSource
     NSInteger numberOfItemsInSection(UICollectionView& collectionView, NSInteger section) override;
@@ -100,7 +100,7 @@ private:
     std::shared_ptr<UICollectionViewFlowLayout> layout_;
     std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<UIBarButtonItem> nextItem_;
-    bool changeRunning_ = false;
+    std::shared_ptr<ProgressHud> changeHud_; // the change under way (KQChangeRunning)
     MCChangeOutcome changeOutcome_; // a lost answer: found out from the template chosen
     bool observing_ = false;
 };

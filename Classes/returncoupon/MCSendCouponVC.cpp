@@ -185,8 +185,10 @@ std::shared_ptr<UITableViewCell> MCSendCouponVC::cellForRowAtIndexPath(UITableVi
 
 // ---- the send --------------------------------------------------------------------
 
+bool MCSendCouponVC::isSending() const { return KQChangeRunning(sendingHud_); }
+
 void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& amount) {
-    if (sendingHud_) return; // one send at a time
+    if (isSending()) return; // one send at a time
     if (!isMobilePhoneNumber(amount)) {
         showTextHud("请输入正确的手机号", view(), 0.75);
         return;
@@ -224,12 +226,8 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     });
     auto answer = KQWhileAliveOrHide(this, sending, [happened](const auto& self, const std::string& code) {
             auto hud = self->sendingHud_;
-            if (self->outcome_.unknown(code, hud, happened)) {
-                self->sendingHud_.reset();
-                return;
-            }
+            if (self->outcome_.unknown(code, hud, happened)) return;
             if (!isMCHttpSucces(code)) {
-                self->sendingHud_.reset();
                 if (hud) {
                     hud->setMode(ProgressHudMode::Text);
                     hud->setLabelText("发送返券失败");
@@ -239,16 +237,11 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
             }
             happened(hud);
         });
-    outcome_.send(
-        sending, happened,
-        [param, answer]() { return MCCouponManager::sharedInstance()->sendCoupon(param, answer); },
-        KQWhileAlive(this, [](const auto& self) {
-            self->sendingHud_.reset();
-        }));
+    outcome_.send(sending, happened,
+                  [param, answer]() { return MCCouponManager::sharedInstance()->sendCoupon(param, answer); });
 }
 
 void MCSendCouponVC::sent(const std::shared_ptr<ProgressHud>& hud) {
-    sendingHud_.reset();
     const std::string phone = sentPhone_;
     MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
     std::int64_t total = 0;
@@ -292,19 +285,7 @@ bool MCSendCouponVC::sendLinesMatch(const MCSendCouponInfo& record, const std::s
 
 bool MCSendCouponVC::checkSent(MCChangeOutcome::Found found) {
     const std::string phone = sentPhone_;
-    // The finding ends the send unless a send follows (not found before a
-    // retry): for "cannot tell" no answer handler runs, so the screen's
-    // one-at-a-time guard is let go here.
-    auto finish = [weak = weak_from_this(), found](MCFound finding, const std::string& report) {
-        if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock()); self && finding == MCFound::CannotTell)
-            self->sendingHud_.reset();
-        found(finding, report);
-    };
-    if (!askRecordPage(0, phone, std::move(finish))) {
-        sendingHud_.reset();
-        return false;
-    }
-    return true;
+    return askRecordPage(0, phone, std::move(found));
 }
 
 bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone,

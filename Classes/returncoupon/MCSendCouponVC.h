@@ -106,7 +106,7 @@ public:
     UIView* bottomLine() const { return line_.get(); }
     UIImageView* tooLowImageView() const { return tooLowImage_.get(); }
     UILabel* tooLowLabel() const { return tooLowLabel_.get(); }
-    bool isSending() const { return static_cast<bool>(sendingHud_); }
+    bool isSending() const;
 
 private:
     // The send is on the server: the download starts again, the receipt.

@@ -283,7 +283,7 @@ void MCAboutVC::updateVersion() {
     lookup_ = MCHttpUtil::requestWithUrl(
         BuildSettings::appStoreLookupUrl(), Json(nullptr), MCHttpUtil::RequestTypeGET, MCHttpUtil::ResultTypeJSON,
         [answered](const Json& reply) { answered(&reply); },
-        [answered](const std::shared_ptr<NSError>&) { answered(nullptr); }, kLookupTimeout);
+        [answered](const std::shared_ptr<NSError>&) { answered(nullptr); }, kLookupTimeout).operation();
 }
 
 void MCAboutVC::lookupAnswered(const Json* entry) {

@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAppInfo.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCSendSuggestParam.h"
@@ -144,7 +145,7 @@ void MCAdviceVC::showCount(std::size_t length) {
 
 void MCAdviceVC::submitAdvice() {
     // One advice at a time (keys and direct calls: the HUD takes the taps).
-    if (sending_) return;
+    if (KQChangeRunning(sendHud_)) return;
     const std::string content = textView_->text();
     if (content.empty()) {
         showTextHud("请输入意见内容", view(), kEmptyMessageTime);
@@ -158,12 +159,11 @@ void MCAdviceVC::submitAdvice() {
     param.version = std::string(kMCAppShortVersion);
     param.phone = account->adminNo;
     auto hud = showChangeHud("正在提交，请稍候...", view());
-    sending_ = true;
+    sendHud_ = hud;
     sendOutcome_.setCannotTellText("网络异常，无法确认意见是否已提交");
     sendOutcome_.setResendQuestion("上次的意见是否已提交无法确认，再次提交可能重复，是否继续？");
     // The outcome shows on the HUD whether or not the screen is still there.
     auto onScreen = KQWhileAlive(this, [](const auto& self, bool sent) {
-        self->sending_ = false;
         if (!sent) return;
         if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });

@@ -288,7 +288,7 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
         self->updated(h);
     });
     const MCAuthorizedDevice sending = *device;
-    updateOutcome_.send(hud, happened, KQWhileAliveOr(this, MCHttpUtil::Operation(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
+    updateOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
         self->sentDevice_ = sending;
         // The outcome shows on the HUD whether or not the screen is still there.
         return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(
@@ -376,7 +376,7 @@ void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& d
         self->removed(h);
     });
     const auto id = device->idStr;
-    removeOutcome_.send(hud, happened, KQWhileAliveOr(this, MCHttpUtil::Operation(), [hud, happened, id](const auto& self) -> MCHttpUtil::Operation {
+    removeOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, id](const auto& self) -> MCHttpUtil::Operation {
         self->sentRemoval_ = id;
         return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(
             id, [weak = std::weak_ptr(self), hud, happened](const std::string& code) {

@@ -6,9 +6,11 @@
 // block runs once on the main thread with the reply's returnCode, whatever it
 // is, or on a transport failure with the error's code as text ("-501" without
 // network, "-999" after a failed silent re-login). Nothing is sent, and no
-// block runs, while nobody is signed in or after a refused re-login. Rights
+// block runs, while nobody is signed in (the call returns NothingSent) or
+// after a refused re-login. Rights
 // and names always go out as texts; a missing field goes out empty.
 
+#include "Classes/core/MCSentRequest.h"
 #include "Classes/setting/MCAuthorizedDevice.h"
 #include "Platform/Foundation/HTTPClient.h"
 
@@ -20,7 +22,7 @@
 
 class MCBossAuthManager {
 public:
-    using Operation = std::shared_ptr<HTTPRequestOperation>;
+    using Operation = MCSentRequest;
     using CodeCallback = std::function<void(const std::string& code)>;
     // (code, device name, device model); names nil where the reply has none.
     using DeviceInfoCallback = std::function<void(const std::string& code, const std::optional<std::string>& deviceName,

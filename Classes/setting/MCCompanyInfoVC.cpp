@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
@@ -186,9 +187,9 @@ void storeSavedName(const std::string& name) {
 } // namespace
 
 void MCCompanyInfoVC::saveButtonClickedAction() {
-    // One save at a time, and none while its result shows (keys and direct
-    // calls: the HUD takes the taps).
-    if (saveHud_ && saveHud_->isShown()) return;
+    // One save at a time (keys and direct calls: the HUD takes the taps,
+    // its result's too).
+    if (KQChangeRunning(saveHud_)) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].empty()) {
             showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
@@ -200,7 +201,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
         self->saved(h);
     });
-    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCHttpUtil::Operation(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
+    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
         self->sentFields_ = sending;
         const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
                              {"info.address", sending[3]}};

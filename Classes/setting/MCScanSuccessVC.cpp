@@ -235,7 +235,7 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
     auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
         self->granted(h);
     });
-    authOutcome_.send(hud, happened, KQWhileAliveOr(this, MCHttpUtil::Operation(), [hud, happened, sending, regId](const auto& self) -> MCHttpUtil::Operation {
+    authOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending, regId](const auto& self) -> MCHttpUtil::Operation {
         self->sentDevice_ = sending;
         // The outcome shows on the HUD whether or not the screen is still there.
         return MCBossAuthManager::sharedInstance()->authorDevice(

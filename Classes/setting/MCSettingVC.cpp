@@ -400,7 +400,7 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
     auto stopped = KQWhileAlive(this, [](const auto& self) {
         self->reloadTable();
     });
-    deskOutcome_.send(hud, happened, KQWhileAliveOr(this, MCHttpUtil::Operation(), [hud, happened, on](const auto& self) -> MCHttpUtil::Operation {
+    deskOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, on](const auto& self) -> MCHttpUtil::Operation {
         self->sentDesk_ = on;
         // The outcome shows on the HUD, and a saved switch reaches the
         // account, whether or not the screen is still there.
@@ -470,7 +470,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
         self->hoursSaved(self->sentOpen_, self->sentClose_, h);
     });
-    hoursOutcome_.send(hud, happened, KQWhileAliveOr(this, MCHttpUtil::Operation(), [hud, happened, open, close](const auto& self) -> MCHttpUtil::Operation {
+    hoursOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, open, close](const auto& self) -> MCHttpUtil::Operation {
         self->sentOpen_ = open;
         self->sentClose_ = close;
         // The outcome shows on the HUD, and saved hours reach the account,

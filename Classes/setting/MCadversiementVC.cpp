@@ -1,5 +1,6 @@
 #include "Classes/setting/MCadversiementVC.h"
 
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
@@ -264,16 +265,13 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 // ---- saving ----------------------------------------------------------------------------------
 
 void MCadversiementVC::save() {
-    // One save at a time, and none while the last one's result shows (the
-    // HUD over the window takes the taps; this holds for keys and direct
-    // calls).
-    if (!adQueryModelT || saving_) return;
-    if (auto shown = saveHud_.lock(); shown && shown->isShown()) return;
+    // One save at a time (the HUD over the window takes the taps, its
+    // result too; this holds for keys and direct calls).
+    if (!adQueryModelT || KQChangeRunning(saveHud_.lock())) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
     auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
-    saving_ = true;
     auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
         if (h)
             hideWithError(h, "保存成功");
@@ -282,7 +280,7 @@ void MCadversiementVC::save() {
         self->saveEnded();
     });
     const MCadQuery sending = *adQueryModelT;
-    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCHttpUtil::Operation(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
+    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
         self->sentContent_ = sending.adsContent.value_or("");
         self->sentStatus_ = sending.adsStatus.value_or("");
         // The outcome shows on the HUD whether or not the screen is still there.
@@ -298,7 +296,6 @@ void MCadversiementVC::save() {
 }
 
 void MCadversiementVC::saveEnded() {
-    saving_ = false;
     text_->resignFirstResponder();
     slide(false);
 }

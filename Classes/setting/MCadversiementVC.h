@@ -98,9 +98,8 @@ private:
     std::vector<std::shared_ptr<UIButton>> buttons_; // welcome, feature, set meal, preferential
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
-    bool saving_ = false;  // a save sent and not yet answered
     MCChangeOutcome saveOutcome_;
     std::string sentContent_, sentStatus_; // what the last save sent
-    std::weak_ptr<ProgressHud> saveHud_;  // the last save's HUD, busy and then its result
+    std::weak_ptr<ProgressHud> saveHud_;  // the last save's HUD, busy (KQChangeRunning) and then its result
     bool keyboardUp_ = false;  // an on-screen keyboard is shown
 };

@@ -1,16 +1,16 @@
 #pragma once
 // The answer of an asynchronous call, passed on once, and whether it came.
 //
-// A request's call returns no handle both when it sent nothing and when it
-// answered before returning (from memory, or refused before sending); a
-// caller that showed a HUD must take it down in the first case only:
-//
-//     AnswerOnce once;
-//     auto op = manager->save(param, once.wrap([hud](const Code& code) { ... hud->hide(true); }));
-//     if (!op && !once.came() && hud) hud->hide(false); // nothing was sent, nothing will come
-//
 // Some sources answer twice (a dialog reports the file chosen, then that it
-// closed): every call after the first is dropped, so the answer is one.
+// closed), or two sources race for one answer (a time-out and the reply it
+// waits for): every call after the first is dropped, so the answer is one.
+//
+//     AnswerOnce ended;
+//     auto timeout = MainQueue::after(30, ended.wrap([hud] { hideWithError(hud, "连接超时"); }));
+//     connect(device, ended.wrap([hud, timeout](bool ok) { RunLoop::main().cancel(timeout); ... }));
+//
+// came() tells whether the answer has been given, for a source that may
+// answer before its call returns (a picture from the memory cache).
 //
 // The wrapped callback returns nothing: a dropped call has no value to give.
 

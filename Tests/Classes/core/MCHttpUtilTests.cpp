@@ -87,6 +87,65 @@ TEST_F(MCHttpUtilTest, NoNetworkFailsBeforeReturningAndSendsNothing) {
     EXPECT_TRUE(MCHttpUtil::isNetStatusEnable());
 }
 
+// Before any answer, each call says what it did: the request is on its way
+// (its block comes later, once), it was answered already (the fail block ran
+// before the call returned) or nothing was sent (no block will ever come).
+TEST_F(MCHttpUtilTest, EachRequestSaysWhetherItWasSentAnsweredAlreadyOrNotSent) {
+    using Kind = MCSentRequest::Kind;
+    struct Case {
+        const char* name;
+        bool signedIn, network, session, cancel;
+        Kind kind;
+        int blocksBeforeReturn, blocksInAll;
+    };
+    const Case cases[] = {
+        {"session request", true, true, true, false, Kind::Sent, 0, 1},
+        {"plain request, nobody signed in", false, true, false, false, Kind::Sent, 0, 1},
+        {"session request, cancelled", true, true, true, true, Kind::Sent, 0, 0},
+        {"session request, no network", true, false, true, false, Kind::AnsweredAlready, 1, 1},
+        {"plain request, no network", false, false, false, false, Kind::AnsweredAlready, 1, 1},
+        {"session request, nobody signed in", false, true, true, false, Kind::NothingSent, 0, 0},
+        {"session request, nobody signed in, no network", false, false, true, false, Kind::NothingSent, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.signedIn) ASSERT_TRUE(signInOneStoreBoss());
+        else MCAccount::invalid();
+        sim->clearRequests();
+        Reachability::setOverrideForTesting(c.network ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable);
+        auto r = std::make_shared<Result>();
+        const MCSentRequest sent =
+            c.session ? MCHttpUtil::postRequestJsonNeedLogin(sim->nodeUrl("s1") + kBaseInfo.substr(1), Json::object(),
+                                                             onSuccess(r), onFail(r))
+                      : MCHttpUtil::postRequestJson(sim->baseUrl() + "/sim/echo.action", Json::object(), onSuccess(r),
+                                                    onFail(r));
+        const int blocksBeforeReturn = r->successes + r->failures;
+        if (c.cancel) sent.cancel();
+        Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(kMCHttpDefaultTimeout + 1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+        EXPECT_EQ(sent.kind(), c.kind);
+        EXPECT_EQ(sent.wasSent(), c.kind == Kind::Sent);
+        EXPECT_EQ(static_cast<bool>(sent), c.kind == Kind::Sent);
+        EXPECT_EQ(sent.answeredAlready(), c.kind == Kind::AnsweredAlready);
+        EXPECT_EQ(sent.nothingSent(), c.kind == Kind::NothingSent);
+        EXPECT_EQ(sent.operation() != nullptr, c.kind == Kind::Sent) << "only a request on its way has an operation";
+        if (c.cancel) {
+            EXPECT_TRUE(sent.operation() && sent.operation()->isCancelled());
+        }
+        EXPECT_EQ(blocksBeforeReturn, c.blocksBeforeReturn);
+        EXPECT_EQ(r->successes + r->failures, c.blocksInAll);
+        if (c.kind == Kind::AnsweredAlready) {
+            EXPECT_EQ(kq_codeStr(r->error), "-501");
+        }
+        if (c.kind != Kind::Sent) {
+            EXPECT_TRUE(sim->requests().empty()) << "nothing reached the server";
+        }
+    }
+}
+
 TEST_F(MCHttpUtilTest, ReadsJsonUnderEveryContentTypeTheServerUses) {
     struct Case {
         std::string type;

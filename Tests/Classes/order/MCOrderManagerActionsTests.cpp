@@ -9,6 +9,7 @@
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/Reachability.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +473,79 @@ TEST_F(MCOrderActionsTest, SecondArgumentsOfTheBlocks) {
     param.money = *NSDecimalNumber::fromString("1234.5");
     EXPECT_EQ(m->getGatheringCode(param, [&](const std::string& c, const std::string&) { failCode = c; }), nullptr);
     EXPECT_EQ(failCode, MCOrderManager::kMoneyNotWholeFenCode);
+}
+
+// What each call says it did, before any answer: sent (the block comes
+// later), answered already (refused before sending, or no network: the block
+// ran before the call returned) or nothing sent (nothing to ask, or nobody
+// signed in: no block will come).
+TEST_F(MCOrderActionsTest, EachCallSaysWhetherItSentAnsweredAlreadyOrSentNothing) {
+    using Kind = MCSentRequest::Kind;
+    using Done = std::function<void(const std::string& code)>;
+    auto m = MCOrderManager::sharedInstance();
+    auto o = order("201612140003", "05");
+    auto shrimp = std::make_shared<MCOrderDetailDishList>();
+    shrimp->dishName = "白灼虾";
+    shrimp->cancellNum = 1;
+    const auto detail = [m](Done done) {
+        return m->orderDetailWithId("201612140001", [done](const std::string& c, const auto&) { done(c); });
+    };
+    const auto gathering = [m](const char* fen) {
+        return [m, fen](Done done) {
+            MCGatheringCodeParam param;
+            param.money = *NSDecimalNumber::fromString(fen);
+            return m->getGatheringCode(param, [done](const std::string& c, const std::string&) { done(c); });
+        };
+    };
+    const auto refund = [m, o, shrimp](const char* yuan) {
+        return [m, o, shrimp, yuan](Done done) {
+            return m->cancelDishs({shrimp}, o, NSDecimalNumber::fromString(yuan),
+                                  [done](const std::string& c, const auto&) { done(c); });
+        };
+    };
+    const auto privilege = [m](const char* orderId) {
+        return [m, orderId](Done done) {
+            return m->privilegeDetailWithId(std::string(orderId), [done](const auto&) { done("?"); });
+        };
+    };
+    const auto noNetwork = [] { Reachability::setOverrideForTesting(NetworkStatus::NotReachable); };
+    const auto signedOut = [] { MCAccount::invalid(); };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::function<MCSentRequest(Done)> call;
+        Kind kind;
+        std::vector<std::string> codesBeforeReturn, codes;
+    };
+    const Case cases[] = {
+        {"an order's detail", nullptr, detail, Kind::Sent, {}, {"00"}},
+        {"a payment link", nullptr, gathering("1250"), Kind::Sent, {}, {"00"}},
+        {"an order's detail, no network", noNetwork, detail, Kind::AnsweredAlready, {"-501"}, {"-501"}},
+        {"a refund of 12.345 yuan", nullptr, refund("12.345"), Kind::AnsweredAlready, {"-602"}, {"-602"}},
+        {"a payment link of 1234.5 fen", nullptr, gathering("1234.5"), Kind::AnsweredAlready, {"-602"}, {"-602"}},
+        {"a price request without an order", nullptr, privilege(""), Kind::NothingSent, {}, {}},
+        {"an order's detail, nobody signed in", signedOut, detail, Kind::NothingSent, {}, {}},
+        {"a refund, nobody signed in", signedOut, refund("12.5"), Kind::NothingSent, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) {
+            ASSERT_TRUE(signInOneStoreBoss());
+        }
+        sim->clearRequests();
+        if (c.before) c.before();
+        std::vector<std::string> codes;
+        const MCSentRequest sent = c.call([&codes](const std::string& code) { codes.push_back(code); });
+        const std::vector<std::string> codesBeforeReturn = codes;
+        Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(kMCHttpDefaultTimeout + 1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(sent.kind(), c.kind);
+        EXPECT_EQ(codesBeforeReturn, c.codesBeforeReturn);
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(sim->requests().size(), c.kind == Kind::Sent ? 1u : 0u);
+    }
 }
 
 // A cart line of the menu with side dishes chosen.

@@ -236,6 +236,27 @@ TEST_F(TemplateChooserTest, ChangingTheTemplateSendsItAndGoesBack) {
     EXPECT_EQ(sim->state()["activityStores"]["E1001"]["templates"]["templateId"], "T2");
 }
 
+// While the change waits its HUD takes 确定; reached all the same (a key, a
+// direct call), it sends nothing more and the chooser goes back once.
+TEST_F(TemplateChooserTest, ASecondConfirmWhileTheChangeWaitsSendsNothing) {
+    open("change_template");
+    tapItem(1);
+    sim->clearRequests();
+    sim->overridePath(kChangePath, {{"delayMs", 3000}, {"times", 1}});
+    UIButton* confirm = MC_REQUIRE(rightButton());
+    uitest::tap(*confirm);
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kChangePath).empty(); }));
+    EXPECT_TRUE(chooser->isChanging());
+    confirm->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    settle();
+    EXPECT_EQ(sim->requestsTo(kChangePath).size(), 1u);
+    EXPECT_FALSE(chooser->isChanging());
+    EXPECT_EQ(preview->changes, (std::vector<std::string>{"has_extent"}));
+    EXPECT_EQ(nav->topViewController(), preview);
+}
+
 TEST_F(TemplateChooserTest, LeavingWithoutConfirmingSendsNothing) {
     open("change_template");
     tapItem(1);

@@ -432,6 +432,25 @@ TEST_F(AdviceTest, FeedbackIsSentAndTheScreenCloses) {
     EXPECT_EQ(nav->topViewController(), about);
 }
 
+// A second send while the first waits: the HUD takes the tap, and a key or
+// a direct call sends nothing more.
+TEST_F(AdviceTest, ASecondSendWhileTheFirstWaitsSendsNothing) {
+    auto vc = openAdvice();
+    ASSERT_TRUE(vc);
+    uitest::typeText(*vc->textView.lock(), "打印机偶尔断开");
+    sim->overridePath(kFeedbackPath, {{"delayMs", 3000}, {"times", 1}});
+    UIView* send = nav->navigationBar()->rightViews().at(0).get();
+    uitest::tap(*send);
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kFeedbackPath).empty(); }));
+    EXPECT_NE(uitest::tap(*send), send) << "the HUD takes the second tap";
+    vc->submitAdvice();
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2.0);
+    EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 1u);
+    EXPECT_EQ(nav->topViewController(), about);
+}
+
 TEST_F(AdviceTest, EmptyOrRefusedFeedbackStays) {
     auto vc = openAdvice();
     ASSERT_TRUE(vc);
