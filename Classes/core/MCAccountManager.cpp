@@ -257,8 +257,7 @@ MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(CodeCal
 MCAccountManager::Operation MCAccountManager::staffLoginOutWithCallback(CodeErrorCallback callback) {
     if (!callback) return MCSentRequest::none();
     // The caller hears the answer even once the manager has gone.
-    auto forgetAuthUrl = KQWhileAlive(std::weak_ptr<MCAccountManager>(sharedInstance()),
-                                      [](const auto& self) { self->employeeAuthUrl_.reset(); });
+    auto forgetAuthUrl = KQWhileAlive(sharedInstance(), [](const auto& self) { self->employeeAuthUrl_.reset(); });
     return sessionPost(
         "/lhmc/staffLoginOut.action", {{"product", kMCProduct}, {"deviceId", deviceId()}},
         [forgetAuthUrl, callback](const Json& reply) {

@@ -66,7 +66,7 @@ void MCEmployeeMainVC::viewDidLoad() {
         menu->setImage(UIImage::imageNamed("employee_dish_menu_normal"), UIControlStateNormal);
         menu->setImage(UIImage::imageNamed("employee_dish_menu_hightlight"), UIControlStateHighlighted);
         menu->addAction(
-            KQWhileAlive(this, [](const auto& s, UIControl&) { s->toMenu(); }),
+            KQWhileAlive(this, [](const auto& self, UIControl&) { self->toMenu(); }),
             UIControlEventTouchUpInside);
         if (auto* bar = customTabBar()) bar->setCenterBtn(menu);
         tabBar()->setClipsToBounds(false);
@@ -119,12 +119,11 @@ void MCEmployeeMainVC::pushOnSelectedTab(const UIViewController::Ptr& vc) {
 void MCEmployeeMainVC::presentWrapped(const UIViewController::Ptr& vc) {
     if (!vc) return;
     auto nav = std::make_shared<KQNavigationController>(vc);
-    presentViewController(nav, true, KQWhileAlive(vc, [weak = weak_from_this()](const auto& screen) {
+    auto closeTapped = KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->closeModal(); });
+    presentViewController(nav, true, KQWhileAlive(vc, [closeTapped](const auto& screen) {
         auto image = UIImage::imageNamed("close_chang_price");
         if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
-        auto close = UIBarButtonItem::itemWithImage(
-            image, UIBarButtonItemStyle::Plain,
-            KQWhileAlive(std::static_pointer_cast<MCEmployeeMainVC>(weak.lock()), [](const auto& s, UIBarButtonItem&) { s->closeModal(); }));
+        auto close = UIBarButtonItem::itemWithImage(image, UIBarButtonItemStyle::Plain, closeTapped);
         screen->navigationItem()->setLeftBarButtonItems({close});
     }));
 }
@@ -142,15 +141,13 @@ void MCEmployeeMainVC::toMenu() {
         return;
     }
     auto scanner = MCMakeOrderingScanner(
-        KQWhileAlive(this, [weak = weak_from_this()](const auto& s, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
-                s->dismissViewControllerAnimated(
-                    true, KQWhileAlive(s, [](const auto& again) { again->toChooseDeskVC(); }));
-            }),
-        KQWhileAlive(this, [weak = weak_from_this()](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
-                s->dismissViewControllerAnimated(
-                    true,
-                    KQWhileAlive(s, [code](const auto& again) { again->handleSticker(code); }));
-            }));
+        KQWhileAlive(this, [](const auto& self, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
+            self->dismissViewControllerAnimated(true, KQWhileAlive(self, [](const auto& self) { self->toChooseDeskVC(); }));
+        }),
+        KQWhileAlive(this, [](const auto& self, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
+            self->dismissViewControllerAnimated(
+                true, KQWhileAlive(self, [code](const auto& self) { self->handleSticker(code); }));
+        }));
     presentWrapped(scanner);
 }
 

@@ -474,8 +474,7 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
     const bool paid = bizType == 1109;
     if (UIButton* left = alert->leftBtn()) left->setTitle(paid ? "知道了" : "稍候处理", UIControlStateNormal);
     if (UIButton* right = alert->rightBtn()) right->setTitle(paid ? "查看" : "立即处理", UIControlStateNormal);
-    alert->setAlertBtnAction(KQWhileAlive(this, [weak = weak_from_this(), paid, orderId](const auto& self, MCAlertView&, UIButton&,
-                                                                      NSInteger index) {
+    alert->setAlertBtnAction(KQWhileAlive(this, [paid, orderId](const auto& self, MCAlertView&, UIButton&, NSInteger index) {
         auto pop = self->orderNoticePop_;
         if (!pop) return;
         if (index != MCAlertButton::Right) {
@@ -484,8 +483,8 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
         }
         // The alert goes at once; the screen it opens waits for a request
         // the window waits for (its outcome shows first, on its own screen).
-        pop->hideAnimation(true, KQWhileAlive(self, [weak, paid, orderId](const auto&, KQPopupView&) {
-            KQWhenWindowFree(applicationWindow(), kOrderAlertWork, KQWhileAlive(weak, [paid, orderId](const auto& self) {
+        pop->hideAnimation(true, KQWhileAlive(self, [paid, orderId](const auto& self, KQPopupView&) {
+            KQWhenWindowFree(applicationWindow(), kOrderAlertWork, KQWhileAlive(self, [paid, orderId](const auto& self) {
                 if (paid) {
                     self->toPaySuccessResult(orderId);
                 } else {
@@ -521,9 +520,9 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
             priceView_->setResultInfo(result);
             // What a button does (send an answer, open the details) waits
             // for a request the window waits for; the latest tap wins.
-            priceView_->btnAction = KQWhileAlive(this, [weak = weak_from_this()](const auto&, MCChangePriceView&, UIButton&, NSInteger tag) {
+            priceView_->btnAction = KQWhileAlive(this, [](const auto& self, MCChangePriceView&, UIButton&, NSInteger tag) {
                 KQWhenWindowFree(applicationWindow(), kPricePopupWork,
-                                 KQWhileAlive(weak, [tag](const auto& self) { self->priceViewAction(tag); }));
+                                 KQWhileAlive(self, [tag](const auto& self) { self->priceViewAction(tag); }));
             });
             if (!hideAllObserver_) {
                 // Every popup closes on "HideAllAlert" (a new root screen):

@@ -72,7 +72,7 @@ void MCCheckCouponTableVC::loadView() {
     scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     root->addSubview(scrollView_);
 
-    auto fold = KQWhileAlive(this, [](const auto& s, UIControl&) { s->showTableView(); });
+    auto fold = KQWhileAlive(this, [](const auto& self, UIControl&) { self->showTableView(); });
     titleText_ = UIButton::buttonWithType(UIButtonType::Custom);
     titleText_->setBackgroundColor(UIColor::whiteColor());
     titleText_->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
@@ -95,7 +95,7 @@ void MCCheckCouponTableVC::loadView() {
     confirmBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     confirmBtn_->setBackgroundColor(rgb(50, 177, 108));
     confirmBtn_->addAction(
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->confirmTapped(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->confirmTapped(); }),
         UIControlEventTouchUpInside);
     scrollView_->addSubview(confirmBtn_);
     setView(root);

@@ -32,7 +32,7 @@ void MCCheckCouponVC::setNavigation() {
     setTitle(std::string("验券"));
     navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
         "record", "record", this,
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->toRecord(); })));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->toRecord(); })));
 }
 
 std::optional<CGSize> MCCheckCouponVC::screenPixels() {

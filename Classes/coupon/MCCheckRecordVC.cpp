@@ -53,10 +53,10 @@ void MCCheckRecordVC::setTableVIew() {
 
 void MCCheckRecordVC::setupRefreshView() {
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive(this, [](const auto& s) { s->reloadData(); }));
+    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive(this, [](const auto& s) { s->loadMore(); }));
+    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     setFooterHidden(true);
 }

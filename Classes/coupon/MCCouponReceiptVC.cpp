@@ -33,7 +33,7 @@ void MCCouponReceiptVC::makeContinueButton(const CGRect& frame, const std::strin
     continueBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     continueBtn_->setBackgroundColor(rgb(50, 177, 108));
     continueBtn_->addAction(
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->backToEntry(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->backToEntry(); }),
         UIControlEventTouchUpInside);
 }
 

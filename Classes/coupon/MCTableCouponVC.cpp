@@ -27,7 +27,7 @@ void MCTableCouponVC::loadView() {
         button->setTitleColor(rgb(50, 177, 108), UIControlStateSelected);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         button->setBackgroundColor(UIColor::whiteColor());
-        button->addAction(KQWhileAlive(this, [](const auto& s, UIControl& c) { s->changeDeskType(static_cast<UIButton&>(c)); }),
+        button->addAction(KQWhileAlive(this, [](const auto& self, UIControl& c) { self->changeDeskType(static_cast<UIButton&>(c)); }),
                           UIControlEventTouchUpInside);
         scrollView_->addSubview(button);
         return button;
@@ -74,7 +74,7 @@ void MCTableCouponVC::viewDidLoad() {
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
         KQWhileAlive(this,
-                     [](const auto& s, const NSNotification& n) { s->keyboardWillChangeFrame(n); }));
+                     [](const auto& self, const NSNotification& n) { self->keyboardWillChangeFrame(n); }));
     observing_ = true;
     updateViewConstraints();
 }

@@ -49,7 +49,7 @@ void MCAddSetMealVC::viewDidLoad() {
     setTitle(std::string(OutdishId && !OutdishId->empty() ? "编辑套餐" : "添加套餐"));
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive(this, [](const auto& me, UIBarButtonItem&) { me->Save(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->Save(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
     loadDatas();
@@ -86,7 +86,7 @@ void MCAddSetMealVC::setup() {
     choose->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     choose->setBackgroundColor(rgb(50, 177, 108));
     choose->addAction(
-        KQWhileAlive(this, [](const auto& me, UIControl&) { me->Choosing(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->Choosing(); }),
         UIControlEventTouchUpInside);
     chooseFooter_->addSubview(choose);
     chooseButton_ = choose;
@@ -290,7 +290,7 @@ std::shared_ptr<UIView> MCAddSetMealVC::viewForHeaderInSection(UITableView&, NSI
     modify->layer()->setBorderColor(colorWithString("#155eb5"));
     modify->layer()->setBorderWidth(0.5);
     modify->addAction(
-        KQWhileAlive(this, [](const auto& me, UIControl&) { me->modifyMeal(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->modifyMeal(); }),
         UIControlEventTouchUpInside);
     bar->addSubview(modify);
     return v;

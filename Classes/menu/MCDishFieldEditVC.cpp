@@ -38,7 +38,7 @@ void MCDishFieldEditVC::setup() {
 
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive(this, [](const auto& screen, UIBarButtonItem&) { screen->doSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
 }
 

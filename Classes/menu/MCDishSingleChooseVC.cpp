@@ -122,9 +122,9 @@ void MCDishSingleChooseVC::setup() {
             }
             return cell;
         });
-    adapter_->setCollectionViewItemClickHandler(KQWhileAlive(this, [](const auto& strong, KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
+    adapter_->setCollectionViewItemClickHandler(KQWhileAlive(this, [](const auto& self, KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
             const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item);
-            if (dish) strong->toUpdateDish(*dish);
+            if (dish) self->toUpdateDish(*dish);
         }));
     showContent(false);
 }

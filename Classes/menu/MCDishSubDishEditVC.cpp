@@ -59,7 +59,7 @@ void MCDishSubDishEditVC::setup() {
         CGRectMake(0, b.size.height - kBottomBarHeight, b.size.width, kBottomBarHeight));
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->button()->setTitle("添加配菜", UIControlStateNormal);
-    bar->setOnClick(KQWhileAlive(this, [](const auto& me, UIButton&) { me->toAddNewSubDish(); }));
+    bar->setOnClick(KQWhileAlive(this, [](const auto& self, UIButton&) { self->toAddNewSubDish(); }));
     view()->addSubview(bar);
 
     auto table = std::make_shared<UITableView>(
@@ -83,11 +83,11 @@ void MCDishSubDishEditVC::setup() {
     view()->addSubview(empty);
     emptyView_ = empty;
 
-    auto onButton = KQWhileAlive(this, [](const auto& me, MCDishEditSubDishCell& c, NSInteger tag) {
+    auto onButton = KQWhileAlive(this, [](const auto& self, MCDishEditSubDishCell& c, NSInteger tag) {
         auto it = c.item();
         if (!it) return;
-        if (tag == MCDishEditSubDishCell::kDeleteTag) me->deleteSubDish(it->dish());
-        else if (tag == MCDishEditSubDishCell::kEditTag) me->toEditSubDishVC(it->dish());
+        if (tag == MCDishEditSubDishCell::kDeleteTag) self->deleteSubDish(it->dish());
+        else if (tag == MCDishEditSubDishCell::kEditTag) self->toEditSubDishVC(it->dish());
     });
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishSubDishListAdapter>(
         shared_from_this(), [onButton](UITableView& tableView, const NSIndexPath&, const std::any& any) {
@@ -120,8 +120,8 @@ void MCDishSubDishEditVC::deleteSubDish(const std::shared_ptr<MCMerchantMenuDish
 void MCDishSubDishEditVC::toEditSubDishVC(const std::shared_ptr<MCMerchantMenuDish>& subDish) {
     auto editor = std::make_shared<MCDishSubDishDetailEditVC>();
     editor->setEditSubDish(subDish);
-    editor->finishEditHandler = KQWhileAlive(this, [subDish](const auto& me, MCDishSubDishDetailEditVC& e,
-                        const std::shared_ptr<MCMerchantMenuDish>& edited) { me->finishEdit(e, edited, subDish); });
+    editor->finishEditHandler = KQWhileAlive(this, [subDish](const auto& self, MCDishSubDishDetailEditVC& e,
+                        const std::shared_ptr<MCMerchantMenuDish>& edited) { self->finishEdit(e, edited, subDish); });
     if (auto* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
@@ -163,7 +163,7 @@ void MCDishSubDishDetailEditVC::setup() {
     setTitle(std::string(editSubDish_ ? "配菜编辑" : "新增配菜"));
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         "确定", UIBarButtonItemStyle::Plain,
-        KQWhileAlive(this, [](const auto& me, UIBarButtonItem&) { me->submit(); })));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->submit(); })));
     view()->setBackgroundColor(UIColor::colorWithWhite(245 / 255.0, 1));
     const double width = view()->bounds().size.width;
 

@@ -111,8 +111,8 @@ void MCEditDishAdapter::setupViews() {
 
     auto alert = std::make_shared<MCDishNewAttrGroupAlert>();
     alert->clickHandler =
-        KQWhileAlive(this, [](const auto& me, MCDishNewAttrGroupAlert& a, UIButton&, NSInteger tag) {
-            me->newAttrGroupAlertClicked(a, tag);
+        KQWhileAlive(this, [](const auto& self, MCDishNewAttrGroupAlert& a, UIButton&, NSInteger tag) {
+            self->newAttrGroupAlertClicked(a, tag);
         });
     popupView_ = KQPopupView::popupViewWithConentView(alert);
     popupView_->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.65));
@@ -173,7 +173,7 @@ void MCEditDishAdapter::setupData() {
         dishAttrGroup_->footer = "添加其他属性";
         dishAttrGroup_->btnImage = UIImage::imageNamed("btn_add_new_dish");
         dishAttrGroup_->sectionFooterClickAction =
-            KQWhileAlive(this, [](const auto& me, NSInteger) { me->addNewDishAttribute(); });
+            KQWhileAlive(this, [](const auto& self, NSInteger) { self->addNewDishAttribute(); });
     }
     auto prices = std::make_shared<MCEditDishGroupData>();
     prices->items = {dishAttrPriceSettingItem_};

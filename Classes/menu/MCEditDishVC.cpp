@@ -103,7 +103,7 @@ void MCEditDishVC::viewDidLoad() {
     setTitle(std::string(editDish_ && editDish_->dishId ? "编辑菜品" : "新菜上架"));
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive(this, [](const auto& me, UIBarButtonItem&) { me->doSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
 }
@@ -135,8 +135,8 @@ void MCEditDishVC::setup() {
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
     adapter_->setTableClickHandler(
-        KQWhileAlive(this, [](const auto& me, KQBaseTableViewAdapter&, const NSIndexPath& path,
-                              const std::any& item) { me->rowClicked(path, item); }));
+        KQWhileAlive(this, [](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath& path,
+                              const std::any& item) { self->rowClicked(path, item); }));
     if (auto* header = adapter_->headerEditor())
         header->dishPriceEditor()->textField()->setDelegate(static_cast<UITextFieldDelegate*>(this));
     table->reloadData();

@@ -86,7 +86,7 @@ void MCSetMealVC::viewDidLoad() {
     addBtn_->setTitle(std::string("添加套餐"), UIControlStateNormal);
     addBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     addBtn_->addAction(
-        KQWhileAlive(this, [](const auto& me, UIControl&) { me->addition(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->addition(); }),
         UIControlEventTouchUpInside);
     view()->addSubview(addBtn_);
 }
@@ -404,7 +404,7 @@ std::optional<double> MCSetMealVC::heightForHeaderInSection(UITableView&, NSInte
 std::shared_ptr<UIView> MCSetMealVC::viewForHeaderInSection(UITableView&, NSInteger section) {
     const double width = view()->bounds().size.width;
     const auto action = [this](void (MCSetMealVC::*method)()) {
-        return KQWhileAlive(this, [method](const auto& me, UIControl&) { ((*me).*method)(); });
+        return KQWhileAlive(this, [method](const auto& self, UIControl&) { ((*self).*method)(); });
     };
     if (status_ == kStatusSort) {
         auto v = std::make_shared<UIView>(CGRectMake(0, 0, width, 80));
@@ -484,7 +484,7 @@ void MCSortSetMealVC::viewDidLoad() {
     setTitle(std::string("套餐排序"));
     cancelItem_ = UIBarButtonItem::itemWithTitle(
         "取消", UIBarButtonItemStyle::Plain,
-        KQWhileAlive(this, [](const auto& me, UIBarButtonItem&) { me->cancel(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->cancel(); }));
     navigationItem()->setRightBarButtonItem(cancelItem_);
     auto table = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
     table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);

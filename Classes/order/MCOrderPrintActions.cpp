@@ -327,7 +327,7 @@ const std::shared_ptr<UIView>& KitchenTicketFlow::wrapperView() {
 
 const std::shared_ptr<KQPopupView>& KitchenTicketFlow::toPrintorSettingAlert() {
     if (!toPrintorSettingAlert_) {
-        toPrintorSettingAlert_ = makePrinterAlert(KQWhileAlive(screen_, [](const auto& s) { pushPrintSettings(*s); }));
+        toPrintorSettingAlert_ = makePrinterAlert(KQWhileAlive(screen_.lock(), [](const auto& screen) { pushPrintSettings(*screen); }));
     }
     return toPrintorSettingAlert_;
 }

@@ -95,17 +95,17 @@ void MCAccountBalanceVC::viewDidLoad() {
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         "提现历史", UIBarButtonItemStyle::Plain,
-        KQWhileAlive(this, [](const auto& s, UIBarButtonItem&) { s->toHistory(); })));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->toHistory(); })));
     loadData();
     setupRefreshView();
 }
 
 void MCAccountBalanceVC::setupRefreshView() {
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive(this, [](const auto& s) { s->reloadData(); }));
+    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive(this, [](const auto& s) { s->loadMore(); }));
+    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     // Shown once a page with days has arrived.
     setFooterHidden(dataSource_.empty());

@@ -264,8 +264,7 @@ void MCCouponEffectStatisticsVC::triggerHeader(UIButton& sender) {
     sender.setSelected(!sender.isSelected());
     const bool unfolded = sender.isSelected();
     auto summary = summaryLabel_.lock();
-    std::weak_ptr<UIView> weakButton = sender.weak_from_this();
-    auto unfold = [unfolded, summary, weakButton](const auto& self) {
+    auto unfold = [unfolded, summary, weakButton = sender.weak_from_this()](const auto& self) {
         auto button = std::dynamic_pointer_cast<UIButton>(weakButton.lock());
         if (!button) return;
         button->imageView()->setTransform(unfolded ? CGAffineTransformMakeRotation(M_PI) : CGAffineTransformIdentity);

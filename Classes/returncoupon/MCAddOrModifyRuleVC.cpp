@@ -44,12 +44,12 @@ void MCAddOrModifyRuleVC::viewDidLoad() {
     setTitle(std::string("返券规则"));
     navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
         "add_rule_btn", "add_rule_btn", this,
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->addRule(); })));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->addRule(); })));
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
     auto back = kt_barButtonWithImageNameNormal(
         "back_btn", "back_btn", this,
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->backAndSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->backAndSave(); }));
     navigationItem()->setLeftBarButtonItems({fixed, back});
     deleteRules.clear();
     tableView_->reloadData();

@@ -54,7 +54,7 @@ void MCAuditView::build() {
     isAgain_ = UIButton::buttonWithType(UIButtonType::Custom);
     isAgain_->setImage(UIImage::imageNamed("icon_no"), UIControlStateNormal);
     isAgain_->setImage(UIImage::imageNamed("icon_yes"), UIControlStateSelected);
-    isAgain_->addAction(KQWhileAlive(this, [](const auto& s, UIControl&) { s->isAgainClick(); }),
+    isAgain_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->isAgainClick(); }),
                         UIControlEventTouchUpInside);
     againLabel_ = std::make_shared<UILabel>();
     againLabel_->setFont(UIFont::systemFontOfSize(13));
@@ -66,7 +66,7 @@ void MCAuditView::build() {
     sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     sureBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     sureBtn_->setBackgroundColor(rgb(22, 94, 181));
-    sureBtn_->addAction(KQWhileAlive(this, [](const auto& s, UIControl&) { s->sureClick(); }),
+    sureBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->sureClick(); }),
                         UIControlEventTouchUpInside);
     for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{titleLabel_, messageLabel_, isAgain_,
                                                                          againLabel_, sureBtn_})

@@ -92,12 +92,12 @@ void MCEditeMicroTemplateVC::viewDidLoad() {
     setTitle(std::string("返券广告页"));
     nextItem_ = UIBarButtonItem::itemWithTitle(
         from == MCPromotionPage::kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
-        KQWhileAlive(this, [](const auto& s, UIBarButtonItem&) { s->nextClick(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->nextClick(); }));
     navigationItem()->setRightBarButtonItem(nextItem_);
     initData();
 
     auto& centre = NSNotificationCenter::defaultCenter();
-    const auto handler = KQWhileAlive(this, [](const auto& s, const NSNotification& n) { s->notificationHandler(n); });
+    const auto handler = KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
     // The save's own steps come from this screen alone.
     const void* me = static_cast<UIViewController*>(this);
     centre.addObserver(this, kBlocksUploadedNotification, me, handler);
@@ -201,7 +201,7 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     if (headImageView_) cancelImageLoad(*headImageView_);
     headImageView_ = std::make_shared<UIImageView>();
     headImageView_->setUserInteractionEnabled(true);
-    headImageView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive(this, [](const auto& s, UIGestureRecognizer&) { s->modifyHeadImage(); })));
+    headImageView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive(this, [](const auto& self, UIGestureRecognizer&) { self->modifyHeadImage(); })));
     headerView_->addSubview(headImageView_);
 
     hintLabel_ = std::make_shared<UILabel>(CGRectMake(W - 90, 10, 80, 20));
@@ -222,7 +222,7 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     ruleTextView_->setFont(UIFont::systemFontOfSize(kRuleFontSize));
     ruleTextView_->setBackgroundColor(UIColor::clearColor());
     ruleTextView_->setText(textOf(activityRule));
-    ruleTextView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive(this, [](const auto& s, UIGestureRecognizer&) { s->modifyRule(); })));
+    ruleTextView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive(this, [](const auto& self, UIGestureRecognizer&) { self->modifyRule(); })));
     nextRuleImage_ = std::make_shared<UIImageView>(UIImage::imageNamed("icon_right_arrow"));
     if (currentTemplate && !textOf(currentTemplate->editTextColor).empty())
         contentView_->setBackgroundColor(colorWithString(*currentTemplate->editTextColor));
@@ -241,13 +241,13 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     const auto url = MCReturnTemplateInfo::mobileSitePictureURL(headImageUrl);
     if (!url) {
         MainQueue::async(
-            KQWhileAlive(this, [](const auto& s) { s->headerPictureArrived(nullptr); }));
+            KQWhileAlive(this, [](const auto& self) { self->headerPictureArrived(nullptr); }));
         return;
     }
     const auto view = headImageView_;
-    auto arrived = KQWhileAlive(this, [view](const auto& s, const UIImagePtr& image) {
-        if (s->headImageView_ != view) return; // a newer header was built
-        s->headerPictureArrived(image);
+    auto arrived = KQWhileAlive(this, [view](const auto& self, const UIImagePtr& image) {
+        if (self->headImageView_ != view) return; // a newer header was built
+        self->headerPictureArrived(image);
     });
     RemoteImageLoader::sharedInstance().loadImage(*url, [arrived](const UIImagePtr& image) {
         // The rule area is built on the main queue after the load ended.
@@ -296,7 +296,7 @@ void MCEditeMicroTemplateVC::setTableViewFooter() {
     addButton_->setFrame(CGRectMake((W - 38) / 2, 30, 38, 38));
     addButton_->setImage(UIImage::imageNamed("add_text_or_img"), UIControlStateNormal);
     addButton_->addAction(
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->addTextOrImage(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->addTextOrImage(); }),
         UIControlEventTouchUpInside);
     auto label = std::make_shared<UILabel>(CGRectMake(0, 68, W, 20));
     label->setFont(UIFont::systemFontOfSize(12));
@@ -544,24 +544,23 @@ void MCEditeMicroTemplateVC::sendPage() {
         // the failure text, and 不再等待 only lets go of it.
         draftOutcome_.setRepeatHarmless(true);
         auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
-        draftOutcome_.send(hud, nullptr, [weak = weak_from_this(), round, param]() {
-            return MCAccountManager::sharedInstance()->savePreviewWithParam(
-                *param,
-                KQWhileAlive(std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()), [round, param](const auto& self, const std::string& code,
-                                                                          const std::optional<std::string>& previewUrl) {
-                    if (self->saveRound_ != round) return;
-                    if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
-                    if (self->hud) self->hud->hide(true);
-                    auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
-                        UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
-                            ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
-                    if (!preview) return;
-                    preview->params = param;
-                    preview->from = MCPromotionPage::kFromNotExtent;
-                    preview->previewUrl = previewUrl;
-                    if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
-                }));
-        }, ended);
+        auto answered = KQWhileAlive(this, [round, param](const auto& self, const std::string& code,
+                                                          const std::optional<std::string>& previewUrl) {
+            if (self->saveRound_ != round) return;
+            if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
+            if (self->hud) self->hud->hide(true);
+            auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
+                UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
+                    ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
+            if (!preview) return;
+            preview->params = param;
+            preview->from = MCPromotionPage::kFromNotExtent;
+            preview->previewUrl = previewUrl;
+            if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
+        });
+        draftOutcome_.send(
+            hud, nullptr, [param, answered]() { return MCAccountManager::sharedInstance()->savePreviewWithParam(*param, answered); },
+            ended);
         return;
     }
     if (!MCPromotionPage::showAuditNotice(shared(static_cast<MCAuditViewDelegate*>(this)))) saveTemplate();
@@ -598,22 +597,19 @@ void MCEditeMicroTemplateVC::saveTemplate() {
     });
     auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
     auto busy = hud;
+    auto answered = KQWhileAlive(this, [round, busy, happened, ended](const auto& self, const std::string& code) {
+        if (self->saveRound_ != round) return;
+        if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
+        if (code == "-2") {
+            MCPromotionPage::showUnderReview(self->hud);
+            return;
+        }
+        if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
+        happened(busy);
+    });
     publishOutcome_.send(
         busy, happened,
-        [weak = weak_from_this(), page, round, busy, happened, ended]() {
-            return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                page, KQWhileAlive(std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock()), [round, busy, happened, ended](
-                                                                     const auto& self, const std::string& code) {
-                    if (self->saveRound_ != round) return;
-                    if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
-                    if (code == "-2") {
-                        MCPromotionPage::showUnderReview(self->hud);
-                        return;
-                    }
-                    if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
-                    happened(busy);
-                }));
-        },
+        [page, answered]() { return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(page, answered); },
         ended);
 }
 

@@ -65,7 +65,7 @@ void MCPreviewReturnCouponVC::loadView() {
     pushLabel_->setText(std::string("在微官网展示返券广告页"));
     openPushBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     openPushBtn_->setImage(UIImage::imageNamed("check_no"), UIControlStateNormal);
-    openPushBtn_->addAction(KQWhileAlive(this, [](const auto& s, UIControl&) { s->isOpen(); }),
+    openPushBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->isOpen(); }),
                             UIControlEventTouchUpInside);
     pushView_->addSubview(pushLabel_);
     pushView_->addSubview(openPushBtn_);
@@ -85,11 +85,11 @@ void MCPreviewReturnCouponVC::loadView() {
 
     editeCouponBtn_ = actionButton("编辑广告页");
     editeCouponBtn_->addAction(
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->editeCoupon(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->editeCoupon(); }),
         UIControlEventTouchUpInside);
     changeTemplateBtn_ = actionButton("更换主题");
     changeTemplateBtn_->addAction(
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->changeTemplate(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->changeTemplate(); }),
         UIControlEventTouchUpInside);
     root->addSubview(editeCouponBtn_);
     root->addSubview(changeTemplateBtn_);
@@ -130,7 +130,7 @@ void MCPreviewReturnCouponVC::initView() {
         webViewTop_ = 0;
         publishItem_ = UIBarButtonItem::itemWithTitle(
             "发布", UIBarButtonItemStyle::Done,
-            KQWhileAlive(this, [](const auto& s, UIBarButtonItem&) { s->saveContent(); }));
+            KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->saveContent(); }));
         navigationItem()->setRightBarButtonItem(publishItem_);
         view()->setNeedsLayout();
         loadPreview(previewUrl);
@@ -150,11 +150,11 @@ void MCPreviewReturnCouponVC::initView() {
     replaceHud(hud_, MCPromotionPage::kLoadingText, view());
     // An answer to an earlier showing (the page reloaded since) is dropped.
     const int generation = generation_;
-    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(KQWhileAlive(this, [generation](const auto& s, const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
-            if (s->generation_ == generation) s->activityArrived(activity, code);
+    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(KQWhileAlive(this, [generation](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+            if (self->generation_ == generation) self->activityArrived(activity, code);
         }));
-    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback(KQWhileAlive(this, [generation](const auto& s, const std::string& code, const std::optional<std::string>& url) {
-            if (s->generation_ == generation) s->previewAddressArrived(code, url);
+    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback(KQWhileAlive(this, [generation](const auto& self, const std::string& code, const std::optional<std::string>& url) {
+            if (self->generation_ == generation) self->previewAddressArrived(code, url);
         }));
 }
 
@@ -259,21 +259,19 @@ void MCPreviewReturnCouponVC::save() {
         NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
         if (nav) nav->popViewControllerAnimated(true);
     });
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
+        if (self->publishOutcome_.unknown(code, hud, happened)) return;
+        if (isMCHttpSucces(code)) {
+            happened(hud);
+        } else if (code == "-2") {
+            MCPromotionPage::showUnderReview(self->hud_);
+        } else {
+            hideWithError(self->hud_, kPublishFailedText);
+        }
+    });
     publishOutcome_.send(
         hud, happened,
-        [weak = weak_from_this(), page, hud, happened]() {
-            return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                page, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened](const auto& self, const std::string& code) {
-                              if (self->publishOutcome_.unknown(code, hud, happened)) return;
-                              if (isMCHttpSucces(code)) {
-                                  happened(hud);
-                              } else if (code == "-2") {
-                                  MCPromotionPage::showUnderReview(self->hud_);
-                              } else {
-                                  hideWithError(self->hud_, kPublishFailedText);
-                              }
-                          }));
-        });
+        [page, answered]() { return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(page, answered); });
 }
 
 std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {
@@ -324,17 +322,15 @@ void MCPreviewReturnCouponVC::isOpen() {
         self->openPushBtn_->setSelected(!turningOff);
         self->webView_->setHidden(turningOff);
     });
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
+        if (self->switchOutcome_.unknown(code, hud, happened)) return;
+        if (!isMCHttpSucces(code)) {
+            hideWithError(self->hud_, kSwitchFailedText);
+            return;
+        }
+        happened(hud);
+    });
     switchOutcome_.send(
         hud, happened,
-        [weak = weak_from_this(), param, hud, happened]() {
-            return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide(std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock()), hud, [hud, happened](const auto& self, const std::string& code) {
-                               if (self->switchOutcome_.unknown(code, hud, happened)) return;
-                               if (!isMCHttpSucces(code)) {
-                                   hideWithError(self->hud_, kSwitchFailedText);
-                                   return;
-                               }
-                               happened(hud);
-                           }));
-        });
+        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); });
 }

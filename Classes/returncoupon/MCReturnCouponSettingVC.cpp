@@ -175,9 +175,9 @@ void MCReturnCouponSettingVC::loadView() {
     };
     startMirWebBtn_ = button("开启返券活动", rgb(50, 177, 108));
     stopMirWebBtn_ = button("关闭返券活动", rgb(255, 46, 47));
-    startMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& s, UIControl& b) { s->startWeb(static_cast<UIButton&>(b)); }),
+    startMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl& b) { self->startWeb(static_cast<UIButton&>(b)); }),
                                UIControlEventTouchUpInside);
-    stopMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& s, UIControl& b) { s->stopWeb(static_cast<UIButton&>(b)); }),
+    stopMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl& b) { self->stopWeb(static_cast<UIButton&>(b)); }),
                               UIControlEventTouchUpInside);
     contentView_->addSubview(startMirWebBtn_);
     contentView_->addSubview(stopMirWebBtn_);
@@ -196,9 +196,9 @@ void MCReturnCouponSettingVC::viewDidLoad() {
 }
 
 void MCReturnCouponSettingVC::addViewClick() {
-    auto tapOn = [weak = weak_from_this()](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
+    auto tapOn = [this](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
         auto tap = std::make_shared<UITapGestureRecognizer>();
-        tap->addTarget(KQWhileAlive(std::static_pointer_cast<MCReturnCouponSettingVC>(weak.lock()), [action](const auto& s, UIGestureRecognizer&) { ((*s).*action)(); }));
+        tap->addTarget(KQWhileAlive(this, [action](const auto& self, UIGestureRecognizer&) { ((*self).*action)(); }));
         v.addGestureRecognizer(tap);
     };
     tapOn(*deadlineView_, &MCReturnCouponSettingVC::showDeadLineView);
@@ -384,7 +384,6 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
     auto hud = showChangeHud("正在提交，请稍候...", view());
     switchHud_ = hud;
     const std::string status = start ? "1" : "2";
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     switchOutcome_.setCheck([status](MCChangeOutcome::Found found) {
         return MCActivityCheck::activity(
             found, [status](const MCReturnCouponInfo& activity) { return activity.status == status; });
@@ -409,24 +408,19 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
     auto refused = KQWhileAlive(this, [start](const auto& self) {
         showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
     });
+    // The HUD goes whether or not the screen still lives.
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened, refused](const auto& self, const std::string& code) {
+        if (self->switchOutcome_.unknown(code, hud, happened)) return;
+        if (code != "00") {
+            if (hud) hud->hide(false);
+            return refused();
+        }
+        happened(hud);
+    });
     switchOutcome_.send(
         hud, happened,
-        [weak, hud, status, happened, refused]() {
-            // The HUD goes whether or not the screen still lives.
-            auto sent = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-                status, [weak, hud, happened, refused](const std::string& code) {
-                    auto self = weak.lock();
-                    if (!self) {
-                        if (hud) hud->hide(false);
-                        return;
-                    }
-                    if (self->switchOutcome_.unknown(code, hud, happened)) return;
-                    if (code != "00") {
-                        if (hud) hud->hide(false);
-                        return refused();
-                    }
-                    happened(hud);
-                });
+        [hud, status, answered]() {
+            auto sent = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(status, answered);
             if (sent.nothingSent()) { // nobody signed in: no answer will come
                 if (hud) hud->hide(false);
             }
@@ -484,7 +478,6 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
     param.deadlineDay = deadLine;
     auto hud = showChangeHud("正在提交，请稍候...", view());
     deadlineHud_ = hud;
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     // A lost answer is found out from the activity's validity.
     deadlineOutcome_.setCheck([deadLine](MCChangeOutcome::Found found) {
         return MCActivityCheck::activity(
@@ -503,19 +496,17 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
         shown();
     };
     auto ended = KQWhileAlive(this, [](const auto& self) { self->deadlineHud_.reset(); });
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened, ended](const auto& self, const std::string& code) {
+        if (self->deadlineOutcome_.unknown(code, hud, happened, ended)) return;
+        if (code != "00") {
+            if (hud) hud->hide(false);
+            return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
+        }
+        happened(hud);
+    });
     deadlineOutcome_.send(
         hud, happened,
-        [weak, param, hud, happened, ended]() {
-            return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide(weak, hud, [hud, happened, ended](const auto& self, const std::string& code) {
-                    if (self->deadlineOutcome_.unknown(code, hud, happened, ended)) return;
-                    if (code != "00") {
-                        if (hud) hud->hide(false);
-                        return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
-                    }
-                    happened(hud);
-                }));
-        },
+        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); },
         ended);
 }
 

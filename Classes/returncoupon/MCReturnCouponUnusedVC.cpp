@@ -107,7 +107,7 @@ void MCReturnCouponUnusedVC::loadDataNeedHud(bool needHud) {
             if (expiresInAWeek && !self->navigationItem()->rightBarButtonItem()) {
                 self->navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
                     "短信提醒", UIBarButtonItemStyle::Plain,
-                    KQWhileAlive(self, [](const auto& s, UIBarButtonItem&) { s->toSendNoticeSetting(); })));
+                    KQWhileAlive(self, [](const auto& self, UIBarButtonItem&) { self->toSendNoticeSetting(); })));
             }
             std::vector<std::shared_ptr<MCNotUsedReturnCouponStatisticsByCycle>> cycles;
             if (summary)

@@ -192,19 +192,17 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
         if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
+    auto answered = KQWhileAliveOrHide(this, busy, [busy, happened](const auto& self, const std::string& code) {
+        if (self->changeOutcome_.unknown(code, busy, happened)) return;
+        if (!isMCHttpSucces(code)) {
+            hideWithError(self->hud, kChangeFailedText);
+            return;
+        }
+        happened(busy);
+    });
     changeOutcome_.send(
         busy, happened,
-        [weak = weak_from_this(), chosen, busy, happened]() {
-            return MCAccountManager::sharedInstance()->changeTemplateWithParam(
-                chosen, KQWhileAliveOrHide(std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock()), busy, [busy, happened](const auto& self, const std::string& code) {
-                                if (self->changeOutcome_.unknown(code, busy, happened)) return;
-                                if (!isMCHttpSucces(code)) {
-                                    hideWithError(self->hud, kChangeFailedText);
-                                    return;
-                                }
-                                happened(busy);
-                            }));
-        });
+        [chosen, answered]() { return MCAccountManager::sharedInstance()->changeTemplateWithParam(chosen, answered); });
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

@@ -63,7 +63,7 @@ void MCAdviceVC::viewDidLoad() {
     submit->setTitle(std::string("提交"), UIControlStateNormal);
     submit->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     submit->addAction(
-        KQWhileAlive(this, [](const auto& s, UIControl&) { s->submitAdvice(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->submitAdvice(); }),
         UIControlEventTouchUpInside);
     submitButton_ = submit;
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(submit));
@@ -71,10 +71,10 @@ void MCAdviceVC::viewDidLoad() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(
         this, UIKeyboardWillShowNotification, nullptr,
-        KQWhileAlive(this, [](const auto& s, const NSNotification& n) { s->keyboardWillShow(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->keyboardWillShow(n); }));
     center.addObserver(
         this, UIKeyboardWillHideNotification, nullptr,
-        KQWhileAlive(this, [](const auto& s, const NSNotification& n) { s->keyboardWillHide(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->keyboardWillHide(n); }));
     observing_ = true;
 }
 

@@ -140,7 +140,7 @@ void MCAuthorManageVC::viewDidAppear(bool animated) {
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
         KQWhileAlive(this,
-                     [](const auto& s, const NSNotification& n) { s->notificationHandler(n); }));
+                     [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observingKeyboard_ = true;
 }
 

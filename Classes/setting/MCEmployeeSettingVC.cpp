@@ -100,11 +100,13 @@ void MCEmployeeSettingVC::setupContent() {
     auto button = qrImageBtn.lock();
     const double side = button ? button->frame().size.width : kQRSide;
     const std::string text = microSiteAddress();
-    std::weak_ptr<UIButton> weakButton = button;
-    GlobalQueue::async([weakButton, text, side] {
+    // The guard is made here: the button is never locked off the main thread.
+    auto show = KQWhileAlive(button, [](const auto& button, const UIImagePtr& image) {
+        button->setBackgroundImage(image, UIControlStateNormal);
+    });
+    GlobalQueue::async([show, text, side] {
         UIImagePtr image = imageWithQRCode(text, UIColor::blackColor(), side);
-        MainQueue::async(
-            KQWhileAlive(weakButton, [image](const auto& b) { b->setBackgroundImage(image, UIControlStateNormal); }));
+        MainQueue::async([show, image] { show(image); });
     });
 }
 

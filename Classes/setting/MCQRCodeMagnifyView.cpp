@@ -34,7 +34,6 @@ MCQRCodeMagnifyView::~MCQRCodeMagnifyView() {
 
 void MCQRCodeMagnifyView::build() {
     setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    std::weak_ptr<UIView> weak = self();
 
     auto card = std::make_shared<UIView>(CGRectMake(0, 0, kCardWidth, kCardHeight));
     card->setBackgroundColor(UIColor::whiteColor());
@@ -59,7 +58,7 @@ void MCQRCodeMagnifyView::build() {
         button->setTitleColor(colour, UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         button->addAction(
-            KQWhileAlive(std::static_pointer_cast<MCQRCodeMagnifyView>(weak.lock()), [action](const auto& self, UIControl&) { ((*self).*action)(); }),
+            KQWhileAlive(this, [action](const auto& self, UIControl&) { ((*self).*action)(); }),
             UIControlEventTouchUpInside);
         card->addSubview(button);
         return button;
