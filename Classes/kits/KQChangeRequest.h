@@ -57,14 +57,6 @@ auto KQWhileAliveOrHide(const std::shared_ptr<Owner>& owner, std::shared_ptr<Pro
                                         kq_while_alive_detail::hideHud(std::move(hud)));
 }
 
-// A weak pointer to the owner (see KQWhileAlive).
-template <class Owner = void, class Base, class Fn>
-auto KQWhileAliveOrHide(std::weak_ptr<Base> weak, std::shared_ptr<ProgressHud> hud, Fn fn) {
-    using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
-                                        kq_while_alive_detail::hideHud(std::move(hud)));
-}
-
 // Liveness token (see KQWhileAlive): `fn(args...)` while the token lives and
 // holds true; else the HUD is taken down.
 template <class Fn>

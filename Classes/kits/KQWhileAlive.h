@@ -25,11 +25,20 @@
 // one is refused at compile time; such a callback names its answer for a
 // gone owner with KQWhileAliveOr(owner, fallback, fn).
 //
+// No weak pointer to an object owner is given. Code that holds its owner
+// only weakly (a helper given a screen it does not own, a callback that runs
+// either way) locks it where it makes the guard:
+// `KQWhileAlive(screen_.lock(), ...)`; a pointer already gone gives a guard
+// that never calls. A guard for work on another thread is made on the main
+// thread before the work starts and only called back there, so the owner is
+// never locked off the main thread. A guard for a request's answer is made
+// before the send, not inside the closure that sends.
+//
 // A callback locks a weak pointer (or reads a token) by hand only where part
 // of its work runs whether or not its owner lives: the request layer's own
-// bookkeeping, a HUD to hide, a caller or the account to tell, a lost
-// answer's check (MCChangeOutcome); and where what it holds weakly is not its
-// owner (a popup, a subview, a row, a delegate).
+// bookkeeping, a HUD handed in to hide, a caller or the account to tell, a
+// lost answer's check (MCChangeOutcome), a table cell to make; and where what
+// it holds weakly is not its owner (a popup, a subview, a row, a delegate).
 //
 // What a dropped call means: the reply of a load whose screen has gone is
 // rightly dropped. The outcome of a request that changes data must not be:
@@ -159,25 +168,6 @@ auto KQWhileAliveOr(Owner* self, R fallback, Fn fn) {
 template <kq_while_alive_detail::SharedOwner Owner, class R, class Fn>
 auto KQWhileAliveOr(const std::shared_ptr<Owner>& owner, R fallback, Fn fn) {
     return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(owner), std::move(fn),
-                                        kq_while_alive_detail::fallbackOf(std::move(fallback)));
-}
-
-// A weak pointer to the owner, for the callers that hold nothing else (a
-// view whose owner is held weakly, a manager's push handlers, the code
-// scanner's delegate); `Owner` names a derived type when the pointer is to a
-// base. Every screen gives its owner itself (above): this form goes once the
-// last of those callers does too.
-template <class Owner = void, class Base, class Fn>
-    requires(!std::is_same_v<std::remove_cv_t<Base>, bool>)
-auto KQWhileAlive(std::weak_ptr<Base> weak, Fn fn) {
-    using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
-                                        kq_while_alive_detail::nothing);
-}
-template <class Owner = void, class Base, class R, class Fn>
-auto KQWhileAliveOr(std::weak_ptr<Base> weak, R fallback, Fn fn) {
-    using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
                                         kq_while_alive_detail::fallbackOf(std::move(fallback)));
 }
 

@@ -493,7 +493,7 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
     }
 
     startScanPrinter(
-        KQWhileAlive(this, [weak = weak_from_this(), run](const auto& self, const std::shared_ptr<CBPeripheral>& peripheral) {
+        KQWhileAlive(this, [run](const auto& self, const std::shared_ptr<CBPeripheral>& peripheral) {
             if (run->ended || !peripheral) return;
             const std::string uuid = peripheral->identifier();
             int role = 0;
