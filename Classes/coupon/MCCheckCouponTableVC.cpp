@@ -112,10 +112,9 @@ void MCCheckCouponTableVC::viewDidLoad() {
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
     layoutContent();
-    outcome_.setCheck([weak = weak_from_this()](MCChangeOutcome::Found found) {
-        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-        return self && self->checkVerified(std::move(found));
-    });
+    outcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
+        return self->checkVerified(std::move(found));
+    }));
 }
 
 void MCCheckCouponTableVC::layoutContent() {

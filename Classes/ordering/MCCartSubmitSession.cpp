@@ -12,11 +12,9 @@
 
 std::shared_ptr<MCCartSubmitSession> MCCartSubmitSession::make(std::weak_ptr<UIViewController> host) {
     std::shared_ptr<MCCartSubmitSession> session(new MCCartSubmitSession(std::move(host)));
-    std::weak_ptr<MCCartSubmitSession> weak = session;
-    session->outcome_.setCheck([weak](const MCChangeOutcome::Found& found) {
-        auto s = weak.lock();
-        return s && s->check(found);
-    });
+    session->outcome_.setCheck(KQWhileAliveOr(session, false, [](const auto& session, const MCChangeOutcome::Found& found) {
+        return session->check(found);
+    }));
     return session;
 }
 

@@ -216,10 +216,9 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
         sentPhone_ = amount;
         // The records the server may add from here on are newer than this.
         sentSinceVersion_ = MCDBManager::sharedInstance()->getVersion();
-        outcome_.setCheck([weak = weak_from_this()](MCChangeOutcome::Found found) {
-            auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
-            return self && self->checkSent(std::move(found));
-        });
+        outcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
+            return self->checkSent(std::move(found));
+        }));
     }
     MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
         self->sent(hud);
