@@ -94,8 +94,7 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
     sendHud_ = hud;
     auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(shared_from_this());
     // Sent: "发送成功！" and back to the list.
-    std::weak_ptr<UIViewController> weak = self;
-    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
+    MCChangeOutcome::Happened happened = [weak = std::weak_ptr(self)](const MCChangeOutcome::Hud& hud) {
         if (hud) hideWithError(hud, "发送成功！");
         if (auto screen = weak.lock())
             if (auto nav = screen->navigationController()) nav->popViewControllerAnimated(true);
