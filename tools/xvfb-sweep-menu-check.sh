@@ -39,6 +39,11 @@ SHOT_SIZE=375x667
 # answers (a repeat changes nothing).
 SWEEP_LOST_KEEP="group_sort"
 sweep_table "$SWEEP_ROWS"
+# 沙茶面 is in a set meal: the server sells nothing out and asks about the set
+# meal instead ("10"). With that answer lost nothing tells the question, and
+# the sold-out list shows the dish not sold out: the screen says 未查到 (a
+# retry asks the question).
+[ "${SWEEP_SLOW:-}" != lost ] || SWEEP_OUTCOME[soldout_add]=未查到
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 start_app merchant

@@ -8,7 +8,9 @@
 # The controls (id | screen | control | the request one tap must cause; then,
 # for the slow mode (SWEEP_SLOW=again|leave, see tools/xvfb-lib.sh): the text
 # shown once the reply came | how the screen is left at once | the request
-# that must follow):
+# that must follow). 授权管理's 修改成功 and 删除成功 show only while the HUD
+# fades, under the list's reload HUD, too briefly to be read: those rows read
+# the screen they end on):
 SWEEP_ROWS='
 boss_login     | 老板登录              | 登录                      | /sdm/vcode/verifyCode.action       | 今日订单 | back | /lhmc/login.action
 boss_session   | 老板登录              | 登录 (the store sign-in it leads to) | /lhmc/login.action
@@ -17,8 +19,8 @@ store_info     | 企业资料              | 保存                      | /web/
 hours_ok       | 营业时间              | 确定                      | /order/setBusinessTime.action      | 营业时间 | back | -
 new_order_switch | 店铺管理            | 有新订单时弹窗提示我      | /order/updateSendMsgSwitch.action  | - | back | -
 print_font     | 打印机设置 → 厨房单字体大小 | 确定                | /order/updatePrintFont.action      | 标准 | back | -
-staff_rights   | 授权管理 → 修改       | 确定                      | /lhmc/updateAuth.action            | 修改成功 | back | -
-device_remove  | 授权管理 → 踢出       | 踢出                      | /lhmc/cancelAuth.action            | 删除成功 | back | -
+staff_rights   | 授权管理 → 修改       | 确定                      | /lhmc/updateAuth.action            | 授权管理 | back | -
+device_remove  | 授权管理 → 踢出       | 踢出                      | /lhmc/cancelAuth.action            | 授权管理 | back | -
 feedback       | 关于 → 意见反馈       | 提交                      | /web/catering/addFeedBack.action   | 感谢您的建议，我们会努力做的更好 | back | -
 sign_out       | 店铺管理              | 退出登录                  | /lhmc/staffLoginOut.action         | 老板登录 | back | -
 store_choice   | 选择企业 (a boss of two stores) | 鹭禾面馆 二店   | /lhmc/login.action                 | 今日订单 | back | /web/catering/getTodayCouponStatistics.action

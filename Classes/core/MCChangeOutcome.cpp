@@ -95,7 +95,7 @@ bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened 
             if (happened) happened(hud);
             return;
         case MCFound::NotFound:
-            endWithMessage(hud, kNotFound);
+            endWithMessage(hud, withReport(kNotFound, report));
             break;
         case MCFound::CannotTell:
             endWithMessage(hud, withReport(kCannotTell, report));
@@ -158,7 +158,9 @@ void offerWayOut(const StatePtr& state, std::uint64_t serial, const MCChangeOutc
                     if (happened) happened(nullptr);
                     break;
                 case MCFound::NotFound:
-                    if (host) showTextHud(MCChangeOutcome::kNotFound, host, MCChangeOutcome::kMessageSeconds);
+                    if (host)
+                        showTextHud(withReport(MCChangeOutcome::kNotFound, report), host,
+                                    MCChangeOutcome::kMessageSeconds);
                     break;
                 case MCFound::CannotTell:
                     if (host)

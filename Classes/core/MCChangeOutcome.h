@@ -50,7 +50,7 @@ class MCChangeOutcome {
 public:
     using Hud = std::shared_ptr<ProgressHud>;
     // The check's finding, once; `report`: what the server reports, shown
-    // with kCannotTell ("" for nothing to add).
+    // with kCannotTell or kNotFound ("" for nothing to add).
     using Found = std::function<void(MCFound found, const std::string& report)>;
     // Asks the server; calls `found` once. False when nothing could be asked
     // (then `found` is never called and the outcome stays unknown).

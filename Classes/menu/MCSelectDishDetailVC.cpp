@@ -111,6 +111,7 @@ void MCSelectDishDetailVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     shelveOutcome_.screenShown();
     sellOutOutcome_.screenShown();
+    moveOutcome_.screenShown();
 }
 
 void MCSelectDishDetailVC::viewDidLayoutSubviews() {
@@ -202,33 +203,133 @@ void MCSelectDishDetailVC::btnClick(UIButton&) {
 
 // ---- "1": into the group ----
 
+namespace {
+
+bool listsId(const std::optional<std::string>& joinedIds, const std::string& id) {
+    return ("," + joinedIds.value_or("") + ",").find("," + id + ",") != std::string::npos;
+}
+
+} // namespace
+
+MCChangeOutcome::Check MCSelectDishDetailVC::checkMoved(std::vector<std::string> wanted) {
+    const std::string groupId = groupId_.value_or("");
+    const auto openedBy = opener();
+    const bool special = openedBy && openedBy->className() == "MCSpecialDishesVC";
+    // Dishes found in the group while others are not: those are done and
+    // leave the selection, the rest stay ticked for the retry.
+    auto partly = KQWhileAlive(alive_, [this](const std::vector<std::string>& inGroup) {
+        if (!addedDishes_) return;
+        for (const auto& dish : *addedDishes_) {
+            if (!dish || !dish->isSelect || std::find(inGroup.begin(), inGroup.end(), dish->dishId.value_or("")) == inGroup.end())
+                continue;
+            dish->isSelect = false;
+            --count_;
+            if (dish->num() > 0) dish->setNum(dish->num() - 1);
+            movedEarlier_.push_back(dish);
+        }
+        updateSureTitle();
+        if (tableView_) tableView_->reloadData();
+    });
+    auto names = [dishes = addedDishes_](const std::vector<std::string>& ids) {
+        std::vector<std::string> out;
+        if (dishes)
+            for (const auto& dish : *dishes)
+                if (dish && std::find(ids.begin(), ids.end(), dish->dishId.value_or("")) != ids.end())
+                    out.push_back(dish->dishName().value_or(""));
+        return joined(out, "、");
+    };
+    // Every dish listed in the group: made; none: not made.
+    auto judge = [wanted, special, partly, names](const std::optional<std::string>& groupDishIds, const MCChangeOutcome::Found& found) {
+        std::vector<std::string> inGroup;
+        for (const auto& id : wanted)
+            if (listsId(groupDishIds, id)) inGroup.push_back(id);
+        if (inGroup.size() == wanted.size() && !wanted.empty()) {
+            found(MCFound::Happened, "");
+            return;
+        }
+        if (!inGroup.empty()) partly(inGroup);
+        found(MCFound::NotFound,
+              inGroup.empty() ? std::string() : names(inGroup) + (special ? "已是特色菜" : "已在该分组中") + "，已取消勾选");
+    };
+    if (special) {
+        // The special dishes' own list.
+        return [groupId, judge](MCChangeOutcome::Found found) {
+            return MCDishManager::completionHandle([groupId, judge, found](const MCDishManager::Code& code,
+                                                                            const std::shared_ptr<MCSpecialDishesModel>& list) {
+                       if (code != std::optional<std::string>("00") || !list || !list->groupInfo) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       for (const auto& group : *list->groupInfo)
+                           if (group && group->Id == groupId) {
+                               judge(group->dishIds, found);
+                               return;
+                           }
+                       found(MCFound::CannotTell, "");
+                   }) != nullptr;
+        };
+    }
+    // The groups, as the group's own screen loads them.
+    return [groupId, judge](MCChangeOutcome::Found found) {
+        return MCDishManager::sharedInstance()->queryDishGroups(
+                   [groupId, judge, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                       if (code != std::optional<std::string>("00") || !groups) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       for (const auto& group : *groups)
+                           if (group && group->idStr == groupId) {
+                               judge(group->dishIds, found);
+                               return;
+                           }
+                       found(MCFound::CannotTell, "");
+                   }) != nullptr;
+    };
+}
+
 void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
     if (KQChangeRunning(sellOutHud_)) return; // one change at a time
     auto hud = showChangeHud("正在保存，请稍候...", view());
     sellOutHud_ = hud;
     std::vector<MCChangeDishGroupParam> changes;
+    std::vector<std::string> ids;
     for (const auto& dish : dishes) {
         MCChangeDishGroupParam change;
         change.dishId = dish->dishId.value_or("");
         change.groupId = std::string();
         change.changeGroupId = groupId_.value_or("");
         changes.push_back(change);
+        ids.push_back(dish->dishId.value_or(""));
     }
-    auto sent = MCDishManager::sharedInstance()->changeDishGroup(
-        MCChangeDishGroupParam::dishGroupInfoText(changes),
-        [hud, dishes, back = KQWhileAlive(alive_, [this] { popToOpener(); })](const MCDishManager::Code& code) {
-            if (code != std::optional<std::string>("00")) {
-                endWithText(hud, "保存失败");
-                return;
-            }
-            if (hud) hud->hide(true);
-            Json moved = Json::array();
-            for (const auto& dish : dishes) moved.push_back(dishChangeEntry(*dish));
-            back();
-            NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
-                                                                       Json{{"dishes", moved}});
-        });
-    if (sent.nothingSent() && hud) hud->hide(false);
+    // The dishes moved, with those a lost answer's check found moved already.
+    MCMerchantMenuDishArray moved = movedEarlier_;
+    moved.insert(moved.end(), dishes.begin(), dishes.end());
+    MCChangeOutcome::Happened happened = [moved, back = KQWhileAlive(alive_, [this] { popToOpener(); })](
+                                             const std::shared_ptr<ProgressHud>& shown) {
+        if (shown) shown->hide(true);
+        Json entries = Json::array();
+        for (const auto& dish : moved) entries.push_back(dishChangeEntry(*dish));
+        back();
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
+                                                                   Json{{"dishes", entries}});
+    };
+    const std::string text = MCChangeDishGroupParam::dishGroupInfoText(changes);
+    // (The outcome is the screen's member: its calls die with the screen.)
+    moveOutcome_.send(hud, happened, [this, hud, ids, text, happened]() -> MCHttpUtil::Operation {
+        moveOutcome_.setCheck(checkMoved(ids));
+        std::weak_ptr<bool> alive = alive_;
+        auto sent = MCDishManager::sharedInstance()->changeDishGroup(
+            text, [this, alive, hud, happened](const MCDishManager::Code& code) {
+                if (auto a = alive.lock(); a && *a && moveOutcome_.unknown(code.value_or(""), hud, happened)) return;
+                if (code != std::optional<std::string>("00")) {
+                    endWithText(hud, "保存失败");
+                    return;
+                }
+                happened(hud);
+            });
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
+    });
 }
 
 // ---- "2": off sale ----
@@ -382,22 +483,30 @@ void MCSelectDishDetailVC::popBackTo(const std::string& listClassName) {
     popToOpener();
 }
 
-void MCSelectDishDetailVC::popToOpener() {
+std::shared_ptr<UIViewController> MCSelectDishDetailVC::opener() const {
     UINavigationController* nav = navigationController();
-    if (!nav) return;
+    if (!nav) return nullptr;
     const auto stack = nav->viewControllers();
     const auto self = std::find_if(stack.begin(), stack.end(), [this](const auto& vc) { return vc.get() == this; });
-    if (self == stack.end()) return;
+    if (self == stack.end()) return nullptr;
     auto index = static_cast<std::size_t>(self - stack.begin());
     // The batch selection may lie further down (the review opened from its
-    // dish search): go to the screen under the nearest one.
+    // dish search): the screen under the nearest one.
     for (std::size_t i = index; i-- > 0;)
         if (stack[i] && stack[i]->className() == "MCSelectDishVC") {
             index = i + 1;
             break;
         }
-    if (index >= 2)
-        nav->popToViewController(stack[index - 2], true);
+    return index >= 2 ? stack[index - 2] : nullptr;
+}
+
+void MCSelectDishDetailVC::popToOpener() {
+    UINavigationController* nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    if (std::none_of(stack.begin(), stack.end(), [this](const auto& vc) { return vc.get() == this; })) return;
+    if (auto back = opener())
+        nav->popToViewController(back, true);
     else
         nav->popToRootViewControllerAnimated(true);
 }

@@ -16,6 +16,12 @@
 // sold-out list (the first of each on the stack; without one, to the opener
 // of the batch selection). The opener is the screen under the batch selection,
 // also when the review was opened from the selection's dish search.
+//
+// A move whose answer was lost is looked up in the group's own list (the
+// special dishes' list when the special dishes opened the selection, else
+// the groups): every dish in the group, the move is made; none, 未查到 with
+// the ticks kept; some, those are done (their ticks go, and the message
+// names them) and a retry sends the rest.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -31,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class KQPopupView;
 class MCAlertView;
@@ -112,6 +119,8 @@ private:
     static std::string joinedIds(const MCMerchantMenuDishArray& dishes);
     void updateSureTitle();
     void moveToGroup(const MCMerchantMenuDishArray& dishes);
+    // A lost answer: the group's list tells whether the dishes are in it.
+    MCChangeOutcome::Check checkMoved(std::vector<std::string> wanted);
     void sellOut(const MCMerchantMenuDishArray& dishes);
     void shelve(const MCMerchantMenuDishArray& dishes);
     void askSellOutSetMeals(const std::string& mealNames);
@@ -123,6 +132,8 @@ private:
     // that opened the batch selection.
     void popBackTo(const std::string& listClassName);
     void popToOpener();
+    // The screen under the batch selection (nullptr: none).
+    std::shared_ptr<UIViewController> opener() const;
 
     std::shared_ptr<MCMerchantMenuDishArray> addedDishes_;
     std::optional<std::string> groupId_;
@@ -139,4 +150,6 @@ private:
     std::shared_ptr<ProgressHud> sellOutHud_; // the move, sell-out or off-sale under way (KQChangeRunning)
     MCChangeOutcome shelveOutcome_;  // an off-sale request whose answer was lost, looked up in the off-sale list
     MCChangeOutcome sellOutOutcome_; // a sell-out whose answer was lost, looked up in the sold-out list
+    MCChangeOutcome moveOutcome_;    // a move whose answer was lost, looked up in the group's list
+    MCMerchantMenuDishArray movedEarlier_; // dishes such a look-up found in the group already
 };

@@ -97,6 +97,7 @@ void MCSoldOutDishVC::viewWillAppear(bool animated) {
     loadDatas();
     deleteNum_ = 0;
     outcome_.screenShown();
+    switchOutcome_.screenShown();
 }
 
 void MCSoldOutDishVC::viewDidLayoutSubviews() {
@@ -362,6 +363,26 @@ void MCSoldOutDishVC::recoverAll() {
 
 // ---- automatic recovery ----
 
+namespace {
+
+// The automatic recovery status tells whether a flip was taken; `shown`
+// gets the status the server holds, so the switch shows it.
+MCChangeOutcome::Check checkAutoSet(bool on, std::function<void(const std::string&)> shown) {
+    return [on, shown](MCChangeOutcome::Found found) {
+        return MCDishManager::queryAutoSetStatusCompletionHandel(
+                   [on, shown, found](const MCDishManager::Code& code, const std::optional<std::string>& status) {
+                       if (code != std::optional<std::string>("00") || !status || status->empty()) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       shown(*status);
+                       found((leadingInteger(*status) == 1) == on ? MCFound::Happened : MCFound::NotFound, "");
+                   }) != nullptr;
+    };
+}
+
+} // namespace
+
 void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     const bool on = sender.isOn();
     if (KQChangeRunning(changeHud_)) { // one change at a time
@@ -375,22 +396,42 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     auto revert = KQWhileAlive(alive_, [this, on] {
         if (colorSwitch_ && colorSwitch_->isOn() == on) colorSwitch_->setOn(!on, true);
     });
-    auto sent = MCDishManager::updateAutoSetWithState(
-        on ? "1" : "0", [hud, on, revert](const MCDishManager::Code& code) {
-            if (code == std::optional<std::string>("00")) {
-                auto defaults = NSUserDefaults::standardUserDefaults();
-                defaults->setBool(on, kAutomaticRecoveryKey);
-                defaults->synchronize();
-                hideWithError(hud, "设置成功");
-                return;
+    // A lost answer's check read the server's status: the switch shows it.
+    auto shown = KQWhileAlive(alive_, [this](const std::string& status) {
+        state_ = status;
+        if (colorSwitch_) colorSwitch_->setOn(leadingInteger(status) == 1, true);
+    });
+    MCChangeOutcome::Happened happened = [on, shown](const std::shared_ptr<ProgressHud>& done) {
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        defaults->setBool(on, kAutomaticRecoveryKey);
+        defaults->synchronize();
+        shown(on ? "1" : "0");
+        if (done) hideWithError(done, "设置成功");
+    };
+    // (The outcome is the screen's member: its calls die with the screen.)
+    switchOutcome_.send(
+        hud, happened,
+        [this, hud, on, happened, revert, shown]() -> MCHttpUtil::Operation {
+            switchOutcome_.setCheck(checkAutoSet(on, shown));
+            auto sent = MCDishManager::updateAutoSetWithState(
+                on ? "1" : "0",
+                [this, alive = std::weak_ptr<bool>(alive_), hud, happened, revert](const MCDishManager::Code& code) {
+                    if (auto a = alive.lock(); a && *a && switchOutcome_.unknown(code.value_or(""), hud, happened, revert))
+                        return;
+                    if (code == std::optional<std::string>("00")) {
+                        happened(hud);
+                        return;
+                    }
+                    revert();
+                    hideWithError(hud, "设置失败");
+                });
+            if (sent.nothingSent()) {
+                if (hud) hud->hide(false);
+                revert();
             }
-            revert();
-            hideWithError(hud, "设置失败");
-        });
-    if (sent.nothingSent()) {
-        if (hud) hud->hide(false);
-        revert();
-    }
+            return sent;
+        },
+        revert);
 }
 
 // ---- more dishes sold out ----

@@ -14,6 +14,8 @@
 // fails says so ("恢复失败") and leaves the rows as they were. A recovery or
 // a flip runs under a busy HUD over the whole window ("全部恢复" under
 // "正在提交，请稍候..."); while it waits nothing else is sent from here.
+// A flip whose answer was lost is looked up in the automatic recovery status,
+// and the switch shows the status found.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCSwichView.h"
@@ -113,4 +115,7 @@ private:
     // Dishes put back on sale whose answer was lost are looked up in the
     // sold-out list.
     MCChangeOutcome outcome_;
+    // A flip whose answer was lost is looked up in the automatic recovery
+    // status; the switch then shows the status the server holds.
+    MCChangeOutcome switchOutcome_;
 };

@@ -221,8 +221,10 @@ bool MCAuthorManageVC::checkList(
 }
 
 void MCAuthorManageVC::endMessage(const MCChangeOutcome::Hud& hud, const std::string& text) {
+    // Found out after a lost answer: the message stays as long as the
+    // check's other findings.
     if (hud)
-        finishHud(hud, true, text, "");
+        hideWithError(hud, text, MCChangeOutcome::kMessageSeconds);
     else
         showTextHud(text, overlayHost(), 1.0);
 }

@@ -128,6 +128,12 @@ std::shared_ptr<NSError> transportError(QNetworkReply::NetworkError e) {
 // Errors of the connection itself (and a reply Qt could not take apart), as
 // opposed to the ones Qt derives from an HTTP status, which the status
 // answers for.
+bool bodyCutShort(const QNetworkReply& reply, qint64 received) {
+    const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
+    return HTTPReplyCutShort(declared.isValid() ? std::optional<std::int64_t>(declared.toLongLong()) : std::nullopt,
+                             reply.rawHeader("Content-Encoding").toStdString(), received);
+}
+
 bool isTransportError(QNetworkReply::NetworkError e) {
     return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
            e == QNetworkReply::ProtocolFailure;
@@ -248,6 +254,15 @@ void HTTPRequestOperation::finish() {
         }
     }
     const QByteArray body = r->readAll();
+    // Qt can end a reply whose connection closed part-way through the body
+    // without reporting an error: a body shorter than the length its headers
+    // declared is a lost connection all the same, whatever part of it came.
+    // (A compressed body is decompressed by Qt, so its declared length says
+    // nothing of what is read.)
+    if (bodyCutShort(*r, body.size())) {
+        deliverFailure(transportError(QNetworkReply::RemoteHostClosedError));
+        return;
+    }
 
     if (response.statusCode < 200 || response.statusCode > 299) {
         Json info = {{"statusCode", response.statusCode}};
@@ -289,6 +304,14 @@ void HTTPRequestOperation::finish() {
 }
 
 // ---------------------------------------------------------------- client
+
+bool HTTPReplyCutShort(std::optional<std::int64_t> declaredLength, std::string_view contentEncoding,
+                       std::int64_t received) {
+    if (!declaredLength) return false;
+    const std::string encoding = lower(trim(std::string(contentEncoding)));
+    if (!encoding.empty() && encoding != "identity") return false;
+    return received < *declaredLength;
+}
 
 const std::vector<std::string>& HTTPClient::defaultAcceptableContentTypes() {
     static const std::vector<std::string> types = {"application/json", "text/json", "text/javascript"};

@@ -36,7 +36,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,13 @@ private:
     Success success_;
     Failure failure_;
 };
+
+// A reply's body is shorter than its headers declared: the connection was
+// lost part-way, although Qt may end such a reply without an error. A body
+// Qt decompressed (any Content-Encoding but identity) has no declared length
+// to compare with.
+bool HTTPReplyCutShort(std::optional<std::int64_t> declaredLength, std::string_view contentEncoding,
+                       std::int64_t received);
 
 class HTTPClient {
 public:

@@ -127,6 +127,12 @@ protected:
     // On the batch selection on top: ticks a dish of a group in the grid,
     // opens the review and confirms it.
     void tickAndConfirmInSelection(const std::string& groupName, const std::string& dishId) {
+        tickInSelection(groupName, dishId);
+        if (HasFatalFailure()) return;
+        confirmSelection();
+    }
+    // On the batch selection on top: ticks a dish of a group in the grid.
+    void tickInSelection(const std::string& groupName, const std::string& dishId) {
         auto select = std::dynamic_pointer_cast<MCSelectDishVC>(nav->topViewController());
         ASSERT_TRUE(select);
         select->view()->layoutIfNeeded();
@@ -154,6 +160,11 @@ protected:
             break;
         }
         ASSERT_TRUE(tapped) << dishId;
+    }
+    // On the batch selection on top: opens the review and confirms it.
+    void confirmSelection() {
+        auto select = std::dynamic_pointer_cast<MCSelectDishVC>(nav->topViewController());
+        ASSERT_TRUE(select);
         uitest::tap(*select->shoppingCarBar()->confirmBtn());
         testenv::advance(1);
         auto review = std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());

@@ -1,8 +1,9 @@
 // The menu's list screens when the answer to a change is lost: the units
 // (add, delete), the off-sale list (back on sale, delete all, dishes taken
 // off sale in the batch selection), the sold-out list (recover one, recover
-// all, dishes sold out in the batch selection), the set meals (off sale,
-// delete) and the group order. The answer is cut
+// all, dishes sold out in the batch selection, the automatic recovery
+// switch), the special dishes (dishes added in the batch selection), the set
+// meals (off sale, delete) and the group order. The answer is cut
 // after the server made the change, or after it refused it. A list that can
 // tell looks the change up in its own list: made, its success shows once and
 // nothing is sent again; not made, 未查到 with the row (or the typed text)
@@ -20,6 +21,7 @@
 #include "Classes/menu/MCSoldOutDishTipView.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/menu/MCSortableListVC.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 
 #include <algorithm>
@@ -284,6 +286,56 @@ protected:
                            EXPECT_EQ(soldOutRows(*soldOutList), (Names{"红烧肉", "清蒸石斑", "拍黄瓜", "紫菜蛋汤"}));
                        },
                        [this] { ASSERT_TRUE(review()) << "the review stays"; }, ""});
+        // 添加特色菜: 拍黄瓜 (M014) chosen in the batch selection.
+        out.push_back({"a dish added to the special dishes", "/dishManage/changeDishGroup.action",
+                       [this] {
+                           special = openFromStoryboard<MCSpecialDishesVC>("MCSpecialDishesVC");
+                           serveBackOfficeMenuForSelection();
+                           uitest::tap(*special->addNewButton());
+                           settle();
+                       },
+                       [this] {
+                           if (auto r = review()) {
+                               uitest::tap(*r->sureBtn());
+                               testenv::runUntilIdle();
+                           } else {
+                               tickAndConfirmInSelection("凉菜", "M014");
+                           }
+                       },
+                       [] { return specialGroup() == Names{"M001", "M002", "M003", "M013", "M014"}; },
+                       [this] {
+                           settle(); // back on the special dishes, which load again
+                           EXPECT_EQ(nav->topViewController(), special);
+                           EXPECT_EQ(specialRows(), (Names{"M001", "M002", "M003", "M013", "M014"}));
+                       },
+                       [this] {
+                           ASSERT_TRUE(review()) << "the review stays";
+                           EXPECT_EQ(review()->count(), 1);
+                           EXPECT_EQ(review()->sureBtn()->titleForState(UIControlStateNormal), std::optional<std::string>("确定(1)"));
+                       },
+                       ""});
+        // 沽清菜品自动恢复 turned on.
+        out.push_back({"the automatic recovery switched on", "/helpdesk/dishManage/updateAutoSet.action",
+                       [this] {
+                           NSUserDefaults::standardUserDefaults()->setBool(false, MCSoldOutDishVC::kAutomaticRecoveryKey);
+                           soldOutList = openFromStoryboard<MCSoldOutDishVC>("MCSoldOutDishVC");
+                           settle();
+                           ASSERT_FALSE(soldOutList->colorSwitch()->isOn());
+                       },
+                       [this] {
+                           uitest::tap(*soldOutList->colorSwitch());
+                           testenv::runUntilIdle();
+                       },
+                       [] { return menuState().value("autoSetStatus", "0") == "1"; },
+                       [this] {
+                           EXPECT_TRUE(soldOutList->colorSwitch()->isOn());
+                           EXPECT_EQ(NSUserDefaults::standardUserDefaults()->objectForKey(MCSoldOutDishVC::kAutomaticRecoveryKey), Json(true));
+                       },
+                       [this] {
+                           EXPECT_FALSE(soldOutList->colorSwitch()->isOn()) << "the switch shows the server's state";
+                           EXPECT_EQ(NSUserDefaults::standardUserDefaults()->objectForKey(MCSoldOutDishVC::kAutomaticRecoveryKey), Json(false));
+                       },
+                       "设置成功"});
         // Set meals: 双人闽南套餐 (M036) taken off sale from its row.
         out.push_back({"a set meal taken off sale", "/dishManage/dishOffSell.action",
                        [this] {
@@ -339,6 +391,14 @@ protected:
     std::shared_ptr<MCSoldOutDishVC> soldOutList;
     std::shared_ptr<MCCategaryManagerVC> groups;
     std::shared_ptr<MCSetMealVC> setMeals;
+    std::shared_ptr<MCSpecialDishesVC> special;
+
+    static Names specialGroup() { return ids(serverGroup("特色菜推荐")["dishIds"]); }
+    Names specialRows() const {
+        Names out;
+        for (const auto& d : special->dataSource()) out.push_back(d->dishId.value_or("?"));
+        return out;
+    }
 };
 
 TEST_F(MenuListsLostAnswerTest, ALostAnswerIsLookedUpInTheListAndTheChangeNeverMadeTwice) {
@@ -385,4 +445,44 @@ TEST_F(MenuListsLostAnswerTest, ALostAnswerIsLookedUpInTheListAndTheChangeNeverM
             testenv::runUntilIdle();
         }
     }
+}
+
+// Two dishes added to the special dishes, one of them (凉拌海蜇) special
+// already, and the answer lost without the change made: the special dishes'
+// list shows one of the two. That one is done; its tick goes and the message
+// names it, the other stays ticked, and the retry sends it alone.
+TEST_F(MenuListsLostAnswerTest, ASpecialDishFoundAfterALostAnswerLeavesTheRestForTheRetry) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    special = openFromStoryboard<MCSpecialDishesVC>("MCSpecialDishesVC");
+    serveBackOfficeMenuForSelection();
+    uitest::tap(*special->addNewButton());
+    settle();
+    tickInSelection("凉菜", "M013");
+    tickInSelection("凉菜", "M014");
+    const std::string path = "/dishManage/changeDishGroup.action";
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+    sim->overridePath(path, {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}});
+    confirmSelection();
+    settle();
+    ASSERT_EQ(sim->requestsTo(path).size(), 1u);
+    EXPECT_EQ(Json::parse(sim->requestsTo(path)[0]["params"]["dishGroupInfo"].get<std::string>()).size(), 2u);
+    EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound + "\n凉拌海蜇已是特色菜，已取消勾选");
+    auto r = review();
+    ASSERT_TRUE(r) << "the review stays";
+    ASSERT_EQ(r->addedDishes()->size(), 2u);
+    for (const auto& dish : *r->addedDishes())
+        EXPECT_EQ(dish->isSelect, dish->dishId == std::optional<std::string>("M014")) << dish->dishId.value_or("");
+    EXPECT_EQ(r->sureBtn()->titleForState(UIControlStateNormal), std::optional<std::string>("确定(1)"));
+
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    uitest::tap(*r->sureBtn());
+    settle();
+    settle();
+    const auto sent = sim->requestsTo(path);
+    ASSERT_EQ(sent.size(), 2u) << "the retry sends once";
+    EXPECT_EQ(Json::parse(sent[1]["params"]["dishGroupInfo"].get<std::string>()),
+              Json::parse(R"([{"dishId": "M014", "groupId": "", "newGroupId": "G01"}])"));
+    EXPECT_EQ(nav->topViewController(), special);
+    EXPECT_EQ(specialRows(), (Names{"M001", "M002", "M003", "M013", "M014"}));
 }

@@ -304,8 +304,9 @@ TEST_F(MCSoldOutDishVCTest, TheSwitchIsSavedOnlyWhenTheServerTakesItAndTurnsBack
     EXPECT_EQ(defaults->objectForKey("automaticRecovery"), Json(true));
     EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], "1");
 
-    // Off, refused: back on, the default unchanged.
-    for (const Json& failure : {Json{{"returnCode", "01"}}, Json{{"body", "<html>"}}}) {
+    // Off, refused (a reply that cannot be read is a lost answer, looked up
+    // with the others): back on, the default unchanged.
+    for (const Json& failure : {Json{{"returnCode", "01"}}, Json{{"status", 500}}}) {
         Json o = failure;
         o["times"] = 1;
         sim->overridePath(kAutoSetPath, o);

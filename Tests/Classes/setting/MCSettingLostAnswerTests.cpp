@@ -419,7 +419,11 @@ TEST_F(DevicesLostAnswerTest, ALostChangeIsCheckedAgainstTheDeviceList) {
                                                 : Json{{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
             change.make(*this, *vc);
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-            testenv::advance(3);
+            testenv::advance(0.5);
+            if (made) {
+                EXPECT_TRUE(uitest::findViewWithText(*window, change.success)) << "the finding stays to be read";
+            }
+            testenv::advance(2.5);
             EXPECT_EQ(count("修改失败") + count("删除失败"), 0) << "an unknown outcome is no failure";
             EXPECT_EQ(sim->requestsTo(kDeviceList).size(), 1u) << "the list was asked for, once";
             if (made) {

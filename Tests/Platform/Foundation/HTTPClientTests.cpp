@@ -603,6 +603,28 @@ TEST(HTTPClientMisbehavingServer, AReplyCutShortIsALostConnectionNeverParsed) {
     }
 }
 
+// Qt does not always report such a cut as an error: with the connection
+// closed right behind the head, under load it can end the reply with no error
+// and no body. The client compares what came with the declared length itself;
+// a body Qt decompressed has no length to compare with.
+TEST(HTTPClientMisbehavingServer, ABodyShorterThanItsDeclaredLengthIsCutWhateverQtReports) {
+    struct Case {
+        std::optional<std::int64_t> declared;
+        const char* encoding;
+        std::int64_t received;
+        bool cut;
+    };
+    const Case cases[] = {
+        {5000, "", 0, true},         {5000, "", 34, true},          {34, "", 34, false},
+        {0, "", 0, false},           {std::nullopt, "", 0, false},  {5000, "identity", 34, true},
+        {5000, " Identity ", 0, true}, {20, "gzip", 10, false},     {20, "br", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.declared.value_or(-1)) + " '" + c.encoding + "' " + std::to_string(c.received));
+        EXPECT_EQ(HTTPReplyCutShort(c.declared, c.encoding, c.received), c.cut);
+    }
+}
+
 // Larger than the limit fails with its own error as soon as that is known:
 // by the declared length, or by the bytes received when no length is given.
 // The servers keep their connections open, so only the limit ends these.
