@@ -160,14 +160,13 @@ MCAccountManager::Operation MCAccountManager::signinValid(const MCSigninValidPar
 }
 
 MCAccountManager::Operation MCAccountManager::loadEmployeeAuthUrl(const std::string& regId, TextCallback callback) {
-    std::weak_ptr<MCAccountManager> weak = sharedInstance();
     const Json params = {{"deviceId", deviceId()},        {"deviceModel", deviceModelName()},
                          {"deviceOsVersion", deviceOsVersion()}, {"product", kMCProduct},
                          {"regId", regId},                {"appVersion", kMCAppShortVersion},
                          {"deviceOsType", kMCOsType}};
     return MCHttpUtil::postRequestJson(
         MCHttpUtil::URLWithPath(webHostUrl("sdm"), "/web/wx/authUrl.action"), params,
-        KQWhileAlive(weak, [callback](const auto& self, const Json& reply) {
+        KQWhileAlive(sharedInstance(), [callback](const auto& self, const Json& reply) {
             const std::string code = replyCode(reply);
             if (isMCHttpSucces(code)) self->employeeAuthUrl_ = textAt(reply, "qrUrl");
             if (callback) callback(code, self->employeeAuthUrl_);
@@ -258,8 +257,7 @@ MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(CodeCal
 MCAccountManager::Operation MCAccountManager::staffLoginOutWithCallback(CodeErrorCallback callback) {
     if (!callback) return MCSentRequest::none();
     // The caller hears the answer even once the manager has gone.
-    auto forgetAuthUrl = KQWhileAlive(std::weak_ptr<MCAccountManager>(sharedInstance()),
-                                      [](const auto& self) { self->employeeAuthUrl_.reset(); });
+    auto forgetAuthUrl = KQWhileAlive(sharedInstance(), [](const auto& self) { self->employeeAuthUrl_.reset(); });
     return sessionPost(
         "/lhmc/staffLoginOut.action", {{"product", kMCProduct}, {"deviceId", deviceId()}},
         [forgetAuthUrl, callback](const Json& reply) {

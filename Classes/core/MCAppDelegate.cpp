@@ -166,8 +166,7 @@ bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, co
         changeRootViewController();
 
     auto& center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<MCAppDelegate> weak = weak_from_this();
-    auto handler = KQWhileAlive(weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
+    auto handler = KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
     center.addObserver(this, kMCSignOutNotification, nullptr, handler);
     center.addObserver(this, kMCSignInNotification, nullptr, handler);
     observing_ = true;

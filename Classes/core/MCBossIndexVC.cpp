@@ -60,9 +60,8 @@ void MCBossIndexVC::viewDidLoad() {
     const double statusBarHeight = UIApplication::sharedApplication().isStatusBarHidden() ? 0 : 20;
     screen_available_height = UIScreen::mainScreen().bounds().size.height - navBarHeight - statusBarHeight;
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto call = [weak](void (MCBossIndexVC::*method)()) {
-        return KQWhileAlive<MCBossIndexVC>(weak, [method](const auto& s, UIControl&) { ((*s).*method)(); });
+    auto call = [this](void (MCBossIndexVC::*method)()) {
+        return KQWhileAlive(this, [method](const auto& self, UIControl&) { ((*self).*method)(); });
     };
 
     auto store = UIButton::buttonWithType(UIButtonType::Custom);
@@ -106,10 +105,9 @@ void MCBossIndexVC::viewDidLoad() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(
         this, UIApplicationDidBecomeActiveNotification, nullptr,
-        KQWhileAlive<MCBossIndexVC>(weak, [](const auto& s, const NSNotification& n) { s->notificationHandler(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     center.addObserver(this, kMCNewOrderRemindNotification, nullptr,
-                       KQWhileAlive<MCBossIndexVC>(
-                           weak, [](const auto& s, const NSNotification&) { s->initScrollViewInsideParts(); }));
+                       KQWhileAlive(this, [](const auto& self, const NSNotification&) { self->initScrollViewInsideParts(); }));
     observing_ = true;
 }
 
@@ -215,10 +213,9 @@ std::shared_ptr<UIButton> MCBossIndexVC::initScrollViewButton(const std::string&
     button->setFrame(CGRectMake(0, 0, kButtonSide, kButtonSide));
     button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(imagePressed), UIControlStateHighlighted);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     button->addTarget(
         this,
-        KQWhileAlive<MCBossIndexVC>(weak, [action](const auto& s, UIControl&) { ((*s).*action)(); }),
+        KQWhileAlive(this, [action](const auto& self, UIControl&) { ((*self).*action)(); }),
         UIControlEventTouchUpInside);
     return button;
 }
@@ -294,8 +291,8 @@ void MCBossIndexVC::loadCompanyBriefInfo() {
     hud->removeFromSuperViewOnHide = true;
     hud->setLabelText("正在获取数据，请稍候...");
     // The HUD is taken down whether or not the screen is still there.
-    auto show = KQWhileAlive(this, [](const auto& s, const std::shared_ptr<MCCompanyBriefInfo>& info) {
-        if (info) s->refreshCompanyBriefInfo(*info);
+    auto show = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCCompanyBriefInfo>& info) {
+        if (info) self->refreshCompanyBriefInfo(*info);
     });
     MCAccountManager::sharedInstance()->getCompanyBriefInfoWithCallback(
         [show, hud](const std::string& code, const std::shared_ptr<MCCompanyBriefInfo>& info) {
@@ -365,17 +362,16 @@ void MCBossIndexVC::scanVC(const std::shared_ptr<KQQRScanVC>& scanner, const std
         if (nav->topViewController() == scanner) nav->popViewControllerAnimated(false);
         kq_startFadeTransitionInView(*nav->view(), 0.25, "");
     }
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const MCAuthCodeReading reading = MCReadAuthCode(code);
     if (reading.kind == MCAuthCodeReading::Unreadable) {
-        MainQueue::after(kMCAuthUnreadableDelay, KQWhileAlive<MCBossIndexVC>(weak, [](const auto& s) {
-                             s->push(std::make_shared<MCScanErrorVC>());
+        MainQueue::after(kMCAuthUnreadableDelay, KQWhileAlive(this, [](const auto& self) {
+                             self->push(std::make_shared<MCScanErrorVC>());
                          }));
         return;
     }
-    MainQueue::after(kMCAuthResultDelay, KQWhileAlive<MCBossIndexVC>(weak, [reading](const auto& s) {
+    MainQueue::after(kMCAuthResultDelay, KQWhileAlive(this, [reading](const auto& self) {
         if (reading.kind != MCAuthCodeReading::Ids) {
-            s->push(std::make_shared<MCScanErrorVC>());
+            self->push(std::make_shared<MCScanErrorVC>());
             return;
         }
         auto param = std::make_shared<MCAuthEmployeeParam>();
@@ -383,7 +379,7 @@ void MCBossIndexVC::scanVC(const std::shared_ptr<KQQRScanVC>& scanner, const std
         param->authId = reading.authId;
         auto success = std::make_shared<MCScanSuccessVC>();
         success->authParam = param;
-        s->push(success);
+        self->push(success);
     }));
 }
 
@@ -399,19 +395,15 @@ void MCBossIndexVC::jumpToDishMenuVC() {
         push(MCMakeMerchantMenu(nullptr));
         return;
     }
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto scanner = MCMakeOrderingScanner(
-        KQWhileAlive<MCBossIndexVC>(
-            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
-                if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);
-                MainQueue::after(
-                    0.2, KQWhileAlive<MCBossIndexVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
-            }),
-        KQWhileAlive<MCBossIndexVC>(
-            weak, [](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
-                if (auto* nav = s->navigationController()) nav->popViewControllerAnimated(false);
-                s->handleSticker(code);
-            }));
+        KQWhileAlive(this, [](const auto& self, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
+            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(false);
+            MainQueue::after(0.2, KQWhileAlive(self, [](const auto& self) { self->toChooseDeskVC(); }));
+        }),
+        KQWhileAlive(this, [](const auto& self, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
+            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(false);
+            self->handleSticker(code);
+        }));
     push(scanner);
 }
 
@@ -422,12 +414,11 @@ void MCBossIndexVC::handleSticker(const std::optional<std::string>& code) {
 }
 
 void MCBossIndexVC::toChooseDeskVC() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto chooser = MCMakeChooseTable(
-        KQWhileAlive<MCBossIndexVC>(weak, [](const auto& s, const std::shared_ptr<UIViewController>& chooserVC,
-                                             const std::shared_ptr<MCDeskInfo>& desk) {
+        KQWhileAlive(this, [](const auto& self, const std::shared_ptr<UIViewController>& chooserVC,
+                              const std::shared_ptr<MCDeskInfo>& desk) {
             if (desk && desk->deskNo && !desk->deskNo->empty()) {
-                s->push(MCMakeMerchantMenu(MCMerchantInfoForDesk(*desk)));
+                self->push(MCMakeMerchantMenu(MCMerchantInfoForDesk(*desk)));
                 return;
             }
             showTextHud("请输入完整的桌位信息", chooserVC ? chooserVC->view() : nullptr, 1.5);

@@ -119,15 +119,13 @@ void MCBossSigninVC::loadView() {
     callPhoneBtn_->setAccessibilityIdentifier("bossSignin.hotline");
     root->addSubview(callPhoneBtn_);
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto act = [weak](void (MCBossSigninVC::*method)(UIButton&)) {
-        return KQWhileAlive<MCBossSigninVC>(
-            weak, [method](const auto& self, UIControl& sender) { ((*self).*method)(static_cast<UIButton&>(sender)); });
+    auto act = [this](void (MCBossSigninVC::*method)(UIButton&)) {
+        return KQWhileAlive(this, [method](const auto& self, UIControl& sender) { ((*self).*method)(static_cast<UIButton&>(sender)); });
     };
     codeBtn_->addAction(act(&MCBossSigninVC::getCode), UIControlEventTouchUpInside);
     loginBtn_->addAction(act(&MCBossSigninVC::loginAction), UIControlEventTouchUpInside);
     callPhoneBtn_->addAction(
-        KQWhileAlive<MCBossSigninVC>(weak, [](const auto& self, UIControl&) { self->callPhone(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->callPhone(); }),
         UIControlEventTouchUpInside);
 
     std::weak_ptr<UITextFieldDelegate> delegate = std::static_pointer_cast<UITextFieldDelegate>(shared());
@@ -171,9 +169,8 @@ void MCBossSigninVC::getCode(UIButton&) {
         return;
     }
     startCountDown();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(
-        phone, KQWhileAlive<MCBossSigninVC>(weak, [](const auto& self, const std::string& code) {
+        phone, KQWhileAlive(this, [](const auto& self, const std::string& code) {
             if (isMCHttpSucces(code)) return;
             std::string text = "验证码获取失败";
             if (code == "30") text = "该手机号不是老板号";
@@ -186,9 +183,8 @@ void MCBossSigninVC::getCode(UIButton&) {
 void MCBossSigninVC::startCountDown() {
     if (timer_) return;
     codeBtn_->setEnabled(false);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     timer_ = NSTimer::timerWithTimeInterval(
-        1.0, true, KQWhileAlive<MCBossSigninVC>(weak, [](const auto& self, NSTimer&) { self->tick(); }));
+        1.0, true, KQWhileAlive(this, [](const auto& self, NSTimer&) { self->tick(); }));
     timer_->addToRunLoop(RunLoopMode::Common);
 }
 
@@ -290,14 +286,13 @@ void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_p
     auto backToRoot = KQWhileAlive(this, [](const auto& self) {
         if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
     });
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto step = [weak, hud](MCChangeOutcome::Send send) {
+    auto step = [weak = weak_from_this(), hud](MCChangeOutcome::Send send) {
         if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock()))
             self->signinOutcome_.send(hud, nullptr, std::move(send));
         else
             send();
     };
-    step([step, weak, backToRoot, hud, phone, store, param]() {
+    step([step, weak = weak_from_this(), backToRoot, hud, phone, store, param]() {
         return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [step, weak, backToRoot, hud, phone, store](const std::string& code) {
             if (!isMCHttpSucces(code)) return endRefusedSignin(hud, code, backToRoot);
             auto account = MCAccount::currentAccount();

@@ -149,8 +149,8 @@ void MCColorSwitch::animateToDestination(const CGPoint& destination, double dura
             thumbView_->setCenter(destination);
             onBackgroundView_->setAlpha(toOn ? 1 : 0);
         },
-        KQWhileAlive<MCColorSwitch>(std::weak_ptr<UIView>(self()), [toOn](const auto& s, bool finished) {
-            if (finished) s->updateSwitch(toOn);
+        KQWhileAlive(this, [toOn](const auto& self, bool finished) {
+            if (finished) self->updateSwitch(toOn);
         }));
     UIView::animateWithDuration(duration, kOffTrackDelay, UIViewAnimationOptionCurveEaseOut, [this, toOn] {
         offBackgroundView_->setTransform(toOn ? CGAffineTransformMakeScale(0, 0) : CGAffineTransformIdentity);

@@ -106,8 +106,7 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
         if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
     });
     signinOutcome_.setRepeatHarmless(true);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    signinOutcome_.send(hud, nullptr, [weak, param, backToRoot, hud, phone, company]() {
+    signinOutcome_.send(hud, nullptr, [weak = weak_from_this(), param, backToRoot, hud, phone, company]() {
         return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [weak, backToRoot, hud, phone, company](const std::string& code) {
             if (!isMCHttpSucces(code)) return MCBossSigninVC::endRefusedSignin(hud, code, backToRoot);
             auto account = MCAccount::currentAccount();

@@ -65,9 +65,8 @@ void MCEmployeeMainVC::viewDidLoad() {
         menu->imageView()->setContentMode(UIViewContentMode::Center);
         menu->setImage(UIImage::imageNamed("employee_dish_menu_normal"), UIControlStateNormal);
         menu->setImage(UIImage::imageNamed("employee_dish_menu_hightlight"), UIControlStateHighlighted);
-        std::weak_ptr<UIViewController> weak = weak_from_this();
         menu->addAction(
-            KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& s, UIControl&) { s->toMenu(); }),
+            KQWhileAlive(this, [](const auto& self, UIControl&) { self->toMenu(); }),
             UIControlEventTouchUpInside);
         if (auto* bar = customTabBar()) bar->setCenterBtn(menu);
         tabBar()->setClipsToBounds(false);
@@ -120,14 +119,11 @@ void MCEmployeeMainVC::pushOnSelectedTab(const UIViewController::Ptr& vc) {
 void MCEmployeeMainVC::presentWrapped(const UIViewController::Ptr& vc) {
     if (!vc) return;
     auto nav = std::make_shared<KQNavigationController>(vc);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    std::weak_ptr<UIViewController> weakScreen = vc;
-    presentViewController(nav, true, KQWhileAlive(weakScreen, [weak](const auto& screen) {
+    auto closeTapped = KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->closeModal(); });
+    presentViewController(nav, true, KQWhileAlive(vc, [closeTapped](const auto& screen) {
         auto image = UIImage::imageNamed("close_chang_price");
         if (image) image = image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
-        auto close = UIBarButtonItem::itemWithImage(
-            image, UIBarButtonItemStyle::Plain,
-            KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& s, UIBarButtonItem&) { s->closeModal(); }));
+        auto close = UIBarButtonItem::itemWithImage(image, UIBarButtonItemStyle::Plain, closeTapped);
         screen->navigationItem()->setLeftBarButtonItems({close});
     }));
 }
@@ -144,19 +140,14 @@ void MCEmployeeMainVC::toMenu() {
         pushOnSelectedTab(MCMakeMerchantMenu(nullptr));
         return;
     }
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto scanner = MCMakeOrderingScanner(
-        KQWhileAlive<MCEmployeeMainVC>(
-            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
-                s->dismissViewControllerAnimated(
-                    true, KQWhileAlive<MCEmployeeMainVC>(weak, [](const auto& again) { again->toChooseDeskVC(); }));
-            }),
-        KQWhileAlive<MCEmployeeMainVC>(
-            weak, [weak](const auto& s, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
-                s->dismissViewControllerAnimated(
-                    true,
-                    KQWhileAlive<MCEmployeeMainVC>(weak, [code](const auto& again) { again->handleSticker(code); }));
-            }));
+        KQWhileAlive(this, [](const auto& self, const std::shared_ptr<KQQRScanVC>&, const std::shared_ptr<UIButton>&) {
+            self->dismissViewControllerAnimated(true, KQWhileAlive(self, [](const auto& self) { self->toChooseDeskVC(); }));
+        }),
+        KQWhileAlive(this, [](const auto& self, const std::shared_ptr<KQQRScanVC>&, bool, const std::optional<std::string>& code) {
+            self->dismissViewControllerAnimated(
+                true, KQWhileAlive(self, [code](const auto& self) { self->handleSticker(code); }));
+        }));
     presentWrapped(scanner);
 }
 

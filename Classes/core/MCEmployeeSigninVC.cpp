@@ -66,9 +66,8 @@ void MCEmployeeSigninVC::loadView() {
     bossButton_->layer()->setBorderWidth(1);
     bossButton_->layer()->setCornerRadius(4);
     bossButton_->setAccessibilityIdentifier("employeeSignin.boss");
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     bossButton_->addAction(
-        KQWhileAlive<MCEmployeeSigninVC>(weak, [](const auto& self, UIControl&) { self->toBossSignin(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->toBossSignin(); }),
         UIControlEventTouchUpInside);
     root->addSubview(bossButton_);
 
@@ -85,9 +84,7 @@ void MCEmployeeSigninVC::viewDidLoad() {
     setupContent();
     MCPrintManager::sharedInstance()->stopSilentAutoLinkBLE();
     auto& center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto handler = KQWhileAlive<MCEmployeeSigninVC>(
-        weak, [](const auto& self, const NSNotification& n) { self->notificatioHandler(n); });
+    auto handler = KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificatioHandler(n); });
     center.addObserver(this, kMCEmployeeAuthedNotification, nullptr, handler);
     center.addObserver(this, kMCLoadQRUrlNotification, nullptr, handler);
     center.addObserver(this, kMCLoadQRUrlFailNotification, nullptr, handler);
@@ -198,8 +195,7 @@ std::shared_ptr<UIView> MCEmployeeSigninVC::makeOfflinePage() {
     hud->setTextTile(std::string("您的手机网络好像出问题了！"), std::string("刷新一下"), nullptr, nullptr,
                      KQHudImage(UIImage::imageNamed("not_net")), 5);
     hud->setSubTitleStr(std::string("请检查您的网络设置"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    hud->addTarget(this, KQWhileAlive<MCEmployeeSigninVC>(weak, [](const auto& self) { self->refershView(); }));
+    hud->addTarget(this, KQWhileAlive(this, [](const auto& self) { self->refershView(); }));
     hud->setStatus(KQHudStatus::NoNetwork);
     page->addSubview(hud);
     return page;
@@ -232,8 +228,7 @@ void MCEmployeeSigninVC::notificatioHandler(const NSNotification& notification) 
 void MCEmployeeSigninVC::signin() {
     auto hud = showChangeHud("登录中，请稍候", view());
     signinOutcome_.setRepeatHarmless(true);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    signinOutcome_.send(hud, nullptr, [weak, hud]() {
+    signinOutcome_.send(hud, nullptr, [weak = weak_from_this(), hud]() {
         return MCAccountManager::sharedInstance()->employeeSigninWithCallback([weak, hud](const std::string& code) {
             if (!isMCHttpSucces(code)) {
                 MCShowHudText(hud, code == "-501" ? "网络异常，请稍候再试" : "登录失败，请重新扫码", 0.5);

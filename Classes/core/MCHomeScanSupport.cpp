@@ -164,9 +164,9 @@ void MCOpenMenuForDeskSticker(UIViewController& screen, const std::optional<std:
     auto hud = showHud("加载中，请稍候...", screen.view());
     const std::string deskNum = sticker.deskNum;
     // The HUD is taken down whether or not the screen is still there.
-    auto open = KQWhileAlive(screen.weak_from_this(), [openMenu = std::move(openMenu)](
-                                                          const auto& s, const std::shared_ptr<MCSimpleMerchantInfo>& info) {
-        if (openMenu) openMenu(*s, MCMakeMerchantMenu(info));
+    auto open = KQWhileAlive(&screen, [openMenu = std::move(openMenu)](const auto& screen,
+                                                                     const std::shared_ptr<MCSimpleMerchantInfo>& info) {
+        if (openMenu) openMenu(*screen, MCMakeMerchantMenu(info));
     });
     MCOrderManager::sharedInstance()->loadSimpleMerchantInfo(
         sticker.entId, deskNum,

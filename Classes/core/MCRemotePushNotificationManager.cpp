@@ -198,9 +198,8 @@ void MCRemotePushNotificationManager::reRegisterToServer(std::function<void(bool
 void MCRemotePushNotificationManager::registerNotificatoinToCenterAndLoadAuthURLWithMiRegId(
     const std::string& regId, std::function<void(bool)> callback) {
     if (MCAccount::currentAccount()->loginType != MCLoginTypeNone) return;
-    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
     MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
-        regId, [weak, callback](const std::string& code, const std::optional<std::string>& url) {
+        regId, [weak = weak_from_this(), callback](const std::string& code, const std::optional<std::string>& url) {
             auto& center = NSNotificationCenter::defaultCenter();
             if (url && !url->empty()) {
                 center.postNotificationName(kMCLoadQRUrlNotification, nullptr, {{"qr_url", *url}});
@@ -224,9 +223,8 @@ MCSentRequest MCRemotePushNotificationManager::unRegisterClient(
     ++unregistering_;
     // Each ends once, answered or not; a request that could not be made at
     // all fails on the next turn, like any failure.
-    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
     auto ended = std::make_shared<bool>(false);
-    auto end = [weak, ended](bool answered) {
+    auto end = [weak = weak_from_this(), ended](bool answered) {
         if (*ended) return;
         *ended = true;
         if (auto self = weak.lock()) self->unregistrationEnded(answered);
@@ -264,8 +262,7 @@ void MCRemotePushNotificationManager::registrationSent() {
     if (!lateUnregistrationPossible_) return;
     lateUnregistrationPossible_ = false;
     // Once more, after an unregistration still on its way could have arrived.
-    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
-    MainQueue::after(kLateUnregistrationSeconds, KQWhileAlive(weak, [](const auto&) {
+    MainQueue::after(kLateUnregistrationSeconds, KQWhileAlive(this, [](const auto&) {
         if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
         MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
     }));
@@ -381,12 +378,10 @@ void MCRemotePushNotificationManager::receiveDataHandler(const Json& userInfo, F
         }
         break;
     case 1112: {
-        std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
         const std::string title = orDefault(notifyTitle, "有顾客改价，请您处理！");
         const std::optional<std::string> id = messageOrderId;
         MCOrderManager::sharedInstance()->privilegeDetailWithId(
-            id, KQWhileAlive(
-                    weak, [id, title](const auto& self, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
+            id, KQWhileAlive(this, [id, title](const auto& self, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
                         if (!result || !isMCHttpSucces(result->returnCode)) return;
                         self->resultInfo = result;
                         self->newPirceAlertIfNeed(id.value_or(""), result, "顾客改价", title);
@@ -479,9 +474,7 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
     const bool paid = bizType == 1109;
     if (UIButton* left = alert->leftBtn()) left->setTitle(paid ? "知道了" : "稍候处理", UIControlStateNormal);
     if (UIButton* right = alert->rightBtn()) right->setTitle(paid ? "查看" : "立即处理", UIControlStateNormal);
-    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
-    alert->setAlertBtnAction(KQWhileAlive(weak, [weak, paid, orderId](const auto& self, MCAlertView&, UIButton&,
-                                                                      NSInteger index) {
+    alert->setAlertBtnAction(KQWhileAlive(this, [paid, orderId](const auto& self, MCAlertView&, UIButton&, NSInteger index) {
         auto pop = self->orderNoticePop_;
         if (!pop) return;
         if (index != MCAlertButton::Right) {
@@ -490,8 +483,8 @@ void MCRemotePushNotificationManager::adjustAlertViewStyleWithBizType(NSInteger 
         }
         // The alert goes at once; the screen it opens waits for a request
         // the window waits for (its outcome shows first, on its own screen).
-        pop->hideAnimation(true, KQWhileAlive(weak, [weak, paid, orderId](const auto&, KQPopupView&) {
-            KQWhenWindowFree(applicationWindow(), kOrderAlertWork, KQWhileAlive(weak, [paid, orderId](const auto& self) {
+        pop->hideAnimation(true, KQWhileAlive(self, [paid, orderId](const auto& self, KQPopupView&) {
+            KQWhenWindowFree(applicationWindow(), kOrderAlertWork, KQWhileAlive(self, [paid, orderId](const auto& self) {
                 if (paid) {
                     self->toPaySuccessResult(orderId);
                 } else {
@@ -525,19 +518,18 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
                 pricePop_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
             }
             priceView_->setResultInfo(result);
-            std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
             // What a button does (send an answer, open the details) waits
             // for a request the window waits for; the latest tap wins.
-            priceView_->btnAction = KQWhileAlive(weak, [weak](const auto&, MCChangePriceView&, UIButton&, NSInteger tag) {
+            priceView_->btnAction = KQWhileAlive(this, [](const auto& self, MCChangePriceView&, UIButton&, NSInteger tag) {
                 KQWhenWindowFree(applicationWindow(), kPricePopupWork,
-                                 KQWhileAlive(weak, [tag](const auto& self) { self->priceViewAction(tag); }));
+                                 KQWhileAlive(self, [tag](const auto& self) { self->priceViewAction(tag); }));
             });
             if (!hideAllObserver_) {
                 // Every popup closes on "HideAllAlert" (a new root screen):
                 // this one then leaves its flag with it.
                 hideAllObserver_ = NSNotificationCenter::defaultCenter().addObserverForName(
                     kMCHideAllAlertNotification, nullptr,
-                    KQWhileAlive(weak, [](const auto& self, const NSNotification&) {
+                    KQWhileAlive(this, [](const auto& self, const NSNotification&) {
                         if (!self->pricePopShown_) return;
                         if (self->pricePop_) self->pricePop_->hideAnimation(false);
                         self->finishPricePopup(false);
@@ -615,10 +607,9 @@ void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
     view->endEditing(true);
     auto hud = showHud(busy, window);
     priceAnswerHud_ = hud;
-    std::weak_ptr<MCRemotePushNotificationManager> weak = shared_from_this();
     const bool clearRemind = tag != 3;
     const std::string ok = success ? success : "", failed = failure;
-    MCOrderManager::sharedInstance()->updateGrantStatus(param, [weak, hud, ok, failed, clearRemind](const std::string& code) {
+    MCOrderManager::sharedInstance()->updateGrantStatus(param, [weak = weak_from_this(), hud, ok, failed, clearRemind](const std::string& code) {
         if (code == "00" || code == "03") {
             const std::string text = code == "03" && !ok.empty() ? "订单已被处理!" : ok;
             if (text.empty()) {

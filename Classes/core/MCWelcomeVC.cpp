@@ -94,7 +94,7 @@ void MCWelcomeVC::loadView() {
     finishBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
     finishBtn_->setAccessibilityIdentifier("welcome.finish");
     finishBtn_->addAction(
-        KQWhileAlive<MCWelcomeVC>(weak_from_this(), [](const auto& self, UIControl&) { self->finish(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->finish(); }),
         UIControlEventTouchUpInside);
     pages_.back()->addSubview(finishBtn_);
 

@@ -485,7 +485,7 @@ void MCCheckCouponDetailVC::checkCoupon() {
     input.showBeans = std::move(expansion->showBeans);
     input.query = param;
     input.answered =
-        KQWhileAlive<MCCheckCouponDetailVC>(weak_from_this(), [](const auto& self) { self->needsReload_ = true; });
+        KQWhileAlive(this, [](const auto& self) { self->needsReload_ = true; });
     if (desk) {
         const Json& info = allCouponsFromQuery_->deskInfo;
         if (info.is_object()) {

@@ -72,8 +72,7 @@ void MCCheckCouponTableVC::loadView() {
     scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     root->addSubview(scrollView_);
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto fold = KQWhileAlive<MCCheckCouponTableVC>(weak, [](const auto& s, UIControl&) { s->showTableView(); });
+    auto fold = KQWhileAlive(this, [](const auto& self, UIControl&) { self->showTableView(); });
     titleText_ = UIButton::buttonWithType(UIButtonType::Custom);
     titleText_->setBackgroundColor(UIColor::whiteColor());
     titleText_->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
@@ -96,7 +95,7 @@ void MCCheckCouponTableVC::loadView() {
     confirmBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     confirmBtn_->setBackgroundColor(rgb(50, 177, 108));
     confirmBtn_->addAction(
-        KQWhileAlive<MCCheckCouponTableVC>(weak, [](const auto& s, UIControl&) { s->confirmTapped(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->confirmTapped(); }),
         UIControlEventTouchUpInside);
     scrollView_->addSubview(confirmBtn_);
     setView(root);
@@ -113,11 +112,9 @@ void MCCheckCouponTableVC::viewDidLoad() {
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
     layoutContent();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    outcome_.setCheck([weak](MCChangeOutcome::Found found) {
-        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-        return self && self->checkVerified(std::move(found));
-    });
+    outcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
+        return self->checkVerified(std::move(found));
+    }));
 }
 
 void MCCheckCouponTableVC::layoutContent() {
@@ -200,12 +197,9 @@ MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponCh
 bool MCCheckCouponTableVC::isVerifying() const { return KQChangeRunning(hud_); }
 
 bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     if (!input_.query) return false;
     MCCouponManager::sharedInstance()->queryCouponsByPhoneOrKeyValue(
-        input_.query, [weak, found](const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
-            auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-            if (!self) return;
+        input_.query, KQWhileAlive(this, [found](const auto& self, const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
             if (code != "00" || !now) {
                 found(MCFound::CannotTell, "");
                 return;
@@ -213,7 +207,7 @@ bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
             std::string report;
             const MCFound finding = MCCouponVerifyFinding(*now, self->input_.verifyBeans, report);
             found(finding, report);
-        });
+        }));
     return true;
 }
 
@@ -241,20 +235,16 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
                                     [&] { return dates->dateTimeFormatter().stringFromDate(NSDate::now()); });
     param.deskType = deskType;
     param.deskNo = deskNo;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::string deskName = deskNo.value_or("");
     auto answered = input_.answered;
     // The coupons are used: the receipt, once (from the answer, or from the
     // check after an answer that was lost).
-    MCChangeOutcome::Happened happened = [weak, deskName, answered](const MCChangeOutcome::Hud& hud) {
-        auto self = std::static_pointer_cast<MCCheckCouponTableVC>(weak.lock());
-        if (!self) return;
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [deskName, answered](const auto& self, const MCChangeOutcome::Hud& hud) {
         if (answered) answered();
         self->showReceipt(deskName);
         if (hud) hud->hide(true);
-    };
-    auto checked = KQWhileAliveOrHide<MCCheckCouponTableVC>(
-        weak, hud, [hud, happened](const auto& self, const std::string& code) {
+    });
+    auto checked = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
             if (self->outcome_.unknown(code, hud, happened)) return;
             if (code == "00") {
                 happened(hud);

@@ -30,10 +30,9 @@ void MCCheckCouponVC::viewDidLoad() {
 
 void MCCheckCouponVC::setNavigation() {
     setTitle(std::string("验券"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
         "record", "record", this,
-        KQWhileAlive<MCCheckCouponVC>(weak, [](const auto& s, UIControl&) { s->toRecord(); })));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->toRecord(); })));
 }
 
 std::optional<CGSize> MCCheckCouponVC::screenPixels() {

@@ -52,12 +52,11 @@ void MCCheckRecordVC::setTableVIew() {
 }
 
 void MCCheckRecordVC::setupRefreshView() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive<MCCheckRecordVC>(weak, [](const auto& s) { s->reloadData(); }));
+    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive<MCCheckRecordVC>(weak, [](const auto& s) { s->loadMore(); }));
+    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     setFooterHidden(true);
 }
@@ -121,11 +120,9 @@ void MCCheckRecordVC::showEmptyState(bool pulled) {
 
 void MCCheckRecordVC::loadMore() {
     param().nextPage();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCCouponManager::sharedInstance()->getVertifyCouponRecord(
         param(),
-        KQWhileAlive<MCCheckRecordVC>(
-            weak, [](const auto& self, const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
+        KQWhileAlive(this, [](const auto& self, const std::optional<std::vector<std::shared_ptr<MCVertifyCouponInfo>>>& records,
                      const std::string& code) {
                 if (code != "00") {
                     self->param().previousPage();

@@ -134,8 +134,7 @@ void MCCouponManager::refreshReturnCouponActivity(std::function<void(const std::
 
 void MCCouponManager::refreshReturnCouponActivityReportingRules(ActivityRefreshCallback done) {
     if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
-    std::weak_ptr<MCCouponManager> weak = shared_from_this();
-    getReturnCouponActivityInfoWithCallback([weak, done](const std::shared_ptr<MCReturnCouponInfo>& activity,
+    getReturnCouponActivityInfoWithCallback([weak = weak_from_this(), done](const std::shared_ptr<MCReturnCouponInfo>& activity,
                                                          const std::string& code) {
         auto self = weak.lock();
         if (!self || !isMCHttpSucces(code) || !activity) {
@@ -177,10 +176,9 @@ void MCCouponManager::startDownloadReturnCouponHistoryNeedReset(bool reset) {
     }
     if (downloadCouponTimer_) return;
     if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
-    std::weak_ptr<MCCouponManager> weak = shared_from_this();
     downloadCouponTimer_ = NSTimer::timerWithTimeInterval(
         kDownloadInterval, true,
-        KQWhileAlive(weak, [](const auto& self, NSTimer&) { self->downloadReturnCouponRecord(); }));
+        KQWhileAlive(this, [](const auto& self, NSTimer&) { self->downloadReturnCouponRecord(); }));
     downloadCouponTimer_->addToRunLoop(RunLoopMode::Common);
 }
 
@@ -207,9 +205,8 @@ void MCCouponManager::downloadReturnCouponRecord() {
     param.startIndex = std::to_string(returnCouponRecordDownPageIndex_);
     const std::uint64_t run = run_;
     const std::int64_t pageIndex = returnCouponRecordDownPageIndex_;
-    std::weak_ptr<MCCouponManager> weak = shared_from_this();
     downloadReturnCouponRecordOperation_ = getReturnCouponRecord(
-        param, KQWhileAlive(weak, [run, pageIndex](const auto& self, const auto& records, const std::string& code) {
+        param, KQWhileAlive(this, [run, pageIndex](const auto& self, const auto& records, const std::string& code) {
             self->pageArrived(run, pageIndex, records, code);
         }));
 }

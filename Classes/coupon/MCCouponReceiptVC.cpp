@@ -32,9 +32,8 @@ void MCCouponReceiptVC::makeContinueButton(const CGRect& frame, const std::strin
     continueBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     continueBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     continueBtn_->setBackgroundColor(rgb(50, 177, 108));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     continueBtn_->addAction(
-        KQWhileAlive<MCCouponReceiptVC>(weak, [](const auto& s, UIControl&) { s->backToEntry(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->backToEntry(); }),
         UIControlEventTouchUpInside);
 }
 

@@ -20,7 +20,6 @@ MCTableCouponVC::~MCTableCouponVC() {
 
 void MCTableCouponVC::loadView() {
     MCCheckCouponTableVC::loadView();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto kindButton = [&](const char* title) {
         auto button = UIButton::buttonWithType(UIButtonType::Custom);
         button->setTitle(std::string(title), UIControlStateNormal);
@@ -28,8 +27,7 @@ void MCTableCouponVC::loadView() {
         button->setTitleColor(rgb(50, 177, 108), UIControlStateSelected);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         button->setBackgroundColor(UIColor::whiteColor());
-        button->addAction(KQWhileAlive<MCTableCouponVC>(
-                              weak, [](const auto& s, UIControl& c) { s->changeDeskType(static_cast<UIButton&>(c)); }),
+        button->addAction(KQWhileAlive(this, [](const auto& self, UIControl& c) { self->changeDeskType(static_cast<UIButton&>(c)); }),
                           UIControlEventTouchUpInside);
         scrollView_->addSubview(button);
         return button;
@@ -73,11 +71,10 @@ void MCTableCouponVC::viewDidLoad() {
     MCCheckCouponTableVC::viewDidLoad();
     initDesk();
     loadDesks();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
-        KQWhileAlive<MCTableCouponVC>(weak,
-                                      [](const auto& s, const NSNotification& n) { s->keyboardWillChangeFrame(n); }));
+        KQWhileAlive(this,
+                     [](const auto& self, const NSNotification& n) { self->keyboardWillChangeFrame(n); }));
     observing_ = true;
     updateViewConstraints();
 }
@@ -91,9 +88,7 @@ void MCTableCouponVC::initDesk() {
 }
 
 void MCTableCouponVC::loadDesks() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCOrderManager::sharedInstance()->loadRecommendDeskInfo(KQWhileAlive<MCTableCouponVC>(
-        weak, [](const auto& self, const std::string&, const MCDeskInfoList& common, const MCDeskInfoList&) {
+    MCOrderManager::sharedInstance()->loadRecommendDeskInfo(KQWhileAlive(this, [](const auto& self, const std::string&, const MCDeskInfoList& common, const MCDeskInfoList&) {
             if (!common) return;
             for (const auto& desk : *common)
                 if (desk) self->dataSource_.push_back(desk);
@@ -175,8 +170,7 @@ void MCTableCouponVC::didSelectItemAtIndexPath(UICollectionView&, const NSIndexP
 void MCTableCouponVC::keyboardWillChangeFrame(const NSNotification& notification) {
     const CGRect end = UIKeyboardFrame(notification);
     const double duration = UIKeyboardAnimationDuration(notification);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(duration, KQWhileAlive<MCTableCouponVC>(weak, [end](const auto& self) {
+    UIView::animateWithDuration(duration, KQWhileAlive(this, [end](const auto& self) {
         self->collectionBottom_ = UIScreen::mainScreen().bounds().size.height - end.origin.y;
         self->layoutContent();
     }));

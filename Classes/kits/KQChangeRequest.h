@@ -7,8 +7,12 @@
 // still taken down, so no answer ever leaves a HUD behind.
 //
 //     auto hud = showChangeHud("正在提交，请稍候...", view());
-//     manager->save(param, KQWhileAliveOrHide<MCMyVC>(weak_from_this(), hud,
+//     manager->save(param, KQWhileAliveOrHide(this, hud,
 //         [hud](const auto& self, const std::string& code) { ... hud->hide(true); ... }));
+//
+// The owner is given as to KQWhileAlive: `this`, `self` inside a callback
+// that holds it, or another object's shared pointer; or a liveness token
+// (`alive_`).
 //
 // One request at a time per screen is said one way: the screen keeps the
 // busy HUD of its change (a member, from showChangeHud or replaceChangeHud)
@@ -39,19 +43,18 @@ inline auto hideHud(std::shared_ptr<ProgressHud> hud) {
 }
 } // namespace kq_while_alive_detail
 
-template <class Owner = void, class Base, class Fn>
-auto KQWhileAliveOrHide(std::weak_ptr<Base> weak, std::shared_ptr<ProgressHud> hud, Fn fn) {
-    using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
+// An object owner (see KQWhileAlive): the owner itself (`this`) or held by
+// a shared pointer (`self` in a callback), held weakly from here on.
+template <kq_while_alive_detail::ObjectOwner Owner, class Fn>
+auto KQWhileAliveOrHide(Owner* self, std::shared_ptr<ProgressHud> hud, Fn fn) {
+    return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(self), std::move(fn),
                                         kq_while_alive_detail::hideHud(std::move(hud)));
 }
 
-// The owner itself, held weakly from here on.
-template <class Owner, class Fn>
-    requires requires(Owner* self) { self->weak_from_this(); }
-auto KQWhileAliveOrHide(Owner* self, std::shared_ptr<ProgressHud> hud, Fn fn) {
-    assert(!self->weak_from_this().expired() && "KQWhileAliveOrHide(this, ...) before a shared pointer owns the object");
-    return KQWhileAliveOrHide<Owner>(self->weak_from_this(), std::move(hud), std::move(fn));
+template <kq_while_alive_detail::SharedOwner Owner, class Fn>
+auto KQWhileAliveOrHide(const std::shared_ptr<Owner>& owner, std::shared_ptr<ProgressHud> hud, Fn fn) {
+    return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(owner), std::move(fn),
+                                        kq_while_alive_detail::hideHud(std::move(hud)));
 }
 
 // Liveness token (see KQWhileAlive): `fn(args...)` while the token lives and

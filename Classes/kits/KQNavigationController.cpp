@@ -49,13 +49,12 @@ void KQNavigationController::viewDidLoad() {
     UINavigationController::viewDidLoad();
     pushing_ = false;
     navBarOriginHeight = navigationBar()->frame().size.height;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     pan_ = std::make_shared<UIScreenEdgePanGestureRecognizer>(
-        KQWhileAlive<KQNavigationController>(weak, [](const auto& self, UIGestureRecognizer& g) {
+        KQWhileAlive(this, [](const auto& self, UIGestureRecognizer& g) {
             self->edgePanHandler(static_cast<UIScreenEdgePanGestureRecognizer&>(g));
         }));
     pan_->edges = UIRectEdgeLeft;
-    if (auto self = std::static_pointer_cast<KQNavigationController>(weak.lock()))
+    if (auto self = std::static_pointer_cast<KQNavigationController>(weak_from_this().lock()))
         pan_->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(
             std::shared_ptr<UIGestureRecognizerDelegate>(self, static_cast<UIGestureRecognizerDelegate*>(self.get()))));
     navigationBar()->setTranslucent(false);
@@ -77,10 +76,9 @@ void KQNavigationController::pushViewController(const Ptr& vc, bool animated) {
     vc->hidesBottomBarWhenPushed = true;
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto backItem = kt_barButtonWithImageNameNormal(
         "back_btn", "back_btn", this,
-        KQWhileAlive<KQNavigationController>(weak, [](const auto& self, UIControl&) { self->back(); }));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->back(); }));
     vc->navigationItem()->setLeftBarButtonItems({fixed, backItem});
     vc->edgesForExtendedLayout = UIRectEdgeNone;
 
@@ -108,7 +106,7 @@ void KQNavigationController::pushViewController(const Ptr& vc, bool animated) {
     UIView::animateWithDuration(kPushDuration, [v, snap, w] {
         snap->setTransform(CGAffineTransformMakeTranslation(-w, 0));
         v->setTransform(CGAffineTransformIdentity);
-    }, KQWhileAlive<KQNavigationController>(weak, [weakSnap, slide](const auto& self, bool) {
+    }, KQWhileAlive(this, [weakSnap, slide](const auto& self, bool) {
         if (auto s = weakSnap.lock()) {
             s->removeFromSuperview();
             s->setTransform(CGAffineTransformIdentity);
@@ -157,12 +155,11 @@ UIViewController::Ptr KQNavigationController::customPopAnimation(bool animated) 
     auto snap = getSnapshotInWindowWithInitTransitionX(-d);
     v->setUserInteractionEnabled(false);
     Ptr leaving = topViewController();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     std::weak_ptr<UIView> weakSnap = snap;
     UIView::animateWithDuration(kPopDuration, [v, snap, w] {
         if (snap) snap->setTransform(CGAffineTransformIdentity);
         v->setTransform(CGAffineTransformMakeTranslation(w, 0));
-    }, KQWhileAlive<KQNavigationController>(weak, [weakSnap](const auto& self, bool) {
+    }, KQWhileAlive(this, [weakSnap](const auto& self, bool) {
         auto view = self->view();
         view->setUserInteractionEnabled(true);
         self->showViewShadow(false);
@@ -262,11 +259,10 @@ void KQNavigationController::edgePanHandler(UIScreenEdgePanGestureRecognizer& g)
             customPopAnimation(true);
             return;
         }
-        std::weak_ptr<UIViewController> weak = weak_from_this();
         UIView::animateWithDuration(kPopDuration, [v, snap, d] {
             v->setTransform(CGAffineTransformIdentity);
             if (snap) snap->setTransform(CGAffineTransformMakeTranslation(-d, 0));
-        }, KQWhileAlive<KQNavigationController>(weak, [](const auto& self, bool) {
+        }, KQWhileAlive(this, [](const auto& self, bool) {
             self->showViewShadow(false);
             self->view()->setUserInteractionEnabled(true);
         }));

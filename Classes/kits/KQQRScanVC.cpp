@@ -46,18 +46,28 @@ void KQQRScanVC::viewDidLoad() {
         hud_ = hud;
     }
 
-    std::weak_ptr<KQQRScanVC> weak = selfPtr();
-    startQRCodeScan(KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<AVCaptureSession>& session,
-                                          const std::optional<AVError>&) { self->scanStarted(session); }));
+    startQRCodeScan(KQWhileAlive(this, [](const auto& self, const std::shared_ptr<AVCaptureSession>& session,
+                                           const std::optional<AVError>&) { self->scanStarted(session); }));
 }
 
 void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
     if (!completion) return;
     auto device = AVCaptureDevice::defaultDeviceWithMediaType(AVMediaTypeVideo);
-    std::weak_ptr<KQQRScanVC> weak = selfPtr();
+    // The scanner is held weakly, never locked on the worker: it is
+    // released on the main thread only. So the guard that shows the session
+    // is made here and only called on the main queue.
+    auto show = KQWhileAlive(this, [completion](const auto& self, const std::shared_ptr<AVCaptureSession>& session) {
+        auto layer = AVCaptureVideoPreviewDrawingLayer::layerWithSession(session);
+        layer->setVideoGravity(AVLayerVideoGravityResizeAspectFill);
+        layer->setFrame(self->view()->frame());
+        self->view()->layer()->addSublayer(layer);
+        self->scanLayer_ = layer;
+        completion(session, std::nullopt);
+    });
+    std::weak_ptr<AVCaptureMetadataOutputObjectsDelegate> reader = selfPtr();
     // Everything made on the worker is handed back to the main queue to be
     // released there: devices and sessions belong to the main thread.
-    GlobalQueue::async([weak, device = std::move(device), completion]() mutable {
+    GlobalQueue::async([reader, show, device = std::move(device), completion]() mutable {
         AVError error;
         auto input = AVCaptureDeviceInput::deviceInputWithDevice(device, &error);
         if (!input) {
@@ -65,10 +75,7 @@ void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
             return;
         }
         auto output = AVCaptureMetadataOutput::output();
-        // Held weakly, never locked here: the scanner is released on the
-        // main thread only.
-        output->setMetadataObjectsDelegate(std::weak_ptr<AVCaptureMetadataOutputObjectsDelegate>(weak),
-                                           RunLoop::main());
+        output->setMetadataObjectsDelegate(reader, RunLoop::main());
         auto session = AVCaptureSession::session();
         session->setSessionPreset(AVCaptureSessionPresetHigh);
         session->addInput(input);
@@ -85,15 +92,7 @@ void KQQRScanVC::startQRCodeScan(ScanCompletion completion) {
         }
         input.reset();    // the session holds both
         output.reset();
-        MainQueue::async(KQWhileAlive(
-            weak, [session = std::move(session), device = std::move(device), completion](const auto& self) {
-                auto layer = AVCaptureVideoPreviewDrawingLayer::layerWithSession(session);
-                layer->setVideoGravity(AVLayerVideoGravityResizeAspectFill);
-                layer->setFrame(self->view()->frame());
-                self->view()->layer()->addSublayer(layer);
-                self->scanLayer_ = layer;
-                completion(session, std::nullopt);
-            }));
+        MainQueue::async([show, session = std::move(session), device = std::move(device)] { show(session); });
     });
 }
 
@@ -159,10 +158,9 @@ void KQQRScanVC::addActionButton(bool onWhite) {
     }
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setAttributedTitle(title, UIControlStateNormal);
-    std::weak_ptr<KQQRScanVC> weak = selfPtr();
     button->addTarget(
         this,
-        KQWhileAlive(weak, [](const auto& self, UIControl& sender) { self->btnClick(static_cast<UIButton&>(sender)); }),
+        KQWhileAlive(this, [](const auto& self, UIControl& sender) { self->btnClick(static_cast<UIButton&>(sender)); }),
         UIControlEventTouchUpInside);
     button->sizeToFit();
     CGRect f = button->frame();
@@ -223,9 +221,8 @@ std::shared_ptr<CAShapeLayer> KQQRScanVC::overLayer(const CGRect& bounds, const 
 
 void KQQRScanVC::startMoveScanLine() {
     if (scanLineLink_) return;
-    std::weak_ptr<KQQRScanVC> weak = selfPtr();
     scanLineLink_ = CADisplayLink::displayLinkWithTarget(
-        KQWhileAlive(weak, [](const auto& self, CADisplayLink&) { self->updateScanLinePosition(); }));
+        KQWhileAlive(this, [](const auto& self, CADisplayLink&) { self->updateScanLinePosition(); }));
     scanLineLink_->addToRunLoop(RunLoopMode::Common);
 }
 

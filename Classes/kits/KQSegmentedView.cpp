@@ -78,7 +78,6 @@ void KQSegmentedView::setSelectedIndex(NSInteger index) {
     }
     if (delegate) delegate->segmentedViewWillSelected(*this, from, index);
     std::weak_ptr<KQSegmentedItemButton> weakTarget = target;
-    std::weak_ptr<UIView> weakSelf = keep;
     slidingTo_ = index;
     UIView::animateWithDuration(
         kSlideDuration, 0, 1.0, 0.2, UIViewAnimationOptionNone,
@@ -89,7 +88,7 @@ void KQSegmentedView::setSelectedIndex(NSInteger index) {
                 bar->setFrame(f);
             }
         },
-        KQWhileAlive(weakSelf, [this, weakTarget, from, index](const auto&, bool) {
+        KQWhileAlive(keep, [this, weakTarget, from, index](const auto&, bool) {
             if (auto t = weakTarget.lock()) t->setSelected(true);
             if (enable_) setUserInteractionEnabled(true);
             selectedIndex_ = index;

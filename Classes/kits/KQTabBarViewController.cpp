@@ -23,8 +23,7 @@ void KQTabBarViewController::viewWillAppear(bool animated) {
 void KQTabBarViewController::setupTabBar() {
     tabBar()->setTranslucent(false);
     auto bar = std::make_shared<KQTabBar>(tabBar()->bounds());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    if (auto self = std::static_pointer_cast<KQTabBarViewController>(weak.lock()))
+    if (auto self = std::static_pointer_cast<KQTabBarViewController>(weak_from_this().lock()))
         bar->setDelegate(std::shared_ptr<KQTabBarDelegate>(self, static_cast<KQTabBarDelegate*>(self.get())));
     tabBar()->setBackgroundImage(imageWithColor(UIColor::whiteColor(), CGSize{1, 1}));
     tabBar()->addSubview(bar);

@@ -3,18 +3,42 @@
 // timer or a button's action often outlives the screen that asked for it;
 // wrapping the callback here drops the call once the screen has gone.
 //
-// Two kinds of owner:
-// - a weak pointer to the owner: the callback gets the locked owner first,
-//   then the call's own arguments;
-//       KQWhileAlive<MCSetMealVC>(weak_from_this(), [](const auto& self) { self->reload(); })
-// - a liveness token (a `std::shared_ptr<bool>` the owner holds, set to false
-//   when it ends): the callback gets the call's arguments only;
+// One spelling for each kind of owner:
+// - an object (a screen, a view, anything with `weak_from_this`), given
+//   itself and held weakly from there on; the callback gets the locked
+//   owner first, then the call's own arguments:
+//       KQWhileAlive(this, [](const auto& self) { self->reload(); })
+//   inside a callback that already holds its owner as `self`:
+//       KQWhileAlive(self, [](const auto& self, const Code& code) { ... })
+//   another object held by a shared pointer:
+//       KQWhileAlive(bar, [](const auto& bar) { bar->refresh(); })
+//   The owner's type is the pointer's own: `this` in a member of MCSetMealVC
+//   gives MCSetMealVC. A base's member whose callback needs a derived
+//   class's members names the derived object: `KQWhileAlive(&derived(), ...)`
+//   (a `static_cast` of `this`), or `std::static_pointer_cast` of `self`.
+// - a liveness token (a `std::shared_ptr<bool>` the owner holds as `alive_`,
+//   set to false when it ends): the callback gets the call's arguments only;
 //       KQWhileAlive(alive_, [this](const Code& code) { answered(code); })
 //
 // A callback wrapped here returns nothing: a call dropped because its owner
 // has gone could only return a made-up value, so a callback that returns
 // one is refused at compile time; such a callback names its answer for a
 // gone owner with KQWhileAliveOr(owner, fallback, fn).
+//
+// No weak pointer to an object owner is given. Code that holds its owner
+// only weakly (a helper given a screen it does not own, a callback that runs
+// either way) locks it where it makes the guard:
+// `KQWhileAlive(screen_.lock(), ...)`; a pointer already gone gives a guard
+// that never calls. A guard for work on another thread is made on the main
+// thread before the work starts and only called back there, so the owner is
+// never locked off the main thread. A guard for a request's answer is made
+// before the send, not inside the closure that sends.
+//
+// A callback locks a weak pointer (or reads a token) by hand only where part
+// of its work runs whether or not its owner lives: the request layer's own
+// bookkeeping, a HUD handed in to hide, a caller or the account to tell, a
+// lost answer's check (MCChangeOutcome), a table cell to make; and where what
+// it holds weakly is not its owner (a popup, a subview, a row, a delegate).
 //
 // What a dropped call means: the reply of a load whose screen has gone is
 // rightly dropped. The outcome of a request that changes data must not be:
@@ -61,10 +85,33 @@ struct TokenOwner {
     }
 };
 
+// An owner held weakly as O, through a weak pointer to O or to a base of it.
 template <class O, class Base>
 WeakOwner<O, Base> weakOwner(std::weak_ptr<Base> weak) {
     return {std::move(weak)};
 }
+
+// An object owner given by shared pointer.
+template <class O>
+WeakOwner<O, O> ownerOf(const std::shared_ptr<O>& owner) {
+    return {owner};
+}
+
+// An object owner given itself. It must already be owned by a shared
+// pointer (not in its constructor): a callback made before that could never
+// run, which the assertion refuses.
+template <class O>
+auto ownerOf(O* self) {
+    assert(!self->weak_from_this().expired() && "KQWhileAlive(this, ...) before a shared pointer owns the object");
+    return weakOwner<O>(self->weak_from_this());
+}
+
+// The object owners: given itself, anything with `weak_from_this`; given by
+// shared pointer, anything but a `bool`, which is a token.
+template <class O>
+concept SharedOwner = !std::is_same_v<std::remove_cv_t<O>, bool>;
+template <class O>
+concept ObjectOwner = SharedOwner<O> && requires(O* o) { o->weak_from_this(); };
 
 // The one body: `fn` with the locked owner while it is alive, else `gone()`,
 // which also gives the value returned then. A `gone` that returns nothing
@@ -87,36 +134,41 @@ auto guard(Owner owner, Fn fn, Gone gone) {
 
 inline void nothing() {}
 
+template <class R>
+auto fallbackOf(R fallback) {
+    return [fallback = std::move(fallback)]() -> R { return fallback; };
+}
+
 } // namespace kq_while_alive_detail
 
-// Weak owner: `fn(const std::shared_ptr<Owner>&, args...)`. `weak` may point
-// at a base of Owner (as `weak_from_this()` of a screen does); Owner is then
-// named, else it is the pointer's own type.
-template <class Owner = void, class Base, class Fn>
-    requires(!std::is_same_v<std::remove_cv_t<Base>, bool>) // a liveness token is no owner
-auto KQWhileAlive(std::weak_ptr<Base> weak, Fn fn) {
-    using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
+// The owner itself (`this`), held weakly from here on:
+// `fn(const std::shared_ptr<Owner>&, args...)`.
+template <kq_while_alive_detail::ObjectOwner Owner, class Fn>
+auto KQWhileAlive(Owner* self, Fn fn) {
+    return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(self), std::move(fn),
                                         kq_while_alive_detail::nothing);
 }
 
-// The owner itself, held weakly from here on. `self` must already be owned
-// by a shared pointer (not in its constructor): a callback made before that
-// could never run, which the assertion refuses.
-template <class Owner, class Fn>
-    requires requires(Owner* self) { self->weak_from_this(); }
-auto KQWhileAlive(Owner* self, Fn fn) {
-    assert(!self->weak_from_this().expired() && "KQWhileAlive(this, ...) before a shared pointer owns the object");
-    return KQWhileAlive<Owner>(self->weak_from_this(), std::move(fn));
+// An owner held by a shared pointer (`self` in a callback), held weakly from
+// here on: `fn(const std::shared_ptr<Owner>&, args...)`.
+template <kq_while_alive_detail::SharedOwner Owner, class Fn>
+auto KQWhileAlive(const std::shared_ptr<Owner>& owner, Fn fn) {
+    return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(owner), std::move(fn),
+                                        kq_while_alive_detail::nothing);
 }
 
-// A weak owner's callback that returns a value: `fallback` when the owner
+// An object owner's callback that returns a value: `fallback` when the owner
 // has gone.
-template <class Owner = void, class Base, class R, class Fn>
-auto KQWhileAliveOr(std::weak_ptr<Base> weak, R fallback, Fn fn) {
-    using O = std::conditional_t<std::is_void_v<Owner>, Base, Owner>;
-    return kq_while_alive_detail::guard(kq_while_alive_detail::weakOwner<O>(std::move(weak)), std::move(fn),
-                                        [fallback = std::move(fallback)]() -> R { return fallback; });
+template <kq_while_alive_detail::ObjectOwner Owner, class R, class Fn>
+auto KQWhileAliveOr(Owner* self, R fallback, Fn fn) {
+    return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(self), std::move(fn),
+                                        kq_while_alive_detail::fallbackOf(std::move(fallback)));
+}
+
+template <kq_while_alive_detail::SharedOwner Owner, class R, class Fn>
+auto KQWhileAliveOr(const std::shared_ptr<Owner>& owner, R fallback, Fn fn) {
+    return kq_while_alive_detail::guard(kq_while_alive_detail::ownerOf(owner), std::move(fn),
+                                        kq_while_alive_detail::fallbackOf(std::move(fallback)));
 }
 
 // Liveness token: `fn(args...)` while the token lives and holds true.

@@ -7,9 +7,9 @@ KTAbstractRefreshView::KTAbstractRefreshView(const CGRect& frame) : UIView(frame
 }
 
 std::function<void(bool)> KTAbstractRefreshView::refreshAfterSlide() {
-    return KQWhileAlive<KTAbstractRefreshView>(std::weak_ptr<UIView>(self()), [](const auto& me, bool) {
+    return KQWhileAlive(this, [](const auto& self, bool) {
         // A copy: the action may replace itself while it runs.
-        if (auto action = me->refreshAction()) action();
+        if (auto action = self->refreshAction()) action();
     });
 }
 
@@ -93,9 +93,9 @@ void KTAbstractRefreshView::setState(std::int32_t s) {
             }
             UIView::animateWithDuration(
                 kFinishDuration, [this] { refreshViewChangeUIWhenFinishLoading(); },
-                KQWhileAlive<KTAbstractRefreshView>(std::weak_ptr<UIView>(keep), [](const auto& me, bool) {
-                    if (auto l = me->loadingView_.lock()) l->setHidden(false);
-                    me->refreshViewChangeUIWhenNormal();
+                KQWhileAlive(this, [](const auto& self, bool) {
+                    if (auto l = self->loadingView_.lock()) l->setHidden(false);
+                    self->refreshViewChangeUIWhenNormal();
                 }));
         } else {
             refreshViewChangeUIWhenNormal();

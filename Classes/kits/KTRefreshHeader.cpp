@@ -21,8 +21,8 @@ void KTRefreshHeader::refreshViewChangeUIWhenLoading() {
     auto sv = lockedScrollView();
     if (!sv) return;
     const double T = scrollViewOriginalInsets().top + frame().size.height;
-    std::weak_ptr<UIScrollView> weakSv = sv;
     auto refresh = refreshAfterSlide();
+    auto toOffset = KQWhileAlive(sv, [T](const auto& sv) { sv->setContentOffset(CGPointMake(0, -T)); });
     UIView::animateWithDuration(
         kInsetDuration,
         [sv, T] {
@@ -30,12 +30,7 @@ void KTRefreshHeader::refreshViewChangeUIWhenLoading() {
             i.top = T;
             sv->setContentInset(i);
         },
-        [weakSv, refresh, T](bool) {
-            UIView::animateWithDuration(
-                kOffsetDuration,
-                KQWhileAlive(weakSv, [T](const auto& s) { s->setContentOffset(CGPointMake(0, -T)); }),
-                refresh);
-        });
+        [toOffset, refresh](bool) { UIView::animateWithDuration(kOffsetDuration, toOffset, refresh); });
 }
 
 void KTRefreshHeader::refreshViewChangeUIWhenFinishLoading() {

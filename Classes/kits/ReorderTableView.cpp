@@ -175,8 +175,7 @@ bool ReorderTableView::updateDataSource(const NSIndexPath& from, const NSIndexPa
 
 void ReorderTableView::startAutoScrollTimer() {
     if (autoScrollTimer_) return;
-    autoScrollTimer_ = CADisplayLink::displayLinkWithTarget(KQWhileAlive<ReorderTableView>(
-        weak_from_this(), [](const auto& self, CADisplayLink&) { self->startAutoScroll(); }));
+    autoScrollTimer_ = CADisplayLink::displayLinkWithTarget(KQWhileAlive(this, [](const auto& self, CADisplayLink&) { self->startAutoScroll(); }));
     autoScrollTimer_->addToRunLoop(RunLoopMode::Common);
 }
 
@@ -217,7 +216,7 @@ void ReorderTableView::didEndDraging() {
     }
     const std::uint64_t serial = dragSerial_;
     // The dragged picture goes whether or not the table is still there.
-    auto settle = KQWhileAlive<ReorderTableView>(weak_from_this(), [serial](const auto& table) {
+    auto settle = KQWhileAlive(this, [serial](const auto& table) {
         // A new drag that began meanwhile owns the state now.
         if (table->dragSerial_ != serial || table->dragging_) return;
         table->snapshot_.reset();

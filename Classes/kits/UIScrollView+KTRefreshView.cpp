@@ -42,8 +42,7 @@ Attached& entry(UIScrollView& sv) {
 
 // Runs on the main queue with the scroll view, if it still exists.
 void later(UIScrollView& sv, std::function<void(UIScrollView&)> fn) {
-    MainQueue::async(
-        KQWhileAlive<UIScrollView>(sv.weak_from_this(), [fn = std::move(fn)](const auto& s) { fn(*s); }));
+    MainQueue::async(KQWhileAlive(&sv, [fn = std::move(fn)](const auto& sv) { fn(*sv); }));
 }
 
 } // namespace

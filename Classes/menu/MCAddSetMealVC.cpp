@@ -47,10 +47,9 @@ MCAddSetMealVC::~MCAddSetMealVC() { *alive_ = false; }
 void MCAddSetMealVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string(OutdishId && !OutdishId->empty() ? "编辑套餐" : "添加套餐"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& me, UIBarButtonItem&) { me->Save(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->Save(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
     loadDatas();
@@ -86,9 +85,8 @@ void MCAddSetMealVC::setup() {
     choose->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     choose->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     choose->setBackgroundColor(rgb(50, 177, 108));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     choose->addAction(
-        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& me, UIControl&) { me->Choosing(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->Choosing(); }),
         UIControlEventTouchUpInside);
     chooseFooter_->addSubview(choose);
     chooseButton_ = choose;
@@ -118,10 +116,8 @@ void MCAddSetMealVC::loadDatas() {
         return;
     }
     auto hud = showHud("正在请求，请稍候...", view());
-    auto failed = KQWhileAlive<MCAddSetMealVC>(
-        weak_from_this(), [](const auto& self) { self->loadHud()->setStatus(KQHudStatus::NoNetwork); });
-    auto loaded = KQWhileAlive<MCAddSetMealVC>(
-        weak_from_this(), [](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& meal) {
+    auto failed = KQWhileAlive(this, [](const auto& self) { self->loadHud()->setStatus(KQHudStatus::NoNetwork); });
+    auto loaded = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& meal) {
             self->loadHud()->setStatus(KQHudStatus::Done);
             auto t = self->table_.lock();
             if (t) t->setHidden(false);
@@ -293,9 +289,8 @@ std::shared_ptr<UIView> MCAddSetMealVC::viewForHeaderInSection(UITableView&, NSI
     modify->setTitleColor(colorWithString("#155eb5"), UIControlStateNormal);
     modify->layer()->setBorderColor(colorWithString("#155eb5"));
     modify->layer()->setBorderWidth(0.5);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     modify->addAction(
-        KQWhileAlive<MCAddSetMealVC>(weak, [](const auto& me, UIControl&) { me->modifyMeal(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->modifyMeal(); }),
         UIControlEventTouchUpInside);
     bar->addSubview(modify);
     return v;

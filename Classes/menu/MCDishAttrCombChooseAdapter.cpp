@@ -108,9 +108,7 @@ void MCDishAttrCombChooseAdapter::setupData() {
     group->footerImage = UIImage::imageNamed("btn_add_new_dish");
     const auto attr = editAttr();
     group->footer = "添加其他" + (attr ? attr->name.value_or("") : std::string());
-    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    group->footerAction = KQWhileAlive<MCDishAttrCombChooseAdapter>(
-        weak, [](const auto& self, NSInteger, MCDishAttrCombGroup&) { self->addNewDishAttribute(); });
+    group->footerAction = KQWhileAlive(this, [](const auto& self, NSInteger, MCDishAttrCombGroup&) { self->addNewDishAttribute(); });
     dataSource().push_back(group);
     resetDataSourceNeedReloadData(false);
 }
@@ -144,9 +142,7 @@ void MCDishAttrCombChooseAdapter::addNewDishAttribute() {
     const std::string name = attr->name.value_or("");
     auto editor = std::make_shared<MCDishFieldEditVC>();
     editor->param = std::make_shared<MCDishFieldEditVCParam>("添加" + name, name + "名", kMaxOptionNameLength);
-    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    editor->finishEditHandler = KQWhileAlive<MCDishAttrCombChooseAdapter>(
-        weak, [](const auto& self, MCDishFieldEditVC& e, const std::string& text, UIBarButtonItem&) {
+    editor->finishEditHandler = KQWhileAlive(this, [](const auto& self, MCDishFieldEditVC& e, const std::string& text, UIBarButtonItem&) {
             self->finishAddingOption(e, text);
         });
     nav->pushViewController(editor, true);
@@ -216,8 +212,7 @@ std::shared_ptr<UIView> MCDishAttrCombChooseAdapter::viewForFooterInSection(UITa
         });
     footer->button()->setImage(group->footerImage, UIControlStateNormal);
     footer->button()->setTitle(group->footer, UIControlStateNormal);
-    std::weak_ptr<MCDishAttrCombGroup> weakGroup = group;
-    footer->clickAction = KQWhileAlive(weakGroup, [section](const auto& g, UIButton&) {
+    footer->clickAction = KQWhileAlive(group, [section](const auto& g, UIButton&) {
         if (!g->footerAction) return;
         auto action = g->footerAction;
         action(section, *g);

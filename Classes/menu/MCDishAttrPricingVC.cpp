@@ -25,9 +25,9 @@ void MCDishAttrPricingVC::setup() {
     view()->addSubview(table);
     tableView_ = table;
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    // The cell is made whether or not the screen is still there.
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishPricingAdapter>(
-        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath& path, const std::any& any) {
+        shared_from_this(), [weak = weak_from_this()](UITableView& tableView, const NSIndexPath& path, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishAttrPricingCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishAttrPricingCell::kReuseIdentifier));
             auto me = std::static_pointer_cast<MCDishAttrPricingVC>(weak.lock());

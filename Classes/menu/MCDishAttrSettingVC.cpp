@@ -28,40 +28,38 @@ void MCDishAttrSettingVC::setup() {
     view()->addSubview(table);
     tableView_ = table;
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto onDelete = KQWhileAlive(this, [](const auto& self, MCDishAttrCombCheckBoxCell& c) {
+        auto table = self->tableView();
+        auto item = c.item();
+        if (!table || !item) return;
+        const auto path = table->indexPathForCell(c);
+        if (!path) return;
+        self->adapter_->doDeleteAttr(item, *path);
+    });
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishAttrCombChooseAdapter>(
-        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [onDelete](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishAttrCombCheckBoxCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishAttrCombCheckBoxCell::kReuseIdentifier));
             if (!cell) return std::shared_ptr<UITableViewCell>();
             if (!cell->deleteButtonClickHandler)
-                cell->deleteButtonClickHandler =
-                    KQWhileAlive<MCDishAttrSettingVC>(weak, [](const auto& me, MCDishAttrCombCheckBoxCell& c) {
-                        auto table = me->tableView();
-                        auto item = c.item();
-                        if (!table || !item) return;
-                        const auto path = table->indexPathForCell(c);
-                        if (!path) return;
-                        me->adapter_->doDeleteAttr(item, *path);
-                    });
+                cell->deleteButtonClickHandler = onDelete;
             const auto* item = std::any_cast<std::shared_ptr<MCDishAttrCombCheckBoxCellItem>>(&any);
             cell->setItem(item ? *item : nullptr);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
-    adapter_->setTableClickHandler(KQWhileAlive<MCDishAttrSettingVC>(
-        weak, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
+    adapter_->setTableClickHandler(KQWhileAlive(this, [](const auto& self, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
             const auto* item = std::any_cast<std::shared_ptr<MCDishAttrCombCheckBoxCellItem>>(&any);
             if (!item || !*item || !(*item)->settingAttr) return;
             auto& option = *(*item)->settingAttr;
             option.isAvailable = !option.isAvailable;
-            me->attrIsChange();
+            self->attrIsChange();
             if (auto table = a.tableView()) table->reloadData();
         }));
 
     if (!isBuiltInGroupName(editAttr_ ? editAttr_->name : std::nullopt)) {
         deleteItem_ = UIBarButtonItem::itemWithTitle(
             "删除", UIBarButtonItemStyle::Plain,
-            KQWhileAlive<MCDishAttrSettingVC>(weak, [](const auto& me, UIBarButtonItem&) { me->doDelete(); }));
+            KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doDelete(); }));
         navigationItem()->setRightBarButtonItem(deleteItem_);
     }
 }

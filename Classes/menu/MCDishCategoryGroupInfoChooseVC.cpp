@@ -32,11 +32,9 @@ void MCDishCategoryGroupInfoChooseVC::setup() {
     view()->addSubview(table);
     tableView_ = table;
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     confirmItem_ =
         UIBarButtonItem::itemWithTitle("确定", UIBarButtonItemStyle::Plain,
-                                       KQWhileAlive<MCDishCategoryGroupInfoChooseVC>(
-                                           weak, [](const auto& self, UIBarButtonItem&) { self->doFinishChoose(); }));
+                                       KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doFinishChoose(); }));
     navigationItem()->setRightBarButtonItem(confirmItem_);
 
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishCategoryInfoChooseAdapater>(
@@ -51,8 +49,7 @@ void MCDishCategoryGroupInfoChooseVC::setup() {
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
     // The handler keeps the table alive and the screen weakly.
-    adapter_->setTableClickHandler(KQWhileAlive<MCDishCategoryGroupInfoChooseVC>(
-        weak, [table](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
+    adapter_->setTableClickHandler(KQWhileAlive(this, [table](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
             const auto* row = std::any_cast<std::shared_ptr<MCDishCategoryCheckboxCellItem>>(&item);
             if (!row || !*row) return;
             self->toggle(*row);

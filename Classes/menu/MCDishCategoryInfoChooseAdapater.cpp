@@ -28,8 +28,7 @@ void MCDishCategoryInfoChooseAdapater::loadDataWithGroupId(const std::string& gr
     auto vc = actionVC();
     auto hud = showHud("加载数据中...", vc ? vc->view() : nullptr);
     // The rows are built only while the adapter lives; the HUD ends either way.
-    auto onAdapter = KQWhileAlive<MCDishCategoryInfoChooseAdapater>(
-        weak_from_this(), [groupId](const auto& self, const MCDishManager::Code& code, const auto& groups) {
+    auto onAdapter = KQWhileAlive(this, [groupId](const auto& self, const MCDishManager::Code& code, const auto& groups) {
             self->loading_.reset();
             if (code == "00") self->buildRows(groups.value_or(MCDishCategoryGroupInfoList{}), groupId);
         });

@@ -112,7 +112,7 @@ void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_pt
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
     // An editor that has gone moves nothing.
-    auto leave = KQWhileAlive(weak, [weakNav, popTo, update](const auto&) {
+    auto leave = KQWhileAlive(weak.lock(), [weakNav, popTo, update](const auto&) {
         auto nav = weakNav.lock();
         if (!nav) return;
         const auto target = popTo.lock();
@@ -169,11 +169,12 @@ void MCSaveEditedDish(UIViewController& editor, MCDishSaving& saving, const std:
                       const std::shared_ptr<UIViewController>& popTo, std::function<void(bool updated)> saved) {
     auto hud = showChangeHud("保存中，请稍后..", editor.view());
     saving.hud = hud;
-    std::weak_ptr<UIViewController> weak = editor.weak_from_this();
     std::weak_ptr<UIViewController> weakPopTo = popTo;
     std::weak_ptr<MCChangeOutcome> weakOutcome = saving.outcome;
-    auto done = [weak, dish, noun, weakPopTo, hud, weakOutcome, saved = std::move(saved)](bool success,
-                                                                                           const std::string& path) {
+    // The upload's end runs whether or not the editor is still there: a
+    // failure takes the HUD down, a success sends the dish.
+    auto done = [weak = editor.weak_from_this(), dish, noun, weakPopTo, hud, weakOutcome,
+                 saved = std::move(saved)](bool success, const std::string& path) {
         if (!success) {
             hideWithError(hud, "上传图片失败，请稍候再试...");
             return;

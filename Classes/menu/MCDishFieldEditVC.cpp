@@ -36,10 +36,9 @@ void MCDishFieldEditVC::setup() {
     line->setBackgroundColor(UIColor::colorWithWhite(216 / 255.0, 1));
     view()->addSubview(line);
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCDishFieldEditVC>(weak, [](const auto& screen, UIBarButtonItem&) { screen->doSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
 }
 

@@ -93,13 +93,15 @@ void MCDishPricingAdapter::setupData() {
     building_ = true;
 
     auto lists = std::make_shared<const std::vector<std::vector<std::string>>>(snapshot.optionLists);
-    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
-    auto job = [weak, generation, lists, cancelled = cancelled_, snapshot = std::move(snapshot)] {
+    // The guard is made here, on the main thread: the worker only copies it
+    // and never holds the adapter.
+    auto installed = KQWhileAlive(this, [generation, lists](const auto& self, const std::shared_ptr<Rows>& rows) {
+        if (rows->cancelled()) return;
+        self->install(generation, *lists, std::move(*rows));
+    });
+    auto job = [installed, cancelled = cancelled_, snapshot = std::move(snapshot)] {
         auto rows = std::make_shared<Rows>(buildRows(snapshot, cancelled.get()));
-        MainQueue::async(KQWhileAlive<MCDishPricingAdapter>(weak, [generation, lists, rows](const auto& self) {
-            if (rows->cancelled()) return;
-            self->install(generation, *lists, std::move(*rows));
-        }));
+        MainQueue::async([installed, rows] { installed(rows); });
     };
     if (const auto& queue = buildQueue())
         queue->addOperationWithBlock(std::move(job));

@@ -59,8 +59,7 @@ void MCDishSearchChooseVC::setup() {
             cell->setDish(dish ? *dish : nullptr);
             return cell;
         });
-    adapter_->setTableClickHandler(KQWhileAlive<MCDishSearchChooseVC>(
-        weak_from_this(), [](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
+    adapter_->setTableClickHandler(KQWhileAlive(this, [](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath&, const std::any& item) {
             if (const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item)) self->toUpdateDish(*dish);
         }));
     tableView_->reloadData();

@@ -28,9 +28,7 @@ void MCDishSingleChooseAdapter::loadData(std::function<void(bool hasGroups)> com
     if (!vc) return;
     replaceHud(hud_, "加载数据中...", vc->view());
     selectedDishGroup_.reset();
-    std::weak_ptr<KQBaseCollectionViewAdapter> weakSelf = weak_from_this();
-    MCDishManager::sharedInstance()->queryDishGroups(KQWhileAlive<MCDishSingleChooseAdapter>(
-        weakSelf,
+    MCDishManager::sharedInstance()->queryDishGroups(KQWhileAlive(this,
         [completion](const auto& self, const MCDishManager::Code& code,
                      const std::optional<MCMerchantMenuDishArray>& dishes, const std::optional<GroupArray>& groups) {
             auto hud = std::move(self->hud_);
@@ -114,7 +112,6 @@ void MCDishSingleChooseVC::setup() {
     view()->addSubview(emptyView_);
     viewDidLayoutSubviews();
 
-    std::weak_ptr<UIViewController> weakSelf = self;
     adapter_ = KQBaseCollectionViewAdapter::adapter<MCDishSingleChooseAdapter>(
         self, [](UICollectionView& cv, const NSIndexPath& path, const std::any& item) -> std::shared_ptr<UICollectionViewCell> {
             auto cell = std::dynamic_pointer_cast<MCDishChooseCollectionCell>(
@@ -125,10 +122,9 @@ void MCDishSingleChooseVC::setup() {
             }
             return cell;
         });
-    adapter_->setCollectionViewItemClickHandler(KQWhileAlive<MCDishSingleChooseVC>(
-        weakSelf, [](const auto& strong, KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
+    adapter_->setCollectionViewItemClickHandler(KQWhileAlive(this, [](const auto& self, KQBaseCollectionViewAdapter&, const NSIndexPath&, const std::any& item) {
             const auto* dish = std::any_cast<std::shared_ptr<MCMerchantMenuDish>>(&item);
-            if (dish) strong->toUpdateDish(*dish);
+            if (dish) self->toUpdateDish(*dish);
         }));
     showContent(false);
 }
@@ -145,8 +141,7 @@ void MCDishSingleChooseVC::viewDidLayoutSubviews() {
 }
 
 void MCDishSingleChooseVC::laodData() {
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    adapter_->loadData(KQWhileAlive<MCDishSingleChooseVC>(weakSelf, [](const auto& self, bool hasGroups) {
+    adapter_->loadData(KQWhileAlive(this, [](const auto& self, bool hasGroups) {
         self->showContent(hasGroups);
         self->emptyView_->setHidden(hasGroups);
     }));
@@ -176,8 +171,7 @@ void MCDishSingleChooseVC::toDishSearch() {
 void MCDishSingleChooseVC::notificationHandler(const NSNotification& note) {
     if (note.name != kMCEditDishChangeDishSuccess) return;
     const auto index = topScrollBar_->selectedIndex();
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    adapter_->loadData(KQWhileAlive<MCDishSingleChooseVC>(weakSelf, [index](const auto& self, bool hasGroups) {
+    adapter_->loadData(KQWhileAlive(this, [index](const auto& self, bool hasGroups) {
         self->showContent(hasGroups);
         self->emptyView_->setHidden(hasGroups);
         if (hasGroups && index != KQScrollBarView::kNoSelection) self->topScrollBar_->setSelectedIndex(index);

@@ -54,13 +54,12 @@ void MCDishSubDishEditVC::viewDidLoad() {
 void MCDishSubDishEditVC::setup() {
     setTitle(std::string("配菜"));
     const CGRect b = view()->bounds();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
 
     auto bar = std::make_shared<MCBottomButtonWrapper>(
         CGRectMake(0, b.size.height - kBottomBarHeight, b.size.width, kBottomBarHeight));
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->button()->setTitle("添加配菜", UIControlStateNormal);
-    bar->setOnClick(KQWhileAlive<MCDishSubDishEditVC>(weak, [](const auto& me, UIButton&) { me->toAddNewSubDish(); }));
+    bar->setOnClick(KQWhileAlive(this, [](const auto& self, UIButton&) { self->toAddNewSubDish(); }));
     view()->addSubview(bar);
 
     auto table = std::make_shared<UITableView>(
@@ -84,20 +83,20 @@ void MCDishSubDishEditVC::setup() {
     view()->addSubview(empty);
     emptyView_ = empty;
 
+    auto onButton = KQWhileAlive(this, [](const auto& self, MCDishEditSubDishCell& c, NSInteger tag) {
+        auto it = c.item();
+        if (!it) return;
+        if (tag == MCDishEditSubDishCell::kDeleteTag) self->deleteSubDish(it->dish());
+        else if (tag == MCDishEditSubDishCell::kEditTag) self->toEditSubDishVC(it->dish());
+    });
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishSubDishListAdapter>(
-        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [onButton](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishEditSubDishCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishEditSubDishCell::kReuseIdentifier));
             const auto* item = std::any_cast<std::shared_ptr<MCDishEditSubDishCellItem>>(&any);
             if (!cell) return std::shared_ptr<UITableViewCell>();
             if (!cell->buttonClickHandler)
-                cell->buttonClickHandler =
-                    KQWhileAlive<MCDishSubDishEditVC>(weak, [](const auto& me, MCDishEditSubDishCell& c, NSInteger tag) {
-                        auto it = c.item();
-                        if (!it) return;
-                        if (tag == MCDishEditSubDishCell::kDeleteTag) me->deleteSubDish(it->dish());
-                        else if (tag == MCDishEditSubDishCell::kEditTag) me->toEditSubDishVC(it->dish());
-                    });
+                cell->buttonClickHandler = onButton;
             cell->setItem(item ? *item : nullptr);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
@@ -121,10 +120,8 @@ void MCDishSubDishEditVC::deleteSubDish(const std::shared_ptr<MCMerchantMenuDish
 void MCDishSubDishEditVC::toEditSubDishVC(const std::shared_ptr<MCMerchantMenuDish>& subDish) {
     auto editor = std::make_shared<MCDishSubDishDetailEditVC>();
     editor->setEditSubDish(subDish);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    editor->finishEditHandler = KQWhileAlive<MCDishSubDishEditVC>(
-        weak, [subDish](const auto& me, MCDishSubDishDetailEditVC& e,
-                        const std::shared_ptr<MCMerchantMenuDish>& edited) { me->finishEdit(e, edited, subDish); });
+    editor->finishEditHandler = KQWhileAlive(this, [subDish](const auto& self, MCDishSubDishDetailEditVC& e,
+                        const std::shared_ptr<MCMerchantMenuDish>& edited) { self->finishEdit(e, edited, subDish); });
     if (auto* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
@@ -164,10 +161,9 @@ void MCDishSubDishDetailEditVC::viewDidLoad() {
 
 void MCDishSubDishDetailEditVC::setup() {
     setTitle(std::string(editSubDish_ ? "配菜编辑" : "新增配菜"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         "确定", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCDishSubDishDetailEditVC>(weak, [](const auto& me, UIBarButtonItem&) { me->submit(); })));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->submit(); })));
     view()->setBackgroundColor(UIColor::colorWithWhite(245 / 255.0, 1));
     const double width = view()->bounds().size.width;
 

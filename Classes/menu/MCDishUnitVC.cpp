@@ -93,12 +93,14 @@ void MCDishUnitVC::setup() {
         CGRectMake(0, b.size.height - kUnitBarHeight, b.size.width, kUnitBarHeight));
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->button()->setTitle("添加其他单位", UIControlStateNormal);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    bar->setOnClick(KQWhileAlive<MCDishUnitVC>(weak, [](const auto& me, UIButton&) { me->toAddNewUnit(); }));
+    bar->setOnClick(KQWhileAlive(this, [](const auto& self, UIButton&) { self->toAddNewUnit(); }));
     view()->addSubview(bar);
 
+    auto onDelete = KQWhileAlive(this, [](const auto& self, MCDishUnitCell&, const std::shared_ptr<MCDishUnitCellItem>& it) {
+        if (it) self->doDeleteUnit(it->dishUnit());
+    });
     adapter_ = KQBaseTableViewAdapter::adapter<MCDishUnitAdapter>(
-        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath&, const std::any& any) {
+        shared_from_this(), [weak = weak_from_this(), onDelete](UITableView& tableView, const NSIndexPath&, const std::any& any) {
             auto cell = std::static_pointer_cast<MCDishUnitCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCDishUnitCell::kReuseIdentifier));
             const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
@@ -107,23 +109,19 @@ void MCDishUnitVC::setup() {
             const auto& unit = (*item)->dishUnit();
             (*item)->checked = me && unit && me->isChecked(*unit);
             if (!cell->onDeleteBtnClick)
-                cell->onDeleteBtnClick = KQWhileAlive<MCDishUnitVC>(
-                    weak, [](const auto& screen, MCDishUnitCell&, const std::shared_ptr<MCDishUnitCellItem>& it) {
-                        if (it) screen->doDeleteUnit(it->dishUnit());
-                    });
+                cell->onDeleteBtnClick = onDelete;
             cell->setItem(*item);
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
-    adapter_->setTableClickHandler(KQWhileAlive<MCDishUnitVC>(
-        weak, [](const auto& me, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
+    adapter_->setTableClickHandler(KQWhileAlive(this, [](const auto& self, KQBaseTableViewAdapter& a, const NSIndexPath&, const std::any& any) {
             const auto* item = std::any_cast<std::shared_ptr<MCDishUnitCellItem>>(&any);
             if (!item || !*item || !(*item)->dishUnit()) return;
             const auto unit = (*item)->dishUnit();
-            if (me->isChecked(*unit)) return;
-            me->currentUnit = unit;
-            if (me->checkedUnit) {
-                auto block = me->checkedUnit;
-                block(*me, unit);
+            if (self->isChecked(*unit)) return;
+            self->currentUnit = unit;
+            if (self->checkedUnit) {
+                auto block = self->checkedUnit;
+                block(*self, unit);
             }
             if (auto table = a.tableView()) table->reloadData();
         }));
@@ -132,10 +130,9 @@ void MCDishUnitVC::setup() {
 void MCDishUnitVC::toAddNewUnit() {
     auto editor = std::make_shared<MCDishFieldEditVC>();
     editor->param = std::make_shared<MCDishFieldEditVCParam>("添加单位", "单位", 5);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     editor->finishEditHandler =
-        KQWhileAlive<MCDishUnitVC>(weak, [](const auto& me, MCDishFieldEditVC& e, const std::string& text,
-                                            UIBarButtonItem& save) { me->addUnit(e, text, save); });
+        KQWhileAlive(this, [](const auto& self, MCDishFieldEditVC& e, const std::string& text,
+                              UIBarButtonItem& save) { self->addUnit(e, text, save); });
     if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 
@@ -156,10 +153,10 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
         hud->completionBlock = [weakEditor, item] {
             if (weakEditor.lock()) item->setEnabled(true);
         };
-    auto added = KQWhileAlive(this, [](const auto& me, const std::shared_ptr<UIViewController>& editorVC) {
-        if (auto nav = me->navigationController(); nav && editorVC && nav->topViewController() == editorVC)
+    auto added = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<UIViewController>& editorVC) {
+        if (auto nav = self->navigationController(); nav && editorVC && nav->topViewController() == editorVC)
             nav->popViewControllerAnimated(true);
-        me->adapter_->loadData();
+        self->adapter_->loadData();
     });
     MCChangeOutcome::Happened happened = [weakEditor, added](const std::shared_ptr<ProgressHud>& shown) {
         if (shown) shown->hide(true);
@@ -168,8 +165,8 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
     addOutcome_.send(hud, happened, [this, text, weakEditor, item, hud, happened]() -> MCHttpUtil::Operation {
         addOutcome_.setCheck(checkUnits([text](const MCDishUnit& u) { return u.dishUnitName == text; }, true));
         return MCDishManager::sharedInstance()->addNewDishUnit(
-            text, KQWhileAliveOrHide(this, hud, [weakEditor, item, hud, happened](const auto& me, const MCDishManager::Code& code) {
-                if (me->addOutcome_.unknown(code.value_or(""), hud, happened)) return;
+            text, KQWhileAliveOrHide(this, hud, [weakEditor, item, hud, happened](const auto& self, const MCDishManager::Code& code) {
+                if (self->addOutcome_.unknown(code.value_or(""), hud, happened)) return;
                 if (weakEditor.lock()) item->setEnabled(true);
                 if (code != "00") {
                     hideWithError(hud, "新增单位失败，请稍后再试...");
@@ -184,7 +181,7 @@ void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
     if (!unit || KQChangeRunning(deleteHud_)) return; // one deletion at a time
     auto hud = showChangeHud("删除菜品单位中...", view());
     deleteHud_ = hud;
-    MCChangeOutcome::Happened happened = [reload = KQWhileAlive(this, [](const auto& me) { me->adapter_->loadData(); })](
+    MCChangeOutcome::Happened happened = [reload = KQWhileAlive(this, [](const auto& self) { self->adapter_->loadData(); })](
                                              const std::shared_ptr<ProgressHud>& shown) {
         if (shown) shown->hide(true);
         reload();
@@ -192,8 +189,8 @@ void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
     deleteOutcome_.send(hud, happened, [this, unit, hud, happened]() -> MCHttpUtil::Operation {
         deleteOutcome_.setCheck(checkUnits([id = unit->idStr](const MCDishUnit& u) { return u.idStr == id; }, false));
         return MCDishManager::sharedInstance()->deleteDishUnit(
-            unit->idStr, KQWhileAliveOrHide(this, hud, [hud, happened](const auto& me, const MCDishManager::Code& code) {
-                if (me->deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
+            unit->idStr, KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const MCDishManager::Code& code) {
+                if (self->deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
                 if (code != "00") {
                     hideWithError(hud, "删除单位失败，请稍候再试...");
                     return;

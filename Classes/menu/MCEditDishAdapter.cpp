@@ -110,10 +110,9 @@ void MCEditDishAdapter::setupViews() {
     headerEditor_ = header;
 
     auto alert = std::make_shared<MCDishNewAttrGroupAlert>();
-    std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
     alert->clickHandler =
-        KQWhileAlive<MCEditDishAdapter>(weak, [](const auto& me, MCDishNewAttrGroupAlert& a, UIButton&, NSInteger tag) {
-            me->newAttrGroupAlertClicked(a, tag);
+        KQWhileAlive(this, [](const auto& self, MCDishNewAttrGroupAlert& a, UIButton&, NSInteger tag) {
+            self->newAttrGroupAlertClicked(a, tag);
         });
     popupView_ = KQPopupView::popupViewWithConentView(alert);
     popupView_->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.65));
@@ -173,9 +172,8 @@ void MCEditDishAdapter::setupData() {
         dishAttrGroup_ = std::make_shared<MCEditDishGroupData>();
         dishAttrGroup_->footer = "添加其他属性";
         dishAttrGroup_->btnImage = UIImage::imageNamed("btn_add_new_dish");
-        std::weak_ptr<KQBaseTableViewAdapter> weak = weak_from_this();
         dishAttrGroup_->sectionFooterClickAction =
-            KQWhileAlive<MCEditDishAdapter>(weak, [](const auto& me, NSInteger) { me->addNewDishAttribute(); });
+            KQWhileAlive(this, [](const auto& self, NSInteger) { self->addNewDishAttribute(); });
     }
     auto prices = std::make_shared<MCEditDishGroupData>();
     prices->items = {dishAttrPriceSettingItem_};

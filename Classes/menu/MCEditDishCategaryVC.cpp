@@ -28,10 +28,9 @@ void MCEditDishCategaryVC::setUpView() {
     setTitle(std::string(groupInfo ? "重命名" : "添加类别"));
     view()->setBackgroundColor(rgb(246, 246, 246));
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self, UIBarButtonItem&) { self->saveCategary(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->saveCategary(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
 
     const double width = view()->bounds().size.width;
@@ -109,28 +108,26 @@ void MCEditDishCategaryVC::saveCategary() {
     auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
     saveItem_->setEnabled(false);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // However the save ends (a lost answer looked up, a wait stopped), the
     // save button comes back when its HUD has gone.
     if (hud)
-        hud->completionBlock = KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self) {
+        hud->completionBlock = KQWhileAlive(this, [](const auto& self) {
             self->saveItem_->setEnabled(true);
         });
 
     const auto account = MCAccount::currentAccount();
     const auto entId = account ? account->entId : std::nullopt;
     const bool rename = groupInfo != nullptr;
-    auto finish = KQWhileAlive<MCEditDishCategaryVC>(
-        weak, [rename, name](const auto& self, const MCDishManager::Code& code) { self->finishSaving(code, rename, name); });
+    auto finish = KQWhileAlive(this, [rename, name](const auto& self, const MCDishManager::Code& code) { self->finishSaving(code, rename, name); });
     // The save made: from its answer, or found by the check.
-    MCChangeOutcome::Happened happened = [weak, finish](const std::shared_ptr<ProgressHud>& shown) {
+    MCChangeOutcome::Happened happened = [weak = weak_from_this(), finish](const std::shared_ptr<ProgressHud>& shown) {
         if (shown)
             hideWithError(shown, "保存成功");
         else if (auto self = weak.lock())
             showTextHud("保存成功", self->view(), 1.5);
         finish(std::string("00"));
     };
-    auto send = [this, weak, hud, happened, finish, rename, name, entId]() -> MCHttpUtil::Operation {
+    auto send = [this, weak = weak_from_this(), hud, happened, finish, rename, name, entId]() -> MCHttpUtil::Operation {
         outcome_.setCheck(checkGroupSaved(rename ? groupInfo->idStr : std::nullopt, name));
         auto done = [weak, hud, happened, finish](const MCDishManager::Code& code) {
             auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock());
@@ -162,7 +159,7 @@ void MCEditDishCategaryVC::saveCategary() {
         }
         return operation;
     };
-    outcome_.send(hud, happened, send, KQWhileAlive<MCEditDishCategaryVC>(weak, [](const auto& self) {
+    outcome_.send(hud, happened, send, KQWhileAlive(this, [](const auto& self) {
                       self->saveItem_->setEnabled(true);
                   }));
 }

@@ -101,10 +101,9 @@ void MCEditDishVC::setEditDish(const std::shared_ptr<MCMerchantMenuDish>& dish) 
 void MCEditDishVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string(editDish_ && editDish_->dishId ? "编辑菜品" : "新菜上架"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCEditDishVC>(weak, [](const auto& me, UIBarButtonItem&) { me->doSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
 }
@@ -119,9 +118,8 @@ void MCEditDishVC::setup() {
     view()->addSubview(table);
     tableView_ = table;
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     adapter_ = KQBaseTableViewAdapter::adapter<MCEditDishAdapter>(
-        shared_from_this(), [weak](UITableView& tableView, const NSIndexPath& path, const std::any& any) {
+        shared_from_this(), [weak = weak_from_this()](UITableView& tableView, const NSIndexPath& path, const std::any& any) {
             auto cell = std::dynamic_pointer_cast<MCEditDishCell>(
                 tableView.dequeueReusableCellWithIdentifier(MCEditDishCell::kReuseIdentifier));
             if (!cell) cell = std::make_shared<MCEditDishCell>(MCEditDishCell::kReuseIdentifier);
@@ -137,8 +135,8 @@ void MCEditDishVC::setup() {
             return std::static_pointer_cast<UITableViewCell>(cell);
         });
     adapter_->setTableClickHandler(
-        KQWhileAlive<MCEditDishVC>(weak, [](const auto& me, KQBaseTableViewAdapter&, const NSIndexPath& path,
-                                            const std::any& item) { me->rowClicked(path, item); }));
+        KQWhileAlive(this, [](const auto& self, KQBaseTableViewAdapter&, const NSIndexPath& path,
+                              const std::any& item) { self->rowClicked(path, item); }));
     if (auto* header = adapter_->headerEditor())
         header->dishPriceEditor()->textField()->setDelegate(static_cast<UITextFieldDelegate*>(this));
     table->reloadData();
@@ -150,7 +148,6 @@ void MCEditDishVC::rowClicked(const NSIndexPath& indexPath, const std::any& any)
     const auto item = *itemPtr;
     auto screen = item->destControllerClass();
     if (!screen) return;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
 
     if (std::dynamic_pointer_cast<MCDishAttrPricingVC>(screen)) {
         toPriceSettingVC();
@@ -158,13 +155,12 @@ void MCEditDishVC::rowClicked(const NSIndexPath& indexPath, const std::any& any)
     }
     if (auto unit = std::dynamic_pointer_cast<MCDishUnitVC>(screen)) {
         unit->currentUnit = adapter_->currentDishUnit();
-        unit->checkedUnit = KQWhileAlive<MCEditDishVC>(
-            weak, [](const auto& self, MCDishUnitVC&, const std::shared_ptr<MCDishUnit>& chosen) {
+        unit->checkedUnit = KQWhileAlive(this, [](const auto& self, MCDishUnitVC&, const std::shared_ptr<MCDishUnit>& chosen) {
                 self->adapter_->setCurrentDishUnit(chosen);
             });
     } else if (auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(screen)) {
         chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>(adapter_->checkedCategoryGroups()));
-        auto checked = KQWhileAlive<MCEditDishVC>(weak, [](const auto& self, const MCDishCategoryGroupInfoList& groups) {
+        auto checked = KQWhileAlive(this, [](const auto& self, const MCDishCategoryGroupInfoList& groups) {
             self->adapter_->setCheckedCategoryGroups(groups);
         });
         // The chooser goes back even when the editor has gone.
@@ -177,8 +173,7 @@ void MCEditDishVC::rowClicked(const NSIndexPath& indexPath, const std::any& any)
     } else if (auto attr = std::dynamic_pointer_cast<MCDishAttrSettingVC>(screen)) {
         const auto* group = std::any_cast<std::shared_ptr<MCMerchantMenuDishSubProperty>>(&item->objectData());
         attr->setEditAttr(group ? *group : nullptr);
-        attr->editAttrDidChange = KQWhileAlive<MCEditDishVC>(
-            weak, [](const auto& self, MCDishAttrSettingVC& s, const std::shared_ptr<MCMerchantMenuDishSubProperty>& g,
+        attr->editAttrDidChange = KQWhileAlive(this, [](const auto& self, MCDishAttrSettingVC& s, const std::shared_ptr<MCMerchantMenuDishSubProperty>& g,
                      int kind) {
                 if (kind == MCDishAttrSettingVC::kDeleteGroup) {
                     auto groups = self->adapter_->currentDishAttr();
@@ -192,8 +187,7 @@ void MCEditDishVC::rowClicked(const NSIndexPath& indexPath, const std::any& any)
             });
     } else if (auto sides = std::dynamic_pointer_cast<MCDishSubDishEditVC>(screen)) {
         sides->setSubDishes(adapter_->currentSubDishes());
-        sides->subDishDidChangeHandler = KQWhileAlive<MCEditDishVC>(
-            weak, [](const auto& self, MCDishSubDishEditVC&, const MCMerchantMenuDishArray& list) {
+        sides->subDishDidChangeHandler = KQWhileAlive(this, [](const auto& self, MCDishSubDishEditVC&, const MCMerchantMenuDishArray& list) {
                 self->adapter_->setCurrentSubDishes(list);
             });
     }
@@ -237,9 +231,7 @@ void MCEditDishVC::toPriceSettingVC() {
         pricing->setCurrentPriceProperty(*editDish_->priceProps);
     // New combinations start at the typed price, here and in the editor's own list.
     pricing->setDishOriginalPrice(NSNumber(adapter_->typedPriceFen().value_or(0)));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    pricing->finishChooseHandler = KQWhileAlive<MCEditDishVC>(
-        weak, [](const auto& self, MCDishAttrPricingVC& screen, const MCPricePropertyList& prices) {
+    pricing->finishChooseHandler = KQWhileAlive(this, [](const auto& self, MCDishAttrPricingVC& screen, const MCPricePropertyList& prices) {
             self->adapter_->setCurrentPriceProperties(prices);
             std::optional<NSDecimalNumber> lowest;
             for (const auto& p : prices)
@@ -299,10 +291,9 @@ void MCEditDishVC::doSave() {
     dish->auxiliary = adapter_->currentSubDishes();
     savedDish_ = dish;
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCSaveEditedDish(
         *this, saving_, dish, "菜品",
-        KQWhileAlive<MCEditDishVC>(weak, [](const auto& self, auto done) { self->saveImage(std::move(done)); }),
+        KQWhileAlive(this, [](const auto& self, auto done) { self->saveImage(std::move(done)); }),
         popToViewController(), [dish](bool) { sendChangeDishNotification(dish); });
 }
 

@@ -85,9 +85,8 @@ void MCSetMealVC::viewDidLoad() {
     addBtn_->setBackgroundColor(rgb(50, 177, 108));
     addBtn_->setTitle(std::string("添加套餐"), UIControlStateNormal);
     addBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     addBtn_->addAction(
-        KQWhileAlive<MCSetMealVC>(weak, [](const auto& me, UIControl&) { me->addition(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->addition(); }),
         UIControlEventTouchUpInside);
     view()->addSubview(addBtn_);
 }
@@ -318,8 +317,7 @@ void MCSetMealVC::backToMain() {
     applyMode();
     if (auto table = table_.lock(); table && !AvaQuerySetMeal_.empty())
         table->scrollToRowAtIndexPath(NSIndexPath{0, 0}, UITableViewScrollPosition::Top, false);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    RunLoop::main().async(KQWhileAlive<MCSetMealVC>(weak, [](const auto& self) { self->reloadData(); }));
+    RunLoop::main().async(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
 }
 
 // ---- editor ------------------------------------------------------------------------
@@ -405,9 +403,8 @@ std::optional<double> MCSetMealVC::heightForHeaderInSection(UITableView&, NSInte
 
 std::shared_ptr<UIView> MCSetMealVC::viewForHeaderInSection(UITableView&, NSInteger section) {
     const double width = view()->bounds().size.width;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    const auto action = [weak](void (MCSetMealVC::*method)()) {
-        return KQWhileAlive<MCSetMealVC>(weak, [method](const auto& me, UIControl&) { ((*me).*method)(); });
+    const auto action = [this](void (MCSetMealVC::*method)()) {
+        return KQWhileAlive(this, [method](const auto& self, UIControl&) { ((*self).*method)(); });
     };
     if (status_ == kStatusSort) {
         auto v = std::make_shared<UIView>(CGRectMake(0, 0, width, 80));
@@ -485,10 +482,9 @@ void MCSetMealVC::newArrayDataForDataSource(ReorderTableView&, const ReorderArra
 void MCSortSetMealVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("套餐排序"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     cancelItem_ = UIBarButtonItem::itemWithTitle(
         "取消", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCSortSetMealVC>(weak, [](const auto& me, UIBarButtonItem&) { me->cancel(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->cancel(); }));
     navigationItem()->setRightBarButtonItem(cancelItem_);
     auto table = std::make_shared<UITableView>(view()->bounds(), UITableViewStyle::Plain);
     table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);

@@ -137,8 +137,7 @@ void MCChangePriceDetailVC::viewDidLayoutSubviews() { layoutContent(); }
 
 void MCChangePriceDetailVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
-    outcome_.setCheck(KQWhileAliveOr<MCChangePriceDetailVC>(
-        weak_from_this(), false,
+    outcome_.setCheck(KQWhileAliveOr(this, false,
         [](const auto& self, MCChangeOutcome::Found found) { return self->checkAnswered(std::move(found)); }));
     setTitle(std::string("会员改价"));
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);

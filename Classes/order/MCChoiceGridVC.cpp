@@ -48,11 +48,9 @@ void MCChoiceGridVC::layoutGrid(double bottom) {
 void MCChoiceGridVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endEditing(true); }
 
 void MCChoiceGridVC::observeKeyboard() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
-        KQWhileAlive<MCChoiceGridVC>(
-            weak, [](const auto& self, const NSNotification& n) { self->keyboardWillChangeFrame(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->keyboardWillChangeFrame(n); }));
     observing_ = true;
 }
 

@@ -43,8 +43,7 @@ void MCChooseTableVC::loadView() {
 }
 
 void MCChooseTableVC::viewDidLoad() {
-    outcome_.setCheck(KQWhileAliveOr<MCChooseTableVC>(
-        weak_from_this(), false,
+    outcome_.setCheck(KQWhileAliveOr(this, false,
         [](const auto& self, MCChangeOutcome::Found found) { return self->checkSeated(std::move(found)); }));
     MCBaseVC::viewDidLoad();
     if (orderInfo && orderInfo->deskNo && !orderInfo->deskNo->empty()) setTitle(std::string("换桌"));
@@ -104,8 +103,7 @@ void MCChooseTableVC::viewDidLayoutSubviews() { layoutGrid(collectionBottom); }
 
 void MCChooseTableVC::loadRecommendDesks() {
     auto hud = showHud("获取推荐桌位中...", view());
-    auto show = KQWhileAlive<MCChooseTableVC>(
-        weak_from_this(), [](const auto& self, const MCDeskInfoList& common, const MCDeskInfoList& other) {
+    auto show = KQWhileAlive(this, [](const auto& self, const MCDeskInfoList& common, const MCDeskInfoList& other) {
             auto section = [](const char* title, const MCDeskInfoList& list) {
                 DeskSection s{title, {}};
                 if (list)
@@ -189,11 +187,10 @@ void MCChooseTableVC::confirmBtnClick() {
     // wait for the answer.
     auto hud = replaceChangeHud(seatHud_, "请稍候...", view());
     sentDesk_ = SentDesk{desk->deskNo.value_or(""), desk->deskType.value_or("")};
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto ended = KQWhileAlive<MCChooseTableVC>(weak, [](const auto& self) {
+    auto ended = KQWhileAlive(this, [](const auto& self) {
         self->confrimBtn_->setEnabled(true);
     });
-    auto seated = KQWhileAlive<MCChooseTableVC>(weak, [ended](const auto& self, const std::string& code) {
+    auto seated = KQWhileAlive(this, [ended](const auto& self, const std::string& code) {
         ended();
         if (code != "00" && code != "03") return;
         UINavigationController* nav = self->navigationController();
@@ -208,7 +205,7 @@ void MCChooseTableVC::confirmBtnClick() {
     };
     outcome_.send(
         hud, happened,
-        [order = orderInfo, desk, weak, hud, seated, ended, happened]() -> MCHttpUtil::Operation {
+        [order = orderInfo, desk, weak = weak_from_this(), hud, seated, ended, happened]() -> MCHttpUtil::Operation {
             auto sent = MCOrderManager::sharedInstance()->setTableOrdre(
                 order, desk, [weak, seated, ended, hud, happened](const std::string& code) {
                     auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
@@ -257,8 +254,7 @@ void MCChooseTableVC::viewDidAppear(bool animated) {
 void MCChooseTableVC::keyboardWillChangeFrame(const NSNotification& notification) {
     const double cover = keyboardCover(notification);
     const double duration = UIKeyboardAnimationDuration(notification);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    UIView::animateWithDuration(duration, KQWhileAlive<MCChooseTableVC>(weak, [cover](const auto& self) {
+    UIView::animateWithDuration(duration, KQWhileAlive(this, [cover](const auto& self) {
         self->collectionBottom = cover;
         self->layoutGrid(self->collectionBottom);
     }));

@@ -7,10 +7,9 @@
 void MCDishMenuRemarkVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("备注"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCDishMenuRemarkVC>(weak, [](const auto& editor, UIBarButtonItem&) { editor->finishEdit(); })));
+        KQWhileAlive(this, [](const auto& editor, UIBarButtonItem&) { editor->finishEdit(); })));
     remarkEditTextView_ = std::make_shared<KQPlaceHolderTextView>(view()->bounds());
     remarkEditTextView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     remarkEditTextView_->setTextColor(UIColor::colorWithRed(0, 0, 0, 0.95));

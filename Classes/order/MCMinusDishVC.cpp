@@ -129,8 +129,7 @@ void MCMinusDishVC::loadView() {
 }
 
 void MCMinusDishVC::viewDidLoad() {
-    outcome_.setCheck(KQWhileAliveOr<MCMinusDishVC>(
-        weak_from_this(), false,
+    outcome_.setCheck(KQWhileAliveOr(this, false,
         [](const auto& self, MCChangeOutcome::Found found) { return self->checkReduced(std::move(found)); }));
     MCBaseVC::viewDidLoad();
     setTitle(std::string("退菜"));

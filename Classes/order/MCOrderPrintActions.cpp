@@ -209,8 +209,7 @@ void KitchenTicketFlow::endPrinting(double seconds) {
         printing_ = false;
         return;
     }
-    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
-    RunLoop::main().after(seconds, KQWhileAlive(weak, [](const auto& self) { self->printing_ = false; }));
+    RunLoop::main().after(seconds, KQWhileAlive(this, [](const auto& self) { self->printing_ = false; }));
 }
 
 void KitchenTicketFlow::printKitchenTicket(const std::shared_ptr<MCOrderInfo>& order, const KitchenTicketRules& rules) {
@@ -244,8 +243,7 @@ void KitchenTicketFlow::adjustPrintModel(const std::shared_ptr<MCOrderInfo>& ord
     const auto& chooser = printChooseVC();
     // Answered only while the flow and its screen are there; else the
     // choice just closes.
-    auto chosen = KQWhileAliveOr(
-        weak_from_this(), false,
+    auto chosen = KQWhileAliveOr(this, false,
         [order, rules](const auto& self, MCOrderPrinterChooseVC& list, const std::string& result) {
             if (!self->screen_.lock()) return false;
             if (result != kPrintCancel) self->doPrintCookingTicket(order, result, rules);
@@ -263,9 +261,8 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
     if (!order || !screen) return;
     auto hud = showHud("正在获取数据，请稍候...", screen->view());
     hud_ = hud;
-    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
     // The fetched order goes on only while the screen is there too.
-    auto fetched = KQWhileAlive(weak, [rules](const auto& self, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+    auto fetched = KQWhileAlive(this, [rules](const auto& self, const std::shared_ptr<MCGetOrderDetailResult>& result) {
         if (!self->screen_.lock()) return;
         if (self->orderFetched) self->orderFetched(result);
         self->adjustPrintModel(result->orderInfo, rules);
@@ -294,7 +291,6 @@ KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen)
 void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
                                              const KitchenTicketRules& rules) {
     if (!order || isPrinting()) return;
-    std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
     if (rules.cloudTerminal && usesCloudTerminal()) {
         auto screen = screen_.lock();
         hud_ = printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
@@ -303,7 +299,7 @@ void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>&
     }
     printing_ = true;
     printKitchenOnBluetooth(order, subType, rules.markPrinted,
-                            KQWhileAlive(weak, [](const auto& self) { self->endPrinting(kPrintJobHoldSeconds); }));
+                            KQWhileAlive(this, [](const auto& self) { self->endPrinting(kPrintJobHoldSeconds); }));
 }
 
 void KitchenTicketFlow::showPrinterAlert(UIView* in) {
@@ -323,17 +319,15 @@ const std::shared_ptr<MCOrderPrinterChooseVC>& KitchenTicketFlow::printChooseVC(
 
 const std::shared_ptr<UIView>& KitchenTicketFlow::wrapperView() {
     if (!wrapperView_) {
-        std::weak_ptr<KitchenTicketFlow> weak = weak_from_this();
         wrapperView_ = makeWrapperView(static_cast<UIGestureRecognizerDelegate*>(this),
-                                       KQWhileAlive(weak, [](const auto& self) { self->gestureRecognizerHandler(); }));
+                                       KQWhileAlive(this, [](const auto& self) { self->gestureRecognizerHandler(); }));
     }
     return wrapperView_;
 }
 
 const std::shared_ptr<KQPopupView>& KitchenTicketFlow::toPrintorSettingAlert() {
     if (!toPrintorSettingAlert_) {
-        std::weak_ptr<UIViewController> screen = screen_;
-        toPrintorSettingAlert_ = makePrinterAlert(KQWhileAlive(screen, [](const auto& s) { pushPrintSettings(*s); }));
+        toPrintorSettingAlert_ = makePrinterAlert(KQWhileAlive(screen_.lock(), [](const auto& screen) { pushPrintSettings(*screen); }));
     }
     return toPrintorSettingAlert_;
 }

@@ -126,8 +126,7 @@ void MCOrderRefundVC::layoutParts() {
 }
 
 void MCOrderRefundVC::viewDidLoad() {
-    outcome_->setCheck(KQWhileAliveOr<MCOrderRefundVC>(
-        weak_from_this(), false,
+    outcome_->setCheck(KQWhileAliveOr(this, false,
         [](const auto& self, MCChangeOutcome::Found found) { return self->checkRefunded(std::move(found)); }));
     MCBaseVC::viewDidLoad();
     setTitle(std::string("退菜退款"));

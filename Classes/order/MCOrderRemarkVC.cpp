@@ -35,14 +35,12 @@ void MCOrderRemarkVC::loadView() {
 
 void MCOrderRemarkVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
-    outcome_.setCheck(KQWhileAliveOr<MCOrderRemarkVC>(
-        weak_from_this(), false,
+    outcome_.setCheck(KQWhileAliveOr(this, false,
         [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     setTitle(std::string("备注"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     // Nothing can be saved before the note field exists.
     saveItem_->setEnabled(false);
     navigationItem()->setRightBarButtonItem(saveItem_);
@@ -98,8 +96,7 @@ void MCOrderRemarkVC::adjustContent() {
 
 void MCOrderRemarkVC::loadData() {
     auto hud = showHud("正在获取备注信息...", view());
-    auto show = KQWhileAlive<MCOrderRemarkVC>(
-        weak_from_this(), [](const auto& self, const MCRemarkLabelInfoList& labels) {
+    auto show = KQWhileAlive(this, [](const auto& self, const MCRemarkLabelInfoList& labels) {
             std::vector<std::shared_ptr<MCRemarkLabelInfo>> list;
             if (labels)
                 for (const auto& l : *labels)
@@ -214,15 +211,14 @@ void MCOrderRemarkVC::doSave() {
     sent_ = SentRemark{note, label ? label->idStr.value_or("") : std::string()};
     // The HUD ends also when the screen has gone; the screen itself only
     // while it lives.
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto leave = KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self) {
+    auto leave = KQWhileAlive(this, [](const auto& self) {
         UINavigationController* nav = self->navigationController();
         if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
     });
     // Saved, as the answer or the order read back says: "保存备注信息成功！"
     // and the screen closes. Found by reading the order back, the order
     // screens are told here (the manager tells them only on an answer).
-    auto happened = KQWhileAlive<MCOrderRemarkVC>(weak, [leave](const auto& self, const MCChangeOutcome::Hud& h) {
+    auto happened = KQWhileAlive(this, [leave](const auto& self, const MCChangeOutcome::Hud& h) {
         NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
         if (h) hideWithError(h, "保存备注信息成功！");
         else if (UIWindow* window = self->view()->window()) showTextHud("保存备注信息成功！", window->self(), 1.5);
@@ -230,7 +226,7 @@ void MCOrderRemarkVC::doSave() {
     });
     outcome_.send(
         hud, happened,
-        [order = orderInfo, weak, hud, happened, leave, note, label]() -> MCHttpUtil::Operation {
+        [order = orderInfo, weak = weak_from_this(), hud, happened, leave, note, label]() -> MCHttpUtil::Operation {
             auto sent = MCOrderManager::sharedInstance()->updateOrderNote(
                 order, note, label ? label->idStr : std::nullopt,
                 [weak, leave, hud, happened](const std::string& code) {
@@ -286,11 +282,10 @@ void MCOrderRemarkVC::viewDidAppear(bool animated) {
 void MCOrderRemarkVC::keyboardWillChangeFrame(const NSNotification& notification) {
     const double duration = UIKeyboardAnimationDuration(notification);
     collectionViewBottom = keyboardCover(notification);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     UIView::animateWithDuration(
         duration,
-        KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self) { self->layoutGrid(self->collectionViewBottom); }),
-        KQWhileAlive<MCOrderRemarkVC>(weak, [](const auto& self, bool) {
+        KQWhileAlive(this, [](const auto& self) { self->layoutGrid(self->collectionViewBottom); }),
+        KQWhileAlive(this, [](const auto& self, bool) {
             UICollectionView& grid = *self->collectionView_;
             double y = self->layout_->collectionViewContentSize().height - self->layout_->footerHeight;
             if (y > 30) y -= 30;

@@ -88,11 +88,10 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
     noLinkWidth_ = 320;
 
     replaceHud(hud_, "正在获取数据，请稍候...", view());
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     MCOrderManager::sharedInstance()->orderDetailWithId(
         orderInfoId,
-        KQWhileAlive<MCPlaceOrderSuccessVC>(weakSelf, [](const auto& self, const std::string& code,
-                                                         const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        KQWhileAlive(this, [](const auto& self, const std::string& code,
+                              const std::shared_ptr<MCGetOrderDetailResult>& result) {
             auto hud = std::move(self->hud_);
             if (code != "00" || !result || !result->orderInfo) {
                 hideWithError(hud, "获取订单详情失败...");
@@ -173,13 +172,12 @@ void MCPlaceOrderSuccessVC::doPrint() {
     // One ticket at a time: the page shown again while its ticket is under
     // way prints nothing more.
     if (!orderInfo || printing_) return;
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     auto account = MCAccount::currentAccountForReading();
     if (account && account->isUseR7Print()) {
         printing_ = true;
         MCPrintManager::sharedInstance()->printUseR7(
             orderInfo->orderId, account->r7PrintName, kKitchenRole, true,
-            KQWhileAlive<MCPlaceOrderSuccessVC>(weakSelf, [](const auto& self, const std::string& code) {
+            KQWhileAlive(this, [](const auto& self, const std::string& code) {
                 self->printing_ = false;
                 if (code == "00") {
                     self->printFlag = 1;
@@ -194,7 +192,7 @@ void MCPlaceOrderSuccessVC::doPrint() {
     detail->orderInfo = orderInfo;
     MCPrintManager::sharedInstance()->printOrder(
         detail, kKitchenRole, "all",
-        KQWhileAlive<MCPlaceOrderSuccessVC>(weakSelf, [](const auto& self, std::int64_t status) {
+        KQWhileAlive(this, [](const auto& self, std::int64_t status) {
             if (status != 0) {
                 self->printFlag = 0;
                 return;

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
@@ -11,11 +12,9 @@
 
 std::shared_ptr<MCCartSubmitSession> MCCartSubmitSession::make(std::weak_ptr<UIViewController> host) {
     std::shared_ptr<MCCartSubmitSession> session(new MCCartSubmitSession(std::move(host)));
-    std::weak_ptr<MCCartSubmitSession> weak = session;
-    session->outcome_.setCheck([weak](const MCChangeOutcome::Found& found) {
-        auto s = weak.lock();
-        return s && s->check(found);
-    });
+    session->outcome_.setCheck(KQWhileAliveOr(session, false, [](const auto& session, const MCChangeOutcome::Found& found) {
+        return session->check(found);
+    }));
     return session;
 }
 
@@ -39,13 +38,11 @@ MCOrderManager::Operation MCCartSubmitSession::readDeskOrders(
 bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
     // What that submit sent, whatever is sent meanwhile.
     const MCCartSubmitSent sent = this->sent;
-    std::weak_ptr<MCCartSubmitSession> weak = weak_from_this();
     MCOrderManager::Operation op;
     if (sent.addedDishes) {
         op = MCOrderManager::sharedInstance()->orderDetailWithId(
-            sent.orderId, [weak, sent, found](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
-                auto self = weak.lock();
-                if (!self) return;
+            sent.orderId, KQWhileAlive(this, [sent, found](const auto& self, const std::string& code,
+                                                           const std::shared_ptr<MCGetOrderDetailResult>& result) {
                 if (code != "00" || !result || !result->orderInfo) {
                     found(MCFound::CannotTell, "");
                     return;
@@ -53,11 +50,10 @@ bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
                 const auto finding = MCFindAddedDishes(sent, *result->orderInfo);
                 if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
                 found(finding.found, finding.report);
-            });
+            }));
     } else {
-        op = readDeskOrders(sent.deskNo, [weak, sent, found](const std::string& code, const MCOrderInfoList& orders) {
-            auto self = weak.lock();
-            if (!self) return;
+        op = readDeskOrders(sent.deskNo, KQWhileAlive(this, [sent, found](const auto& self, const std::string& code,
+                                                                       const MCOrderInfoList& orders) {
             if (code != "00" && code != "20") {
                 found(MCFound::CannotTell, "");
                 return;
@@ -65,14 +61,14 @@ bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
             const auto finding = MCFindPlacedOrder(sent, code == "00" ? orders : MCOrderInfoList{});
             if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
             found(finding.found, finding.report);
-        });
+        }));
     }
     return op != nullptr;
 }
 
 MCChangeOutcome::Happened MCCartSubmitSession::happened() {
-    std::weak_ptr<MCCartSubmitSession> weak = weak_from_this();
-    return [weak](const MCChangeOutcome::Hud& hud) {
+    // The HUD handed in goes whether or not the session still lives.
+    return [weak = weak_from_this()](const MCChangeOutcome::Hud& hud) {
         auto self = weak.lock();
         if (!self) {
             if (hud) hud->hide(false);

@@ -263,13 +263,12 @@ void MCDishAddedConfrimVC::dishAddedCellDidAddDish(MCDishAddedCell& cell, const 
 }
 
 void MCDishAddedConfrimVC::dishAddedCellUpdateBtnClicke(MCDishAddedCell&, const std::shared_ptr<MCMerchantMenuDish>& line) {
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     actionHandler_->toUpdateDish(
         line, line->auxiliary,
-        KQWhileAlive<MCDishAddedConfrimVC>(weakSelf,
-                                           [line](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
-                                               self->replaceLine(line, chosen);
-                                           }));
+        KQWhileAlive(this,
+                 [line](const auto& self, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
+                     self->replaceLine(line, chosen);
+                 }));
 }
 
 void MCDishAddedConfrimVC::replaceLine(const std::shared_ptr<MCMerchantMenuDish>& line,
@@ -336,11 +335,9 @@ void MCDishAddedConfrimVC::hideWrapper() {
 void MCDishAddedConfrimVC::toEditRemark() {
     auto* nav = navigationController();
     if (!nav) return;
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     if (orderInfo) {
         auto editor = std::make_shared<MCDishMenuRemarkVC>();
-        editor->finishEditAction = KQWhileAlive<MCDishAddedConfrimVC>(
-            weakSelf, [](const auto& self, MCDishMenuRemarkVC&, const std::string& text) {
+        editor->finishEditAction = KQWhileAlive(this, [](const auto& self, MCDishMenuRemarkVC&, const std::string& text) {
                 if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
                 self->remarkBtn_->subTitleLabel()->setText(text);
                 self->remarkNote = text;
@@ -352,8 +349,7 @@ void MCDishAddedConfrimVC::toEditRemark() {
                       ->instantiateViewControllerWithIdentifier(MCOrderRemarkVC::kStoryboardIdentifier);
     auto remark = std::dynamic_pointer_cast<MCOrderRemarkVC>(screen);
     if (!remark) return;
-    remark->finishAction = KQWhileAlive<MCDishAddedConfrimVC>(
-        weakSelf, [](const auto& self, const std::shared_ptr<UIViewController>&,
+    remark->finishAction = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<UIViewController>&,
                      const std::shared_ptr<MCRemarkLabelInfo>& label, const std::string& note) {
             if (auto* n = self->navigationController()) n->popViewControllerAnimated(true);
             self->remarkLabelInfo = label;
@@ -449,7 +445,6 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
     sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self,
                              const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
-        std::weak_ptr<UIViewController> weak = self;
         auto session = self->submitSession();
         const std::string remark = textOrEmpty(self->remarkNote);
         auto& cart = *self->addedDishesArray;
@@ -462,8 +457,7 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
         session->sent.before = MCSubOrderIds(self->orderInfo.get());
         auto sent = MCOrderManager::sharedInstance()->addDish(
             cart, self->orderInfo, remark,
-            KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                weak, hud,
+            KQWhileAliveOrHide(self, hud,
                 [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
                     if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                     if (code == "00") {
@@ -496,8 +490,7 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
     const std::string deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
     readOutcome_.send(hud, nullptr, [this, hud, deskNo]() -> MCOrderManager::Operation {
         auto sent = MCCartSubmitSession::readDeskOrders(
-            deskNo, KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                        weak_from_this(), hud,
+            deskNo, KQWhileAliveOrHide(this, hud,
                         [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
                             if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Answered) {
                                 // No answer: the order has not been sent.
@@ -519,11 +512,10 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
 
 void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send) {
     auto happened = submitSession()->happened();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // By the time the send runs the screen may have gone. The request holds
     // neither the screen nor the session: when the menu and its screens have
     // gone (a new root), the session's outcome takes the HUD down.
-    submitSession()->outcome().send(hud, happened, [weak, hud, happened, send]() -> MCOrderManager::Operation {
+    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened, send]() -> MCOrderManager::Operation {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);
@@ -536,7 +528,6 @@ void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud
 void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
     sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self,
                              const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
-        std::weak_ptr<UIViewController> weak = self;
         auto session = self->submitSession();
         const MCSubmitOrder order = self->submitOrder();
         session->sent = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
@@ -544,8 +535,7 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         session->sent.orderSource = textOrEmpty(order.orderSource);
         session->sent.before = session->deskOrdersBefore;
         auto sent = MCOrderManager::sharedInstance()->addOrder(
-            order, KQWhileAliveOrHide<MCDishAddedConfrimVC>(
-                       weak, hud,
+            order, KQWhileAliveOrHide(self, hud,
                        [hud, happened](const auto& self, const std::string& code,
                                        const std::optional<std::string>& orderId) {
                            if (self->submitSession()->outcome().unknown(code, hud, happened)) return;

@@ -20,10 +20,9 @@ void MCMerchantMenuGroupSwitcher::setup(const std::shared_ptr<UICollectionView>&
     bar_->itemTitleKeyPath = "dishGroupName";
     groupChooseVC_ = std::make_shared<MCMerchantMenuGroupChooseVC>();
     groupChooseVC_->setDelegate(shared_from_this());
-    std::weak_ptr<MCMerchantMenuGroupSwitcher> weakSelf = weak_from_this();
     groupChooseVC_->didSelectedAction =
-        KQWhileAlive(weakSelf, [](const auto& self, MCMerchantMenuGroupChooseVC&, NSUInteger index,
-                                  const std::shared_ptr<MCMerchantMenuDishGroup>&) {
+        KQWhileAlive(this, [](const auto& self, MCMerchantMenuGroupChooseVC&, NSUInteger index,
+                              const std::shared_ptr<MCMerchantMenuDishGroup>&) {
             self->hideWrapper();
             self->bar_->setSelectedIndex(index);
         });

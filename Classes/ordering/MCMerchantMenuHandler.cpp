@@ -61,9 +61,8 @@ void MCMerchantMenuHandler::dishDidChoose(const std::shared_ptr<MCMerchantMenuDi
     }
 
     if (dish->propsListAvaliable()) {
-        std::weak_ptr<MCMerchantMenuHandler> weakSelf = shared_from_this();
-        showAttrPop(dish, KQWhileAlive(weakSelf, [](const auto& self, MCDishAttrComboVC&, UIView*,
-                                                    const std::shared_ptr<MCMerchantMenuDish>& line) {
+        showAttrPop(dish, KQWhileAlive(this, [](const auto& self, MCDishAttrComboVC&, UIView*,
+                                                const std::shared_ptr<MCMerchantMenuDish>& line) {
                         self->finishChooseFixDish(line);
                         self->hideAttrPop(nullptr);
                     }));
@@ -119,8 +118,7 @@ void MCMerchantMenuHandler::toUpdateDish(const std::shared_ptr<MCMerchantMenuDis
             });
         pushChooser(chooser);
     } else if (line->propsListAvaliable()) {
-        std::weak_ptr<MCMerchantMenuHandler> weakSelf = shared_from_this();
-        auto hide = KQWhileAlive(weakSelf, [](const auto& self) { self->hideAttrPop(nullptr); });
+        auto hide = KQWhileAlive(this, [](const auto& self) { self->hideAttrPop(nullptr); });
         showAttrPop(line, [hide, callback](MCDishAttrComboVC&, UIView*, const std::shared_ptr<MCMerchantMenuDish>& chosen) {
             chosen->setNum(1);
             if (callback) callback(chosen);
@@ -132,9 +130,8 @@ void MCMerchantMenuHandler::toUpdateDish(const std::shared_ptr<MCMerchantMenuDis
 const std::shared_ptr<MCDishAttrComboVC>& MCMerchantMenuHandler::dishAttrComboVC() {
     if (!dishAttrComboVC_) {
         dishAttrComboVC_ = std::make_shared<MCDishAttrComboVC>();
-        std::weak_ptr<MCMerchantMenuHandler> weakSelf = weak_from_this();
         dishAttrComboVC_->closeBtnClickAction =
-            KQWhileAlive(weakSelf, [](const auto& self, MCDishAttrComboVC&, UIView*) { self->hideAttrPop(nullptr); });
+            KQWhileAlive(this, [](const auto& self, MCDishAttrComboVC&, UIView*) { self->hideAttrPop(nullptr); });
     }
     return dishAttrComboVC_;
 }
@@ -180,7 +177,7 @@ void MCMerchantMenuHandler::hideAttrPop(HideCompletion completion) {
     auto sheet = dishAttrComboVC_->view();
     if (sheet->superview() != wrapper.get()) return;
 
-    auto hidden = KQWhileAlive(weak_from_this(), [wrapper](const auto& self) {
+    auto hidden = KQWhileAlive(this, [wrapper](const auto& self) {
         self->attrComboViewIsShow_ = false;
         if (self->attrPopupWrapper_.lock() == wrapper) self->attrPopupWrapper_.reset();
     });

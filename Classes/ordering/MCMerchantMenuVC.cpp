@@ -123,9 +123,7 @@ KQLoadingHud* MCMerchantMenuVC::loadHud() {
 
 void MCMerchantMenuVC::loadDatas() {
     replaceHud(progressHud_, kLoadingText, view());
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(KQWhileAlive<MCMerchantMenuVC>(
-        weakSelf, [](const auto& self, const std::string& code, const MCMerchantMenuDishGroupList& groupList,
+    MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(KQWhileAlive(this, [](const auto& self, const std::string& code, const MCMerchantMenuDishGroupList& groupList,
                      const MCMerchantMenuDishList& dishList) {
             if (self->progressHud_) self->progressHud_->hide(true);
             self->progressHud_.reset();
@@ -250,9 +248,8 @@ void MCMerchantMenuVC::pushSearch() {
 
 void MCMerchantMenuVC::toDishSearch() {
     if (actionHandler_->attrComboViewIsShow()) {
-        std::weak_ptr<UIViewController> weakSelf = shared_from_this();
         actionHandler_->hideAttrPop(
-            KQWhileAlive<MCMerchantMenuVC>(weakSelf, [](const auto& self) { self->pushSearch(); }));
+            KQWhileAlive(this, [](const auto& self) { self->pushSearch(); }));
     } else {
         pushSearch();
     }

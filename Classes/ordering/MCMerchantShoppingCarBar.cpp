@@ -145,9 +145,8 @@ void MCMerchantShoppingCarBar::openScreen(const std::string& storyboard, const s
         input.type = type;
         input.groupId = groupId;
         if (h) input.submitSession = h->cartSubmitSession();
-        std::weak_ptr<UIView> weakBar = shared_from_this();
         input.changeDish =
-            KQWhileAlive<MCMerchantShoppingCarBar>(weakBar, [](const auto& bar, const MCMerchantMenuDishArray& cart) {
+            KQWhileAlive(this, [](const auto& bar, const MCMerchantMenuDishArray& cart) {
                 bar->dishAddedConfrimVCChangeDish(cart);
             });
         confirm->takeCart(input);

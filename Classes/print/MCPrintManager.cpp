@@ -274,7 +274,7 @@ void MCPrintManager::connectPrinter(const std::shared_ptr<CBPeripheral>& periphe
         return;
     }
     // The caller hears the outcome whether or not the manager still lives.
-    auto adopt = KQWhileAlive(weak_from_this(), [role](const auto& self, const std::shared_ptr<KQBLEConnection>& c) {
+    auto adopt = KQWhileAlive(this, [role](const auto& self, const std::shared_ptr<KQBLEConnection>& c) {
         if (!c || !c->isConnected()) return;
         c->setTargetServiceUUID(kPrinterService);
         c->setTargetCharacteristicUUID(kPrinterWriteCharacteristic);
@@ -492,9 +492,8 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
         return;
     }
 
-    std::weak_ptr<MCPrintManager> weak = weak_from_this();
     startScanPrinter(
-        KQWhileAlive(weak, [weak, run](const auto& self, const std::shared_ptr<CBPeripheral>& peripheral) {
+        KQWhileAlive(this, [run](const auto& self, const std::shared_ptr<CBPeripheral>& peripheral) {
             if (run->ended || !peripheral) return;
             const std::string uuid = peripheral->identifier();
             int role = 0;
@@ -503,7 +502,7 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
             if (!role) return;
             self->connectPrinter(
                 peripheral, role,
-                KQWhileAlive(weak, [run, role](const auto& self, const std::shared_ptr<KQBLEConnection>& c) {
+                KQWhileAlive(self, [run, role](const auto& self, const std::shared_ptr<KQBLEConnection>& c) {
                     if (run->ended) return;
                     const bool connected = c && c->isConnected();
                     const bool same = run->s1 && run->s2 && *run->s1 == *run->s2;
@@ -535,7 +534,7 @@ void MCPrintManager::startAutoLinkBLE(double timeout, AutoLinkHandler callback, 
         needCheck);
     // A run that ends by its time-out reports 0.
     auto id = std::make_shared<RunLoop::TaskId>(0);
-    *id = RunLoop::main().after(timeout, KQWhileAlive(weak, [run, id](const auto& self) {
+    *id = RunLoop::main().after(timeout, KQWhileAlive(this, [run, id](const auto& self) {
         std::erase(self->pendingTimeouts_, *id);
         if (run->ended) return;
         run->ended = true;
@@ -556,10 +555,9 @@ void MCPrintManager::startSilentAutoLinkBLE(double seconds) {
     if (silentAutoLinkTimer_) return;
     silentAutoLinkBLE(seconds - 2);
     // The timer's block holds no strong reference to the manager.
-    std::weak_ptr<MCPrintManager> weak = weak_from_this();
     silentAutoLinkTimer_ = NSTimer::timerWithTimeInterval(
         seconds - 2, true,
-        KQWhileAlive(weak, [seconds](const auto& self, NSTimer&) { self->silentAutoLinkBLE(seconds); }));
+        KQWhileAlive(this, [seconds](const auto& self, NSTimer&) { self->silentAutoLinkBLE(seconds); }));
     silentAutoLinkTimer_->addToRunLoop(RunLoopMode::Common);
 }
 

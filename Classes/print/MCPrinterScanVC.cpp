@@ -121,8 +121,7 @@ void MCPrinterScanVC::found(const std::shared_ptr<CBPeripheral>& peripheral) {
         if (title.empty()) title = "未命名设备";
         auto item = KTSettingItem::itemWithTitle(title);
         item->setObjectData(peripheral);
-        std::weak_ptr<CBPeripheral> weak = peripheral;
-        item->option = KQWhileAlive(weak, [this](const auto& p) { connectDevice(p); });
+        item->option = KQWhileAlive(peripheral, [this](const auto& p) { connectDevice(p); });
         available.push_back(item);
     }
     tableView()->reloadData();

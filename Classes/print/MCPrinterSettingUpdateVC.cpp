@@ -28,11 +28,9 @@ void MCPrinterSettingUpdateVC::viewDidLoad() {
     KTBaseSettingVC::viewDidLoad();
     if (conn) setTitle(printerManager()->adjustedConnectionName(*conn).value_or(""));
     setupGroupData();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
-        KQWhileAlive<MCPrinterSettingUpdateVC>(
-            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 

@@ -13,9 +13,7 @@ void MCR7PrinterSelectPopView::initPopViewWithbtnClickHandler(BtnClickHandler ha
     auto alert = MCR7PrinterSettingAlert::alert();
     alert->setAutoresizingMask(UIViewAutoresizingNone);
     initWithContentView(alert);
-    std::weak_ptr<UIView> weak = self();
-    alert->setClickHandler(KQWhileAlive<MCR7PrinterSelectPopView>(
-        weak, [handler](const auto& pop, MCR7PrinterSettingAlert&, UIButton& button, const std::string& name) {
+    alert->setClickHandler(KQWhileAlive(this, [handler](const auto& pop, MCR7PrinterSettingAlert&, UIButton& button, const std::string& name) {
             if (handler) handler(button, *pop, name);
         }));
 }

@@ -93,21 +93,19 @@ void MCAccountBalanceVC::viewDidLoad() {
     tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         "提现历史", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCAccountBalanceVC>(weak, [](const auto& s, UIBarButtonItem&) { s->toHistory(); })));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->toHistory(); })));
     loadData();
     setupRefreshView();
 }
 
 void MCAccountBalanceVC::setupRefreshView() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive<MCAccountBalanceVC>(weak, [](const auto& s) { s->reloadData(); }));
+    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive<MCAccountBalanceVC>(weak, [](const auto& s) { s->loadMore(); }));
+    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     // Shown once a page with days has arrived.
     setFooterHidden(dataSource_.empty());
@@ -128,10 +126,8 @@ void MCAccountBalanceVC::loadData() {
     param().resetPage();
     replaceHud(hud_, "正在加载数据，请稍候...", view());
     setFooterHidden(true);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
-        param(), KQWhileAlive<MCAccountBalanceVC>(
-                     weak, [](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
+        param(), KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
                          self->tableView_->setHidden(false);
                          if (result && result->returnCode == "00") {
                              self->showJournal(result);
@@ -146,10 +142,8 @@ void MCAccountBalanceVC::reloadData() {
     ++journalGeneration_;
     setFooterHidden(true);
     param().resetPage();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
-        param(), KQWhileAlive<MCAccountBalanceVC>(
-                     weak, [](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
+        param(), KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
                          self->noDataView_->setHidden(true);
                          self->tableView_->setHidden(false);
                          if (result && result->returnCode == "00") {
@@ -193,11 +187,9 @@ void MCAccountBalanceVC::appendDays(const std::vector<std::shared_ptr<MCAccountJ
 
 void MCAccountBalanceVC::loadMore() {
     param().nextPage();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const unsigned generation = journalGeneration_;
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
-        param(), KQWhileAlive<MCAccountBalanceVC>(
-                     weak, [generation](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
+        param(), KQWhileAlive(this, [generation](const auto& self, const std::shared_ptr<MCAccountJournalResult>& result) {
                          UITableView& table = *self->tableView_;
                          if (generation != self->journalGeneration_) {
                              // The journal started again from page 1 meanwhile.

@@ -73,11 +73,10 @@ void MCCouponEffectStatisticsVC::loadView() {
     percent->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
     percent->titleLabel()->setFont(UIFont::boldSystemFontOfSize(20));
     percent->setImage(UIImage::imageNamed("swich_arrow_down"), UIControlStateNormal);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto touched = [](const auto& self, UIControl& sender) {
         if (auto* button = dynamic_cast<UIButton*>(&sender)) self->triggerHeader(*button);
     };
-    percent->addTarget(this, KQWhileAlive<MCCouponEffectStatisticsVC>(weak, touched),
+    percent->addTarget(this, KQWhileAlive(this, touched),
                        UIControlEventTouchUpInside);
     top->addSubview(percent);
     percentBtn_ = percent;
@@ -107,7 +106,7 @@ void MCCouponEffectStatisticsVC::loadView() {
     surplus->setBorderColor(rgb(214, 214, 214));
     surplus->addTarget(
         this,
-        KQWhileAlive<MCCouponEffectStatisticsVC>(weak, [](const auto& self, UIControl&) { self->showUnusedCoupons(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->showUnusedCoupons(); }),
         UIControlEventTouchUpInside);
     scroll->addSubview(surplus);
     surplusBtn_ = surplus;
@@ -265,8 +264,7 @@ void MCCouponEffectStatisticsVC::triggerHeader(UIButton& sender) {
     sender.setSelected(!sender.isSelected());
     const bool unfolded = sender.isSelected();
     auto summary = summaryLabel_.lock();
-    std::weak_ptr<UIView> weakButton = sender.weak_from_this();
-    auto unfold = [unfolded, summary, weakButton](const auto& self) {
+    auto unfold = [unfolded, summary, weakButton = sender.weak_from_this()](const auto& self) {
         auto button = std::dynamic_pointer_cast<UIButton>(weakButton.lock());
         if (!button) return;
         button->imageView()->setTransform(unfolded ? CGAffineTransformMakeRotation(M_PI) : CGAffineTransformIdentity);
@@ -274,7 +272,7 @@ void MCCouponEffectStatisticsVC::triggerHeader(UIButton& sender) {
         self->summaryHeight_ = unfolded ? kSummaryHeight : 0;
         self->layoutContent();
     };
-    UIView::animateWithDuration(0.25, KQWhileAlive<MCCouponEffectStatisticsVC>(weak_from_this(), unfold));
+    UIView::animateWithDuration(0.25, KQWhileAlive(this, unfold));
 }
 
 void MCCouponEffectStatisticsVC::showUnusedCoupons() {

@@ -79,15 +79,13 @@ void MCEmployeeReportIndexVC::loadView() {
     const auto white = UIColor::whiteColor();
     const auto dark = rgb(50, 50, 50), dim = UIColor::colorWithWhite(0, 0.56);
     controls_.assign(5, {});
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto makeControl = [&](NSInteger tag, const CGRect& frame, const UIColorPtr& background) {
         auto b = UIButton::buttonWithType(UIButtonType::Custom);
         b->setFrame(frame);
         b->setBackgroundColor(background);
         b->setTag(tag);
         b->addAction(
-            KQWhileAlive<MCEmployeeReportIndexVC>(
-                weak, [](const auto& self, UIControl& sender) { self->toDetailList(static_cast<UIButton&>(sender)); }),
+            KQWhileAlive(this, [](const auto& self, UIControl& sender) { self->toDetailList(static_cast<UIButton&>(sender)); }),
             UIControlEventTouchUpInside);
         root->addSubview(b);
         controls_[static_cast<std::size_t>(tag)] = b;

@@ -55,17 +55,14 @@ void MCReportHistoryVC::setupTableView() {
     auto table = tableView_.lock();
     if (!table) return;
     mc_setupPlainList(*table, this, this);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     mc_addLoadMoreFooter(*table,
-                         KQWhileAlive<MCReportHistoryVC>(weak, [](const auto& self) { self->loadData(false); }));
+                         KQWhileAlive(this, [](const auto& self) { self->loadData(false); }));
 }
 
 void MCReportHistoryVC::loadData(bool needHud) {
     std::shared_ptr<ProgressHud> hud;
     if (needHud) hud = showHud("正在获取数据，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto done = KQWhileAlive<MCReportHistoryVC>(
-        weak, [hud](const auto& self, const std::string& code, const std::vector<std::shared_ptr<KTObject>>& list) {
+    auto done = KQWhileAlive(this, [hud](const auto& self, const std::string& code, const std::vector<std::shared_ptr<KTObject>>& list) {
             self->handlePage(code, list, hud);
         });
     switch (historyType_) {

@@ -55,12 +55,11 @@ void MCSettleHistoryVC::viewDidLoad() {
 }
 
 void MCSettleHistoryVC::setupRefreshView() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& s) { s->reloadData(); }));
+    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
     kt_addRefreshHeaderView(*tableView_, header);
     auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& s) { s->loadMore(); }));
+    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
     kt_addRefreshFooterView(*tableView_, footer);
     setFooterHidden(dataSource_.empty());
 }
@@ -73,10 +72,9 @@ void MCSettleHistoryVC::loadData() {
     param().resetPage();
     replaceHud(hud_, "正在加载数据，请稍候...", view());
     setFooterHidden(true);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& self, const std::string& code,
-                                                          const std::shared_ptr<MCSettleHistoryInfo>& info) {
+        param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
+                                       const std::shared_ptr<MCSettleHistoryInfo>& info) {
             self->tableView_->setHidden(false);
             if (code == "00") {
                 self->showFirstPage(info);
@@ -108,10 +106,9 @@ void MCSettleHistoryVC::reloadData() {
     }
     setFooterHidden(true);
     param().resetPage();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& self, const std::string& code,
-                                                          const std::shared_ptr<MCSettleHistoryInfo>& info) {
+        param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
+                                       const std::shared_ptr<MCSettleHistoryInfo>& info) {
             self->noDataView_->setHidden(true);
             self->tableView_->setHidden(false);
             if (code == "00") {
@@ -158,10 +155,9 @@ void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>
 
 void MCSettleHistoryVC::loadMore() {
     param().nextPage();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), KQWhileAlive<MCSettleHistoryVC>(weak, [](const auto& self, const std::string& code,
-                                                          const std::shared_ptr<MCSettleHistoryInfo>& info) {
+        param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
+                                       const std::shared_ptr<MCSettleHistoryInfo>& info) {
             UITableView& table = *self->tableView_;
             const bool byItself = std::exchange(self->loadsByItself_, false);
             if (code != "00") {

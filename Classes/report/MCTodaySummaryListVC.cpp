@@ -37,8 +37,7 @@ void MCTodaySummaryListVC::setupTableView() {
 
 void MCTodaySummaryListVC::setupRefershView() {
     auto header = MCRefreshHeader::refreshView();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    header->setRefreshAction(KQWhileAlive<MCTodaySummaryListVC>(weak, [](const auto& self) { self->loadData(); }));
+    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadData(); }));
     kt_addRefreshHeaderView(*tableView.lock(), header);
 }
 

@@ -97,29 +97,23 @@ void MCActivitySaveOnBack::save(UIViewController& screen, const MCReturnCouponPa
     // Over the whole window until the outcome.
     auto hud = showChangeHud("同步活动信息中，请稍候...", screen.view());
     hud_ = hud;
-    std::weak_ptr<UIViewController> weak = screen.weak_from_this();
     // What this save sends is what the server is asked for: a change the
     // server made late is found before the same settings go again.
     outcome_.setCheck([holds](MCChangeOutcome::Found found) { return MCActivityCheck::activity(found, holds); });
-    MCChangeOutcome::Happened happened = [weak, saved](const MCChangeOutcome::Hud& hud) {
-        auto self = weak.lock();
-        if (!self) return;
+    MCChangeOutcome::Happened happened = KQWhileAlive(&screen, [saved](const auto& self, const MCChangeOutcome::Hud& hud) {
         if (saved) saved();
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
         if (hud) hud->hide(true);
-    };
+    });
+    auto answered = KQWhileAliveOrHide(&screen, hud, [this, hud, happened, failed](const auto& self, const std::string& code) {
+        if (outcome_.unknown(code, hud, happened)) return;
+        if (code != "00") {
+            if (failed) failed(*self, hud);
+            return;
+        }
+        happened(hud);
+    });
     outcome_.send(
         hud, happened,
-        [this, weak, hud, happened, failed, param]() {
-            return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide<UIViewController>(
-                           weak, hud, [this, hud, happened, failed](const auto& self, const std::string& code) {
-                               if (outcome_.unknown(code, hud, happened)) return;
-                               if (code != "00") {
-                                   if (failed) failed(*self, hud);
-                                   return;
-                               }
-                               happened(hud);
-                           }));
-        });
+        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); });
 }

@@ -42,15 +42,14 @@ void MCAddOrModifyRuleVC::loadView() {
 void MCAddOrModifyRuleVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("返券规则"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
         "add_rule_btn", "add_rule_btn", this,
-        KQWhileAlive<MCAddOrModifyRuleVC>(weak, [](const auto& s, UIControl&) { s->addRule(); })));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->addRule(); })));
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
     auto back = kt_barButtonWithImageNameNormal(
         "back_btn", "back_btn", this,
-        KQWhileAlive<MCAddOrModifyRuleVC>(weak, [](const auto& s, UIControl&) { s->backAndSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->backAndSave(); }));
     navigationItem()->setLeftBarButtonItems({fixed, back});
     deleteRules.clear();
     tableView_->reloadData();
@@ -177,11 +176,10 @@ void MCAddOrModifyRuleVC::backAndSave() {
     std::vector<std::string> deletedIds;
     for (const auto& r : deleteRules)
         if (r && r->ruleId && !r->ruleId->empty()) deletedIds.push_back(*r->ruleId);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     save_.save(
         *this, saveParam(),
         [sent, deletedIds](const MCReturnCouponInfo& activity) { return holdsRules(activity, sent, deletedIds); },
-        KQWhileAlive<MCAddOrModifyRuleVC>(weak, [](const auto& self) {
+        KQWhileAlive(this, [](const auto& self) {
             std::vector<std::shared_ptr<MCCouponRuleInfo>> all = self->rules;
             all.insert(all.end(), self->deleteRules.begin(), self->deleteRules.end());
             self->storeOperation_ = MCDBManager::sharedInstance()->replaceCouponRulesInBackground(all);

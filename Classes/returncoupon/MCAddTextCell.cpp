@@ -107,8 +107,7 @@ void MCAddTextCell::pictureArrived(const std::shared_ptr<MCAddTextFrame>& frame,
     cellHeight = after;
     // Told on the next turn of the run loop: a picture from the memory cache
     // answers while the table is still asking for this cell.
-    std::weak_ptr<UIView> weak = weak_from_this();
-    MainQueue::async(KQWhileAlive<MCAddTextCell>(weak, [](const auto& self) { self->refreshImage(); }));
+    MainQueue::async(KQWhileAlive(this, [](const auto& self) { self->refreshImage(); }));
 }
 
 void MCAddTextCell::placeSubviews() {

@@ -44,8 +44,7 @@ void MCAddTextOrImageView::build() {
     closeButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     closeButton_->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height - kSheetHeight));
     closeButton_->setBackgroundColor(UIColor::clearColor());
-    std::weak_ptr<UIView> weak = weak_from_this();
-    closeButton_->addAction(KQWhileAlive<MCAddTextOrImageView>(weak, [](const auto& s, UIControl&) { s->close(); }),
+    closeButton_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->close(); }),
                             UIControlEventTouchUpInside);
     addSubview(closeButton_);
 
@@ -57,8 +56,7 @@ void MCAddTextOrImageView::build() {
     for (const auto& [view, text] : choices) {
         auto tap = std::make_shared<UITapGestureRecognizer>();
         const bool isText = text;
-        tap->addTarget(KQWhileAlive<MCAddTextOrImageView>(
-            weak, [isText](const auto& s, UIGestureRecognizer&) { s->choose(isText); }));
+        tap->addTarget(KQWhileAlive(this, [isText](const auto& self, UIGestureRecognizer&) { self->choose(isText); }));
         view->addGestureRecognizer(tap);
         sheet_->addSubview(view);
     }
@@ -67,7 +65,7 @@ void MCAddTextOrImageView::build() {
     cancelButton_->setTitleColor(rgb(102, 102, 102), UIControlStateNormal);
     cancelButton_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
     cancelButton_->setBackgroundColor(rgb(245, 245, 245));
-    cancelButton_->addAction(KQWhileAlive<MCAddTextOrImageView>(weak, [](const auto& s, UIControl&) { s->cancel(); }),
+    cancelButton_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->cancel(); }),
                              UIControlEventTouchUpInside);
     sheet_->addSubview(cancelButton_);
     addSubview(sheet_);

@@ -51,11 +51,10 @@ void MCAuditView::build() {
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setText(std::string("返券广告页提交后需经过审核，审核通过后才会在微官网展示；审核期间不能再次修改。"));
 
-    std::weak_ptr<UIView> weak = weak_from_this();
     isAgain_ = UIButton::buttonWithType(UIButtonType::Custom);
     isAgain_->setImage(UIImage::imageNamed("icon_no"), UIControlStateNormal);
     isAgain_->setImage(UIImage::imageNamed("icon_yes"), UIControlStateSelected);
-    isAgain_->addAction(KQWhileAlive<MCAuditView>(weak, [](const auto& s, UIControl&) { s->isAgainClick(); }),
+    isAgain_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->isAgainClick(); }),
                         UIControlEventTouchUpInside);
     againLabel_ = std::make_shared<UILabel>();
     againLabel_->setFont(UIFont::systemFontOfSize(13));
@@ -67,7 +66,7 @@ void MCAuditView::build() {
     sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     sureBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     sureBtn_->setBackgroundColor(rgb(22, 94, 181));
-    sureBtn_->addAction(KQWhileAlive<MCAuditView>(weak, [](const auto& s, UIControl&) { s->sureClick(); }),
+    sureBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->sureClick(); }),
                         UIControlEventTouchUpInside);
     for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{titleLabel_, messageLabel_, isAgain_,
                                                                          againLabel_, sureBtn_})

@@ -55,12 +55,11 @@ void MCCouponUseLimitSettingVC::loadView() {
 void MCCouponUseLimitSettingVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("返券使用说明"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
     auto back = kt_barButtonWithImageNameNormal(
         "back_btn", "back_btn", this,
-        KQWhileAlive<MCCouponUseLimitSettingVC>(weak, [](const auto& self, UIControl&) { self->backAndSave(); }));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->backAndSave(); }));
     navigationItem()->setLeftBarButtonItems({fixed, back});
 
     if (useLimit == "0") {
@@ -73,8 +72,7 @@ void MCCouponUseLimitSettingVC::viewDidLoad() {
 
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
-        KQWhileAlive<MCCouponUseLimitSettingVC>(
-            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 
@@ -90,10 +88,9 @@ void MCCouponUseLimitSettingVC::placeViews() {
 
 void MCCouponUseLimitSettingVC::notificationHandler(const NSNotification& notification) {
     textViewBottom = KQKeyboardCoverHeight(notification);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     UIView::animateWithDuration(
         UIKeyboardAnimationDuration(notification),
-        KQWhileAlive<MCCouponUseLimitSettingVC>(weak, [](const auto& self) { self->placeViews(); }));
+        KQWhileAlive(this, [](const auto& self) { self->placeViews(); }));
 }
 
 MCReturnCouponParam MCCouponUseLimitSettingVC::saveParam() const {

@@ -90,16 +90,14 @@ void MCEditeMicroTemplateVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     edgesForExtendedLayout = UIRectEdgeNone;
     setTitle(std::string("返券广告页"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     nextItem_ = UIBarButtonItem::itemWithTitle(
         from == MCPromotionPage::kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
-        KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& s, UIBarButtonItem&) { s->nextClick(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->nextClick(); }));
     navigationItem()->setRightBarButtonItem(nextItem_);
     initData();
 
     auto& centre = NSNotificationCenter::defaultCenter();
-    const auto handler = KQWhileAlive<MCEditeMicroTemplateVC>(
-        weak, [](const auto& s, const NSNotification& n) { s->notificationHandler(n); });
+    const auto handler = KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
     // The save's own steps come from this screen alone.
     const void* me = static_cast<UIViewController*>(this);
     centre.addObserver(this, kBlocksUploadedNotification, me, handler);
@@ -130,10 +128,8 @@ void MCEditeMicroTemplateVC::initData() {
 
     saveRefusal_ = kPageNotLoadedText;
     replaceHud(hud, MCPromotionPage::kLoadingText, view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(KQWhileAlive<MCEditeMicroTemplateVC>(
-        weak,
-        [weak](const auto& self, const std::string& code, const std::shared_ptr<MCGetReturnCouponDataInfo>& page) {
+    MCAccountManager::sharedInstance()->getReturnCouponActivityWithCallback(KQWhileAlive(this,
+        [weak = weak_from_this()](const auto& self, const std::string& code, const std::shared_ptr<MCGetReturnCouponDataInfo>& page) {
             if (!isMCHttpSucces(code) || !page) {
                 hideWithError(self->hud, kPageFailedText);
                 return;
@@ -141,9 +137,9 @@ void MCEditeMicroTemplateVC::initData() {
             self->currentTemplateId = page->templateId;
             self->headImageUrl = page->imageUrl;
             MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(
-                KQWhileAlive<MCEditeMicroTemplateVC>(weak, [page](
-                                                               const auto& self, const std::string& code,
-                                                               const std::shared_ptr<MCGetReturnTemplates>& templates) {
+                KQWhileAlive(self, [page](
+                                       const auto& self, const std::string& code,
+                                       const std::shared_ptr<MCGetReturnTemplates>& templates) {
                     if (!isMCHttpSucces(code) || !templates) {
                         hideWithError(self->hud, kTemplatesFailedText);
                         return;
@@ -197,7 +193,6 @@ double MCEditeMicroTemplateVC::ruleHeightFor(const std::optional<std::string>& r
 
 void MCEditeMicroTemplateVC::setTableViewHeader() {
     const double W = screenWidth();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
 
     headerView_ = std::make_shared<UIView>(CGRectMake(0, 0, W, 0));
     headerView_->setBackgroundColor(colorWithString(currentTemplate ? textOf(currentTemplate->baseColor) : ""));
@@ -206,8 +201,7 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     if (headImageView_) cancelImageLoad(*headImageView_);
     headImageView_ = std::make_shared<UIImageView>();
     headImageView_->setUserInteractionEnabled(true);
-    headImageView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive<MCEditeMicroTemplateVC>(
-        weak, [](const auto& s, UIGestureRecognizer&) { s->modifyHeadImage(); })));
+    headImageView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive(this, [](const auto& self, UIGestureRecognizer&) { self->modifyHeadImage(); })));
     headerView_->addSubview(headImageView_);
 
     hintLabel_ = std::make_shared<UILabel>(CGRectMake(W - 90, 10, 80, 20));
@@ -228,8 +222,7 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     ruleTextView_->setFont(UIFont::systemFontOfSize(kRuleFontSize));
     ruleTextView_->setBackgroundColor(UIColor::clearColor());
     ruleTextView_->setText(textOf(activityRule));
-    ruleTextView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive<MCEditeMicroTemplateVC>(
-        weak, [](const auto& s, UIGestureRecognizer&) { s->modifyRule(); })));
+    ruleTextView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(KQWhileAlive(this, [](const auto& self, UIGestureRecognizer&) { self->modifyRule(); })));
     nextRuleImage_ = std::make_shared<UIImageView>(UIImage::imageNamed("icon_right_arrow"));
     if (currentTemplate && !textOf(currentTemplate->editTextColor).empty())
         contentView_->setBackgroundColor(colorWithString(*currentTemplate->editTextColor));
@@ -248,13 +241,13 @@ void MCEditeMicroTemplateVC::setTableViewHeader() {
     const auto url = MCReturnTemplateInfo::mobileSitePictureURL(headImageUrl);
     if (!url) {
         MainQueue::async(
-            KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& s) { s->headerPictureArrived(nullptr); }));
+            KQWhileAlive(this, [](const auto& self) { self->headerPictureArrived(nullptr); }));
         return;
     }
     const auto view = headImageView_;
-    auto arrived = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [view](const auto& s, const UIImagePtr& image) {
-        if (s->headImageView_ != view) return; // a newer header was built
-        s->headerPictureArrived(image);
+    auto arrived = KQWhileAlive(this, [view](const auto& self, const UIImagePtr& image) {
+        if (self->headImageView_ != view) return; // a newer header was built
+        self->headerPictureArrived(image);
     });
     RemoteImageLoader::sharedInstance().loadImage(*url, [arrived](const UIImagePtr& image) {
         // The rule area is built on the main queue after the load ended.
@@ -302,9 +295,8 @@ void MCEditeMicroTemplateVC::setTableViewFooter() {
     addButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     addButton_->setFrame(CGRectMake((W - 38) / 2, 30, 38, 38));
     addButton_->setImage(UIImage::imageNamed("add_text_or_img"), UIControlStateNormal);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     addButton_->addAction(
-        KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& s, UIControl&) { s->addTextOrImage(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->addTextOrImage(); }),
         UIControlEventTouchUpInside);
     auto label = std::make_shared<UILabel>(CGRectMake(0, 68, W, 20));
     label->setFont(UIFont::systemFontOfSize(12));
@@ -491,10 +483,9 @@ void MCEditeMicroTemplateVC::nextClick() {
         post(kHeaderUploadedNotification);
         return;
     }
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     uploadPicture(
         headImage, true,
-        KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round](const auto& self, bool ok, const std::string& path) {
+        KQWhileAlive(this, [round](const auto& self, bool ok, const std::string& path) {
             if (self->saveRound_ != round) return;
             if (!ok) return self->failSave(kHeaderUploadFailedText);
             self->headImageUrl = path;
@@ -519,11 +510,9 @@ void MCEditeMicroTemplateVC::uploadBlocks() {
     auto count = std::make_shared<Count>();
     const std::size_t total = pictures.size();
     const int round = saveRound_;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     for (const auto& info : pictures) {
         uploadPicture(info->image, false,
-                      KQWhileAlive<MCEditeMicroTemplateVC>(
-                          weak, [round, count, total, info](const auto& self, bool ok, const std::string& path) {
+                      KQWhileAlive(this, [round, count, total, info](const auto& self, bool ok, const std::string& path) {
                               if (self->saveRound_ != round) return;
                               if (ok) info->content = path;
                               else count->failed = true;
@@ -549,31 +538,29 @@ MCSavePreviewParam MCEditeMicroTemplateVC::pageParam() const {
 
 void MCEditeMicroTemplateVC::sendPage() {
     const int round = saveRound_;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     if (from == MCPromotionPage::kFromTemplateFirst) {
         auto param = std::make_shared<MCSavePreviewParam>(pageParam());
         // A draft sent again only replaces the draft: its lost answer keeps
         // the failure text, and 不再等待 only lets go of it.
         draftOutcome_.setRepeatHarmless(true);
-        auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) { ++self->saveRound_; });
-        draftOutcome_.send(hud, nullptr, [weak, round, param]() {
-            return MCAccountManager::sharedInstance()->savePreviewWithParam(
-                *param,
-                KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, param](const auto& self, const std::string& code,
-                                                                          const std::optional<std::string>& previewUrl) {
-                    if (self->saveRound_ != round) return;
-                    if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
-                    if (self->hud) self->hud->hide(true);
-                    auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
-                        UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
-                            ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
-                    if (!preview) return;
-                    preview->params = param;
-                    preview->from = MCPromotionPage::kFromNotExtent;
-                    preview->previewUrl = previewUrl;
-                    if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
-                }));
-        }, ended);
+        auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
+        auto answered = KQWhileAlive(this, [round, param](const auto& self, const std::string& code,
+                                                          const std::optional<std::string>& previewUrl) {
+            if (self->saveRound_ != round) return;
+            if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
+            if (self->hud) self->hud->hide(true);
+            auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
+                UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
+                    ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
+            if (!preview) return;
+            preview->params = param;
+            preview->from = MCPromotionPage::kFromNotExtent;
+            preview->previewUrl = previewUrl;
+            if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
+        });
+        draftOutcome_.send(
+            hud, nullptr, [param, answered]() { return MCAccountManager::sharedInstance()->savePreviewWithParam(*param, answered); },
+            ended);
         return;
     }
     if (!MCPromotionPage::showAuditNotice(shared(static_cast<MCAuditViewDelegate*>(this)))) saveTemplate();
@@ -591,7 +578,6 @@ void MCEditeMicroTemplateVC::viewDidAppear(bool animated) {
 
 void MCEditeMicroTemplateVC::saveTemplate() {
     const int round = saveRound_;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const MCSavePreviewParam page = pageParam();
     // A lost answer is found out from the page the server holds. While an
     // earlier page's outcome is unknown, its pictures may stand under the
@@ -603,32 +589,27 @@ void MCEditeMicroTemplateVC::saveTemplate() {
             return MCActivityCheck::pageHolds(held, page, earlier);
         });
     });
-    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
-        auto self = std::static_pointer_cast<MCEditeMicroTemplateVC>(weak.lock());
-        if (!self) return;
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
         if (hud) hideWithError(hud, kSavedText);
         else showTextHud(kSavedText, self->view(), kRefusalTime);
         if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    };
-    auto ended = KQWhileAlive<MCEditeMicroTemplateVC>(weak, [](const auto& self) { ++self->saveRound_; });
+    });
+    auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
     auto busy = hud;
+    auto answered = KQWhileAlive(this, [round, busy, happened, ended](const auto& self, const std::string& code) {
+        if (self->saveRound_ != round) return;
+        if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
+        if (code == "-2") {
+            MCPromotionPage::showUnderReview(self->hud);
+            return;
+        }
+        if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
+        happened(busy);
+    });
     publishOutcome_.send(
         busy, happened,
-        [weak, page, round, busy, happened, ended]() {
-            return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                page, KQWhileAlive<MCEditeMicroTemplateVC>(weak, [round, busy, happened, ended](
-                                                                     const auto& self, const std::string& code) {
-                    if (self->saveRound_ != round) return;
-                    if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
-                    if (code == "-2") {
-                        MCPromotionPage::showUnderReview(self->hud);
-                        return;
-                    }
-                    if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
-                    happened(busy);
-                }));
-        },
+        [page, answered]() { return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(page, answered); },
         ended);
 }
 
@@ -640,10 +621,9 @@ void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notificat
     if (!isSaving()) return;
     // The steps may be posted from anywhere; the screen moves on from the
     // main queue.
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const bool header = notification.name == kHeaderUploadedNotification;
     const int round = saveRound_;
-    MainQueue::async(KQWhileAlive<MCEditeMicroTemplateVC>(weak, [header, round](const auto& self) {
+    MainQueue::async(KQWhileAlive(this, [header, round](const auto& self) {
         if (self->saveRound_ != round || !self->isSaving()) return;
         if (header)
             self->uploadBlocks();

@@ -105,10 +105,9 @@ void MCEditeRuleVC::loadView() {
 void MCEditeRuleVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("编辑返券规则"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Done,
-        KQWhileAlive<MCEditeRuleVC>(weak, [](const auto& self, UIBarButtonItem&) { self->saveRule(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->saveRule(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
 
     hasAmount = false;
@@ -123,11 +122,9 @@ void MCEditeRuleVC::viewDidLoad() {
 
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, UIKeyboardWillShowNotification, nullptr,
-                       KQWhileAlive<MCEditeRuleVC>(
-                           weak, [](const auto& self, const NSNotification& n) { self->keyboardWillShow(n); }));
+                       KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->keyboardWillShow(n); }));
     center.addObserver(this, UIKeyboardWillHideNotification, nullptr,
-                       KQWhileAlive<MCEditeRuleVC>(
-                           weak, [](const auto& self, const NSNotification& n) { self->keyboardWillHide(n); }));
+                       KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->keyboardWillHide(n); }));
     observing_ = true;
 }
 

@@ -41,15 +41,13 @@ void MCModifyRuleInTemplateVC::viewDidLoad() {
     const bool hasRule = rule && !rule->empty();
     setTitle(std::string(hasRule ? "编辑活动规则" : "编辑文字"));
     if (hasRule) textView_->setText(*rule);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     doneItem_ = UIBarButtonItem::itemWithTitle(
         "完成", UIBarButtonItemStyle::Done,
-        KQWhileAlive<MCModifyRuleInTemplateVC>(weak, [](const auto& self, UIBarButtonItem&) { self->saveRule(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->saveRule(); }));
     navigationItem()->setRightBarButtonItem(doneItem_);
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
-        KQWhileAlive<MCModifyRuleInTemplateVC>(
-            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 
@@ -63,10 +61,9 @@ void MCModifyRuleInTemplateVC::placeTextView() {
 
 void MCModifyRuleInTemplateVC::notificationHandler(const NSNotification& notification) {
     textViewBottom = KQKeyboardCoverHeight(notification);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     UIView::animateWithDuration(
         UIKeyboardAnimationDuration(notification),
-        KQWhileAlive<MCModifyRuleInTemplateVC>(weak, [](const auto& self) { self->placeTextView(); }));
+        KQWhileAlive(this, [](const auto& self) { self->placeTextView(); }));
 }
 
 void MCModifyRuleInTemplateVC::saveRule() {

@@ -56,7 +56,6 @@ void MCPreviewReturnCouponVC::loadView() {
     auto root = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
     root->setBackgroundColor(rgb(245, 245, 245));
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
 
     pushView_ = std::make_shared<UIView>();
     pushView_->setBackgroundColor(UIColor::whiteColor());
@@ -66,7 +65,7 @@ void MCPreviewReturnCouponVC::loadView() {
     pushLabel_->setText(std::string("在微官网展示返券广告页"));
     openPushBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     openPushBtn_->setImage(UIImage::imageNamed("check_no"), UIControlStateNormal);
-    openPushBtn_->addAction(KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->isOpen(); }),
+    openPushBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl&) { self->isOpen(); }),
                             UIControlEventTouchUpInside);
     pushView_->addSubview(pushLabel_);
     pushView_->addSubview(openPushBtn_);
@@ -86,11 +85,11 @@ void MCPreviewReturnCouponVC::loadView() {
 
     editeCouponBtn_ = actionButton("编辑广告页");
     editeCouponBtn_->addAction(
-        KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->editeCoupon(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->editeCoupon(); }),
         UIControlEventTouchUpInside);
     changeTemplateBtn_ = actionButton("更换主题");
     changeTemplateBtn_->addAction(
-        KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->changeTemplate(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->changeTemplate(); }),
         UIControlEventTouchUpInside);
     root->addSubview(editeCouponBtn_);
     root->addSubview(changeTemplateBtn_);
@@ -129,10 +128,9 @@ void MCPreviewReturnCouponVC::initView() {
         changeTemplateBtn_->setHidden(true);
         statusImage_->setHidden(true);
         webViewTop_ = 0;
-        std::weak_ptr<UIViewController> weak = weak_from_this();
         publishItem_ = UIBarButtonItem::itemWithTitle(
             "发布", UIBarButtonItemStyle::Done,
-            KQWhileAlive<MCPreviewReturnCouponVC>(weak, [](const auto& s, UIBarButtonItem&) { s->saveContent(); }));
+            KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->saveContent(); }));
         navigationItem()->setRightBarButtonItem(publishItem_);
         view()->setNeedsLayout();
         loadPreview(previewUrl);
@@ -150,16 +148,13 @@ void MCPreviewReturnCouponVC::initView() {
     view()->setNeedsLayout();
 
     replaceHud(hud_, MCPromotionPage::kLoadingText, view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // An answer to an earlier showing (the page reloaded since) is dropped.
     const int generation = generation_;
-    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(KQWhileAlive<MCPreviewReturnCouponVC>(
-        weak, [generation](const auto& s, const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
-            if (s->generation_ == generation) s->activityArrived(activity, code);
+    MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(KQWhileAlive(this, [generation](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& code) {
+            if (self->generation_ == generation) self->activityArrived(activity, code);
         }));
-    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback(KQWhileAlive<MCPreviewReturnCouponVC>(
-        weak, [generation](const auto& s, const std::string& code, const std::optional<std::string>& url) {
-            if (s->generation_ == generation) s->previewAddressArrived(code, url);
+    MCAccountManager::sharedInstance()->getPreviewUrlWithCallback(KQWhileAlive(this, [generation](const auto& self, const std::string& code, const std::optional<std::string>& url) {
+            if (self->generation_ == generation) self->previewAddressArrived(code, url);
         }));
 }
 
@@ -247,7 +242,6 @@ void MCPreviewReturnCouponVC::save() {
     if (isSaving()) return;
     auto hud = replaceChangeHud(hud_, kPreviewSubmittingText, view());
     publishHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const MCSavePreviewParam page = params ? *params : MCSavePreviewParam{};
     // A lost answer is found out from the page the server holds.
     publishOutcome_.setCheck([page](MCChangeOutcome::Found found) {
@@ -255,9 +249,7 @@ void MCPreviewReturnCouponVC::save() {
             return MCActivityCheck::pageHolds(held, page);
         });
     });
-    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
-        auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
-        if (!self) return;
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
         if (hud) hideWithError(hud, kPublishedText);
         else self->showMessage(kPublishedText, kPreviewMessageTime);
         // The chooser and the editor below each go back one level on the
@@ -266,23 +258,20 @@ void MCPreviewReturnCouponVC::save() {
         auto nav = self->navigationController();
         NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
         if (nav) nav->popViewControllerAnimated(true);
-    };
+    });
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
+        if (self->publishOutcome_.unknown(code, hud, happened)) return;
+        if (isMCHttpSucces(code)) {
+            happened(hud);
+        } else if (code == "-2") {
+            MCPromotionPage::showUnderReview(self->hud_);
+        } else {
+            hideWithError(self->hud_, kPublishFailedText);
+        }
+    });
     publishOutcome_.send(
         hud, happened,
-        [weak, page, hud, happened]() {
-            return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                page, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(
-                          weak, hud, [hud, happened](const auto& self, const std::string& code) {
-                              if (self->publishOutcome_.unknown(code, hud, happened)) return;
-                              if (isMCHttpSucces(code)) {
-                                  happened(hud);
-                              } else if (code == "-2") {
-                                  MCPromotionPage::showUnderReview(self->hud_);
-                              } else {
-                                  hideWithError(self->hud_, kPublishFailedText);
-                              }
-                          }));
-        });
+        [page, answered]() { return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(page, answered); });
 }
 
 std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {
@@ -323,31 +312,25 @@ void MCPreviewReturnCouponVC::isOpen() {
     param.showMicroweb = turningOff ? "0" : "1";
     auto hud = replaceChangeHud(hud_, kSwitchingText, view());
     switchHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // A lost answer is found out from the activity, as this screen loads it.
     switchOutcome_.setCheck([shown = *param.showMicroweb](MCChangeOutcome::Found found) {
         return MCActivityCheck::activity(
             found, [shown](const MCReturnCouponInfo& activity) { return activity.showMicroweb.value_or("0") == shown; });
     });
-    MCChangeOutcome::Happened happened = [weak, turningOff](const MCChangeOutcome::Hud& hud) {
-        auto self = std::static_pointer_cast<MCPreviewReturnCouponVC>(weak.lock());
-        if (!self) return;
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [turningOff](const auto& self, const MCChangeOutcome::Hud& hud) {
         if (hud) hud->hide(true);
         self->openPushBtn_->setSelected(!turningOff);
         self->webView_->setHidden(turningOff);
-    };
+    });
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
+        if (self->switchOutcome_.unknown(code, hud, happened)) return;
+        if (!isMCHttpSucces(code)) {
+            hideWithError(self->hud_, kSwitchFailedText);
+            return;
+        }
+        happened(hud);
+    });
     switchOutcome_.send(
         hud, happened,
-        [weak, param, hud, happened]() {
-            return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide<MCPreviewReturnCouponVC>(
-                           weak, hud, [hud, happened](const auto& self, const std::string& code) {
-                               if (self->switchOutcome_.unknown(code, hud, happened)) return;
-                               if (!isMCHttpSucces(code)) {
-                                   hideWithError(self->hud_, kSwitchFailedText);
-                                   return;
-                               }
-                               happened(hud);
-                           }));
-        });
+        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); });
 }

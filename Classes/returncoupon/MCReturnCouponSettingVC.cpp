@@ -175,12 +175,9 @@ void MCReturnCouponSettingVC::loadView() {
     };
     startMirWebBtn_ = button("开启返券活动", rgb(50, 177, 108));
     stopMirWebBtn_ = button("关闭返券活动", rgb(255, 46, 47));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    startMirWebBtn_->addAction(KQWhileAlive<MCReturnCouponSettingVC>(
-                                   weak, [](const auto& s, UIControl& b) { s->startWeb(static_cast<UIButton&>(b)); }),
+    startMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl& b) { self->startWeb(static_cast<UIButton&>(b)); }),
                                UIControlEventTouchUpInside);
-    stopMirWebBtn_->addAction(KQWhileAlive<MCReturnCouponSettingVC>(
-                                  weak, [](const auto& s, UIControl& b) { s->stopWeb(static_cast<UIButton&>(b)); }),
+    stopMirWebBtn_->addAction(KQWhileAlive(this, [](const auto& self, UIControl& b) { self->stopWeb(static_cast<UIButton&>(b)); }),
                               UIControlEventTouchUpInside);
     contentView_->addSubview(startMirWebBtn_);
     contentView_->addSubview(stopMirWebBtn_);
@@ -199,11 +196,9 @@ void MCReturnCouponSettingVC::viewDidLoad() {
 }
 
 void MCReturnCouponSettingVC::addViewClick() {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto tapOn = [weak](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
+    auto tapOn = [this](UIView& v, void (MCReturnCouponSettingVC::*action)()) {
         auto tap = std::make_shared<UITapGestureRecognizer>();
-        tap->addTarget(KQWhileAlive<MCReturnCouponSettingVC>(
-            weak, [action](const auto& s, UIGestureRecognizer&) { ((*s).*action)(); }));
+        tap->addTarget(KQWhileAlive(this, [action](const auto& self, UIGestureRecognizer&) { ((*self).*action)(); }));
         v.addGestureRecognizer(tap);
     };
     tapOn(*deadlineView_, &MCReturnCouponSettingVC::showDeadLineView);
@@ -223,14 +218,13 @@ void MCReturnCouponSettingVC::viewWillAppear(bool animated) {
 
 void MCReturnCouponSettingVC::loadData() {
     auto hud = showHud("同步活动信息中，请稍候...", view());
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     // The HUD goes whether or not the screen still lives.
-    auto stopOff = KQWhileAlive(weak, [](const auto& self) { self->stopMirWebBtn_->setEnabled(false); });
+    auto stopOff = KQWhileAlive(this, [](const auto& self) { self->stopMirWebBtn_->setEnabled(false); });
     auto failed = [hud, stopOff] {
         stopOff();
         hideWithError(hud, kNetworkMessage);
     };
-    auto show = KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& record) {
+    auto show = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& record) {
         // A successful reload makes stopping possible again.
         self->stopMirWebBtn_->setEnabled(true);
         self->returnCoponInfo = record;
@@ -240,7 +234,7 @@ void MCReturnCouponSettingVC::loadData() {
         if (hud) hud->hide(true);
         show(record);
     };
-    auto showAudit = KQWhileAlive(weak, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& activity) {
+    auto showAudit = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCReturnCouponInfo>& activity) {
         self->useLimitStatusLabel_->setText(
             std::string(activity->auditStatus == "102" ? "未通过系统审核，已恢复为初始内容" : ""));
     });
@@ -390,12 +384,11 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
     auto hud = showChangeHud("正在提交，请稍候...", view());
     switchHud_ = hud;
     const std::string status = start ? "1" : "2";
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     switchOutcome_.setCheck([status](MCChangeOutcome::Found found) {
         return MCActivityCheck::activity(
             found, [status](const MCReturnCouponInfo& activity) { return activity.status == status; });
     });
-    auto switched = KQWhileAlive(weak, [start, status](const auto& self) {
+    auto switched = KQWhileAlive(this, [start, status](const auto& self) {
         auto defaults = NSUserDefaults::standardUserDefaults();
         defaults->setString(status, kMCActivityStatusKey);
         defaults->synchronize();
@@ -412,27 +405,22 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
         if (hud) hud->hide(true);
         switched();
     };
-    auto refused = KQWhileAlive(weak, [start](const auto& self) {
+    auto refused = KQWhileAlive(this, [start](const auto& self) {
         showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
+    });
+    // The HUD goes whether or not the screen still lives.
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened, refused](const auto& self, const std::string& code) {
+        if (self->switchOutcome_.unknown(code, hud, happened)) return;
+        if (code != "00") {
+            if (hud) hud->hide(false);
+            return refused();
+        }
+        happened(hud);
     });
     switchOutcome_.send(
         hud, happened,
-        [weak, hud, status, happened, refused]() {
-            // The HUD goes whether or not the screen still lives.
-            auto sent = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-                status, [weak, hud, happened, refused](const std::string& code) {
-                    auto self = weak.lock();
-                    if (!self) {
-                        if (hud) hud->hide(false);
-                        return;
-                    }
-                    if (self->switchOutcome_.unknown(code, hud, happened)) return;
-                    if (code != "00") {
-                        if (hud) hud->hide(false);
-                        return refused();
-                    }
-                    happened(hud);
-                });
+        [hud, status, answered]() {
+            auto sent = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(status, answered);
             if (sent.nothingSent()) { // nobody signed in: no answer will come
                 if (hud) hud->hide(false);
             }
@@ -453,8 +441,7 @@ void MCReturnCouponSettingVC::showStartQuestion() {
     alert->rightBtn()->setBackgroundColor(rgb(50, 177, 108));
     auto popup = KQPopupView::popupViewWithConentView(alert);
     popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
-    auto answer = KQWhileAlive(weak, [](const auto& self, NSInteger index) {
+    auto answer = KQWhileAlive(this, [](const auto& self, NSInteger index) {
         if (index == MCAlertButton::Left) {
             self->push(UIStoryboard::storyboardWithName("returncoupon")->instantiateViewControllerWithIdentifier(
                 "MCReturnCouponVC"));
@@ -491,13 +478,12 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
     param.deadlineDay = deadLine;
     auto hud = showChangeHud("正在提交，请稍候...", view());
     deadlineHud_ = hud;
-    std::weak_ptr<MCReturnCouponSettingVC> weak = strongSelf();
     // A lost answer is found out from the activity's validity.
     deadlineOutcome_.setCheck([deadLine](MCChangeOutcome::Found found) {
         return MCActivityCheck::activity(
             found, [deadLine](const MCReturnCouponInfo& activity) { return activity.deadlineDay == deadLine; });
     });
-    auto shown = KQWhileAlive(weak, [deadLine](const auto& self) {
+    auto shown = KQWhileAlive(this, [deadLine](const auto& self) {
         self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
         if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;
         MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
@@ -509,20 +495,18 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
         if (hud) hud->hide(true);
         shown();
     };
-    auto ended = KQWhileAlive(weak, [](const auto& self) { self->deadlineHud_.reset(); });
+    auto ended = KQWhileAlive(this, [](const auto& self) { self->deadlineHud_.reset(); });
+    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened, ended](const auto& self, const std::string& code) {
+        if (self->deadlineOutcome_.unknown(code, hud, happened, ended)) return;
+        if (code != "00") {
+            if (hud) hud->hide(false);
+            return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
+        }
+        happened(hud);
+    });
     deadlineOutcome_.send(
         hud, happened,
-        [weak, param, hud, happened, ended]() {
-            return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                param, KQWhileAliveOrHide(weak, hud, [hud, happened, ended](const auto& self, const std::string& code) {
-                    if (self->deadlineOutcome_.unknown(code, hud, happened, ended)) return;
-                    if (code != "00") {
-                        if (hud) hud->hide(false);
-                        return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
-                    }
-                    happened(hud);
-                }));
-        },
+        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); },
         ended);
 }
 

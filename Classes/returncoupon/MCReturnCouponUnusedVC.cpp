@@ -40,9 +40,8 @@ void MCReturnCouponUnusedVC::setupTableView() {
     if (!table) return;
     mc_setupPlainList(*table, this, this);
     table->setSectionHeaderHeight(30);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     mc_addLoadMoreFooter(
-        *table, KQWhileAlive<MCReturnCouponUnusedVC>(weak, [](const auto& self) { self->loadDataNeedHud(false); }));
+        *table, KQWhileAlive(this, [](const auto& self) { self->loadDataNeedHud(false); }));
 }
 
 std::vector<std::shared_ptr<MCReportUnusedCouponGroup>> MCReturnCouponUnusedVC::groupsFrom(
@@ -106,11 +105,9 @@ void MCReturnCouponUnusedVC::loadDataNeedHud(bool needHud) {
             const bool expiresInAWeek = std::any_of(self->ungroupedCoupons_.begin(), self->ungroupedCoupons_.end(),
                                                     [](const auto& c) { return c->expiredDays <= 7; });
             if (expiresInAWeek && !self->navigationItem()->rightBarButtonItem()) {
-                std::weak_ptr<UIViewController> weak = self;
                 self->navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
                     "短信提醒", UIBarButtonItemStyle::Plain,
-                    KQWhileAlive<MCReturnCouponUnusedVC>(
-                        weak, [](const auto& s, UIBarButtonItem&) { s->toSendNoticeSetting(); })));
+                    KQWhileAlive(self, [](const auto& self, UIBarButtonItem&) { self->toSendNoticeSetting(); })));
             }
             std::vector<std::shared_ptr<MCNotUsedReturnCouponStatisticsByCycle>> cycles;
             if (summary)

@@ -65,9 +65,8 @@ void MCReturnCouponVC::loadView() {
     openButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     openButton_->setBackgroundColor(rgb(50, 177, 108));
     openButton_->layer()->setCornerRadius(4);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     openButton_->addAction(
-        KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->openCouponBtn(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->openCouponBtn(); }),
         UIControlEventTouchUpInside);
     closed->addSubview(openButton_);
     root->addSubview(closed);
@@ -89,17 +88,16 @@ void MCReturnCouponVC::viewWillAppear(bool animated) {
 
 void MCReturnCouponVC::setNavigation() {
     setTitle(std::string("返券"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(kt_barButtonWithImageNameNormal(
         "record", "record", this,
-        KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->toRecord(); })));
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->toRecord(); })));
     auto* nav = navigationController();
     if (nav && nav->viewControllers().size() >= 2) {
         auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
         fixed->setWidth(-10);
         auto backItem = kt_barButtonWithImageNameNormal(
             "back_btn", "back_btn", this,
-            KQWhileAlive<MCReturnCouponVC>(weak, [](const auto& s, UIControl&) { s->back(); }));
+            KQWhileAlive(this, [](const auto& self, UIControl&) { self->back(); }));
         navigationItem()->setLeftBarButtonItems({fixed, backItem});
     }
 }
@@ -107,19 +105,19 @@ void MCReturnCouponVC::setNavigation() {
 // ---- loading ---------------------------------------------------------------
 
 void MCReturnCouponVC::initData() {
-    std::weak_ptr<MCReturnCouponVC> weak = strongSelf();
     // The activity is refreshed and stored as everywhere else; what was
     // stored is read back and laid out (when the screen is still there).
-    MCCouponManager::sharedInstance()->refreshReturnCouponActivityReportingRules([weak](const std::string&, bool stored) {
-        if (!stored) return;
-        MCDBManager::sharedInstance()->getAllReturnRules(KQWhileAlive(weak, [](const auto& self, Rules rules) {
-            const std::string status =
-                NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).value_or("");
-            self->sendRules = rules;
-            ++self->layouts_;
-            self->setIsOpenView(status, rules);
+    MCCouponManager::sharedInstance()->refreshReturnCouponActivityReportingRules(
+        KQWhileAlive(this, [](const auto& self, const std::string&, bool stored) {
+            if (!stored) return;
+            MCDBManager::sharedInstance()->getAllReturnRules(KQWhileAlive(self, [](const auto& self, Rules rules) {
+                const std::string status =
+                    NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).value_or("");
+                self->sendRules = rules;
+                ++self->layouts_;
+                self->setIsOpenView(status, rules);
+            }));
         }));
-    });
 }
 
 // ---- layout ----------------------------------------------------------------

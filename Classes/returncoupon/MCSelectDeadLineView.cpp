@@ -34,7 +34,6 @@ MCSelectDeadLineView::MCSelectDeadLineView(const CGRect& frame) : UIView(frame) 
 void MCSelectDeadLineView::build() {
     setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
     const CGRect b = bounds();
-    std::weak_ptr<UIView> weak = weak_from_this();
 
     panel_ = std::make_shared<UIView>(CGRectMake(0, b.size.height - kPanelHeight, b.size.width, kPanelHeight));
     panel_->setBackgroundColor(UIColor::whiteColor());
@@ -51,8 +50,7 @@ void MCSelectDeadLineView::build() {
     sureBtn_->setTitleColor(rgb(50, 177, 108), UIControlStateNormal);
     sureBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     sureBtn_->addAction(
-        KQWhileAlive<MCSelectDeadLineView>(
-            weak, [](const auto& self, UIControl& sender) { self->sureClick(static_cast<UIButton&>(sender)); }),
+        KQWhileAlive(this, [](const auto& self, UIControl& sender) { self->sureClick(static_cast<UIButton&>(sender)); }),
         UIControlEventTouchUpInside);
     panel_->addSubview(sureBtn_);
 
@@ -70,7 +68,7 @@ void MCSelectDeadLineView::build() {
     closeBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     closeBtn_->setBackgroundColor(UIColor::clearColor());
     closeBtn_->addAction(
-        KQWhileAlive<MCSelectDeadLineView>(weak, [](const auto& self, UIControl&) { self->close(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->close(); }),
         UIControlEventTouchUpInside);
     addSubview(closeBtn_);
     layoutSubviews();

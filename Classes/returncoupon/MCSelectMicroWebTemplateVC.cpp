@@ -69,11 +69,10 @@ void MCSelectMicroWebTemplateVC::viewDidLayoutSubviews() {
 
 void MCSelectMicroWebTemplateVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     setTitle(std::string(isChangeMode() ? "更换主题" : "选择主题"));
     nextItem_ = UIBarButtonItem::itemWithTitle(
         isChangeMode() ? "确定" : "下一步", UIBarButtonItemStyle::Done,
-        KQWhileAlive<MCSelectMicroWebTemplateVC>(weak, [](const auto& self, UIBarButtonItem&) { self->nextClick(); }));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->nextClick(); }));
     navigationItem()->setRightBarButtonItem(nextItem_);
 
     returnTemplates.clear();
@@ -82,16 +81,13 @@ void MCSelectMicroWebTemplateVC::viewDidLoad() {
 
     NSNotificationCenter::defaultCenter().addObserver(
         this, kAuditSuccessNotification, nullptr,
-        KQWhileAlive<MCSelectMicroWebTemplateVC>(
-            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
 }
 
 void MCSelectMicroWebTemplateVC::initData() {
     replaceHud(hud, kLoadingText, view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(KQWhileAlive<MCSelectMicroWebTemplateVC>(
-        weak, [](const auto& self, const std::string& code, const std::shared_ptr<MCGetReturnTemplates>& reply) {
+    MCAccountManager::sharedInstance()->getReturnCouponTemplateWithCallback(KQWhileAlive(this, [](const auto& self, const std::string& code, const std::shared_ptr<MCGetReturnTemplates>& reply) {
             if (!isMCHttpSucces(code) || !reply) {
                 hideWithError(self->hud, kLoadFailedText);
                 return;
@@ -185,34 +181,28 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     if (isChanging()) return;
     auto busy = replaceChangeHud(hud, kTemplateSubmittingText, view());
     changeHud_ = busy;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const std::optional<std::string> chosen = currentTemplateId;
     // A lost answer is found out from the template the server has chosen,
     // as this screen loads it.
     changeOutcome_.setCheck(
         [chosen](MCChangeOutcome::Found found) { return MCActivityCheck::chosenTemplate(found, chosen); });
-    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& busy) {
-        auto self = std::static_pointer_cast<MCSelectMicroWebTemplateVC>(weak.lock());
-        if (!self) return;
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& busy) {
         if (busy) hideWithError(busy, kChangedText);
         else showTextHud(kChangedText, self->view(), 1.5);
         if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    };
+    });
+    auto answered = KQWhileAliveOrHide(this, busy, [busy, happened](const auto& self, const std::string& code) {
+        if (self->changeOutcome_.unknown(code, busy, happened)) return;
+        if (!isMCHttpSucces(code)) {
+            hideWithError(self->hud, kChangeFailedText);
+            return;
+        }
+        happened(busy);
+    });
     changeOutcome_.send(
         busy, happened,
-        [weak, chosen, busy, happened]() {
-            return MCAccountManager::sharedInstance()->changeTemplateWithParam(
-                chosen, KQWhileAliveOrHide<MCSelectMicroWebTemplateVC>(
-                            weak, busy, [busy, happened](const auto& self, const std::string& code) {
-                                if (self->changeOutcome_.unknown(code, busy, happened)) return;
-                                if (!isMCHttpSucces(code)) {
-                                    hideWithError(self->hud, kChangeFailedText);
-                                    return;
-                                }
-                                happened(busy);
-                            }));
-        });
+        [chosen, answered]() { return MCAccountManager::sharedInstance()->changeTemplateWithParam(chosen, answered); });
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

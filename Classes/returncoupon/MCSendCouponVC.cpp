@@ -114,9 +114,8 @@ void MCSendCouponVC::initData() {
         sendCouponArray.push_back(info);
     }
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCDBManager::sharedInstance()->getDeadLineDay(
-        KQWhileAlive<MCSendCouponVC>(weak, [](const auto& self, std::string days) {
+        KQWhileAlive(this, [](const auto& self, std::string days) {
             self->deadLineDay = std::move(days);
             self->initView();
         }));
@@ -211,23 +210,20 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     param.isReturnCouponActivity = std::string("1");
 
     auto sending = replaceChangeHud(sendingHud_, "正在发送返券，请稍候...", view());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     if (!outcome_.pending()) {
         // While an earlier send's outcome is unknown it is that send the
         // check looks for (and whose receipt shows when it is found).
         sentPhone_ = amount;
         // The records the server may add from here on are newer than this.
         sentSinceVersion_ = MCDBManager::sharedInstance()->getVersion();
-        outcome_.setCheck([weak](MCChangeOutcome::Found found) {
-            auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
-            return self && self->checkSent(std::move(found));
-        });
+        outcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
+            return self->checkSent(std::move(found));
+        }));
     }
-    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
-        if (auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock())) self->sent(hud);
-    };
-    auto answer = KQWhileAliveOrHide<MCSendCouponVC>(
-        weak, sending, [happened](const auto& self, const std::string& code) {
+    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
+        self->sent(hud);
+    });
+    auto answer = KQWhileAliveOrHide(this, sending, [happened](const auto& self, const std::string& code) {
             auto hud = self->sendingHud_;
             if (self->outcome_.unknown(code, hud, happened)) return;
             if (!isMCHttpSucces(code)) {
@@ -294,13 +290,12 @@ bool MCSendCouponVC::checkSent(MCChangeOutcome::Found found) {
 bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone,
                                    std::function<void(MCFound, const std::string&)> finish) {
     constexpr std::int64_t kMostPages = 50;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     GetReturnCouponRecordParam page;
     page.version = sentSinceVersion_;
     page.startIndex = std::to_string(index);
     page.pageSize = std::to_string(MCCouponManager::kDownloadPageSize);
     auto op = MCCouponManager::sharedInstance()->getReturnCouponRecord(
-        page, [weak, phone, finish, index](
+        page, [weak = weak_from_this(), phone, finish, index](
                   const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
                   const std::string& code) {
             auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());

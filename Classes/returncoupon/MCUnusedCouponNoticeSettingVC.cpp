@@ -69,9 +69,8 @@ void MCUnusedCouponNoticeSettingVC::setupTableView() {
     send->setTitle(std::string("发送"), UIControlStateNormal);
     send->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     send->titleLabel()->setFont(UIFont::systemFontOfSize(17));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     send->addTarget(this,
-                    KQWhileAlive<MCUnusedCouponNoticeSettingVC>(weak, [](const auto& self, UIControl& sender) {
+                    KQWhileAlive(this, [](const auto& self, UIControl& sender) {
                         if (auto* button = dynamic_cast<UIButton*>(&sender)) self->btnClick(*button);
                     }),
                     UIControlEventTouchUpInside);
@@ -95,8 +94,7 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
     sendHud_ = hud;
     auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(shared_from_this());
     // Sent: "发送成功！" and back to the list.
-    std::weak_ptr<UIViewController> weak = self;
-    MCChangeOutcome::Happened happened = [weak](const MCChangeOutcome::Hud& hud) {
+    MCChangeOutcome::Happened happened = [weak = std::weak_ptr(self)](const MCChangeOutcome::Hud& hud) {
         if (hud) hideWithError(hud, "发送成功！");
         if (auto screen = weak.lock())
             if (auto nav = screen->navigationController()) nav->popViewControllerAnimated(true);

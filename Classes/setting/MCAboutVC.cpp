@@ -75,7 +75,6 @@ void MCAboutVC::viewDidLoad() {
     setTitle(std::string("关于鹭禾商家"));
     view()->setBackgroundColor(UIColor::whiteColor());
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto update = UIButton::buttonWithType(UIButtonType::Custom);
     update->setTitle(std::string("检查更新"), UIControlStateNormal);
     update->setTitleColor(rgb(50, 50, 50), UIControlStateNormal);
@@ -85,7 +84,7 @@ void MCAboutVC::viewDidLoad() {
     update->layer()->setBorderColor(rgb(214, 214, 214));
     update->layer()->setCornerRadius(2);
     update->addAction(
-        KQWhileAlive<MCAboutVC>(weak, [](const auto& self, UIControl&) { self->updateVersion(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->updateVersion(); }),
         UIControlEventTouchUpInside);
     view()->addSubview(update);
     updateButton_ = update;
@@ -95,8 +94,7 @@ void MCAboutVC::viewDidLoad() {
     agreement->setTitleColor(rgb(57, 109, 247), UIControlStateNormal);
     agreement->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     agreement->addAction(
-        KQWhileAlive<MCAboutVC>(
-            weak, [](const auto& self, UIControl& sender) { self->userProtocol(static_cast<UIButton*>(&sender)); }),
+        KQWhileAlive(this, [](const auto& self, UIControl& sender) { self->userProtocol(static_cast<UIButton*>(&sender)); }),
         UIControlEventTouchUpInside);
     view()->addSubview(agreement);
     protocolButton_ = agreement;
@@ -118,9 +116,8 @@ void MCAboutVC::viewDidLayoutSubviews() {
 void MCAboutVC::setupGroupData() {
     settingGroups().clear();
     auto group = std::make_shared<KTSettingGroup>();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto withSelf = [weak](void (MCAboutVC::*action)()) {
-        return KQWhileAlive<MCAboutVC>(weak, [action](const auto& self) { ((*self).*action)(); });
+    auto withSelf = [this](void (MCAboutVC::*action)()) {
+        return KQWhileAlive(this, [action](const auto& self) { ((*self).*action)(); });
     };
     auto titled = [](auto item, bool dark) {
         item->titleFont = UIFont::systemFontOfSize(14);
@@ -133,7 +130,7 @@ void MCAboutVC::setupGroupData() {
     group->settingItems.push_back(welcome);
 
     auto advice = titled(KTSettingArrowItem::itemWithIcon(std::string("user_suggest"), "意见反馈"), true);
-    advice->option = KQWhileAlive(weak, [](const auto& self) {
+    advice->option = KQWhileAlive(this, [](const auto& self) {
         auto vc = UIStoryboard::storyboardWithName(kSettingStoryboard)
                       ->instantiateViewControllerWithIdentifier(MCAdviceVC::kStoryboardIdentifier);
         if (vc && self->navigationController()) self->navigationController()->pushViewController(vc, true);

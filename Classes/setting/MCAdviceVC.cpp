@@ -58,13 +58,12 @@ void MCAdviceVC::viewDidLoad() {
     textView_->setDelegate(std::weak_ptr<UITextViewDelegate>(
         std::shared_ptr<UITextViewDelegate>(self, static_cast<UITextViewDelegate*>(self.get()))));
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto submit = UIButton::buttonWithType(UIButtonType::Custom);
     submit->setFrame(CGRectMake(0, 0, 40, 40));
     submit->setTitle(std::string("提交"), UIControlStateNormal);
     submit->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     submit->addAction(
-        KQWhileAlive<MCAdviceVC>(weak, [](const auto& s, UIControl&) { s->submitAdvice(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->submitAdvice(); }),
         UIControlEventTouchUpInside);
     submitButton_ = submit;
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(submit));
@@ -72,10 +71,10 @@ void MCAdviceVC::viewDidLoad() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(
         this, UIKeyboardWillShowNotification, nullptr,
-        KQWhileAlive<MCAdviceVC>(weak, [](const auto& s, const NSNotification& n) { s->keyboardWillShow(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->keyboardWillShow(n); }));
     center.addObserver(
         this, UIKeyboardWillHideNotification, nullptr,
-        KQWhileAlive<MCAdviceVC>(weak, [](const auto& s, const NSNotification& n) { s->keyboardWillHide(n); }));
+        KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->keyboardWillHide(n); }));
     observing_ = true;
 }
 
@@ -168,8 +167,7 @@ void MCAdviceVC::submitAdvice() {
         if (!sent) return;
         if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    sendOutcome_.send(hud, nullptr, [weak, onScreen, hud, param]() {
+    sendOutcome_.send(hud, nullptr, [weak = weak_from_this(), onScreen, hud, param]() {
         return MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [weak, onScreen, hud](const std::string& code) {
             auto self = std::static_pointer_cast<MCAdviceVC>(weak.lock());
             if (self && self->sendOutcome_.unknown(code, hud, nullptr)) return onScreen(false);

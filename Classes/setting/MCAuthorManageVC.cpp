@@ -107,8 +107,7 @@ void MCAuthorManageVC::viewDidLoad() {
     showContent(false);
     loadAllAuthorizedDevices(true);
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    updateOutcome_.setCheck(KQWhileAliveOr<MCAuthorManageVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+    updateOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
         const MCAuthorizedDevice sent = self->sentDevice_;
         return self->checkList(std::move(found), [sent](const auto& devices) {
             for (const auto& d : devices)
@@ -125,7 +124,7 @@ void MCAuthorManageVC::viewDidLoad() {
             return MCFound::NotFound;
         });
     }));
-    removeOutcome_.setCheck(KQWhileAliveOr<MCAuthorManageVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+    removeOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
         const std::string sent = self->sentRemoval_.value_or("");
         return self->checkList(std::move(found), [sent](const auto& devices) {
             for (const auto& d : devices)
@@ -138,11 +137,10 @@ void MCAuthorManageVC::viewDidLoad() {
 void MCAuthorManageVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
     if (observingKeyboard_) return;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
-        KQWhileAlive<MCAuthorManageVC>(weak,
-                                       [](const auto& s, const NSNotification& n) { s->notificationHandler(n); }));
+        KQWhileAlive(this,
+                     [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observingKeyboard_ = true;
 }
 
@@ -288,25 +286,22 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在修改，请稍候...", true);
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto happened = [weak](const MCChangeOutcome::Hud& h) {
-        if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->updated(h);
-    };
+    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
+        self->updated(h);
+    });
     const MCAuthorizedDevice sending = *device;
-    updateOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
-        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-        if (!self) return MCSentRequest::none();
+    updateOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
         self->sentDevice_ = sending;
         // The outcome shows on the HUD whether or not the screen is still there.
         return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(
-            sending, [weak, hud, happened](const std::string& code) {
+            sending, [weak = std::weak_ptr(self), hud, happened](const std::string& code) {
                 auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
                 if (self && self->updateOutcome_.unknown(code, hud, happened)) return;
                 if (self && self->modityPopup_) self->modityPopup_->hideAnimation(true);
                 finishHud(hud, code == "00", "修改成功", "修改失败");
                 if (self) self->loadAllAuthorizedDevices(false);
             });
-    });
+    }));
 }
 
 // The check loaded the list already.
@@ -379,21 +374,18 @@ void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = busyHud(overlayHost(), "正在删除，请稍候...", true);
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto happened = [weak](const MCChangeOutcome::Hud& h) {
-        if (auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock())) self->removed(h);
-    };
+    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
+        self->removed(h);
+    });
     const auto id = device->idStr;
-    removeOutcome_.send(hud, happened, [weak, hud, happened, id]() -> MCHttpUtil::Operation {
-        auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-        if (!self) return MCSentRequest::none();
+    removeOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, id](const auto& self) -> MCHttpUtil::Operation {
         self->sentRemoval_ = id;
         return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(
-            id, [weak, hud, happened](const std::string& code) {
+            id, [weak = std::weak_ptr(self), hud, happened](const std::string& code) {
                 auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
                 if (self && self->removeOutcome_.unknown(code, hud, happened)) return;
                 finishHud(hud, code == "00", "删除成功", "删除失败");
                 if (self) self->loadAllAuthorizedDevices(false);
             });
-    });
+    }));
 }

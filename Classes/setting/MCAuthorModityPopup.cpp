@@ -14,9 +14,7 @@ void MCAuthorModityPopup::initPopup() {
     auto card = MCAuthorModityAlert::alertView();
     initWithContentView(card);
     setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    std::weak_ptr<UIView> weak = self();
-    card->submit = KQWhileAlive<MCAuthorModityPopup>(
-        weak, [](const auto& popup, MCAuthorModityAlert&, bool verify, bool returnCoupon, bool order,
+    card->submit = KQWhileAlive(this, [](const auto& popup, MCAuthorModityAlert&, bool verify, bool returnCoupon, bool order,
                  const std::string& name) { popup->submitted(verify, returnCoupon, order, name); });
 }
 

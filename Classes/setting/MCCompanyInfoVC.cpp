@@ -47,7 +47,6 @@ void MCCompanyInfoVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("企业资料"));
     view()->setBackgroundColor(UIColor::whiteColor());
-    std::weak_ptr<UIViewController> weak = weak_from_this();
 
     auto save = UIButton::buttonWithType(UIButtonType::Custom);
     save->setFrame(CGRectMake(0, 0, 40, 40));
@@ -55,7 +54,7 @@ void MCCompanyInfoVC::viewDidLoad() {
     save->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     save->setAdjustsImageWhenHighlighted(false);
     save->addAction(
-        KQWhileAlive<MCCompanyInfoVC>(weak, [](const auto& self, UIControl&) { self->saveButtonClickedAction(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->saveButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(save));
     saveButton_ = save;
@@ -73,8 +72,7 @@ void MCCompanyInfoVC::viewDidLoad() {
     myTableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     view()->addSubview(myTableView);
 
-    saveOutcome_.setCheck(KQWhileAliveOr<MCCompanyInfoVC>(
-        weak, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
+    saveOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     getCompanyInfo();
 }
 
@@ -112,9 +110,7 @@ std::shared_ptr<UITableViewCell> MCCompanyInfoVC::cellForRowAtIndexPath(UITableV
     if (row >= fields_.size()) return cell;
     cell->myTitleLabel->setText(std::string(kRows[row].title));
     cell->mySubTextField->setText(fields_[row]);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    cell->onTextChanged = KQWhileAlive<MCCompanyInfoVC>(
-        weak, [row](const auto& self, const std::string& text) { self->fields_[row] = text; });
+    cell->onTextChanged = KQWhileAlive(this, [row](const auto& self, const std::string& text) { self->fields_[row] = text; });
     return cell;
 }
 
@@ -137,9 +133,8 @@ std::shared_ptr<UIView> MCCompanyInfoVC::viewForFooterInSection(UITableView&, NS
     auto qr = UIButton::buttonWithType(UIButtonType::Custom);
     qr->setFrame(CGRectMake((width - kQRSide) / 2, 40, kQRSide, kQRSide));
     qr->setImage(imageWithQRCode(qrCodeStr, UIColor::blackColor(), kQRSide), UIControlStateNormal);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     qr->addAction(
-        KQWhileAlive<MCCompanyInfoVC>(weak, [](const auto& self, UIControl&) { self->showQrCode(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->showQrCode(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(qr);
     qrButton_ = qr;
@@ -203,20 +198,17 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     const Fields sending = fields_;
     auto hud = showChangeHud("正在保存企业信息，请稍候...", view());
     saveHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto happened = [weak](const MCChangeOutcome::Hud& h) {
-        if (auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock())) self->saved(h);
-    };
-    saveOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
-        auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
-        if (!self) return MCSentRequest::none();
+    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
+        self->saved(h);
+    });
+    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
         self->sentFields_ = sending;
         const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
                              {"info.address", sending[3]}};
         // The outcome shows on the HUD, and a saved name reaches the account,
         // whether or not the screen is still there.
         return MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
-            params, [weak, hud, happened, name = sending[0]](const std::string& code) {
+            params, [weak = std::weak_ptr(self), hud, happened, name = sending[0]](const std::string& code) {
                 auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
                 if (self && self->saveOutcome_.unknown(code, hud, happened)) return;
                 if (code != "00") {
@@ -230,7 +222,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
                 hideWithError(hud, "保存企业信息成功");
                 storeSavedName(name);
             });
-    });
+    }));
 }
 
 void MCCompanyInfoVC::saved(const MCChangeOutcome::Hud& hud) {

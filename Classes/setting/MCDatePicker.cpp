@@ -60,17 +60,16 @@ CGRect MCDatePicker::panelFrame() const {
 void MCDatePicker::viewDidLoad() {
     UIViewController::viewDidLoad();
     const double W = label_time_width, H = label_time_height;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
 
     if (!coverBtn) {
         coverBtn = UIButton::buttonWithType(UIButtonType::Custom);
         coverBtn->setFrame(UIScreen::mainScreen().bounds());
         coverBtn->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
         coverBtn->setAdjustsImageWhenHighlighted(false);
-        coverBtn->addAction(KQWhileAlive<MCDatePicker>(weak,
-                                                       [](const auto& self, UIControl& sender) {
-                                                           self->coverBtnTouched(static_cast<UIButton&>(sender));
-                                                       }),
+        coverBtn->addAction(KQWhileAlive(this,
+                                         [](const auto& self, UIControl& sender) {
+                                             self->coverBtnTouched(static_cast<UIButton&>(sender));
+                                         }),
                             UIControlEventTouchUpInside);
         view()->addSubview(coverBtn);
     }
@@ -98,7 +97,7 @@ void MCDatePicker::viewDidLoad() {
         okButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         okButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
         okButton->addAction(
-            KQWhileAlive<MCDatePicker>(weak, [](const auto& self, UIControl&) { self->okButtonClicked(); }),
+            KQWhileAlive(this, [](const auto& self, UIControl&) { self->okButtonClicked(); }),
             UIControlEventTouchUpInside);
         backContainerView->addSubview(okButton);
     }
@@ -147,7 +146,6 @@ void MCDatePicker::show() {
     auto panel = backContainerView;
     auto root = view();
     if (!panel) return;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const CGRect place = panelFrame();
     CGRect below = place;
     below.origin.y += place.size.height;
@@ -157,11 +155,11 @@ void MCDatePicker::show() {
         panel->setAlpha(1);
         UIView::animateWithDuration(
             kSlideDuration, [panel, place] { panel->setFrame(place); },
-            KQWhileAlive<MCDatePicker>(weak, [](const auto& self, bool) { self->showing = true; }));
+            KQWhileAlive(this, [](const auto& self, bool) { self->showing = true; }));
     } else {
         UIView::animateWithDuration(
             kSlideDuration, [panel, below] { panel->setFrame(below); },
-            KQWhileAlive<MCDatePicker>(weak, [panel, place](const auto& self, bool) {
+            KQWhileAlive(this, [panel, place](const auto& self, bool) {
                 panel->setFrame(place);
                 self->view()->setHidden(true);
                 self->showing = false;

@@ -100,17 +100,18 @@ void MCEmployeeSettingVC::setupContent() {
     auto button = qrImageBtn.lock();
     const double side = button ? button->frame().size.width : kQRSide;
     const std::string text = microSiteAddress();
-    std::weak_ptr<UIButton> weakButton = button;
-    GlobalQueue::async([weakButton, text, side] {
+    // The guard is made here: the button is never locked off the main thread.
+    auto show = KQWhileAlive(button, [](const auto& button, const UIImagePtr& image) {
+        button->setBackgroundImage(image, UIControlStateNormal);
+    });
+    GlobalQueue::async([show, text, side] {
         UIImagePtr image = imageWithQRCode(text, UIColor::blackColor(), side);
-        MainQueue::async(
-            KQWhileAlive(weakButton, [image](const auto& b) { b->setBackgroundImage(image, UIControlStateNormal); }));
+        MainQueue::async([show, image] { show(image); });
     });
 }
 
 void MCEmployeeSettingVC::buildHeader() {
     const double width = view()->bounds().size.width;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, kHeaderHeight));
     header->setBackgroundColor(UIColor::whiteColor());
 
@@ -141,7 +142,7 @@ void MCEmployeeSettingVC::buildHeader() {
     auto qr = UIButton::buttonWithType(UIButtonType::Custom);
     qr->setFrame(CGRectMake(width - kQRSide - 15, 15, kQRSide, kQRSide));
     qr->addAction(
-        KQWhileAlive<MCEmployeeSettingVC>(weak, [](const auto& self, UIControl&) { self->showQRCodeImage(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->showQRCodeImage(); }),
         UIControlEventTouchUpInside);
     header->addSubview(qr);
     qrImageBtn = qr;
@@ -160,9 +161,8 @@ void MCEmployeeSettingVC::buildHeader() {
 
 void MCEmployeeSettingVC::buildFooter() {
     const double width = UIScreen::mainScreen().bounds().size.width;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto withSelf = [weak](void (MCEmployeeSettingVC::*action)()) {
-        return KQWhileAlive<MCEmployeeSettingVC>(weak, [action](const auto& self, UIControl&) { ((*self).*action)(); });
+    auto withSelf = [this](void (MCEmployeeSettingVC::*action)()) {
+        return KQWhileAlive(this, [action](const auto& self, UIControl&) { ((*self).*action)(); });
     };
     auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 0));
     footer->setBackgroundColor(UIColor::clearColor());
@@ -235,9 +235,8 @@ void MCEmployeeSettingVC::setupData() {
 
     auto group = std::make_shared<KTSettingGroup>();
     auto& rows = group->settingItems;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto withSelf = [weak](std::function<void(MCEmployeeSettingVC&)> fn) {
-        return KQWhileAlive<MCEmployeeSettingVC>(weak, [fn](const auto& self) { fn(*self); });
+    auto withSelf = [this](std::function<void(MCEmployeeSettingVC&)> fn) {
+        return KQWhileAlive(this, [fn](const auto& self) { fn(*self); });
     };
 
     auto summary = KTSettingItem::itemWithIcon(std::string("today_summary_small_icon"), "今日汇总");
@@ -265,7 +264,7 @@ void MCEmployeeSettingVC::setupData() {
         styleTitle(*alert);
         alert->switchIsOn = account->isRemindMeNewOrderArrive;
         alert->onSwithChangeAction =
-            KQWhileAlive<MCEmployeeSettingVC>(weak, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
+            KQWhileAlive(this, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
                 self->newOrderSwitchChanged(sender, item);
             });
         rows.push_back(alert);

@@ -19,11 +19,9 @@ constexpr double kButtonHeight = 44;
 std::shared_ptr<MCQRCodeMagnifyView> MCQRCodeMagnifyView::QRCodeMagnifyView() {
     auto view = std::make_shared<MCQRCodeMagnifyView>();
     view->build();
-    std::weak_ptr<UIView> weak = view;
     NSNotificationCenter::defaultCenter().addObserver(
         view.get(), kHideAllAlertNotification, nullptr,
-        KQWhileAlive<MCQRCodeMagnifyView>(
-            weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
+        KQWhileAlive(view, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     view->observing_ = true;
     return view;
 }
@@ -36,7 +34,6 @@ MCQRCodeMagnifyView::~MCQRCodeMagnifyView() {
 
 void MCQRCodeMagnifyView::build() {
     setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
-    std::weak_ptr<UIView> weak = self();
 
     auto card = std::make_shared<UIView>(CGRectMake(0, 0, kCardWidth, kCardHeight));
     card->setBackgroundColor(UIColor::whiteColor());
@@ -61,7 +58,7 @@ void MCQRCodeMagnifyView::build() {
         button->setTitleColor(colour, UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         button->addAction(
-            KQWhileAlive<MCQRCodeMagnifyView>(weak, [action](const auto& self, UIControl&) { ((*self).*action)(); }),
+            KQWhileAlive(this, [action](const auto& self, UIControl&) { ((*self).*action)(); }),
             UIControlEventTouchUpInside);
         card->addSubview(button);
         return button;

@@ -74,9 +74,8 @@ void MCScanConfirmVC::viewDidLoad() {
     okButton->setTitle(std::string("确定"), UIControlStateNormal);
     okButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     okButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     okButton->addAction(
-        KQWhileAlive<MCScanConfirmVC>(weak, [](const auto& self, UIControl&) { self->okBtnClicked(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->okBtnClicked(); }),
         UIControlEventTouchUpInside);
     root->addSubview(okButton);
 }

@@ -89,9 +89,8 @@ void MCScanSuccessVC::viewDidLoad() {
     rights->addSubview(heading("请选择授权使用的功能"));
     root->addSubview(rights);
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     const auto boxes = MCRightsCheckboxes(
-        nullptr, KQWhileAlive<MCScanSuccessVC>(weak, [](const auto& self, UIControl& sender) {
+        nullptr, KQWhileAlive(this, [](const auto& self, UIControl& sender) {
             self->checkBoxClick(static_cast<UIButton&>(sender));
         }));
     vetifyCouponBtn_ = boxes[0];
@@ -124,7 +123,7 @@ void MCScanSuccessVC::viewDidLoad() {
     confirm->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     confirm->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     confirm->addAction(
-        KQWhileAlive<MCScanSuccessVC>(weak, [](const auto& self, UIControl&) { self->authorSigninBtnClicked(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->authorSigninBtnClicked(); }),
         UIControlEventTouchUpInside);
     root->addSubview(confirm);
     authorSigninButton_ = confirm;
@@ -132,12 +131,12 @@ void MCScanSuccessVC::viewDidLoad() {
     refreshDeviceLine();
     NSNotificationCenter::defaultCenter().addObserver(
         this, UIKeyboardWillChangeFrameNotification, nullptr,
-        KQWhileAlive<MCScanSuccessVC>(weak,
-                                      [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
+        KQWhileAlive(this,
+                     [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
     loadDeviceInfo();
 
-    authOutcome_.setCheck(KQWhileAliveOr<MCScanSuccessVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+    authOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
         const std::string authId = self->sentDevice_.idStr.value_or("");
         auto op = MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(
             [found, authId](const std::string& code,
@@ -233,17 +232,14 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
     authHud_ = hud;
     const MCAuthorizedDevice sending = *curDevice_;
     const auto regId = authParam ? authParam->regId : std::nullopt;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto happened = [weak](const MCChangeOutcome::Hud& h) {
-        if (auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock())) self->granted(h);
-    };
-    authOutcome_.send(hud, happened, [weak, hud, happened, sending, regId]() -> MCHttpUtil::Operation {
-        auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
-        if (!self) return MCSentRequest::none();
+    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
+        self->granted(h);
+    });
+    authOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending, regId](const auto& self) -> MCHttpUtil::Operation {
         self->sentDevice_ = sending;
         // The outcome shows on the HUD whether or not the screen is still there.
         return MCBossAuthManager::sharedInstance()->authorDevice(
-            sending, regId, [weak, hud, happened](const std::string& code) {
+            sending, regId, [weak = std::weak_ptr(self), hud, happened](const std::string& code) {
                 auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
                 if (self && self->authOutcome_.unknown(code, hud, happened)) return;
                 if (!isMCHttpSucces(code)) {
@@ -255,7 +251,7 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
                 if (self) return self->granted(hud);
                 hud->hide(true);
             });
-    });
+    }));
 }
 
 void MCScanSuccessVC::granted(const MCChangeOutcome::Hud& hud) {

@@ -84,19 +84,18 @@ void MCSettingVC::viewDidLoad() {
     loadSettingData();
     observe({KQBLEConnectionDidDisconnectedNotification, KQBLEConnectionDidConnectedNotification});
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    deskOutcome_.setCheck(KQWhileAliveOr<MCSettingVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+    deskOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
         return self->checkSettings(
-            [weak = self->weak_from_this(), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+            [weak = std::weak_ptr(self), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
                 auto s = std::static_pointer_cast<MCSettingVC>(weak.lock());
                 if (!s || code != "00" || !info) return found(MCFound::CannotTell, "");
                 const bool on = info->deskSwitchStatus == std::optional<std::string>("1");
                 found(on == s->sentDesk_ ? MCFound::Happened : MCFound::NotFound, "");
             });
     }));
-    hoursOutcome_.setCheck(KQWhileAliveOr<MCSettingVC>(weak, false, [](const auto& self, MCChangeOutcome::Found found) {
+    hoursOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
         return self->checkSettings(
-            [weak = self->weak_from_this(), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+            [weak = std::weak_ptr(self), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
                 auto s = std::static_pointer_cast<MCSettingVC>(weak.lock());
                 if (!s || code != "00" || !info) return found(MCFound::CannotTell, "");
                 const bool same = info->openTime == std::optional<std::string>(s->sentOpen_) &&
@@ -123,7 +122,6 @@ void MCSettingVC::viewWillAppear(bool animated) {
 void MCSettingVC::setupTabelView() {
     auto root = view();
     const double width = root->bounds().size.width;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
 
     // The store's name, leading to the store information.
     auto header = UIButton::buttonWithType(UIButtonType::Custom);
@@ -135,10 +133,10 @@ void MCSettingVC::setupTabelView() {
     header->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
     header->setTitleEdgeInsets(UIEdgeInsetsMake(0, 15, 0, 0));
     header->setImageEdgeInsets(UIEdgeInsetsMake(0, width - 25, 0, 0));
-    header->addAction(KQWhileAlive<MCSettingVC>(weak,
-                                                [](const auto& self, UIControl& sender) {
-                                                    self->headerBtnClickedAction(static_cast<UIButton&>(sender));
-                                                }),
+    header->addAction(KQWhileAlive(this,
+                                   [](const auto& self, UIControl& sender) {
+                                       self->headerBtnClickedAction(static_cast<UIButton&>(sender));
+                                   }),
                       UIControlEventTouchUpInside);
     root->addSubview(header);
     headerBtn = header;
@@ -172,7 +170,7 @@ void MCSettingVC::setupTabelView() {
     call->setFrame(hotlineFrame);
     call->setBackgroundColor(UIColor::clearColor());
     call->addAction(
-        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->callCustomerPhone(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->callCustomerPhone(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(call);
     hotlineButton_ = call;
@@ -194,7 +192,7 @@ void MCSettingVC::setupTabelView() {
     change->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     change->setHidden(!severalCompanies);
     change->addAction(
-        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->changeCompanyButtonClickedAction(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->changeCompanyButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(change);
     changeCompanyButton_ = change;
@@ -209,7 +207,7 @@ void MCSettingVC::setupTabelView() {
     signOut->layer()->setBorderWidth(0.5);
     signOut->layer()->setCornerRadius(1);
     signOut->addAction(
-        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->signOutButtonClickedAction(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->signOutButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(signOut);
     signOutButton_ = signOut;
@@ -222,7 +220,7 @@ void MCSettingVC::setupTabelView() {
     about->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     about->setBackgroundColor(UIColor::clearColor());
     about->addAction(
-        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UIControl&) { self->aboutButtonClickedAction(); }),
+        KQWhileAlive(this, [](const auto& self, UIControl&) { self->aboutButtonClickedAction(); }),
         UIControlEventTouchUpInside);
     footer->addSubview(about);
     aboutButton_ = about;
@@ -235,9 +233,8 @@ void MCSettingVC::setupGroupData() {
     const bool hasOrder = account->hasFuncType("order");
     auto group = std::make_shared<KTSettingGroup>();
     auto& rows = group->settingItems;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto withSelf = [weak](std::function<void(MCSettingVC&)> fn) {
-        return KQWhileAlive<MCSettingVC>(weak, [fn](const auto& self) { fn(*self); });
+    auto withSelf = [this](std::function<void(MCSettingVC&)> fn) {
+        return KQWhileAlive(this, [fn](const auto& self) { fn(*self); });
     };
     const UIColorPtr dimText = UIColor::colorWithWhite(0, 0.56);
 
@@ -262,7 +259,7 @@ void MCSettingVC::setupGroupData() {
     settingVCStyleTitle(*desk);
     desk->switchIsOn = account->isDistinguishTable;
     desk->onSwithChangeAction =
-        KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
+        KQWhileAlive(this, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
             self->deskSwitchChanged(sender, item);
         });
     rows.push_back(desk);
@@ -273,7 +270,7 @@ void MCSettingVC::setupGroupData() {
         settingVCStyleTitle(*alert);
         alert->switchIsOn = account->isRemindMeNewOrderArrive;
         alert->onSwithChangeAction =
-            KQWhileAlive<MCSettingVC>(weak, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
+            KQWhileAlive(this, [](const auto& self, UISwitch& sender, KTSettingSwitchItem& item) {
                 self->newOrderSwitchChanged(sender, item);
             });
         rows.push_back(alert);
@@ -317,10 +314,9 @@ void MCSettingVC::setupGroupData() {
 void MCSettingVC::loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item) {
     MCAccountBalanceParam param;
     param.entId = MCAccount::currentAccountForReading()->entId;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     MCAccountManager::sharedInstance()->getAccountBalanceWithParam(
-        param, KQWhileAlive<MCSettingVC>(weak, [item](const auto& self, const std::string& code,
-                                                      const std::shared_ptr<MCAccountJournalListInfo>& info) {
+        param, KQWhileAlive(this, [item](const auto& self, const std::string& code,
+                                         const std::shared_ptr<MCAccountJournalListInfo>& info) {
             if (code != "00") return;
             const std::optional<NSNumber> amount = info ? info->currentAmount : std::nullopt;
             const bool zero = !amount || amount->decimalValue().isZero();
@@ -398,21 +394,18 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
     }
     auto hud = showChangeHud("正在保存桌位区分信息，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto happened = [weak](const MCChangeOutcome::Hud& h) {
-        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->deskSaved(self->sentDesk_, h);
-    };
-    auto stopped = [weak] {
-        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock())) self->reloadTable();
-    };
-    deskOutcome_.send(hud, happened, [weak, hud, happened, on]() -> MCHttpUtil::Operation {
-        auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-        if (!self) return MCSentRequest::none();
+    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
+        self->deskSaved(self->sentDesk_, h);
+    });
+    auto stopped = KQWhileAlive(this, [](const auto& self) {
+        self->reloadTable();
+    });
+    deskOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, on](const auto& self) -> MCHttpUtil::Operation {
         self->sentDesk_ = on;
         // The outcome shows on the HUD, and a saved switch reaches the
         // account, whether or not the screen is still there.
         return MCAccountManager::sharedInstance()->setDeskSwitchStatus(
-            on ? "1" : "0", [weak, hud, happened, on](const std::string& code) {
+            on ? "1" : "0", [weak = std::weak_ptr(self), hud, happened, on](const std::string& code) {
                 auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
                 if (self && self->deskOutcome_.unknown(code, hud, happened)) return;
                 if (code == "00") {
@@ -426,7 +419,7 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
                 failHud(hud, "保存信息失败");
                 if (self) self->reloadTable();
             });
-    }, stopped);
+    }), stopped);
 }
 
 void MCSettingVC::deskSaved(bool on, const MCChangeOutcome::Hud& hud) {
@@ -474,20 +467,16 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     auto hud = showChangeHud("正在保存营业时间，请稍候...", view());
     changeHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto happened = [weak](const MCChangeOutcome::Hud& h) {
-        if (auto self = std::static_pointer_cast<MCSettingVC>(weak.lock()))
-            self->hoursSaved(self->sentOpen_, self->sentClose_, h);
-    };
-    hoursOutcome_.send(hud, happened, [weak, hud, happened, open, close]() -> MCHttpUtil::Operation {
-        auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-        if (!self) return MCSentRequest::none();
+    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
+        self->hoursSaved(self->sentOpen_, self->sentClose_, h);
+    });
+    hoursOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, open, close](const auto& self) -> MCHttpUtil::Operation {
         self->sentOpen_ = open;
         self->sentClose_ = close;
         // The outcome shows on the HUD, and saved hours reach the account,
         // whether or not the screen is still there.
         return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
-            open, close, [weak, hud, happened, open, close](const std::string& code) {
+            open, close, [weak = std::weak_ptr(self), hud, happened, open, close](const std::string& code) {
                 auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
                 if (self && self->hoursOutcome_.unknown(code, hud, happened)) return;
                 if (code != "00") {
@@ -501,7 +490,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
                 account->businessCloseTime = close;
                 account->save();
             });
-    });
+    }));
 }
 
 void MCSettingVC::hoursSaved(const std::string& open, const std::string& close, const MCChangeOutcome::Hud& hud) {

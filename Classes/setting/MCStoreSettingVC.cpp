@@ -82,9 +82,8 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
     // The outcome shows on the HUD, and a saved switch reaches the account,
     // whether or not the screen is still there.
     auto reload = KQWhileAlive(this, [](const auto& self) { self->reloadTable(); });
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     // The switch shows the stored choice again when the choice is not sent.
-    reminderOutcome_.send(hud, nullptr, [weak, reload, row, hud, on]() {
+    reminderOutcome_.send(hud, nullptr, [weak = weak_from_this(), reload, row, hud, on]() {
         return MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
             on, [weak, reload, row, hud, on](const std::string& code) {
                 auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock());
@@ -109,8 +108,7 @@ std::shared_ptr<KTSettingLabelItem> MCStoreSettingVC::makePrinterRow() {
     printer->labelTextColor = UIColor::colorWithWhite(0, 0.56);
     printer->labelTextAligment = NSTextAlignment::Right;
     printer->labelText = printerStateText();
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    printer->option = KQWhileAlive<MCStoreSettingVC>(weak, [](const auto& self) {
+    printer->option = KQWhileAlive(this, [](const auto& self) {
         self->push(UIStoryboard::storyboardWithName("print")->instantiateInitialViewController());
     });
     return printer;
@@ -131,9 +129,7 @@ void MCStoreSettingVC::callHotline() {
 }
 
 void MCStoreSettingVC::observe(std::initializer_list<std::string> names) {
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto handler = KQWhileAlive<MCStoreSettingVC>(
-        weak, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
+    auto handler = KQWhileAlive(this, [](const auto& self, const NSNotification& n) { self->notificationHandler(n); });
     auto& center = NSNotificationCenter::defaultCenter();
     for (const auto& name : names) center.addObserver(this, name, nullptr, handler);
     observing_ = true;

@@ -87,9 +87,8 @@ void MCadversiementVC::loadView() {
 void MCadversiementVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("走字广告"));
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto withSelf = [weak](auto fn) {
-        return KQWhileAlive<MCadversiementVC>(weak, [fn](const auto& self, UIControl& sender) { fn(*self, sender); });
+    auto withSelf = [this](auto fn) {
+        return KQWhileAlive(this, [fn](const auto& self, UIControl& sender) { fn(*self, sender); });
     };
     for (const auto& b : buttons_)
         b->addAction(withSelf([](MCadversiementVC& s, UIControl& c) { s.btn(static_cast<UIButton&>(c)); }),
@@ -103,21 +102,19 @@ void MCadversiementVC::viewDidLoad() {
     // The lift follows an on-screen keyboard; none shows on the desktop.
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, UIKeyboardWillShowNotification, nullptr,
-                       KQWhileAlive<MCadversiementVC>(weak, [](const auto& self, const NSNotification&) {
+                       KQWhileAlive(this, [](const auto& self, const NSNotification&) {
                            self->keyboardUp_ = true;
                            if (self->text_->isFirstResponder()) self->slide(true);
                        }));
     center.addObserver(this, UIKeyboardWillHideNotification, nullptr,
-                       KQWhileAlive<MCadversiementVC>(weak, [](const auto& self, const NSNotification&) {
+                       KQWhileAlive(this, [](const auto& self, const NSNotification&) {
                            self->keyboardUp_ = false;
                            self->slide(false);
                        }));
 
     back_->setHidden(true);
     loadDatas();
-    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
-    saveOutcome_.setCheck(KQWhileAliveOr<MCadversiementVC>(
-        weakSelf, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
+    saveOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     scroll_->setAlwaysBounceVertical(true);
 }
 
@@ -136,8 +133,7 @@ std::shared_ptr<KQLoadingHud> MCadversiementVC::loadHud() {
     auto hud = std::make_shared<KQLoadingHud>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 200));
     hud->setTextTile(std::string("商家好像忘记上菜了呢"), std::string(""), nullptr, nullptr,
                      UIImage::imageNamed("merchant_menu_empty"), 4);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    hud->addTarget(this, KQWhileAlive<MCadversiementVC>(weak, [](const auto& self) { self->loadDatas(); }));
+    hud->addTarget(this, KQWhileAlive(this, [](const auto& self) { self->loadDatas(); }));
     view()->addSubview(hud);
     loadHud_ = hud;
     return hud;
@@ -173,10 +169,9 @@ void MCadversiementVC::fillPage() {
     back_->setHidden(false);
     switch_->setOn(adQueryModelT->adsStatus != std::optional<std::string>("0"));
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
-        KQWhileAlive<MCadversiementVC>(weak, [](const auto& self, UIBarButtonItem&) { self->save(); })));
+        KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->save(); })));
 
     text_->layer()->setBorderWidth(1);
     text_->layer()->setBorderColor(rgb(235, 235, 235));
@@ -244,8 +239,7 @@ void MCadversiementVC::switchPressed(UISwitch& sender) { switchstartN = sender.i
 // ---- editing ---------------------------------------------------------------------------------
 
 void MCadversiementVC::slide(bool up) {
-    std::weak_ptr<UIView> weakView = view();
-    UIView::animateWithDuration(kLiftDuration, KQWhileAlive(weakView, [up](const auto& v) {
+    UIView::animateWithDuration(kLiftDuration, KQWhileAlive(view(), [up](const auto& v) {
                                     v->setTransform(up ? CGAffineTransformMakeTranslation(0, -kLift)
                                                        : CGAffineTransformIdentity);
                                 }));
@@ -278,32 +272,27 @@ void MCadversiementVC::save() {
     adQueryModelT->adsStatus = switchstartN;
     auto hud = showChangeHud("正在保存，请稍候...", view());
     saveHud_ = hud;
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    auto happened = [weak](const MCChangeOutcome::Hud& h) {
-        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return;
+    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
         if (h)
             hideWithError(h, "保存成功");
         else
             showTextHud("保存成功", self->view(), 1.5);
         self->saveEnded();
-    };
+    });
     const MCadQuery sending = *adQueryModelT;
-    saveOutcome_.send(hud, happened, [weak, hud, happened, sending]() -> MCHttpUtil::Operation {
-        auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-        if (!self) return MCSentRequest::none();
+    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
         self->sentContent_ = sending.adsContent.value_or("");
         self->sentStatus_ = sending.adsStatus.value_or("");
         // The outcome shows on the HUD whether or not the screen is still there.
-        return MCDishManager::UpdateAdAdversiement(sending, [weak, hud, happened](const MCDishManager::Code& code) {
+        return MCDishManager::UpdateAdAdversiement(sending, [weak = std::weak_ptr(self), hud, happened](const MCDishManager::Code& code) {
             auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
             if (self && code && self->saveOutcome_.unknown(*code, hud, happened)) return self->saveEnded();
             hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
             if (self) self->saveEnded();
         });
-    }, [weak] {
-        if (auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock())) self->saveEnded();
-    });
+    }), KQWhileAlive(this, [](const auto& self) {
+        self->saveEnded();
+    }));
 }
 
 void MCadversiementVC::saveEnded() {

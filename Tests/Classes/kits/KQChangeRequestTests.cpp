@@ -41,9 +41,9 @@ protected:
         testenv::runUntilIdle();
     }
     std::function<void(const std::string&)> answer(const std::shared_ptr<ProgressHud>& hud) {
-        return KQWhileAliveOrHide<SendingScreen>(
-            std::weak_ptr<UIViewController>(screen), hud,
-            [](const std::shared_ptr<SendingScreen>& self, const std::string& code) { self->heard = code; });
+        return KQWhileAliveOrHide(screen, hud, [](const std::shared_ptr<SendingScreen>& self, const std::string& code) {
+            self->heard = code;
+        });
     }
 
     std::shared_ptr<SendingScreen> screen;
@@ -70,9 +70,9 @@ TEST_F(KQChangeRequestScreenTest, AnAnswerAfterTheScreenHasGoneStillFreesTheWind
     auto sender = std::make_shared<SendingScreen>();
     auto hud = showChangeHud("正在提交，请稍候...", screen->view());
     ASSERT_TRUE(hud);
-    auto callback = KQWhileAliveOrHide<SendingScreen>(
-        std::weak_ptr<UIViewController>(sender), hud,
-        [](const std::shared_ptr<SendingScreen>& self, const std::string& code) { self->heard = code; });
+    auto callback = KQWhileAliveOrHide(sender, hud, [](const std::shared_ptr<SendingScreen>& self, const std::string& code) {
+        self->heard = code;
+    });
     sender.reset();
     callback("00");
     EXPECT_FALSE(hud->isShown());

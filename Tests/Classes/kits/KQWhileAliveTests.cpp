@@ -17,7 +17,7 @@ struct Screen : Base {
     std::vector<std::string> heard;
     // An answer needs a value for a gone owner: -1 here.
     std::function<int(const std::string&)> answerer() {
-        return KQWhileAliveOr<Screen>(weak_from_this(), -1, [](const std::shared_ptr<Screen>& self, const std::string& text) {
+        return KQWhileAliveOr(this, -1, [](const std::shared_ptr<Screen>& self, const std::string& text) {
             self->heard.push_back(text);
             return static_cast<int>(text.size());
         });
@@ -26,11 +26,10 @@ struct Screen : Base {
 
 } // namespace
 
-TEST(KQWhileAliveTests, WeakOwnerIsHandedOverWithTheArgumentsUntilItEnds) {
+TEST(KQWhileAliveTests, AnOwnerGivenByItsSharedPointerIsHeldWeaklyAndHandedOverUntilItEnds) {
     auto screen = std::make_shared<Screen>();
-    std::weak_ptr<Base> weak = screen;
     std::function<void(const std::string&, int)> callback =
-        KQWhileAlive<Screen>(weak, [](const std::shared_ptr<Screen>& self, const std::string& text, int n) {
+        KQWhileAlive(screen, [](const std::shared_ptr<Screen>& self, const std::string& text, int n) {
             self->heard.push_back(text + std::to_string(n));
         });
     callback("a", 1);
@@ -39,8 +38,23 @@ TEST(KQWhileAliveTests, WeakOwnerIsHandedOverWithTheArgumentsUntilItEnds) {
 
     std::weak_ptr<Screen> gone = screen;
     screen.reset();
-    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(gone.expired()) << "the callback does not keep its owner";
     callback("c", 3); // the owner has gone: nothing runs, nothing crashes
+}
+
+TEST(KQWhileAliveTests, ACallbackInsideACallbackGuardsOnTheOwnerItWasHanded) {
+    // The owner's own type is kept (no cast back from the base that
+    // enable_shared_from_this names), and the inner callback holds it weakly.
+    auto screen = std::make_shared<Screen>();
+    std::function<void()> later;
+    auto outer = KQWhileAlive(screen.get(), [&later](const auto& self, const std::string& text) {
+        later = KQWhileAlive(self, [text](const std::shared_ptr<Screen>& again) { again->heard.push_back(text); });
+    });
+    outer("x");
+    later();
+    EXPECT_EQ(screen->heard, std::vector<std::string>{"x"});
+    screen.reset();
+    later(); // gone: nothing runs
 }
 
 TEST(KQWhileAliveTests, AnAnswerIsTheCallbacksWhileTheOwnerLivesAndTheNamedFallbackAfter) {
