@@ -179,7 +179,7 @@ void MCGatheringVC::gatheringClick() {
     auto stopped = KQWhileAlive(alive_, [this] { hud_.reset(); });
     outcome_.send(
         hud, nullptr,
-        [this, param, onScreen, hud, stopped]() -> MCHttpUtil::Operation {
+        [param, onScreen, hud, stopped]() -> MCHttpUtil::Operation {
             auto sent = MCOrderManager::sharedInstance()->getGatheringCode(
                 param, [onScreen, hud](const std::string& code, const std::string& url) {
                     const bool made = code == "00" && !url.empty();
