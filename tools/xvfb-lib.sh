@@ -405,8 +405,10 @@ sweep_report() {
 #           SWEEP_LEAVE_ROWS when that is set (ids, spaces between: rows left
 #           later in a walk whose earlier leaving lost the screen).
 #   lost    the row's request is handled and its answer lost (the simulator
-#           closes the connection instead: /__sim/override with loseReply
-#           "close"); the control is tapped once, and the screen must find
+#           resets the connection with no byte of the answer: /__sim/override
+#           with loseReply "reset", which the HTTP stack would answer by
+#           sending a change again; SWEEP_LOSS=close cuts the reply after its
+#           head instead); the control is tapped once, and the screen must find
 #           out from the server that the change was made and show its
 #           outcome (the outcome column), or, for a row named in
 #           SWEEP_LOST_CANNOT_TELL (a request whose result the server offers
@@ -437,7 +439,7 @@ sim_hold() { # path [clear]
   if [ "${2:-}" = clear ]; then
     body=$(jq -cn --arg p "$1" '{path: $p, clear: true}')
   elif [ "${SWEEP_SLOW:-}" = lost ]; then
-    body=$(jq -cn --arg p "$1" '{path: $p, loseReply: "close", times: 1}')
+    body=$(jq -cn --arg p "$1" --arg how "${SWEEP_LOSS:-reset}" '{path: $p, loseReply: $how, times: 1}')
   else
     body=$(jq -cn --arg p "$1" --argjson ms "$SWEEP_HOLD_MS" '{path: $p, delayMs: $ms}')
   fi

@@ -7,7 +7,9 @@
 # shows 已完成 and 离店 was sent once. Then 201612140003 is left while the
 # server refuses and the connection drops (nothing made): 未查到 shows, the
 # order stays 就餐中, and the next 离店 asks the order first and sends once.
-# With an argument, screenshots go there.
+# Last, 201612140005 is left while the server acts and then resets the
+# connection with no byte of the answer: 离店 reaches the server once and the
+# detail shows 已完成. With an argument, screenshots go there.
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
 need store-sim merchant
@@ -79,4 +81,15 @@ sleep 2.5
 shot 6-left-once
 [ "$(sent_for /order/entRockOver.action 201612140003)" = 1 ] || fail "the retry sent 离店 $(sent_for /order/entRockOver.action 201612140003) times"
 [ "$(order_status 201612140003)" = 06 ] || fail "201612140003 was not finished by the retry"
-echo "PASS: a lost 离店 was found out after 不再等待 and sent once; a refused one said 未查到 and the retry sent once"
+
+# ---- acted, then the connection reset with no byte of the answer: the HTTP
+# stack must not send 离店 again by itself; the detail finds it 已完成
+open_detail 0005
+clear_requests
+override '{"path": "/order/entRockOver.action", "loseReply": "reset", "times": 1}'
+click 335 209          # 离店
+sleep 3
+shot 7-reset-found
+[ "$(sent_for /order/entRockOver.action 201612140005)" = 1 ] || fail "离店 reached the server $(sent_for /order/entRockOver.action 201612140005) times after a reset"
+[ "$(order_status 201612140005)" = 06 ] || fail "201612140005 was not finished"
+echo "PASS: a lost 离店 was found out after 不再等待 and sent once; a refused one said 未查到 and the retry sent once; a reset one reached the server once and showed 已完成"

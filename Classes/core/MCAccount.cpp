@@ -20,7 +20,16 @@ std::shared_ptr<MCAccount> decodedAccount(const std::optional<Bytes>& data) {
     return std::make_shared<MCAccount>();
 }
 
+std::uint64_t g_sessionGeneration = 0;
+
+// Who holds the session: whoever signed in, to which store.
+bool sameHolder(const MCAccount& a, const MCAccount& b) {
+    return a.loginType == b.loginType && a.entId == b.entId && a.adminNo == b.adminNo;
+}
+
 } // namespace
+
+std::uint64_t MCAccount::sessionGeneration() { return g_sessionGeneration; }
 
 std::shared_ptr<MCAccount> MCAccount::currentAccount() {
     return decodedAccount(NSUserDefaults::standardUserDefaults()->dataForKey(kMCAccountDefaultsKey));
@@ -41,6 +50,7 @@ bool MCAccount::save() const {
     auto self = std::make_shared<MCAccount>(*this);
     auto data = NSKeyedArchiver::archivedDataWithRootObject(self);
     if (!data) return false;
+    if (!sameHolder(*currentAccountForReading(), *this)) ++g_sessionGeneration;
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setData(*data, kMCAccountDefaultsKey);
     defaults->synchronize();

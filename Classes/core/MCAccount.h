@@ -11,6 +11,7 @@
 #include "Classes/core/MCCompanyFunction.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,14 @@ public:
     // Archives the record under "user_in_default" and writes it at once.
     // False when it could not be archived (nothing is stored then).
     bool save() const;
+
+    // The session a request belongs to: it moves on whenever the stored
+    // record names another session holder (nobody, the boss or a staff
+    // device, of another store or phone): a sign-out, a removal, a refused
+    // re-login, a store switch, a new sign-in or authorisation. A silent
+    // re-login keeps it (same holder, a new session id). Kept in memory: no
+    // request outlives the process.
+    static std::uint64_t sessionGeneration();
 
     // Ends the session: unregisters push from the old store server (when the
     // record has one), stores a fresh record that keeps only the new-order

@@ -180,9 +180,19 @@ MCAccountManager::Operation MCAccountManager::signin(const std::string& url, con
                                                      std::function<void(const Json&, MCAccount&)> fill,
                                                      CodeCallback callback) {
     NSHTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
+    // A sign-in made within a session (a silent re-login, another store)
+    // and answered after that session has ended stores nothing and reaches
+    // nobody: it would bring the ended session back. A first sign-in is
+    // always answered.
+    const bool withinSession = MCAccount::currentAccount()->loginType != MCLoginTypeNone;
+    const std::uint64_t generation = MCAccount::sessionGeneration();
+    const auto ended = [withinSession, generation] {
+        return withinSession && MCAccount::sessionGeneration() != generation;
+    };
     return MCHttpUtil::postRequestJson(
         url, params,
-        [url, type, fill, callback](const Json& reply) {
+        [url, type, fill, callback, ended](const Json& reply) {
+            if (ended()) return;
             const std::string code = replyCode(reply);
             if (!isMCHttpSucces(code)) {
                 if (callback) callback(code);
@@ -195,7 +205,8 @@ MCAccountManager::Operation MCAccountManager::signin(const std::string& url, con
             account->save();
             if (callback) callback(code);
         },
-        [callback](const std::shared_ptr<NSError>& error) {
+        [callback, ended](const std::shared_ptr<NSError>& error) {
+            if (ended()) return;
             if (callback) callback(kq_codeStr(error));
         });
 }

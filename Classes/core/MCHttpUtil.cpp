@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 
 namespace {
 
@@ -28,7 +30,12 @@ struct Waiter {
     MCHttpUtil::Fail fail;
     Head head;
     MCHttpUtil::ElementSink sink;
+    std::uint64_t generation; // the session it was sent in
 };
+
+// The session the request was sent in has ended: nothing of it acts any
+// more, neither its answer nor a repeat.
+bool ended(std::uint64_t generation) { return MCAccount::sessionGeneration() != generation; }
 
 // The silent re-login under way, with the requests waiting for it.
 struct Relogin {
@@ -38,11 +45,13 @@ std::shared_ptr<Relogin> g_relogin;
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
                                      MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
-                                     MCHttpUtil::ElementSink sink);
+                                     MCHttpUtil::ElementSink sink, std::uint64_t generation);
 
 void repeat(const Waiter& w) {
-    // Sent afresh with the new session id and 40 s; it may not re-login again.
-    sessionRequest(w.url, w.param, w.success, w.fail, kMCHttpDefaultTimeout, false, w.head, w.sink);
+    // Sent afresh with the new session id and 40 s; it may not re-login
+    // again. Only within the session it was first sent in.
+    if (ended(w.generation)) return;
+    sessionRequest(w.url, w.param, w.success, w.fail, kMCHttpDefaultTimeout, false, w.head, w.sink, w.generation);
 }
 
 void reloginFinished(const std::shared_ptr<Relogin>& relogin, const std::string& code) {
@@ -57,17 +66,16 @@ void reloginFinished(const std::shared_ptr<Relogin>& relogin, const std::string&
         MCAccount::invalidNeedSendSignoutNotification(true);
     } else {
         for (const auto& w : waiters)
-            if (!cancelled(w.head) && w.fail) w.fail(MCHttpUtil::reloginFailedError());
+            if (!cancelled(w.head) && !ended(w.generation) && w.fail) w.fail(MCHttpUtil::reloginFailedError());
     }
 }
 
 void sessionExpired(Waiter w, const std::string& sentSessionId) {
     auto account = MCAccount::currentAccount();
-    if (account->loginType != MCLoginTypeBoss && account->loginType != MCLoginTypeEmployee) {
-        // The session ended while the request was under way.
-        MCAccount::invalidNeedSendSignoutNotification(true);
-        return;
-    }
+    // The session ended while the request was under way: its "111" signs
+    // out nothing more and repeats nothing.
+    if (ended(w.generation)) return;
+    if (account->loginType != MCLoginTypeBoss && account->loginType != MCLoginTypeEmployee) return;
     if (g_relogin) {
         g_relogin->waiters.push_back(std::move(w));
         return;
@@ -94,7 +102,7 @@ void sessionExpired(Waiter w, const std::string& sentSessionId) {
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
                                      MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
-                                     MCHttpUtil::ElementSink sink) {
+                                     MCHttpUtil::ElementSink sink, std::uint64_t generation) {
     auto account = MCAccount::currentAccount();
     if (account->loginType == MCLoginTypeNone) return MCSentRequest::none();
     const std::string sessionId = account->sessionId.value_or("");
@@ -102,8 +110,8 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
     const bool first = !head;
     if (first) head = std::make_shared<std::weak_ptr<HTTPRequestOperation>>();
 
-    auto onReply = [url, param, success, fail, mayRelogin, head, sessionId, sink](const Json& reply) {
-        if (cancelled(head)) return;
+    auto onReply = [url, param, success, fail, mayRelogin, head, sessionId, sink, generation](const Json& reply) {
+        if (cancelled(head) || ended(generation)) return;
         const Json code = kt_returnCode(reply);
         if (!(code.is_string() && code.get<std::string>() == "111")) {
             if (success) success(reply);
@@ -113,10 +121,10 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
             if (fail) fail(MCHttpUtil::reloginFailedError());
             return;
         }
-        sessionExpired(Waiter{url, param, success, fail, head, sink}, sessionId);
+        sessionExpired(Waiter{url, param, success, fail, head, sink, generation}, sessionId);
     };
-    auto onFail = [fail, head](const std::shared_ptr<NSError>& error) {
-        if (cancelled(head)) return;
+    auto onFail = [fail, head, generation](const std::shared_ptr<NSError>& error) {
+        if (cancelled(head) || ended(generation)) return;
         if (fail) fail(error);
     };
     auto sent = MCHttpUtil::postRequestJson(fullUrl, param, onReply, onFail, timeout, sink);
@@ -160,27 +168,25 @@ std::shared_ptr<NSError> MCHttpUtil::reloginFailedError() {
 }
 
 MCRequestOutcome MCHttpUtil::outcomeOfCode(const std::string& code) {
-    // The client's and the app's own codes; anything else came from a server.
-    static const std::vector<std::string> notSent = {
-        std::to_string(kMCHttpErrorNoNetwork),        std::to_string(NSURLErrorBadURL),
-        std::to_string(NSURLErrorUnsupportedURL),     std::to_string(NSURLErrorCannotFindHost),
-        std::to_string(NSURLErrorCannotConnectToHost), std::to_string(NSURLErrorNotConnectedToInternet),
-        std::to_string(NSURLErrorSecureConnectionFailed),
-        "-602", // a manager's refusal of an amount that is not whole fen
-    };
-    static const std::vector<std::string> unknown = {
-        std::to_string(NSURLErrorTimedOut),          std::to_string(NSURLErrorNetworkConnectionLost),
-        std::to_string(NSURLErrorCannotDecodeContentData), std::to_string(NSURLErrorCannotParseResponse),
-        std::to_string(NSURLErrorDataLengthExceedsMaximum), std::to_string(NSURLErrorUnknown),
-        std::to_string(NSPropertyListReadCorruptError), std::to_string(kMCHttpErrorGatewayNoAnswer),
-    };
-    const auto in = [&code](const std::vector<std::string>& codes) {
-        return std::find(codes.begin(), codes.end(), code) != codes.end();
-    };
-    if (in(notSent)) return MCRequestOutcome::NotSent;
-    if (in(unknown)) return MCRequestOutcome::Unknown;
-    // Server codes, "-999" (the session was refused and nothing repeated)
-    // and "-1011" (an error status of the server's own).
+    // The app's own codes first, then the client's (which says itself what
+    // each of its failures tells); anything else came from a server.
+    if (code == std::to_string(kMCHttpErrorNoNetwork) || code == "-602") // no network; an amount not whole fen
+        return MCRequestOutcome::NotSent;
+    if (code == std::to_string(kMCHttpErrorGatewayNoAnswer)) return MCRequestOutcome::Unknown;
+    if (code == std::to_string(kMCHttpErrorReloginFailed)) return MCRequestOutcome::Answered;
+    long number = 0;
+    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), number);
+    if (ec == std::errc() && end == code.data() + code.size() && !code.empty())
+        if (auto kind = HTTPClient::failureKindOfCode(number)) {
+            switch (*kind) {
+            case HTTPFailureKind::NotSent:
+                return MCRequestOutcome::NotSent;
+            case HTTPFailureKind::Unknown:
+                return MCRequestOutcome::Unknown;
+            case HTTPFailureKind::Answered:
+                return MCRequestOutcome::Answered;
+            }
+        }
     return MCRequestOutcome::Answered;
 }
 
@@ -209,6 +215,7 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
     client.responseKind = resultType == ResultTypeData ? HTTPResponseKind::Data : HTTPResponseKind::JSON;
     client.acceptableContentTypes = acceptableContentTypes();
     client.replyElementSink = std::move(sink);
+    client.changesData = requestType == RequestTypePOST && changesData(url);
     const Json params = param.is_object() ? param : Json::object();
     auto onSuccess = [success](const HTTPURLResponse& response, const Json& reply) {
         if (success) success(response, reply);
@@ -239,7 +246,8 @@ MCHttpUtil::Operation MCHttpUtil::postRequestJson(const std::string& url, const 
 
 MCHttpUtil::Operation MCHttpUtil::postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success,
                                                            Fail fail, double timeout, ElementSink sink) {
-    return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr, std::move(sink));
+    return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr, std::move(sink),
+                          MCAccount::sessionGeneration());
 }
 
 MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& formParam,
@@ -260,6 +268,41 @@ MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& for
         [fail](const std::shared_ptr<NSError>& error) {
             if (fail) fail(gatewayAsNoAnswer(error));
         }));
+}
+
+namespace {
+// The server's requests that change nothing: reads, queries, statistics.
+// Every other request (and one not named here) is taken for a change: it is
+// sent once, whatever the connection does.
+const std::vector<std::string>& loadActions() {
+    static const std::vector<std::string> actions = {
+        "authDeviceInfo.action",        "authDeviceList.action",        "checkCoupons.action",
+        "couponEffectStatistics.action", "couponStatistics.action",      "downloadCouponRuleRecord.action",
+        "getBossStatistics.action",     "getDeskInfoById.action",       "getEntMemberPrivilege.action",
+        "getNotUsedReturnCouponList.action", "getOrderHistory.action",  "getOrderStatistics.action",
+        "getPreviewUrl.action",         "getRecommendWords.action",     "getRefundByReduceDish.action",
+        "getReturnCouponActivity.action", "getReturnCouponActivityInfo.action", "getReturnCouponTemplate.action",
+        "getStoreBaseInfo.action",      "getTodayCouponStatistics.action", "getTodaySum.action",
+        "getTodaySummaryDetail.action", "query.action",                 "queryAccountJournal.action",
+        "queryAccountJournalNew.action", "queryAutoSetStatus.action",   "queryDishGroup.action",
+        "queryDishInfoById.action",     "queryDishUnit.action",         "queryEntDishMenus.action",
+        "queryEntIsOpenServing.action", "queryHistoryOrderList.action", "queryOffSellDishes.action",
+        "queryOrderInfoToEnt.action",   "queryOrderListByGroupStatus.action", "queryOrderListByUserPhone.action",
+        "queryPrintFont.action",        "queryRollingAds.action",       "querySetMealDishList.action",
+        "querySettleHistoryForEnt.action", "querySoldOutDishes.action", "querySpecialDishes.action",
+        "queryVerifyCouponRecord.action", "returnCouponDefaultInfo.action", "returnCouponEffectStatistics.action",
+    };
+    return actions;
+}
+} // namespace
+
+bool MCHttpUtil::changesData(const std::string& url) {
+    // The last segment of the path, without a session suffix or a query.
+    std::string path = url.substr(0, url.find_first_of(";?#"));
+    const auto slash = path.rfind('/');
+    const std::string action = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto& loads = loadActions();
+    return std::find(loads.begin(), loads.end(), action) == loads.end();
 }
 
 std::string MCHttpUtil::URLWithPath(const std::string& base, const std::string& path) {

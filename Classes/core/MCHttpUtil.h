@@ -22,7 +22,14 @@
 // - Requests that meet "111" while a re-login is already under way wait for
 //   it and share its outcome instead of each signing in again (each login
 //   would replace the session the others were given). A request that was sent
-//   with an older session id than the stored one is simply sent again.
+//   with an older session id than the stored one, in the same session (a
+//   silent re-login since), is simply sent again.
+// - Every request belongs to the session it was sent in
+//   (MCAccount::sessionGeneration). Once that session has ended (sign-out,
+//   removal, a refused re-login, a store switch, a new sign-in or
+//   authorisation), nothing of the request acts: its answer reaches no
+//   block, its "111" signs out nothing and is never repeated under the next
+//   session, and a re-login it waited for answers it nothing.
 // - Cancelling the returned request silences the whole chain: no re-login
 //   or repeat is started for it afterwards, and no block is called.
 
@@ -47,15 +54,16 @@ inline constexpr double kMCHttpDefaultTimeout = 40.0;
 
 // What a request's outcome tells of the server, read from the code text the
 // managers hand on (a reply's returnCode, or a failure's code as text):
-// - NotSent: nothing reached the server ("-501" no network, a host that
-//   could not be found or reached, a URL or parameters that could not be
-//   sent, a manager's own refusal such as an amount that is not whole fen);
+// - NotSent: nothing reached the server ("-501" no network, a manager's own
+//   refusal such as an amount that is not whole fen, and the HTTP client's
+//   failures before any connection: HTTPClient::failureKindOfCode);
 // - Answered: the server answered, with its returnCode, or with an HTTP
 //   error status of its own (-1011), or it refused the session and nothing
-//   was repeated ("-999");
+//   was repeated ("-999"; a cancelled request reports nothing, so the
+//   platform's cancelled code, also -999, never reaches here);
 // - Unknown: the request may have reached the server and been acted on, but
-//   no answer was read: a time-out (-1001), the connection lost (-1005), a
-//   reply that could not be read (-1016, -1017, 3840, -1103, -1), a
+//   no answer was read: every other failure of the HTTP client (a time-out,
+//   a connection lost, reset or cut, a reply that could not be read), a
 //   gateway's 502 or 504 (kMCHttpErrorGatewayNoAnswer), or the user stopped
 //   waiting. Only the server's state can tell what happened.
 enum class MCRequestOutcome { NotSent, Answered, Unknown };
@@ -103,6 +111,11 @@ public:
     // whichever side carries it: ("http://h/s1/", "/a.action") and
     // ("http://h/s1", "a.action") both give "http://h/s1/a.action".
     static std::string URLWithPath(const std::string& base, const std::string& path);
+    // The request of this URL changes data on the server (every form POST
+    // except the reads and queries the server offers, see MCHttpUtil.cpp):
+    // it is written to the network once, whatever the connection does
+    // (HTTPClient::changesData), and a lost answer is an unknown outcome.
+    static bool changesData(const std::string& url);
     // A base URL from a reply or a push is used only when it is http or https.
     static bool isWebURL(const std::string& url);
 

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -81,17 +82,70 @@ public:
     }
 };
 
+QNetworkAccessManager* newManager() {
+    auto* nam = new QNetworkAccessManager();
+    nam->setCookieJar(new StorageCookieJar());
+    nam->setProxyFactory(new LoopbackBypassProxyFactory());
+    nam->setAutoDeleteReplies(false);
+    return nam;
+}
+
 QNetworkAccessManager* manager() {
-    // Lives as long as the process; Qt requests run on the main thread.
-    static QNetworkAccessManager* m = [] {
-        auto* nam = new QNetworkAccessManager();
-        nam->setCookieJar(new StorageCookieJar());
-        nam->setProxyFactory(new LoopbackBypassProxyFactory());
-        nam->setAutoDeleteReplies(false);
-        return nam;
-    }();
+    // Lives as long as the process; Qt requests run on the main thread. Its
+    // connections are kept alive between requests (loads).
+    static QNetworkAccessManager* m = newManager();
     return m;
 }
+
+// A request body the HTTP stack can read once only: a sequential device
+// that never goes back to its start, so the stack cannot send the request
+// again by itself (it fails with ContentReSendError instead).
+class OnceBody : public QIODevice {
+public:
+    explicit OnceBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return (data_.size() - pos_) + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return data_.size(); }
+    // The stack asks to go back to the start only to send the request
+    // again (an empty body is never read, so what was read cannot tell).
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min<qint64>(max, data_.size() - pos_);
+        if (n <= 0) return pos_ >= data_.size() ? -1 : 0;
+        std::memcpy(out, data_.constData() + pos_, static_cast<size_t>(n));
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 pos_ = 0;
+};
+
+// Every code the client gives, with what it says of the request.
+struct ClientCode {
+    long code;
+    HTTPFailureKind kind;
+};
+constexpr ClientCode kClientCodes[] = {
+    {NSURLErrorBadURL, HTTPFailureKind::NotSent},
+    {NSURLErrorUnsupportedURL, HTTPFailureKind::NotSent},
+    {NSURLErrorCannotFindHost, HTTPFailureKind::NotSent},
+    {NSURLErrorCannotConnectToHost, HTTPFailureKind::NotSent},
+    {NSURLErrorSecureConnectionFailed, HTTPFailureKind::NotSent},
+    {NSURLErrorBadServerResponse, HTTPFailureKind::Answered},
+    {NSURLErrorTimedOut, HTTPFailureKind::Unknown},
+    {NSURLErrorNetworkConnectionLost, HTTPFailureKind::Unknown},
+    {NSURLErrorCannotParseResponse, HTTPFailureKind::Unknown},
+    {NSURLErrorCannotDecodeContentData, HTTPFailureKind::Unknown},
+    {NSURLErrorDataLengthExceedsMaximum, HTTPFailureKind::Unknown},
+    {NSURLErrorUnknown, HTTPFailureKind::Unknown},
+    {NSPropertyListReadCorruptError, HTTPFailureKind::Unknown},
+};
 
 std::shared_ptr<NSError> urlError(long code, const std::string& text, Json info = Json::object()) {
     return NSError::errorWithDomain(NSURLErrorDomain, code, text, std::move(info));
@@ -100,24 +154,30 @@ std::shared_ptr<NSError> unsupportedURL() { return urlError(NSURLErrorUnsupporte
 std::shared_ptr<NSError> unencodable(const std::string& charset) {
     return urlError(NSURLErrorBadURL, "The parameters cannot be encoded in " + charset + ".");
 }
+std::shared_ptr<NSError> connectionLost() {
+    return urlError(NSURLErrorNetworkConnectionLost, "The network connection was lost.");
+}
 
+// Only the errors that come before a connection is made say that nothing
+// was sent; a connection that broke, for whatever reason Qt gives, may have
+// carried the request.
 std::shared_ptr<NSError> transportError(QNetworkReply::NetworkError e) {
     switch (e) {
     case QNetworkReply::ConnectionRefusedError:
         return urlError(NSURLErrorCannotConnectToHost, "Could not connect to the server.");
-    case QNetworkReply::RemoteHostClosedError:
-        return urlError(NSURLErrorNetworkConnectionLost, "The network connection was lost.");
     case QNetworkReply::HostNotFoundError:
         return urlError(NSURLErrorCannotFindHost, "A server with the specified hostname could not be found.");
-    case QNetworkReply::TimeoutError:
-        return urlError(NSURLErrorTimedOut, "The request timed out.");
     case QNetworkReply::SslHandshakeFailedError:
         return urlError(NSURLErrorSecureConnectionFailed, "A secure connection could not be made.");
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return urlError(NSURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.");
     case QNetworkReply::ProtocolUnknownError:
         return unsupportedURL();
+    case QNetworkReply::TimeoutError:
+        return urlError(NSURLErrorTimedOut, "The request timed out.");
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ContentReSendError: // a change the stack would have sent again
+        return connectionLost();
     case QNetworkReply::ProtocolFailure:
         return urlError(NSURLErrorCannotParseResponse, "The reply from the server could not be read.");
     default:
@@ -125,18 +185,19 @@ std::shared_ptr<NSError> transportError(QNetworkReply::NetworkError e) {
     }
 }
 
-// Errors of the connection itself (and a reply Qt could not take apart), as
-// opposed to the ones Qt derives from an HTTP status, which the status
-// answers for.
+// The reply's body is shorter than its declared length.
 bool bodyCutShort(const QNetworkReply& reply, qint64 received) {
     const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
     return HTTPReplyCutShort(declared.isValid() ? std::optional<std::int64_t>(declared.toLongLong()) : std::nullopt,
                              reply.rawHeader("Content-Encoding").toStdString(), received);
 }
 
+// Errors of the connection itself (and a reply Qt could not take apart), as
+// opposed to the ones Qt derives from an HTTP status, which the status
+// answers for.
 bool isTransportError(QNetworkReply::NetworkError e) {
     return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
-           e == QNetworkReply::ProtocolFailure;
+           e == QNetworkReply::ProtocolFailure || e == QNetworkReply::ContentReSendError;
 }
 
 std::shared_ptr<NSError> tooLargeError(std::int64_t limit) {
@@ -215,6 +276,11 @@ void HTTPRequestOperation::finish() {
     if (!r) return;
     QObject::disconnect(r, nullptr, nullptr, nullptr);
     r->deleteLater();
+    if (ownManager_) {
+        // Its one connection closes with it (the reply goes with it too).
+        ownManager_->deleteLater();
+        ownManager_ = nullptr;
+    }
     if (cancelled_) return;
 
     if (timedOut_) {
@@ -260,7 +326,7 @@ void HTTPRequestOperation::finish() {
     // (A compressed body is decompressed by Qt, so its declared length says
     // nothing of what is read.)
     if (bodyCutShort(*r, body.size())) {
-        deliverFailure(transportError(QNetworkReply::RemoteHostClosedError));
+        deliverFailure(connectionLost());
         return;
     }
 
@@ -311,6 +377,20 @@ bool HTTPReplyCutShort(std::optional<std::int64_t> declaredLength, std::string_v
     const std::string encoding = lower(trim(std::string(contentEncoding)));
     if (!encoding.empty() && encoding != "identity") return false;
     return received < *declaredLength;
+}
+
+std::optional<HTTPFailureKind> HTTPClient::failureKindOfCode(long code) {
+    for (const auto& c : kClientCodes)
+        if (c.code == code) return c.kind;
+    return std::nullopt;
+}
+
+HTTPFailureKind HTTPClient::failureKind(const std::shared_ptr<NSError>& error) {
+    if (!error) return HTTPFailureKind::Unknown;
+    const bool ours = error->domain() == NSURLErrorDomain ||
+                      (error->domain() == NSCocoaErrorDomain && error->code() == NSPropertyListReadCorruptError);
+    if (!ours) return HTTPFailureKind::Unknown;
+    return failureKindOfCode(error->code()).value_or(HTTPFailureKind::Unknown);
 }
 
 const std::vector<std::string>& HTTPClient::defaultAcceptableContentTypes() {
@@ -410,7 +490,20 @@ std::shared_ptr<HTTPRequestOperation> HTTPClient::POST(const std::string& url, c
     req.setHeader(QNetworkRequest::ContentTypeHeader,
                   QByteArray::fromStdString("application/x-www-form-urlencoded; charset=" + stringEncoding));
     req.setRawHeader("Accept", kAccept);
-    QNetworkReply* reply = manager()->post(req, QByteArray::fromStdString(*body));
+    if (!changesData) {
+        op->attach(manager()->post(req, QByteArray::fromStdString(*body)), timeoutInterval);
+        return op;
+    }
+    // A change: its own connection (a manager of its own has none kept
+    // alive), closed after its answer, and a body that cannot be sent twice.
+    auto* own = newManager();
+    auto* once = new OnceBody(QByteArray::fromStdString(*body));
+    req.setHeader(QNetworkRequest::ContentLengthHeader, static_cast<qint64>(body->size()));
+    req.setRawHeader("Connection", "close");
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply* reply = own->post(req, once);
+    once->setParent(reply);
+    op->ownManager_ = own;
     op->attach(reply, timeoutInterval);
     return op;
 }

@@ -26,6 +26,26 @@
 //   never read whole;
 // - a URL that is not http or https: -1002, and nothing is sent.
 //
+// What a failure says of the request (failureKind): nothing of it left the
+// device (NotSent: a URL or parameters that cannot be sent, a host that
+// cannot be found or reached, a secure connection that could not be made,
+// all before a byte of the request is written); the server answered (an
+// error status, -1011); or it may have reached the server and been acted on
+// with no answer read (Unknown: every other failure, a time-out, a
+// connection lost, reset or cut, a reply that cannot be read). The client
+// gives no code that is not in its table (failureKindOfCode), and a code
+// added to it must say its kind.
+//
+// A request that changes data (changesData, form POST) is written to the
+// network at most once per call: Qt's HTTP stack sends a request again by
+// itself when its connection ends before the first byte of the answer,
+// which for a change could make it twice. Such a request goes on a
+// connection of its own, opened for it and closed after it (never one kept
+// alive from an earlier request, which the server may have closed just as
+// the request was written: that case only is what the stack's resend is
+// for), with a body the stack cannot read twice; a lost connection then ends
+// it as Unknown. Loads may be sent again by the stack.
+//
 // Cookies of replies go to NSHTTPCookieStorage and are sent back from it.
 // Nothing is logged: URLs and cookies carry session ids.
 
@@ -68,6 +88,9 @@ enum class HTTPResponseKind {
 };
 
 struct JsonArrayElementSink; // Platform/Foundation/JsonValue.h
+class QNetworkAccessManager;
+
+enum class HTTPFailureKind { NotSent, Answered, Unknown };
 
 class HTTPRequestOperation : public std::enable_shared_from_this<HTTPRequestOperation> {
 public:
@@ -89,6 +112,7 @@ private:
     std::shared_ptr<HTTPRequestOperation> failUnsent(std::shared_ptr<NSError> error);
 
     QNetworkReply* reply_ = nullptr;
+    QNetworkAccessManager* ownManager_ = nullptr; // a change's own connection
     RunLoop::TaskId timer_ = 0;
     bool cancelled_ = false;
     bool finished_ = false;
@@ -126,6 +150,15 @@ public:
     // the sink while the reply is read (parseJsonHandingOver), and the reply
     // given to the success block holds them as empty arrays.
     std::shared_ptr<const JsonArrayElementSink> replyElementSink;
+    // The request changes data (form POST only): written to the network at
+    // most once, on a connection of its own (see above).
+    bool changesData = false;
+
+    // The kind of a failure this client gave; a code it never gives (a
+    // server's own, an app's) has none.
+    static std::optional<HTTPFailureKind> failureKindOfCode(long code);
+    // Unknown for an error of another domain than the client's.
+    static HTTPFailureKind failureKind(const std::shared_ptr<NSError>& error);
 
     // Parameters: a dictionary (null for none). The returned operation has
     // started already.

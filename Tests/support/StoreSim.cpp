@@ -51,6 +51,10 @@ StoreSim::StoreSim(const Options& options) {
         throw std::runtime_error("cannot watch the port file's folder");
 
     std::vector<std::string> args = {exe, "--port", std::to_string(options.port), "--port-file", portFile_};
+    if (options.keepAliveSeconds >= 0) {
+        args.push_back("--keep-alive");
+        args.push_back(std::to_string(options.keepAliveSeconds));
+    }
     if (!options.stateFile.empty()) {
         args.push_back("--state");
         args.push_back(options.stateFile);

@@ -25,6 +25,7 @@ public:
         int port = 0;              // 0: a free one
         std::string stateFile;     // "--state FILE" when not empty
         std::string stderrFile;    // the simulator's stderr goes there when not empty
+        int keepAliveSeconds = -1; // "--keep-alive N" when 0 or more (0: one reply per connection)
     };
 
     StoreSim();  // starts the simulator on a free port; throws when it cannot

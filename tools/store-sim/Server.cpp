@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <filesystem>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sim {
 
@@ -112,6 +118,48 @@ std::vector<std::pair<std::string, std::string>> parseForm(const std::string& bo
     }
     return out;
 }
+
+namespace {
+
+// The socket of the connection a request came on: the one whose local and
+// peer ports are the request's (the simulator listens on loopback only).
+int connectionSocket(const httplib::Request& req) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (...) {
+            continue;
+        }
+        struct stat st{};
+        if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t ll = sizeof local, pl = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0 || local.sin_family != AF_INET) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
+        if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) return fd;
+    }
+    return -1;
+}
+
+// Ends the connection of a request with no byte of an answer: a reset (RST:
+// a TCP disconnect, which keeps the descriptor for the server to close) or
+// an orderly close (FIN). What the server then writes fails and the
+// connection is closed.
+void endConnection(const httplib::Request& req, bool reset) {
+    const int fd = connectionSocket(req);
+    if (fd < 0) return;
+    if (reset) {
+        sockaddr unspec{};
+        unspec.sa_family = AF_UNSPEC;
+        ::connect(fd, &unspec, sizeof unspec);
+    } else {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- server
 
@@ -262,6 +310,9 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
     entry["sessionId"] = call.sessionId ? Json(*call.sessionId) : Json(nullptr);
     entry["cookie"] = req.get_header_value("Cookie");
     entry["contentType"] = contentType;
+    // The client's end of the connection: requests with one value came on
+    // one connection.
+    entry["connection"] = req.remote_port;
     entry["params"] = Json::object();
     entry["paramList"] = Json::array();
     for (const auto& [k, v] : call.params) {
@@ -292,16 +343,35 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
             if (times > 0) o["times"] = times - 1;
         }
     }
-    // "loseReply": the request is handled (the route runs, or the override
-    // answers), and then the answer is lost: "close" drops the connection
-    // instead of the body, "timeout" holds the connection until a reset or
-    // release and then drops it, so the client's time-out ends the wait.
+    // "loseReply": the answer is lost the way a network loses it.
+    // - "close": the request is handled (the route runs, or the override
+    //   answers), then the status line and headers go out and the connection
+    //   closes before the body (a reply cut short);
+    // - "timeout": handled when it arrives, and no answer until a reset or
+    //   release, when the connection is closed: the client's time-out ends
+    //   its wait;
+    // - "fin": handled, then the connection is closed with no byte of the
+    //   answer;
+    // - "reset": handled, then the connection is reset (RST) with no byte of
+    //   the answer;
+    // - "drop": the connection is closed on arrival; nothing is done.
+    const std::string lose = override.is_object() ? override.value("loseReply", "") : std::string();
+    if (lose == "drop") {
+        endConnection(req, false);
+        res.status = 500;
+        return;
+    }
     struct LoseReply {
         Impl& self;
         std::unique_lock<std::mutex>& lock;
+        const httplib::Request& req;
         httplib::Response& res;
         std::string how;
         ~LoseReply() {
+            if (how == "fin" || how == "reset") {
+                endConnection(req, how == "reset");
+                return;
+            }
             if (how != "close" && how != "timeout") return;
             if (how == "timeout") {
                 const auto gen = self.generation;
@@ -318,7 +388,7 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
             res.set_content_provider(length, type.empty() ? "application/json" : type,
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
         }
-    } loseReply{*this, lock, res, override.is_object() ? override.value("loseReply", "") : std::string()};
+    } loseReply{*this, lock, req, res, lose};
 
     // A held request counts until it has been handled, so that a release
     // answers only once the server has acted on what it let go.
@@ -587,7 +657,9 @@ SimServer::SimServer(std::string fixturesDir, std::string stateFile)
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof(yes));
     });
-    impl->http.set_keep_alive_max_count(1);
+    // Connections are kept alive as an ordinary server keeps them: a few
+    // seconds of idleness and many replies each (setKeepAlive).
+    setKeepAlive(kDefaultKeepAliveSeconds);
     // Devices hold a worker for up to 20 s in their push long poll, and a test
     // run leaves one behind per signed-in app: a pool the size of the machine's
     // cores would then queue ordinary requests behind them.
@@ -595,6 +667,15 @@ SimServer::SimServer(std::string fixturesDir, std::string stateFile)
 }
 
 SimServer::~SimServer() = default;
+
+void SimServer::setKeepAlive(int seconds) {
+    if (seconds <= 0) {
+        impl_->http.set_keep_alive_max_count(1);
+        return;
+    }
+    impl_->http.set_keep_alive_max_count(100);
+    impl_->http.set_keep_alive_timeout(seconds);
+}
 
 int SimServer::bind(int port) {
     if (port == 0) {

@@ -22,6 +22,11 @@ public:
     explicit SimServer(std::string fixturesDir, std::string stateFile = "");
     ~SimServer();
 
+    // How long an idle connection is kept for its next request, in seconds
+    // (each serves up to 100 replies); 0: one reply per connection.
+    static constexpr int kDefaultKeepAliveSeconds = 5;
+    void setKeepAlive(int seconds);
+
     // Binds 127.0.0.1:port (0 picks a free one); returns the port or -1.
     int bind(int port);
     // Serves until stop() (from another thread or a signal handler thread).

@@ -30,7 +30,9 @@ namespace {
 constexpr int kDefaultPort = 8090;
 
 int usage() {
-    std::cerr << "usage: store-sim [--port N] [--port-file PATH] [--fixtures DIR] [--state FILE]\n";
+    std::cerr << "usage: store-sim [--port N] [--port-file PATH] [--fixtures DIR] [--state FILE] [--keep-alive SECONDS]\n"
+                 "  --keep-alive: idle seconds a connection is kept for its next request (default 5; 0: one reply "
+                 "per connection)\n";
     return 2;
 }
 } // namespace
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     int port = kDefaultPort;
     std::string portFile;
     std::string stateFile;
+    int keepAlive = sim::SimServer::kDefaultKeepAliveSeconds;
     std::string fixtures = std::string(buildpaths::sourceDir()) + "/tools/store-sim/fixtures";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -54,6 +57,13 @@ int main(int argc, char** argv) {
             portFile = argv[++i];
         } else if (a == "--fixtures") {
             fixtures = argv[++i];
+        } else if (a == "--keep-alive") {
+            try {
+                keepAlive = std::stoi(argv[++i]);
+            } catch (...) {
+                return usage();
+            }
+            if (keepAlive < 0) return usage();
         } else if (a == "--state") {
             stateFile = argv[++i];
             if (stateFile.empty()) return usage();
@@ -62,6 +72,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A client gone or a connection ended on purpose (loseReply) makes the
+    // server's writes fail; they must not end the process.
+    signal(SIGPIPE, SIG_IGN);
     // Signals are taken by one thread that stops the server.
     sigset_t set;
     sigemptyset(&set);
@@ -76,6 +89,7 @@ int main(int argc, char** argv) {
     int bound = -1;
     try {
         server = std::make_unique<sim::SimServer>(fixtures, stateFile);
+        server->setKeepAlive(keepAlive);
         bound = server->bind(port);
         if (bound < 0) {
             if (port == 0)

@@ -403,21 +403,90 @@ TEST_F(MCHttpUtilTest, RequestsMeetingAnExpiredSessionTogetherShareOneRelogin) {
     EXPECT_EQ(liveSessions(), std::vector<std::string>{newId});
 }
 
-TEST_F(MCHttpUtilTest, ARequestExpiringAfterTheSessionEndedSignsOutAgain) {
+TEST_F(MCHttpUtilTest, NothingOfAnEndedSessionActsInTheNext) {
+    // A change waits for its answer when its session ends; the answer comes
+    // late, as "111" (the server ended the session) or as a reply.
+    enum class End { SignOut, SignOutThenSignIn, StoreSwitch };
+    struct Case {
+        const char* what;
+        End end;
+        bool expired; // the late answer is "111"
+    };
+    const Case cases[] = {
+        {"signed out, late 111", End::SignOut, true},
+        {"signed out and in again, late 111", End::SignOutThenSignIn, true},
+        {"signed out and in again, late reply", End::SignOutThenSignIn, false},
+        {"another store chosen, late 111", End::StoreSwitch, true},
+    };
+    const std::string change = "/order/entRockOver.action";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        signouts = 0;
+        if (c.end == End::StoreSwitch) {
+            ASSERT_TRUE(signInBoss(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2001"));
+        } else {
+            ASSERT_TRUE(signInOneStoreBoss());
+        }
+        sim->overridePath(change, {{"delayMs", 60000}, {"times", 1}});
+        if (c.expired) sim->expireSession();
+        auto r = std::make_shared<Result>();
+        MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, change),
+                                             {{"orderId", "201612140001"}}, onSuccess(r), onFail(r));
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(change).size() == 1u; }));
+        switch (c.end) {
+        case End::SignOut:
+            MCAccount::invalid();
+            break;
+        case End::SignOutThenSignIn:
+            MCAccount::invalid();
+            ASSERT_TRUE(signInOneStoreBoss());
+            break;
+        case End::StoreSwitch:
+            ASSERT_TRUE(signInBoss(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2002"));
+            break;
+        }
+        const auto account = MCAccount::currentAccount();
+        const size_t logins = sim->requestsTo("/lhmc/login.action").size();
+        sim->release(); // the late answer
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(60);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_FALSE(r->done());                                               // it reaches nothing
+        EXPECT_EQ(sim->requestsTo(change).size(), 1u);                         // never repeated
+        EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), logins);       // no re-login for it
+        EXPECT_EQ(signouts, 0);                                                // no second sign-out
+        EXPECT_EQ(MCAccount::currentAccount()->sessionId, account->sessionId); // the new session stands
+        EXPECT_EQ(MCAccount::currentAccount()->loginType, account->loginType);
+    }
+}
+
+TEST_F(MCHttpUtilTest, AReloginAnsweredAfterTheSessionEndedBringsNothingBack) {
     ASSERT_TRUE(signInOneStoreBoss());
     sim->expireSession();
-    sim->overridePath(kBaseInfo, {{"delayMs", 300}, {"times", 1}});
+    sim->overridePath("/lhmc/login.action", {{"delayMs", 60000}, {"times", 1}});
     auto r = std::make_shared<Result>();
     MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, kBaseInfo),
                                          Json::object(), onSuccess(r), onFail(r));
-    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kBaseInfo).empty(); }));
-    MCAccount::invalid(); // signed out while the request is under way
-    ASSERT_TRUE(testenv::runUntil([&] { return signouts == 1; }));
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo("/lhmc/login.action").empty(); }));
+    MCAccount::invalid(); // signed out while the silent re-login is under way
+    sim->release();       // the re-login is granted late
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    testenv::advance(60);
-    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
+    EXPECT_FALSE(MCAccount::currentAccount()->sessionId.has_value());
+    EXPECT_EQ(sim->requestsTo(kBaseInfo).size(), 1u);
     EXPECT_FALSE(r->done());
-    EXPECT_TRUE(sim->requestsTo("/lhmc/login.action").size() == 1u); // only the sign-in of the test
+}
+
+TEST(MCHttpUtilKinds, OnlyTheServersReadsAreLoads) {
+    for (const char* change : {"http://h/s1/order/submitOrderByEnt.action;jsessionid=A", "http://h/lhmc/login.action",
+                               "http://h/sdm/vcode/generateCode.action", "http://h/wpnq/registerLHMC.action",
+                               "http://h/wpnq/unRegisterClient.action", "http://h/web/companyInfo/update.action",
+                               "http://h/s1/new/someday.action"})
+        EXPECT_TRUE(MCHttpUtil::changesData(change)) << change;
+    for (const char* load : {"http://h/s1/order/queryOrderInfoToEnt.action;jsessionid=A",
+                             "http://h/web/companyInfo/query.action", "http://h/s1/dishManage/queryDishGroup.action?x=1"})
+        EXPECT_FALSE(MCHttpUtil::changesData(load)) << load;
 }
 
 TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {
@@ -498,6 +567,9 @@ TEST_F(MCHttpUtilTest, EveryWayARequestEndsIsToldAsNotSentAnsweredOrUnknown) {
         {"a gateway's 502", {{"status", 502}, {"body", "bad gateway"}}, "", MCRequestOutcome::Unknown, true},
         {"a gateway's 504", {{"status", 504}}, "", MCRequestOutcome::Unknown, true},
         {"the connection closed after the server acted", {{"loseReply", "close"}}, "", MCRequestOutcome::Unknown, true},
+        {"no byte of the answer, then FIN", {{"loseReply", "fin"}}, "", MCRequestOutcome::Unknown, true},
+        {"no byte of the answer, then RST", {{"loseReply", "reset"}}, "", MCRequestOutcome::Unknown, true},
+        {"closed on arrival", {{"loseReply", "drop"}}, "", MCRequestOutcome::Unknown, true},
         {"a reply that is not JSON", {{"body", "<html>"}, {"contentType", "application/json"}}, "",
          MCRequestOutcome::Unknown, true},
         {"nobody listening", nullptr, "http://127.0.0.1:1/x.action", MCRequestOutcome::NotSent, false},

@@ -10,6 +10,8 @@
 #include "Classes/setting/MCScanConfirmVC.h"
 #include "Classes/setting/MCScanSuccessVC.h"
 #include "Platform/Device/AVCaptureDevice.h"
+#include "Platform/Foundation/NSKeyedArchiver.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Device/AudioServices.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 #include "Tests/Platform/Device/CodeImages.h"
@@ -100,8 +102,12 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     uitest::tap(*grant->authorSigninButton());
     // The two phones keep their own sessions; here they share one record, so
     // the device's (signed out, waiting) comes back as soon as the boss's
-    // request is on its way, before the pushed grant can arrive.
-    deviceSession->save();
+    // request is on its way, before the pushed grant can arrive. It is put
+    // back as the device's phone holds it, beside the boss's session rather
+    // than in its place (a save would end the boss's session, and nothing of
+    // an ended session is answered).
+    NSUserDefaults::standardUserDefaults()->setData(*NSKeyedArchiver::archivedDataWithRootObject(deviceSession),
+                                                    kMCAccountDefaultsKey);
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController()) != nullptr; }));
     auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController());
     testenv::advance(0.4);

@@ -11,6 +11,7 @@
 #include "Tests/support/Require.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -85,15 +86,19 @@ protected:
 // The answer is lost on the way back after the server used the coupons: the
 // coupons are asked for as the list asked, found used, and the receipt shows
 // once; nothing is sent again. On either screen.
-class LostAfterTheCouponsWereUsed : public CheckCouponOutcomeTest, public ::testing::WithParamInterface<bool> {};
+// The answer lost after its head, or with no byte of it (which the HTTP
+// stack would answer by verifying again).
+class LostAfterTheCouponsWereUsed : public CheckCouponOutcomeTest,
+                                    public ::testing::WithParamInterface<std::tuple<bool, const char*>> {};
 
 TEST_P(LostAfterTheCouponsWereUsed, ShowsTheReceiptOnce) {
-    const bool withDesk = GetParam();
+    const bool withDesk = std::get<0>(GetParam());
+    const char* loss = std::get<1>(GetParam());
     std::shared_ptr<MCCheckCouponTableVC> screen;
     if (withDesk) screen = deskScreen();
     else screen = plainScreen();
     ASSERT_TRUE(screen);
-    sim->overridePath(kVerifyPath, {{"loseReply", "close"}, {"times", 1}});
+    sim->overridePath(kVerifyPath, {{"loseReply", loss}, {"times", 1}});
     uitest::tap(*screen->confirmBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
@@ -110,8 +115,12 @@ TEST_P(LostAfterTheCouponsWereUsed, ShowsTheReceiptOnce) {
     EXPECT_TRUE(list->needsReload()) << "the list asks anew when it shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LostAfterTheCouponsWereUsed, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "WithDesk" : "WithoutDesk"; });
+INSTANTIATE_TEST_SUITE_P(Screens, LostAfterTheCouponsWereUsed,
+                         ::testing::Combine(::testing::Values(true, false), ::testing::Values("close", "reset")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "WithDesk" : "WithoutDesk") + "_" +
+                                    std::get<1>(info.param);
+                         });
 
 // The answer does not come and the coupons are still usable when asked (the
 // server refused and the answer was lost; or it held the verification past

@@ -924,13 +924,16 @@ TEST_F(MCOrderDetailVCTest, ActionWhoseAnswerWasLostAfterTheServerActedShowsItsS
          false},
         {"cancel", "201612140003", "/order/entCancleOrder.action", "请求失败，请稍候重试", "已取消", true},
     };
+    // The reply cut after its head, and no byte of it at all (which the
+    // HTTP stack would answer by sending the action again).
+    for (const char* loss : {"close", "reset"})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + ", " + loss);
         sim->reset();
         ASSERT_TRUE(signInOneStoreBoss());
         ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isDistinguishTable = false; }));
         open(c.orderId);
-        sim->overridePath(c.path, {{"loseReply", "close"}, {"times", 1}});
+        sim->overridePath(c.path, {{"loseReply", loss}, {"times", 1}});
         if (c.successPage) {
             uitest::tap(*menuButton());
             testenv::advance(1);

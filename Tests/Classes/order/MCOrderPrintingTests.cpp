@@ -856,8 +856,11 @@ TEST_F(DetailPrintingTest, CloudTerminalServesBothTicketsAndAReprintReloadsTheOr
 // it may print twice: "取消" prints nothing (and the button works again),
 // "继续" prints.
 TEST_F(DetailPrintingTest, ALostCloudPrintIsSaidAndAPrintAgainIsAskedFirst) {
+  // The answer cut after its head, or reset with no byte of it (which the
+  // HTTP stack would answer by printing again).
+  for (const std::string loss : {"close", "reset"})
   for (const std::string button : {"打印厨房单", "打印小票"}) {
-    SCOPED_TRACE(button);
+    SCOPED_TRACE(button + ", " + loss);
     const std::string id = button == "打印厨房单" ? "D160" : "D161";
     Json first = minusdish::order(id, {line("F1", "沙茶面", 1800, 2)});
     first["print"] = "0";
@@ -866,7 +869,7 @@ TEST_F(DetailPrintingTest, ALostCloudPrintIsSaidAndAPrintAgainIsAskedFirst) {
     setCloudTerminal(std::string("R7-前台"));
     ASSERT_NO_FATAL_FAILURE(openDetail(id));
     sim->clearRequests();
-    sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
+    sim->overridePath(kCloudPrint, {{"loseReply", loss}, {"times", 1}});
     ASSERT_NO_FATAL_FAILURE(touch(button));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(MCChangeOutcome::kMessageSeconds + 1);

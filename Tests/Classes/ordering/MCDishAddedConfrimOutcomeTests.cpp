@@ -50,6 +50,9 @@ std::vector<Lost> lostAnswers() {
     return {
         {"answer lost after the change was made", {{"loseReply", "close"}, {"times", 1}}, false, false, true},
         {"answer lost, nothing made", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false, false},
+        // No byte of the answer: the HTTP stack must not send it again.
+        {"connection reset after the change was made", {{"loseReply", "reset"}, {"times", 1}}, false, false, true},
+        {"connection closed on arrival, nothing made", {{"loseReply", "drop"}, {"times", 1}}, false, false, false},
         {"server acts after the 40 s time-out", {{"delayMs", 600000}, {"times", 1}}, true, false, false},
         {"user stops waiting at 10 s, server acts later", {{"delayMs", 600000}, {"times", 1}}, true, true, false},
     };

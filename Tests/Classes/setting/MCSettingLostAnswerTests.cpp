@@ -182,6 +182,8 @@ TEST_F(CompanyInfoLostAnswerTest, ASaveTheServerMadeLateIsFoundBeforeItIsSentTwi
         sim->clearRequests();
         sim->overridePath(kCompanyUpdate, {{"delayMs", 600000}, {"times", 1}});
         save(*vc);
+        // The server holds it (a change opens a connection of its own first).
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kCompanyUpdate).size() == 1u; }));
         endWait(how);
         EXPECT_EQ(count("保存企业信息失败"), 0);
         EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1) << "the first check finds nothing";
