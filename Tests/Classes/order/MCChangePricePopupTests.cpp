@@ -439,28 +439,23 @@ protected:
         }
         return *popup.closeBtn();
     }
-    static const char* busyText(PopupAnswer answer) {
-        return answer == PopupAnswer::Close ? "正在取消，请稍候!" : "正在提交，请稍候!";
+    // What each answer shows and leaves on the order.
+    struct AnswerTexts {
+        const char* busy;
+        const char* success;
+        const char* failure;
+        const char* grantStatus; // the order's, once the server made it
+    };
+    static const AnswerTexts& texts(PopupAnswer answer) {
+        static const AnswerTexts decline{"正在提交，请稍候!", "提交成功!", "提交失败,请稍候重试!", "3"};
+        static const AnswerTexts grant{"正在提交，请稍候!", "改价成功!", "改价失败,请稍候重试!", "2"};
+        static const AnswerTexts close{"正在取消，请稍候!", "", "取消失败,请稍候重试!", "4"};
+        return answer == PopupAnswer::Decline ? decline : answer == PopupAnswer::Grant ? grant : close;
     }
-    static const char* successText(PopupAnswer answer) {
-        return answer == PopupAnswer::Grant ? "改价成功!" : "提交成功!";
-    }
-    static const char* failureText(PopupAnswer answer) {
-        switch (answer) {
-        case PopupAnswer::Decline: return "提交失败,请稍候重试!";
-        case PopupAnswer::Grant: return "改价失败,请稍候重试!";
-        case PopupAnswer::Close: break;
-        }
-        return "取消失败,请稍候重试!";
-    }
-    static const char* grantStatusAfter(PopupAnswer answer) {
-        switch (answer) {
-        case PopupAnswer::Decline: return "3";
-        case PopupAnswer::Grant: return "2";
-        case PopupAnswer::Close: break;
-        }
-        return "4";
-    }
+    static const char* busyText(PopupAnswer answer) { return texts(answer).busy; }
+    static const char* successText(PopupAnswer answer) { return texts(answer).success; }
+    static const char* failureText(PopupAnswer answer) { return texts(answer).failure; }
+    static const char* grantStatusAfter(PopupAnswer answer) { return texts(answer).grantStatus; }
     // Lets the messages of an outcome show and go, so that the popup's
     // buttons act again.
     static void settle() {
@@ -474,7 +469,9 @@ protected:
         EXPECT_TRUE(popupShown()) << "the popup went without an answer";
         EXPECT_TRUE(changePricePopupFlag());
         EXPECT_FALSE(hudShown(failureText(c.answer))) << "a lost answer shown as a failure";
-        EXPECT_FALSE(hudShown(successText(c.answer)));
+        if (c.answer != PopupAnswer::Close) {
+            EXPECT_FALSE(hudShown(successText(c.answer)));
+        }
         EXPECT_FALSE(KQWindowHasHud(window()));
         EXPECT_TRUE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder));
         if (c.answer == PopupAnswer::Grant) {
