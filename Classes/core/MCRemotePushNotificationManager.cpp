@@ -5,7 +5,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCHttpUtil.h"
-#include "Classes/kits/KQChangeRequest.h"
+#include "Classes/core/MCPricePopupAnswer.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCCommon.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -20,7 +20,6 @@
 #include "Classes/order/MCGetEntMemberPrivilegeResult.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
-#include "Classes/order/MCUpdateGrantStatusParam.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
@@ -221,6 +220,9 @@ MCSentRequest MCRemotePushNotificationManager::unRegisterClient(
     auto account = MCAccount::currentAccount();
     const std::string url = MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/wpnq/unRegisterClient.action");
     ++unregistering_;
+    // The session whose registration was sent again has ended.
+    ++lateRegistrationRound_;
+    registerOnActivation_ = false;
     // Each ends once, answered or not; a request that could not be made at
     // all fails on the next turn, like any failure.
     auto ended = std::make_shared<bool>(false);
@@ -261,11 +263,33 @@ void MCRemotePushNotificationManager::afterPendingUnregistration(std::function<v
 void MCRemotePushNotificationManager::registrationSent() {
     if (!lateUnregistrationPossible_) return;
     lateUnregistrationPossible_ = false;
-    // Once more, after an unregistration still on its way could have arrived.
-    MainQueue::after(kLateUnregistrationSeconds, KQWhileAlive(this, [](const auto&) {
-        if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
-        MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
+    // An unregistration still on its way could arrive after this
+    // registration at any time: send it again now and then, and when the
+    // program is next activated.
+    registerOnActivation_ = true;
+    if (!activationObserver_) {
+        activationObserver_ = NSNotificationCenter::defaultCenter().addObserverForName(
+            UIApplicationDidBecomeActiveNotification, nullptr, KQWhileAlive(this, [](const auto& self, const NSNotification&) {
+                if (!self->registerOnActivation_) return;
+                self->registerOnActivation_ = false;
+                self->registerAgain();
+            }));
+    }
+    registerAgainAfter(++lateRegistrationRound_, 0);
+}
+
+void MCRemotePushNotificationManager::registerAgainAfter(std::uint64_t round, size_t retry) {
+    if (retry >= kLateUnregistrationRetries.size()) return;
+    MainQueue::after(kLateUnregistrationRetries[retry], KQWhileAlive(this, [round, retry](const auto& self) {
+        if (self->lateRegistrationRound_ != round) return;
+        self->registerAgain();
+        self->registerAgainAfter(round, retry + 1);
     }));
+}
+
+void MCRemotePushNotificationManager::registerAgain() {
+    if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
+    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
 }
 
 MCSentRequest MCRemotePushNotificationManager::updateSendMsgSwith(
@@ -518,6 +542,10 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
                 pricePop_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
             }
             priceView_->setResultInfo(result);
+            // A fresh request: nothing of an earlier one's answers is pending.
+            priceAnswer_ = MCPricePopupAnswer::create(KQWhileAlive(this, [](const auto& self, bool clearRemind) {
+                self->finishPricePopup(clearRemind);
+            }));
             // What a button does (send an answer, open the details) waits
             // for a request the window waits for; the latest tap wins.
             priceView_->btnAction = KQWhileAlive(this, [](const auto& self, MCChangePriceView&, UIButton&, NSInteger tag) {
@@ -549,13 +577,8 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
 
 void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
     auto view = priceView_;
-    if (!view || tag < 1 || tag > 4 || KQChangeRunning(priceAnswerHud_)) return;
+    if (!view || tag < 1 || tag > 4 || (priceAnswer_ && priceAnswer_->running())) return;
     auto window = applicationWindow();
-    const auto order = priceResult_ ? priceResult_->orderInfo : nullptr;
-    MCUpdateGrantStatusParam param;
-    param.orderId = priceOrderId_;
-    param.userPhone = order && order->userPhone ? *order->userPhone : std::string();
-
     if (tag == 4) {
         UINavigationController* nav = currentNavigationVC();
         if (!nav || !pricePop_) return;
@@ -574,11 +597,16 @@ void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
         return;
     }
 
-    const char* busy = "正在提交，请稍候!";
-    const char* success = "提交成功!";
-    const char* failure = "提交失败,请稍候重试!";
+    const auto order = priceResult_ ? priceResult_->orderInfo : nullptr;
+    MCPricePopupAnswer::Answer answer;
+    answer.param.orderId = priceOrderId_;
+    answer.param.userPhone = order && order->userPhone ? *order->userPhone : std::string();
+    answer.busy = "正在提交，请稍候!";
+    answer.success = "提交成功!";
+    answer.failure = "提交失败,请稍候重试!";
+    answer.clearRemind = tag != 3;
     if (tag == 1) {
-        param.dealType = 3;
+        answer.param.dealType = 3;
     } else if (tag == 2) {
         const auto& rows = view->dataSource();
         const NSInteger index = getClickIndex(rows);
@@ -591,42 +619,21 @@ void MCRemotePushNotificationManager::priceViewAction(NSInteger tag) {
             showTextHud(grant.error, window, 0.75);
             return;
         }
-        param.dealType = 2;
-        if (order) param.totalPrice = order->summaryPriceByFen;
-        param.privilegeId = grant.grant->privilegeId;
-        param.grantPrice = grant.grant->grantPrice;
-        param.twoWeeksFlag = grant.grant->twoWeeksFlag;
-        success = "改价成功!";
-        failure = "改价失败,请稍候重试!";
+        answer.param.dealType = 2;
+        if (order) answer.param.totalPrice = order->summaryPriceByFen;
+        answer.param.privilegeId = grant.grant->privilegeId;
+        answer.param.grantPrice = grant.grant->grantPrice;
+        answer.param.twoWeeksFlag = grant.grant->twoWeeksFlag;
+        answer.success = "改价成功!";
+        answer.failure = "改价失败,请稍候重试!";
     } else {
-        param.dealType = 4;
-        busy = "正在取消，请稍候!";
-        success = nullptr; // the HUD just goes
-        failure = "取消失败,请稍候重试!";
+        answer.param.dealType = 4;
+        answer.busy = "正在取消，请稍候!";
+        answer.success.clear(); // the HUD just goes
+        answer.failure = "取消失败,请稍候重试!";
     }
     view->endEditing(true);
-    auto hud = showHud(busy, window);
-    priceAnswerHud_ = hud;
-    const bool clearRemind = tag != 3;
-    const std::string ok = success ? success : "", failed = failure;
-    MCOrderManager::sharedInstance()->updateGrantStatus(param, [weak = weak_from_this(), hud, ok, failed, clearRemind](const std::string& code) {
-        if (code == "00" || code == "03") {
-            const std::string text = code == "03" && !ok.empty() ? "订单已被处理!" : ok;
-            if (text.empty()) {
-                if (hud) hud->hide(true);
-            } else {
-                hideWithError(hud, text);
-            }
-            post(kMCOrderStatusChangeNotification);
-        } else {
-            hideWithError(hud, failed);
-        }
-        if (auto self = weak.lock()) {
-            self->finishPricePopup(clearRemind);
-        } else {
-            NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);
-        }
-    });
+    if (priceAnswer_) priceAnswer_->send(answer, window);
 }
 
 void MCRemotePushNotificationManager::finishPricePopup(bool clearRemind) {
@@ -634,6 +641,7 @@ void MCRemotePushNotificationManager::finishPricePopup(bool clearRemind) {
     if (pricePop_) pricePop_->removeFromSuperview();
     pricePop_.reset();
     priceView_.reset();
+    priceAnswer_.reset();
     pricePopShown_ = false;
     NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);
 }

@@ -20,6 +20,8 @@
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/Types.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,7 +34,7 @@ class MCAlertView;
 class MCChangePriceView;
 class MCGetEntMemberPrivilegeResult;
 class MCOrderInfo;
-class ProgressHud;
+class MCPricePopupAnswer;
 class UINavigationController;
 
 inline constexpr const char* kMCLoadQRUrlNotification = "load_qr_url_notification";
@@ -103,14 +105,16 @@ public:
     // after a newer registration would leave the device with no push at all.
     // So a registration waits while an unregistration is on its way, for its
     // answer or its time-out. An unregistration that got no answer may still
-    // arrive late: the next registration is then sent once more after
-    // kLateUnregistrationSeconds.
+    // arrive late, and nothing tells when: the next registration is then sent
+    // again after each of kLateUnregistrationRetries (waits of growing
+    // length, one after the other), and once more when the program is next
+    // activated.
     bool unregistrationPending() const { return unregistering_ > 0; }
     // Runs `send` now, or once no unregistration is on its way any more.
     void afterPendingUnregistration(std::function<void()> send);
     // Told by the registration when it has sent the token (see above).
     void registrationSent();
-    static constexpr double kLateUnregistrationSeconds = 5.0;
+    static constexpr std::array<double, 3> kLateUnregistrationRetries = {5.0, 15.0, 45.0};
     // Plain POST (5 s); "sendMsgSwitch" "0" when on, "1" when off. The
     // callback gets the returnCode, or the failure's code text.
     MCSentRequest updateSendMsgSwith(bool on, std::function<void(const std::string&)> callback);
@@ -133,10 +137,12 @@ public:
     // the request: decline (3), grant the chosen row (2), close (4, the
     // request is withdrawn), details (the price-change screen is pushed on
     // the current navigation controller; the flag stays set until that
-    // screen answers or goes back). Always posts "MCOrderStatusChange".
+    // screen answers or goes back). An answer ends the popup; one whose
+    // reply was lost keeps it until it is found out (MCPricePopupAnswer).
+    // Always posts "MCOrderStatusChange".
     void newPirceAlertIfNeed(const std::string& orderId, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result,
                              const std::string& mainTitle, const std::string& notifyTitle);
-    // The popup's content while a request is shown (dropped after an answer)
+    // The popup's content while a request is shown (dropped once answered)
     // and the popup holding it.
     std::shared_ptr<MCChangePriceView> priceView() const { return priceView_; }
     std::shared_ptr<KQPopupView> pricePopup() const { return pricePop_; }
@@ -183,12 +189,20 @@ private:
     std::string priceOrderId_;                                   // the request the popup shows
     std::shared_ptr<MCGetEntMemberPrivilegeResult> priceResult_; // and its details
     bool pricePopShown_ = false;  // on screen (not while its details screen is open)
-    std::shared_ptr<ProgressHud> priceAnswerHud_; // an answer of the popup under way (KQChangeRunning)
+    std::shared_ptr<MCPricePopupAnswer> priceAnswer_; // its answers: one at a time, a lost one found out
     // Unregistrations on their way, the registrations waiting for them, and
     // whether one ended without an answer (it may still reach the server).
     int unregistering_ = 0;
     std::vector<std::function<void()>> afterUnregistration_;
     bool lateUnregistrationPossible_ = false;
     void unregistrationEnded(bool answered);
+    // The registrations sent again after one that a late unregistration may
+    // undo: the round of retries under way (a newer one, or a sign-out, ends
+    // it), and whether the next activation registers once more.
+    std::uint64_t lateRegistrationRound_ = 0;
+    bool registerOnActivation_ = false;
+    std::shared_ptr<void> activationObserver_;
+    void registerAgainAfter(std::uint64_t round, size_t retry);
+    void registerAgain();
     std::shared_ptr<void> hideAllObserver_;
 };

@@ -364,19 +364,8 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
 // the answer sent (its grant status, and a granted total), still waits for
 // one, or was answered otherwise.
 bool MCChangePriceDetailVC::checkAnswered(MCChangeOutcome::Found found) {
-    if (!sentAnswer_ || sentAnswer_->orderId.empty()) return false;
-    const SentAnswer sent = *sentAnswer_;
-    return MCReadOrderBack(
-        sent.orderId,
-        [sent](const MCOrderInfo& now) -> MCOrderJudgement {
-            const std::string grant = now.grantStatus.value_or("");
-            if (grant == "1" || grant == "4") return {MCFound::NotFound, ""};
-            const bool sameTotal = sent.dealType != "2" ||
-                                   (now.summaryPriceByFen && now.summaryPriceByFen->stringValue() == sent.grantPrice);
-            if (grant == sent.dealType && sameTotal) return {MCFound::Happened, ""};
-            return {MCFound::CannotTell, "订单已被处理!"};
-        },
-        std::move(found));
+    if (!sentAnswer_) return false;
+    return MCReadGrantAnswerBack(sentAnswer_->orderId, sentAnswer_->dealType, sentAnswer_->grantPrice, std::move(found));
 }
 
 void MCChangePriceDetailVC::viewDidAppear(bool animated) {

@@ -16,3 +16,19 @@ bool MCReadOrderBack(const std::optional<std::string>& orderId,
         });
     return !sent.nothingSent();
 }
+
+bool MCReadGrantAnswerBack(const std::string& orderId, const std::string& dealType, const std::string& grantPrice,
+                           MCChangeOutcome::Found found) {
+    if (orderId.empty()) return false;
+    return MCReadOrderBack(
+        orderId,
+        [dealType, grantPrice](const MCOrderInfo& now) -> MCOrderJudgement {
+            const std::string grant = now.grantStatus.value_or("");
+            if (grant == "1" || grant == "4") return {MCFound::NotFound, ""};
+            const bool sameTotal =
+                dealType != "2" || (now.summaryPriceByFen && now.summaryPriceByFen->stringValue() == grantPrice);
+            if (grant == dealType && sameTotal) return {MCFound::Happened, ""};
+            return {MCFound::CannotTell, "订单已被处理!"};
+        },
+        std::move(found));
+}

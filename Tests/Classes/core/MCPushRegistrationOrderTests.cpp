@@ -53,23 +53,31 @@ protected:
     }
 };
 
+// The server holds the unregistration and acts on it when the case says, on
+// the app's clock: before its 5 s time-out (answered), or late, after the
+// registration it was meant to precede. However late it acts, the device is
+// registered again: by a retry within the next 65 s, or when the program is
+// next activated.
 TEST_F(PushRegistrationOrderTest, ADeviceAuthorisedAgainDuringASlowUnregistrationStaysRegistered) {
     struct Case {
         const char* name;
-        int holdMs;               // how long the server takes to unregister
-        double clockAfterRemoval; // the app's clock meanwhile (the request gives up at 5 s)
-        size_t registrations;     // sent after the removal
+        int actsAt;           // seconds after the removal (the unregistration gives up at 5)
+        bool activated;       // the program is activated afterwards
+        size_t registrations; // sent after the removal, in all
     };
     const std::vector<Case> cases = {
-        {"the unregistration answers after 3 s", 3000, 0, 1},
-        {"it times out and still arrives later", 8000, 5.5, 2},
+        {"answered after 3 s", 3, false, 1},
+        {"acted on 12 s late", 12, false, 4},
+        {"acted on 15 s late", 15, false, 4},
+        {"acted on after the last retry, then activated", 80, true, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim->reset();
         launchStaffDevice();
         sim->clearRequests();
-        sim->overridePath(kUnregister, {{"delayMs", c.holdMs}, {"times", 1}});
+        // Held until released below (the hold itself outlasts any test run).
+        sim->overridePath(kUnregister, {{"delayMs", 600000}, {"times", 1}});
 
         // Removed by the boss: the session ends and the token is unregistered
         // (held); authorised again at once, the device signs in.
@@ -78,21 +86,41 @@ TEST_F(PushRegistrationOrderTest, ADeviceAuthorisedAgainDuringASlowUnregistratio
         ASSERT_TRUE(waitFor([&] { return top<MCEmployeeSigninVC>() != nullptr; }));
         authoriseAgain();
         ASSERT_TRUE(waitFor([&] { return MCAccount::currentAccount()->loginType == MCLoginTypeEmployee; }));
+        ASSERT_TRUE(waitFor([] { return sim->requestsTo(kUnregister).size() == 1; }));
         testenv::advance(1);
+        testenv::runUntilIdle();
         EXPECT_TRUE(sim->requestsTo(kRegister).empty()) << "no registration while the unregistration is on its way";
 
-        if (c.clockAfterRemoval > 0) {
-            // The app gives up waiting; the registration goes; the late
-            // unregistration then still reaches the server and deletes it.
-            testenv::advance(c.clockAfterRemoval);
-            ASSERT_TRUE(waitFor([] { return sim->requestsTo(kRegister).size() == 1; }));
-            ASSERT_TRUE(testenv::runUntil([] { return !registered(); }, 15.0)) << "the late unregistration arrives";
-            testenv::advance(MCRemotePushNotificationManager::kLateUnregistrationSeconds);
+        // The app's clock runs to the moment the server acts; the held
+        // unregistration is on the network until it gives up at 5 s.
+        for (int second = 2; second <= c.actsAt; ++second) {
+            testenv::advance(1);
+            if (second <= 5) {
+                testenv::runUntilIdle();
+            } else {
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            }
         }
-        ASSERT_TRUE(waitFor([&] { return sim->requestsTo(kRegister).size() == c.registrations; }));
-        ASSERT_TRUE(testenv::runNetworkUntilQuiet(15.0));
-        testenv::advance(10);
+        sim->release();
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::runUntilIdle();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        if (c.actsAt > 5) {
+            EXPECT_FALSE(registered()) << "the late unregistration deletes the registration";
+        }
+        for (int second = c.actsAt; second < 150; second += 5) {
+            testenv::advance(5);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
+        if (c.activated) {
+            EXPECT_FALSE(registered()) << "acted on after every retry";
+            UIApplication::sharedApplication().becomeActive();
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::runUntilIdle();
+            // Activated again later: nothing more to mend.
+            UIApplication::sharedApplication().becomeActive();
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
         EXPECT_EQ(sim->requestsTo(kRegister).size(), c.registrations);
         EXPECT_TRUE(registered()) << "the store server still pushes to the device";
         ASSERT_TRUE(std::dynamic_pointer_cast<MCEmployeeMainVC>(root()));

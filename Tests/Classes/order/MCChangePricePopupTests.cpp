@@ -8,6 +8,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KQWindowWait.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChangePriceView.h"
 #include "Classes/setting/MCCompanyInfo.h"
@@ -22,6 +23,8 @@
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
@@ -129,6 +132,13 @@ protected:
         testenv::advance(2);
     }
     std::vector<Json> grantsSent() const { return sim->requestsTo(kChangePricePopupGrantPath); }
+    // The order's price-change state as the simulator holds it.
+    static std::string grantStatusInSim(const std::string& orderId = kChangePricePopupOrder) {
+        const Json state = sim->state();
+        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            if (o.value("orderId", "") == orderId) return o.value("grantStatus", "");
+        return "?";
+    }
     static bool hudShown(const std::string& text) {
         const auto texts = uitest::hudTexts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -383,6 +393,200 @@ TEST_F(PricePopupTest, CloseWithdrawsTheRequestAndKeepsTheReminders) {
         EXPECT_FALSE(popupShown()) << c.name;
         EXPECT_FALSE(changePricePopupFlag()) << c.name;
         EXPECT_TRUE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder)) << c.name;
+    }
+}
+
+// ---- a lost answer --------------------------------------------------------------------------
+
+// The three answering buttons as a case names them, and what each leaves on
+// the order when the server made it.
+enum class PopupAnswer { Decline, Grant, Close };
+
+struct LostPopupAnswerCase {
+    const char* name;
+    PopupAnswer answer;
+    bool made; // the server acts on the request (late, for a held one)
+};
+
+const std::vector<LostPopupAnswerCase>& lostPopupAnswerCases() {
+    static const std::vector<LostPopupAnswerCase> cases = {
+        {"decline, made", PopupAnswer::Decline, true},  {"decline, not made", PopupAnswer::Decline, false},
+        {"grant, made", PopupAnswer::Grant, true},      {"grant, not made", PopupAnswer::Grant, false},
+        {"close, made", PopupAnswer::Close, true},      {"close, not made", PopupAnswer::Close, false},
+    };
+    return cases;
+}
+
+class PricePopupLostAnswerTest : public PricePopupTest {
+protected:
+    // A fresh request on the popup, with the first privilege chosen for a
+    // grant.
+    void freshPopup(PopupAnswer answer) {
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        listenForPushes();
+        askAndWaitForPopup();
+        if (answer == PopupAnswer::Grant) uitest::tap(*uitest::present(row(0), "row(0)").clickBtn());
+        ProgressHud::resetLogForTesting();
+    }
+    // The popup's button (the test stops when the popup has gone).
+    UIButton& button(PopupAnswer answer) const {
+        MCChangePriceView& popup = *MC_REQUIRE(manager()->priceView());
+        switch (answer) {
+        case PopupAnswer::Decline: return *popup.noBtn();
+        case PopupAnswer::Grant: return *popup.sureBtn();
+        case PopupAnswer::Close: break;
+        }
+        return *popup.closeBtn();
+    }
+    // What each answer shows and leaves on the order.
+    struct AnswerTexts {
+        const char* busy;
+        const char* success;
+        const char* failure;
+        const char* grantStatus; // the order's, once the server made it
+    };
+    static const AnswerTexts& texts(PopupAnswer answer) {
+        static const AnswerTexts decline{"正在提交，请稍候!", "提交成功!", "提交失败,请稍候重试!", "3"};
+        static const AnswerTexts grant{"正在提交，请稍候!", "改价成功!", "改价失败,请稍候重试!", "2"};
+        static const AnswerTexts close{"正在取消，请稍候!", "", "取消失败,请稍候重试!", "4"};
+        return answer == PopupAnswer::Decline ? decline : answer == PopupAnswer::Grant ? grant : close;
+    }
+    static const char* busyText(PopupAnswer answer) { return texts(answer).busy; }
+    static const char* successText(PopupAnswer answer) { return texts(answer).success; }
+    static const char* failureText(PopupAnswer answer) { return texts(answer).failure; }
+    static const char* grantStatusAfter(PopupAnswer answer) { return texts(answer).grantStatus; }
+    // Lets the messages of an outcome show and go, so that the popup's
+    // buttons act again.
+    static void settle() {
+        unknownoutcome::settle();
+        unknownoutcome::settle();
+    }
+    // The popup stays after an outcome it could not find out: nothing of the
+    // answer's failure was said, the request still waits for it, and the
+    // window is free for the next tap.
+    void expectPopupKept(const LostPopupAnswerCase& c) {
+        EXPECT_TRUE(popupShown()) << "the popup went without an answer";
+        EXPECT_TRUE(changePricePopupFlag());
+        EXPECT_FALSE(hudShown(failureText(c.answer))) << "a lost answer shown as a failure";
+        if (c.answer != PopupAnswer::Close) {
+            EXPECT_FALSE(hudShown(successText(c.answer)));
+        }
+        EXPECT_FALSE(KQWindowHasHud(window()));
+        EXPECT_TRUE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder));
+        if (c.answer == PopupAnswer::Grant) {
+            const auto& rows = MC_REQUIRE(manager()->priceView())->dataSource();
+            EXPECT_EQ(MCRemotePushNotificationManager::getClickIndex(rows), 0) << "the choice is lost";
+        }
+    }
+    // The retry of a close that cannot be found out: asked first; declined,
+    // nothing is sent; confirmed, sent once and the popup goes.
+    void closeAgainAfterAsking(size_t sentBefore) {
+        uitest::tap(button(PopupAnswer::Close));
+        testenv::advance(0.5);
+        ASSERT_TRUE(uitest::findViewWithText(window(), MCChangeOutcome::kResendTitle)) << "not asked before closing again";
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(window(), "取消")));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_EQ(grantsSent().size(), sentBefore);
+        EXPECT_TRUE(popupShown());
+        EXPECT_FALSE(KQWindowHasHud(window()));
+
+        uitest::tap(button(PopupAnswer::Close));
+        testenv::advance(0.5);
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(window(), "继续")));
+        settle();
+        EXPECT_EQ(grantsSent().size(), sentBefore + 1);
+    }
+    // The popup has gone with its answer known.
+    void expectAnswered(const LostPopupAnswerCase& c) {
+        EXPECT_FALSE(popupShown());
+        EXPECT_FALSE(changePricePopupFlag());
+        EXPECT_EQ(grantStatusInSim(), grantStatusAfter(c.answer));
+        if (c.answer != PopupAnswer::Close) {
+            EXPECT_EQ(count(successText(c.answer)), 1) << "the success said once";
+            EXPECT_FALSE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder));
+        }
+    }
+    static int count(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
+};
+
+// The answer is lost on its way back (the connection cut after the server
+// handled the request, or refused it): a decline or a grant is read back from
+// the order; a close cannot be, since the order waits for an answer either
+// way.
+TEST_F(PricePopupLostAnswerTest, ALostAnswerIsFoundOutAndThePopupStaysUntilItIs) {
+    for (const auto& c : lostPopupAnswerCases()) {
+        SCOPED_TRACE(c.name);
+        freshPopup(c.answer);
+        Json lose = {{"loseReply", "close"}, {"times", 1}};
+        if (!c.made) lose["returnCode"] = "01"; // answered by the override: the route never runs
+        sim->overridePath(kChangePricePopupGrantPath, lose);
+        uitest::tap(button(c.answer));
+        settle();
+        ASSERT_EQ(grantsSent().size(), 1u);
+        const auto& first = *MC_REQUIRE(ProgressHud::log().empty() ? nullptr : ProgressHud::log().front().get());
+        EXPECT_EQ(first.texts.front(), busyText(c.answer));
+        EXPECT_EQ(first.host, &window()) << "the busy HUD covers the window";
+
+        if (c.answer == PopupAnswer::Close) {
+            EXPECT_EQ(count(MCChangeOutcome::kCannotTell), 1) << "a lost close is said plainly";
+            EXPECT_TRUE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty()) << "nothing to read back";
+            expectPopupKept(c);
+            closeAgainAfterAsking(1);
+            expectAnswered(c);
+            continue;
+        }
+        EXPECT_GE(sim->requestsTo("/order/queryOrderInfoToEnt.action").size(), 1u) << "the order was not read back";
+        if (c.made) {
+            expectAnswered(c);
+            continue;
+        }
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        expectPopupKept(c);
+        // Another try reads the order back first, then sends once.
+        uitest::tap(button(c.answer));
+        settle();
+        EXPECT_EQ(grantsSent().size(), 2u);
+        expectAnswered(c);
+    }
+}
+
+// The server holds the request past 10 s: the busy HUD offers 不再等待, which
+// frees the window at once; the popup stays, and the server acting late is
+// found before the next tap sends the answer a second time.
+TEST_F(PricePopupLostAnswerTest, StoppingTheWaitKeepsThePopupAndALateAnswerIsFoundBeforeASecondSend) {
+    for (const auto& c : lostPopupAnswerCases()) {
+        SCOPED_TRACE(c.name);
+        freshPopup(c.answer);
+        Json held = {{"delayMs", 120000}, {"times", 1}};
+        if (!c.made) held["returnCode"] = "01";
+        sim->overridePath(kChangePricePopupGrantPath, held);
+        uitest::tap(button(c.answer));
+        ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+        EXPECT_TRUE(popupShown()) << "the popup went with the wait";
+        if (c.answer != PopupAnswer::Close) {
+            EXPECT_TRUE(hudShown(MCChangeOutcome::kStopped));
+        }
+        settle();
+        EXPECT_EQ(count(c.answer == PopupAnswer::Close ? MCChangeOutcome::kCannotTell : MCChangeOutcome::kNotFound), 1);
+        expectPopupKept(c);
+
+        // The server ends its wait now: as the case says, it acts or not.
+        unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == (c.made ? grantStatusAfter(c.answer) : "1"); });
+        if (c.answer == PopupAnswer::Close) {
+            closeAgainAfterAsking(1);
+            expectAnswered(c);
+            continue;
+        }
+        uitest::tap(button(c.answer));
+        settle();
+        EXPECT_EQ(grantsSent().size(), c.made ? 1u : 2u) << "sent again over a late answer, or not sent at all";
+        expectAnswered(c);
     }
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// The answers the member price-change popup sends (decline, grant, close),
+// under the rule for requests that change data: one at a time, under the
+// busy HUD over the whole window with its way out after 10 s. A lost answer
+// is not shown as a failure:
+//
+// - a decline or a grant is found out from the order's grantStatus, read
+//   back: it happened (its success, once; the popup goes), or 未查到 / 无法确认
+//   and the popup stays for another try, which reads the order back first;
+// - a close (the request withdrawn) cannot be found out: the order waits for
+//   an answer either way. It is said plainly, the popup stays, and the next
+//   close asks before sending again.
+//
+// Every other answer ends as the popup always did: its text, and the popup
+// goes (`done`).
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ProgressHud;
+class UIView;
+
+class MCPricePopupAnswer : public std::enable_shared_from_this<MCPricePopupAnswer> {
+public:
+    struct Answer {
+        MCUpdateGrantStatusParam param;
+        std::string busy;    // the HUD while it is on its way
+        std::string success; // on "00" ("" for none: the HUD just goes)
+        std::string failure; // on a refusal
+        bool clearRemind = false; // the order's reminder goes with the popup
+    };
+    // The request was answered (or found to be): the popup goes, with the
+    // order's reminder when `clearRemind`.
+    using Done = std::function<void(bool clearRemind)>;
+
+    static std::shared_ptr<MCPricePopupAnswer> create(Done done);
+
+    // Sends the answer under a busy HUD over `window`; ignored while an
+    // answer is on its way or being found out.
+    void send(const Answer& answer, const std::shared_ptr<UIView>& window);
+    bool running() const;
+
+private:
+    explicit MCPricePopupAnswer(Done done) : done_(std::move(done)) {}
+    MCChangeOutcome& outcomeOf(const Answer& answer);
+    void answered(const Answer& answer, const std::string& code, const std::shared_ptr<ProgressHud>& hud);
+    // A decline or grant found to have reached the server (`hud` nil after
+    // the user stopped waiting).
+    void landed(const std::shared_ptr<ProgressHud>& hud);
+    MCChangeOutcome::Happened landedCall();
+
+    Done done_;
+    std::shared_ptr<ProgressHud> hud_;
+    std::weak_ptr<UIView> window_;
+    std::optional<Answer> sentAnswer_; // the last decline or grant sent
+    MCChangeOutcome answerOutcome_;    // declines and grants: read back
+    MCChangeOutcome closeOutcome_;     // closes: cannot be read back
+};
