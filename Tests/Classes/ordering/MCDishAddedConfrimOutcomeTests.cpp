@@ -554,6 +554,8 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
         testenv::advance(0.6);
         if (!c.firstMade) {
             ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "nothing found: the cart is there to send";
+        }
+        if (top<MCDishAddedConfrimVC>() == confirm) {
             uitest::tap(*confirm->submitBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(0.6);
