@@ -24,12 +24,6 @@ const std::string* textAt(const Json& o, const char* key) {
     return it != o.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
 
-// The records stored (anything else there reads as none).
-Json storedRecords() {
-    auto stored = NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey);
-    return stored.is_array() ? stored : Json::array();
-}
-
 void store(const Json& records) {
     auto defaults = NSUserDefaults::standardUserDefaults();
     if (records.empty()) defaults->removeObjectForKey(MCPendingCartSubmits::kDefaultsKey);
@@ -41,7 +35,8 @@ void store(const Json& records) {
 // anything else stored is dropped.
 std::vector<std::pair<Json, MCCartSubmitSent>> currentRecords() {
     const auto account = MCAccount::currentAccountForReading();
-    const Json stored = storedRecords();
+    const Json raw = NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey);
+    const Json stored = raw.is_array() ? raw : Json::array();
     std::vector<std::pair<Json, MCCartSubmitSent>> out;
     if (signedIn(*account)) {
         const Json me = identityOf(*account);
@@ -53,7 +48,7 @@ std::vector<std::pair<Json, MCCartSubmitSent>> currentRecords() {
             out.emplace_back(r, std::move(*sent));
         }
     }
-    if (out.size() != stored.size()) {
+    if (!raw.is_null() && (!raw.is_array() || out.size() != stored.size())) {
         Json keep = Json::array();
         for (const auto& r : out) keep.push_back(r.first);
         store(keep);

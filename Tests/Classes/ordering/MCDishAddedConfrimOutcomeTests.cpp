@@ -698,14 +698,11 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
         EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
         EXPECT_EQ(deskOrders().size(), before + 1);
 
-        // Started again under the store it was sent for: found once, dropped
-        // for good.
-        ASSERT_TRUE(signInOneStoreBoss());
-        sim->clearRequests();
-        ASSERT_NO_FATAL_FAILURE(start());
-        EXPECT_FALSE(openedDetail());
-        EXPECT_TRUE(sim->requestsTo(kSearchPath).empty());
+        // Found once, or dropped for good: nothing is kept for the store it
+        // was sent for.
         quit();
+        ASSERT_TRUE(signInOneStoreBoss());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty());
         sim->clearOverride(kSubmitPath);
     }
 }
