@@ -320,6 +320,7 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
         ASSERT_EQ(jobs.size(), jobsBefore + 1) << "one kitchen ticket";
         EXPECT_EQ(jobs.back().decoded.text.rfind("点菜单", 0), 0u);
         EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), lost.acted || lost.held ? 1u : 2u) << "nothing sent since";
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known: nothing kept for the next start";
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->clearOverride(kSubmitPath);
@@ -342,6 +343,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
         EXPECT_TRUE(hudShown("加菜成功"));
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known: nothing kept for the next start";
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->clearOverride(kAddPath);
