@@ -709,4 +709,36 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
     }
 }
 
+// The same for dishes added to a running order: the next start names the
+// order and opens its detail; nothing is added again.
+TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTheNextStart) {
+    const auto before = batches();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    kill();
+    sim->release(); // the server adds them; nobody hears its answer
+    ASSERT_TRUE(testenv::runUntil([&] { return batches() > before; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto detail = openedDetail();
+    ASSERT_TRUE(detail) << (startedNav() ? startedNav()->topViewController()->className() : "no navigation");
+    ASSERT_TRUE(detail->pushed);
+    EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>("201612140002"));
+    std::string number;
+    for (const auto& o : serverOrders())
+        if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
+    const std::string said = uitest::lastHudText();
+    EXPECT_EQ(said.rfind("上次加菜已加入订单", 0), 0u) << said;
+    EXPECT_NE(said.find(number), std::string::npos) << said;
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing added again";
+    EXPECT_EQ(batches(), before + 1);
+    EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+    sim->clearOverride(kAddPath);
+}
+
 } // namespace
