@@ -125,7 +125,7 @@ void tellAtLaunch(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findi
 } // namespace
 
 void MCCartSubmitSession::findOutAtLaunch() {
-    MCPendingCartSubmits::watchSignOut();
+    MCPendingCartSubmits::watchSession();
     for (const auto& sent : MCPendingCartSubmits::all()) {
         findOut(sent, [sent](const MCCartSubmitFinding& finding) {
             // A read that failed leaves it for the desk's next submit and

@@ -124,7 +124,7 @@ std::optional<MCCartSubmitSent> MCPendingCartSubmits::fromJson(const Json& r) {
 }
 
 void MCPendingCartSubmits::keep(const MCCartSubmitSent& sent) {
-    watchSignOut();
+    watchSession();
     const auto account = MCAccount::currentAccountForReading();
     if (!signedIn(*account)) return;
     Json records = Json::array();
@@ -161,11 +161,13 @@ void MCPendingCartSubmits::dropAll() {
     if (!NSUserDefaults::standardUserDefaults()->objectForKey(kDefaultsKey).is_null()) store(Json::array());
 }
 
-void MCPendingCartSubmits::watchSignOut() {
+void MCPendingCartSubmits::watchSession() {
     // Registered anew each time, so exactly once whatever happened to the
     // centre's observers meanwhile.
     static const char observer = 0;
     auto& center = NSNotificationCenter::defaultCenter();
-    center.removeObserver(&observer, kMCSignOutNotification);
+    center.removeObserver(&observer);
     center.addObserver(&observer, kMCSignOutNotification, nullptr, [](const NSNotification&) { dropAll(); });
+    // Another account or store signed in: what was kept for the last one goes.
+    center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { (void)all(); });
 }

@@ -10,7 +10,7 @@
 // session opened next for that desk or order takes it up and checks before it
 // sends; the next start finds out those still kept. A record of another
 // account or store, or any record while nobody is signed in, is dropped when
-// read; a sign-out drops them all.
+// read or at a sign-in; a sign-out drops them all.
 //
 // What is stored was written by this program, but a damaged or foreign value
 // loses only itself: a record that cannot be read is left out (and dropped
@@ -39,8 +39,9 @@ public:
     static std::vector<MCCartSubmitSent> all();
     // Drops them all (a sign-out).
     static void dropAll();
-    // Drops them all at each sign-out from now on.
-    static void watchSignOut();
+    // From now on drops them all at each sign-out, and those of another
+    // account or store at each sign-in.
+    static void watchSession();
 
     // The record as stored, and back (nullopt: not a record of this kind).
     static Json toJson(const MCCartSubmitSent& sent);

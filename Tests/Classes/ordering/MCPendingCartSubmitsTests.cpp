@@ -4,6 +4,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,35 @@ TEST_F(PendingCartSubmitsTest, NothingIsKeptWhileNobodyIsSignedIn) {
     EXPECT_TRUE(stored().is_null());
     MCPendingCartSubmits::keep(deskThree());
     EXPECT_TRUE(stored().is_null());
+}
+
+// Another store signed in drops what was kept for the last one, so switching
+// back does not bring it again; a sign-out drops everything.
+TEST_F(PendingCartSubmitsTest, ASignInToAnotherStoreOrASignOutDropsWhatWasKept) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+    };
+    const std::vector<Case> cases = {
+        {"another store signed in and back",
+         [] {
+             auto account = MCAccount::currentAccount();
+             account->entId = "E2001";
+             account->save();
+             NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+             account->entId = "E1001";
+             account->save();
+         }},
+        {"signed out", [] { NSNotificationCenter::defaultCenter().postNotificationName(kMCSignOutNotification); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MCPendingCartSubmits::keep(deskThree());
+        ASSERT_TRUE(MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("3")));
+        c.between();
+        EXPECT_FALSE(MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("3")));
+        EXPECT_TRUE(stored().is_null());
+    }
 }
 
 } // namespace
