@@ -1,19 +1,18 @@
 #include "Classes/ordering/MCCartSubmitSession.h"
 
-#include "Classes/kits/KQWindowWait.h"
-#include "Classes/ordering/MCPendingCartSubmits.h"
-#include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIWindow.h"
-
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
 
 std::shared_ptr<MCCartSubmitSession> MCCartSubmitSession::make(std::weak_ptr<UIViewController> host) {
     std::shared_ptr<MCCartSubmitSession> session(new MCCartSubmitSession(std::move(host)));
@@ -128,6 +127,9 @@ void MCCartSubmitSession::findOutAtLaunch() {
     MCPendingCartSubmits::watchSession();
     for (const auto& sent : MCPendingCartSubmits::all()) {
         findOut(sent, [sent](const MCCartSubmitFinding& finding) {
+            // Gone meanwhile (a sign-out, another store, the desk's menu
+            // found it): nothing to tell.
+            if (!MCPendingCartSubmits::kept(sent.key())) return;
             // A read that failed leaves it for the desk's next submit and
             // the next start; anything else is found out (identical orders
             // are named, and the person decides).
