@@ -1,13 +1,14 @@
 // The user-defaults file as the program finds it at start: any bytes in
-// "user-defaults.cbor", read by NSUserDefaults, then the session kept in it
-// read as the app does. A file that cannot be read is moved aside and the
-// defaults start empty.
+// "user-defaults.cbor", read by NSUserDefaults, then the session and the
+// submits kept in it read as the app does. A file that cannot be read is
+// moved aside and the defaults start empty.
 
 #include "fuzz/FuzzSupport.h"
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -37,5 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)defaults.objectForKey(kMCNewOrderRemindKey);
     (void)defaults.integerForKey(kMCPrinterFontKey);
     (void)defaults.boolForKey(kMCShowWelcomeFlagKey);
+    // The submits kept for the next start, read record by record as the start
+    // reads them.
+    if (const Json kept = defaults.objectForKey(MCPendingCartSubmits::kDefaultsKey); kept.is_array())
+        for (const auto& record : kept) (void)MCPendingCartSubmits::fromJson(record);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCOrderSearchVC.h"
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
+#include "Classes/ordering/MCCartSubmitSession.h"
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/order/MCProceedsResultVC.h"
@@ -177,6 +178,8 @@ bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, co
     downLoadInfo();
     setupAPNS();
     popChangePriceView();
+    // An order or added dishes whose answer the last run never got.
+    MCCartSubmitSession::findOutAtLaunch();
     return true;
 }
 

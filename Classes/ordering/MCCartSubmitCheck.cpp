@@ -27,11 +27,13 @@ bool showsSent(const MCOrderInfo& o, const MCCartSubmitSent& sent) {
     return true;
 }
 
+std::string numberOf(const MCOrderInfo& o) { return o.orderNo && !o.orderNo->empty() ? *o.orderNo : textOf(o.orderId); }
+
 std::string numbersOf(const std::vector<const MCOrderInfo*>& orders) {
     std::string out;
     for (const auto* o : orders) {
         if (!out.empty()) out += "、";
-        out += o->orderNo && !o->orderNo->empty() ? *o->orderNo : textOf(o->orderId);
+        out += numberOf(*o);
     }
     return out;
 }
@@ -75,11 +77,12 @@ MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
         if (showsSent(*o, sent)) found.push_back(o.get());
     }
     const std::string desk = sent.deskNo.empty() ? std::string("未指定桌位") : "桌位" + sent.deskNo;
-    if (found.empty()) return {MCFound::NotFound, "", ""};
-    if (found.size() == 1 && sent.before) return {MCFound::Happened, *found.front()->orderId, ""};
+    if (found.empty()) return {MCFound::NotFound, "", "", ""};
+    if (found.size() == 1 && sent.before)
+        return {MCFound::Happened, *found.front()->orderId, numberOf(*found.front()), ""};
     if (!sent.before)
-        return {MCFound::CannotTell, "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看"};
-    return {MCFound::CannotTell, "",
+        return {MCFound::CannotTell, "", "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看"};
+    return {MCFound::CannotTell, "", "",
             desk + "有" + std::to_string(found.size()) + "张相同的新订单（" + numbersOf(found) + "），请到订单列表查看"};
 }
 
@@ -90,8 +93,9 @@ MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrde
         if (sent.before && sent.before->count(*s->orderId)) continue;
         if (showsSent(*s, sent)) found.push_back(s.get());
     }
-    if (found.empty()) return {MCFound::NotFound, "", ""};
-    if (found.size() == 1 && sent.before) return {MCFound::Happened, textOf(found.front()->orderId), ""};
-    return {MCFound::CannotTell, "",
+    if (found.empty()) return {MCFound::NotFound, "", "", ""};
+    if (found.size() == 1 && sent.before)
+        return {MCFound::Happened, textOf(found.front()->orderId), numberOf(order), ""};
+    return {MCFound::CannotTell, "", "",
             "此订单有" + std::to_string(found.size()) + "批相同的加菜，请到订单详情查看"};
 }

@@ -49,14 +49,21 @@ struct MCCartSubmitSent {
     // read.
     std::optional<std::set<std::string>> before;
 
+    // What the submit is kept under: its desk (a new order) or its running
+    // order (added dishes).
+    std::string key() const { return addedDishes ? keyOfOrder(orderId.value_or("")) : keyOfDesk(deskNo); }
+    static std::string keyOfDesk(const std::string& deskNo) { return "desk:" + deskNo; }
+    static std::string keyOfOrder(const std::string& orderId) { return "order:" + orderId; }
+
     static MCCartSubmitSent ofCart(const MCMerchantMenuDishArray& cart, const std::optional<NSDecimalNumber>& total,
                                    const std::string& remark);
 };
 
 struct MCCartSubmitFinding {
     MCFound found = MCFound::CannotTell;
-    std::string orderId; // the order placed (new order, Happened)
-    std::string report;  // shown with "cannot tell"
+    std::string orderId; // the order placed, or the batch added (Happened)
+    std::string number;  // the order's number for people (Happened)
+    std::string report;  // shown with "cannot tell"; empty when the server could not be read
 };
 
 // The ids of the orders at the desk among orders a query returned.

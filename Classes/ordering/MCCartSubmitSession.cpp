@@ -3,12 +3,16 @@
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
 
 std::shared_ptr<MCCartSubmitSession> MCCartSubmitSession::make(std::weak_ptr<UIViewController> host) {
     std::shared_ptr<MCCartSubmitSession> session(new MCCartSubmitSession(std::move(host)));
@@ -35,35 +39,105 @@ MCOrderManager::Operation MCCartSubmitSession::readDeskOrders(
         });
 }
 
+MCOrderManager::Operation MCCartSubmitSession::findOut(const MCCartSubmitSent& sent,
+                                                      std::function<void(const MCCartSubmitFinding& finding)> done) {
+    if (sent.addedDishes)
+        return MCOrderManager::sharedInstance()->orderDetailWithId(
+            sent.orderId, [sent, done](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+                if (code != "00" || !result || !result->orderInfo) return done({});
+                done(MCFindAddedDishes(sent, *result->orderInfo));
+            });
+    return readDeskOrders(sent.deskNo, [sent, done](const std::string& code, const MCOrderInfoList& orders) {
+        if (code != "00" && code != "20") return done({});
+        done(MCFindPlacedOrder(sent, code == "00" ? orders : MCOrderInfoList{}));
+    });
+}
+
 bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
     // What that submit sent, whatever is sent meanwhile.
     const MCCartSubmitSent sent = this->sent;
-    MCOrderManager::Operation op;
-    if (sent.addedDishes) {
-        op = MCOrderManager::sharedInstance()->orderDetailWithId(
-            sent.orderId, KQWhileAlive(this, [sent, found](const auto& self, const std::string& code,
-                                                           const std::shared_ptr<MCGetOrderDetailResult>& result) {
-                if (code != "00" || !result || !result->orderInfo) {
-                    found(MCFound::CannotTell, "");
-                    return;
-                }
-                const auto finding = MCFindAddedDishes(sent, *result->orderInfo);
-                if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
-                found(finding.found, finding.report);
-            }));
-    } else {
-        op = readDeskOrders(sent.deskNo, KQWhileAlive(this, [sent, found](const auto& self, const std::string& code,
-                                                                       const MCOrderInfoList& orders) {
-            if (code != "00" && code != "20") {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            const auto finding = MCFindPlacedOrder(sent, code == "00" ? orders : MCOrderInfoList{});
-            if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
-            found(finding.found, finding.report);
-        }));
-    }
+    const auto op = findOut(sent, KQWhileAlive(this, [sent, found](const auto& self, const MCCartSubmitFinding& finding) {
+                                if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
+                                // Found, or identical orders this session
+                                // names: what is kept would tell nothing more
+                                // (and would hold the desk's next menu).
+                                if (finding.found == MCFound::Happened || !finding.report.empty())
+                                    MCPendingCartSubmits::forget(sent.key());
+                                found(finding.found, finding.report);
+                            }));
     return op != nullptr;
+}
+
+void MCCartSubmitSession::sending(MCCartSubmitSent sending) {
+    sent = std::move(sending);
+    MCPendingCartSubmits::keep(sent);
+}
+
+void MCCartSubmitSession::settled() { MCPendingCartSubmits::forget(sent.key()); }
+
+void MCCartSubmitSession::takeUp(const std::string& key) {
+    if (outcome_.pending()) return;
+    auto kept = MCPendingCartSubmits::kept(key);
+    if (!kept) return;
+    sent = std::move(*kept);
+    // As if its answer had just been lost here: the check runs with no HUD
+    // (a finding other than the order shows nothing) and the outcome stays
+    // unknown until found.
+    outcome_.unknown(MCHttpUtil::stoppedWaitingCode(), nullptr, happened());
+}
+
+namespace {
+
+// The finding of a submit left by an earlier run, told on the screen the
+// person is on once the window is free: the order found opens.
+void tellAtLaunch(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+    auto delegate = UIApplication::sharedApplication().delegate();
+    auto window = delegate ? delegate->window : nullptr;
+    if (!window) return;
+    const std::string key = "ordering.leftSubmit." + sent.key();
+    if (finding.found != MCFound::Happened) {
+        const std::string text = MCChangeOutcome::kCannotTell + "\n" + finding.report;
+        KQWhenWindowFree(window, key, [text] {
+            if (auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC())
+                showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
+        });
+        return;
+    }
+    const std::string orderId = sent.addedDishes ? sent.orderId.value_or("") : finding.orderId;
+    const std::string text = sent.addedDishes ? "上次加菜已加入订单（订单号：" + finding.number + "）"
+                                              : "上次提交的订单已下单（订单号：" + finding.number + "），厨房单未打印";
+    KQWhenWindowFree(window, key, [orderId, text] {
+        auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC();
+        if (!nav) return;
+        auto detail = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
+                          ->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
+        if (auto* target = dynamic_cast<MCPushOrderScreen*>(detail.get())) {
+            auto info = std::make_shared<MCOrderInfo>();
+            info->orderId = orderId;
+            target->setPushedOrderInfo(info);
+        }
+        if (detail) nav->pushViewController(detail, true);
+        showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
+    });
+}
+
+} // namespace
+
+void MCCartSubmitSession::findOutAtLaunch() {
+    MCPendingCartSubmits::watchSession();
+    for (const auto& sent : MCPendingCartSubmits::all()) {
+        findOut(sent, [sent](const MCCartSubmitFinding& finding) {
+            // Gone meanwhile (a sign-out, another store, the desk's menu
+            // found it): nothing to tell.
+            if (!MCPendingCartSubmits::kept(sent.key())) return;
+            // A read that failed leaves it for the desk's next submit and
+            // the next start; anything else is found out (identical orders
+            // are named, and the person decides).
+            if (finding.found == MCFound::CannotTell && finding.report.empty()) return;
+            MCPendingCartSubmits::forget(sent.key());
+            if (finding.found != MCFound::NotFound) tellAtLaunch(sent, finding);
+        });
+    }
 }
 
 MCChangeOutcome::Happened MCCartSubmitSession::happened() {

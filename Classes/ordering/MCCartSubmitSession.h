@@ -17,6 +17,12 @@
 // The menu holds the session; confirmations and the dish search share it.
 // Nothing here holds a screen: the host is held weakly, and a check's answer
 // that comes after the session has gone is dropped.
+//
+// A submit whose outcome is unknown is also kept on disk for its desk or
+// order (MCPendingCartSubmits) until it is found out: the session of the next
+// menu for that desk or order takes it up, and the next start of the program
+// finds out what is left, names the order found and opens its detail, where
+// its kitchen ticket can be printed.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -45,6 +51,15 @@ public:
     MCChangeOutcome& outcome() { return outcome_; }
     // What the last submit sent.
     MCCartSubmitSent sent;
+    // A submit goes: what it sends is kept, here and on disk, until its
+    // outcome is known.
+    void sending(MCCartSubmitSent sending);
+    // Its outcome is known (an answer, or nothing was sent).
+    void settled();
+    // Takes up a submit of an earlier session for the desk or order (the
+    // key) whose outcome is still unknown: it is checked now, quietly, and
+    // again before the next submit.
+    void takeUp(const std::string& key);
     // The ids of the desk's orders read before the first new order of the
     // session went (nullopt: that read was answered with a failure).
     std::optional<std::set<std::string>> deskOrdersBefore;
@@ -58,6 +73,15 @@ public:
     // After dishes were added: back to the first order detail of the stack,
     // else to the last order list, else nowhere.
     void backToOrder();
+
+    // Whether what `sent` sent reached the server, read from the desk's
+    // orders or the running order's batches (a failed read: cannot tell).
+    static MCOrderManager::Operation findOut(const MCCartSubmitSent& sent,
+                                             std::function<void(const MCCartSubmitFinding& finding)> done);
+    // At start: finds out the submits left unknown by an earlier run under
+    // the account and store signed in; one that happened is named and its
+    // order's detail opens once the window is free.
+    static void findOutAtLaunch();
 
     // The desk's orders, by the order search (the desk number) or, without a
     // desk, the first page of the current orders; `done` gets the code and

@@ -448,18 +448,20 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
         auto session = self->submitSession();
         const std::string remark = textOrEmpty(self->remarkNote);
         auto& cart = *self->addedDishesArray;
-        session->sent = MCCartSubmitSent::ofCart(
+        auto sending = MCCartSubmitSent::ofCart(
             cart, MCOrderManager::sharedInstance()->totalPriceWithDish(cart)->totalPrice, remark);
-        session->sent.addedDishes = true;
-        session->sent.orderId = self->orderInfo->orderId;
+        sending.addedDishes = true;
+        sending.orderId = self->orderInfo->orderId;
         // The batches the order had when the menu got it: a new one is this
         // submit's.
-        session->sent.before = MCSubOrderIds(self->orderInfo.get());
+        sending.before = MCSubOrderIds(self->orderInfo.get());
+        session->sending(std::move(sending));
         auto sent = MCOrderManager::sharedInstance()->addDish(
             cart, self->orderInfo, remark,
             KQWhileAliveOrHide(self, hud,
                 [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
                     if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
+                    self->submitSession()->settled();
                     if (code == "00") {
                         hideWithError(hud, "加菜成功");
                         self->submitSession()->backToOrder();
@@ -470,7 +472,10 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
                     }
                 }));
         // Nothing was sent (nobody signed in) and no answer will come.
-        if (sent.nothingSent() && hud) hud->hide(false);
+        if (sent.nothingSent()) {
+            session->settled();
+            if (hud) hud->hide(false);
+        }
         return sent;
     });
 }
@@ -530,15 +535,17 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
                              const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
         auto session = self->submitSession();
         const MCSubmitOrder order = self->submitOrder();
-        session->sent = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
-        session->sent.deskNo = textOrEmpty(order.deskNo);
-        session->sent.orderSource = textOrEmpty(order.orderSource);
-        session->sent.before = session->deskOrdersBefore;
+        auto sending = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
+        sending.deskNo = textOrEmpty(order.deskNo);
+        sending.orderSource = textOrEmpty(order.orderSource);
+        sending.before = session->deskOrdersBefore;
+        session->sending(std::move(sending));
         auto sent = MCOrderManager::sharedInstance()->addOrder(
             order, KQWhileAliveOrHide(self, hud,
                        [hud, happened](const auto& self, const std::string& code,
                                        const std::optional<std::string>& orderId) {
                            if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
+                           self->submitSession()->settled();
                            if (code == "00") {
                                if (hud) hud->hide(true);
                                self->submitSession()->showPlacedOrder(orderId);
@@ -548,7 +555,10 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
                                hideWithError(hud, "提交订单失败，请稍候再试");
                            }
                        }));
-        if (sent.nothingSent() && hud) hud->hide(false);
+        if (sent.nothingSent()) {
+            session->settled();
+            if (hud) hud->hide(false);
+        }
         return sent;
     });
 }

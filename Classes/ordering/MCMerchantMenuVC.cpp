@@ -229,7 +229,14 @@ UIView::Ptr MCMerchantMenuVC::merchantShoppingCar(MCMerchantShoppingCarBar&, NSI
 }
 
 std::shared_ptr<MCCartSubmitSession> MCMerchantMenuVC::cartSubmitSession() {
-    if (!submitSession_) submitSession_ = MCCartSubmitSession::make(weak_from_this());
+    if (submitSession_) return submitSession_;
+    submitSession_ = MCCartSubmitSession::make(weak_from_this());
+    // A submit of an earlier menu for this desk or order whose outcome is
+    // still unknown is this session's to find out before it sends.
+    if (orderInfo_)
+        submitSession_->takeUp(MCCartSubmitSent::keyOfOrder(orderInfo_->orderId.value_or("")));
+    else if (!isSetMeal())
+        submitSession_->takeUp(MCCartSubmitSent::keyOfDesk(merhantInfo_ ? merhantInfo_->deskNumber.value_or("") : ""));
     return submitSession_;
 }
 

@@ -90,7 +90,8 @@ public:
     bool hasShoppingCarBar() const override { return true; }
     std::optional<std::string> fromType() const override { return type_; }
     UIView::Ptr merchantShoppingCar(MCMerchantShoppingCarBar& bar, NSInteger type) override;
-    // The submits of this menu's desk or order (made on first use); the
+    // The submits of this menu's desk or order (made on first use, taking up
+    // a submit of an earlier menu there whose outcome is still unknown); the
     // dish search shares it.
     std::shared_ptr<MCCartSubmitSession> cartSubmitSession() override;
     // ---- for the group bar ----

@@ -7,11 +7,17 @@
 // 未查到 with the cart kept and a check before the next send, so nothing is
 // made twice.
 
+#include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCWelcomeVC.h"
+#include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
@@ -317,6 +323,7 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
         ASSERT_EQ(jobs.size(), jobsBefore + 1) << "one kitchen ticket";
         EXPECT_EQ(jobs.back().decoded.text.rfind("点菜单", 0), 0u);
         EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), lost.acted || lost.held ? 1u : 2u) << "nothing sent since";
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known: nothing kept for the next start";
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->clearOverride(kSubmitPath);
@@ -339,6 +346,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
         EXPECT_TRUE(hudShown("加菜成功"));
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known: nothing kept for the next start";
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->clearOverride(kAddPath);
@@ -490,6 +498,250 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationO
         sim->clearOverride(kAddPath);
         sim->clearOverride(kDetailPath);
     }
+}
+
+// The menu holds the ordering session, and a menu left for good takes its
+// session along: a submit still unknown then belongs to the desk. The next
+// menu for desk 3 takes it up: an order the server made late is found as
+// that submit's when its confirmation opens (its page once, one kitchen
+// ticket, nothing sent); an order never made is checked for and sent once.
+TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
+    struct Case {
+        const char* name;
+        Json override;  // on the submit, for the first request
+        bool held;      // no answer comes: the 40 s time-out
+        bool firstMade; // the server makes the first order, late or at once
+    };
+    const std::vector<Case> cases = {
+        {"time-out; the server acts after the menu was left", {{"delayMs", 600000}, {"times", 1}}, true, true},
+        {"answer lost; nothing made", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false},
+    };
+    auto kitchen = connectKitchenPrinter();
+    ASSERT_TRUE(kitchen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        const auto jobsBefore = kitchen->printerDevice().jobs().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, c.override);
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        if (c.held) testenv::advance(40);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+        testenv::advance(3);
+
+        // Back from the confirmation and from the menu: nothing of that
+        // ordering session is left.
+        for (int i = 0; i < 2; ++i) {
+            auto back = uitest::barButton(*nav, true);
+            ASSERT_TRUE(back);
+            uitest::tap(*back);
+            testenv::advance(0.6);
+        }
+        ASSERT_EQ(nav->topViewController(), rootVC) << nav->topViewController()->className();
+        std::weak_ptr<MCMerchantMenuVC> leftMenu = menu;
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        ASSERT_TRUE(leftMenu.expired());
+        if (c.held) {
+            sim->release(); // the server acts now, late
+            ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.6);
+        if (!c.firstMade) {
+            ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "nothing found: the cart is there to send";
+        }
+        if (top<MCDishAddedConfrimVC>() == confirm) {
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.6);
+        }
+        const auto orders = deskOrders();
+        ASSERT_EQ(orders.size(), before + 1) << "one order made";
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), c.firstMade ? 1u : 2u);
+        auto placed = top<MCPlaceOrderSuccessVC>();
+        ASSERT_TRUE(placed) << nav->topViewController()->className();
+        EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(orders.back()["orderId"].get<std::string>()))
+            << "found as that submit's";
+        EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, confirmation, one placed page";
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3); // a printer ends its job 2 s after the last byte
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + 1) << "one kitchen ticket";
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "found out: nothing kept";
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// A detail screen that records the order a start opened it for.
+class PushedDetail : public FakeOrderingTarget, public MCPushOrderScreen {
+public:
+    PushedDetail() : FakeOrderingTarget("MCOrderDetailVC") {}
+    void setPushedOrderInfo(const std::shared_ptr<MCOrderInfo>& info) override { pushed = info; }
+    std::shared_ptr<MCOrderInfo> pushed;
+};
+
+// The program is killed while 提交订单 waits and started again on the same
+// data: the whole application, from its delegate's launch.
+class CartSubmitRestartTest : public CartSubmitOutcomeTest {
+protected:
+    void TearDown() override {
+        quit();
+        unsetenv("MERCHANT_PUSH_SERVICE");
+        BuildSettings::resetForTesting();
+        CartSubmitOutcomeTest::TearDown();
+    }
+
+    // Everything the program held in memory goes; what it wrote stays.
+    void kill() {
+        if (window) window->setRootViewController(nullptr);
+        nav->setViewControllers({rootVC}, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        NSUserDefaults::resetStandardForTesting();
+    }
+    void quit() {
+        UIApplication::sharedApplication().resetForTesting();
+        delegate.reset();
+        testenv::runNetworkUntilQuiet(2.0);
+        MCCouponManager::resetForTesting();
+        NSUserDefaults::resetStandardForTesting();
+    }
+    void start() {
+        quit();
+        setenv("MERCHANT_PUSH_SERVICE", ("127.0.0.1:" + std::to_string(sim->port())).c_str(), 1);
+        BuildSettings::resetForTesting();
+        NSUserDefaults::standardUserDefaults()->setString("2.3.0", kMCShowWelcomeFlagKey);
+        UIStoryboard::storyboardWithName("Order")->registerViewController(
+            "MCOrderDetailVC", [] { return std::make_shared<PushedDetail>(); });
+        delegate = std::make_shared<MCAppDelegate>();
+        UIApplication::sharedApplication().setDelegate(delegate);
+        UIApplication::sharedApplication().launch(nullptr);
+        UIApplication::sharedApplication().becomeActive();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+    }
+    UINavigationController* startedNav() const {
+        auto root = delegate && delegate->window ? delegate->window->rootViewController() : nullptr;
+        return root ? root->asNavigationController() : nullptr;
+    }
+    std::shared_ptr<PushedDetail> openedDetail() const {
+        auto* n = startedNav();
+        return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
+    }
+
+    std::shared_ptr<MCAppDelegate> delegate;
+};
+
+// Killed while 提交订单 waits, the server makes the order meanwhile: the next
+// start under the same account and store names the order and opens its
+// detail, once, and nothing is sent again. Under another store, or after a
+// sign-out, the submit is dropped: nothing is asked or opened, then or when
+// the store is signed in again.
+TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNextStart) {
+    struct Case {
+        const char* name;
+        std::function<bool()> between; // after the end, before the next start
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"the same account and store", [] { return true; }, true},
+        {"another store signed in",
+         [this] { return signInBoss(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2001"); }, false},
+        {"signed out and in again",
+         [this] {
+             MCAccount::invalidNeedSendSignoutNotification(true);
+             return signInOneStoreBoss();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(signInOneStoreBoss());
+        sim->clearRequests();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        kill();
+        sim->release(); // the server acts; nobody hears its answer
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(c.between());
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        ASSERT_NO_FATAL_FAILURE(start());
+        const Json made = deskOrders().back();
+        if (c.found) {
+            auto detail = openedDetail();
+            ASSERT_TRUE(detail) << (startedNav() ? startedNav()->topViewController()->className() : "no navigation");
+            ASSERT_TRUE(detail->pushed);
+            EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
+            const std::string said = uitest::lastHudText();
+            EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
+            EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+        } else {
+            EXPECT_FALSE(openedDetail());
+            EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
+        }
+        EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
+        EXPECT_EQ(deskOrders().size(), before + 1);
+
+        // Found once, or dropped for good: nothing is kept for the store it
+        // was sent for.
+        quit();
+        ASSERT_TRUE(signInOneStoreBoss());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// The same for dishes added to a running order: the next start names the
+// order and opens its detail; nothing is added again.
+TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTheNextStart) {
+    const auto before = batches();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    kill();
+    sim->release(); // the server adds them; nobody hears its answer
+    ASSERT_TRUE(testenv::runUntil([&] { return batches() > before; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto detail = openedDetail();
+    ASSERT_TRUE(detail) << (startedNav() ? startedNav()->topViewController()->className() : "no navigation");
+    ASSERT_TRUE(detail->pushed);
+    EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>("201612140002"));
+    std::string number;
+    for (const auto& o : serverOrders())
+        if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
+    const std::string said = uitest::lastHudText();
+    EXPECT_EQ(said.rfind("上次加菜已加入订单", 0), 0u) << said;
+    EXPECT_NE(said.find(number), std::string::npos) << said;
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing added again";
+    EXPECT_EQ(batches(), before + 1);
+    EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+    sim->clearOverride(kAddPath);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -57,6 +58,8 @@ protected:
         print->registerViewController("MCPrintSettingVC", [] { return std::make_shared<FakeOrderingTarget>("MCPrintSettingVC"); });
         print->setInitialViewControllerIdentifier("MCPrintSettingVC");
         ASSERT_TRUE(signInOneStoreBoss());
+        // No submit left unknown by an earlier test.
+        MCPendingCartSubmits::dropAll();
         rootVC = std::make_shared<FakeOrderingTarget>("root");
         nav = std::make_shared<KQNavigationController>(rootVC);
         window = std::make_shared<UIWindow>();
