@@ -141,6 +141,7 @@ bool MCSettleHistoryVC::wantsNextPage(const std::shared_ptr<MCSettleHistoryInfo>
 void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info) {
     if (hud_) hud_->hide(true);
     dataSource_.clear();
+    atLastPage_ = !info || info->page >= info->totalPage;
     if (hasEntries(info)) {
         noDataView_->setHidden(true);
         tableView_->setHidden(false);
@@ -154,6 +155,15 @@ void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>
 }
 
 void MCSettleHistoryVC::loadMore() {
+    if (atLastPage_) {
+        // Nothing lies past the server's last page.
+        endNoticeWaits_ = false;
+        if (auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(*tableView_)))
+            footer->showEmptyNotice(kNoMoreNoticeSeconds);
+        else
+            kt_refreshFooterFinishAction(*tableView_);
+        return;
+    }
     param().nextPage();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
         param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
@@ -167,6 +177,7 @@ void MCSettleHistoryVC::loadMore() {
                 kt_refreshFooterFinishAction(table);
                 return;
             }
+            self->atLastPage_ = !info || info->page >= info->totalPage;
             if (hasEntries(info)) {
                 self->setFooterHidden(false);
                 for (const auto& entry : *info->settleList)
