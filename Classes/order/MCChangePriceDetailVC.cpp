@@ -361,8 +361,9 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
 }
 
 // An unknown outcome of an answer: the order as the server has it now holds
-// the answer sent (its grant status, and a granted total), still waits for
-// one, or was answered otherwise.
+// the answer sent (its grant status, and for a grant its total less its
+// discount at the price granted), still waits for one, or was answered
+// otherwise.
 bool MCChangePriceDetailVC::checkAnswered(MCChangeOutcome::Found found) {
     if (!sentAnswer_ || sentAnswer_->orderId.empty()) return false;
     const SentAnswer sent = *sentAnswer_;
@@ -371,8 +372,10 @@ bool MCChangePriceDetailVC::checkAnswered(MCChangeOutcome::Found found) {
         [sent](const MCOrderInfo& now) -> MCOrderJudgement {
             const std::string grant = now.grantStatus.value_or("");
             if (grant == "1" || grant == "4") return {MCFound::NotFound, ""};
+            const auto fen = [](const std::optional<NSNumber>& n) { return n ? n->longLongValue() : 0LL; };
             const bool sameTotal = sent.dealType != "2" ||
-                                   (now.summaryPriceByFen && now.summaryPriceByFen->stringValue() == sent.grantPrice);
+                                   (now.summaryPriceByFen && std::to_string(fen(now.summaryPriceByFen) -
+                                                                            fen(now.payDiscount)) == sent.grantPrice);
             if (grant == sent.dealType && sameTotal) return {MCFound::Happened, ""};
             return {MCFound::CannotTell, "订单已被处理!"};
         },
