@@ -202,7 +202,10 @@ void MCBossIndexVC::initUpViewInsideParts() {
         figuresFailureLabel->setTextAlignment(NSTextAlignment::Center);
         figuresFailureLabel->setHidden(true);
     }
-    figuresFailureLabel->setFrame(CGRectMake(0, (panelHeight - 20) / 2, W, 20));
+    // In the gap below the lower captions, clear of the panel's lines (in
+    // the middle when there is no such gap).
+    const double lineY = vy >= 20 ? panelHeight - vy + (vy - 20) / 2 : (panelHeight - 20) / 2;
+    figuresFailureLabel->setFrame(CGRectMake(0, lineY, W, 20));
     upView->addSubview(figuresFailureLabel);
 }
 
