@@ -1,8 +1,7 @@
 #include "Classes/report/MCAccountBalanceVC.h"
 
 #include "Classes/core/MCAccountManager.h"
-#include "Classes/core/MCRefreshFooter.h"
-#include "Classes/core/MCRefreshHeader.h"
+#include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -101,19 +100,12 @@ void MCAccountBalanceVC::viewDidLoad() {
 }
 
 void MCAccountBalanceVC::setupRefreshView() {
-    auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
-    kt_addRefreshHeaderView(*tableView_, header);
-    auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
-    kt_addRefreshFooterView(*tableView_, footer);
+    MCAddRefreshViews(this, *tableView_);
     // Shown once a page with days has arrived.
     setFooterHidden(dataSource_.empty());
 }
 
-void MCAccountBalanceVC::setFooterHidden(bool hidden) {
-    if (auto footer = kt_refreshFooter(*tableView_)) footer->setHidden(hidden);
-}
+void MCAccountBalanceVC::setFooterHidden(bool hidden) { MCSetRefreshFooterHidden(*tableView_, hidden); }
 
 void MCAccountBalanceVC::toHistory() {
     auto history =

@@ -2,8 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
-#include "Classes/core/MCRefreshFooter.h"
-#include "Classes/core/MCRefreshHeader.h"
+#include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
@@ -55,35 +54,16 @@ void MCSettleHistoryVC::viewDidLoad() {
 }
 
 void MCSettleHistoryVC::setupRefreshView() {
-    auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
-    kt_addRefreshHeaderView(*tableView_, header);
-    auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
-    kt_addRefreshFooterView(*tableView_, footer);
+    MCAddRefreshViews(this, *tableView_);
     setFooterHidden(dataSource_.empty());
 }
 
-void MCSettleHistoryVC::setFooterHidden(bool hidden) {
-    if (auto footer = kt_refreshFooter(*tableView_)) footer->setHidden(hidden);
-}
+void MCSettleHistoryVC::setFooterHidden(bool hidden) { MCSetRefreshFooterHidden(*tableView_, hidden); }
 
 void MCSettleHistoryVC::loadData() {
     param().resetPage();
     replaceHud(hud_, "正在加载数据，请稍候...", view());
-    setFooterHidden(true);
-    MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
-                                       const std::shared_ptr<MCSettleHistoryInfo>& info) {
-            self->tableView_->setHidden(false);
-            if (code == "00") {
-                self->showFirstPage(info);
-            } else {
-                hideWithError(self->hud_, "查询失败！");
-            }
-            self->tableView_->reloadData();
-            if (code == "00") self->fillScreen(info);
-        }));
+    loadFirstPage(false);
 }
 
 bool MCSettleHistoryVC::footerInSight() const {
@@ -104,22 +84,28 @@ void MCSettleHistoryVC::reloadData() {
         endNoticeWaits_ = false;
         kt_refreshFooterFinishAction(*tableView_);
     }
-    setFooterHidden(true);
     param().resetPage();
+    loadFirstPage(true);
+}
+
+void MCSettleHistoryVC::loadFirstPage(bool pulled) {
+    setFooterHidden(true);
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
-                                       const std::shared_ptr<MCSettleHistoryInfo>& info) {
-            self->noDataView_->setHidden(true);
+        param(), KQWhileAlive(this, [pulled](const auto& self, const std::string& code,
+                                             const std::shared_ptr<MCSettleHistoryInfo>& info) {
+            if (pulled) self->noDataView_->setHidden(true);
             self->tableView_->setHidden(false);
             if (code == "00") {
                 self->showFirstPage(info);
+            } else if (!pulled) {
+                hideWithError(self->hud_, "查询失败！");
             } else {
                 // The busy HUD of the first load is long gone.
                 showTextHud("查询失败！", self->view(), 1.5);
                 self->setFooterHidden(self->dataSource_.empty());
             }
             self->tableView_->reloadData();
-            kt_refreshHeaderFinishAction(*self->tableView_);
+            if (pulled) kt_refreshHeaderFinishAction(*self->tableView_);
             if (code == "00") self->fillScreen(info);
         }));
 }

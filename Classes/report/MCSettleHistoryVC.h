@@ -58,6 +58,9 @@ public:
     ProgressHud* hud() const { return hud_.get(); }
 
 private:
+    // Asks for the page set (page 1): on opening (under the busy HUD) or
+    // pulled down.
+    void loadFirstPage(bool pulled);
     void showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info);
     // Whether the rows leave room below them and `info` (the last page
     // shown) says that later pages exist.
