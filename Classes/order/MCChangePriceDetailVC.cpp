@@ -1,4 +1,5 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
@@ -37,9 +38,7 @@ void clearPopFlag() { NSUserDefaults::standardUserDefaults()->setBool(false, kMC
 } // namespace
 
 void MCChangePriceDetailVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCChangePriceDetailVC>(); });
+    MCRegisterScreen<MCChangePriceDetailVC>(kOrderStoryboard, kStoryboardIdentifier);
 }
 
 MCChangePriceDetailVC::~MCChangePriceDetailVC() {

@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
@@ -41,9 +42,7 @@ std::optional<long long> wholeNumber(const std::optional<std::string>& text) {
 } // namespace
 
 void MCAccountBalanceVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCAccountBalanceVC>(); });
+    MCRegisterScreen<MCAccountBalanceVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 MCAccountBalanceParam& MCAccountBalanceVC::param() {

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCAccountBalanceVC.h"
@@ -14,9 +15,7 @@
 #include <utility>
 
 void MCSettleHistoryVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSettleHistoryVC>(); });
+    MCRegisterScreen<MCSettleHistoryVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 MCAccountBalanceParam& MCSettleHistoryVC::param() {
