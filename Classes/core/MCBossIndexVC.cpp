@@ -175,10 +175,10 @@ void MCBossIndexVC::initUpViewInsideParts() {
         bool top;
     };
     const Figure figures[] = {
-        {&todayOrderDescriptLabel, &todayOrderNumLabel, "今日订单", "0", true, true},
-        {&todayIncomeDescriptLabel, &todayIncomeNumLabel, "今日收入（元）", "0.00", false, true},
-        {&todayReturnVoucherDescriptLabel, &todayReturnVoucherNumLabel, "今日返券", "0", true, false},
-        {&todayVerifyVoucherDescriptLabel, &todayVerifyVoucherNumLabel, "今日验券", "0", false, false},
+        {&todayOrderDescriptLabel, &todayOrderNumLabel, "今日订单", kMCNoFigure, true, true},
+        {&todayIncomeDescriptLabel, &todayIncomeNumLabel, "今日收入（元）", kMCNoFigure, false, true},
+        {&todayReturnVoucherDescriptLabel, &todayReturnVoucherNumLabel, "今日返券", kMCNoFigure, true, false},
+        {&todayVerifyVoucherDescriptLabel, &todayVerifyVoucherNumLabel, "今日验券", kMCNoFigure, false, false},
     };
     for (const auto& f : figures) {
         if (!*f.caption) *f.caption = initUpViewDescriptLabel(f.text);
@@ -194,6 +194,19 @@ void MCBossIndexVC::initUpViewInsideParts() {
         if (!made) initUpViewNumLabel(*f.number, f.initial);
         upView->addSubview(*f.number);
     }
+
+    if (!figuresFailureLabel) {
+        figuresFailureLabel = std::make_shared<UILabel>();
+        figuresFailureLabel->setFont(UIFont::systemFontOfSize(14));
+        figuresFailureLabel->setTextColor(UIColor::whiteColor());
+        figuresFailureLabel->setTextAlignment(NSTextAlignment::Center);
+        figuresFailureLabel->setHidden(true);
+    }
+    // In the gap below the lower captions, clear of the panel's lines (in
+    // the middle when there is no such gap).
+    const double lineY = vy >= 20 ? panelHeight - vy + (vy - 20) / 2 : (panelHeight - 20) / 2;
+    figuresFailureLabel->setFrame(CGRectMake(0, lineY, W, 20));
+    upView->addSubview(figuresFailureLabel);
 }
 
 // ---- the tiles ------------------------------------------------------------------------
@@ -292,18 +305,29 @@ void MCBossIndexVC::loadCompanyBriefInfo() {
     hud->setLabelText("正在获取数据，请稍候...");
     // The HUD is taken down whether or not the screen is still there.
     auto show = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCCompanyBriefInfo>& info) {
-        if (info) self->refreshCompanyBriefInfo(*info);
+        if (!info) return;
+        self->figuresLoaded_ = true;
+        if (self->figuresFailureLabel) self->figuresFailureLabel->setHidden(true);
+        self->refreshCompanyBriefInfo(*info);
+    });
+    // No figure has come yet: the reason stays on the panel.
+    auto failed = KQWhileAlive(this, [](const auto& self, const std::string& reason) {
+        if (self->figuresLoaded_ || !self->figuresFailureLabel) return;
+        self->figuresFailureLabel->setText(reason);
+        self->figuresFailureLabel->setHidden(false);
     });
     MCAccountManager::sharedInstance()->getCompanyBriefInfoWithCallback(
-        [show, hud](const std::string& code, const std::shared_ptr<MCCompanyBriefInfo>& info) {
+        [show, failed, hud](const std::string& code, const std::shared_ptr<MCCompanyBriefInfo>& info) {
             if (isMCHttpSucces(code)) {
                 hud->hide(false);
                 show(info);
                 return;
             }
+            const std::string reason = code == "-501" ? "网络异常，请稍候再试" : "服务器异常，请稍候再试";
             hud->setMode(ProgressHudMode::Text);
-            hud->setLabelText(code == "-501" ? "网络异常，请稍候再试" : "服务器异常，请稍候再试");
+            hud->setLabelText(reason);
             hud->hide(true, 0.5);
+            failed(reason);
         });
 }
 

@@ -8,7 +8,10 @@
 // function, the collect-payment button with its caption.
 //
 // The figures are fetched on every appearance and whenever the application
-// becomes active. Widgets are made only while their member is empty, so a
+// becomes active. Until a fetch has succeeded once the panel shows no figure
+// ("--"); a failed fetch then also leaves its reason on the panel, until a
+// fetch succeeds (a failure after that keeps the figures and says why for
+// 0.5 s only). Widgets are made only while their member is empty, so a
 // later build (each "new_order_remind" notification) only refreshes the red
 // dot. Screens of other subsystems are asked of the storyboard registry.
 
@@ -38,6 +41,8 @@ public:
     std::shared_ptr<UILabel> todayIncomeDescriptLabel, todayIncomeNumLabel;
     std::shared_ptr<UILabel> todayReturnVoucherDescriptLabel, todayReturnVoucherNumLabel;
     std::shared_ptr<UILabel> todayVerifyVoucherDescriptLabel, todayVerifyVoucherNumLabel;
+    // Between the figures: why none has come yet (hidden once one has).
+    std::shared_ptr<UILabel> figuresFailureLabel;
     // Tile 1: scan to authorise a device.
     std::shared_ptr<UIButton> scanCodeAuthorButton;
     std::shared_ptr<UILabel> scanCodeAuthorLabel;
@@ -96,4 +101,6 @@ private:
     std::shared_ptr<UIButton> initScrollViewButton(const std::string& image, const std::string& imagePressed,
                                                    void (MCBossIndexVC::*action)());
     bool observing_ = false;
+    // A fetch of the figures has succeeded.
+    bool figuresLoaded_ = false;
 };

@@ -5,6 +5,7 @@
 #include "Classes/coupon/MCUnusableCouponCell.h"
 #include "Classes/coupon/MCusedCouponCell.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/NSOperationQueue.h"
@@ -59,9 +60,7 @@ std::shared_ptr<UILabel> centredLabel(const CGRect& frame, const std::string& te
 MCCheckCouponDetailVC::~MCCheckCouponDetailVC() = default;
 
 void MCCheckCouponDetailVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponDetailVC>(); });
+    MCRegisterScreen<MCCheckCouponDetailVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCCheckCouponDetailVC::loadView() {

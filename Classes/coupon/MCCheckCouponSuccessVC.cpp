@@ -2,6 +2,7 @@
 
 #include "Classes/coupon/MCCheckCouponTableCell.h"
 #include "Classes/coupon/MCReturnSuccessCell.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
@@ -24,9 +25,7 @@ std::shared_ptr<UILabel> footerLabel(const CGRect& frame, const std::string& tex
 } // namespace
 
 void MCCheckCouponSuccessVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponSuccessVC>(); });
+    MCRegisterScreen<MCCheckCouponSuccessVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCCheckCouponSuccessVC::loadView() {

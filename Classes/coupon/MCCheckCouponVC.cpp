@@ -5,6 +5,7 @@
 #include "Classes/coupon/MCReturnAndCheckRecordVC.h"
 #include "Classes/kits/KQTabBarViewController.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Platform/UIKit/UIImage.h"
@@ -17,9 +18,7 @@
 #include <algorithm>
 
 void MCCheckCouponVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponVC>(); });
+    MCRegisterScreen<MCCheckCouponVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCCheckCouponVC::viewDidLoad() {

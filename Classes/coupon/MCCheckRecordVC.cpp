@@ -1,7 +1,6 @@
 #include "Classes/coupon/MCCheckRecordVC.h"
 
-#include "Classes/core/MCRefreshFooter.h"
-#include "Classes/core/MCRefreshHeader.h"
+#include "Classes/core/MCRefreshViews.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCVerifyCouponDetailVC.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -52,18 +51,11 @@ void MCCheckRecordVC::setTableVIew() {
 }
 
 void MCCheckRecordVC::setupRefreshView() {
-    auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
-    kt_addRefreshHeaderView(*tableView_, header);
-    auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
-    kt_addRefreshFooterView(*tableView_, footer);
+    MCAddRefreshViews(this, *tableView_);
     setFooterHidden(true);
 }
 
-void MCCheckRecordVC::setFooterHidden(bool hidden) {
-    if (auto footer = kt_refreshFooter(*tableView_)) footer->setHidden(hidden);
-}
+void MCCheckRecordVC::setFooterHidden(bool hidden) { MCSetRefreshFooterHidden(*tableView_, hidden); }
 
 void MCCheckRecordVC::loadData() {
     replaceHud(hud_, "正在查询验券记录，请稍候...", view());

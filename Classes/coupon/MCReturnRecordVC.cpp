@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCDBManager.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -19,9 +20,7 @@ MCReturnRecordVC::~MCReturnRecordVC() {
 }
 
 void MCReturnRecordVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCReturnRecordVC>(); });
+    MCRegisterScreen<MCReturnRecordVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCReturnRecordVC::loadView() {

@@ -1,6 +1,7 @@
 #include "Classes/coupon/MCVerifyCouponDetailVC.h"
 
 #include "Classes/coupon/MCCouponRecordLayout.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/UILabel+KQAdd.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -17,9 +18,7 @@ constexpr double kDeskHeight = 60, kTimeHeight = 42;
 } // namespace
 
 void MCVerifyCouponDetailVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCVerifyCouponDetailVC>(); });
+    MCRegisterScreen<MCVerifyCouponDetailVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCVerifyCouponDetailVC::loadView() {

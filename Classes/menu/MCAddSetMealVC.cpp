@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIColor+KQExtension.h"
@@ -35,9 +36,7 @@ constexpr double kChooseFooterHeight = 60;
 } // namespace
 
 void MCAddSetMealVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCAddSetMealVC>(); });
+    MCRegisterScreen<MCAddSetMealVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 MCAddSetMealVC::~MCAddSetMealVC() { *alive_ = false; }

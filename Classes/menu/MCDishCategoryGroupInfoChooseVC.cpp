@@ -3,6 +3,7 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishCategoryCheckboxCell.h"
+#include "Platform/UIKit/UIImage.h"
 
 #include <algorithm>
 
@@ -12,6 +13,10 @@ void MCDishCategoryGroupInfoChooseVC::viewDidLoad() {
     // still gets what was ticked.
     if (!checkedGroupInfos_) checkedGroupInfos_ = std::make_shared<MCDishCategoryGroupInfoList>();
     setup();
+    load();
+}
+
+void MCDishCategoryGroupInfoChooseVC::load() {
     if (groupId && !groupId->empty())
         adapter_->loadDataWithGroupId(*groupId);
     else
@@ -55,6 +60,21 @@ void MCDishCategoryGroupInfoChooseVC::setup() {
             self->toggle(*row);
             table->reloadData();
         }));
+}
+
+void MCDishCategoryGroupInfoChooseVC::groupsListed(bool none) {
+    if (!none) {
+        if (emptyHud_) emptyHud_->setStatus(KQHudStatus::Done);
+        return;
+    }
+    if (!emptyHud_) {
+        const CGSize size = view()->bounds().size;
+        emptyHud_ = KQLoadingHud::listPlaceholder(CGRectMake(0, (size.height - kEmptyHeight) / 2, size.width, kEmptyHeight),
+                                                  kEmptyText, UIImage::imageNamed("no_data_img"), this,
+                                                  KQWhileAlive(this, [](const auto& self) { self->load(); }));
+        view()->addSubview(emptyHud_);
+    }
+    emptyHud_->setStatus(KQHudStatus::Empty);
 }
 
 void MCDishCategoryGroupInfoChooseVC::toggle(const std::shared_ptr<MCDishCategoryCheckboxCellItem>& item) {

@@ -61,8 +61,11 @@ void MCDishCategoryInfoChooseAdapater::buildRows(const MCDishCategoryGroupInfoLi
                                                [&](const auto& g) { return sameGroup(g, group); });
         section->items.emplace_back(item);
     }
+    const bool none = section->items.empty();
     dataSource().push_back(section);
     if (auto table = tableView()) table->reloadData();
+    if (auto* support = dynamic_cast<MCDishCategoryInfoChooseAdapaterSupport*>(actionVC().get()))
+        support->groupsListed(none);
 }
 
 bool MCDishCategoryInfoChooseAdapater::dataAvaliable() {

@@ -30,6 +30,8 @@ class MCDishCategoryInfoChooseAdapaterSupport : public KQBaseTableViewAdapterSup
 public:
     // The ticked groups, in ticking order (nullptr: none).
     virtual std::shared_ptr<MCDishCategoryGroupInfoList> checkedGroupInfos() = 0;
+    // The groups' answer was listed: `none` when it left no group to choose.
+    virtual void groupsListed(bool none) { (void)none; }
 };
 
 class MCDishCategoryInfoChooseAdapater : public KQBaseTableViewAdapter {

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishMainVC.h"
 
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishSingleChooseVC.h"
 #include "Platform/UIKit/UIColor.h"
@@ -14,9 +15,7 @@ constexpr double kGap = 1;
 } // namespace
 
 void MCDishMainVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCDishMainVC>(); });
+    MCRegisterScreen<MCDishMainVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 std::shared_ptr<UIButton> MCDishMainVC::makeButton(const std::string& title, const std::string& image, bool active) {

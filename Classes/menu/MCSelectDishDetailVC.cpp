@@ -4,6 +4,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
@@ -70,9 +71,7 @@ void MCSelectDishDetailCell::layoutSubviews() {
 // ---- screen ----
 
 void MCSelectDishDetailVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSelectDishDetailVC>(); });
+    MCRegisterScreen<MCSelectDishDetailVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 MCSelectDishDetailVC::~MCSelectDishDetailVC() {

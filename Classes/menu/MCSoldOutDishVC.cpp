@@ -392,7 +392,8 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     auto hud = showChangeHud("", view());
     changeHud_ = hud;
     // The server refused (or nothing was sent): the switch shows the state
-    // that still holds.
+    // that still holds. An outcome nobody can tell leaves the switch where
+    // the user put it; the status read when the screen shows next decides.
     auto revert = KQWhileAlive(alive_, [this, on] {
         if (colorSwitch_ && colorSwitch_->isOn() == on) colorSwitch_->setOn(!on, true);
     });
@@ -416,7 +417,7 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
             auto sent = MCDishManager::updateAutoSetWithState(
                 on ? "1" : "0",
                 [this, alive = std::weak_ptr<bool>(alive_), hud, happened, revert](const MCDishManager::Code& code) {
-                    if (auto a = alive.lock(); a && *a && switchOutcome_.unknown(code.value_or(""), hud, happened, revert))
+                    if (auto a = alive.lock(); a && *a && switchOutcome_.unknown(code.value_or(""), hud, happened))
                         return;
                     if (code == std::optional<std::string>("00")) {
                         happened(hud);
@@ -430,8 +431,7 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
                 revert();
             }
             return sent;
-        },
-        revert);
+        });
 }
 
 // ---- more dishes sold out ----

@@ -15,7 +15,10 @@
 // a flip runs under a busy HUD over the whole window ("全部恢复" under
 // "正在提交，请稍候..."); while it waits nothing else is sent from here.
 // A flip whose answer was lost is looked up in the automatic recovery status,
-// and the switch shows the status found.
+// and the switch shows the status found. When that cannot be told (the status
+// does not answer either, or the user stopped waiting) the switch keeps the
+// position the user gave it under "无法确认", and the status loaded when the
+// screen shows next sets it.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCSwichView.h"

@@ -1,4 +1,5 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
@@ -37,9 +38,7 @@ void clearPopFlag() { NSUserDefaults::standardUserDefaults()->setBool(false, kMC
 } // namespace
 
 void MCChangePriceDetailVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCChangePriceDetailVC>(); });
+    MCRegisterScreen<MCChangePriceDetailVC>(kOrderStoryboard, kStoryboardIdentifier);
 }
 
 MCChangePriceDetailVC::~MCChangePriceDetailVC() {
@@ -361,8 +360,9 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
 }
 
 // An unknown outcome of an answer: the order as the server has it now holds
-// the answer sent (its grant status, and a granted total), still waits for
-// one, or was answered otherwise.
+// the answer sent (its grant status, and for a grant its total less its
+// discount at the price granted), still waits for one, or was answered
+// otherwise.
 bool MCChangePriceDetailVC::checkAnswered(MCChangeOutcome::Found found) {
     if (!sentAnswer_) return false;
     return MCReadGrantAnswerBack(sentAnswer_->orderId, sentAnswer_->dealType, sentAnswer_->grantPrice, std::move(found));

@@ -1,4 +1,5 @@
 #include "Classes/order/MCChooseTableVC.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
@@ -27,9 +28,7 @@ constexpr double kTableHeaderHeight = 35;
 } // namespace
 
 void MCChooseTableVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCChooseTableVC>(); });
+    MCRegisterScreen<MCChooseTableVC>(kOrderStoryboard, kStoryboardIdentifier);
 }
 
 MCChooseTableVC::~MCChooseTableVC() {

@@ -25,8 +25,12 @@ bool MCReadGrantAnswerBack(const std::string& orderId, const std::string& dealTy
         [dealType, grantPrice](const MCOrderInfo& now) -> MCOrderJudgement {
             const std::string grant = now.grantStatus.value_or("");
             if (grant == "1" || grant == "4") return {MCFound::NotFound, ""};
-            const bool sameTotal =
-                dealType != "2" || (now.summaryPriceByFen && now.summaryPriceByFen->stringValue() == grantPrice);
+            // A grant keeps the order's total and gives the difference as its
+            // discount: the price granted is the total less the discount.
+            const auto fen = [](const std::optional<NSNumber>& n) { return n ? n->longLongValue() : 0LL; };
+            const bool sameTotal = dealType != "2" || (now.summaryPriceByFen &&
+                                                       std::to_string(fen(now.summaryPriceByFen) - fen(now.payDiscount)) ==
+                                                           grantPrice);
             if (grant == dealType && sameTotal) return {MCFound::Happened, ""};
             return {MCFound::CannotTell, "订单已被处理!"};
         },

@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderRemarkVC.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
@@ -21,9 +22,7 @@
 #include <algorithm>
 
 void MCOrderRemarkVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCOrderRemarkVC>(); });
+    MCRegisterScreen<MCOrderRemarkVC>(kOrderStoryboard, kStoryboardIdentifier);
 }
 
 void MCOrderRemarkVC::loadView() {

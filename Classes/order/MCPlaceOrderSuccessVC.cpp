@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -32,9 +33,7 @@ NSAttributedStringPtr spreadLabel(const std::string& text) {
 } // namespace
 
 void MCPlaceOrderSuccessVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCPlaceOrderSuccessVC>(); });
+    MCRegisterScreen<MCPlaceOrderSuccessVC>(kOrderStoryboard, kStoryboardIdentifier);
 }
 
 void MCPlaceOrderSuccessVC::viewDidLoad() {

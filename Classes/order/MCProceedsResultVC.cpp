@@ -3,6 +3,7 @@
 
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -29,9 +30,7 @@ std::shared_ptr<UILabel> label(UIView& parent, double fontSize, const UIColorPtr
 } // namespace
 
 void MCProceedsResultVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kOrderStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCProceedsResultVC>(); });
+    MCRegisterScreen<MCProceedsResultVC>(kOrderStoryboard, kStoryboardIdentifier);
 }
 
 void MCProceedsResultVC::loadView() {

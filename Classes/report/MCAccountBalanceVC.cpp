@@ -1,9 +1,9 @@
 #include "Classes/report/MCAccountBalanceVC.h"
 
 #include "Classes/core/MCAccountManager.h"
-#include "Classes/core/MCRefreshFooter.h"
-#include "Classes/core/MCRefreshHeader.h"
+#include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
@@ -42,9 +42,7 @@ std::optional<long long> wholeNumber(const std::optional<std::string>& text) {
 } // namespace
 
 void MCAccountBalanceVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCAccountBalanceVC>(); });
+    MCRegisterScreen<MCAccountBalanceVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 MCAccountBalanceParam& MCAccountBalanceVC::param() {
@@ -101,19 +99,12 @@ void MCAccountBalanceVC::viewDidLoad() {
 }
 
 void MCAccountBalanceVC::setupRefreshView() {
-    auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
-    kt_addRefreshHeaderView(*tableView_, header);
-    auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
-    kt_addRefreshFooterView(*tableView_, footer);
+    MCAddRefreshViews(this, *tableView_);
     // Shown once a page with days has arrived.
     setFooterHidden(dataSource_.empty());
 }
 
-void MCAccountBalanceVC::setFooterHidden(bool hidden) {
-    if (auto footer = kt_refreshFooter(*tableView_)) footer->setHidden(hidden);
-}
+void MCAccountBalanceVC::setFooterHidden(bool hidden) { MCSetRefreshFooterHidden(*tableView_, hidden); }
 
 void MCAccountBalanceVC::toHistory() {
     auto history =

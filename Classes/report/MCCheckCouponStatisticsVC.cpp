@@ -3,15 +3,14 @@
 #include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/KQTableGroupData+Lookup.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
 void MCCheckCouponStatisticsVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCheckCouponStatisticsVC>(); });
+    MCRegisterScreen<MCCheckCouponStatisticsVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCCheckCouponStatisticsVC::loadView() { setView(mc_plainListRoot(tableView_)); }

@@ -4,6 +4,7 @@
 #include "Classes/kits/MCFigure.h"
 
 #include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UILabel+KQAdd.h"
@@ -32,9 +33,7 @@ std::string percentOf(CGFloat value) {
 } // namespace
 
 void MCCouponEffectStatisticsVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCouponEffectStatisticsVC>(); });
+    MCRegisterScreen<MCCouponEffectStatisticsVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 std::string MCCouponEffectStatisticsVC::percentText(const std::optional<NSNumber>& rate) {

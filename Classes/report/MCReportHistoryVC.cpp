@@ -5,6 +5,7 @@
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCDateUtil.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
@@ -36,9 +37,7 @@ std::vector<std::shared_ptr<KTObject>> asObjects(const std::optional<std::vector
 } // namespace
 
 void MCReportHistoryVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCReportHistoryVC>(); });
+    MCRegisterScreen<MCReportHistoryVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCReportHistoryVC::loadView() { setView(mc_plainListRoot(tableView_)); }

@@ -2,9 +2,9 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
-#include "Classes/core/MCRefreshFooter.h"
-#include "Classes/core/MCRefreshHeader.h"
+#include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCAccountBalanceVC.h"
@@ -15,9 +15,7 @@
 #include <utility>
 
 void MCSettleHistoryVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (!sb->hasViewController(kStoryboardIdentifier))
-        sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSettleHistoryVC>(); });
+    MCRegisterScreen<MCSettleHistoryVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 MCAccountBalanceParam& MCSettleHistoryVC::param() {
@@ -55,35 +53,16 @@ void MCSettleHistoryVC::viewDidLoad() {
 }
 
 void MCSettleHistoryVC::setupRefreshView() {
-    auto header = MCRefreshHeader::refreshView();
-    header->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->reloadData(); }));
-    kt_addRefreshHeaderView(*tableView_, header);
-    auto footer = MCRefreshFooter::refreshView();
-    footer->setRefreshAction(KQWhileAlive(this, [](const auto& self) { self->loadMore(); }));
-    kt_addRefreshFooterView(*tableView_, footer);
+    MCAddRefreshViews(this, *tableView_);
     setFooterHidden(dataSource_.empty());
 }
 
-void MCSettleHistoryVC::setFooterHidden(bool hidden) {
-    if (auto footer = kt_refreshFooter(*tableView_)) footer->setHidden(hidden);
-}
+void MCSettleHistoryVC::setFooterHidden(bool hidden) { MCSetRefreshFooterHidden(*tableView_, hidden); }
 
 void MCSettleHistoryVC::loadData() {
     param().resetPage();
     replaceHud(hud_, "正在加载数据，请稍候...", view());
-    setFooterHidden(true);
-    MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
-                                       const std::shared_ptr<MCSettleHistoryInfo>& info) {
-            self->tableView_->setHidden(false);
-            if (code == "00") {
-                self->showFirstPage(info);
-            } else {
-                hideWithError(self->hud_, "查询失败！");
-            }
-            self->tableView_->reloadData();
-            if (code == "00") self->fillScreen(info);
-        }));
+    loadFirstPage(false);
 }
 
 bool MCSettleHistoryVC::footerInSight() const {
@@ -104,22 +83,28 @@ void MCSettleHistoryVC::reloadData() {
         endNoticeWaits_ = false;
         kt_refreshFooterFinishAction(*tableView_);
     }
-    setFooterHidden(true);
     param().resetPage();
+    loadFirstPage(true);
+}
+
+void MCSettleHistoryVC::loadFirstPage(bool pulled) {
+    setFooterHidden(true);
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
-        param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
-                                       const std::shared_ptr<MCSettleHistoryInfo>& info) {
-            self->noDataView_->setHidden(true);
+        param(), KQWhileAlive(this, [pulled](const auto& self, const std::string& code,
+                                             const std::shared_ptr<MCSettleHistoryInfo>& info) {
+            if (pulled) self->noDataView_->setHidden(true);
             self->tableView_->setHidden(false);
             if (code == "00") {
                 self->showFirstPage(info);
+            } else if (!pulled) {
+                hideWithError(self->hud_, "查询失败！");
             } else {
                 // The busy HUD of the first load is long gone.
                 showTextHud("查询失败！", self->view(), 1.5);
                 self->setFooterHidden(self->dataSource_.empty());
             }
             self->tableView_->reloadData();
-            kt_refreshHeaderFinishAction(*self->tableView_);
+            if (pulled) kt_refreshHeaderFinishAction(*self->tableView_);
             if (code == "00") self->fillScreen(info);
         }));
 }
@@ -141,6 +126,7 @@ bool MCSettleHistoryVC::wantsNextPage(const std::shared_ptr<MCSettleHistoryInfo>
 void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info) {
     if (hud_) hud_->hide(true);
     dataSource_.clear();
+    atLastPage_ = !info || info->page >= info->totalPage;
     if (hasEntries(info)) {
         noDataView_->setHidden(true);
         tableView_->setHidden(false);
@@ -154,6 +140,15 @@ void MCSettleHistoryVC::showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>
 }
 
 void MCSettleHistoryVC::loadMore() {
+    if (atLastPage_) {
+        // Nothing lies past the server's last page.
+        endNoticeWaits_ = false;
+        if (auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(*tableView_)))
+            footer->showEmptyNotice(kNoMoreNoticeSeconds);
+        else
+            kt_refreshFooterFinishAction(*tableView_);
+        return;
+    }
     param().nextPage();
     MCAccountManager::sharedInstance()->getSettleHistoryWithParam(
         param(), KQWhileAlive(this, [](const auto& self, const std::string& code,
@@ -167,6 +162,7 @@ void MCSettleHistoryVC::loadMore() {
                 kt_refreshFooterFinishAction(table);
                 return;
             }
+            self->atLastPage_ = !info || info->page >= info->totalPage;
             if (hasEntries(info)) {
                 self->setFooterHidden(false);
                 for (const auto& entry : *info->settleList)

@@ -3,7 +3,8 @@
 // store's withdrawals to outside accounts, one row each, newest as the
 // server sends them. Paging, the end-of-list notice and the failures are
 // those of the account balance: page 1 on opening and on a pull-down, the
-// next page on a pull-up, "没有更多数据了" for 3 s at or past the last page,
+// next page on a pull-up (none past the server's last page: the pull-up
+// then shows the notice), "没有更多数据了" for 3 s at the last page,
 // "查询失败！" for a failed first load or pull-down, and "查询失败" for
 // 0.75 s with the page counter stepped back for a failed next page.
 //
@@ -57,6 +58,9 @@ public:
     ProgressHud* hud() const { return hud_.get(); }
 
 private:
+    // Asks for the page set (page 1): on opening (under the busy HUD) or
+    // pulled down.
+    void loadFirstPage(bool pulled);
     void showFirstPage(const std::shared_ptr<MCSettleHistoryInfo>& info);
     // Whether the rows leave room below them and `info` (the last page
     // shown) says that later pages exist.
@@ -78,4 +82,7 @@ private:
     // The list ended, by pages asked for by the screen, while its footer was
     // out of sight.
     bool endNoticeWaits_ = false;
+    // The last page shown is the server's last: a pull-up asks for nothing
+    // more and shows the end notice.
+    bool atLastPage_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -21,9 +22,7 @@ namespace {
 } // namespace
 
 void MCAddOrModifyRuleVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCAddOrModifyRuleVC>(); });
+    MCRegisterScreen<MCAddOrModifyRuleVC>(kSettingStoryboard, kStoryboardIdentifier);
 }
 
 void MCAddOrModifyRuleVC::loadView() {

@@ -5,6 +5,7 @@
 #include "Classes/kits/KQBorderedTextView.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
@@ -22,9 +23,7 @@ namespace {
 } // namespace
 
 void MCCouponUseLimitSettingVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCCouponUseLimitSettingVC>(); });
+    MCRegisterScreen<MCCouponUseLimitSettingVC>(kSettingStoryboard, kStoryboardIdentifier);
 }
 
 MCCouponUseLimitSettingVC::~MCCouponUseLimitSettingVC() {

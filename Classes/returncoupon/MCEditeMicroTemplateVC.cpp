@@ -6,6 +6,7 @@
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -62,9 +63,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 } // namespace
 
 void MCEditeMicroTemplateVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCEditeMicroTemplateVC>(); });
+    MCRegisterScreen<MCEditeMicroTemplateVC>(MCPromotionPage::kStoryboard, kStoryboardIdentifier);
 }
 
 MCEditeMicroTemplateVC::~MCEditeMicroTemplateVC() {

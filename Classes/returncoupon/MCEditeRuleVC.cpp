@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -62,9 +63,7 @@ std::shared_ptr<UITextField> amountField(const std::string& placeholder) {
 } // namespace
 
 void MCEditeRuleVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCEditeRuleVC>(); });
+    MCRegisterScreen<MCEditeRuleVC>(kSettingStoryboard, kStoryboardIdentifier);
 }
 
 MCEditeRuleVC::~MCEditeRuleVC() {

@@ -3,6 +3,7 @@
 
 #include "Classes/kits/KQBorderedTextView.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIColor.h"
@@ -19,9 +20,7 @@ constexpr double kMargin = 10;
 } // namespace
 
 void MCModifyRuleInTemplateVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCModifyRuleInTemplateVC>(); });
+    MCRegisterScreen<MCModifyRuleInTemplateVC>(kSettingStoryboard, kStoryboardIdentifier);
 }
 
 MCModifyRuleInTemplateVC::~MCModifyRuleInTemplateVC() {

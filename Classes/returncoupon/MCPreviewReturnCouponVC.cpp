@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/returncoupon/MCActivityCheck.h"
 
 #include "Classes/core/MCAccountManager.h"
@@ -47,9 +48,7 @@ std::shared_ptr<UIButton> actionButton(const char* title) {
 } // namespace
 
 void MCPreviewReturnCouponVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCPreviewReturnCouponVC>(); });
+    MCRegisterScreen<MCPreviewReturnCouponVC>(MCPromotionPage::kStoryboard, kStoryboardIdentifier);
 }
 
 void MCPreviewReturnCouponVC::loadView() {

@@ -7,6 +7,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -119,9 +120,7 @@ void placeRow(UIView& v, const CGRect& frame, double titleHeight) {
 } // namespace
 
 void MCReturnCouponSettingVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kSettingStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCReturnCouponSettingVC>(); });
+    MCRegisterScreen<MCReturnCouponSettingVC>(kSettingStoryboard, kStoryboardIdentifier);
 }
 
 std::shared_ptr<MCReturnCouponSettingVC> MCReturnCouponSettingVC::strongSelf() {

@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
 
 #include "Classes/coupon/MCReturnSuccessCell.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -33,9 +34,7 @@ std::string withoutSeconds(const std::string& time) {
 } // namespace
 
 void MCReturnCouponSuccessVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCReturnCouponSuccessVC>(); });
+    MCRegisterScreen<MCReturnCouponSuccessVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 void MCReturnCouponSuccessVC::loadView() {

@@ -5,6 +5,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCReturnAndCheckRecordVC.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
@@ -24,9 +25,7 @@
 #include <limits>
 
 void MCReturnCouponVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(kStoryboardName);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCReturnCouponVC>(); });
+    MCRegisterScreen<MCReturnCouponVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
 std::shared_ptr<MCReturnCouponVC> MCReturnCouponVC::strongSelf() {

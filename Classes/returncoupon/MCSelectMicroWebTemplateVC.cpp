@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/returncoupon/MCActivityCheck.h"
 
 #include "Classes/core/MCAccountManager.h"
@@ -27,9 +28,7 @@ constexpr double kPictureShare = 0.55;
 } // namespace
 
 void MCSelectMicroWebTemplateVC::registerStoryboard() {
-    auto sb = UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard);
-    if (sb->hasViewController(kStoryboardIdentifier)) return;
-    sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCSelectMicroWebTemplateVC>(); });
+    MCRegisterScreen<MCSelectMicroWebTemplateVC>(MCPromotionPage::kStoryboard, kStoryboardIdentifier);
 }
 
 MCSelectMicroWebTemplateVC::~MCSelectMicroWebTemplateVC() {

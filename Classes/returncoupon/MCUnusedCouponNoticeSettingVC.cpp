@@ -26,7 +26,7 @@ void MCUnusedCouponNoticeSettingVC::viewDidLoad() {
     setupTableView();
     setTitle(std::string("短信提醒"));
     outcome_.setCannotTellText("网络异常，无法确认提醒短信是否已发送");
-    outcome_.setResendQuestion("上次提醒短信的结果无法确认，再次发送可能让客户收到两条短信，是否继续？");
+    outcome_.setResendQuestion("提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？");
     dataSource_.clear();
     if (noticeType_ & 1) dataSource_.push_back(choice("3天内返券将要过期的客户", 1));
     if (noticeType_ & 2) dataSource_.push_back(choice("7天内返券将要过期的客户", 2));

@@ -263,7 +263,6 @@ struct PaintKey {
     CGRect bounds{};
     std::uint32_t background = 0;
     bool whole = false;
-    bool suppressed = false;
     bool ownBorder = true;
     bool operator==(const PaintKey&) const = default;
 };
@@ -353,7 +352,6 @@ public:
     std::weak_ptr<UIView> view;
     const UIView* raw;
     bool whole = false;       // draws its subtree itself
-    bool suppressed = false;  // a text view's text while Qt's editor shows it
     QPointF offset;           // where the painter's origin goes
     double opacity = 1;
     PaintKey painted;
@@ -363,7 +361,7 @@ public:
 
     void paintWith(QPainter& p, bool borderOnly) {
         auto v = view.lock();
-        if (!v || suppressed) return;
+        if (!v) return;
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -470,7 +468,6 @@ private:
 
 struct SyncContext {
     std::unordered_map<const UIView*, MirrorWidget*>* map;
-    const UIView* editedTextView;
     bool animating;
     bool hasNative = false;  // a browser engine's widget is shown
 };
@@ -544,7 +541,6 @@ void placeChildMirrors(MirrorWidget* w, UIView& v, const QRect& R, bool whole,
 // while an animation runs and the frame after it; keeps or drops its picture.
 void repaintMirrorIfChanged(MirrorWidget* w, UIView& v, const QRect& R, const CGRect& b, bool whole, bool overlayBorder,
                             const SyncContext& cx) {
-    w->suppressed = cx.editedTextView && v.superview() == cx.editedTextView && v.className() == "UITextViewContent";
     PaintKey key;
     key.version = whole ? subtreeSignature(v) : v.displayVersion();
     key.offset = w->offset;
@@ -554,7 +550,6 @@ void repaintMirrorIfChanged(MirrorWidget* w, UIView& v, const QRect& R, const CG
     const UIColorPtr bg = v.presentationBackgroundColor();
     key.background = bg ? bg->argb() : 0;
     key.whole = whole;
-    key.suppressed = w->suppressed;
     key.ownBorder = !overlayBorder;
     const bool animated = cx.animating && (whole || v.hasRunningAnimations() || layerTreeAnimating(*v.layer()));
     // An animation's frames change what is drawn without a new version; the
@@ -563,7 +558,7 @@ void repaintMirrorIfChanged(MirrorWidget* w, UIView& v, const QRect& R, const CG
     w->animatedLast = animated;
     // A picture is kept of what draws more than a plain filled rectangle,
     // unless it changes every frame (an animation) or is too big.
-    const bool cache = !animated && !w->suppressed && R.width() * R.height() <= PaintCache::kMaxCachedArea &&
+    const bool cache = !animated && R.width() * R.height() <= PaintCache::kMaxCachedArea &&
                        (whole || drawsOwnContent(v));
     if (cache != w->cached) {
         w->cached = cache;
@@ -742,9 +737,7 @@ void QtViewHost::syncNow() {
     if (root_ && isDrawn(*root_)) {
         if (!rootMirror_) rootMirror_ = new MirrorWidget(this, root_);
         const CGPoint o = root_->presentationFrame().origin;
-        qthost::SyncContext cx{&map, nullptr, animating};
-        if (auto edited = editedView_.lock(); edited && !inputCovered_)
-            cx.editedTextView = dynamic_cast<UITextView*>(edited.get());
+        qthost::SyncContext cx{&map, animating};
         const QRect r = qthost::syncMirror(rootMirror_, *root_, QPointF(-o.x, -o.y), 1.0, cx);
         if (rootMirror_->geometry() != r) rootMirror_->setGeometry(r);
         if (rootMirror_->isHidden()) rootMirror_->show();
@@ -794,6 +787,7 @@ void QtViewHost::endTextInput() {
             field->textShownByInput = false;
             field->setNeedsDisplay();
         }
+        if (auto* textView = dynamic_cast<UITextView*>(v.get())) textView->setTextShownByInput(false);
     }
     editedView_.reset();
     inputCovered_ = false;
@@ -807,6 +801,7 @@ void QtViewHost::setInputCovered(UIView& view, bool covered) {
     if (covered == inputCovered_) return;
     inputCovered_ = covered;
     if (auto* field = dynamic_cast<UITextField*>(&view)) field->textShownByInput = !covered;
+    if (auto* textView = dynamic_cast<UITextView*>(&view)) textView->setTextShownByInput(!covered);
     view.setNeedsDisplay();
 }
 
@@ -835,6 +830,8 @@ void QtViewHost::syncTextInput() {
             field->textShownByInput = true;
             field->setNeedsDisplay();
         }
+        // The editor draws the text from now on, the view none of it.
+        if (textView) textView->setTextShownByInput(true);
     }
     if (field) {
         syncLineEdit(*field);

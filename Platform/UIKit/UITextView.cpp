@@ -16,7 +16,7 @@ public:
         setOpaque(false);
     }
     void drawRect(const CGRect&) override {
-        if (!owner_ || owner_->text().empty()) return;
+        if (!owner_ || owner_->text().empty() || owner_->textShownByInput()) return;
         const CGRect b = bounds();
         const CGRect area = CGRectMake(b.origin.x + 5, b.origin.y, b.size.width - 10, b.size.height);
         if (auto styled = owner_->attributedText()) {
@@ -63,6 +63,11 @@ void UITextView::setText(const std::string& text) {
     static_cast<TextContent*>(content_.get())->changed();
     markDisplayChanged();
     didChangeValueForKey("text");
+}
+void UITextView::setTextShownByInput(bool shown) {
+    if (shownByInput_ == shown) return;
+    shownByInput_ = shown;
+    static_cast<TextContent*>(content_.get())->changed();
 }
 void UITextView::setFont(const UIFontPtr& f) {
     font_ = f;

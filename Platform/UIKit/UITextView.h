@@ -61,6 +61,11 @@ public:
     void setDelegate(UITextViewDelegate* unowned);
     UITextViewDelegate* delegate() const;
 
+    // Set by the window host while its own editor shows the text over the
+    // view: the view then draws none of it (drawn whole or in parts).
+    bool textShownByInput() const { return shownByInput_; }
+    void setTextShownByInput(bool shown);
+
     bool isEditing() const { return editing_; }
     NSRange selectedRange() const { return selection_; }
     void setSelectedRange(const NSRange& r);
@@ -92,5 +97,6 @@ private:
     std::shared_ptr<UIView> content_;
     WeakDelegate<UITextViewDelegate> delegate_;
     bool editing_ = false;
+    bool shownByInput_ = false;
     NSRange selection_{0, 0};
 };

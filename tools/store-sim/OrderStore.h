@@ -24,6 +24,9 @@ Json* findOrder(Json& store, const std::string& orderId);
 // ("order status changed elsewhere", with the order's id) to every device of
 // the session's store but the one that sent it (pushToOtherDevices).
 void orderChanged(const Call& c, World& w, const std::string& orderId);
+// An order's amount field in whole fen, whether it is kept as a number or as
+// text (0 when missing or unreadable).
+long long fenOf(const Json& order, const char* key);
 // Now in China time, "yyyy-MM-dd HH:mm:ss".
 std::string chinaNow();
 // Marks a payment made, as the payment service tells the store server: the

@@ -322,7 +322,9 @@ Json rockOver(Call& c, World& w) {
 }
 
 // The store answers a member's price-change request: 2 grants grantPrice (fen)
-// as the order's total, 3 declines (the full price stands), 4 withdraws it.
+// as what the diner pays (the order's total stays; the difference is the
+// order's discount, payDiscount, and leaves what is unpaid), 3 declines (the
+// full price stands), 4 withdraws it.
 Json grantStatus(Call& c, World& w) {
     // Every field is checked before anything changes.
     const std::string dealType = c.param("dealType");
@@ -337,7 +339,10 @@ Json grantStatus(Call& c, World& w) {
     const std::string grant = order->value("grantStatus", "");
     if (grant != "1" && grant != "4") return fail("03", "订单已被处理");
     if (dealType == "2") {
-        (*order)["summaryPriceByFen"] = price;
+        const long long discount = fenOf(*order, "summaryPriceByFen") - price;
+        const long long change = discount - fenOf(*order, "payDiscount");
+        (*order)["payDiscount"] = discount;
+        (*order)["unPayAmount"] = std::max(0LL, fenOf(*order, "unPayAmount") - change);
         (*order)["grantStatus"] = "2";
     } else {
         (*order)["grantStatus"] = dealType;

@@ -41,15 +41,6 @@ bool isStatus(const std::string& s) { return s == "00" || s == "01" || s == "05"
 bool isCurrentStatus(const std::string& s) { return s == "00" || s == "01" || s == "05"; }
 
 
-long long fenOf(const Json& order, const char* key) {
-    const auto it = order.find(key);
-    if (it == order.end()) return 0;
-    if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_number()) return static_cast<long long>(it->get<double>());
-    if (it->is_string()) return wholeFen(it->get<std::string>()).value_or(0);
-    return 0;
-}
-
 // The order an action names, checked against the status sent.
 Json* orderForAction(Call& c, World& w, Json& failure) {
     if (!hasAll(c, {"orderId", "orderStatus"}) || c.param("orderId").empty() || !isStatus(c.param("orderStatus"))) {
@@ -814,6 +805,15 @@ Json putOrder(World& w, const Json& in) {
         orders.insert(orders.begin(), *order);
     }
     return {{"orderId", *id}};
+}
+
+long long fenOf(const Json& order, const char* key) {
+    const auto it = order.find(key);
+    if (it == order.end()) return 0;
+    if (it->is_number_integer()) return it->get<long long>();
+    if (it->is_number()) return static_cast<long long>(it->get<double>());
+    if (it->is_string()) return wholeFen(it->get<std::string>()).value_or(0);
+    return 0;
 }
 
 } // namespace sim

@@ -173,6 +173,55 @@ TEST_F(BossHomeTest, FailedFiguresKeepWhatWasShownAndSayWhy) {
     }
 }
 
+// Offline before any figure came: no figure shows as if it were today's
+// ("--", not 0 and 0.00) and the reason stays on the panel, not for 0.5 s
+// only; the first fetch that succeeds puts the figures in its place.
+TEST_F(BossHomeTest, BeforeAnyFigureCameAFailureShowsNoFiguresAndALastingReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"no network", [] { Reachability::setOverrideForTesting(NetworkStatus::NotReachable); }, "网络异常，请稍候再试"},
+        {"server code", [&] { sim->overridePath(kBrief, {{"returnCode", "05"}}); }, "服务器异常，请稍候再试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        root = MCBossMainVC::mainVC();
+        show(root);
+        home = std::dynamic_pointer_cast<MCBossIndexVC>(root->viewControllers().front());
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(testenv::runUntil([&] { return lastHudWithText(c.reason) != nullptr; }));
+        testenv::advance(5);
+        EXPECT_FALSE(busy());
+        for (const auto* figure : {&home->todayOrderNumLabel, &home->todayIncomeNumLabel,
+                                   &home->todayReturnVoucherNumLabel, &home->todayVerifyVoucherNumLabel})
+            EXPECT_EQ((*figure)->text(), "--");
+        ASSERT_TRUE(home->figuresFailureLabel);
+        EXPECT_FALSE(home->figuresFailureLabel->isHidden()) << "the reason lasts";
+        EXPECT_EQ(home->figuresFailureLabel->text(), c.reason);
+
+        sim->clearOverride(kBrief);
+        Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+        NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification, nullptr);
+        ASSERT_TRUE(testenv::runUntil([&] { return !busy() && home->todayOrderNumLabel->text() == "14"; }));
+        EXPECT_EQ(home->todayIncomeNumLabel->text(), "1001.00");
+        EXPECT_TRUE(home->figuresFailureLabel->isHidden());
+
+        // Once figures came, a failure keeps them and says why only briefly.
+        c.arrange();
+        home->loadCompanyBriefInfo();
+        testenv::advance(5);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(home->todayOrderNumLabel->text(), "14");
+        EXPECT_TRUE(home->figuresFailureLabel->isHidden());
+        sim->clearOverride(kBrief);
+        Reachability::setOverrideForTesting(NetworkStatus::ReachableViaWiFi);
+    }
+}
+
 TEST_F(BossHomeTest, FetchesAgainOnEveryAppearanceAndActivation) {
     open();
     EXPECT_EQ(requestCount(kBrief), 1);

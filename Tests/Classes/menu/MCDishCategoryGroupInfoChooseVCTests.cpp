@@ -210,6 +210,42 @@ TEST_F(GroupChooserTest, AFailedLoadSaysSoAndListsNothing) {
     }
 }
 
+// A store with no group to choose (E2002 of the demo has none; E1001 with
+// all but the group left out) sees a page that says where groups are made,
+// not a blank one; a list with rows shows no such page.
+TEST_F(GroupChooserTest, NoGroupToChooseSaysWhereGroupsAreMade) {
+    struct Case {
+        const char* name;
+        bool otherStore;
+        std::optional<std::string> groupId;
+        bool empty;
+    };
+    const std::vector<Case> cases{
+        {"E1001, every group listed", false, std::nullopt, false},
+        {"E2002, no group yet", true, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherStore) {
+            ASSERT_TRUE(signInBoss(StoreSim::kTwoStoreBossPhone, StoreSim::kTwoStoreBossSmsCode, "E2002"));
+        }
+        open(c.groupId, std::make_shared<MCDishCategoryGroupInfoList>());
+        testenv::runUntilIdle();
+        EXPECT_EQ(table().numberOfRowsInSection(0) == 0, c.empty);
+        auto* page = vc->emptyHud();
+        if (!c.empty) {
+            EXPECT_TRUE(!page || page->isHidden() || page->status() == KQHudStatus::Done);
+        } else {
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->status(), KQHudStatus::Empty);
+            EXPECT_FALSE(page->isHidden());
+            EXPECT_TRUE(uitest::findViewWithText(*vc->view(), MCDishCategoryGroupInfoChooseVC::kEmptyText));
+        }
+        nav->popViewControllerAnimated(false);
+        testenv::runUntilIdle();
+    }
+}
+
 // The chooser left while its groups load: the answer still ends the HUD
 // (with the failure's message) and builds no rows for a list that has gone.
 TEST_F(GroupChooserTest, ALoadAnsweredAfterTheChooserHasGoneEndsItsHud) {

@@ -3,6 +3,7 @@
 // one and all at once, the switch with a refused answer turning it back, and
 // the road through the batch selection that marks more dishes sold out.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -330,6 +331,59 @@ TEST_F(MCSoldOutDishVCTest, TheSwitchIsSavedOnlyWhenTheServerTakesItAndTurnsBack
     vc->loadDatas();
     settle();
     EXPECT_TRUE(vc->colorSwitch()->isOn());
+}
+
+// A dead network: the flip's answer is lost and so is the status that would
+// tell whether it was taken. Nobody knows the server's state, so the switch
+// stays where the user put it, with 无法确认; the status read when the screen
+// shows next puts it where the server holds it.
+TEST_F(MCSoldOutDishVCTest, AFlipNobodyCanConfirmKeepsTheSwitchUntilTheNextShowReadsTheServer) {
+    struct Case {
+        const char* name;
+        Json autoSet;
+        bool stopWaiting;
+        bool made;
+    };
+    const std::vector<Case> cases = {
+        {"taken, then the connection cut", {{"loseReply", "close"}, {"times", 1}}, false, true},
+        {"refused, then the connection cut", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}}, false, false},
+        {"held, the user stops waiting, taken later", {{"delayMs", 600000}, {"times", 1}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        auto vc = openList();
+        ASSERT_TRUE(vc);
+        ASSERT_FALSE(vc->colorSwitch()->isOn());
+        ProgressHud::resetLogForTesting();
+        sim->overridePath(kAutoSetPath, c.autoSet);
+        sim->overridePath(kStatusPath, {{"loseReply", "close"}, {"times", 1}});
+        uitest::tap(*vc->colorSwitch());
+        if (c.stopWaiting) {
+            ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kAutoSetPath).size() == 1; }));
+            testenv::advance(MCChangeOutcome::kWayOutSeconds);
+            testenv::runUntilIdle();
+            auto hud = ProgressHud::HUDForView(*window);
+            ASSERT_TRUE(hud && hud->actionButton());
+            uitest::tap(*hud->actionButton());
+            EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+            sim->release();
+        }
+        settle();
+        EXPECT_EQ(uitest::lastHudText(), MCChangeOutcome::kCannotTell);
+        EXPECT_TRUE(vc->colorSwitch()->isOn()) << "the switch keeps the user's position";
+        EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], c.made ? "1" : "0");
+
+        // Shown again (back from another screen): the status answers now.
+        nav->pushViewController(std::make_shared<UIViewController>(), false);
+        settle();
+        nav->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(vc->colorSwitch()->isOn(), c.made);
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(MCSoldOutDishVCTest, AFailedListOffersAReloadAndTheSmallScreenSitsLower) {

@@ -346,7 +346,8 @@ TEST_F(MCChangePriceDetailVCTest, GrantingAPrivilegeSendsItsIdAndPriceAndClosesO
                                       {"twoWeeksFlag", "0"}}));
     const Json order = orderInSim(kOrder);
     EXPECT_EQ(order["grantStatus"], "2");
-    EXPECT_EQ(order["summaryPriceByFen"], 10200);
+    EXPECT_EQ(order["summaryPriceByFen"], 11000) << "the total stays";
+    EXPECT_EQ(order["payDiscount"], 800) << "the member's price is the total less the discount";
 }
 
 TEST_F(MCChangePriceDetailVCTest, GrantingACustomAmountSendsWholeFen) {
@@ -574,7 +575,8 @@ TEST_F(MCChangePriceDetailVCTest, AFailedOrLostAnswerKeepsTheScreenWithTheTypedA
             EXPECT_GE(sim->requestsTo(kDetail).size(), 1u) << "the order was not read back";
         }
         EXPECT_EQ(orderInSim(kOrder)["grantStatus"], "2");
-        EXPECT_EQ(orderInSim(kOrder)["summaryPriceByFen"], 6650);
+        EXPECT_EQ(orderInSim(kOrder)["summaryPriceByFen"], 11000);
+        EXPECT_EQ(orderInSim(kOrder)["payDiscount"], 11000 - 6650);
         sim->clearOverride(kGrantPath);
     }
 }

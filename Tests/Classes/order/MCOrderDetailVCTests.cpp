@@ -22,6 +22,7 @@
 #include "Classes/order/MCOrderDishFooter.h"
 #include "Classes/order/MCOrderDishGroup.h"
 #include "Classes/order/MCOrderDishHeader.h"
+#include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderPopMenu.h"
 #include "Classes/order/MCOrderRemarkCell.h"
 #include "Classes/order/MCOrderScreenInput.h"
@@ -409,17 +410,35 @@ TEST_F(MCOrderDetailVCTest, DishSectionsKeepStaplesAndSeatsLastAndFooterOnTheLas
 // The header's amount is the order's total, the one the footer shows as
 // 合计金额: side dishes chosen with a dish count with it, a side dish added
 // in a sub-order counts once as its own line. The counts stay the blocks'.
+// A member price granted leaves the total as it was and shows as the
+// discount (优惠金额) below it.
 TEST_F(MCOrderDetailVCTest, HeaderAmountIsTheOrdersTotal) {
     struct Case {
         std::string orderId, count, amount;
+        std::string grantPrice; // a member price granted first ("" for none)
+        std::string discount;   // the footer's 优惠金额 line ("" for none)
     };
     const std::vector<Case> cases = {
-        {"201612140006", "3道菜  ", "¥57.00"}, // 沙茶面 with 加卤蛋, 海蛎煎, 加大肠 added for the 沙茶面
-        {"201612140001", "3道菜 2份主食 2份餐位", "¥94.00"}, // 沙茶面 ×2 with two side dishes
-        {"201612140003", "", ""},            // sub-orders without side dishes
+        {"201612140006", "3道菜  ", "¥57.00", "", ""}, // 沙茶面 with 加卤蛋, 海蛎煎, 加大肠 added for the 沙茶面
+        {"201612140001", "3道菜 2份主食 2份餐位", "¥94.00", "", ""}, // 沙茶面 ×2 with two side dishes
+        {"201612140003", "", "", "", ""},            // sub-orders without side dishes
+        {"201612140012", "", "¥48.00", "4320", "优惠金额 ￥-4.80"}, // 金卡会员9折 granted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orderId);
+        if (!c.grantPrice.empty()) {
+            // The member asks; the store grants as the price-change screen sends it.
+            ASSERT_FALSE(sim->askPriceChange({{"orderId", c.orderId}}).contains("error"));
+            MCUpdateGrantStatusParam grant;
+            grant.orderId = c.orderId;
+            grant.dealType = 2;
+            grant.grantPrice = c.grantPrice;
+            grant.privilegeId = "P01";
+            std::optional<std::string> code;
+            MCOrderManager::sharedInstance()->updateGrantStatus(grant, [&](const std::string& answer) { code = answer; });
+            ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+            ASSERT_EQ(*code, "00");
+        }
         open(c.orderId);
         UITableView& table = *vc->tableView();
         NSInteger last = -1;
@@ -435,8 +454,12 @@ TEST_F(MCOrderDetailVCTest, HeaderAmountIsTheOrdersTotal) {
         EXPECT_EQ("合计金额 " + amount, total);
         if (!c.amount.empty()) {
             EXPECT_EQ(amount, c.amount);
-            EXPECT_EQ(header().countLabel()->textValue(), c.count);
+            if (!c.count.empty()) {
+                EXPECT_EQ(header().countLabel()->textValue(), c.count);
+            }
         }
+        const UILabel* discount = footer->discountLabel();
+        EXPECT_EQ(discount && !discount->isHidden() ? discount->textValue() : "", c.discount);
     }
 }
 

@@ -143,6 +143,14 @@ TEST_F(SettleHistoryTest, TheEndNoticeOfPagesThatCameByThemselvesWaitsToBeSeen) 
     EXPECT_NE(footer().state(), KTRefreshStateLoading) << "the footer's load ended after the notice";
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath).size(), 2u) << "nothing after the last page";
+
+    // A pull-up at the end asks for no page 3 of 2: the notice shows again.
+    pullUp(table);
+    settle();
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+    testenv::advance(5);
+    EXPECT_NE(footer().state(), KTRefreshStateLoading);
 }
 
 // A first page that fills the screen waits for the pull-up; a failed next
@@ -172,12 +180,12 @@ TEST_F(SettleHistoryTest, AFullPageWaitsForThePullUpAndTheLastPageEndsTheList) {
     EXPECT_EQ(footer().state(), KTRefreshStateNormal);
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 20);
 
-    sim->overridePath(kSettleHistoryVCPath, page(3, 3, entries(20, 1)));
+    sim->overridePath(kSettleHistoryVCPath, page(3, 4, entries(20, 1)));
     pullUp(*vc->tableView());
     settle();
     EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3", "3"}));
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 21);
-    EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+    EXPECT_NE(footer().loadButton()->currentTitleText(), "没有更多数据了");
 
     // The notice also ends a last page without entries.
     testenv::advance(5);
@@ -186,6 +194,16 @@ TEST_F(SettleHistoryTest, AFullPageWaitsForThePullUpAndTheLastPageEndsTheList) {
     settle();
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 21);
     EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+
+    // Past the last page nothing is asked for: a pull-up shows the notice.
+    testenv::advance(5);
+    EXPECT_NE(footer().state(), KTRefreshStateLoading);
+    pullUp(*vc->tableView());
+    settle();
+    EXPECT_EQ(pagesAskedOf(kSettleHistoryVCPath), (std::vector<std::string>{"1", "2", "3", "3", "4"}));
+    EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+    testenv::advance(5);
+    EXPECT_NE(footer().state(), KTRefreshStateLoading) << "the notice ended the pull";
 }
 
 TEST_F(SettleHistoryTest, EmptyListAndFailures) {

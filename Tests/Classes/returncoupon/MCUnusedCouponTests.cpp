@@ -391,7 +391,10 @@ TEST_F(UnusedCouponTest, AReminderWhoseAnswerIsLostSaysSoAndAsksBeforeSendingAga
     const auto ask = [&] {
         uitest::tap(*notice->sendButton());
         testenv::advance(0.5);
-        EXPECT_TRUE(uitest::findViewWithText(*window, "上次提醒短信的结果无法确认，再次发送可能让客户收到两条短信，是否继续？"));
+        auto* question = dynamic_cast<UILabel*>(
+            uitest::findViewWithText(*window, "提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？"));
+        ASSERT_TRUE(question);
+        EXPECT_FALSE(question->isTruncated()) << "the whole question shows";
     };
     ask();
     UIButton* cancel = uitest::findButtonWithTitle(*window, "取消");

@@ -5,6 +5,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIBezierPath.h"
 #include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIPickerView.h"
@@ -1298,6 +1299,61 @@ TEST_F(QtViewHostTest, TypingInATextViewGoesThroughItsDelegate) {
     textView->resignFirstResponder();
     host->syncNow();
     EXPECT_EQ(host->plainTextEdit(), nullptr);
+}
+
+// While Qt's editor shows a text view's text over it, the mirrors draw none
+// of that text, also when the text view is drawn as one picture with its
+// subtree (round corners, as the rolling ad's box has) or inside an ancestor
+// that is (a turned page): else the text shows twice, a little apart. When
+// the editing ends the view draws its text again.
+TEST_F(QtViewHostTest, AnEditedTextViewsTextIsDrawnOnceByTheEditor) {
+    struct Case {
+        const char* name;
+        double cornerRadius;
+        bool turnedContainer;
+    };
+    const Case cases[] = {
+        {"a plain text view", 0, false},
+        {"a text view with round corners", 1, false},
+        {"a text view in a turned container", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = makeView(0, 0, 200, 120);
+        if (c.turnedContainer) container->setTransform(CGAffineTransformMakeTranslation(0, 0.5));
+        root->addSubview(container);
+        auto textView = std::make_shared<UITextView>(CGRectMake(10, 10, 180, 100));
+        textView->setFont(UIFont::systemFontOfSize(15));
+        textView->layer()->setCornerRadius(c.cornerRadius);
+        container->addSubview(textView);
+        const QRect box(12, 12, 176, 96);
+        const auto darkIn = [&](const QImage& img) {
+            int dark = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (isDark(img.pixel(x, y))) ++dark;
+            return dark;
+        };
+
+        ASSERT_TRUE(textView->becomeFirstResponder());
+        host->syncNow();
+        QPlainTextEdit* input = host->plainTextEdit();
+        ASSERT_NE(input, nullptr);
+        key(input, Qt::Key_W, "W");
+        commitInput(input, QString::fromUtf8("走字广告"));
+        EXPECT_EQ(textView->text(), "W走字广告");
+        EXPECT_GT(darkIn(picture()), 0) << "the editor shows the text";
+        input->hide();
+        const QImage mirrorsOnly = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        input->show();
+        EXPECT_EQ(darkIn(mirrorsOnly), 0) << "the view draws none of the text under the editor";
+
+        textView->resignFirstResponder();
+        EXPECT_GT(darkIn(picture()), 0) << "the view draws its text again";
+        EXPECT_EQ(host->plainTextEdit(), nullptr);
+        container->removeFromSuperview();
+        host->syncNow();
+    }
 }
 
 // Views laid over the edited view that take touches keep their part of the
