@@ -100,14 +100,6 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     uitest::typeText(*field, "  吧台手机 ");
     uitest::tap(*grant->orderBtn());
     uitest::tap(*grant->authorSigninButton());
-    // The two phones keep their own sessions; here they share one record, so
-    // the device's (signed out, waiting) comes back as soon as the boss's
-    // request is on its way, before the pushed grant can arrive. It is put
-    // back as the device's phone holds it, beside the boss's session rather
-    // than in its place (a save would end the boss's session, and nothing of
-    // an ended session is answered).
-    NSUserDefaults::standardUserDefaults()->setData(*NSKeyedArchiver::archivedDataWithRootObject(deviceSession),
-                                                    kMCAccountDefaultsKey);
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController()) != nullptr; }));
     auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController());
     testenv::advance(0.4);
@@ -119,6 +111,26 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     EXPECT_EQ(confirms[0]["params"]["orderRight"], "0");
     EXPECT_EQ(confirms[0]["params"]["verifyCouponRight"], "1");
     EXPECT_EQ(confirms[0]["params"]["returnCouponRight"], "1");
+
+    // The two phones keep their own sessions; here they share one record.
+    // The boss's phone has its answer; now the device's record (signed out,
+    // waiting) comes back as the device's phone holds it (a save would end
+    // the boss's session here too), and the grant reaches it. The push the
+    // server sent meanwhile may have come to the boss's record and been
+    // left (only a waiting device takes a grant): it is sent again as the
+    // server sent it.
+    NSUserDefaults::standardUserDefaults()->setData(*NSKeyedArchiver::archivedDataWithRootObject(deviceSession),
+                                                    kMCAccountDefaultsKey);
+    sim->push({{"aps", {{"alert", "设备已授权"}}},
+               {"data",
+                {{"bizType", 1101},
+                 {"entId", "E1001"},
+                 {"appNodeUrl", sim->nodeUrl("s1")},
+                 {"deviceName", "吧台手机"},
+                 {"verifyCouponRight", "1"},
+                 {"returnCouponRight", "1"},
+                 {"orderRight", "0"},
+                 {"deskSwitchStatus", "0"}}}});
 
     // The device: the grant arrives by push and it signs itself in to the
     // employee tab bar.
