@@ -547,7 +547,8 @@ TEST_F(AdTest, ACorrectedTextAfterALateSaveIsSentAndKept) {
     sim->clearRequests();
     ProgressHud::resetLogForTesting();
     sim->overridePath(kMCadversiementVCUpdatePath, {{"delayMs", 600000}, {"times", 1}});
-    save();
+    uitest::tap(*nav->navigationBar()->rightViews()[0]);
+    ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kMCadversiementVCUpdatePath).size() == 1; }));
     testenv::advance(40);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(3);
