@@ -132,10 +132,12 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
 // `earlier` landed. `next`: the send the person tapped now (nullptr for a
 // finding that came while the window was free); `hud`: the HUD it waits under.
 void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& next, const Hud& hud) {
+    // Under the busy HUD the screen could not change; a new tap carries what
+    // it holds now; a finding made while the window was free reads it.
     std::string now = earlier->content;
     if (next && next->recipe)
         now = next->content;
-    else if (earlier->contentNow && (!earlier->recipe || !earlier->screen.expired()))
+    else if ((next || !hud) && earlier->contentNow && (!earlier->recipe || !earlier->screen.expired()))
         now = earlier->contentNow();
     if (now == earlier->content) {
         succeeded(state, earlier, hud);
