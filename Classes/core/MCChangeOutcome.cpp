@@ -4,9 +4,28 @@
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UIWindow.h"
+
+// One send and what it carried. A screen's `change` fills all of it; the
+// older steps only the HUD, the callbacks and the send.
+struct MCChangeOutcome::Attempt {
+    Hud hud;
+    Happened happened;           // guarded by the screen's life
+    std::function<void()> ended; // guarded by the screen's life
+    Send send;                   // the older steps
+    Sender sender;               // a screen's change
+    bool recipe = false;         // made by `change`
+    std::string content;         // what it carried
+    std::function<std::string()> contentNow;
+    std::string label;
+    MCChangeKind kind = MCChangeKind::Update;
+    Check check;
+    std::string busyText, successText, failureText;
+    std::weak_ptr<UIViewController> screen;
+};
 
 struct MCChangeOutcome::State {
-    Check check;
+    Check check; // the older steps' check, set by the screen
     std::string cannotTell = kCannotTell;
     std::string resendQuestion = "上次操作的结果无法确认，再次提交可能重复，是否继续？";
     bool harmless = false;
@@ -15,21 +34,398 @@ struct MCChangeOutcome::State {
     // screen checks again when it shows.
     bool stopped = false;
     bool quietCheckRunning = false;
-    Happened stoppedHappened;
+    bool hooked = false;                // the screen's view tells when it shows again
+    std::shared_ptr<Attempt> sent;      // the last send: what an unknown outcome is about
     std::uint64_t serial = 0;           // the request under way; a stop or a new send moves it on
     std::weak_ptr<ProgressHud> waiting; // the HUD of a send or a check, taken down if the screen goes
+    Hud hud;                            // a change's busy HUD, then its message
+    std::weak_ptr<ProgressHud> message; // the message shown last on the window
+    std::weak_ptr<UIView> host;         // the window of the last send
 };
 
 namespace {
 
 using StatePtr = std::shared_ptr<MCChangeOutcome::State>;
 using WeakState = std::weak_ptr<MCChangeOutcome::State>;
+using AttemptPtr = std::shared_ptr<MCChangeOutcome::Attempt>;
+using Hud = MCChangeOutcome::Hud;
 
 std::string withReport(const std::string& text, const std::string& report) {
     return report.empty() ? text : text + "\n" + report;
 }
 
+void runEnded(const AttemptPtr& attempt) {
+    if (attempt && attempt->ended) attempt->ended();
+}
+
+// The window the change's messages go to once its HUD has gone.
+std::shared_ptr<UIView> hostOf(const StatePtr& state, const AttemptPtr& attempt) {
+    if (attempt)
+        if (auto screen = attempt->screen.lock(); screen && screen->isViewLoaded())
+            if (UIView* window = screen->view()->window())
+                if (auto w = window->self()) return w;
+    return state->host.lock();
+}
+
+// A message that lets taps through to the screen: the window is free. It
+// takes the place of the last one, so two are never drawn over each other.
+void passingMessage(const StatePtr& state, const std::shared_ptr<UIView>& host, const std::string& text) {
+    if (auto earlier = state->message.lock(); earlier && earlier->isShown()) {
+        earlier->removeFromSuperViewOnHide = true;
+        earlier->hide(false);
+    }
+    if (!host) return;
+    auto hud = ProgressHud::hudForView(*host);
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->setUserInteractionEnabled(false);
+    hud->removeFromSuperViewOnHide = true;
+    host->addSubview(hud);
+    hud->show(true);
+    hud->hide(true, MCChangeOutcome::kMessageSeconds);
+    state->message = hud;
+}
+
+// The busy HUD turns into the finding's message, which lets taps through.
+void endWithMessage(const StatePtr& state, const Hud& hud, const std::string& text) {
+    if (!hud) return;
+    hideWithError(hud, text, MCChangeOutcome::kMessageSeconds);
+    hud->setUserInteractionEnabled(false);
+    state->message = hud;
+}
+
+void takeDownMessage(const StatePtr& state) {
+    if (auto earlier = state->message.lock(); earlier && earlier->isShown()) {
+        earlier->removeFromSuperViewOnHide = true;
+        earlier->hide(false);
+    }
+}
+
+MCChangeOutcome::Check checkOf(const StatePtr& state, const AttemptPtr& attempt) {
+    if (attempt && attempt->recipe) return attempt->check;
+    return state->check;
+}
+
+void settled(const StatePtr& state) {
+    state->pending = false;
+    state->stopped = false;
+}
+
+// The send landed and the screen still holds what it carried.
+void succeeded(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud) {
+    settled(state);
+    if (attempt->recipe && !attempt->successText.empty()) {
+        if (hud)
+            hideWithError(hud, attempt->successText);
+        else
+            passingMessage(state, hostOf(state, attempt), attempt->successText);
+    } else if (!hud) {
+        // The screen shows its own success: not over the stopped wait's message.
+        takeDownMessage(state);
+    }
+    if (attempt->happened) attempt->happened(hud);
+}
+
+void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string& note = "");
+
+// `earlier` landed. `next`: the send the person tapped now (nullptr for a
+// finding that came while the window was free); `hud`: the HUD it waits under.
+void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& next, const Hud& hud) {
+    // Under the busy HUD the screen could not change; a new tap carries what
+    // it holds now; a finding made while the window was free reads it.
+    std::string now = earlier->content;
+    if (next && next->recipe)
+        now = next->content;
+    else if ((next || !hud) && earlier->contentNow && (!earlier->recipe || !earlier->screen.expired()))
+        now = earlier->contentNow();
+    if (now == earlier->content) {
+        succeeded(state, earlier, hud);
+        return;
+    }
+    // Success is never shown for what was not sent.
+    settled(state);
+    if (next && earlier->kind == MCChangeKind::Update) {
+        sendNow(state, next, MCChangeOutcome::kEarlierSaved);
+        return;
+    }
+    const std::string text = earlier->kind == MCChangeKind::Update ? MCChangeOutcome::kEarlierSaved
+                                                                   : MCChangeOutcome::landedText(earlier->label);
+    if (hud)
+        endWithMessage(state, hud, text);
+    else
+        passingMessage(state, hostOf(state, earlier), text);
+    runEnded(next);
+}
+
+// A finding that comes after the user stopped waiting: the window is free,
+// so it is a message; nothing is sent.
+void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound found, const std::string& report) {
+    switch (found) {
+    case MCFound::Happened:
+        landed(state, attempt, nullptr, nullptr);
+        return;
+    case MCFound::NotFound:
+        passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kNotFound, report));
+        return;
+    case MCFound::CannotTell:
+        passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kCannotTell, report));
+        return;
+    }
+}
+
+// The user stops waiting: the window is free at once and the outcome is
+// unknown until the check finds out.
+void stopWaiting(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud) {
+    state->pending = true;
+    state->stopped = true;
+    if (hud) {
+        if (auto host = hud->superview() ? hud->superview()->self() : nullptr) state->host = host;
+        hud->removeFromSuperViewOnHide = true;
+        hud->hide(true);
+    }
+    runEnded(attempt);
+}
+
+using Then = std::function<void(const StatePtr&, MCFound, const std::string&)>;
+
+// Runs the check of `attempt` under the HUD; `then` gets its finding, or
+// CannotTell when nothing could be asked. The finding is dropped if the
+// screen has gone. A check that waits kWayOutSeconds offers the way out, as
+// a send does: the window is freed and the finding comes as a message.
+void runCheck(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud, Then then) {
+    if (hud) state->waiting = hud;
+    WeakState weak = state;
+    auto once = std::make_shared<bool>(false);
+    auto stopped = std::make_shared<bool>(false);
+    auto found = [weak, once, stopped, attempt, then](MCFound f, const std::string& report) {
+        if (*once) return;
+        *once = true;
+        auto s = weak.lock();
+        if (!s) return;
+        if (*stopped)
+            foundAfterStop(s, attempt, f, report);
+        else
+            then(s, f, report);
+    };
+    const auto check = checkOf(state, attempt);
+    if (!check || !check(found)) {
+        found(MCFound::CannotTell, "");
+        return;
+    }
+    if (!hud || *once) return;
+    std::weak_ptr<ProgressHud> weakHud = hud;
+    // The timer and the HUD's button hold the attempt weakly: the attempt
+    // holds the HUD.
+    std::weak_ptr<MCChangeOutcome::Attempt> weakAttempt = attempt;
+    RunLoop::main().after(MCChangeOutcome::kWayOutSeconds, [weak, weakHud, once, stopped, weakAttempt] {
+        auto s = weak.lock();
+        auto h = weakHud.lock();
+        if (!s || !h || *once || !h->isShown() || h->mode() == ProgressHudMode::Text) return;
+        h->setLabelText(MCChangeOutcome::kSlow);
+        h->setActionButton(MCChangeOutcome::kStop, [weak, weakHud, once, stopped, weakAttempt] {
+            auto s2 = weak.lock();
+            auto attempt = weakAttempt.lock();
+            if (!s2 || !attempt || *once || *stopped) return;
+            *stopped = true;
+            stopWaiting(s2, attempt, weakHud.lock());
+            passingMessage(s2, hostOf(s2, attempt), MCChangeOutcome::kStopped);
+        });
+    });
+}
+
+void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& attempt, const MCSentRequest& sent) {
+    WeakState weakState = state;
+    std::weak_ptr<ProgressHud> weakHud = attempt->hud;
+    std::weak_ptr<HTTPRequestOperation> weakOp = sent.operation();
+    // Held weakly, as in runCheck.
+    std::weak_ptr<MCChangeOutcome::Attempt> weakAttempt = attempt;
+    RunLoop::main().after(MCChangeOutcome::kWayOutSeconds, [=] {
+        auto s = weakState.lock();
+        auto h = weakHud.lock();
+        auto o = weakOp.lock();
+        if (!s || !h || s->serial != serial || !h->isShown() || h->mode() == ProgressHudMode::Text) return;
+        if (o && (o->isFinished() || o->isCancelled())) return;
+        h->setLabelText(MCChangeOutcome::kSlow);
+        h->setActionButton(MCChangeOutcome::kStop, [=] {
+            auto s2 = weakState.lock();
+            auto h2 = weakHud.lock();
+            auto attempt = weakAttempt.lock();
+            if (!s2 || !attempt || s2->serial != serial) return;
+            ++s2->serial;
+            if (auto o2 = weakOp.lock()) o2->cancel();
+            if (s2->harmless && !attempt->recipe) {
+                if (h2) h2->hide(true);
+                runEnded(attempt);
+                return;
+            }
+            stopWaiting(s2, attempt, h2);
+            const auto host = hostOf(s2, attempt);
+            if (!checkOf(s2, attempt)) {
+                passingMessage(s2, host, s2->cannotTell);
+                return;
+            }
+            passingMessage(s2, host, MCChangeOutcome::kStopped);
+            runCheck(s2, attempt, nullptr, [attempt](const StatePtr& s3, MCFound found, const std::string& report) {
+                foundAfterStop(s3, attempt, found, report);
+            });
+        });
+    });
+}
+
+void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string& note) {
+    const std::uint64_t serial = ++state->serial;
+    settled(state);
+    state->sent = attempt;
+    const Hud& hud = attempt->hud;
+    if (hud) {
+        state->waiting = hud;
+        if (auto host = hud->superview() ? hud->superview()->self() : nullptr) state->host = host;
+        // Sending again after a check: the HUD says so.
+        if (!attempt->busyText.empty())
+            hud->setLabelText(note.empty() ? attempt->busyText : note + "\n" + attempt->busyText);
+    }
+    MCSentRequest sent;
+    if (attempt->recipe) {
+        const MCChangeOutcome::Reply reply(state, attempt);
+        sent = attempt->sender ? attempt->sender(reply) : MCSentRequest::none();
+        if (sent.nothingSent()) {
+            // Nobody signed in: no answer will come.
+            if (hud && attempt->failureText.empty())
+                hud->hide(false);
+            else if (hud)
+                hideWithError(hud, attempt->failureText);
+            runEnded(attempt);
+            return;
+        }
+    } else {
+        sent = attempt->send ? attempt->send() : MCSentRequest::none();
+    }
+    // Answered before the call returned, or nothing sent: no wait to offer a
+    // way out of.
+    if (!sent.wasSent() || !hud || state->serial != serial) return;
+    offerWayOut(state, serial, attempt, sent);
+}
+
+// The outcome of `attempt`'s request is unknown: found out under its HUD.
+void findOut(const StatePtr& state, const AttemptPtr& attempt) {
+    ++state->serial; // the way out of this request is over
+    state->pending = true;
+    state->sent = attempt;
+    const Hud& hud = attempt->hud;
+    if (!checkOf(state, attempt)) {
+        endWithMessage(state, hud, state->cannotTell);
+        runEnded(attempt);
+        return;
+    }
+    if (hud) hud->setLabelText(MCChangeOutcome::kChecking);
+    runCheck(state, attempt, hud, [attempt](const StatePtr& state, MCFound found, const std::string& report) {
+        switch (found) {
+        case MCFound::Happened:
+            landed(state, attempt, nullptr, attempt->hud);
+            return;
+        case MCFound::NotFound:
+            endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kNotFound, report));
+            break;
+        case MCFound::CannotTell:
+            endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
+            break;
+        }
+        runEnded(attempt);
+    });
+}
+
+// A new send: first, while an earlier outcome is unknown, find that out.
+void begin(const StatePtr& state, const AttemptPtr& attempt) {
+    const AttemptPtr earlier = state->sent;
+    if (!state->pending || !earlier) {
+        sendNow(state, attempt);
+        return;
+    }
+    const Hud& hud = attempt->hud;
+    if (!checkOf(state, earlier)) {
+        // Nothing can tell whether the last one went through: the user
+        // decides, knowing it may be made twice.
+        std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
+        if (!host) {
+            sendNow(state, attempt);
+            return;
+        }
+        if (hud) hud->setLabelText("");
+        auto alert = MCAlertView::alertView();
+        alert->setFrame(CGRectMake(0, 0, 280, 150));
+        alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
+        alert->subTitle()->setText(state->resendQuestion);
+        alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
+        alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
+        auto popup = KQPopupView::popupViewWithConentView(alert);
+        popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
+        WeakState weak = state;
+        alert->setAlertBtnAction([weak, attempt](MCAlertView& card, UIButton&, NSInteger index) {
+            if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+            auto s = weak.lock();
+            if (!s || index != MCAlertButton::Right) {
+                // Not sent: the screen lets go of the request as after a stop.
+                if (attempt->hud) attempt->hud->hide(true);
+                if (s) runEnded(attempt);
+                return;
+            }
+            sendNow(s, attempt);
+        });
+        popup->showInView(host.get(), true);
+        return;
+    }
+    // Check first: a change the server made late is found before it is made
+    // twice.
+    if (hud) hud->setLabelText(MCChangeOutcome::kChecking);
+    runCheck(state, earlier, hud, [earlier, attempt](const StatePtr& state, MCFound found, const std::string& report) {
+        switch (found) {
+        case MCFound::Happened:
+            landed(state, earlier, attempt, attempt->hud);
+            break;
+        case MCFound::NotFound:
+            sendNow(state, attempt);
+            break;
+        case MCFound::CannotTell:
+            endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
+            runEnded(attempt);
+            break;
+        }
+    });
+}
+
+void checkAgainQuietly(const StatePtr& state) {
+    const AttemptPtr attempt = state->sent;
+    if (!state->pending || !state->stopped || !attempt || !checkOf(state, attempt) || state->quietCheckRunning) return;
+    state->quietCheckRunning = true;
+    runCheck(state, attempt, nullptr, [attempt](const StatePtr& state, MCFound found, const std::string&) {
+        state->quietCheckRunning = false;
+        if (found != MCFound::Happened || !state->pending || state->sent != attempt) return;
+        landed(state, attempt, nullptr, nullptr);
+    });
+}
+
+// An empty view in the screen's view: the screen shows again when its view
+// joins a window again.
+class ShownWatcher : public UIView {
+public:
+    explicit ShownWatcher(std::function<void()> shown) : UIView(CGRectMake(0, 0, 0, 0)), shown_(std::move(shown)) {
+        setUserInteractionEnabled(false);
+    }
+    void didMoveToWindow() override {
+        if (window() && shown_) shown_();
+    }
+    std::string className() const override { return "MCChangeOutcomeWatcher"; }
+
+private:
+    std::function<void()> shown_;
+};
+
 } // namespace
+
+std::string MCChangeOutcome::landedText(const std::string& label) {
+    return label.empty() ? kEarlierSaved : "上次提交的\"" + label + "\"已保存";
+}
 
 MCChangeOutcome::MCChangeOutcome() : state_(std::make_shared<State>()) {}
 
@@ -45,220 +441,117 @@ void MCChangeOutcome::setCannotTellText(std::string text) { state_->cannotTell =
 void MCChangeOutcome::setResendQuestion(std::string text) { state_->resendQuestion = std::move(text); }
 void MCChangeOutcome::setRepeatHarmless(bool harmless) { state_->harmless = harmless; }
 bool MCChangeOutcome::pending() const { return state_->pending; }
+MCChangeOutcome::Hud MCChangeOutcome::hud() const { return state_->hud; }
+bool MCChangeOutcome::running() const {
+    return state_->hud && state_->hud->isShown() && state_->hud->mode() != ProgressHudMode::Text;
+}
 
 void MCChangeOutcome::clear() {
-    state_->pending = false;
-    state_->stopped = false;
-    state_->stoppedHappened = nullptr;
+    settled(state_);
+    state_->sent = nullptr;
 }
 
-namespace {
-
-// Runs the check under the HUD; `found` gets its finding, or CannotTell when
-// nothing could be asked. The finding is dropped if the screen has gone.
-void runCheck(const StatePtr& state, const MCChangeOutcome::Hud& hud,
-              std::function<void(const StatePtr&, MCFound, const std::string&)> then) {
-    if (hud) state->waiting = hud;
-    WeakState weak = state;
-    auto once = std::make_shared<bool>(false);
-    auto found = [weak, once, then](MCFound f, const std::string& report) {
-        if (*once) return;
-        *once = true;
-        if (auto s = weak.lock()) then(s, f, report);
-    };
-    if (!state->check || !state->check(found)) found(MCFound::CannotTell, "");
-    // (A check that could not be asked ends at once, as "cannot tell".)
-}
-
-void endWithMessage(const MCChangeOutcome::Hud& hud, const std::string& text) {
-    hideWithError(hud, text, MCChangeOutcome::kMessageSeconds);
-}
-
-} // namespace
-
-bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened happened, std::function<void()> ended) {
-    if (state_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
+bool MCChangeOutcome::change(UIViewController& screen, Change change) {
+    if (running() || !screen.isViewLoaded()) return false;
     StatePtr state = state_;
-    ++state->serial; // the way out of this request is over
-    state->pending = true;
-    if (!state->check) {
-        endWithMessage(hud, state->cannotTell);
-        if (ended) ended();
-        return true;
+    std::weak_ptr<UIViewController> weakScreen = screen.weak_from_this();
+    if (!state->hooked) {
+        state->hooked = true;
+        screen.view()->addSubview(std::make_shared<ShownWatcher>([weak = WeakState(state)] {
+            if (auto s = weak.lock()) checkAgainQuietly(s);
+        }));
     }
-    if (hud) hud->setLabelText(kChecking);
-    runCheck(state, hud, [hud, happened, ended](const StatePtr& state, MCFound found, const std::string& report) {
-        switch (found) {
-        case MCFound::Happened:
-            state->pending = false;
-            state->stopped = false;
-            if (happened) happened(hud);
-            return;
-        case MCFound::NotFound:
-            endWithMessage(hud, withReport(kNotFound, report));
-            break;
-        case MCFound::CannotTell:
-            endWithMessage(hud, withReport(kCannotTell, report));
-            break;
-        }
-        if (ended) ended();
-    });
+    auto attempt = std::make_shared<Attempt>();
+    attempt->recipe = true;
+    attempt->screen = weakScreen;
+    attempt->content = std::move(change.content);
+    attempt->contentNow = std::move(change.contentNow);
+    attempt->label = std::move(change.label);
+    attempt->kind = change.kind;
+    attempt->check = std::move(change.check);
+    attempt->sender = std::move(change.send);
+    attempt->busyText = change.busyText;
+    attempt->successText = std::move(change.successText);
+    attempt->failureText = std::move(change.failureText);
+    if (change.happened)
+        attempt->happened = [weakScreen, happened = std::move(change.happened)](const Hud& hud) {
+            if (!weakScreen.expired()) happened(hud);
+        };
+    if (change.ended)
+        attempt->ended = [weakScreen, ended = std::move(change.ended)] {
+            if (!weakScreen.expired()) ended();
+        };
+    takeDownMessage(state);
+    attempt->hud = showChangeHud(change.busyText, screen.view());
+    state->hud = attempt->hud;
+    begin(state, attempt);
     return true;
 }
 
-namespace {
-
-void offerWayOut(const StatePtr& state, std::uint64_t serial, const MCChangeOutcome::Hud& hud,
-                 const MCSentRequest& sent, MCChangeOutcome::Happened happened, std::function<void()> stopped) {
-    WeakState weakState = state;
-    std::weak_ptr<ProgressHud> weakHud = hud;
-    std::weak_ptr<HTTPRequestOperation> weakOp = sent.operation();
-    RunLoop::main().after(MCChangeOutcome::kWayOutSeconds, [=] {
-        auto s = weakState.lock();
-        auto h = weakHud.lock();
-        auto o = weakOp.lock();
-        if (!s || !h || s->serial != serial || !h->isShown() || h->mode() == ProgressHudMode::Text) return;
-        if (o && (o->isFinished() || o->isCancelled())) return;
-        h->setLabelText(MCChangeOutcome::kSlow);
-        h->setActionButton(MCChangeOutcome::kStop, [=] {
-            auto s2 = weakState.lock();
-            auto h2 = weakHud.lock();
-            if (!s2 || s2->serial != serial) return;
-            ++s2->serial;
-            if (auto o2 = weakOp.lock()) o2->cancel();
-            if (s2->harmless) {
-                if (h2) h2->hide(true);
-                if (stopped) stopped();
-                return;
-            }
-            s2->pending = true;
-            s2->stopped = true;
-            s2->stoppedHappened = happened;
-            // The window is free again; the check runs at once and tells
-            // its finding in a short message on the window.
-            std::shared_ptr<UIView> host = h2 ? h2->superview() ? h2->superview()->self() : nullptr : nullptr;
-            if (h2) {
-                h2->removeFromSuperViewOnHide = true;
-                h2->hide(true);
-            }
-            if (stopped) stopped();
-            if (!s2->check) {
-                if (host) showTextHud(s2->cannotTell, host, MCChangeOutcome::kMessageSeconds);
-                return;
-            }
-            if (host) showTextHud(MCChangeOutcome::kStopped, host, MCChangeOutcome::kMessageSeconds);
-            std::weak_ptr<UIView> weakHost = host;
-            runCheck(s2, nullptr, [weakHost, happened](const StatePtr& s2, MCFound found, const std::string& report) {
-                auto host = weakHost.lock();
-                switch (found) {
-                case MCFound::Happened:
-                    s2->pending = false;
-                    s2->stopped = false;
-                    s2->stoppedHappened = nullptr;
-                    if (happened) happened(nullptr);
-                    break;
-                case MCFound::NotFound:
-                    if (host)
-                        showTextHud(withReport(MCChangeOutcome::kNotFound, report), host,
-                                    MCChangeOutcome::kMessageSeconds);
-                    break;
-                case MCFound::CannotTell:
-                    if (host)
-                        showTextHud(withReport(MCChangeOutcome::kCannotTell, report), host,
-                                    MCChangeOutcome::kMessageSeconds);
-                    break;
-                }
-            });
-        });
-    });
-}
-
-void sendNow(const StatePtr& state, const MCChangeOutcome::Hud& hud, MCChangeOutcome::Happened happened,
-             const MCChangeOutcome::Send& send, std::function<void()> stopped) {
-    const std::uint64_t serial = ++state->serial;
-    state->pending = false;
-    state->stopped = false;
-    state->stoppedHappened = nullptr;
-    if (hud) state->waiting = hud;
-    const MCSentRequest sent = send ? send() : MCSentRequest::none();
-    // Answered before the call returned, or nothing sent: no wait to offer a
-    // way out of.
-    if (!sent.wasSent() || !hud || state->serial != serial) return;
-    offerWayOut(state, serial, hud, sent, std::move(happened), std::move(stopped));
-}
-
-} // namespace
-
 void MCChangeOutcome::send(const Hud& hud, Happened happened, Send send, std::function<void()> stopped) {
-    StatePtr state = state_;
-    if (!state->pending) {
-        sendNow(state, hud, std::move(happened), send, std::move(stopped));
-        return;
-    }
-    if (!state->check) {
-        // Nothing can tell whether the last one went through: the user
-        // decides, knowing it may be made twice.
-        std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
-        if (!host) {
-            sendNow(state, hud, std::move(happened), send, std::move(stopped));
-            return;
-        }
-        if (hud) hud->setLabelText("");
-        auto alert = MCAlertView::alertView();
-        alert->setFrame(CGRectMake(0, 0, 280, 150));
-        alert->titleLabel()->setText(kResendTitle);
-        alert->subTitle()->setText(state->resendQuestion);
-        alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
-        alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
-        auto popup = KQPopupView::popupViewWithConentView(alert);
-        popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
-        WeakState weak = state;
-        alert->setAlertBtnAction([weak, hud, happened, send, stopped](MCAlertView& card, UIButton&, NSInteger index) {
-            if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
-            auto s = weak.lock();
-            if (!s || index != MCAlertButton::Right) {
-                // Not sent: the screen lets go of the request as after a stop.
-                if (hud) hud->hide(true);
-                if (s && stopped) stopped();
-                return;
-            }
-            sendNow(s, hud, happened, send, stopped);
-        });
-        popup->showInView(host.get(), true);
-        return;
-    }
-    // Check first: a change the server made late is found before it is made
-    // twice.
-    if (hud) hud->setLabelText(kChecking);
-    runCheck(state, hud, [hud, happened, send, stopped](const StatePtr& state, MCFound found, const std::string& report) {
-        switch (found) {
-        case MCFound::Happened:
-            state->pending = false;
-            state->stopped = false;
-            if (happened) happened(hud);
-            break;
-        case MCFound::NotFound:
-            sendNow(state, hud, happened, send, stopped);
-            break;
-        case MCFound::CannotTell:
-            endWithMessage(hud, withReport(kCannotTell, report));
-            if (stopped) stopped();
-            break;
-        }
-    });
+    auto attempt = std::make_shared<Attempt>();
+    attempt->hud = hud;
+    attempt->happened = std::move(happened);
+    attempt->ended = std::move(stopped);
+    attempt->send = std::move(send);
+    // What the screen's HUD says while it sends, said again when it sends
+    // after a check.
+    if (hud) attempt->busyText = hud->labelText();
+    begin(state_, attempt);
 }
 
-void MCChangeOutcome::screenShown() {
-    StatePtr state = state_;
-    if (!state->pending || !state->stopped || !state->check || state->quietCheckRunning) return;
-    state->quietCheckRunning = true;
-    runCheck(state, nullptr, [](const StatePtr& state, MCFound found, const std::string&) {
-        state->quietCheckRunning = false;
-        if (found != MCFound::Happened || !state->pending) return;
-        state->pending = false;
-        state->stopped = false;
-        auto happened = std::move(state->stoppedHappened);
-        state->stoppedHappened = nullptr;
-        if (happened) happened(nullptr);
-    });
+void MCChangeOutcome::setSent(std::string content, std::function<std::string()> contentNow, std::string label,
+                              MCChangeKind kind) {
+    if (!state_->sent) return;
+    state_->sent->content = std::move(content);
+    state_->sent->contentNow = std::move(contentNow);
+    state_->sent->label = std::move(label);
+    state_->sent->kind = kind;
+}
+
+bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened happened,
+                              std::function<void()> stopped) {
+    if (state_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
+    auto attempt = std::make_shared<Attempt>();
+    if (state_->sent) *attempt = *state_->sent;
+    attempt->hud = hud;
+    attempt->happened = std::move(happened);
+    attempt->ended = std::move(stopped);
+    findOut(state_, attempt);
+    return true;
+}
+
+void MCChangeOutcome::screenShown() { checkAgainQuietly(state_); }
+
+MCChangeOutcome::Reply::Reply(std::weak_ptr<State> state, std::shared_ptr<Attempt> attempt)
+    : state_(std::move(state)), attempt_(std::move(attempt)), hud_(attempt_->hud), screen_(attempt_->screen) {}
+
+bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
+    if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
+    auto state = state_.lock();
+    if (!state || screen_.expired()) {
+        // The screen has gone: nothing is left to find out for.
+        if (hud_) hud_->hide(false);
+        return true;
+    }
+    if (state->sent != attempt_) return true; // an answer of a send the user stopped waiting for
+    findOut(state, attempt_);
+    return true;
+}
+
+void MCChangeOutcome::Reply::happened() const {
+    auto state = state_.lock();
+    if (!state || screen_.expired()) {
+        if (hud_ && !attempt_->successText.empty())
+            hideWithError(hud_, attempt_->successText);
+        else if (hud_)
+            hud_->hide(false);
+        return;
+    }
+    succeeded(state, attempt_, hud_);
+}
+
+void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) const {
+    hideWithError(hud_, text, seconds);
+    if (auto state = state_.lock()) runEnded(attempt_);
 }

@@ -4,47 +4,83 @@
 // out, a reply that cannot be read, a gateway that gave up
 // (MCRequestOutcome::Unknown). Showing its failure text would be a guess, and
 // the obvious retry could make the change twice (a second order for the
-// kitchen). A screen's MCChangeOutcome finds out instead:
+// kitchen). The screen's MCChangeOutcome finds out instead, for what that
+// request carried:
 //
 // - The answer's code is unknown: the busy HUD says the result is being
-//   checked (kChecking) and the screen's check asks the server, through the
-//   screen's own load, for the state the request would have changed. It
-//   happened: the screen's success outcome runs, once. Not found: kNotFound,
-//   everything typed or chosen stays, and the next send checks again first,
-//   so a change the server made late is found before it is made twice. The
-//   check cannot tell (or could not be asked): kCannotTell with what the
-//   server reports, and the next send checks again.
+//   checked (kChecking) and the send's check asks the server, through the
+//   screen's own load, whether that send landed. It landed: the screen's
+//   success, once. Not found: kNotFound, everything typed or chosen stays,
+//   and the next tap checks again first, so a change the server made late is
+//   found before it is made twice. The check cannot tell (or could not be
+//   asked): kCannotTell with what the server reports, and the next tap
+//   checks again.
+// - The earlier send is found to have landed while the screen now holds
+//   something else (the person corrected the form after kNotFound): success
+//   is never shown for content that was not sent. An update of one record
+//   says the earlier send went through (kEarlierSaved) and sends what is on
+//   the screen now as its own change; a creation names what landed
+//   (landedText: 上次提交的"Seafood"已保存), sends nothing and keeps the form,
+//   so a further tap is a new send, the person's own choice.
 // - A family whose server offers no way to tell (a print on the cloud
 //   terminal, an SMS) has no check: the unknown outcome is said plainly
 //   (cannotTellText) and the next send first asks the user whether to send
 //   again (resendQuestion).
-// - A wait that lasts kWayOutSeconds: the busy HUD says the network is slow
-//   and offers 不再等待. Stopping cancels the request, frees the window and
-//   makes the outcome unknown: the check runs at once, and again when the
-//   screen shows next (screenShown) while it has not found out.
+// - A wait that lasts kWayOutSeconds, for the answer or for the check: the
+//   busy HUD says the network is slow and offers 不再等待. Stopping cancels
+//   the request, frees the window and makes the outcome unknown: the check
+//   runs (or goes on) without holding the window, its finding is a message
+//   that lets taps through, and it is asked again when the screen shows next
+//   while it has not found out. A finding that arrives after the screen was
+//   changed says what landed and keeps the screen.
 //
-// Use (a member of the screen; callbacks guarded as every screen callback):
+// The whole recipe is one call with the screen's send, check and success;
+// the busy HUD, one change at a time, nothing sent, the unknown outcome, the
+// way out and the check when the screen shows again are all inside:
 //
-//     outcome_.setCheck([this](MCChangeOutcome::Found found) { return checkSaved(std::move(found)); });
-//     auto hud = showChangeHud("正在保存...", view());
-//     outcome_.send(hud, happened, [this, hud, happened]() {
-//         return manager->save(param, KQWhileAliveOrHide(alive_, hud, [this, hud, happened](const std::string& code) {
-//             if (outcome_.unknown(code, hud, happened)) return;
-//             ... // "00", refusals and "nothing sent" as before
-//         }));
-//     });
+//     void MCEditDishCategaryVC::saveCategary() {
+//         const std::string name = ...;                  // what this tap sends
+//         outcome_.change(*this, {
+//             .busyText = "正在保存，请稍候...",
+//             .kind = MCChangeKind::Creation,
+//             .content = name,                             // what this send carries
+//             .contentNow = [this] { return typedName(); },  // what the screen holds now
+//             .label = name,
+//             .check = checkGroupSaved(name),              // did a send of `name` land?
+//             .send = [name](const MCChangeOutcome::Reply& reply) {
+//                 return MCDishManager::sharedInstance()->addDishGroup(param(name), [reply](const auto& code) {
+//                     if (reply.unknown(code)) return;
+//                     if (code == "00") reply.happened(); else reply.failed("保存失败！");
+//                 });
+//             },
+//             .successText = "保存成功",
+//             .happened = [this](const MCChangeOutcome::Hud&) { leave(); },
+//             .failureText = "保存失败！",
+//         });
+//     }
 //
-// `happened` is the screen's success outcome; it gets the request's HUD, or
-// nullptr when the user stopped waiting (the window is free by then).
+// The screen's callbacks (content, happened, ended) run only while the
+// screen lives; an answer that comes after it has gone still takes its HUD
+// down. The send closure may name the screen (`reply.screen<T>()`).
+//
+// Screens not moved to `change` yet use the older steps (send, unknown,
+// setCheck, screenShown), with the same findings but without what was sent.
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIViewController.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum class MCFound { Happened, NotFound, CannotTell };
+
+// What a change does to the server's records: changes one record that is
+// there (a resend of other content replaces it), or makes a new one (a
+// resend makes another).
+enum class MCChangeKind { Update, Creation };
 
 class MCChangeOutcome {
 public:
@@ -55,8 +91,30 @@ public:
     // Asks the server; calls `found` once. False when nothing could be asked
     // (then `found` is never called and the outcome stays unknown).
     using Check = std::function<bool(Found found)>;
+    // The screen's success; it gets the request's HUD, or nullptr when the
+    // user stopped waiting (the window is free by then).
     using Happened = std::function<void(const Hud& hud)>;
     using Send = std::function<MCHttpUtil::Operation()>;
+    class Reply;
+    using Sender = std::function<MCHttpUtil::Operation(const Reply& reply)>;
+
+    // One change a screen makes (see the example above).
+    struct Change {
+        std::string busyText{};                // the busy HUD while it sends
+        MCChangeKind kind = MCChangeKind::Update;
+        // What this send carries, as text (a Json dump of the fields).
+        std::string content{};
+        // What the screen holds now, in the same form: read when a finding
+        // comes while the window was free. Unset: taken as unchanged.
+        std::function<std::string()> contentNow{};
+        std::string label{};                   // names what was sent (landedText)
+        Check check{};                         // did this send land? Unset: cannot tell
+        Sender send{};                         // sends; its answer goes to the reply
+        std::string successText{};             // shown on success ("" for the screen's own)
+        Happened happened{};                   // the screen's part of its success
+        std::string failureText{};             // shown when nothing was sent ("" for none)
+        std::function<void()> ended{};         // ended without success (not found, a refusal, stopped ...)
+    };
 
     static inline const std::string kChecking = "网络异常，正在核实结果，请稍候...";
     static inline const std::string kNotFound = "未查到此次操作，可以再试一次";
@@ -65,14 +123,27 @@ public:
     static inline const std::string kStop = "不再等待";
     static inline const std::string kStopped = "已停止等待，正在核实结果...";
     static inline const std::string kResendTitle = "上次结果未知";
+    static inline const std::string kEarlierSaved = "上次提交已保存";
     static constexpr double kWayOutSeconds = 10;
     static constexpr double kMessageSeconds = 2.5;
+
+    // 上次提交的"<label>"已保存 (kEarlierSaved without a label).
+    static std::string landedText(const std::string& label);
 
     MCChangeOutcome();
     ~MCChangeOutcome();
     MCChangeOutcome(const MCChangeOutcome&) = delete;
     MCChangeOutcome& operator=(const MCChangeOutcome&) = delete;
 
+    // The screen's change, as the example above. False when nothing starts:
+    // a change of this outcome is still under way, or the screen has no view.
+    bool change(UIViewController& screen, Change change);
+    // The change's busy HUD or its message (nullptr when none).
+    Hud hud() const;
+    // True while a change is under way (from the tap to its outcome).
+    bool running() const;
+
+    // The older steps, for screens not moved to `change` yet.
     void setCheck(Check check);
     // Said when the outcome is unknown and there is no check (default
     // kCannotTell).
@@ -90,27 +161,65 @@ public:
     // question); then `send`, which returns what it did: a request it sent
     // gets the HUD's way out, which cancels it (one answered already or
     // nothing sent has nothing to wait for; `send` itself frees its HUD when
-    // nothing was sent). A nil HUD sends without a way out. `ended` runs when the send ends
-    // without `happened` and without an answer reaching the screen: the user
-    // stopped waiting, the check before it could not tell, or the user chose
-    // not to send again (the screen clears what it keeps for a running
-    // request, such as its own "running" flag).
-    void send(const Hud& hud, Happened happened, Send send, std::function<void()> ended = nullptr);
+    // nothing was sent). A nil HUD sends without a way out. `stopped` runs
+    // when the send ends without `happened` and without an answer reaching
+    // the screen: the user stopped waiting, the check before it could not
+    // tell, or the user chose not to send again.
+    void send(const Hud& hud, Happened happened, Send send, std::function<void()> stopped = nullptr);
+    // What the send under way carries and how to read what the screen holds
+    // now, as Change's content and contentNow; called from `send`'s closure
+    // like setCheck. A finding made while the window was free is then the
+    // success only while the screen still holds what was sent.
+    void setSent(std::string content, std::function<std::string()> contentNow, std::string label = "",
+                 MCChangeKind kind = MCChangeKind::Update);
     // The answer's code: false for an answer or "nothing was sent" (the
     // caller goes on as before); true when the outcome is unknown, which this
     // then finds out under the HUD and ends in `happened`, or in a message
-    // and `ended` (not found, or cannot tell).
-    bool unknown(const std::string& code, const Hud& hud, Happened happened, std::function<void()> ended = nullptr);
+    // and `stopped` (not found, or cannot tell).
+    bool unknown(const std::string& code, const Hud& hud, Happened happened, std::function<void()> stopped = nullptr);
     // The screen shows again: an outcome still unknown after a stopped wait
-    // is checked again, quietly unless it happened.
+    // is checked again, quietly unless it landed (`change` does this itself:
+    // it watches the screen's view join the window again).
     void screenShown();
     // An earlier outcome is still unknown.
     bool pending() const;
-    // Forgets an unknown outcome (the screen learnt the state otherwise).
+    // Forgets an unknown outcome (the screen learnt the state otherwise, or
+    // the session it was sent under has ended).
     void clear();
 
-    struct State; // what outlives a call: the request under way, an unknown outcome
+    struct State;   // what outlives a call: the request under way, an unknown outcome
+    struct Attempt; // one send and what it carried
 
 private:
     std::shared_ptr<State> state_;
+};
+
+// Where a change's answer goes: made by `change` for its send closure, and
+// valid after the screen has gone (its HUD is then still taken down).
+class MCChangeOutcome::Reply {
+public:
+    // Made by `change` only (an Attempt is its own).
+    Reply(std::weak_ptr<State> state, std::shared_ptr<Attempt> attempt);
+    // The answer's code. True when the outcome is unknown: it is found out
+    // from here and the caller returns. False for an answer (the caller
+    // ends it with happened() or failed()).
+    bool unknown(const std::string& code) const;
+    bool unknown(const std::optional<std::string>& code) const { return unknown(code.value_or("")); }
+    // The change was made: the success text and the screen's success.
+    void happened() const;
+    // The server refused or the request failed: `text` on the HUD, then the
+    // screen's `ended`.
+    void failed(const std::string& text, double seconds = 1.5) const;
+    const Hud& hud() const { return hud_; }
+    // The screen while it lives (nullptr once it has gone).
+    template <class T>
+    std::shared_ptr<T> screen() const {
+        return std::dynamic_pointer_cast<T>(screen_.lock());
+    }
+
+private:
+    std::weak_ptr<State> state_;
+    std::shared_ptr<Attempt> attempt_;
+    Hud hud_;
+    std::weak_ptr<UIViewController> screen_;
 };

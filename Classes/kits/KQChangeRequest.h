@@ -26,6 +26,10 @@
 // shows no busy HUD keeps a mark of its own: a Bluetooth print's job and the
 // hold of its button (MCOrderPrintActions), and the kitchen ticket the
 // order-placed page prints by itself (MCPlaceOrderSuccessVC).
+//
+// A screen whose change goes through MCChangeOutcome::change uses none of
+// this by hand: that call keeps the busy HUD, refuses a second change while
+// one runs (MCChangeOutcome::running) and guards the screen's callbacks.
 
 #include "Classes/kits/KQWhileAlive.h"
 #include "Platform/UIKit/ProgressHud.h"

@@ -16,8 +16,8 @@
 //   gives MCSetMealVC. A base's member whose callback needs a derived
 //   class's members names the derived object: `KQWhileAlive(&derived(), ...)`
 //   (a `static_cast` of `this`), or `std::static_pointer_cast` of `self`.
-// - a liveness token (a `std::shared_ptr<bool>` the owner holds as `alive_`,
-//   set to false when it ends): the callback gets the call's arguments only;
+// - a liveness token, only for an owner that is no shared object (see the
+//   end of this file): the callback gets the call's arguments only;
 //       KQWhileAlive(alive_, [this](const Code& code) { answered(code); })
 //
 // A callback wrapped here returns nothing: a call dropped because its owner
@@ -184,3 +184,14 @@ auto KQWhileAlive(const std::weak_ptr<bool>& alive, Fn fn) {
     return kq_while_alive_detail::guard(kq_while_alive_detail::TokenOwner{alive}, std::move(fn),
                                         kq_while_alive_detail::nothing);
 }
+
+// Which owner a guard names. A screen, a view, a cell or a manager is held by
+// a shared pointer: its guards name the object itself (`this`, `self`),
+// never a token, and it keeps no `alive_` of its own. A token (a
+// `std::shared_ptr<bool>` the owner holds and sets to false when it ends) is
+// right only where the owner is no shared object: a helper held by value in
+// a screen, or a caller on the stack that ends before its callbacks could
+// run. A token is not locked by hand either (no `std::weak_ptr<bool>` in a
+// capture): a callback that must also run when its owner has gone keeps that
+// part outside and guards only its owner's part. A screen's change of data
+// needs neither: `MCChangeOutcome::change` guards its callbacks itself.

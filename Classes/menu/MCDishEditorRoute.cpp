@@ -32,6 +32,12 @@ void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMe
     if (auto* nav = from.navigationController()) nav->pushViewController(editor, true);
 }
 
+std::string MCDishSentContent(const MCMerchantMenuDish& dish) {
+    Json form = MCDishManager::dishParameters(dish, "", false);
+    form.erase("dishPic");
+    return form.dump();
+}
+
 bool MCDishSaving::running() const { return KQChangeRunning(hud); }
 
 void MCDishSaving::screenShown() { outcome->screenShown(); }
@@ -108,7 +114,8 @@ MCChangeOutcome::Check checkSaved(const std::optional<std::string>& dishId, Json
 void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_ptr<UINavigationController>& weakNav,
                  const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
                  const std::weak_ptr<UIViewController>& popTo, const std::shared_ptr<ProgressHud>& hud,
-                 const std::weak_ptr<MCChangeOutcome>& weakOutcome, const std::function<void(bool updated)>& saved) {
+                 const std::weak_ptr<MCChangeOutcome>& weakOutcome, const std::function<void(bool updated)>& saved,
+                 const std::function<std::string()>& formNow) {
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
     // An editor that has gone moves nothing.
@@ -133,10 +140,13 @@ void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_pt
         leave();
         if (!update && saved) saved(false);
     };
-    auto send = [dish, update, weakOutcome, hud, happened, noun, action]() -> MCHttpUtil::Operation {
+    auto send = [dish, update, weakOutcome, hud, happened, noun, action, formNow]() -> MCHttpUtil::Operation {
         // The check looks for what this request sends.
-        if (auto outcome = weakOutcome.lock())
+        if (auto outcome = weakOutcome.lock()) {
             outcome->setCheck(checkSaved(update ? dish->dishId : std::nullopt, savedFields(*dish)));
+            outcome->setSent(MCDishSentContent(*dish), formNow, dish->dishName().value_or(""),
+                             update ? MCChangeKind::Update : MCChangeKind::Creation);
+        }
         auto answered = [weakOutcome, hud, happened, noun, action](const MCDishManager::Code& code) {
             if (auto outcome = weakOutcome.lock(); outcome && outcome->unknown(code.value_or(""), hud, happened)) return;
             if (code == "10") {
@@ -166,7 +176,8 @@ void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_pt
 
 void MCSaveEditedDish(UIViewController& editor, MCDishSaving& saving, const std::shared_ptr<MCMerchantMenuDish>& dish,
                       const std::string& noun, const MCDishPictureStore& storePicture,
-                      const std::shared_ptr<UIViewController>& popTo, std::function<void(bool updated)> saved) {
+                      const std::shared_ptr<UIViewController>& popTo, std::function<void(bool updated)> saved,
+                      std::function<std::string()> formNow) {
     auto hud = showChangeHud("保存中，请稍后..", editor.view());
     saving.hud = hud;
     std::weak_ptr<UIViewController> weakPopTo = popTo;
@@ -174,7 +185,7 @@ void MCSaveEditedDish(UIViewController& editor, MCDishSaving& saving, const std:
     // The upload's end runs whether or not the editor is still there: a
     // failure takes the HUD down, a success sends the dish.
     auto done = [weak = editor.weak_from_this(), dish, noun, weakPopTo, hud, weakOutcome,
-                 saved = std::move(saved)](bool success, const std::string& path) {
+                 saved = std::move(saved), formNow = std::move(formNow)](bool success, const std::string& path) {
         if (!success) {
             hideWithError(hud, "上传图片失败，请稍候再试...");
             return;
@@ -184,7 +195,7 @@ void MCSaveEditedDish(UIViewController& editor, MCDishSaving& saving, const std:
         if (auto screen = weak.lock())
             if (auto* navigation = screen->navigationController())
                 weakNav = std::static_pointer_cast<UINavigationController>(navigation->shared_from_this());
-        requestSave(weak, weakNav, dish, noun, weakPopTo, hud, weakOutcome, saved);
+        requestSave(weak, weakNav, dish, noun, weakPopTo, hud, weakOutcome, saved, formNow);
     };
     storePicture(done);
 }

@@ -72,10 +72,18 @@ public:
 // stack, else one level back; after an add the editor goes one level back,
 // then `saved(false)` runs. An editor that is gone by then moves nothing.
 //
+// `formNow` (optional) gives what the editor's form holds now, as
+// MCDishSentContent: a save found made while the editor was left for a
+// chooser is then taken as the success only while the form still holds it;
+// otherwise the editor says so and keeps the form.
+//
 // The picture upload itself is not looked up: repeated, it only stores the
 // picture again under a new path, and the menu changes with the dish request
 // alone.
 using MCDishPictureStore = std::function<void(std::function<void(bool success, const std::string& path)> done)>;
 void MCSaveEditedDish(UIViewController& editor, MCDishSaving& saving, const std::shared_ptr<MCMerchantMenuDish>& dish,
                       const std::string& noun, const MCDishPictureStore& storePicture,
-                      const std::shared_ptr<UIViewController>& popTo, std::function<void(bool updated)> saved);
+                      const std::shared_ptr<UIViewController>& popTo, std::function<void(bool updated)> saved,
+                      std::function<std::string()> formNow = nullptr);
+// What a save of the dish sends, its picture aside, as text.
+std::string MCDishSentContent(const MCMerchantMenuDish& dish);

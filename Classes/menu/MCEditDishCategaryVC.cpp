@@ -54,11 +54,6 @@ void MCEditDishCategaryVC::setUpView() {
     view()->addSubview(line);
 }
 
-void MCEditDishCategaryVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    outcome_.screenShown();
-}
-
 namespace {
 
 // Finds out through the group list whether the group was saved: a renamed
@@ -96,78 +91,62 @@ MCChangeOutcome::Check checkGroupSaved(std::optional<std::string> groupId, std::
 
 void MCEditDishCategaryVC::saveCategary() {
     UITextField* field = edit() ? edit()->textField() : nullptr;
-    if (!field || KQChangeRunning(saveHud_)) return;
+    if (!field || outcome_.running()) return;
     view()->endEditing(true);
     const std::string name = field->text();
     if (name.empty()) {
         showTextHud("请输入类别名！", view(), 0.5);
         return;
     }
-    // Over the window, so the message outlasts the screen's slide out and the
-    // back button waits for the answer.
-    auto hud = showChangeHud("正在保存，请稍候...", view());
-    saveHud_ = hud;
-    saveItem_->setEnabled(false);
-    // However the save ends (a lost answer looked up, a wait stopped), the
-    // save button comes back when its HUD has gone.
-    if (hud)
-        hud->completionBlock = KQWhileAlive(this, [](const auto& self) {
-            self->saveItem_->setEnabled(true);
-        });
-
     const auto account = MCAccount::currentAccount();
     const auto entId = account ? account->entId : std::nullopt;
     const bool rename = groupInfo != nullptr;
-    auto finish = KQWhileAlive(this, [rename, name](const auto& self, const MCDishManager::Code& code) { self->finishSaving(code, rename, name); });
-    // The save made: from its answer, or found by the check.
-    MCChangeOutcome::Happened happened = [weak = weak_from_this(), finish](const std::shared_ptr<ProgressHud>& shown) {
-        if (shown)
-            hideWithError(shown, "保存成功");
-        else if (auto self = weak.lock())
-            showTextHud("保存成功", self->view(), 1.5);
-        finish(std::string("00"));
-    };
-    auto send = [this, weak = weak_from_this(), hud, happened, finish, rename, name, entId]() -> MCHttpUtil::Operation {
-        outcome_.setCheck(checkGroupSaved(rename ? groupInfo->idStr : std::nullopt, name));
-        auto done = [weak, hud, happened, finish](const MCDishManager::Code& code) {
-            auto self = std::static_pointer_cast<MCEditDishCategaryVC>(weak.lock());
-            if (self && self->outcome_.unknown(code.value_or(""), hud, happened)) return;
-            if (code == "00") {
-                happened(hud);
-                return;
-            }
-            hideWithError(hud, "保存失败！");
-            finish(code);
-        };
-        MCDishManager::Operation operation;
-        if (rename) {
-            MCRenameDishGroupParam param;
-            param.entId = entId;
-            param.groupId = groupInfo->idStr;
-            param.groupName = name;
-            operation = MCDishManager::sharedInstance()->renameDishGroup(param, done);
-        } else {
-            MCAddDishGroupParam param;
-            param.groupName = name;
-            param.entId = entId;
-            operation = MCDishManager::sharedInstance()->addDishGroup(param, done);
-        }
-        // Nobody is signed in: nothing was sent and no answer will come.
-        if (operation.nothingSent()) {
-            hideWithError(hud, "保存失败！");
-            finishSaving(std::nullopt, rename, name);
-        }
-        return operation;
-    };
-    outcome_.send(hud, happened, send, KQWhileAlive(this, [](const auto& self) {
-                      self->saveItem_->setEnabled(true);
-                  }));
+    const auto groupId = rename ? groupInfo->idStr : std::nullopt;
+    // However the save ends, the save button comes back.
+    saveItem_->setEnabled(false);
+    auto enable = [this] { saveItem_->setEnabled(true); };
+    // Over the window, so the message outlasts the screen's slide out and the
+    // back button waits for the answer.
+    const bool started = outcome_.change(
+        *this,
+        {.busyText = "正在保存，请稍候...",
+         .kind = rename ? MCChangeKind::Update : MCChangeKind::Creation,
+         .content = name,
+         .contentNow = [this] { return edit() ? edit()->textField()->text() : std::string(); },
+         .label = name,
+         .check = checkGroupSaved(groupId, name),
+         .send = [rename, entId, groupId, name](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             auto done = [reply](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == "00")
+                     reply.happened();
+                 else
+                     reply.failed("保存失败！");
+             };
+             if (rename) {
+                 MCRenameDishGroupParam param;
+                 param.entId = entId;
+                 param.groupId = groupId;
+                 param.groupName = name;
+                 return MCDishManager::sharedInstance()->renameDishGroup(param, done);
+             }
+             MCAddDishGroupParam param;
+             param.groupName = name;
+             param.entId = entId;
+             return MCDishManager::sharedInstance()->addDishGroup(param, done);
+         },
+         .successText = "保存成功",
+         .happened = [this, enable, name](const MCChangeOutcome::Hud&) {
+             enable();
+             saved(name);
+         },
+         .failureText = "保存失败！",
+         .ended = enable});
+    if (!started) enable();
 }
 
-void MCEditDishCategaryVC::finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name) {
-    saveItem_->setEnabled(true);
-    if (code != "00") return;
-    if (rename)
+void MCEditDishCategaryVC::saved(const std::string& name) {
+    if (groupInfo)
         if (auto d = delegate.lock()) d->renameGroup(groupInfo, name);
     UINavigationController* nav = navigationController();
     if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);

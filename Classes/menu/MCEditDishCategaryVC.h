@@ -46,19 +46,17 @@ public:
     UIBarButtonItem* saveItem() const { return saveItem_.get(); }
 
     void viewDidLoad() override;
-    // A save whose wait was stopped is looked up again.
-    void viewDidAppear(bool animated) override;
     void setUpView();
     void saveCategary();
 
     std::string className() const override { return "MCEditDishCategaryVC"; }
 
 private:
-    void finishSaving(const std::optional<std::string>& code, bool rename, const std::string& name);
+    // The save was made: a rename is told, and the screen closes.
+    void saved(const std::string& name);
 
     std::weak_ptr<MCAdvanceEditField> edit_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
-    std::shared_ptr<ProgressHud> saveHud_; // a save under way (KQChangeRunning)
-    // A save whose answer was lost is looked up in the group list.
+    // The save, and one whose answer was lost, looked up in the group list.
     MCChangeOutcome outcome_;
 };

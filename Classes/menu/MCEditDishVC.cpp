@@ -246,39 +246,31 @@ void MCEditDishVC::toPriceSettingVC() {
 
 // ---- save -------------------------------------------------------------------------
 
-void MCEditDishVC::doSave() {
-    // One save at a time: a second tap while the first is under way would
-    // upload and send the dish twice.
-    if (saving_.running()) return;
+bool MCEditDishVC::readForm(MCMerchantMenuDish& dish, bool tell) {
     auto* header = adapter_->headerEditor();
-    if (!header) return;
+    if (!header) return false;
+    const auto refuse = [this, tell](const char* text) {
+        if (tell) showTextHud(text, view(), kMessageSeconds);
+        return false;
+    };
     const std::string name = header->dishNameEditor()->textField()->text();
     const std::string priceText = header->dishPriceEditor()->textField()->text();
     const auto yuan = NSDecimalNumber::fromString(priceText);
     const auto fen = yuan ? yuan->multiplyingByPowerOf10(2).int64Value() : std::nullopt;
-    if (name.empty() || priceText.empty() || !fen || yuan->decimalPlaces() > 2) {
-        showTextHud("菜品名与价格不能为空", view(), kMessageSeconds);
-        return;
-    }
+    if (name.empty() || priceText.empty() || !fen || yuan->decimalPlaces() > 2) return refuse("菜品名与价格不能为空");
     const auto& checked = adapter_->checkedCategoryGroups();
-    if (checked.empty()) {
-        showTextHud("请为菜品选择至少一个分类", view(), kMessageSeconds);
-        return;
-    }
-    if (checked.size() == 1 && checked.front() && checked.front()->dishGroupName == kSpecialGroupName) {
-        showTextHud("请再选择一个分类", view(), kMessageSeconds);
-        return;
-    }
+    if (checked.empty()) return refuse("请为菜品选择至少一个分类");
+    if (checked.size() == 1 && checked.front() && checked.front()->dishGroupName == kSpecialGroupName)
+        return refuse("请再选择一个分类");
 
-    auto dish = editDish_ ? editDish_ : (savedDish_ ? savedDish_ : std::make_shared<MCMerchantMenuDish>());
-    dish->setDishName(name);
-    dish->dishNo = header->dishNoEditor()->textField()->text();
-    dish->dishPrice = NSNumber(*fen);
-    dish->priceProps = adapter_->currentPriceProperties();
-    dish->propsList = adapter_->currentDishAttr();
+    dish.setDishName(name);
+    dish.dishNo = header->dishNoEditor()->textField()->text();
+    dish.dishPrice = NSNumber(*fen);
+    dish.priceProps = adapter_->currentPriceProperties();
+    dish.propsList = adapter_->currentDishAttr();
     const auto& unit = adapter_->currentDishUnit();
-    dish->setDishUnit(unit ? unit->dishUnitName : std::nullopt);
-    dish->intro = header->dishCommentTextView()->text();
+    dish.setDishUnit(unit ? unit->dishUnitName : std::nullopt);
+    dish.intro = header->dishCommentTextView()->text();
     std::vector<std::shared_ptr<MCCategaryIdAndNameInfo>> groups;
     for (const auto& g : checked) {
         if (!g) continue;
@@ -287,14 +279,28 @@ void MCEditDishVC::doSave() {
         entry->name = g->dishGroupName;
         groups.push_back(entry);
     }
-    dish->groups = std::move(groups);
-    dish->auxiliary = adapter_->currentSubDishes();
+    dish.groups = std::move(groups);
+    dish.auxiliary = adapter_->currentSubDishes();
+    return true;
+}
+
+void MCEditDishVC::doSave() {
+    // One save at a time: a second tap while the first is under way would
+    // upload and send the dish twice.
+    if (saving_.running()) return;
+    auto dish = editDish_ ? editDish_ : (savedDish_ ? savedDish_ : std::make_shared<MCMerchantMenuDish>());
+    if (!readForm(*dish, true)) return;
     savedDish_ = dish;
 
     MCSaveEditedDish(
         *this, saving_, dish, "菜品",
         KQWhileAlive(this, [](const auto& self, auto done) { self->saveImage(std::move(done)); }),
-        popToViewController(), [dish](bool) { sendChangeDishNotification(dish); });
+        popToViewController(), [dish](bool) { sendChangeDishNotification(dish); },
+        // What the form holds now, in the form a save sends.
+        KQWhileAliveOr(this, std::string(), [dish](const auto& self) {
+            MCMerchantMenuDish now = *dish;
+            return self->readForm(now, false) ? MCDishSentContent(now) : std::string();
+        }));
 }
 
 void MCEditDishVC::saveImage(SaveImageCompletion completion) {

@@ -77,6 +77,9 @@ public:
 
 private:
     void setup();
+    // The form into `dish` (its id and picture untouched); false, with the
+    // form's message when `tell`, while it cannot be saved.
+    bool readForm(MCMerchantMenuDish& dish, bool tell);
     void rowClicked(const NSIndexPath& indexPath, const std::any& item);
     bool hasOfferedOptions();
     bool isPriceField(const UITextField& field) const;

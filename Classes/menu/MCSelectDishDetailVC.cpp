@@ -26,14 +26,6 @@ namespace {
 std::string sureTitle(NSInteger count) { return count > 0 ? "确定(" + std::to_string(count) + ")" : "确定"; }
 
 
-// The busy HUD turns into a short message.
-void endWithText(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {
-    if (!hud) return;
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(text);
-    hud->hide(true, 1.5);
-}
-
 } // namespace
 
 Json dishChangeEntry(const MCMerchantMenuDish& dish) {
@@ -286,10 +278,12 @@ MCChangeOutcome::Check MCSelectDishDetailVC::checkMoved(std::vector<std::string>
     };
 }
 
+bool MCSelectDishDetailVC::changing() const {
+    return KQChangeRunning(sellOutHud_) || moveOutcome_.running() || shelveOutcome_.running();
+}
+
 void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
-    if (KQChangeRunning(sellOutHud_)) return; // one change at a time
-    auto hud = showChangeHud("正在保存，请稍候...", view());
-    sellOutHud_ = hud;
+    if (changing()) return; // one change at a time
     std::vector<MCChangeDishGroupParam> changes;
     std::vector<std::string> ids;
     for (const auto& dish : dishes) {
@@ -303,32 +297,36 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
     // The dishes moved, with those a lost answer's check found moved already.
     MCMerchantMenuDishArray moved = movedEarlier_;
     moved.insert(moved.end(), dishes.begin(), dishes.end());
-    MCChangeOutcome::Happened happened = [moved, back = KQWhileAlive(alive_, [this] { popToOpener(); })](
-                                             const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(true);
+    const std::string text = MCChangeDishGroupParam::dishGroupInfoText(changes);
+    // The screens that show the groups are told of a move, whether or not
+    // this one is still there.
+    auto tell = [moved] {
         Json entries = Json::array();
         for (const auto& dish : moved) entries.push_back(dishChangeEntry(*dish));
-        back();
         NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
                                                                    Json{{"dishes", entries}});
     };
-    const std::string text = MCChangeDishGroupParam::dishGroupInfoText(changes);
-    // (The outcome is the screen's member: its calls die with the screen.)
-    moveOutcome_.send(hud, happened, [this, hud, ids, text, happened]() -> MCHttpUtil::Operation {
-        moveOutcome_.setCheck(checkMoved(ids));
-        std::weak_ptr<bool> alive = alive_;
-        auto sent = MCDishManager::sharedInstance()->changeDishGroup(
-            text, [this, alive, hud, happened](const MCDishManager::Code& code) {
-                if (auto a = alive.lock(); a && *a && moveOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code != std::optional<std::string>("00")) {
-                    endWithText(hud, "保存失败");
-                    return;
-                }
-                happened(hud);
-            });
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+    moveOutcome_.change(
+        *this, {.busyText = "正在保存，请稍候...",
+                .content = Json(ids).dump(),
+                .check = checkMoved(ids),
+                .send = [text, tell](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+                    return MCDishManager::sharedInstance()->changeDishGroup(text, [reply, tell](const MCDishManager::Code& code) {
+                        if (reply.unknown(code)) return;
+                        if (code != std::optional<std::string>("00")) {
+                            reply.failed("保存失败");
+                            return;
+                        }
+                        if (!reply.screen<MCSelectDishDetailVC>()) tell();
+                        reply.happened();
+                    });
+                },
+                .happened =
+                    [this, tell](const std::shared_ptr<ProgressHud>& shown) {
+                        if (shown) shown->hide(true);
+                        popToOpener();
+                        tell();
+                    }});
 }
 
 // ---- "2": off sale ----
@@ -380,67 +378,61 @@ MCChangeOutcome::Check checkShelved(std::vector<std::string> wanted) {
 void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     // The dialog stays open until the answer: a second tap on its button
     // while the first is under way sends nothing.
-    if (KQChangeRunning(sellOutHud_)) return;
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    sellOutHud_ = hud;
-    auto close = KQWhileAlive(alive_, [this] { closeAlert(); });
-    auto back = KQWhileAlive(alive_, [this] { popBackTo("MCShelveDishVC"); });
-    // The dishes are in set meals: the open dialog names them and offers to
-    // edit them instead.
-    auto inSetMeals = KQWhileAlive(alive_, [this](const auto& setMeals) {
-        std::vector<std::string> names;
-        if (setMeals)
-            for (const auto& meal : *setMeals)
-                if (meal) names.push_back(meal->dishName.value_or(""));
-        if (MCAlertView* alert = openAlert()) {
-            setMealNotice_ = true;
-            alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
-            alert->subTitle()->setText(joined(names, ",") + "中包含本菜品，请先从套餐中移除该菜品后再下架");
-            alert->rightBtn()->setTitle(std::string("编辑套餐"), UIControlStateNormal);
-            alert->setNeedsLayout();
-        }
-    });
-    MCChangeOutcome::Happened happened = [close, back](const std::shared_ptr<ProgressHud>& shown) {
-        close();
-        if (shown) endWithText(shown, "下架成功!");
-        back();
-    };
+    if (changing()) return;
     std::vector<std::string> ids;
     for (const auto& dish : dishes)
         if (dish) ids.push_back(dish->dishId.value_or(""));
     const std::string joinedText = joinedIds(dishes);
-    // (The outcome is the screen's member: its calls die with the screen.)
-    shelveOutcome_.send(
-        hud, happened,
-        [this, hud, ids, joinedText, happened, inSetMeals]() -> MCHttpUtil::Operation {
-            shelveOutcome_.setCheck(checkShelved(ids));
-            std::weak_ptr<bool> alive = alive_;
-            auto sent = MCDishManager::sharedInstance()->shelveDish(
-                joinedText, [this, alive, hud, happened, inSetMeals](const MCDishManager::Code& code,
-                                                                     const auto& setMeals) {
-                    if (auto a = alive.lock(); a && *a && shelveOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                    if (code == std::optional<std::string>("00")) {
-                        happened(hud);
-                        return;
-                    }
-                    if (code == std::optional<std::string>("10")) {
-                        if (hud) hud->hide(true);
-                        inSetMeals(setMeals);
-                        return;
-                    }
-                    endWithText(hud, "下架失败!");
-                });
-            if (sent.nothingSent()) {
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        });
+    shelveOutcome_.change(
+        *this,
+        {.busyText = "正在提交，请稍候...",
+         .content = Json(ids).dump(),
+         .check = checkShelved(ids),
+         .send = [joinedText](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::sharedInstance()->shelveDish(
+                 joinedText, [reply](const MCDishManager::Code& code, const auto& setMeals) {
+                     if (reply.unknown(code)) return;
+                     if (code == std::optional<std::string>("00")) {
+                         reply.happened();
+                         return;
+                     }
+                     if (code == std::optional<std::string>("10")) {
+                         if (reply.hud()) reply.hud()->hide(true);
+                         if (auto self = reply.screen<MCSelectDishDetailVC>()) self->inSetMeals(setMeals);
+                         return;
+                     }
+                     reply.failed("下架失败!");
+                 });
+         },
+         .successText = "下架成功!",
+         .happened =
+             [this](const std::shared_ptr<ProgressHud>&) {
+                 closeAlert();
+                 popBackTo("MCShelveDishVC");
+             },
+         });
+}
+
+// The dishes are in set meals: the open dialog names them and offers to
+// edit them instead.
+void MCSelectDishDetailVC::inSetMeals(const std::optional<std::vector<std::shared_ptr<MCShelveInCoureInfo>>>& setMeals) {
+    std::vector<std::string> names;
+    if (setMeals)
+        for (const auto& meal : *setMeals)
+            if (meal) names.push_back(meal->dishName.value_or(""));
+    if (MCAlertView* alert = openAlert()) {
+        setMealNotice_ = true;
+        alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
+        alert->subTitle()->setText(joined(names, ",") + "中包含本菜品，请先从套餐中移除该菜品后再下架");
+        alert->rightBtn()->setTitle(std::string("编辑套餐"), UIControlStateNormal);
+        alert->setNeedsLayout();
+    }
 }
 
 // ---- "9": sold out ----
 
 void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
-    if (KQChangeRunning(sellOutHud_)) return; // one sell-out at a time
+    if (changing()) return; // one sell-out at a time
     sellOutHud_ = MCSetMealSellOut::sellOut(
         sellOutOutcome_, alive_, joinedIds(dishes), view(),
         KQWhileAlive(alive_, [this] { popToSoldOutVC(); }),
@@ -460,7 +452,7 @@ void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
 }
 
 void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
-    if (KQChangeRunning(sellOutHud_)) return;
+    if (changing()) return;
     sellOutHud_ = MCSetMealSellOut::forceSellOut(sellOutOutcome_, alive_, dishIds, soldOutDishIds_, view(),
                                                  KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
 }

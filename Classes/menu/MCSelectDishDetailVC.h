@@ -26,6 +26,7 @@
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDisheBelongToPackage.h"
+#include "Classes/menu/MCShelveInCoureInfo.h"
 #include "Classes/ordering/MCSelectDishDetailInput.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -121,6 +122,11 @@ private:
     void moveToGroup(const MCMerchantMenuDishArray& dishes);
     // A lost answer: the group's list tells whether the dishes are in it.
     MCChangeOutcome::Check checkMoved(std::vector<std::string> wanted);
+    // A move, an off-sale or a sell-out is under way.
+    bool changing() const;
+    // An off-sale refused because the dishes are in set meals: the open
+    // dialog names them and offers to edit them.
+    void inSetMeals(const std::optional<std::vector<std::shared_ptr<MCShelveInCoureInfo>>>& setMeals);
     void sellOut(const MCMerchantMenuDishArray& dishes);
     void shelve(const MCMerchantMenuDishArray& dishes);
     void askSellOutSetMeals(const std::string& mealNames);

@@ -185,7 +185,7 @@ std::shared_ptr<UITableViewCell> MCSendCouponVC::cellForRowAtIndexPath(UITableVi
 
 // ---- the send --------------------------------------------------------------------
 
-bool MCSendCouponVC::isSending() const { return KQChangeRunning(sendingHud_); }
+bool MCSendCouponVC::isSending() const { return outcome_.running(); }
 
 void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& amount) {
     if (isSending()) return; // one send at a time
@@ -209,39 +209,42 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     param.consumeAmount = input;
     param.isReturnCouponActivity = std::string("1");
 
-    auto sending = replaceChangeHud(sendingHud_, "正在发送返券，请稍候...", view());
-    if (!outcome_.pending()) {
-        // While an earlier send's outcome is unknown it is that send the
-        // check looks for (and whose receipt shows when it is found).
-        sentPhone_ = amount;
-        // The records the server may add from here on are newer than this.
-        sentSinceVersion_ = MCDBManager::sharedInstance()->getVersion();
-        outcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
-            return self->checkSent(std::move(found));
-        }));
-    }
-    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
-        self->sent(hud);
-    });
-    auto answer = KQWhileAliveOrHide(this, sending, [happened](const auto& self, const std::string& code) {
-            auto hud = self->sendingHud_;
-            if (self->outcome_.unknown(code, hud, happened)) return;
-            if (!isMCHttpSucces(code)) {
-                if (hud) {
-                    hud->setMode(ProgressHudMode::Text);
-                    hud->setLabelText("发送返券失败");
-                    hud->hide(true, 1.0);
-                }
-                return;
-            }
-            happened(hud);
-        });
-    outcome_.send(sending, happened,
-                  [param, answer]() { return MCCouponManager::sharedInstance()->sendCoupon(param, answer); });
+    // The records the server may add from here on are newer than this.
+    const std::string since = MCDBManager::sharedInstance()->getVersion();
+    refused_ = false;
+    // Back in the entry line after any end but a refusal, so a retry needs
+    // no typing again.
+    auto keepNumber = [this, amount] {
+        if (!refused_ && keyBoard_ && keyBoard_->input()) keyBoard_->input()->setText(amount);
+    };
+    outcome_.change(
+        *this,
+        {.busyText = "正在发送返券，请稍候...",
+         .kind = MCChangeKind::Creation,
+         .content = amount,
+         .contentNow = [this] { return keyBoard_ && keyBoard_->input() ? keyBoard_->input()->text() : std::string(); },
+         .label = amount,
+         .check = KQWhileAliveOr(this, false,
+                                 [amount, since](const auto& self, MCChangeOutcome::Found found) {
+                                     return self->askRecordPage(0, amount, since, std::move(found));
+                                 }),
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCCouponManager::sharedInstance()->sendCoupon(param, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 if (isMCHttpSucces(code)) {
+                     reply.happened();
+                     return;
+                 }
+                 if (auto self = reply.screen<MCSendCouponVC>()) self->refused_ = true;
+                 reply.failed("发送返券失败", 1.0);
+             });
+         },
+         .happened = [this, amount](const MCChangeOutcome::Hud& hud) { sent(hud, amount); },
+         .failureText = "发送返券失败",
+         .ended = keepNumber});
 }
 
-void MCSendCouponVC::sent(const std::shared_ptr<ProgressHud>& hud) {
-    const std::string phone = sentPhone_;
+void MCSendCouponVC::sent(const std::shared_ptr<ProgressHud>& hud, const std::string& phone) {
     MCCouponManager::sharedInstance()->startDownloadReturnCouponHistoryNeedReset(true);
     std::int64_t total = 0;
     for (const auto& count : couponCountArray) total += wholeYuan(count).value_or(0);
@@ -282,20 +285,15 @@ bool MCSendCouponVC::sendLinesMatch(const MCSendCouponInfo& record, const std::s
     return got == want;
 }
 
-bool MCSendCouponVC::checkSent(MCChangeOutcome::Found found) {
-    const std::string phone = sentPhone_;
-    return askRecordPage(0, phone, std::move(found));
-}
-
-bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone,
+bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone, const std::string& since,
                                    std::function<void(MCFound, const std::string&)> finish) {
     constexpr std::int64_t kMostPages = 50;
     GetReturnCouponRecordParam page;
-    page.version = sentSinceVersion_;
+    page.version = since;
     page.startIndex = std::to_string(index);
     page.pageSize = std::to_string(MCCouponManager::kDownloadPageSize);
     auto op = MCCouponManager::sharedInstance()->getReturnCouponRecord(
-        page, [weak = weak_from_this(), phone, finish, index](
+        page, [weak = weak_from_this(), phone, since, finish, index](
                   const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
                   const std::string& code) {
             auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
@@ -326,7 +324,7 @@ bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone,
                 return;
             }
             // A full page: the next one.
-            if (index + 1 >= kMostPages || !self->askRecordPage(index + 1, phone, finish)) {
+            if (index + 1 >= kMostPages || !self->askRecordPage(index + 1, phone, since, finish)) {
                 restartDownload();
                 finish(MCFound::CannotTell, "");
             }

@@ -27,7 +27,10 @@
 // records newer than those stored when the send went out are asked for, as
 // the record download asks, and a record for this diner, amount and lines
 // means the coupons were returned: the receipt, once. None: "not found", the
-// lines stay, and the next send asks once more first.
+// lines stay, the number sent is back in the keypad's entry line, and the
+// next send asks once more first. Found while another number was typed: the
+// screen names the number the coupons went to and sends nothing; a further
+// tap returns coupons to the new number.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCouponKeyBoard.h"
@@ -110,13 +113,12 @@ public:
 
 private:
     // The send is on the server: the download starts again, the receipt.
-    void sent(const std::shared_ptr<ProgressHud>& hud);
-    // Whether the send is on the server: a returned-coupon record newer than
-    // the send's `sentSinceVersion_`, for its diner, amount and lines.
-    bool checkSent(MCChangeOutcome::Found found);
-    // One page of the records newer than the send's version, then the next
-    // while pages are full; `finish` gets the finding.
-    bool askRecordPage(std::int64_t index, const std::string& phone,
+    void sent(const std::shared_ptr<ProgressHud>& hud, const std::string& phone);
+    // Whether a send is on the server: one page of the returned-coupon
+    // records newer than `since` (the stored version when it went out), then
+    // the next while pages are full, looked through for its diner, amount
+    // and lines; `finish` gets the finding.
+    bool askRecordPage(std::int64_t index, const std::string& phone, const std::string& since,
                        std::function<void(MCFound, const std::string&)> finish);
     bool sendLinesMatch(const MCSendCouponInfo& record, const std::string& phone) const;
 
@@ -128,7 +130,6 @@ private:
     std::shared_ptr<UIView> line_;
     std::shared_ptr<UIImageView> tooLowImage_;
     std::shared_ptr<UILabel> tooLowLabel_;
-    std::shared_ptr<ProgressHud> sendingHud_;
     MCChangeOutcome outcome_;
-    std::string sentPhone_, sentSinceVersion_; // the send whose outcome is found out
+    bool refused_ = false; // the last send's answer was a refusal
 };

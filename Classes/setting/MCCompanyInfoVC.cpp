@@ -72,13 +72,7 @@ void MCCompanyInfoVC::viewDidLoad() {
     myTableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     view()->addSubview(myTableView);
 
-    saveOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     getCompanyInfo();
-}
-
-void MCCompanyInfoVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    saveOutcome_.screenShown();
 }
 
 void MCCompanyInfoVC::getCompanyInfo() {
@@ -189,54 +183,52 @@ void storeSavedName(const std::string& name) {
 void MCCompanyInfoVC::saveButtonClickedAction() {
     // One save at a time (keys and direct calls: the HUD takes the taps,
     // its result's too).
-    if (KQChangeRunning(saveHud_)) return;
+    if (saveOutcome_.running()) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].empty()) {
             showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
             return;
         }
     const Fields sending = fields_;
-    auto hud = showChangeHud("正在保存企业信息，请稍候...", view());
-    saveHud_ = hud;
-    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
-        self->saved(h);
-    });
-    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
-        self->sentFields_ = sending;
-        const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
-                             {"info.address", sending[3]}};
-        // The outcome shows on the HUD, and a saved name reaches the account,
-        // whether or not the screen is still there.
-        return MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
-            params, [weak = std::weak_ptr(self), hud, happened, name = sending[0]](const std::string& code) {
-                auto self = std::static_pointer_cast<MCCompanyInfoVC>(weak.lock());
-                if (self && self->saveOutcome_.unknown(code, hud, happened)) return;
-                if (code != "00") {
-                    hideWithError(hud, "保存企业信息失败");
-                    return;
-                }
-                if (self) {
-                    self->saved(hud);
-                    return;
-                }
-                hideWithError(hud, "保存企业信息成功");
-                storeSavedName(name);
-            });
-    }));
+    saveOutcome_.change(
+        *this,
+        {.busyText = "正在保存企业信息，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json(sending).dump(),
+         .contentNow = [this] { return Json(fields_).dump(); },
+         .check = KQWhileAliveOr(this, false,
+                                 [sending](const auto& self, MCChangeOutcome::Found found) {
+                                     return self->checkSaved(sending, std::move(found));
+                                 }),
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
+                                  {"info.address", sending[3]}};
+             // A saved name reaches the account whether or not the screen is
+             // still there.
+             return MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
+                 params, [reply, name = sending[0]](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code != "00") {
+                         reply.failed("保存企业信息失败");
+                         return;
+                     }
+                     if (!reply.screen<MCCompanyInfoVC>()) storeSavedName(name);
+                     reply.happened();
+                 });
+         },
+         .successText = "保存企业信息成功",
+         .happened = [this, name = sending[0]](const MCChangeOutcome::Hud&) { saved(name); },
+         .failureText = "保存企业信息失败"});
 }
 
-void MCCompanyInfoVC::saved(const MCChangeOutcome::Hud& hud) {
-    if (hud)
-        hideWithError(hud, "保存企业信息成功");
-    else
-        showTextHud("保存企业信息成功", view(), 1.5);
-    storeSavedName(sentFields_[0]);
+void MCCompanyInfoVC::saved(const std::string& name) {
+    storeSavedName(name);
     if (navigationController()) navigationController()->popViewControllerAnimated(true);
 }
 
-bool MCCompanyInfoVC::checkSaved(MCChangeOutcome::Found found) {
+bool MCCompanyInfoVC::checkSaved(const Fields& sent, MCChangeOutcome::Found found) {
     auto op = MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(KQWhileAlive(
-        this, [found](const auto& self, const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
+        this, [found, sent](const auto& self, const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
             if (code != "00" || !record) {
                 found(MCFound::CannotTell, "");
                 return;
@@ -245,7 +237,7 @@ bool MCCompanyInfoVC::checkSaved(MCChangeOutcome::Found found) {
             self->info = record;
             const Fields held = {record->short_name.value_or(""), record->areaID.value_or(""),
                                  record->tel.value_or(""), record->address.value_or("")};
-            found(held == self->sentFields_ ? MCFound::Happened : MCFound::NotFound, "");
+            found(held == sent ? MCFound::Happened : MCFound::NotFound, "");
         }));
     return op != nullptr;
 }

@@ -40,7 +40,6 @@ public:
     const std::array<std::string, 4>& fields() const { return fields_; }
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     void getCompanyInfo();
     void saveButtonClickedAction();
     void showQrCode();
@@ -62,16 +61,13 @@ public:
 
 private:
     using Fields = std::array<std::string, 4>;
-    // Asks for the profile and tells whether it holds the values of the last save sent.
-    bool checkSaved(MCChangeOutcome::Found found);
-    // The save made: its message (on the HUD, or on the screen after a
-    // stopped wait), the new name in the account, and back.
-    void saved(const MCChangeOutcome::Hud& hud);
+    // Asks for the profile and tells whether it holds the values a save sent.
+    bool checkSaved(const Fields& sent, MCChangeOutcome::Found found);
+    // The save made: the new name in the account, and back.
+    void saved(const std::string& name);
 
     Fields fields_;
-    Fields sentFields_; // what the last save sent
     MCChangeOutcome saveOutcome_;
-    std::shared_ptr<ProgressHud> saveHud_; // the save under way, then its result
     std::weak_ptr<UIButton> saveButton_, qrButton_;
     std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
 };

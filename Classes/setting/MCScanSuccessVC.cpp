@@ -135,19 +135,6 @@ void MCScanSuccessVC::viewDidLoad() {
                      [](const auto& self, const NSNotification& n) { self->notificationHandler(n); }));
     observing_ = true;
     loadDeviceInfo();
-
-    authOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
-        const std::string authId = self->sentDevice_.idStr.value_or("");
-        auto op = MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(
-            [found, authId](const std::string& code,
-                            const std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>& devices) {
-                if (code != "00") return found(MCFound::CannotTell, "");
-                for (const auto& d : devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{}))
-                    if (d && !authId.empty() && d->idStr.value_or("") == authId) return found(MCFound::Happened, "");
-                found(MCFound::NotFound, "");
-            });
-        return op != nullptr;
-    }));
 }
 
 void MCScanSuccessVC::refreshDeviceLine() {
@@ -208,8 +195,35 @@ void MCScanSuccessVC::checkBoxClick(UIButton& sender) {
         curDevice_->orderRight = value;
 }
 
+namespace {
+
+// What a grant carries: the name and the rights.
+std::string grantContent(const MCAuthorizedDevice& d) {
+    return Json{d.deviceName.value_or(""), d.verifyCouponRight.value_or(""), d.returnCouponRight.value_or(""),
+                d.orderRight.value_or("")}
+        .dump();
+}
+
+// Whether the grant of `authId` is on the server: the device is in the
+// store's list.
+MCChangeOutcome::Check checkGranted(std::string authId) {
+    return [authId](MCChangeOutcome::Found found) {
+        return MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(
+                   [found, authId](const std::string& code,
+                                   const std::optional<std::vector<std::shared_ptr<MCAuthorizedDevice>>>& devices) {
+                       if (code != "00") return found(MCFound::CannotTell, "");
+                       for (const auto& d : devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{}))
+                           if (d && !authId.empty() && d->idStr.value_or("") == authId)
+                               return found(MCFound::Happened, "");
+                       found(MCFound::NotFound, "");
+                   }) != nullptr;
+    };
+}
+
+} // namespace
+
 void MCScanSuccessVC::authorSigninBtnClicked() {
-    if (KQChangeRunning(authHud_)) return; // one authorisation at a time
+    if (authOutcome_.running()) return; // one authorisation at a time
     if (!curDevice_) {
         showTextHud("获取设备信息失败，请重新扫码...", view(), 1.0);
         return;
@@ -227,36 +241,36 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
     auto field = deviceRenameTextField();
     curDevice_->deviceName = trimmed(field ? field->text() : std::string());
 
-    auto hud = showChangeHud("正在授权登录，请稍候...", view());
-    if (!hud) return;
-    authHud_ = hud;
     const MCAuthorizedDevice sending = *curDevice_;
     const auto regId = authParam ? authParam->regId : std::nullopt;
-    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
-        self->granted(h);
-    });
-    authOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending, regId](const auto& self) -> MCHttpUtil::Operation {
-        self->sentDevice_ = sending;
-        // The outcome shows on the HUD whether or not the screen is still there.
-        return MCBossAuthManager::sharedInstance()->authorDevice(
-            sending, regId, [weak = std::weak_ptr(self), hud, happened](const std::string& code) {
-                auto self = std::static_pointer_cast<MCScanSuccessVC>(weak.lock());
-                if (self && self->authOutcome_.unknown(code, hud, happened)) return;
-                if (!isMCHttpSucces(code)) {
-                    hud->setMode(ProgressHudMode::Text);
-                    hud->setLabelText("授权登录失败");
-                    hud->hide(true, 1.0);
-                    return;
-                }
-                if (self) return self->granted(hud);
-                hud->hide(true);
-            });
-    }));
+    authOutcome_.change(
+        *this,
+        {.busyText = "正在授权登录，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = grantContent(sending),
+         .contentNow = [this] {
+             if (!curDevice_) return std::string();
+             MCAuthorizedDevice now = *curDevice_;
+             auto field = deviceRenameTextField();
+             now.deviceName = trimmed(field ? field->text() : std::string());
+             return grantContent(now);
+         },
+         .check = checkGranted(sending.idStr.value_or("")),
+         .send = [sending, regId](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCBossAuthManager::sharedInstance()->authorDevice(sending, regId, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 if (isMCHttpSucces(code))
+                     reply.happened();
+                 else
+                     reply.failed("授权登录失败", 1.0);
+             });
+         },
+         .happened = [this, sending](const MCChangeOutcome::Hud& hud) { granted(hud, sending); },
+         .failureText = "授权登录失败"});
 }
 
-void MCScanSuccessVC::granted(const MCChangeOutcome::Hud& hud) {
+void MCScanSuccessVC::granted(const MCChangeOutcome::Hud& hud, const MCAuthorizedDevice& device) {
     if (hud) hud->hide(true);
-    const auto& device = sentDevice_;
     auto done = std::make_shared<MCScanConfirmVC>();
     done->isVetifyCoupon = MCAuthorizedDevice::isGranted(device.verifyCouponRight);
     done->isReturnCoupon = MCAuthorizedDevice::isGranted(device.returnCouponRight);

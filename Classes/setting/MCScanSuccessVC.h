@@ -52,14 +52,12 @@ public:
 private:
     void refreshDeviceLine();
     // The grant made: the done screen for what was sent.
-    void granted(const MCChangeOutcome::Hud& hud);
+    void granted(const MCChangeOutcome::Hud& hud, const MCAuthorizedDevice& device);
     MCChangeOutcome authOutcome_;
-    MCAuthorizedDevice sentDevice_; // what the last grant sent
     std::shared_ptr<MCAuthorizedDevice> curDevice_;
     std::weak_ptr<UILabel> deviceIndicate_;
     std::weak_ptr<UIButton> vetifyCouponBtn_, returnCouponBtn_, orderBtn_;
     std::weak_ptr<UITextField> deviceRenameTextField_;
     std::weak_ptr<UIButton> authorSigninButton_;
     bool observing_ = false;
-    std::shared_ptr<ProgressHud> authHud_; // the authorisation under way
 };

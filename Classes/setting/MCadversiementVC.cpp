@@ -114,7 +114,6 @@ void MCadversiementVC::viewDidLoad() {
 
     back_->setHidden(true);
     loadDatas();
-    saveOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     scroll_->setAlwaysBounceVertical(true);
 }
 
@@ -267,32 +266,33 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 void MCadversiementVC::save() {
     // One save at a time (the HUD over the window takes the taps, its
     // result too; this holds for keys and direct calls).
-    if (!adQueryModelT || KQChangeRunning(saveHud_.lock())) return;
+    if (!adQueryModelT || saveOutcome_.running()) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
-    auto hud = showChangeHud("正在保存，请稍候...", view());
-    saveHud_ = hud;
-    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
-        if (h)
-            hideWithError(h, "保存成功");
-        else
-            showTextHud("保存成功", self->view(), 1.5);
-        self->saveEnded();
-    });
     const MCadQuery sending = *adQueryModelT;
-    saveOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
-        self->sentContent_ = sending.adsContent.value_or("");
-        self->sentStatus_ = sending.adsStatus.value_or("");
-        // The outcome shows on the HUD whether or not the screen is still there.
-        return MCDishManager::UpdateAdAdversiement(sending, [weak = std::weak_ptr(self), hud, happened](const MCDishManager::Code& code) {
-            auto self = std::static_pointer_cast<MCadversiementVC>(weak.lock());
-            if (self && code && self->saveOutcome_.unknown(*code, hud, happened)) return self->saveEnded();
-            hideWithError(hud, code && *code == "00" ? "保存成功" : "保存失败");
-            if (self) self->saveEnded();
-        });
-    }), KQWhileAlive(this, [](const auto& self) {
-        self->saveEnded();
-    }));
+    saveOutcome_.change(
+        *this,
+        {.busyText = "正在保存，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{sending.adsContent.value_or(""), switchstartN}.dump(),
+         .contentNow = [this] { return Json{text_->text(), switchstartN}.dump(); },
+         .check = KQWhileAliveOr(this, false,
+                                 [sent = sending](const auto& self, MCChangeOutcome::Found found) {
+                                     return self->checkSaved(sent, std::move(found));
+                                 }),
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::UpdateAdAdversiement(sending, [reply](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == "00")
+                     reply.happened();
+                 else
+                     reply.failed("保存失败");
+             });
+         },
+         .successText = "保存成功",
+         .happened = [this](const MCChangeOutcome::Hud&) { saveEnded(); },
+         .failureText = "保存失败",
+         .ended = [this] { saveEnded(); }});
 }
 
 void MCadversiementVC::saveEnded() {
@@ -300,13 +300,13 @@ void MCadversiementVC::saveEnded() {
     slide(false);
 }
 
-bool MCadversiementVC::checkSaved(MCChangeOutcome::Found found) {
+bool MCadversiementVC::checkSaved(const MCadQuery& sent, MCChangeOutcome::Found found) {
     auto op = MCDishManager::GetAdversiement(KQWhileAlive(
-        this, [found](const auto& self, const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
+        this, [found, sent](const auto&, const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
             if (!code || *code != "00" || !ad) return found(MCFound::CannotTell, "");
             // What was typed stays; only a save made is adopted.
-            const bool same = ad->adsContent.value_or("") == self->sentContent_ &&
-                              ad->adsStatus.value_or("") == self->sentStatus_;
+            const bool same = ad->adsContent.value_or("") == sent.adsContent.value_or("") &&
+                              ad->adsStatus.value_or("") == sent.adsStatus.value_or("");
             found(same ? MCFound::Happened : MCFound::NotFound, "");
         }));
     return op != nullptr;

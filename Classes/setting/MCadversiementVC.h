@@ -86,7 +86,8 @@ private:
     void fillPage();
     // The end of a save, whatever its outcome: the keyboard and the page back.
     void saveEnded();
-    bool checkSaved(MCChangeOutcome::Found found);
+    // Asks for the ad and tells whether it holds what a save sent.
+    bool checkSaved(const MCadQuery& sent, MCChangeOutcome::Found found);
     void slide(bool up);
     // The template a button inserts: its index in the service's list.
     static std::size_t templateIndex(std::int32_t button);
@@ -99,7 +100,5 @@ private:
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
     MCChangeOutcome saveOutcome_;
-    std::string sentContent_, sentStatus_; // what the last save sent
-    std::weak_ptr<ProgressHud> saveHud_;  // the last save's HUD, busy (KQChangeRunning) and then its result
     bool keyboardUp_ = false;  // an on-screen keyboard is shown
 };

@@ -143,6 +143,61 @@ TEST_F(DishSaveLostAnswerTest, ANewDishIsFoundInTheMenuAndNeverAddedTwice) {
     }
 }
 
+// After 不再等待 and 未查到 on a new dish, the price is changed and the group
+// chooser opened and left while the server adds the dish late: the editor,
+// shown again, finds the dish but keeps the newer price and says which dish
+// was added, instead of closing with 添加菜品成功 over the edit. With the form
+// as it was sent, the same finding is the success and the editor closes.
+TEST_F(DishSaveLostAnswerTest, TheEditorShownAgainKeepsAnEditMadeAfterTheLostSave) {
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited ? "the price changed" : "the form as sent");
+        const std::string name = edited ? "椒盐濑尿虾" : "清蒸基围虾";
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+        auto vc = newDish(name);
+        sim->overridePath(kAdd, {{"delayMs", 600000}, {"times", 1}});
+        tapRightBarButton();
+        lostCases(kAdd)[3].wait(); // stopped at the way out
+        testenv::advance(3);
+        testenv::runUntilIdle();
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        if (edited) typeInto(*header(*vc).dishPriceEditor(), "30");
+
+        vc->tableView()->delegate()->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath{0, 1});
+        settle();
+        auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+        ASSERT_TRUE(chooser);
+        sim->release(); // the server adds the dish now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        auto hot = std::make_shared<MCDishCategoryGroupInfo>();
+        hot->idStr = "G02";
+        hot->dishGroupName = "热菜";
+        chooser->finishChoose(chooser, {hot});
+        settle();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        testenv::runUntilIdle();
+
+        EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u);
+        EXPECT_EQ(dishesNamed(name), 1u);
+        if (!edited) {
+            EXPECT_EQ(countOf("添加菜品成功"), 1);
+            EXPECT_EQ(nav->topViewController(), home);
+            sim->clearOverride(kAdd);
+            continue;
+        }
+        EXPECT_EQ(countOf("添加菜品成功"), 0) << "the 30 was not sent";
+        EXPECT_EQ(countOf(MCChangeOutcome::landedText(name)), 1);
+        EXPECT_EQ(nav->topViewController(), vc) << "the editor stays";
+        EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "30");
+        testenv::advance(3);
+        sim->clearOverride(kAdd);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // A changed dish whose answer is lost: its load by id tells whether the
 // change was made.
 TEST_F(DishSaveLostAnswerTest, AChangedDishIsLookedUpByIdAndItsChangeShownOnce) {

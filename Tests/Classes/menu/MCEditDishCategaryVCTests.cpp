@@ -296,6 +296,74 @@ TEST_F(EditGroupTest, ALostAnswerIsLookedUpInTheGroupListAndNothingIsSavedTwice)
     }
 }
 
+// A save made late, found by the check before the next tap after the name
+// was corrected: never 保存成功 for the corrected name. A new group names the
+// one that landed, sends nothing and keeps the form (a further tap adds the
+// corrected one); a rename says the earlier one went through and sends the
+// corrected name as its own rename.
+TEST_F(EditGroupTest, ACorrectedNameAfterALateSaveIsNeverShownAsSaved) {
+    struct Case {
+        const char* name;
+        const char* groupId; // nullptr: a new group
+    };
+    for (const Case& c : {Case{"new", nullptr}, Case{"rename", "G03"}}) {
+        SCOPED_TRACE(c.name);
+        ProgressHud::resetLogForTesting();
+        delegate->calls.clear();
+        sim->clearRequests();
+        const bool rename = c.groupId != nullptr;
+        const char* path = rename ? kRenamePath : kAddPath;
+        const std::string first = rename ? "冷盘" : "Seafood";
+        const std::string second = rename ? "拌菜" : "Noodles";
+        open(rename ? groupWithId(reloadMenu(), c.groupId) : nullptr);
+        retype(first);
+        sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
+        tapRightButton();
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1; }));
+        testenv::advance(40);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+        sim->release(); // the server makes the first save now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+        retype(second);
+        save();
+        const auto named = [](const std::string& name) {
+            const auto menu = reloadMenu();
+            return std::count_if(menu.groups->begin(), menu.groups->end(),
+                                 [&](const auto& g) { return g->dishGroupName == name; });
+        };
+        if (rename) {
+            EXPECT_EQ(sent(path).size(), 2u) << "the corrected name is sent";
+            EXPECT_TRUE(hudWith("保存成功"));
+            EXPECT_EQ(top(), home.get());
+            EXPECT_EQ(named(second), 1);
+            EXPECT_EQ(named(first), 0);
+            ASSERT_EQ(delegate->calls.size(), 1u);
+            EXPECT_EQ(delegate->calls[0].name, second);
+            sim->clearOverride(path);
+            continue;
+        }
+        EXPECT_FALSE(hudWith("保存成功")) << "Noodles was not sent";
+        EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("Seafood")));
+        EXPECT_EQ(sent(path).size(), 1u) << "nothing more sent";
+        EXPECT_EQ(top(), vc.get()) << "the form stays";
+        EXPECT_EQ(vc->edit()->textField()->text(), "Noodles");
+        EXPECT_TRUE(vc->saveItem()->isEnabled());
+        EXPECT_EQ(named("Seafood"), 1);
+        EXPECT_EQ(named("Noodles"), 0);
+
+        save(); // the person's own choice: a second group
+        EXPECT_EQ(sent(path).size(), 2u);
+        EXPECT_TRUE(hudWith("保存成功"));
+        EXPECT_EQ(top(), home.get());
+        EXPECT_EQ(named("Noodles"), 1);
+        EXPECT_EQ(named("Seafood"), 1);
+        sim->clearOverride(path);
+    }
+}
+
 TEST_F(EditGroupTest, SaveIsDisabledWhileTheRequestRuns) {
     for (const bool rename : {false, true}) {
         SCOPED_TRACE(rename ? "rename" : "add");

@@ -426,7 +426,7 @@ struct LostSendCase {
     bool foundAtOnce;    // ... already when the answer is lost
 };
 
-class LostSendTest : public SendCouponTest, public ::testing::WithParamInterface<LostSendCase> {
+class LostSendBase : public SendCouponTest {
 protected:
     static constexpr const char* kRecordPath = "/web/catering/downloadCouponRuleRecord.action";
     static std::size_t sendsMade() {
@@ -445,6 +445,8 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 };
+
+class LostSendTest : public LostSendBase, public ::testing::WithParamInterface<LostSendCase> {};
 
 TEST_P(LostSendTest, FindsTheSendOnTheServerBeforeSendingAgain) {
     const LostSendCase& c = GetParam();
@@ -500,6 +502,48 @@ TEST_P(LostSendTest, FindsTheSendOnTheServerBeforeSendingAgain) {
     auto receipt = std::dynamic_pointer_cast<MCReturnCouponSuccessVC>(nav->topViewController());
     ASSERT_TRUE(receipt);
     EXPECT_EQ(receipt->totalLabel()->text(), "返券成功，共返3张优惠券");
+}
+
+// After 未查到 the number sent is back in the entry line. When the send is
+// then found made late while another number was typed, the screen names the
+// number the coupons went to, sends nothing, and keeps the screen; a further
+// tap is a new send, the staff's own choice.
+TEST_F(LostSendBase, ASendMadeLateIsNamedAndAnotherNumberIsNotTakenForIt) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = returning("480", Json::array({rule("A", "100", "10"), rule("B", "200", "30"), rule("C", "50", "5")}));
+    ASSERT_TRUE(send);
+    sim->clearRequests();
+    sim->overridePath(kSendPath, {{"delayMs", 600000}, {"times", 1}});
+    typeOn(*send->keyBoard(), "13900005555");
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kSendPath).empty(); }));
+    testenv::advance(kMCHttpDefaultTimeout);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    ASSERT_TRUE(shown(MCChangeOutcome::kNotFound));
+    EXPECT_EQ(send->keyBoard()->input()->text(), "13900005555") << "the number sent is kept for the retry";
+
+    sim->release(); // the server returns the coupons to 5555 now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sendsMade(), 1u);
+    uitest::tap(*send->keyBoard()->deleteBtn());
+    typeOn(*send->keyBoard(), "13900008888");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_TRUE(shown(MCChangeOutcome::landedText("13900005555")));
+    EXPECT_EQ(receipts(), 0u) << "no receipt for 5555 over 8888's send";
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u) << "nothing more sent";
+    EXPECT_EQ(nav->topViewController(), send);
+    EXPECT_EQ(send->keyBoard()->input()->text(), "13900008888");
+    testenv::advance(3);
+
+    typeOn(*send->keyBoard(), ""); // the staff send to 8888 after all
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 2u);
+    EXPECT_EQ(sendsMade(), 2u);
+    auto receipt = std::dynamic_pointer_cast<MCReturnCouponSuccessVC>(nav->topViewController());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->phone, "13900008888");
 }
 
 INSTANTIATE_TEST_SUITE_P(

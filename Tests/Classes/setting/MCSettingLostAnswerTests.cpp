@@ -60,6 +60,12 @@ protected:
         const auto texts = uitest::hudTexts();
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
+    // HUDs that said `text` at some point (a busy HUD's texts included).
+    static int said(const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
+        return n;
+    }
     // The busy HUD over the window, while it is up.
     std::shared_ptr<ProgressHud> busyHud() const {
         auto hud = window ? ProgressHud::HUDForView(*window) : nullptr;
@@ -85,6 +91,19 @@ protected:
         testenv::advance(3);
     }
 
+    // The HUD's way out after a wait of kWayOutSeconds, taken; the window
+    // is free at once.
+    void endWaitWithoutNetwork() {
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = busyHud();
+        ASSERT_TRUE(hud) << "the window waits";
+        EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
+        auto stop = hud->actionButton();
+        ASSERT_TRUE(stop) << "a slow wait offers its way out";
+        uitest::tap(*stop);
+        EXPECT_FALSE(busyHud()) << "stopping frees the window at once";
+    }
+
     std::shared_ptr<MCBaseVC> home;
     std::shared_ptr<KQNavigationController> nav;
     std::shared_ptr<UIWindow> window;
@@ -108,6 +127,14 @@ protected:
         uitest::deleteBackward(*cell->mySubTextField, static_cast<int>(cell->mySubTextField->text().size()) + 1);
         uitest::typeText(*cell->mySubTextField, name);
         return vc;
+    }
+    // Row `row`'s field (0 name, 1 area code, 2 telephone, 3 address) typed anew.
+    static void retype(MCCompanyInfoVC& vc, NSInteger row, const std::string& text) {
+        auto cell = std::dynamic_pointer_cast<MCCompanyInfoCell>(
+            vc.myTableView->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        ASSERT_TRUE(cell);
+        uitest::deleteBackward(*cell->mySubTextField, static_cast<int>(cell->mySubTextField->text().size()) + 1);
+        uitest::typeText(*cell->mySubTextField, text);
     }
     void save(MCCompanyInfoVC& vc) {
         auto* button = dynamic_cast<UIButton*>(vc.navigationItem()->rightBarButtonItem()->customView().get());
@@ -202,6 +229,85 @@ TEST_F(CompanyInfoLostAnswerTest, ASaveTheServerMadeLateIsFoundBeforeItIsSentTwi
         EXPECT_FALSE(onScreen(vc));
         EXPECT_EQ(MCAccount::currentAccount()->entShortName, std::optional<std::string>("迟到的名字"));
     }
+}
+
+// The late save is found by the check before the retry, but the form was
+// corrected after 未查到: the earlier save is said to have gone through and
+// what the form holds now is sent as its own save; the same form again sends
+// nothing and succeeds once.
+TEST_F(CompanyInfoLostAnswerTest, ARetryAfterALateSaveSendsTheCorrectedFormAndNotTheSameFormAgain) {
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "the telephone corrected" : "the form unchanged");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        auto vc = openWithNewName("迟到的名字");
+        ASSERT_TRUE(vc);
+        sim->clearRequests();
+        sim->overridePath(kCompanyUpdate, {{"delayMs", 600000}, {"times", 1}});
+        save(*vc);
+        endWait(WaitEnds::TimeOut);
+        ASSERT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        sim->release(); // the server acts now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(storeName(), "迟到的名字");
+
+        if (corrected) retype(*vc, 2, "7700999");
+        save(*vc);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        const Json info = sim->state()["stores"]["E1001"]["companyInfo"];
+        EXPECT_EQ(count("保存企业信息成功"), 1);
+        EXPECT_FALSE(onScreen(vc));
+        if (!corrected) {
+            EXPECT_EQ(sim->requestsTo(kCompanyUpdate).size(), 1u) << "found, not sent twice";
+            EXPECT_EQ(said(MCChangeOutcome::kEarlierSaved + "\n正在保存企业信息，请稍候..."), 0);
+            continue;
+        }
+        EXPECT_EQ(sim->requestsTo(kCompanyUpdate).size(), 2u) << "the corrected form is sent";
+        EXPECT_EQ(info.value("tel", ""), "7700999");
+        EXPECT_EQ(info.value("short_name", ""), "迟到的名字");
+        EXPECT_EQ(said(MCChangeOutcome::kEarlierSaved + "\n正在保存企业信息，请稍候..."), 1)
+            << "what landed is said while the correction is sent";
+    }
+}
+
+// A check that does not answer either: 不再等待 is offered during the check as
+// during the send. After it the window is free at once: the messages that
+// follow (已停止等待, then the finding) let the back arrow through, and the
+// finding shows, alone, where the person went.
+TEST_F(CompanyInfoLostAnswerTest, ACheckThatWaitsOffersTheWayOutAndItsMessagesLetTapsThrough) {
+    auto vc = openWithNewName("新名字");
+    ASSERT_TRUE(vc);
+    sim->clearRequests();
+    sim->overridePath(kCompanyUpdate, {{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
+    sim->overridePath(kCompanyQuery, {{"delayMs", 600000}, {"times", 1}});
+    save(*vc);
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kCompanyQuery).size() == 1; }));
+    testenv::advance(1);
+    ASSERT_TRUE(busyHud());
+    EXPECT_EQ(busyHud()->labelText(), MCChangeOutcome::kChecking);
+    endWaitWithoutNetwork();
+
+    UIButton* back = uitest::barButton(*nav, true);
+    ASSERT_TRUE(back);
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kStopped)) << "said while the window is free";
+    EXPECT_EQ(uitest::tap(*back), back) << "the message lets the tap through";
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), home);
+
+    sim->release(); // the check answers now: nothing was saved
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+    int shownNow = 0;
+    for (const auto& e : ProgressHud::log()) shownNow += e->hiddenAt ? 0 : 1;
+    EXPECT_EQ(shownNow, 1) << "one message at a time";
+    testenv::advance(MCChangeOutcome::kMessageSeconds - 1);
+    EXPECT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kNotFound)) << "readable for 2.5 s";
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kCompanyUpdate).size(), 1u);
 }
 
 // ---- desk switch and business hours --------------------------------------------------------

@@ -535,4 +535,37 @@ TEST_F(AdTest, ALostSaveIsCheckedAgainstTheStoredAd) {
     }
 }
 
+// The save is held past its time-out and made after 未查到; the text is then
+// corrected and saved: the check before it finds the earlier save, says so,
+// and sends the corrected text as its own save, which the service keeps.
+TEST_F(AdTest, ACorrectedTextAfterALateSaveIsSentAndKept) {
+    auto vc = open();
+    ASSERT_TRUE(vc);
+    auto tv = vc->detailstTextView.lock();
+    tv->setText("今日特价");
+    vc->textViewDidEndEditing(*tv);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+    sim->overridePath(kMCadversiementVCUpdatePath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*nav->navigationBar()->rightViews()[0]);
+    ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kMCadversiementVCUpdatePath).size() == 1; }));
+    testenv::advance(40);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    ASSERT_EQ(MC_REQUIRE(uitest::lastHud())->text, MCChangeOutcome::kNotFound);
+    sim->release(); // the service stores 今日特价 now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(sim->state()["menuStores"]["E1001"]["rollingAds"].value("adsContent", ""), "今日特价");
+
+    tv->setText("今日特价：沙茶面");
+    vc->textViewDidEndEditing(*tv);
+    save();
+    const auto said = MC_REQUIRE(uitest::lastHud())->texts;
+    EXPECT_NE(std::find(said.begin(), said.end(), MCChangeOutcome::kEarlierSaved + "\n正在保存，请稍候..."), said.end())
+        << "what landed is said while the correction is sent";
+    EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "保存成功");
+    EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), 2u);
+    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["rollingAds"].value("adsContent", ""), "今日特价：沙茶面");
+}
+
 } // namespace
