@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Says what building a target will cost before it starts: the objects it will
+# compile (by target), the programs and libraries it will link, the headers
+# changed since the last commit, and how long the same steps took the last
+# time they ran (from ninja's log: wall seconds at that time's load; steps the
+# log has not seen are counted apart). Nothing is built. tools/dev-test.sh
+# prints it before each build.
+#
+#   tools/build-plan.sh BUILD_DIR TARGET
+set -euo pipefail
+dir=${1:?usage: tools/build-plan.sh BUILD_DIR TARGET}
+target=${2:?usage: tools/build-plan.sh BUILD_DIR TARGET}
+jobs=${MC_JOBS:-$(nproc)}
+# ninja's dry run: one line per step, "[n/N] Building CXX object OUTPUT" or
+# "[n/N] Linking CXX executable OUTPUT".
+plan=$(ninja -C "$dir" -n "$target" 2>/dev/null | grep -E '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true)
+if [ -z "$plan" ]; then
+  echo "build plan: $target is up to date (nothing to compile)"
+  exit 0
+fi
+headers=$( { git diff --name-only HEAD -- '*.h'; git ls-files --others --exclude-standard -- '*.h'; } 2>/dev/null | sort -u | paste -sd' ' || true)
+log=/dev/null
+[ -f "$dir/.ninja_log" ] && log="$dir/.ninja_log"
+awk -v jobs="$jobs" -v target="$target" -v headers="$headers" '
+  # .ninja_log (first file): start, end, mtime, output, hash in ms; the last line of an output is its last build
+  FNR == NR { if (FNR > 1) took[$4] = ($2 - $1) / 1000; next }
+  {
+    out = $NF
+    if ($2 == "Building") {
+      compiles++
+      t = out
+      if (match(out, /CMakeFiles\/[^\/]+\.dir\//)) t = substr(out, RSTART + 11, RLENGTH - 16)
+      if (!(t in per)) order[++n] = t
+      per[t]++
+      if (out ~ /-w[0-9]+\.cpp\.o$/) small++
+    } else {
+      links++
+    }
+    if (out in took) { known += took[out]; seen++ } else unseen++
+  }
+  END {
+    by = ""
+    for (i = 1; i <= n; i++) by = by (i > 1 ? ", " : "") order[i] " " per[order[i]]
+    printf "build plan for %s: %d compiles (%s), %d links\n", target, compiles, by, links
+    if (headers != "") printf "  headers changed since the last commit: %s\n", headers
+    if (seen > 0)
+      printf "  the last time, %d of these steps took %.1f min in all: about %.1f min at MC_JOBS=%d (the compiler cache serves unchanged sources sooner)\n",
+        seen, known / 60, known / 60 / jobs, jobs
+    if (unseen > 0) printf "  %d steps not built here before (no time known)\n", unseen
+    if (compiles >= 20 && small > 0)
+      printf "  %d of the compiles are batches of 4 of the folders being worked on: for a change this wide (a header), `tools/dev-test.sh --reset` first compiles CI%cs fewer, larger batches instead\n", small, 39
+  }' "$log" FS='[ \t]+' - <<<"$plan"
