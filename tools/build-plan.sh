@@ -12,8 +12,13 @@ dir=${1:?usage: tools/build-plan.sh BUILD_DIR TARGET}
 target=${2:?usage: tools/build-plan.sh BUILD_DIR TARGET}
 jobs=${MC_JOBS:-$(nproc)}
 # ninja's dry run: one line per step, "[n/N] Building CXX object OUTPUT" or
-# "[n/N] Linking CXX executable OUTPUT".
-plan=$(ninja -C "$dir" -n "$target" 2>/dev/null | grep -E '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true)
+# "[n/N] Linking CXX executable OUTPUT". It runs on a copy of build.ninja: on
+# the file itself, the dry run stops at CMake's check of the globbed folders,
+# which it takes for a change of the build file (the build runs that check).
+copy="$dir/.build-plan.ninja"
+cp "$dir/build.ninja" "$copy"
+trap 'rm -f "$copy"' EXIT
+plan=$(ninja -C "$dir" -f .build-plan.ninja -n "$target" 2>/dev/null | grep -E '^\[[0-9]+/[0-9]+\] (Building CXX object|Linking CXX)' || true)
 if [ -z "$plan" ]; then
   echo "build plan: $target is up to date (nothing to compile)"
   exit 0
@@ -26,7 +31,7 @@ awk -v jobs="$jobs" -v target="$target" -v headers="$headers" '
   FNR == NR { if (FNR > 1) took[$4] = ($2 - $1) / 1000; next }
   {
     out = $NF
-    if ($2 == "Building") {
+    if ($2 == "Building") {  # Building CXX object OUTPUT
       compiles++
       t = out
       if (match(out, /CMakeFiles\/[^\/]+\.dir\//)) t = substr(out, RSTART + 11, RLENGTH - 16)
