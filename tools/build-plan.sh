@@ -48,10 +48,14 @@ awk -v jobs="$jobs" -v target="$target" -v headers="$headers" '
     for (i = 1; i <= n; i++) by = by (i > 1 ? ", " : "") order[i] " " per[order[i]]
     printf "build plan for %s: %d compiles (%s), %d links\n", target, compiles, by, links
     if (headers != "") printf "  headers changed since the last commit: %s\n", headers
+    # A batch compiled, not served by the compiler cache, took 15-100 s at
+    # load 15 on the shared machine (docs/figures.md); a batch of 4 less.
+    if (compiles > 0)
+      printf "  compiled anew, about %.0f-%.0f min at MC_JOBS=%d (15-100 s a compile); less where the compiler cache holds the same source\n",
+        compiles * 15 / 60 / jobs, compiles * 100 / 60 / jobs, jobs
     if (seen > 0)
-      printf "  the last time, %d of these steps took %.1f min in all: about %.1f min at MC_JOBS=%d (the compiler cache serves unchanged sources sooner)\n",
-        seen, known / 60, known / 60 / jobs, jobs
-    if (unseen > 0) printf "  %d steps not built here before (no time known)\n", unseen
+      printf "  the same %d steps took %.1f min of wall time the last time they ran here (cache hits take seconds)\n", seen, known / 60
+    if (unseen > 0) printf "  %d steps not run here before\n", unseen
     if (compiles >= 20 && small > 0)
-      printf "  %d of the compiles are batches of 4 of the folders being worked on: for a change this wide (a header), `tools/dev-test.sh --reset` first compiles CI%cs fewer, larger batches instead\n", small, 39
+      printf "  %d of the compiles are batches of 4 of the folders being worked on. For a change this wide (a header), CI%cs fewer, larger batches cost less: `tools/dev-test.sh --reset`, then `tools/build.sh --target %s` and run build/%s (tools/dev-test.sh puts the folder back into batches of 4)\n", small, 39, target, target
   }' "$log" FS='[ \t]+' - <<<"$plan"

@@ -10,9 +10,10 @@
 # compiles, for which targets, how many it links, and how long those took the
 # last time they were built (ninja's dry run and its log). A header reaches
 # every batch that includes it: a line in Platform/UIKit/UIView.h recompiles
-# most of the tree (docs/loop.md), and more with a folder in batches of 4, so
-# for such a change `tools/dev-test.sh --reset` first gives CI's fewer, larger
-# batches.
+# most of the tree (docs/loop.md), and more with a folder in batches of 4
+# (test_Classes_order: 37 compiles, 19 in CI's batches). For such a change,
+# `tools/dev-test.sh --reset`, then `tools/build.sh --target TEST_EXECUTABLE`
+# and run build/TEST_EXECUTABLE: CI's fewer, larger batches.
 #
 # Sources changed since the last commit (and new ones) are compiled on their
 # own instead of in their batch (MC_UNITY_EXCLUDE): the first build that
