@@ -12,6 +12,7 @@
 #   BUILD_COST_CACHE=1      keep the compiler cache on (to measure a warm run)
 #   BUILD_COST_FROM=asan-build  start at that step (the ones before it are not run)
 #   taskset -c 0,1 tools/build-cost.sh   as on a two-core CI machine
+#   CI=true tools/build-cost.sh          what CI builds (no benchmarks or walk tools: tools/build.sh)
 #
 # Dependencies are installed before the clock starts (tools/install-deps.sh).
 set -euo pipefail
