@@ -4,6 +4,16 @@
 #
 #   tools/dev-test.sh test_Classes_order ['MCOrderDetail*']
 #   tools/dev-test.sh --reset      # every source back into its batch
+#   tools/dev-test.sh --cost test_Classes_order   # what the build would do, then stop
+#
+# Before it builds, it says what the build will cost: how many objects it
+# compiles, for which targets, how many it links, and how long those took the
+# last time they were built (ninja's dry run and its log). A header reaches
+# every batch that includes it: a line in Platform/UIKit/UIView.h recompiles
+# most of the tree (docs/loop.md), and more with a folder in batches of 4
+# (test_Classes_order: 37 compiles, 19 in CI's batches). For such a change,
+# `tools/dev-test.sh --reset`, then `tools/build.sh --target TEST_EXECUTABLE`
+# and run build/TEST_EXECUTABLE: CI's fewer, larger batches.
 #
 # Sources changed since the last commit (and new ones) are compiled on their
 # own instead of in their batch (MC_UNITY_EXCLUDE): the first build that
@@ -28,7 +38,12 @@ if [ "${1:-}" = "--reset" ]; then
   echo "every source is back in its batch"
   exit 0
 fi
-target=${1:?usage: tools/dev-test.sh TEST_EXECUTABLE [GTEST_FILTER] | --reset}
+cost_only=0
+if [ "${1:-}" = "--cost" ]; then
+  cost_only=1
+  shift
+fi
+target=${1:?usage: tools/dev-test.sh [--cost] TEST_EXECUTABLE [GTEST_FILTER] | --reset}
 filter=${2:-*}
 mkdir -p build
 touch "$state" "$working"
@@ -48,5 +63,7 @@ if [ "$changed" != "$(cat "$state")" ] || [ "$folders" != "$(cat "$working")" ] 
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMC_WERROR="$MC_WERROR" \
     "-DMC_UNITY_EXCLUDE=$(paste -sd';' "$state")" "-DMC_UNITY_WORKING=$(paste -sd';' "$working")" >/dev/null
 fi
+tools/build-plan.sh build "$target"
+[ "$cost_only" = 1 ] && exit 0
 cmake --build build -j"$MC_JOBS" --target "$target"
 QT_QPA_PLATFORM=offscreen exec "build/$target" --gtest_filter="$filter" --gtest_color=no

@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-connectivity-dev qt6-multimedia-dev qt6-webengine-dev
   libicu-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libzxing-dev libqrencode-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n xvfb xauth xdotool x11-apps curl jq
+  fonts-wqy-microhei fonts-noto-color-emoji qt6-translations-l10n xvfb xauth xdotool x11-apps curl jq python3
   tesseract-ocr tesseract-ocr-chi-sim
 )
 missing=()

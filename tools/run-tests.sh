@@ -26,8 +26,10 @@ printf '%s\n' "${tests[@]}" | xargs -P "${MC_JOBS:-$(nproc)}" -I{} bash -c '
   t={}
   timeout --kill-after=10 "$LIMIT" "./$t" --gtest_color=no >"$LOGS/$t.log" 2>&1 && rc=0 || rc=$?
   echo "$rc" >"$LOGS/$t.rc"
+  # user + sys seconds of the executable (this shell'"'"'s waited-for children)
+  cpu=$(awk -v hz="$(getconf CLK_TCK)" "{ printf \"%.1f\", (\$16 + \$17) / hz }" "/proc/$$/stat")
   if [ "$rc" -eq 0 ]; then
-    echo "passed: $t ($(grep -oE "^\[  PASSED  \] [0-9]+" "$LOGS/$t.log" | grep -oE "[0-9]+$") tests)"
+    echo "passed: $t ($(grep -oE "^\[  PASSED  \] [0-9]+" "$LOGS/$t.log" | grep -oE "[0-9]+$") tests, $cpu s CPU)"
   elif [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
     echo "FAILED: $t (still running after $LIMIT s)"
   else

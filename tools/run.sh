@@ -8,7 +8,9 @@
 # devices, orders changed) in a state file beside the program's data:
 # $MERCHANT_SIM_STATE, else store-sim-state.json in the data directory
 # ($MERCHANT_DATA_DIR, else $XDG_DATA_HOME/merchant, else
-# ~/.local/share/merchant). Removing that directory starts afresh.
+# ~/.local/share/merchant). Removing that directory starts afresh. The
+# program's session there names the simulator's port: run.sh stops, saying so,
+# when it is started on another port with the same data directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -38,6 +40,20 @@ for _ in $(seq 200); do
 done
 [ -s "$portfile" ] || { echo "the store simulator did not start in time" >&2; exit 1; }
 port=$(cat "$portfile")
+# The program keeps its session in the data directory, with the address of the
+# store server it signed in to (the simulator names itself with its port): on
+# another port it would sign in silently and then talk to the old one. Say so
+# and stop, before the program starts.
+defaults="$data_dir/user-defaults.cbor"
+if [ -f "$defaults" ]; then
+  old=$(grep -aoE 'http://127\.0\.0\.1:[0-9]+' "$defaults" | grep -vx "http://127.0.0.1:${port}" | sort -u | head -n 1 || true)
+  if [ -n "$old" ]; then
+    echo "the session kept in $data_dir was made with the store simulator on ${old##*:}, and the program would keep" >&2
+    echo "talking to that port, not to ${port}: start with MERCHANT_SIM_PORT=${old##*:}, or give another data directory" >&2
+    echo "(MERCHANT_DATA_DIR=...), or remove $data_dir to start afresh (the demo's changes go with it)" >&2
+    exit 1
+  fi
+fi
 # Every address the program has points at this simulator.
 source tools/sim-addresses.sh
 sim_addresses "http://127.0.0.1:${port}"

@@ -82,6 +82,16 @@ TEST(TicketTool, WritesTheBytesOfTheProgramsTicketBuilders) {
     EXPECT_EQ(text.out.find('\r'), std::string::npos);
 }
 
+TEST(TicketTool, HelpPrintsTheUsageAndSucceeds) {
+    for (const std::string flag : {"--help", "-h"}) {
+        const ToolRun run = runTicket({flag});
+        EXPECT_EQ(run.exitCode, 0) << flag << ": " << run.err;
+        EXPECT_EQ(run.out.rfind("usage: ticket kitchen|bill REPLY.json", 0), 0u) << flag << ": " << run.out;
+        EXPECT_NE(run.out.find("--time      the time of printing"), std::string::npos) << flag << ": " << run.out;
+        EXPECT_TRUE(run.err.empty()) << flag << ": " << run.err;
+    }
+}
+
 TEST(TicketTool, BadInputGetsAClearErrorAndExitCodeTwo) {
     const fs::path dir = fs::temp_directory_path() / ("ticket-tool-" + std::to_string(::getpid()));
     fs::create_directories(dir);

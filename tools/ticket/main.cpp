@@ -14,6 +14,7 @@
 //   --no-pay    the store lacks the "pay" function (the bill's payment totals)
 //   --time      the time of printing (default: now)
 //   --text      the ticket decoded for a person, commands as [init], [double]
+// --help (or -h) alone: this usage on standard output and exit code 0.
 // Bad arguments or input: a message on standard error and exit code 2.
 
 #include "Classes/order/MCGetOrderDetailResult.h"
@@ -38,6 +39,16 @@ constexpr int kBadInput = 2;
 const char* kUsage =
     "usage: ticket kitchen|bill REPLY.json [--sub all|add] [--font large|standard]\n"
     "              [--employee DEVICE_NAME] [--no-pay] [--time \"YYYY-MM-DD HH:MM:SS\"] [--text]\n";
+
+const char* kOptions =
+    "Writes the bytes the print manager sends a printer for one ticket of an order-detail reply\n"
+    "(the order under \"orderInfo\", the store's \"entName\", \"entAddress\", \"entPhone\").\n"
+    "  --sub       the kitchen ticket's type: all (the default) or add\n"
+    "  --font      the kitchen font: large (the default) or standard\n"
+    "  --employee  print as an employee session with this device name (may be empty); else as the boss\n"
+    "  --no-pay    the store lacks the payment function (the bill's payment totals)\n"
+    "  --time      the time of printing (default: now)\n"
+    "  --text      the ticket decoded for a person, commands as [init], [double]\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "ticket: %s\n", message.c_str());
@@ -93,6 +104,11 @@ std::string personText(const std::vector<std::pair<Bytes, Bytes>>& writes) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        std::fputs(kOptions, stdout);
+        return 0;
+    }
     if (args.size() < 2) {
         std::fputs(kUsage, stderr);
         return kBadInput;
