@@ -1,5 +1,7 @@
 #include "Classes/core/MCChangeOutcome.h"
 
+#include "Classes/core/MCAccount.h"
+
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -30,6 +32,7 @@ struct MCChangeOutcome::State {
     std::string resendQuestion = "上次操作的结果无法确认，再次提交可能重复，是否继续？";
     bool harmless = false;
     bool pending = false;
+    std::uint64_t session = 0; // the session the unknown outcome's request was sent in
     // The user stopped waiting and the check has not found out since: the
     // screen checks again when it shows.
     bool stopped = false;
@@ -112,6 +115,18 @@ void settled(const StatePtr& state) {
     state->stopped = false;
 }
 
+// The outcome becomes unknown, for the session its request was sent in.
+void becomesUnknown(const StatePtr& state) {
+    state->pending = true;
+    state->session = MCAccount::sessionGeneration();
+}
+
+// An unknown outcome of a session that has ended since is dropped with it:
+// nothing of that session is checked or held against the next.
+void dropIfSessionEnded(const StatePtr& state) {
+    if (state->pending && state->session != MCAccount::sessionGeneration()) settled(state);
+}
+
 // The send landed and the screen still holds what it carried.
 void succeeded(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud) {
     settled(state);
@@ -177,7 +192,7 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
 // The user stops waiting: the window is free at once and the outcome is
 // unknown until the check finds out.
 void stopWaiting(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud) {
-    state->pending = true;
+    becomesUnknown(state);
     state->stopped = true;
     if (hud) {
         if (auto host = hud->superview() ? hud->superview()->self() : nullptr) state->host = host;
@@ -310,7 +325,7 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
 // The outcome of `attempt`'s request is unknown: found out under its HUD.
 void findOut(const StatePtr& state, const AttemptPtr& attempt) {
     ++state->serial; // the way out of this request is over
-    state->pending = true;
+    becomesUnknown(state);
     state->sent = attempt;
     const Hud& hud = attempt->hud;
     if (!checkOf(state, attempt)) {
@@ -337,6 +352,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
 
 // A new send: first, while an earlier outcome is unknown, find that out.
 void begin(const StatePtr& state, const AttemptPtr& attempt) {
+    dropIfSessionEnded(state);
     const AttemptPtr earlier = state->sent;
     if (!state->pending || !earlier) {
         sendNow(state, attempt);
@@ -395,6 +411,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
 }
 
 void checkAgainQuietly(const StatePtr& state) {
+    dropIfSessionEnded(state);
     const AttemptPtr attempt = state->sent;
     if (!state->pending || !state->stopped || !attempt || !checkOf(state, attempt) || state->quietCheckRunning) return;
     state->quietCheckRunning = true;
@@ -440,7 +457,10 @@ void MCChangeOutcome::setCheck(Check check) { state_->check = std::move(check); 
 void MCChangeOutcome::setCannotTellText(std::string text) { state_->cannotTell = std::move(text); }
 void MCChangeOutcome::setResendQuestion(std::string text) { state_->resendQuestion = std::move(text); }
 void MCChangeOutcome::setRepeatHarmless(bool harmless) { state_->harmless = harmless; }
-bool MCChangeOutcome::pending() const { return state_->pending; }
+bool MCChangeOutcome::pending() const {
+    dropIfSessionEnded(state_);
+    return state_->pending;
+}
 MCChangeOutcome::Hud MCChangeOutcome::hud() const { return state_->hud; }
 bool MCChangeOutcome::running() const {
     return state_->hud && state_->hud->isShown() && state_->hud->mode() != ProgressHudMode::Text;
