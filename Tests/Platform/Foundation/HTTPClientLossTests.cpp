@@ -16,17 +16,17 @@
 #include <memory>
 
 namespace {
-
 constexpr const char* kPath = "/sim/echo.action";
-
-struct Result {
-    bool done = false;
-    int calls = 0;
-    std::shared_ptr<NSError> error;
-};
+} // namespace
 
 class HTTPClientLossTest : public ::testing::Test {
 protected:
+    struct Result {
+        bool done = false;
+        int calls = 0;
+        std::shared_ptr<NSError> error;
+    };
+
     static void SetUpTestSuite() {
         // One reply per connection: every request opens a connection of its
         // own. And a server that keeps connections, as servers do.
@@ -77,8 +77,6 @@ protected:
 };
 std::unique_ptr<StoreSim> HTTPClientLossTest::fresh;
 std::unique_ptr<StoreSim> HTTPClientLossTest::kept;
-
-} // namespace
 
 TEST_F(HTTPClientLossTest, AChangeReachesTheServerOnceAndEndsUnknownWhateverTheConnectionDoes) {
     struct Case {
@@ -152,7 +150,7 @@ TEST_F(HTTPClientLossTest, NotSentOnlyWhenNoConnectionWasMade) {
     const std::string url = gone->baseUrl() + kPath;
     gone.reset();
     for (bool change : {true, false}) {
-        auto r = std::make_shared<Result>();
+        auto r = std::make_shared<HTTPClientLossTest::Result>();
         HTTPClient client;
         client.changesData = change;
         client.POST(url, Json::object(), nullptr, [r](const std::shared_ptr<NSError>& e) {
