@@ -525,7 +525,12 @@ ocr_dump() { # name
 # $work/slow-ID.text, and its screenshots written.
 sweep_slow_read() { # id
   local id=$1 n
-  for n in 1 2 3 4 5; do ocr_dump "slow-$id-out$n"; done > "$work/slow-$id.text"
+  # A lost answer is found out at once, so its outcome may show, and fade,
+  # before the reply is seen in the log: the dump 0.2 s after the tap is read too.
+  {
+    [ "$SWEEP_SLOW" != lost ] || ocr_dump "slow-$id-held"
+    for n in 1 2 3 4 5; do ocr_dump "slow-$id-out$n"; done
+  } > "$work/slow-$id.text"
   [ -z "$SHOTS" ] || cp "$work/slow-$id.text" "$SHOTS/slow-$id.txt"
   for n in 0 1 held out1 out3 out5; do
     [ -f "$work/slow-$id-$n.xwd" ] && topng "slow-$id-$n"

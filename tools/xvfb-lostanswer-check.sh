@@ -84,6 +84,11 @@ shot 6-left-once
 
 # ---- acted, then the connection reset with no byte of the answer: the HTTP
 # stack must not send 离店 again by itself; the detail finds it 已完成
+stop "$APP"
+clear_requests
+start_app merchant
+wait_answered /web/catering/getTodayCouponStatistics.action || fail "no boss home after a restart"
+sleep 1.5
 open_detail 0005
 clear_requests
 override '{"path": "/order/entRockOver.action", "loseReply": "reset", "times": 1}'
