@@ -8,6 +8,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIWindow.h"
 
+#include <utility>
+
 // One send and what it carried. A screen's `change` fills all of it; the
 // older steps only the HUD, the callbacks and the send.
 struct MCChangeOutcome::Attempt {
@@ -300,10 +302,14 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
         if (!attempt->busyText.empty())
             hud->setLabelText(note.empty() ? attempt->busyText : note + "\n" + attempt->busyText);
     }
+    // A send is made once: the attempt, which outlives it while its outcome
+    // is unknown, keeps no send closure (one that holds the screen's outcome
+    // would hold itself).
     MCSentRequest sent;
     if (attempt->recipe) {
         const MCChangeOutcome::Reply reply(state, attempt);
-        sent = attempt->sender ? attempt->sender(reply) : MCSentRequest::none();
+        const MCChangeOutcome::Sender sender = std::exchange(attempt->sender, nullptr);
+        sent = sender ? sender(reply) : MCSentRequest::none();
         if (sent.nothingSent()) {
             // Nobody signed in: no answer will come.
             if (hud && attempt->failureText.empty())
@@ -314,7 +320,8 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
             return;
         }
     } else {
-        sent = attempt->send ? attempt->send() : MCSentRequest::none();
+        const MCChangeOutcome::Send send = std::exchange(attempt->send, nullptr);
+        sent = send ? send() : MCSentRequest::none();
     }
     // Answered before the call returned, or nothing sent: no wait to offer a
     // way out of.

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Device/AudioServices.h"
+#include "Platform/Device/RemoteNotificationService.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 #include "Tests/Platform/Device/CodeImages.h"
 
@@ -99,6 +100,10 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     field->setText("");
     uitest::typeText(*field, "  吧台手机 ");
     uitest::tap(*grant->orderBtn());
+    // The two phones keep their own sessions; here they share one record.
+    // The device's phone stops listening while the boss's phone has the
+    // record, so the grant the server pushes waits for it (it is queued).
+    RemoteNotificationService::shared().unregisterForRemoteNotifications();
     uitest::tap(*grant->authorSigninButton());
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController()) != nullptr; }));
     auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(bossRoot->topViewController());
@@ -112,25 +117,13 @@ TEST_F(StaffAuthorisationLoopTest, BossScansTheDeviceCodeGrantsRightsAndTheDevic
     EXPECT_EQ(confirms[0]["params"]["verifyCouponRight"], "1");
     EXPECT_EQ(confirms[0]["params"]["returnCouponRight"], "1");
 
-    // The two phones keep their own sessions; here they share one record.
     // The boss's phone has its answer; now the device's record (signed out,
     // waiting) comes back as the device's phone holds it (a save would end
-    // the boss's session here too), and the grant reaches it. The push the
-    // server sent meanwhile may have come to the boss's record and been
-    // left (only a waiting device takes a grant): it is sent again as the
-    // server sent it.
+    // the boss's session here too), and the device listens again: the grant
+    // reaches it.
     NSUserDefaults::standardUserDefaults()->setData(*NSKeyedArchiver::archivedDataWithRootObject(deviceSession),
                                                     kMCAccountDefaultsKey);
-    sim->push({{"aps", {{"alert", "设备已授权"}}},
-               {"data",
-                {{"bizType", 1101},
-                 {"entId", "E1001"},
-                 {"appNodeUrl", sim->nodeUrl("s1")},
-                 {"deviceName", "吧台手机"},
-                 {"verifyCouponRight", "1"},
-                 {"returnCouponRight", "1"},
-                 {"orderRight", "0"},
-                 {"deskSwitchStatus", "0"}}}});
+    RemoteNotificationService::shared().registerForRemoteNotifications();
 
     // The device: the grant arrives by push and it signs itself in to the
     // employee tab bar.

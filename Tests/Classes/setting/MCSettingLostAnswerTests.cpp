@@ -246,6 +246,8 @@ TEST_F(CompanyInfoLostAnswerTest, ARetryAfterALateSaveSendsTheCorrectedFormAndNo
         sim->clearRequests();
         sim->overridePath(kCompanyUpdate, {{"delayMs", 600000}, {"times", 1}});
         save(*vc);
+        // The server holds it (a change opens a connection of its own first).
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kCompanyUpdate).size() == 1u; }));
         endWait(WaitEnds::TimeOut);
         ASSERT_EQ(count(MCChangeOutcome::kNotFound), 1);
         sim->release(); // the server acts now
