@@ -143,59 +143,74 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
         saveItem.setEnabled(true);
         return;
     }
-    auto hud = showChangeHud("新增单位中...", editor.view());
-    std::weak_ptr<UIViewController> weakEditor = editor.weak_from_this();
+    // The editor is the screen of the change: its busy HUD, and what it
+    // holds now when a late add is found after the text was changed.
+    std::weak_ptr<MCDishFieldEditVC> weakEditor =
+        std::dynamic_pointer_cast<MCDishFieldEditVC>(editor.shared_from_this());
     // The item lives as long as the editor's navigation item holds it.
     UIBarButtonItem* item = &saveItem;
     // However the request ends (a lost answer looked up, a wait stopped),
-    // the editor takes the next one when the HUD has gone.
-    if (hud)
-        hud->completionBlock = [weakEditor, item] {
-            if (weakEditor.lock()) item->setEnabled(true);
-        };
+    // the editor takes the next one.
+    auto enable = [item] { item->setEnabled(true); };
     auto added = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<UIViewController>& editorVC) {
         if (auto nav = self->navigationController(); nav && editorVC && nav->topViewController() == editorVC)
             nav->popViewControllerAnimated(true);
         self->adapter_->loadData();
     });
-    MCChangeOutcome::Happened happened = [weakEditor, added](const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(true);
-        added(weakEditor.lock());
-    };
-    addOutcome_.send(hud, happened, [this, text, weakEditor, item, hud, happened]() -> MCHttpUtil::Operation {
-        addOutcome_.setCheck(checkUnits([text](const MCDishUnit& u) { return u.dishUnitName == text; }, true));
-        return MCDishManager::sharedInstance()->addNewDishUnit(
-            text, KQWhileAliveOrHide(this, hud, [weakEditor, item, hud, happened](const auto& self, const MCDishManager::Code& code) {
-                if (self->addOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (weakEditor.lock()) item->setEnabled(true);
-                if (code != "00") {
-                    hideWithError(hud, "新增单位失败，请稍后再试...");
-                    return;
-                }
-                happened(hud);
-            }));
-    });
+    const bool started = addOutcome_.change(
+        editor,
+        {.busyText = "新增单位中...",
+         .kind = MCChangeKind::Creation,
+         .content = Json{{"unit", text}}.dump(),
+         .contentNow =
+             [weakEditor] {
+                 auto e = weakEditor.lock();
+                 auto* field = e && e->editor() ? e->editor()->textField() : nullptr;
+                 return Json{{"unit", field ? field->text() : std::string()}}.dump();
+             },
+         .label = text,
+         .check = checkUnits([text](const MCDishUnit& u) { return u.dishUnitName == text; }, true),
+         .send = [text](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::sharedInstance()->addNewDishUnit(text, [reply](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code != "00")
+                     reply.failed("新增单位失败，请稍后再试...");
+                 else
+                     reply.happened();
+             });
+         },
+         .happened =
+             [weakEditor, added, enable](const MCChangeOutcome::Hud& shown) {
+                 if (shown) shown->hide(true);
+                 enable();
+                 added(weakEditor.lock());
+             },
+         .ended = enable});
+    if (!started) enable();
 }
 
 void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
-    if (!unit || KQChangeRunning(deleteHud_)) return; // one deletion at a time
-    auto hud = showChangeHud("删除菜品单位中...", view());
-    deleteHud_ = hud;
-    MCChangeOutcome::Happened happened = [reload = KQWhileAlive(this, [](const auto& self) { self->adapter_->loadData(); })](
-                                             const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(true);
-        reload();
-    };
-    deleteOutcome_.send(hud, happened, [this, unit, hud, happened]() -> MCHttpUtil::Operation {
-        deleteOutcome_.setCheck(checkUnits([id = unit->idStr](const MCDishUnit& u) { return u.idStr == id; }, false));
-        return MCDishManager::sharedInstance()->deleteDishUnit(
-            unit->idStr, KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const MCDishManager::Code& code) {
-                if (self->deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code != "00") {
-                    hideWithError(hud, "删除单位失败，请稍候再试...");
-                    return;
-                }
-                happened(hud);
-            }));
-    });
+    if (!unit) return;
+    const auto id = unit->idStr;
+    deleteOutcome_.change(
+        *this,
+        {.busyText = "删除菜品单位中...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"unitId", id.value_or("")}}.dump(),
+         .label = unit->dishUnitName.value_or(""),
+         .check = checkUnits([id](const MCDishUnit& u) { return u.idStr == id; }, false),
+         .send = [id](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::sharedInstance()->deleteDishUnit(id, [reply](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code != "00")
+                     reply.failed("删除单位失败，请稍候再试...");
+                 else
+                     reply.happened();
+             });
+         },
+         .happened =
+             [this](const MCChangeOutcome::Hud& shown) {
+                 if (shown) shown->hide(true);
+                 adapter_->loadData();
+             }});
 }

@@ -52,7 +52,6 @@ private:
 
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<MCDishUnitAdapter> adapter_;
-    std::shared_ptr<ProgressHud> deleteHud_; // the deletion under way
     // Lost answers are looked up in the unit list.
     MCChangeOutcome addOutcome_, deleteOutcome_;
 };

@@ -22,9 +22,6 @@
 
 namespace {
 
-// Puts the dishes of `ids` on sale, or deletes them, under the change HUD.
-// The outcome's message shows whether or not the screen still lives;
-// `onScreen` (made to run only while the screen lives) follows a success.
 // The off-sale list tells whether putting dishes on sale or deleting them
 // was made: none of them is listed any more.
 MCChangeOutcome::Check checkShelvedDishesGone(const std::optional<std::string>& ids) {
@@ -50,31 +47,32 @@ MCChangeOutcome::Check checkShelvedDishesGone(const std::optional<std::string>& 
     };
 }
 
-void sendShelvedDishesChange(MCChangeOutcome& outcome, const std::shared_ptr<bool>& screenAlive, bool sale, const std::optional<std::string>& ids,
-                             const std::shared_ptr<ProgressHud>& hud, std::function<void()> onScreen) {
-    MCChangeOutcome::Happened happened = [sale, onScreen = std::move(onScreen)](const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) hideWithError(shown, sale ? "上架成功!" : "删除成功!");
-        onScreen();
-    };
-    // (The outcome is the screen's member: its calls die with the screen.)
-    std::weak_ptr<bool> weakAlive = screenAlive;
-    outcome.send(hud, happened, [&outcome, weakAlive, sale, ids, hud, happened]() -> MCHttpUtil::Operation {
-        outcome.setCheck(checkShelvedDishesGone(ids));
-        MCDishManager::CodeCallback done = [&outcome, weakAlive, hud, sale,
-                                                      happened](const MCDishManager::Code& code) {
-            const auto alive = weakAlive.lock();
-            if (alive && *alive && outcome.unknown(code.value_or(""), hud, happened)) return;
-            if (code != kReplyOk) {
-                hideWithError(hud, sale ? "上架失败!" : "删除失败!");
-                return;
-            }
-            happened(hud);
-        };
-        auto manager = MCDishManager::sharedInstance();
-        auto sent = sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+// Puts the dishes of `ids` on sale, or deletes them, as the screen's change.
+// The outcome's message shows whether or not the screen still lives;
+// `onScreen` follows a success while it lives.
+void sendShelvedDishesChange(MCChangeOutcome& outcome, UIViewController& screen, bool sale,
+                             const std::optional<std::string>& ids, std::function<void()> onScreen) {
+    // A list holds no edit: what a tap sends is its own content.
+    outcome.change(
+        screen,
+        {.busyText = "正在提交，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"sale", sale}, {"dishIds", ids.value_or("")}}.dump(),
+         .label = sale ? "上架" : "删除",
+         .check = checkShelvedDishesGone(ids),
+         .send = [sale, ids](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             MCDishManager::CodeCallback done = [reply, sale](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code != kReplyOk)
+                     reply.failed(sale ? "上架失败!" : "删除失败!");
+                 else
+                     reply.happened();
+             };
+             auto manager = MCDishManager::sharedInstance();
+             return sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
+         },
+         .successText = sale ? "上架成功!" : "删除成功!",
+         .happened = [onScreen = std::move(onScreen)](const MCChangeOutcome::Hud&) { onScreen(); }});
 }
 
 } // namespace
@@ -158,7 +156,6 @@ void MCShelveDishVC::viewDidLoad() {
 void MCShelveDishVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     loadData();
-    outcome_.screenShown();
 }
 
 void MCShelveDishVC::viewDidLayoutSubviews() {
@@ -262,29 +259,24 @@ void MCShelveDishVC::clickBtn(UIButton& button, std::int64_t type) {
     if (row < 0 || static_cast<std::size_t>(row) >= dataSource_.size()) return;
     const auto dish = dataSource_[static_cast<std::size_t>(row)];
     const bool sale = type == 1;
-    if (KQChangeRunning(changeHud_)) return; // one change at a time
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    changeHud_ = hud;
-    sendShelvedDishesChange(outcome_, alive_, sale, dish->dishId, hud, KQWhileAlive(alive_, [this, dish] {
+    sendShelvedDishesChange(outcome_, *this, sale, dish->dishId, [this, dish] {
         dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
         tableView_->reloadData();
         if (dataSource_.empty()) showEmpty();
-    }));
+    });
 }
 
 void MCShelveDishVC::saleAllDish() { actOnAll(true); }
 void MCShelveDishVC::deleteAllDish() { actOnAll(false); }
 
 void MCShelveDishVC::actOnAll(bool sale) {
-    if (KQChangeRunning(changeHud_)) return; // one change at a time
+    if (outcome_.running()) return; // one change at a time
     std::string ids;
     for (const auto& dish : dataSource_) {
         const std::string id = dish->dishId.value_or("");
         ids = ids.empty() ? id : ids + "," + id;
     }
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    changeHud_ = hud;
-    sendShelvedDishesChange(outcome_, alive_, sale, ids, hud, KQWhileAlive(alive_, [this] { showEmpty(); }));
+    sendShelvedDishesChange(outcome_, *this, sale, ids, [this] { showEmpty(); });
 }
 
 void MCShelveDishVC::selectShelveDish() {

@@ -98,7 +98,6 @@ private:
     std::shared_ptr<KQLoadingHud> loadHud_;
     std::shared_ptr<UIBarButtonItem> addItem_;
     MCMerchantMenuDishArray dataSource_;
-    std::shared_ptr<ProgressHud> changeHud_; // the change under way
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // A change whose answer was lost is looked up in the off-sale list.
     MCChangeOutcome outcome_;

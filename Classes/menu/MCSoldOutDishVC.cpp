@@ -96,8 +96,6 @@ void MCSoldOutDishVC::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     loadDatas();
     deleteNum_ = 0;
-    outcome_.screenShown();
-    switchOutcome_.screenShown();
 }
 
 void MCSoldOutDishVC::viewDidLayoutSubviews() {
@@ -286,19 +284,15 @@ MCChangeOutcome::Check checkRecovered(std::optional<std::string> dishId) {
     };
 }
 
-// The answer of a recovery, one dish or all: a lost one is found out while the
-// screen lives (the outcome is its member), a refusal says 恢复失败, "00" is
-// the success.
-auto recoveryAnswer(MCChangeOutcome& outcome, std::weak_ptr<bool> alive, std::shared_ptr<ProgressHud> hud,
-                    MCChangeOutcome::Happened happened) {
-    return [&outcome, alive = std::move(alive), hud = std::move(hud),
-            happened = std::move(happened)](const MCDishManager::Code& code) {
-        if (auto a = alive.lock(); a && *a && outcome.unknown(code.value_or(""), hud, happened)) return;
-        if (code != std::optional<std::string>("00")) {
-            hideWithError(hud, kRecoverFailed);
-            return;
-        }
-        happened(hud);
+// The answer of a recovery, one dish or all: a refusal says 恢复失败, "00"
+// is the success.
+auto recoveryAnswer(const MCChangeOutcome::Reply& reply) {
+    return [reply](const MCDishManager::Code& code) {
+        if (reply.unknown(code)) return;
+        if (code != std::optional<std::string>("00"))
+            reply.failed(kRecoverFailed);
+        else
+            reply.happened();
     };
 }
 
@@ -306,59 +300,63 @@ auto recoveryAnswer(MCChangeOutcome& outcome, std::weak_ptr<bool> alive, std::sh
 
 void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) {
     if (KQChangeRunning(changeHud_)) return; // one change at a time
-    auto hud = showChangeHud("", view());
-    changeHud_ = hud;
     const auto path = dishList_->indexPathForCell(cell);
-    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= datasource_.size()) {
-        if (hud) hud->hide(false);
-        return;
-    }
+    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= datasource_.size()) return;
     const auto dish = datasource_[static_cast<std::size_t>(path->row)];
-    // Taken off the list on the next turn of the main loop; the HUD goes
-    // even when the screen has gone by then.
-    auto removeRow = KQWhileAliveOrHide(alive_, hud, [this, hud, dish] {
-        ++deleteNum_;
-        // The row that shows the dish now (rows above it may have gone).
-        const auto it = std::find(datasource_.begin(), datasource_.end(), dish);
-        if (it != datasource_.end()) {
-            const auto row = static_cast<NSInteger>(it - datasource_.begin());
-            datasource_.erase(it);
-            dishList_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)},
-                                              UITableViewRowAnimation::Automatic);
-        }
-        if (hud) hud->hide(true);
-        if (datasource_.empty()) showEmpty();
-    });
-    MCChangeOutcome::Happened happened = [removeRow](const std::shared_ptr<ProgressHud>&) { MainQueue::async(removeRow); };
-    outcome_.send(hud, happened, [this, hud, dish, happened]() -> MCHttpUtil::Operation {
-        outcome_.setCheck(checkRecovered(dish->dishId.value_or("")));
-        MCDishManager::CodeCallback done =
-            recoveryAnswer(outcome_, alive_, hud, happened);
-        auto sent = MCDishManager::postSoldOutListParam(Json{{"dishId", dish->dishId.value_or("")}, {"type", "1"}}, done);
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+    const std::string dishId = dish->dishId.value_or("");
+    const Json param = {{"dishId", dishId}, {"type", "1"}};
+    // A list holds no edit: what a tap sends is its own content.
+    outcome_.change(
+        *this,
+        {.kind = MCChangeKind::Update,
+         .content = param.dump(),
+         .label = dish->dishName.value_or(""),
+         .check = checkRecovered(dishId),
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::postSoldOutListParam(param, recoveryAnswer(reply));
+         },
+         // Taken off the list on the next turn of the main loop; the HUD goes
+         // even when the screen has gone by then.
+         .happened = [this, dish](const MCChangeOutcome::Hud& hud) {
+             MainQueue::async(KQWhileAliveOrHide(alive_, hud, [this, hud, dish] { removeRecovered(dish, hud); }));
+         }});
+    changeHud_ = outcome_.hud();
+}
+
+void MCSoldOutDishVC::removeRecovered(const std::shared_ptr<MCSoldOutDishesAllDishJa>& dish,
+                                      const MCChangeOutcome::Hud& hud) {
+    ++deleteNum_;
+    // The row that shows the dish now (rows above it may have gone).
+    const auto it = std::find(datasource_.begin(), datasource_.end(), dish);
+    if (it != datasource_.end()) {
+        const auto row = static_cast<NSInteger>(it - datasource_.begin());
+        datasource_.erase(it);
+        dishList_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)}, UITableViewRowAnimation::Automatic);
+    }
+    if (hud) hud->hide(true);
+    if (datasource_.empty()) showEmpty();
 }
 
 void MCSoldOutDishVC::soloOutAllDishe(UIButton&) { recoverAll(); }
 
 void MCSoldOutDishVC::recoverAll() {
     if (KQChangeRunning(changeHud_)) return; // one request for any number of taps
-    auto hud = showChangeHud(kRecoverAllText, view());
-    changeHud_ = hud;
-    MCChangeOutcome::Happened happened = [emptied = KQWhileAlive(alive_, [this] { showEmpty(); })](
-                                             const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(true);
-        emptied();
-    };
-    outcome_.send(hud, happened, [this, hud, happened]() -> MCHttpUtil::Operation {
-        outcome_.setCheck(checkRecovered(std::nullopt));
-        MCDishManager::CodeCallback done =
-            recoveryAnswer(outcome_, alive_, hud, happened);
-        auto sent = MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, done);
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+    const Json param = {{"type", "0"}};
+    outcome_.change(
+        *this,
+        {.busyText = kRecoverAllText,
+         .kind = MCChangeKind::Update,
+         .content = param.dump(),
+         .label = kRecoverAllText,
+         .check = checkRecovered(std::nullopt),
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::postSoldOutListParam(param, recoveryAnswer(reply));
+         },
+         .happened = [this](const MCChangeOutcome::Hud& shown) {
+             if (shown) shown->hide(true);
+             showEmpty();
+         }});
+    changeHud_ = outcome_.hud();
 }
 
 // ---- automatic recovery ----
@@ -389,8 +387,6 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
         sender.setOn(!on, false);
         return;
     }
-    auto hud = showChangeHud("", view());
-    changeHud_ = hud;
     // The server refused (or nothing was sent): the switch shows the state
     // that still holds. An outcome nobody can tell leaves the switch where
     // the user put it; the status read when the screen shows next decides.
@@ -402,36 +398,33 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
         state_ = status;
         if (colorSwitch_) colorSwitch_->setOn(leadingInteger(status) == 1, true);
     });
-    MCChangeOutcome::Happened happened = [on, shown](const std::shared_ptr<ProgressHud>& done) {
-        auto defaults = NSUserDefaults::standardUserDefaults();
-        defaults->setBool(on, kAutomaticRecoveryKey);
-        defaults->synchronize();
-        shown(on ? "1" : "0");
-        if (done) hideWithError(done, "设置成功");
-    };
-    // (The outcome is the screen's member: its calls die with the screen.)
-    switchOutcome_.send(
-        hud, happened,
-        [this, hud, on, happened, revert, shown]() -> MCHttpUtil::Operation {
-            switchOutcome_.setCheck(checkAutoSet(on, shown));
-            auto sent = MCDishManager::updateAutoSetWithState(
-                on ? "1" : "0",
-                [this, alive = std::weak_ptr<bool>(alive_), hud, happened, revert](const MCDishManager::Code& code) {
-                    if (auto a = alive.lock(); a && *a && switchOutcome_.unknown(code.value_or(""), hud, happened))
-                        return;
-                    if (code == std::optional<std::string>("00")) {
-                        happened(hud);
-                        return;
-                    }
-                    revert();
-                    hideWithError(hud, "设置失败");
-                });
-            if (sent.nothingSent()) {
-                if (hud) hud->hide(false);
-                revert();
-            }
-            return sent;
-        });
+    const std::string status = on ? "1" : "0";
+    // The switch is no edit of its own: a check shows the server's status on
+    // it, so what it sent is what it stands for (no contentNow).
+    switchOutcome_.change(
+        *this,
+        {.kind = MCChangeKind::Update,
+         .content = Json{{"autoSetStatus", status}}.dump(),
+         .label = status,
+         .check = checkAutoSet(on, shown),
+         .send = [status, revert](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             auto sent = MCDishManager::updateAutoSetWithState(status, [reply, revert](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == std::optional<std::string>("00")) return reply.happened();
+                 revert();
+                 reply.failed("设置失败");
+             });
+             if (sent.nothingSent()) revert();
+             return sent;
+         },
+         .happened = [on, shown](const MCChangeOutcome::Hud& done) {
+             auto defaults = NSUserDefaults::standardUserDefaults();
+             defaults->setBool(on, kAutomaticRecoveryKey);
+             defaults->synchronize();
+             shown(on ? "1" : "0");
+             if (done) hideWithError(done, "设置成功");
+         }});
+    changeHud_ = switchOutcome_.hud();
 }
 
 // ---- more dishes sold out ----

@@ -97,6 +97,8 @@ public:
 
 private:
     void showEmpty();
+    // A dish back on sale leaves the list; the HUD goes.
+    void removeRecovered(const std::shared_ptr<MCSoldOutDishesAllDishJa>& dish, const MCChangeOutcome::Hud& hud);
 
     std::optional<std::string> groupId_;
     std::optional<std::string> state_;

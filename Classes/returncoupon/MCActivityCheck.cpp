@@ -89,31 +89,39 @@ bool pageHolds(const MCGetReturnCouponDataInfo& page, const MCSavePreviewParam& 
 
 } // namespace MCActivityCheck
 
-bool MCActivitySaveOnBack::running() const { return KQChangeRunning(hud_); }
+bool MCActivitySaveOnBack::running() const { return outcome_.running(); }
 
-void MCActivitySaveOnBack::save(UIViewController& screen, const MCReturnCouponParam& param, Holds holds,
-                                std::function<void()> saved, Failed failed) {
+void MCActivitySaveOnBack::save(UIViewController& screen, Sent sent, Holds holds, std::function<void()> saved,
+                                Failed failed) {
     if (running()) return;
-    // Over the whole window until the outcome.
-    auto hud = showChangeHud("同步活动信息中，请稍候...", screen.view());
-    hud_ = hud;
-    // What this save sends is what the server is asked for: a change the
-    // server made late is found before the same settings go again.
-    outcome_.setCheck([holds](MCChangeOutcome::Found found) { return MCActivityCheck::activity(found, holds); });
-    MCChangeOutcome::Happened happened = KQWhileAlive(&screen, [saved](const auto& self, const MCChangeOutcome::Hud& hud) {
-        if (saved) saved();
-        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        if (hud) hud->hide(true);
-    });
-    auto answered = KQWhileAliveOrHide(&screen, hud, [this, hud, happened, failed](const auto& self, const std::string& code) {
-        if (outcome_.unknown(code, hud, happened)) return;
-        if (code != "00") {
-            if (failed) failed(*self, hud);
-            return;
-        }
-        happened(hud);
-    });
-    outcome_.send(
-        hud, happened,
-        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); });
+    std::weak_ptr<UIViewController> weakScreen = screen.weak_from_this();
+    // Over the whole window until the outcome. What this save sends is what
+    // the server is asked for: a change the server made late is found
+    // before the same settings go again.
+    outcome_.change(
+        screen,
+        {.busyText = "同步活动信息中，请稍候...",
+         .kind = sent.kind,
+         .content = kt_dictionary(sent.param).dump(),
+         .contentNow = [paramNow = std::move(sent.paramNow)] { return kt_dictionary(paramNow()).dump(); },
+         .label = sent.label,
+         .check = [holds](MCChangeOutcome::Found found) { return MCActivityCheck::activity(found, holds); },
+         .send = [param = sent.param, failed](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+                 param, [reply, failed](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == "00") return reply.happened();
+                     auto self = reply.screen<UIViewController>();
+                     if (self && failed)
+                         failed(*self, reply.hud());
+                     else if (reply.hud())
+                         reply.hud()->hide(false);
+                 });
+         },
+         .happened = [weakScreen, saved](const MCChangeOutcome::Hud& hud) {
+             if (saved) saved();
+             if (auto self = weakScreen.lock())
+                 if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+             if (hud) hud->hide(true);
+         }});
 }

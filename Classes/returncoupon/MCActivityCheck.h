@@ -47,14 +47,17 @@ class MCActivitySaveOnBack {
 public:
     using Holds = std::function<bool(const MCReturnCouponInfo&)>;
     using Failed = std::function<void(UIViewController& screen, const MCChangeOutcome::Hud& hud)>;
+    // What a save sends and what the screen would send now.
+    struct Sent {
+        MCReturnCouponParam param;
+        std::function<MCReturnCouponParam()> paramNow;
+        MCChangeKind kind = MCChangeKind::Update;
+        std::string label{};
+    };
 
-    void save(UIViewController& screen, const MCReturnCouponParam& param, Holds holds, std::function<void()> saved,
-              Failed failed);
+    void save(UIViewController& screen, Sent sent, Holds holds, std::function<void()> saved, Failed failed);
     bool running() const;
-    // From the screen's viewDidAppear.
-    void screenShown() { outcome_.screenShown(); }
 
 private:
     MCChangeOutcome outcome_;
-    std::shared_ptr<ProgressHud> hud_; // the save under way (KQChangeRunning)
 };

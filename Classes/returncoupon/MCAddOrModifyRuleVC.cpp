@@ -133,11 +133,6 @@ MCReturnCouponParam MCAddOrModifyRuleVC::saveParam() const {
     return param;
 }
 
-void MCAddOrModifyRuleVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    save_.screenShown();
-}
-
 // The rules in force as sent: amount, coupon value, least spending and, for
 // a rule the server knows, its id, in order.
 bool MCAddOrModifyRuleVC::holdsRules(const MCReturnCouponInfo& activity,
@@ -175,8 +170,14 @@ void MCAddOrModifyRuleVC::backAndSave() {
     std::vector<std::string> deletedIds;
     for (const auto& r : deleteRules)
         if (r && r->ruleId && !r->ruleId->empty()) deletedIds.push_back(*r->ruleId);
+    // New rules (without an id) are made by the save: a late save found
+    // while the list was changed is named, and the list is not sent over it.
     save_.save(
-        *this, saveParam(),
+        *this,
+        {.param = saveParam(),
+         .paramNow = [this] { return saveParam(); },
+         .kind = MCChangeKind::Creation,
+         .label = "返券规则"},
         [sent, deletedIds](const MCReturnCouponInfo& activity) { return holdsRules(activity, sent, deletedIds); },
         KQWhileAlive(this, [](const auto& self) {
             std::vector<std::shared_ptr<MCCouponRuleInfo>> all = self->rules;

@@ -59,7 +59,6 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     bool isSaving() const { return save_.running(); }
 
     // UITableViewDataSource / UITableViewDelegate

@@ -99,15 +99,10 @@ MCReturnCouponParam MCCouponUseLimitSettingVC::saveParam() const {
     return param;
 }
 
-void MCCouponUseLimitSettingVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    save_.screenShown();
-}
-
 void MCCouponUseLimitSettingVC::backAndSave() {
     const MCReturnCouponParam param = saveParam();
     save_.save(
-        *this, param,
+        *this, {.param = param, .paramNow = [this] { return saveParam(); }, .label = "返券使用说明"},
         [param](const MCReturnCouponInfo& activity) {
             return activity.useLimit.value_or("") == param.useLimit.value_or("") &&
                    activity.useLimitDetail.value_or("") == param.useLimitDetail.value_or("");

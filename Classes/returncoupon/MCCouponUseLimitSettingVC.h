@@ -53,7 +53,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     bool isSaving() const { return save_.running(); }
     std::string className() const override { return "MCCouponUseLimitSettingVC"; }
 

@@ -216,8 +216,8 @@ void MCPreviewReturnCouponVC::showMessage(const std::string& text, double second
     showTextHud(text, view(), seconds);
 }
 
-bool MCPreviewReturnCouponVC::isSaving() const { return KQChangeRunning(publishHud_); }
-bool MCPreviewReturnCouponVC::isSwitching() const { return KQChangeRunning(switchHud_); }
+bool MCPreviewReturnCouponVC::isSaving() const { return publishOutcome_.running(); }
+bool MCPreviewReturnCouponVC::isSwitching() const { return switchOutcome_.running(); }
 
 void MCPreviewReturnCouponVC::saveContent() {
     if (isSaving()) return;
@@ -230,47 +230,47 @@ void MCPreviewReturnCouponVC::view(MCAuditView& popup, UIButton&) {
     save();
 }
 
-void MCPreviewReturnCouponVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    publishOutcome_.screenShown();
-    switchOutcome_.screenShown();
-}
-
 void MCPreviewReturnCouponVC::save() {
     // One publication at a time: a second answer would go back twice.
     if (isSaving()) return;
-    auto hud = replaceChangeHud(hud_, kPreviewSubmittingText, view());
-    publishHud_ = hud;
+    // The change's HUD takes the place of the screen's own.
+    if (hud_) hud_->hide(false);
     const MCSavePreviewParam page = params ? *params : MCSavePreviewParam{};
-    // A lost answer is found out from the page the server holds.
-    publishOutcome_.setCheck([page](MCChangeOutcome::Found found) {
-        return MCActivityCheck::page(found, [page](const MCGetReturnCouponDataInfo& held) {
-            return MCActivityCheck::pageHolds(held, page);
-        });
-    });
-    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
-        if (hud) hideWithError(hud, kPublishedText);
-        else self->showMessage(kPublishedText, kPreviewMessageTime);
-        // The chooser and the editor below each go back one level on the
-        // notification; this screen's own step back goes through the
-        // navigation it was in, whichever screen those took away.
-        auto nav = self->navigationController();
-        NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
-        if (nav) nav->popViewControllerAnimated(true);
-    });
-    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
-        if (self->publishOutcome_.unknown(code, hud, happened)) return;
-        if (isMCHttpSucces(code)) {
-            happened(hud);
-        } else if (code == "-2") {
-            MCPromotionPage::showUnderReview(self->hud_);
-        } else {
-            hideWithError(self->hud_, kPublishFailedText);
-        }
-    });
-    publishOutcome_.send(
-        hud, happened,
-        [page, answered]() { return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(page, answered); });
+    publishOutcome_.change(
+        *this,
+        {.busyText = kPreviewSubmittingText,
+         .kind = MCChangeKind::Update,
+         .content = kt_dictionary(page).dump(),
+         .contentNow = [this] { return kt_dictionary(params ? *params : MCSavePreviewParam{}).dump(); },
+         .label = "微官网",
+         // A lost answer is found out from the page the server holds.
+         .check = [page](MCChangeOutcome::Found found) {
+             return MCActivityCheck::page(found, [page](const MCGetReturnCouponDataInfo& held) {
+                 return MCActivityCheck::pageHolds(held, page);
+             });
+         },
+         .send = [page](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
+                 page, [reply](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (isMCHttpSucces(code)) return reply.happened();
+                     if (code != "-2") return reply.failed(kPublishFailedText);
+                     if (auto self = reply.screen<MCPreviewReturnCouponVC>())
+                         MCPromotionPage::showUnderReview(self->hud_);
+                     else if (reply.hud())
+                         reply.hud()->hide(false);
+                 });
+         },
+         .successText = kPublishedText,
+         .happened = [this](const MCChangeOutcome::Hud&) {
+             // The chooser and the editor below each go back one level on the
+             // notification; this screen's own step back goes through the
+             // navigation it was in, whichever screen those took away.
+             auto nav = navigationController();
+             NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
+             if (nav) nav->popViewControllerAnimated(true);
+         }});
+    hud_ = publishOutcome_.hud();
 }
 
 std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {
@@ -309,27 +309,34 @@ void MCPreviewReturnCouponVC::isOpen() {
     MCReturnCouponParam param;
     const bool turningOff = openPushBtn_->isSelected();
     param.showMicroweb = turningOff ? "0" : "1";
-    auto hud = replaceChangeHud(hud_, kSwitchingText, view());
-    switchHud_ = hud;
-    // A lost answer is found out from the activity, as this screen loads it.
-    switchOutcome_.setCheck([shown = *param.showMicroweb](MCChangeOutcome::Found found) {
-        return MCActivityCheck::activity(
-            found, [shown](const MCReturnCouponInfo& activity) { return activity.showMicroweb.value_or("0") == shown; });
-    });
-    MCChangeOutcome::Happened happened = KQWhileAlive(this, [turningOff](const auto& self, const MCChangeOutcome::Hud& hud) {
-        if (hud) hud->hide(true);
-        self->openPushBtn_->setSelected(!turningOff);
-        self->webView_->setHidden(turningOff);
-    });
-    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
-        if (self->switchOutcome_.unknown(code, hud, happened)) return;
-        if (!isMCHttpSucces(code)) {
-            hideWithError(self->hud_, kSwitchFailedText);
-            return;
-        }
-        happened(hud);
-    });
-    switchOutcome_.send(
-        hud, happened,
-        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); });
+    const std::string shown = *param.showMicroweb;
+    // The change's HUD takes the place of the screen's own.
+    if (hud_) hud_->hide(false);
+    // The switch holds no edit: what a tap sends is its own content.
+    switchOutcome_.change(
+        *this,
+        {.busyText = kSwitchingText,
+         .kind = MCChangeKind::Update,
+         .content = Json{{"showMicroweb", shown}}.dump(),
+         .label = shown,
+         // A lost answer is found out from the activity, as this screen loads it.
+         .check = [shown](MCChangeOutcome::Found found) {
+             return MCActivityCheck::activity(
+                 found, [shown](const MCReturnCouponInfo& activity) { return activity.showMicroweb.value_or("0") == shown; });
+         },
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 if (isMCHttpSucces(code))
+                     reply.happened();
+                 else
+                     reply.failed(kSwitchFailedText);
+             });
+         },
+         .happened = [this, turningOff](const MCChangeOutcome::Hud& hud) {
+             if (hud) hud->hide(true);
+             openPushBtn_->setSelected(!turningOff);
+             webView_->setHidden(turningOff);
+         }});
+    hud_ = switchOutcome_.hud();
 }

@@ -84,7 +84,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     bool isSaving() const;
     bool isSwitching() const;
     std::string className() const override { return "MCPreviewReturnCouponVC"; }
@@ -108,8 +107,6 @@ private:
     std::shared_ptr<UIBarButtonItem> publishItem_;
     std::shared_ptr<ProgressHud> hud_;
     double webViewTop_ = 0;
-    // The publication and the switch under way (hud_ as each was shown; KQChangeRunning).
-    std::shared_ptr<ProgressHud> publishHud_, switchHud_;
     // Lost answers: the publication found out from the page the server
     // holds, the switch from the activity's "showMicroweb".
     MCChangeOutcome publishOutcome_, switchOutcome_;

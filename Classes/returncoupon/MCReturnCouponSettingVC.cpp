@@ -209,8 +209,6 @@ void MCReturnCouponSettingVC::addViewClick() {
 void MCReturnCouponSettingVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     loadData();
-    switchOutcome_.screenShown();
-    deadlineOutcome_.screenShown();
 }
 
 // ---- loading -------------------------------------------------------------------
@@ -376,55 +374,46 @@ void MCReturnCouponSettingVC::startWeb(UIButton&) { switchActivity(true); }
 // Sends the activity's new status, "1" running or "2" stopped, under a busy
 // HUD over the whole window; one switch at a time. A lost answer is found
 // out from the activity's status.
-bool MCReturnCouponSettingVC::isSwitching() const { return KQChangeRunning(switchHud_); }
+bool MCReturnCouponSettingVC::isSwitching() const { return switchOutcome_.running(); }
 
 void MCReturnCouponSettingVC::switchActivity(bool start) {
     if (isSwitching()) return;
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    switchHud_ = hud;
     const std::string status = start ? "1" : "2";
-    switchOutcome_.setCheck([status](MCChangeOutcome::Found found) {
-        return MCActivityCheck::activity(
-            found, [status](const MCReturnCouponInfo& activity) { return activity.status == status; });
-    });
-    auto switched = KQWhileAlive(this, [start, status](const auto& self) {
-        auto defaults = NSUserDefaults::standardUserDefaults();
-        defaults->setString(status, kMCActivityStatusKey);
-        defaults->synchronize();
-        const bool firstStart =
-            start && (!self->returnCoponInfo || self->returnCoponInfo->status.value_or("").empty());
-        if (self->returnCoponInfo) self->returnCoponInfo->status = status;
-        self->setRunningButtons(start);
-        self->updateViewConstraints();
-        if (!firstStart) return;
-        self->isFirstOpenReturnCouponVc = true;
-        self->showStartQuestion();
-    });
-    MCChangeOutcome::Happened happened = [switched](const MCChangeOutcome::Hud& hud) {
-        if (hud) hud->hide(true);
-        switched();
-    };
-    auto refused = KQWhileAlive(this, [start](const auto& self) {
-        showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
-    });
-    // The HUD goes whether or not the screen still lives.
-    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened, refused](const auto& self, const std::string& code) {
-        if (self->switchOutcome_.unknown(code, hud, happened)) return;
-        if (code != "00") {
-            if (hud) hud->hide(false);
-            return refused();
-        }
-        happened(hud);
-    });
-    switchOutcome_.send(
-        hud, happened,
-        [hud, status, answered]() {
-            auto sent = MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(status, answered);
-            if (sent.nothingSent()) { // nobody signed in: no answer will come
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        });
+    // The buttons hold no edit: what a tap sends is its own content.
+    switchOutcome_.change(
+        *this,
+        {.busyText = "正在提交，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"status", status}}.dump(),
+         .label = status,
+         .check = [status](MCChangeOutcome::Found found) {
+             return MCActivityCheck::activity(
+                 found, [status](const MCReturnCouponInfo& activity) { return activity.status == status; });
+         },
+         .send = [start, status](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
+                 status, [reply, start](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == "00") return reply.happened();
+                     // The HUD goes whether or not the screen still lives.
+                     if (reply.hud()) reply.hud()->hide(false);
+                     if (auto self = reply.screen<MCReturnCouponSettingVC>())
+                         showTextHud(start ? "返券活动开启失败" : "返券活动关闭失败", self->view(), kMessageTime);
+                 });
+         },
+         .happened = [this, start, status](const MCChangeOutcome::Hud& hud) {
+             if (hud) hud->hide(true);
+             auto defaults = NSUserDefaults::standardUserDefaults();
+             defaults->setString(status, kMCActivityStatusKey);
+             defaults->synchronize();
+             const bool firstStart = start && (!returnCoponInfo || returnCoponInfo->status.value_or("").empty());
+             if (returnCoponInfo) returnCoponInfo->status = status;
+             setRunningButtons(start);
+             updateViewConstraints();
+             if (!firstStart) return;
+             isFirstOpenReturnCouponVc = true;
+             showStartQuestion();
+         }});
 }
 
 void MCReturnCouponSettingVC::showStartQuestion() {
@@ -472,41 +461,41 @@ void MCReturnCouponSettingVC::showDeadLineView() {
 }
 
 void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::string& deadLine) {
-    if (KQChangeRunning(deadlineHud_)) return; // one change at a time
     MCReturnCouponParam param;
     param.deadlineDay = deadLine;
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    deadlineHud_ = hud;
-    // A lost answer is found out from the activity's validity.
-    deadlineOutcome_.setCheck([deadLine](MCChangeOutcome::Found found) {
-        return MCActivityCheck::activity(
-            found, [deadLine](const MCReturnCouponInfo& activity) { return activity.deadlineDay == deadLine; });
-    });
-    auto shown = KQWhileAlive(this, [deadLine](const auto& self) {
-        self->deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
-        if (self->returnCoponInfo) self->returnCoponInfo->deadlineDay = deadLine;
-        MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
-            [](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& fetched) {
-                if (fetched == "00" && activity) MCDBManager::sharedInstance()->deleteAndInsertCouponInfo(activity);
-            });
-    });
-    MCChangeOutcome::Happened happened = [shown](const MCChangeOutcome::Hud& hud) {
-        if (hud) hud->hide(true);
-        shown();
-    };
-    auto ended = KQWhileAlive(this, [](const auto& self) { self->deadlineHud_.reset(); });
-    auto answered = KQWhileAliveOrHide(this, hud, [hud, happened, ended](const auto& self, const std::string& code) {
-        if (self->deadlineOutcome_.unknown(code, hud, happened, ended)) return;
-        if (code != "00") {
-            if (hud) hud->hide(false);
-            return showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
-        }
-        happened(hud);
-    });
-    deadlineOutcome_.send(
-        hud, happened,
-        [param, answered]() { return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, answered); },
-        ended);
+    // The picker sends what it shows; between taps the label shows the
+    // stored validity, which is no edit (no contentNow).
+    deadlineOutcome_.change(
+        *this,
+        {.busyText = "正在提交，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"deadlineDay", deadLine}}.dump(),
+         .label = deadLine,
+         // A lost answer is found out from the activity's validity.
+         .check = [deadLine](MCChangeOutcome::Found found) {
+             return MCActivityCheck::activity(
+                 found, [deadLine](const MCReturnCouponInfo& activity) { return activity.deadlineDay == deadLine; });
+         },
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
+                 param, [reply](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == "00") return reply.happened();
+                     // The HUD goes whether or not the screen still lives.
+                     if (reply.hud()) reply.hud()->hide(false);
+                     if (auto self = reply.screen<MCReturnCouponSettingVC>())
+                         showTextHud("返券有效期更新失败，请重试", self->view(), kMessageTime);
+                 });
+         },
+         .happened = [this, deadLine](const MCChangeOutcome::Hud& hud) {
+             if (hud) hud->hide(true);
+             deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
+             if (returnCoponInfo) returnCoponInfo->deadlineDay = deadLine;
+             MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
+                 [](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& fetched) {
+                     if (fetched == "00" && activity) MCDBManager::sharedInstance()->deleteAndInsertCouponInfo(activity);
+                 });
+         }});
 }
 
 void MCReturnCouponSettingVC::toUseLimitSetting() {

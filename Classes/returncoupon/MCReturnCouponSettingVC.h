@@ -128,8 +128,6 @@ private:
     std::shared_ptr<UITextView> rulesText_, useLimitText_;
     std::shared_ptr<UILabel> deadlineLabel_, useLimitStatusLabel_, mirWebLabel_;
     std::shared_ptr<UIButton> startMirWebBtn_, stopMirWebBtn_;
-    std::shared_ptr<ProgressHud> switchHud_;  // a start or stop under way (KQChangeRunning)
-    std::shared_ptr<ProgressHud> deadlineHud_;  // a new validity being sent
     // Lost answers: found out from the activity's status and its validity.
     MCChangeOutcome switchOutcome_, deadlineOutcome_;
 };

@@ -167,41 +167,40 @@ void MCSelectMicroWebTemplateVC::nextClick() {
     if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 
-void MCSelectMicroWebTemplateVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    changeOutcome_.screenShown();
-}
-
-bool MCSelectMicroWebTemplateVC::isChanging() const { return KQChangeRunning(changeHud_); }
+bool MCSelectMicroWebTemplateVC::isChanging() const { return changeOutcome_.running(); }
 
 void MCSelectMicroWebTemplateVC::changeTemplate() {
     // One change at a time: a second tap while the first is answered would
     // go back twice.
     if (isChanging()) return;
-    auto busy = replaceChangeHud(hud, kTemplateSubmittingText, view());
-    changeHud_ = busy;
+    // The change's HUD takes the place of the screen's own.
+    if (hud) hud->hide(false);
     const std::optional<std::string> chosen = currentTemplateId;
-    // A lost answer is found out from the template the server has chosen,
-    // as this screen loads it.
-    changeOutcome_.setCheck(
-        [chosen](MCChangeOutcome::Found found) { return MCActivityCheck::chosenTemplate(found, chosen); });
-    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& busy) {
-        if (busy) hideWithError(busy, kChangedText);
-        else showTextHud(kChangedText, self->view(), 1.5);
-        if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
-        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
-    auto answered = KQWhileAliveOrHide(this, busy, [busy, happened](const auto& self, const std::string& code) {
-        if (self->changeOutcome_.unknown(code, busy, happened)) return;
-        if (!isMCHttpSucces(code)) {
-            hideWithError(self->hud, kChangeFailedText);
-            return;
-        }
-        happened(busy);
-    });
-    changeOutcome_.send(
-        busy, happened,
-        [chosen, answered]() { return MCAccountManager::sharedInstance()->changeTemplateWithParam(chosen, answered); });
+    // A choice holds no edit beyond itself: what a tap sends is its content.
+    changeOutcome_.change(
+        *this,
+        {.busyText = kTemplateSubmittingText,
+         .kind = MCChangeKind::Update,
+         .content = Json{{"templateId", chosen.value_or("")}}.dump(),
+         .label = chosen.value_or(""),
+         // A lost answer is found out from the template the server has
+         // chosen, as this screen loads it.
+         .check = [chosen](MCChangeOutcome::Found found) { return MCActivityCheck::chosenTemplate(found, chosen); },
+         .send = [chosen](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->changeTemplateWithParam(chosen, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 if (isMCHttpSucces(code))
+                     reply.happened();
+                 else
+                     reply.failed(kChangeFailedText);
+             });
+         },
+         .successText = kChangedText,
+         .happened = [this](const MCChangeOutcome::Hud&) {
+             if (auto d = delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
+             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+         }});
+    hud = changeOutcome_.hud();
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

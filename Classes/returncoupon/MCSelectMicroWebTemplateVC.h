@@ -75,7 +75,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     bool isChanging() const;
 
     // UICollectionViewDataSource
@@ -100,7 +99,6 @@ private:
     std::shared_ptr<UICollectionViewFlowLayout> layout_;
     std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<UIBarButtonItem> nextItem_;
-    std::shared_ptr<ProgressHud> changeHud_; // the change under way (KQChangeRunning)
     MCChangeOutcome changeOutcome_; // a lost answer: found out from the template chosen
     bool observing_ = false;
 };

@@ -87,29 +87,33 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
             chosen = row;
             break;
         }
-    if (!chosen || KQChangeRunning(sendHud_)) return; // one reminder per tap
-    // Over the whole window: the message outlives the screen, which leaves
-    // as soon as the send is done.
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    sendHud_ = hud;
-    auto self = std::static_pointer_cast<MCUnusedCouponNoticeSettingVC>(shared_from_this());
-    // Sent: "发送成功！" and back to the list.
-    MCChangeOutcome::Happened happened = [weak = std::weak_ptr(self)](const MCChangeOutcome::Hud& hud) {
-        if (hud) hideWithError(hud, "发送成功！");
-        if (auto screen = weak.lock())
-            if (auto nav = screen->navigationController()) nav->popViewControllerAnimated(true);
-    };
+    if (!chosen || outcome_.running()) return; // one reminder per tap
     const NSInteger scope = chosen->remindScope;
-    outcome_.send(hud, happened, [self, hud, happened, scope]() {
-        return MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(
-            scope, [self, hud, happened](const std::string& code) {
-                // Nothing the server offers tells whether the SMS went out:
-                // an unknown outcome is said so, and the next send asks first.
-                if (self->outcome_.unknown(code, hud, happened)) return;
-                if (code == "00") happened(hud);
-                else hideWithError(hud, "发送失败！");
-            });
-    });
+    // Over the whole window: the message outlives the screen, which leaves
+    // as soon as the send is done. Nothing the server offers tells whether
+    // the SMS went out (no check): an unknown outcome is said so, and the
+    // next send asks first.
+    outcome_.change(
+        *this,
+        {.busyText = "正在提交，请稍候...",
+         .kind = MCChangeKind::Creation,
+         .content = Json{{"remindScope", scope}}.dump(),
+         .label = chosen->title,
+         .send = [scope](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(
+                 scope, [reply](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == "00")
+                         reply.happened();
+                     else
+                         reply.failed("发送失败！");
+                 });
+         },
+         .successText = "发送成功！",
+         // Sent: back to the list.
+         .happened = [this](const MCChangeOutcome::Hud&) {
+             if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+         }});
 }
 
 NSInteger MCUnusedCouponNoticeSettingVC::numberOfRowsInSection(UITableView&, NSInteger) {

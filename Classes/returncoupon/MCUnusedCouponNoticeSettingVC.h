@@ -56,6 +56,5 @@ private:
     std::weak_ptr<UIButton> sendButton_;
     std::vector<std::shared_ptr<MCUnusedCouponNoticeSettingCellData>> dataSource_;
     NSInteger noticeType_ = 0;
-    std::shared_ptr<ProgressHud> sendHud_; // the reminder being sent
     MCChangeOutcome outcome_;              // no check: an SMS sent cannot be seen on the server
 };

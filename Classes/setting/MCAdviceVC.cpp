@@ -145,7 +145,7 @@ void MCAdviceVC::showCount(std::size_t length) {
 
 void MCAdviceVC::submitAdvice() {
     // One advice at a time (keys and direct calls: the HUD takes the taps).
-    if (KQChangeRunning(sendHud_)) return;
+    if (sendOutcome_.running()) return;
     const std::string content = textView_->text();
     if (content.empty()) {
         showTextHud("请输入意见内容", view(), kEmptyMessageTime);
@@ -158,23 +158,29 @@ void MCAdviceVC::submitAdvice() {
     param.content = content;
     param.version = std::string(kMCAppShortVersion);
     param.phone = account->adminNo;
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    sendHud_ = hud;
+    // Nothing the server offers tells whether an advice arrived (no check):
+    // a lost answer is said plainly and the next send asks first.
     sendOutcome_.setCannotTellText("网络异常，无法确认意见是否已提交");
     sendOutcome_.setResendQuestion("上次的意见是否已提交无法确认，再次提交可能重复，是否继续？");
-    // The outcome shows on the HUD whether or not the screen is still there.
-    auto onScreen = KQWhileAlive(this, [](const auto& self, bool sent) {
-        if (!sent) return;
-        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
-    sendOutcome_.send(hud, nullptr, [weak = weak_from_this(), onScreen, hud, param]() {
-        return MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [weak, onScreen, hud](const std::string& code) {
-            auto self = std::static_pointer_cast<MCAdviceVC>(weak.lock());
-            if (self && self->sendOutcome_.unknown(code, hud, nullptr)) return onScreen(false);
-            const bool sent = code == "00";
-            hideWithError(hud, sent ? "感谢您的建议，我们会努力做的更好" : "提交失败");
-            onScreen(sent);
-        });
-    }, [onScreen] { onScreen(false); });
+    sendOutcome_.change(
+        *this,
+        {.busyText = "正在提交，请稍候...",
+         .kind = MCChangeKind::Creation,
+         .content = Json{{"content", content}}.dump(),
+         .contentNow = [this] { return Json{{"content", textView_->text()}}.dump(); },
+         .label = content,
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == "00")
+                     reply.happened();
+                 else
+                     reply.failed("提交失败");
+             });
+         },
+         .successText = "感谢您的建议，我们会努力做的更好",
+         .happened = [this](const MCChangeOutcome::Hud&) {
+             if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+         }});
     textView_->resignFirstResponder();
 }

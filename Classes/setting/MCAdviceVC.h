@@ -55,7 +55,6 @@ private:
     std::shared_ptr<UITextView> textView_;
     std::shared_ptr<UILabel> placeHolder_, countLabel_;
     std::weak_ptr<UIButton> submitButton_;
-    std::shared_ptr<ProgressHud> sendHud_;  // an advice on its way (KQChangeRunning)
     MCChangeOutcome sendOutcome_;
     bool observing_ = false;
 };

@@ -44,12 +44,17 @@ NSDate timeOfDay(const std::optional<std::string>& text, const char* fallback) {
 
 std::string timeText(const NSDate& date) { return NSDateFormatter(kTimeFormat).stringFromDate(date); }
 
-// A busy HUD that failed: the text alone, hidden after a second.
-void failHud(const std::shared_ptr<ProgressHud>& hud, const std::string& text) {
-    if (!hud) return;
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(text);
-    hud->hide(true, kFailureSeconds);
+void storeDesk(bool on) {
+    auto account = MCAccount::currentAccount();
+    account->isDistinguishTable = on;
+    account->save();
+}
+
+void storeHours(const std::string& open, const std::string& close) {
+    auto account = MCAccount::currentAccount();
+    account->businessOpenTime = open;
+    account->businessCloseTime = close;
+    account->save();
 }
 
 template <class Item>
@@ -83,32 +88,6 @@ void MCSettingVC::viewDidLoad() {
     setupGroupData();
     loadSettingData();
     observe({KQBLEConnectionDidDisconnectedNotification, KQBLEConnectionDidConnectedNotification});
-
-    deskOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
-        return self->checkSettings(
-            [weak = std::weak_ptr(self), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
-                auto s = std::static_pointer_cast<MCSettingVC>(weak.lock());
-                if (!s || code != "00" || !info) return found(MCFound::CannotTell, "");
-                const bool on = info->deskSwitchStatus == std::optional<std::string>("1");
-                found(on == s->sentDesk_ ? MCFound::Happened : MCFound::NotFound, "");
-            });
-    }));
-    hoursOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
-        return self->checkSettings(
-            [weak = std::weak_ptr(self), found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
-                auto s = std::static_pointer_cast<MCSettingVC>(weak.lock());
-                if (!s || code != "00" || !info) return found(MCFound::CannotTell, "");
-                const bool same = info->openTime == std::optional<std::string>(s->sentOpen_) &&
-                                  info->closeTime == std::optional<std::string>(s->sentClose_);
-                found(same ? MCFound::Happened : MCFound::NotFound, "");
-            });
-    }));
-}
-
-void MCSettingVC::viewDidAppear(bool animated) {
-    MCStoreSettingVC::viewDidAppear(animated);
-    deskOutcome_.screenShown();
-    hoursOutcome_.screenShown();
 }
 
 void MCSettingVC::viewWillAppear(bool animated) {
@@ -363,6 +342,16 @@ bool MCSettingVC::checkSettings(
     return op != nullptr;
 }
 
+MCChangeOutcome::Check MCSettingVC::settingsCheck(std::function<bool(const MCMerchantSettingInfo&)> holdsSent) {
+    return KQWhileAliveOr(this, false, [holdsSent](const auto& self, MCChangeOutcome::Found found) {
+        return self->checkSettings(
+            [holdsSent, found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+                if (code != "00" || !info) return found(MCFound::CannotTell, "");
+                found(holdsSent(*info) ? MCFound::Happened : MCFound::NotFound, "");
+            });
+    });
+}
+
 std::string MCSettingVC::getBussinessTime() {
     const auto account = MCAccount::currentAccountForReading();
     const auto& open = account->businessOpenTime;
@@ -392,41 +381,39 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
         sender.setOn(!on, false);
         return;
     }
-    auto hud = showChangeHud("正在保存桌位区分信息，请稍候...", view());
-    changeHud_ = hud;
-    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
-        self->deskSaved(self->sentDesk_, h);
-    });
-    auto stopped = KQWhileAlive(this, [](const auto& self) {
-        self->reloadTable();
-    });
-    deskOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, on](const auto& self) -> MCHttpUtil::Operation {
-        self->sentDesk_ = on;
-        // The outcome shows on the HUD, and a saved switch reaches the
-        // account, whether or not the screen is still there.
-        return MCAccountManager::sharedInstance()->setDeskSwitchStatus(
-            on ? "1" : "0", [weak = std::weak_ptr(self), hud, happened, on](const std::string& code) {
-                auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-                if (self && self->deskOutcome_.unknown(code, hud, happened)) return;
-                if (code == "00") {
-                    if (self) return self->deskSaved(on, hud);
-                    if (hud) hud->hide(true);
-                    auto account = MCAccount::currentAccount();
-                    account->isDistinguishTable = on;
-                    account->save();
-                    return;
-                }
-                failHud(hud, "保存信息失败");
-                if (self) self->reloadTable();
-            });
-    }), stopped);
+    // The switch is no edit of its own: after an outcome that was not
+    // found it shows the stored choice again, and a tap sends the other one.
+    // A late save found while the window is free is therefore what the
+    // switch stands for (no contentNow).
+    const std::string status = on ? "1" : "0";
+    deskOutcome_.change(
+        *this,
+        {.busyText = "正在保存桌位区分信息，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"deskSwitchStatus", status}}.dump(),
+         .label = "区分桌位",
+         .check = settingsCheck([status](const MCMerchantSettingInfo& info) {
+             return info.deskSwitchStatus == std::optional<std::string>(status);
+         }),
+         .send = [on, status](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             if (auto self = reply.screen<MCSettingVC>()) self->sentDesk_ = on;
+             return MCAccountManager::sharedInstance()->setDeskSwitchStatus(status, [reply, on](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 if (code != "00") return reply.failed("保存信息失败", kFailureSeconds);
+                 // A saved switch reaches the account whether or not the
+                 // screen is still there.
+                 storeDesk(on);
+                 reply.happened();
+             });
+         },
+         .happened = [this, on](const MCChangeOutcome::Hud& hud) { deskSaved(on, hud); },
+         .ended = [this] { reloadTable(); }});
+    changeHud_ = deskOutcome_.hud();
 }
 
 void MCSettingVC::deskSaved(bool on, const MCChangeOutcome::Hud& hud) {
     if (hud) hud->hide(true);
-    auto account = MCAccount::currentAccount();
-    account->isDistinguishTable = on;
-    account->save();
+    storeDesk(on);
     if (auto row = tableChooseFlagItem.lock()) row->switchIsOn = on;
     reloadTable();
 }
@@ -465,40 +452,41 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     const std::string close = timeText(endDate);
     myDatePicker()->show();
     if (KQChangeRunning(changeHud_)) return; // one change at a time
-    auto hud = showChangeHud("正在保存营业时间，请稍候...", view());
-    changeHud_ = hud;
-    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
-        self->hoursSaved(self->sentOpen_, self->sentClose_, h);
-    });
-    hoursOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, open, close](const auto& self) -> MCHttpUtil::Operation {
-        self->sentOpen_ = open;
-        self->sentClose_ = close;
-        // The outcome shows on the HUD, and saved hours reach the account,
-        // whether or not the screen is still there.
-        return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
-            open, close, [weak = std::weak_ptr(self), hud, happened, open, close](const std::string& code) {
-                auto self = std::static_pointer_cast<MCSettingVC>(weak.lock());
-                if (self && self->hoursOutcome_.unknown(code, hud, happened)) return;
-                if (code != "00") {
-                    failHud(hud, "保存信息失败");
-                    return;
-                }
-                if (self) return self->hoursSaved(open, close, hud);
-                if (hud) hud->hide(true);
-                auto account = MCAccount::currentAccount();
-                account->businessOpenTime = open;
-                account->businessCloseTime = close;
-                account->save();
-            });
-    }));
+    // The picker sends what its wheels show; a tap after an outcome that was
+    // not found carries what they show then (no contentNow: between taps the
+    // row shows the stored hours, which is no edit).
+    hoursOutcome_.change(
+        *this,
+        {.busyText = "正在保存营业时间，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"openTime", open}, {"closeTime", close}}.dump(),
+         .label = open + "-" + close,
+         .check = settingsCheck([open, close](const MCMerchantSettingInfo& info) {
+             return info.openTime == std::optional<std::string>(open) &&
+                    info.closeTime == std::optional<std::string>(close);
+         }),
+         .send = [open, close](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             if (auto self = reply.screen<MCSettingVC>()) {
+                 self->sentOpen_ = open;
+                 self->sentClose_ = close;
+             }
+             return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
+                 open, close, [reply, open, close](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code != "00") return reply.failed("保存信息失败", kFailureSeconds);
+                     // Saved hours reach the account whether or not the
+                     // screen is still there.
+                     storeHours(open, close);
+                     reply.happened();
+                 });
+         },
+         .happened = [this, open, close](const MCChangeOutcome::Hud& hud) { hoursSaved(open, close, hud); }});
+    changeHud_ = hoursOutcome_.hud();
 }
 
 void MCSettingVC::hoursSaved(const std::string& open, const std::string& close, const MCChangeOutcome::Hud& hud) {
     if (hud) hud->hide(true);
-    auto account = MCAccount::currentAccount();
-    account->businessOpenTime = open;
-    account->businessCloseTime = close;
-    account->save();
+    storeHours(open, close);
     showBusinessHours(open, close);
     reloadTable();
 }

@@ -49,7 +49,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
     void setupTabelView();
     void setupGroupData();
     void loadSettingData();
@@ -90,6 +89,8 @@ private:
     // Asks for the base settings (applied as a load applies them) and hands
     // them to `found`; false when nothing could be asked.
     bool checkSettings(std::function<void(const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>&)> found);
+    // Did the send land? `holdsSent`: the settings read back hold what it carried.
+    MCChangeOutcome::Check settingsCheck(std::function<bool(const MCMerchantSettingInfo&)> holdsSent);
     // A saved switch or saved hours reach the account and the row.
     void deskSaved(bool on, const MCChangeOutcome::Hud& hud);
     void hoursSaved(const std::string& open, const std::string& close, const MCChangeOutcome::Hud& hud);

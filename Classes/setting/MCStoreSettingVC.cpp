@@ -75,31 +75,38 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
         reminderOutcome_.setResendQuestion("上次的新订单提醒设置是否已保存无法确认，是否再次提交？");
         reminderOutcomeSet_ = true;
     }
-    auto hud = showChangeHud("提交数据中...", view());
-    changeHud_ = hud;
     std::weak_ptr<KTSettingItem> row;
     if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;
-    // The outcome shows on the HUD, and a saved switch reaches the account,
-    // whether or not the screen is still there.
-    auto reload = KQWhileAlive(this, [](const auto& self) { self->reloadTable(); });
-    // The switch shows the stored choice again when the choice is not sent.
-    reminderOutcome_.send(hud, nullptr, [weak = weak_from_this(), reload, row, hud, on]() {
-        return MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
-            on, [weak, reload, row, hud, on](const std::string& code) {
-                auto self = std::static_pointer_cast<MCStoreSettingVC>(weak.lock());
-                if (self && self->reminderOutcome_.unknown(code, hud, nullptr)) return reload();
-                if (code == "00") {
-                    if (hud) hud->hide(true);
-                    auto account = MCAccount::currentAccount();
-                    account->isRemindMeNewOrderArrive = on;
-                    account->save();
-                    if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
-                } else {
-                    hideWithError(hud, "保存信息失败，请稍后再试");
-                }
-                reload();
-            });
-    }, reload);
+    // No check: nothing the server offers tells whether the choice was
+    // taken. The switch is no edit of its own (it shows the stored choice
+    // again when the choice is not sent), so there is no contentNow.
+    reminderOutcome_.change(
+        *this,
+        {.busyText = "提交数据中...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"sendMsgSwitch", on}}.dump(),
+         .label = item.title,
+         .send = [row, on](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
+                 on, [reply, row, on](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code != "00") return reply.failed("保存信息失败，请稍后再试");
+                     // A saved switch reaches the account whether or not the
+                     // screen is still there.
+                     auto account = MCAccount::currentAccount();
+                     account->isRemindMeNewOrderArrive = on;
+                     account->save();
+                     if (auto r = std::dynamic_pointer_cast<KTSettingSwitchItem>(row.lock())) r->switchIsOn = on;
+                     reply.happened();
+                 });
+         },
+         .happened = [this](const MCChangeOutcome::Hud& hud) {
+             if (hud) hud->hide(true);
+             reloadTable();
+         },
+         // The switch shows the stored choice again when the choice is not sent.
+         .ended = [this] { reloadTable(); }});
+    changeHud_ = reminderOutcome_.hud();
 }
 
 std::shared_ptr<KTSettingLabelItem> MCStoreSettingVC::makePrinterRow() {

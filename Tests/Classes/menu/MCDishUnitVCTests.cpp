@@ -1,6 +1,7 @@
 // The one-field editor and the dish unit screen, driven against the store
 // simulator's menu of E1001 (units 份 例 只 条 碗 杯 个 位 套).
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishUnitVC.h"
 #include "Tests/Classes/menu/MenuScreenTestFixture.h"
@@ -199,3 +200,63 @@ TEST_F(DishUnitTest, AFailedLoadSaysSo) {
 }
 
 } // namespace
+
+// A new unit the server made late, after 未查到: a save of the same text finds
+// it and sends nothing; a save of corrected text names what landed, sends
+// nothing and keeps the editor, and a further save sends the correction once.
+TEST_F(DishUnitTest, ALateUnitIsNamedAndACorrectedTextIsNotSentInItsPlace) {
+    constexpr const char* kAdd = "/order/addUnitofDish.action";
+    auto serverHas = [](const std::string& name) {
+        const Json state = sim->state();
+        for (const auto& u : state["menuStores"]["E1001"]["units"])
+            if (u.value("dishUnitName", "") == name) return true;
+        return false;
+    };
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "the text corrected" : "the text unchanged");
+        const std::string late = corrected ? "斤" : "盅";
+        sim->clearRequests();
+        auto vc = open();
+        vc->toAddNewUnit();
+        settle();
+        auto editor = std::dynamic_pointer_cast<MCDishFieldEditVC>(nav->topViewController());
+        ASSERT_TRUE(editor);
+        UITextField& field = *editor->editor()->textField();
+        sim->overridePath(kAdd, {{"delayMs", 600000}, {"times", 1}});
+        uitest::typeText(field, late);
+        tapRightBarButton();
+        testenv::advance(40); // the wait times out
+        settle();
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        sim->release(); // the server adds it now
+        settle();
+        ASSERT_TRUE(serverHas(late));
+
+        if (corrected) {
+            uitest::deleteBackward(field, 1);
+            uitest::typeText(field, "两");
+        }
+        tapRightBarButton();
+        settle();
+        EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u) << "nothing sent for what landed";
+        if (!corrected) {
+            EXPECT_EQ(nav->topViewController(), vc) << "the save found is the success";
+            const Json state = sim->state();
+            EXPECT_EQ(static_cast<std::size_t>(vc->tableView()->numberOfRowsInSection(0)),
+                      state["menuStores"]["E1001"]["units"].size())
+                << "the list shows the unit found";
+            continue;
+        }
+        EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::landedText(late));
+        EXPECT_EQ(nav->topViewController(), editor) << "the editor and its text stay";
+        EXPECT_EQ(field.text(), "两");
+        EXPECT_FALSE(serverHas("两"));
+        EXPECT_TRUE(editor->navigationItem()->rightBarButtonItem()->isEnabled());
+
+        tapRightBarButton(); // the person's own choice: a new unit
+        settle();
+        EXPECT_EQ(sim->requestsTo(kAdd).size(), 2u);
+        EXPECT_TRUE(serverHas("两"));
+        EXPECT_EQ(nav->topViewController(), vc);
+    }
+}

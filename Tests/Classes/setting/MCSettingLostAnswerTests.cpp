@@ -416,6 +416,55 @@ TEST_F(StoreManagementLostAnswerTest, ALostSaveIsCheckedAgainstTheStoresSettings
         }
 }
 
+// Hours made late after 未查到: a second 确定 with the hours corrected sends
+// them as their own change after saying the earlier ones went through; with
+// the same hours nothing is sent again.
+TEST_F(StoreManagementLostAnswerTest, HoursCorrectedAfterALateSaveAreSentAsTheirOwnChange) {
+    constexpr const char* kPath = "/order/setBusinessTime.action";
+    const std::string sending = MCChangeOutcome::kEarlierSaved + "\n正在保存营业时间，请稍候...";
+    auto pick = [this](MCSettingVC& vc, int openRows, int closeRows) {
+        uitest::tap(*MC_REQUIRE(cell(vc, "营业时间")));
+        testenv::advance(0.3);
+        auto picker = vc.myDatePicker();
+        if (openRows) picker->startTime->pickerView()->scrollComponentByRows(0, openRows);
+        if (closeRows) picker->endTime->pickerView()->scrollComponentByRows(0, closeRows);
+        uitest::tap(*picker->okButton);
+        testenv::advance(0.3);
+    };
+    auto serverHours = [] {
+        const Json hours = settings()["businessTime"];
+        return hours.value("openTime", "") + "-" + hours.value("closeTime", "");
+    };
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "the opening hour corrected" : "the hours unchanged");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        auto vc = open();
+        ASSERT_TRUE(vc);
+        sim->clearRequests();
+        sim->overridePath(kPath, {{"delayMs", 600000}, {"times", 1}});
+        pick(*vc, 13, -20);
+        endWait(WaitEnds::TimeOut);
+        ASSERT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        sim->release(); // the server acts now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(serverHours(), "22:00-02:00");
+
+        pick(*vc, corrected ? 1 : 0, 0); // the wheels offer the hours sent
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        const std::string expected = corrected ? "23:00-02:00" : "22:00-02:00";
+        EXPECT_EQ(serverHours(), expected);
+        EXPECT_EQ(MC_REQUIRE(cell(*vc, "营业时间"))->labelView()->text().value_or(""), expected);
+        const auto account = MCAccount::currentAccount();
+        EXPECT_EQ(account->businessOpenTime.value_or("") + "-" + account->businessCloseTime.value_or(""), expected);
+        EXPECT_EQ(sim->requestsTo(kPath).size(), corrected ? 2u : 1u);
+        EXPECT_EQ(said(sending), corrected ? 1 : 0) << "what landed is said while the correction is sent";
+        EXPECT_EQ(count("保存信息失败"), 0);
+    }
+}
+
 // Nothing the server offers tells whether the new-order reminder was saved:
 // the screen says so, and the next change asks before it sends.
 TEST_F(StoreManagementLostAnswerTest, ALostReminderChoiceIsSaidAndTheNextOneAsksFirst) {
