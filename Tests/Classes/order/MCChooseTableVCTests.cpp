@@ -639,18 +639,13 @@ TEST_F(ChooseTableTest, ADeskCorrectedAfterALateSeatIsSentAndKept) {
         openFor("201612140001");
         uitest::typeText(*entry().hallNameTextField(), "2");
         sim->clearRequests();
-        sim->overridePath(kSeat, {{"delayMs", 600000}, {"times", 1}});
-        confirm();
-        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSeat));
-        unknownoutcome::endWait(unknownoutcome::End::TimeOut, *window);
-        unknownoutcome::settle();
-        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
-        unknownoutcome::releaseUntilActed(*sim, [] {
+        unknownoutcome::madeLateAfterNotFound(*sim, *window, kSeat, [&] { confirm(); }, [] {
             const Json state = sim->state();
             for (const auto& o : state["orderStores"]["E1001"]["orders"])
                 if (o.value("orderId", "") == "201612140001") return o.value("deskNo", "") == "2";
             return false;
         });
+        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
         if (corrected) uitest::typeText(*entry().hallNameTextField(), "5");
         confirm();
         unknownoutcome::settle();

@@ -534,18 +534,13 @@ TEST_F(OrderRemarkTest, ACorrectedNoteAfterALateSaveIsSentAndKept) {
         tapLabel(0);
         uitest::typeText(*vc->textView(), "！");
         sim->clearRequests();
-        sim->overridePath(kNotes, {{"delayMs", 600000}, {"times", 1}});
-        tapSave();
-        ASSERT_TRUE(heldreply::waitForRequests(*sim, kNotes));
-        unknownoutcome::endWait(unknownoutcome::End::TimeOut, *window);
-        unknownoutcome::settle();
-        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
-        unknownoutcome::releaseUntilActed(*sim, [] {
+        unknownoutcome::madeLateAfterNotFound(*sim, *window, kNotes, [&] { tapSave(); }, [] {
             const Json state = sim->state();
             for (const auto& o : state["orderStores"]["E1001"]["orders"])
                 if (o.value("orderId", "") == "201612140003") return o.value("note", "") == "客人自带酒水！";
             return false;
         });
+        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
         if (corrected) uitest::typeText(*vc->textView(), "8p");
         tapSave();
         unknownoutcome::settle();
