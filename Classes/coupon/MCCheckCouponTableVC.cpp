@@ -1,4 +1,5 @@
 #include "Classes/coupon/MCCheckCouponTableVC.h"
+#include "Platform/Foundation/JsonValue.h"
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
@@ -112,9 +113,6 @@ void MCCheckCouponTableVC::viewDidLoad() {
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
     layoutContent();
-    outcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
-        return self->checkVerified(std::move(found));
-    }));
 }
 
 void MCCheckCouponTableVC::layoutContent() {
@@ -156,11 +154,6 @@ std::shared_ptr<UITableViewCell> MCCheckCouponTableVC::cellForRowAtIndexPath(UIT
 
 void MCCheckCouponTableVC::checkCoupon() { submit(std::nullopt, std::nullopt); }
 
-void MCCheckCouponTableVC::viewWillAppear(bool animated) {
-    MCBaseVC::viewWillAppear(animated);
-    outcome_.screenShown();
-}
-
 MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponChoice::Coupons& verifyBeans,
                               std::string& report) {
     std::map<std::string, std::string> states; // coupon id -> useStatus, as the query answers now
@@ -194,7 +187,7 @@ MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponCh
     return MCFound::CannotTell;
 }
 
-bool MCCheckCouponTableVC::isVerifying() const { return KQChangeRunning(hud_); }
+bool MCCheckCouponTableVC::isVerifying() const { return outcome_.running(); }
 
 bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
     if (!input_.query) return false;
@@ -226,9 +219,7 @@ void MCCheckCouponTableVC::showReceipt(const std::string& deskName) {
 }
 
 void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, const std::optional<std::string>& deskNo) {
-    if (KQChangeRunning(hud_)) return; // one verification at a time
-    auto hud = replaceChangeHud(hud_, "正在验券，请稍候...", view());
-    if (hud) hud->removeFromSuperViewOnHide = true;
+    if (outcome_.running()) return; // one verification at a time
     auto dates = MCDateUtil::sharedInstance();
     CheckCouponParam param;
     param.data = MCCouponVerifyText(input_.verifyBeans, input_.backupInfoList,
@@ -237,48 +228,63 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     param.deskNo = deskNo;
     const std::string deskName = deskNo.value_or("");
     auto answered = input_.answered;
-    // The coupons are used: the receipt, once (from the answer, or from the
-    // check after an answer that was lost).
-    MCChangeOutcome::Happened happened = KQWhileAlive(this, [deskName, answered](const auto& self, const MCChangeOutcome::Hud& hud) {
-        if (answered) answered();
-        self->showReceipt(deskName);
-        if (hud) hud->hide(true);
-    });
-    auto checked = KQWhileAliveOrHide(this, hud, [hud, happened](const auto& self, const std::string& code) {
-            if (self->outcome_.unknown(code, hud, happened)) return;
-            if (code == "00") {
-                happened(hud);
-                return;
-            }
-            if (hud) hud->hide(false);
-            auto nav = self->navigationController();
-            UIViewController* below = nullptr;
-            if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == self)
-                below = nav->viewControllers()[nav->viewControllers().size() - 2].get();
-            // The server refused: the coupons may have changed meanwhile
-            // (used elsewhere, expired), so back to the coupon list, which
-            // asks again. Without an answer of the server's (no network, an
-            // error page) the screen stays as it was, desk included, for
-            // another try.
-            if (MCCouponVerifyRefused(code) && dynamic_cast<MCCheckCouponDetailVC*>(below)) {
-                nav->popViewControllerAnimated(true);
-                showTextHud("验券失败", nav->view(), 0.75);
-            } else {
-                showTextHud("验券失败", self->view(), 0.75);
-            }
-        });
-    outcome_.send(
-        hud, happened,
-        [param, answered, checked]() {
-            return MCCouponManager::sharedInstance()->checkCoupon(param, [answered, checked](const std::string& code) {
-                if (answered) answered();
-                checked(code);
-            });
-        },
-        [answered] {
-            // Stopped waiting: the coupons may be used by now.
-            if (answered) answered();
-        });
+    outcome_.change(
+        *this,
+        {.busyText = "正在验券，请稍候...",
+         .kind = MCChangeKind::Creation,
+         .content = deskContent(deskType, deskNo),
+         .label = deskName,
+         .check = KQWhileAliveOr(this, false,
+                                 [](const auto& self, MCChangeOutcome::Found found) {
+                                     return self->checkVerified(std::move(found));
+                                 }),
+         .send = [param, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCCouponManager::sharedInstance()->checkCoupon(param, [answered, reply](const std::string& code) {
+                 if (answered) answered();
+                 if (reply.unknown(code)) return;
+                 if (code == "00") {
+                     reply.happened();
+                     return;
+                 }
+                 if (reply.hud()) reply.hud()->hide(false);
+                 if (auto self = reply.screen<MCCheckCouponTableVC>()) self->refused(code);
+             });
+         },
+         // The coupons are used: the receipt, once (from the answer, or from
+         // the check after an answer that was lost).
+         .happened = [this, deskName, answered](const MCChangeOutcome::Hud& hud) {
+             if (answered) answered();
+             showReceipt(deskName);
+             if (hud) hud->hide(true);
+         },
+         .ended = [answered] {
+             // Stopped waiting: the coupons may be used by now.
+             if (answered) answered();
+         }});
+    hud_ = outcome_.hud();
+    if (hud_) hud_->removeFromSuperViewOnHide = true;
+}
+
+std::string MCCheckCouponTableVC::deskContent(const std::optional<std::string>& deskType,
+                                              const std::optional<std::string>& deskNo) {
+    return Json{deskType.value_or(""), deskNo.value_or("")}.dump();
+}
+
+void MCCheckCouponTableVC::refused(const std::string& code) {
+    auto nav = navigationController();
+    UIViewController* below = nullptr;
+    if (nav && nav->viewControllers().size() > 1 && nav->topViewController().get() == this)
+        below = nav->viewControllers()[nav->viewControllers().size() - 2].get();
+    // The server refused: the coupons may have changed meanwhile (used
+    // elsewhere, expired), so back to the coupon list, which asks again.
+    // Without an answer of the server's (no network, an error page) the
+    // screen stays as it was, desk included, for another try.
+    if (MCCouponVerifyRefused(code) && dynamic_cast<MCCheckCouponDetailVC*>(below)) {
+        nav->popViewControllerAnimated(true);
+        showTextHud("验券失败", nav->view(), 0.75);
+    } else {
+        showTextHud("验券失败", view(), 0.75);
+    }
 }
 
 bool MCCouponVerifyRefused(const std::string& code) {

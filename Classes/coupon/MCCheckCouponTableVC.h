@@ -74,7 +74,6 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override { layoutContent(); }
     std::string className() const override { return "MCCheckCouponTableVC"; }
 
@@ -124,4 +123,7 @@ protected:
     double titleLeft_ = 0;
     std::shared_ptr<ProgressHud> hud_; // the verification's (KQChangeRunning while it waits)
     MCChangeOutcome outcome_;
+    static std::string deskContent(const std::optional<std::string>& deskType,
+                                   const std::optional<std::string>& deskNo);
+    void refused(const std::string& code);
 };

@@ -8,6 +8,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderDishCell.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -136,8 +137,6 @@ void MCChangePriceDetailVC::viewDidLayoutSubviews() { layoutContent(); }
 
 void MCChangePriceDetailVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
-    outcome_.setCheck(KQWhileAliveOr(this, false,
-        [](const auto& self, MCChangeOutcome::Found found) { return self->checkAnswered(std::move(found)); }));
     setTitle(std::string("会员改价"));
     auto fixed = UIBarButtonItem::itemWithSystemItem(UIBarButtonSystemItem::FixedSpace);
     fixed->setWidth(-10);
@@ -298,79 +297,66 @@ void MCChangePriceDetailVC::noSurebtnClick() {
 
 void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, const char* success,
                                        const char* failure) {
-    if (KQChangeRunning(answerHud_) || answered_) return; // an answer is on its way, or the screen has answered (and is going)
+    if (outcome_.running() || answered_) return; // an answer is on its way, or the screen has answered (and is going)
     if (tableView_) tableView_->endEditing(true);
+    const SentAnswer sent{param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or("")};
     // Over the whole window until the answer: the screen stays, so a failure
     // shows here, with the choice and a typed amount kept for another try.
-    auto hud = showChangeHud("正在提交，请稍候!", view());
-    answerHud_ = hud;
-    sentAnswer_ = SentAnswer{param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or("")};
-    const std::string successText = success;
-    const std::string failureText = failure;
-    auto leave = KQWhileAlive(alive_, [this] {
-        answered_ = true;
-        UINavigationController* nav = navigationController();
-        if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
-    });
-    // Answered, as the order read back says: as on "00".
-    auto happened = KQWhileAlive(alive_, [this, successText, leave](const MCChangeOutcome::Hud& h) {
-        clearPopFlag();
-        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-        if (h) hideWithError(h, successText);
-        else if (UIWindow* window = view()->window()) showTextHud(successText, window->self(), 1.5);
-        leave();
-    });
-    outcome_.send(
-        hud, happened,
-        [this, param, hud, happened, successText, failureText, leave]() -> MCHttpUtil::Operation {
-            // The screen's own answer (while it lives; else the HUD only goes).
-            auto answered = KQWhileAliveOrHide(alive_, hud, [this, hud, happened, successText, failureText,
-                                                             leave](const std::string& code) {
-                if (outcome_.unknown(code, hud, happened)) return;
-                if (code == "00" || code == "03") {
-                    hideWithError(hud, code == "00" ? successText : std::string("订单已被处理!"));
-                    NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-                    leave();
-                    return;
-                }
-                hideWithError(hud, failureText);
-            });
-            auto sent = MCOrderManager::sharedInstance()->updateGrantStatus(
-                param, [answered](const std::string& code) {
-                    // Every answer lets the next request raise its popup.
-                    clearPopFlag();
-                    answered(code);
-                });
-            if (sent.nothingSent()) {
-                // Nobody signed in: no answer will come; there is nothing to
-                // send again from here either.
-                if (hud) hud->hide(false);
-                clearPopFlag();
-                leave();
-                return sent;
-            }
-            // The list screens below reload as soon as the answer is sent.
-            NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-            return sent;
-        },
-        [] {
-            // The wait ended without an answer, as by a time-out.
-            clearPopFlag();
-        });
+    outcome_.change(
+        *this,
+        {.busyText = "正在提交，请稍候!",
+         .kind = MCChangeKind::Update,
+         .content = Json{sent.dealType, sent.grantPrice}.dump(),
+         // An unknown outcome of an answer: the order as the server has it
+         // now holds the answer sent (its grant status, and for a grant its
+         // total less its discount at the price granted), still waits for
+         // one, or was answered otherwise.
+         .check = [sent](MCChangeOutcome::Found found) {
+             return MCReadGrantAnswerBack(sent.orderId, sent.dealType, sent.grantPrice, std::move(found));
+         },
+         .send = [param, failureText = std::string(failure)](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             auto request = MCOrderManager::sharedInstance()->updateGrantStatus(param, [reply, failureText](const std::string& code) {
+                 // Every answer lets the next request raise its popup.
+                 clearPopFlag();
+                 if (reply.unknown(code)) return;
+                 if (code == "00") {
+                     reply.happened();
+                     return;
+                 }
+                 if (code != "03") {
+                     reply.failed(failureText);
+                     return;
+                 }
+                 reply.failed("订单已被处理!");
+                 NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+                 if (auto self = reply.screen<MCChangePriceDetailVC>()) self->leave();
+             });
+             if (request.nothingSent()) {
+                 // Nobody signed in: no answer will come; there is nothing to
+                 // send again from here either.
+                 clearPopFlag();
+                 if (auto self = reply.screen<MCChangePriceDetailVC>()) self->leave();
+                 return request;
+             }
+             // The list screens below reload as soon as the answer is sent.
+             NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+             return request;
+         },
+         .successText = success,
+         // Answered, as the answer or the order read back says.
+         .happened = [this](const MCChangeOutcome::Hud&) {
+             clearPopFlag();
+             NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+             leave();
+         },
+         // The wait ended without an answer, as by a time-out.
+         .ended = [] { clearPopFlag(); }});
 }
 
-// An unknown outcome of an answer: the order as the server has it now holds
-// the answer sent (its grant status, and for a grant its total less its
-// discount at the price granted), still waits for one, or was answered
-// otherwise.
-bool MCChangePriceDetailVC::checkAnswered(MCChangeOutcome::Found found) {
-    if (!sentAnswer_) return false;
-    return MCReadGrantAnswerBack(sentAnswer_->orderId, sentAnswer_->dealType, sentAnswer_->grantPrice, std::move(found));
-}
-
-void MCChangePriceDetailVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    outcome_.screenShown();
+void MCChangePriceDetailVC::leave() {
+    answered_ = true;
+    UINavigationController* nav = navigationController();
+    if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
 }
 
 void MCChangePriceDetailVC::backAndSet() {

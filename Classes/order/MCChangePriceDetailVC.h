@@ -104,7 +104,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     std::string className() const override { return "MCChangePriceDetailVC"; }
 
@@ -143,16 +142,14 @@ private:
     std::shared_ptr<UIButton> noSureBtn_, sureBtn_;
     double viewBottom_ = 10;
     bool answered_ = false; // answered: the screen is going
-    std::shared_ptr<ProgressHud> answerHud_; // an answer on its way (KQChangeRunning)
-    // What the last answer sent, for finding out an unknown outcome.
+    // What an answer sends.
     struct SentAnswer {
         std::string orderId;
         std::string dealType;
         std::string grantPrice;
     };
-    std::optional<SentAnswer> sentAnswer_;
     MCChangeOutcome outcome_;
-    bool checkAnswered(MCChangeOutcome::Found found);
+    void leave();
     MCOrderManager::Operation load_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,7 +6,7 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
-#include "Classes/kits/KQChangeRequest.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCChooseTableCell.h"
 #include "Platform/UIKit/UIColor.h"
@@ -42,8 +42,6 @@ void MCChooseTableVC::loadView() {
 }
 
 void MCChooseTableVC::viewDidLoad() {
-    outcome_.setCheck(KQWhileAliveOr(this, false,
-        [](const auto& self, MCChangeOutcome::Found found) { return self->checkSeated(std::move(found)); }));
     MCBaseVC::viewDidLoad();
     if (orderInfo && orderInfo->deskNo && !orderInfo->deskNo->empty()) setTitle(std::string("换桌"));
     else if (!title() || title()->empty()) setTitle(std::string("入座"));
@@ -171,7 +169,7 @@ void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView,
 // ---- confirming ----
 
 void MCChooseTableVC::confirmBtnClick() {
-    if (KQChangeRunning(seatHud_)) return; // the seat request runs at most once at a time
+    if (outcome_.running()) return; // the seat request runs at most once at a time
     const std::shared_ptr<MCDeskInfo> desk = setTableView_->choosedDesk();
     if (finishChooseTableAction) {
         finishChooseTableAction(shared_from_this(), desk);
@@ -182,70 +180,81 @@ void MCChooseTableVC::confirmBtnClick() {
         return;
     }
     confrimBtn_->setEnabled(false);
+    const SentDesk sent{desk->deskNo.value_or(""), desk->deskType.value_or("")};
+    answered_ = false;
     // Over the whole window: the desk grid, the fields and the back arrow
     // wait for the answer.
-    auto hud = replaceChangeHud(seatHud_, "请稍候...", view());
-    sentDesk_ = SentDesk{desk->deskNo.value_or(""), desk->deskType.value_or("")};
-    auto ended = KQWhileAlive(this, [](const auto& self) {
-        self->confrimBtn_->setEnabled(true);
-    });
-    auto seated = KQWhileAlive(this, [ended](const auto& self, const std::string& code) {
-        ended();
-        if (code != "00" && code != "03") return;
-        UINavigationController* nav = self->navigationController();
-        if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
-    });
-    // Seated, as the order read back says: as on "00", the screen closes and
-    // the order screens are told (the manager tells them only on an answer).
-    auto happened = [seated](const MCChangeOutcome::Hud& h) {
-        if (h) h->hide(true);
-        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        seated("00");
-    };
-    outcome_.send(
-        hud, happened,
-        [order = orderInfo, desk, weak = weak_from_this(), hud, seated, ended, happened]() -> MCHttpUtil::Operation {
-            auto sent = MCOrderManager::sharedInstance()->setTableOrdre(
-                order, desk, [weak, seated, ended, hud, happened](const std::string& code) {
-                    auto self = std::static_pointer_cast<MCChooseTableVC>(weak.lock());
-                    if (self) {
-                        ended();
-                        if (self->outcome_.unknown(code, hud, happened)) return;
-                    }
-                    // Ended here, also when the screen has gone (a new root took it).
-                    if (code != "00") hideWithError(hud, "操作失败，请稍候再试", 0.65);
-                    else if (hud) hud->hide(true);
-                    seated(code);
-                });
-            if (sent.nothingSent()) {
-                // No answer will come (nobody is signed in).
-                ended();
-                if (hud) hud->hide(true);
-            }
-            return sent;
-        },
-        ended);
+    const bool started = outcome_.change(
+        *this,
+        {.busyText = "请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = deskContent(sent),
+         .contentNow = [this] { return deskContent(deskNow()); },
+         .label = sent.deskNo,
+         .check = KQWhileAliveOr(this, false,
+                                 [sent](const auto& self, MCChangeOutcome::Found found) {
+                                     return self->checkSeated(sent, std::move(found));
+                                 }),
+         .send = [order = orderInfo, desk](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCOrderManager::sharedInstance()->setTableOrdre(order, desk, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 auto self = reply.screen<MCChooseTableVC>();
+                 if (code == "00") {
+                     // The manager tells the order screens itself.
+                     if (self) self->answered_ = true;
+                     reply.happened();
+                     return;
+                 }
+                 reply.failed("操作失败，请稍候再试", 0.65);
+                 // The order changed meanwhile: the screens below show it as
+                 // it is now.
+                 if (code == "03" && self) self->leave();
+             });
+         },
+         // Seated, as the answer or the order read back says: the screen
+         // closes; found by reading the order back, the order screens are
+         // told here (the manager tells them only on an answer).
+         .happened = [this](const MCChangeOutcome::Hud& h) {
+             if (h) h->hide(true);
+             confrimBtn_->setEnabled(true);
+             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+             leave();
+         },
+         .ended = [this] { confrimBtn_->setEnabled(true); }});
+    if (!started) confrimBtn_->setEnabled(true);
+}
+
+void MCChooseTableVC::leave() {
+    UINavigationController* nav = navigationController();
+    if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
+}
+
+MCChooseTableVC::SentDesk MCChooseTableVC::deskNow() const {
+    const auto desk = setTableView_ ? setTableView_->choosedDesk() : nullptr;
+    if (!desk) return {};
+    return {desk->deskNo.value_or(""), desk->deskType.value_or("")};
+}
+
+std::string MCChooseTableVC::deskContent(const SentDesk& desk) {
+    return Json{desk.deskNo, desk.deskType}.dump();
 }
 
 // An unknown outcome of the seat request: the order as the server has it now
 // is at the desk that was sent, or not.
-bool MCChooseTableVC::checkSeated(MCChangeOutcome::Found found) {
-    if (!orderInfo || !sentDesk_) return false;
-    const SentDesk sent = *sentDesk_;
+bool MCChooseTableVC::checkSeated(const SentDesk& sent, MCChangeOutcome::Found found) {
+    if (!orderInfo) return false;
     return MCReadOrderBack(
         orderInfo->orderId,
-        [sent](const MCOrderInfo& now) -> MCOrderJudgement {
+        [sent, order = orderInfo](const MCOrderInfo& now) -> MCOrderJudgement {
             const bool atDesk = now.deskNo.value_or("") == sent.deskNo && now.deskType.value_or("") == sent.deskType;
             const std::string status = now.status.value_or("");
             const bool seatedNow = status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining;
+            // Seated late: a desk chosen since is sent for the order as it
+            // is now, or the server would take it for an order moved on.
+            if (atDesk && seatedNow) order->status = now.status;
             return {atDesk && seatedNow ? MCFound::Happened : MCFound::NotFound, ""};
         },
         std::move(found));
-}
-
-void MCChooseTableVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    outcome_.screenShown();
 }
 
 // ---- the keyboard ----

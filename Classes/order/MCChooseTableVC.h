@@ -79,7 +79,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
 
     // UICollectionViewDataSource
     NSInteger numberOfSectionsInCollectionView(UICollectionView&) override;
@@ -100,13 +99,16 @@ private:
     std::shared_ptr<MCSetTableView> setTableView_;
     std::shared_ptr<UIButton> confrimBtn_;
     std::vector<DeskSection> dataSource_;
-    std::shared_ptr<ProgressHud> seatHud_;
-    // The desk of the last seat request, for finding out an unknown outcome.
+    // The desk a seat request sends.
     struct SentDesk {
         std::string deskNo;
         std::string deskType;
     };
-    std::optional<SentDesk> sentDesk_;
+    SentDesk deskNow() const;
+    static std::string deskContent(const SentDesk& desk);
+    void leave();
+    // The seat request's "00" came (the manager tells the order screens then).
+    bool answered_ = false;
     MCChangeOutcome outcome_;
-    bool checkSeated(MCChangeOutcome::Found found);
+    bool checkSeated(const SentDesk& sent, MCChangeOutcome::Found found);
 };

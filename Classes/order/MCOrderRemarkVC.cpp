@@ -3,7 +3,7 @@
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
-#include "Classes/kits/KQChangeRequest.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -34,8 +34,6 @@ void MCOrderRemarkVC::loadView() {
 
 void MCOrderRemarkVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
-    outcome_.setCheck(KQWhileAliveOr(this, false,
-        [](const auto& self, MCChangeOutcome::Found found) { return self->checkSaved(std::move(found)); }));
     setTitle(std::string("备注"));
     saveItem_ = UIBarButtonItem::itemWithTitle(
         "保存", UIBarButtonItemStyle::Plain,
@@ -198,70 +196,75 @@ void MCOrderRemarkVC::doSave() {
     view()->endEditing(true);
     // Without the note field (the labels did not load) the screen knows
     // nothing of the stored note and label: saving would blank them.
-    if (!textView_ || KQChangeRunning(saveHud_)) return;
+    if (!textView_ || outcome_.running()) return;
     const std::string note = textView_->text();
     const auto label = currentSelectedIndexPath_ ? labelAt(*currentSelectedIndexPath_) : nullptr;
     if (finishAction) {
         finishAction(shared_from_this(), label, note);
         return;
     }
-    auto hud = showChangeHud("正在保存备注信息...", view());
-    saveHud_ = hud;
-    sent_ = SentRemark{note, label ? label->idStr.value_or("") : std::string()};
-    // The HUD ends also when the screen has gone; the screen itself only
-    // while it lives.
-    auto leave = KQWhileAlive(this, [](const auto& self) {
-        UINavigationController* nav = self->navigationController();
-        if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
-    });
-    // Saved, as the answer or the order read back says: "保存备注信息成功！"
-    // and the screen closes. Found by reading the order back, the order
-    // screens are told here (the manager tells them only on an answer).
-    auto happened = KQWhileAlive(this, [leave](const auto& self, const MCChangeOutcome::Hud& h) {
-        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        if (h) hideWithError(h, "保存备注信息成功！");
-        else if (UIWindow* window = self->view()->window()) showTextHud("保存备注信息成功！", window->self(), 1.5);
-        leave();
-    });
-    outcome_.send(
-        hud, happened,
-        [order = orderInfo, weak = weak_from_this(), hud, happened, leave, note, label]() -> MCHttpUtil::Operation {
-            auto sent = MCOrderManager::sharedInstance()->updateOrderNote(
-                order, note, label ? label->idStr : std::nullopt,
-                [weak, leave, hud, happened](const std::string& code) {
-                    // The HUD ends also when the screen has gone (a new root
-                    // took it); only a screen that is there finds out a lost
-                    // answer.
-                    if (auto self = std::static_pointer_cast<MCOrderRemarkVC>(weak.lock());
-                        self && self->outcome_.unknown(code, hud, happened))
-                        return;
-                    if (code == "03") {
-                        // The order changed meanwhile: the screens below show
-                        // it as it is now, and the remarks open again from
-                        // there.
-                        hideWithError(hud, "保存备注信息失败！");
-                        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-                    } else if (code != "00") {
-                        hideWithError(hud, "保存备注信息失败！");
-                        return;
-                    } else {
-                        hideWithError(hud, "保存备注信息成功！");
-                    }
-                    leave();
-                });
-            if (sent.nothingSent()) {
-                // No answer will come (nobody is signed in).
-                if (hud) hud->hide(true);
-            }
-            return sent;
-        });
+    const SentRemark sent{note, label ? label->idStr.value_or("") : std::string()};
+    answered_ = false;
+    outcome_.change(
+        *this,
+        {.busyText = "正在保存备注信息...",
+         .kind = MCChangeKind::Update,
+         .content = remarkContent(sent),
+         .contentNow = [this] { return remarkContent(remarkNow()); },
+         .check = KQWhileAliveOr(this, false,
+                                 [sent](const auto& self, MCChangeOutcome::Found found) {
+                                     return self->checkSaved(sent, std::move(found));
+                                 }),
+         .send = [order = orderInfo, note, label](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCOrderManager::sharedInstance()->updateOrderNote(
+                 order, note, label ? label->idStr : std::nullopt, [reply](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     auto self = reply.screen<MCOrderRemarkVC>();
+                     if (code == "00") {
+                         // The manager tells the order screens itself.
+                         if (self) self->answered_ = true;
+                         reply.happened();
+                         return;
+                     }
+                     reply.failed("保存备注信息失败！");
+                     if (code == "03") {
+                         // The order changed meanwhile: the screens below
+                         // show it as it is now, and the remarks open again
+                         // from there.
+                         NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+                         if (self) self->leave();
+                     }
+                 });
+         },
+         .successText = "保存备注信息成功！",
+         // Saved, as the answer or the order read back says: the screen
+         // closes. Found by reading the order back, the order screens are
+         // told here (the manager tells them only on an answer).
+         .happened = [this](const MCChangeOutcome::Hud&) {
+             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+             leave();
+         },
+         .failureText = ""});
+}
+
+void MCOrderRemarkVC::leave() {
+    UINavigationController* nav = navigationController();
+    if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
+}
+
+MCOrderRemarkVC::SentRemark MCOrderRemarkVC::remarkNow() const {
+    const auto label = currentSelectedIndexPath_ ? labelAt(*currentSelectedIndexPath_) : nullptr;
+    return {textView_ ? textView_->text() : std::string(), label ? label->idStr.value_or("") : std::string()};
+}
+
+std::string MCOrderRemarkVC::remarkContent(const SentRemark& remark) {
+    return Json{remark.note, remark.servingId}.dump();
 }
 
 // An unknown outcome of a save: the order as the server has it now holds the
 // note and the label that were sent, or not.
-bool MCOrderRemarkVC::checkSaved(MCChangeOutcome::Found found) {
-    if (!orderInfo || !sent_) return false;
-    const SentRemark sent = *sent_;
+bool MCOrderRemarkVC::checkSaved(const SentRemark& sent, MCChangeOutcome::Found found) {
+    if (!orderInfo) return false;
     return MCReadOrderBack(
         orderInfo->orderId,
         [sent](const MCOrderInfo& now) -> MCOrderJudgement {
@@ -269,11 +272,6 @@ bool MCOrderRemarkVC::checkSaved(MCChangeOutcome::Found found) {
             return {saved ? MCFound::Happened : MCFound::NotFound, ""};
         },
         std::move(found));
-}
-
-void MCOrderRemarkVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    outcome_.screenShown();
 }
 
 // ---- the keyboard ----

@@ -79,7 +79,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
 
     // UICollectionViewDataSource
     NSInteger numberOfSectionsInCollectionView(UICollectionView&) override;
@@ -106,13 +105,16 @@ private:
     std::shared_ptr<UIBarButtonItem> saveItem_;
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
     std::optional<NSIndexPath> currentSelectedIndexPath_;
-    std::shared_ptr<ProgressHud> saveHud_; // a save on its way (KQChangeRunning)
-    // What the last save sent, for finding out an unknown outcome.
+    // What a save sends: the note and the chosen label's id.
     struct SentRemark {
         std::string note;
         std::string servingId;
     };
-    std::optional<SentRemark> sent_;
+    SentRemark remarkNow() const;
+    static std::string remarkContent(const SentRemark& remark);
+    void leave();
+    // The save's "00" came (the manager tells the order screens then).
+    bool answered_ = false;
     MCChangeOutcome outcome_;
-    bool checkSaved(MCChangeOutcome::Found found);
+    bool checkSaved(const SentRemark& sent, MCChangeOutcome::Found found);
 };

@@ -183,17 +183,6 @@ void MCPrintSettingIndexVC::viewDidLoad() {
     adjustContentView();
     adjustTableView();
     setupPopView();
-    // The font the store's server holds tells whether a font whose answer was lost was stored.
-    fontOutcome_.setCheck([alive = std::weak_ptr<bool>(alive_), this](MCChangeOutcome::Found found) {
-        if (alive.expired()) return false;
-        const std::int64_t sent = sentFont_;
-        auto op = MCAccountManager::sharedInstance()->getPrintFontSetting(
-            MCAccount::currentAccount()->entId, [found, sent](const std::string& code, std::int64_t size) {
-                if (code != "00") return found(MCFound::CannotTell, "");
-                found(size == sent ? MCFound::Happened : MCFound::NotFound, "");
-            });
-        return op != nullptr;
-    });
     if (!MCAccount::currentAccount()->isUseR7Print()) startAutoLink();
     refershTable();
     setupNotificationHandler();
@@ -201,7 +190,6 @@ void MCPrintSettingIndexVC::viewDidLoad() {
 
 void MCPrintSettingIndexVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
-    fontOutcome_.screenShown();
     updatePrinterShow();
 }
 
@@ -493,50 +481,53 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
     if (!printFontPopView_ || &picker != printFontPopView_->picker()) return;
     // One font at a time: a second choice while the first is being stored
     // would race it on the server.
-    if (KQChangeRunning(fontHud_)) return;
-    auto hud = showChangeHud("", view());
-    fontHud_ = hud;
+    if (fontOutcome_.running()) return;
     const std::int64_t font = picker.numberPicker()->selectedRowInComponent(0);
     std::weak_ptr<MCPrintManager> weakManager = manager;
-    auto happened = KQWhileAlive(alive_, [this](const MCChangeOutcome::Hud& h) { fontSaved(h); });
-    // The HUD and the stored font whether or not the screen still lives.
-    auto onScreen = KQWhileAlive(alive_, [this](bool saved, const std::shared_ptr<MCPrintManager>& m) {
-        if (saved) printFontPopView_->hideAnimation(true);
-        else if (m) printFontPopView_->setSelectedIndex(static_cast<NSInteger>(m->printFont()));
-        refershTable();
-    });
-    std::weak_ptr<bool> alive = alive_;
-    fontOutcome_.send(hud, happened, [this, alive, hud, font, weakManager, happened, onScreen]() -> MCHttpUtil::Operation {
-        if (alive.expired()) return MCSentRequest::none();
-        sentFont_ = font;
-        auto m = weakManager.lock();
-        if (!m) {
-            if (hud) hud->hide(false);
-            return MCSentRequest::none();
-        }
-        auto sent = m->updatePrintFont(font, [this, alive, onScreen, happened, weakManager, hud, font](const std::string& code) {
-            if (!alive.expired() && fontOutcome_.unknown(code, hud, happened)) return;
-            auto m = weakManager.lock();
-            const bool saved = code == "00";
-            if (saved) {
-                if (hud) hud->hide(true);
-                if (m) m->setPrintFont(font);
-            } else {
-                hideWithError(hud, "设置打印机字体失败，请稍候再试");
-            }
-            onScreen(saved, m);
-        });
-        if (sent.nothingSent()) {
-            // Nobody signed in: no answer will come.
-            if (hud) hud->hide(false);
-        }
-        return sent;
-    });
+    fontOutcome_.change(
+        *this,
+        {.busyText = "",
+         .kind = MCChangeKind::Update,
+         .content = std::to_string(font),
+         .contentNow = [this] {
+             return printFontPopView_ ? std::to_string(printFontPopView_->picker()->numberPicker()->selectedRowInComponent(0))
+                                      : std::string();
+         },
+         // The font the store's server holds tells whether a font whose
+         // answer was lost was stored.
+         .check = [font](MCChangeOutcome::Found found) {
+             auto op = MCAccountManager::sharedInstance()->getPrintFontSetting(
+                 MCAccount::currentAccount()->entId, [found, font](const std::string& code, std::int64_t size) {
+                     if (code != "00") return found(MCFound::CannotTell, "");
+                     found(size == font ? MCFound::Happened : MCFound::NotFound, "");
+                 });
+             return op != nullptr;
+         },
+         .send = [font, weakManager](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             auto m = weakManager.lock();
+             if (!m) return MCSentRequest::none();
+             return m->updatePrintFont(font, [reply, font, weakManager](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 // The stored font whether or not the screen still lives.
+                 auto m = weakManager.lock();
+                 if (code == "00") {
+                     if (m) m->setPrintFont(font);
+                     reply.happened();
+                     return;
+                 }
+                 reply.failed("设置打印机字体失败，请稍候再试");
+                 if (auto self = reply.screen<MCPrintSettingIndexVC>()) {
+                     if (m) self->printFontPopView_->setSelectedIndex(static_cast<NSInteger>(m->printFont()));
+                     self->refershTable();
+                 }
+             });
+         },
+         .happened = [this, font](const MCChangeOutcome::Hud& h) { fontSaved(h, font); }});
 }
 
-void MCPrintSettingIndexVC::fontSaved(const MCChangeOutcome::Hud& hud) {
+void MCPrintSettingIndexVC::fontSaved(const MCChangeOutcome::Hud& hud, std::int64_t font) {
     if (hud) hud->hide(true);
-    if (auto m = printManager_.lock()) m->setPrintFont(sentFont_);
+    if (auto m = printManager_.lock()) m->setPrintFont(font);
     if (printFontPopView_) printFontPopView_->hideAnimation(true);
     refershTable();
 }

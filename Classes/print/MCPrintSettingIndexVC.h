@@ -119,10 +119,8 @@ private:
     std::shared_ptr<MCR7PrinterSelectPopView> printerR7PopView_;
     std::weak_ptr<MCPrintManager> printManager_;
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
-    std::shared_ptr<ProgressHud> fontHud_; // a kitchen font being stored (KQChangeRunning)
     MCChangeOutcome fontOutcome_;
-    std::int64_t sentFont_ = -1; // the font last sent
     // The font stored: the manager's, the popup closed, the rows again.
-    void fontSaved(const MCChangeOutcome::Hud& hud);
+    void fontSaved(const MCChangeOutcome::Hud& hud, std::int64_t font);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -624,4 +624,41 @@ TEST_F(ChooseTableTest, ALostSeatAnswerIsFoundOutByReadingTheOrderBack) {
     }
 }
 
+// The seat request is held past its time-out and made late, after 未查到;
+// another desk is then typed and confirmed: the check before the send finds
+// the order at the earlier desk, says so, and sends the new desk as its own
+// request, which the order keeps. Confirmed again with the desk unchanged,
+// the late seat is the success, once, and nothing more is sent.
+TEST_F(ChooseTableTest, ADeskCorrectedAfterALateSeatIsSentAndKept) {
+    const std::string kSeat = "/order/saveSeatInfo.action";
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "corrected" : "unchanged");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        openFor("201612140001");
+        uitest::typeText(*entry().hallNameTextField(), "2");
+        sim->clearRequests();
+        unknownoutcome::madeLateAfterNotFound(*sim, *window, kSeat, [&] { confirm(); }, [] {
+            const Json state = sim->state();
+            for (const auto& o : state["orderStores"]["E1001"]["orders"])
+                if (o.value("orderId", "") == "201612140001") return o.value("deskNo", "") == "2";
+            return false;
+        });
+        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
+        if (corrected) uitest::typeText(*entry().hallNameTextField(), "5");
+        confirm();
+        unknownoutcome::settle();
+        EXPECT_EQ(hudShown(MCChangeOutcome::kEarlierSaved + "\n请稍候..."), corrected)
+            << "what landed is said while the new desk is sent";
+        EXPECT_FALSE(hudShown("操作失败，请稍候再试"));
+        EXPECT_EQ(top(), home.get());
+        EXPECT_EQ(sim->requestsTo(kSeat).size(), corrected ? 2u : 1u);
+        const auto order = loadOrder("201612140001");
+        EXPECT_EQ(order->deskNo, corrected ? "25" : "2");
+        EXPECT_EQ(order->status, "05");
+        sim->clearOverride(kSeat);
+    }
+}
+
 } // namespace

@@ -518,4 +518,40 @@ TEST_F(OrderRemarkTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
     }
 }
 
+// The save is held past its time-out and made late, after 未查到; the note
+// is then corrected and saved again: the check before the send finds the
+// earlier note, says so, and sends the corrected note as its own save, which
+// the order keeps. Tapped again with nothing changed, the late save is the
+// success, once, and nothing more is sent.
+TEST_F(OrderRemarkTest, ACorrectedNoteAfterALateSaveIsSentAndKept) {
+    const std::string kNotes = "/order/addOrModifyOrderNotes.action";
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "corrected" : "unchanged");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        openFor("201612140003");
+        tapLabel(0);
+        uitest::typeText(*vc->textView(), "！");
+        sim->clearRequests();
+        unknownoutcome::madeLateAfterNotFound(*sim, *window, kNotes, [&] { tapSave(); }, [] {
+            const Json state = sim->state();
+            for (const auto& o : state["orderStores"]["E1001"]["orders"])
+                if (o.value("orderId", "") == "201612140003") return o.value("note", "") == "客人自带酒水！";
+            return false;
+        });
+        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
+        if (corrected) uitest::typeText(*vc->textView(), "8p");
+        tapSave();
+        unknownoutcome::settle();
+        EXPECT_EQ(hudShown(MCChangeOutcome::kEarlierSaved + "\n正在保存备注信息..."), corrected)
+            << "what landed is said while the correction is sent";
+        EXPECT_TRUE(hudShown("保存备注信息成功！"));
+        EXPECT_EQ(top(), home.get());
+        EXPECT_EQ(sim->requestsTo(kNotes).size(), corrected ? 2u : 1u);
+        EXPECT_EQ(loadOrder("201612140003")->note, corrected ? "客人自带酒水！8p" : "客人自带酒水！");
+        sim->clearOverride(kNotes);
+    }
+}
+
 } // namespace

@@ -73,6 +73,21 @@ inline void releaseUntilActed(StoreSim& sim, const std::function<bool()>& acted)
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
 }
 
+// The change sent by `send` to `path` is held past the 40 s time-out (未查到
+// or 无法确认 is said) and then made late: the simulator has acted on it once
+// `acted` holds.
+inline void madeLateAfterNotFound(StoreSim& sim, UIView& window, const std::string& path,
+                                  const std::function<void()>& send, const std::function<bool()>& acted) {
+    sim.overridePath(path, {{"delayMs", 600000}, {"times", 1}});
+    send();
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim.requestsTo(path).empty(); }));
+    endWait(End::TimeOut, window);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+    testenv::runUntilIdle();
+    releaseUntilActed(sim, acted);
+}
+
 // Lets the messages of the outcome show and go.
 inline void settle() {
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
