@@ -250,17 +250,20 @@ void MCOrderRefundVC::btnClick() {
     });
     outcome_->send(
         hud, happened,
-        [this, hud, happened, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
+        [this, hud, happened, yuan, refundFen, weakOutcome = std::weak_ptr<MCChangeOutcome>(outcome_)]()
+            -> MCHttpUtil::Operation {
             // The screen gone (a new root took it): the HUD only goes.
             auto sent = MCOrderManager::sharedInstance()->cancelDishs(
                 cancelDish_, orderInfo, yuan,
                 // The answer holds the outcome (not the screen): should the
                 // screen go meanwhile (a new root), its busy HUD stays until
                 // the answer takes it down.
-                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, refundFen, outcome](
+                // The outcome is held weakly: it holds what this send was, and
+                // so, with it, this closure.
+                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, refundFen, weakOutcome](
                                                     const std::string& code,
                                                     const std::optional<std::string>& message) {
-                    if (outcome->unknown(code, hud, happened)) return;
+                    if (auto outcome = weakOutcome.lock(); outcome && outcome->unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "退款成功！");
                         showRefundPage(refundFen);
