@@ -250,20 +250,17 @@ void MCOrderRefundVC::btnClick() {
     });
     outcome_->send(
         hud, happened,
-        [this, hud, happened, yuan, refundFen, weakOutcome = std::weak_ptr<MCChangeOutcome>(outcome_)]()
-            -> MCHttpUtil::Operation {
+        [this, hud, happened, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
             // The screen gone (a new root took it): the HUD only goes.
             auto sent = MCOrderManager::sharedInstance()->cancelDishs(
                 cancelDish_, orderInfo, yuan,
                 // The answer holds the outcome (not the screen): should the
                 // screen go meanwhile (a new root), its busy HUD stays until
                 // the answer takes it down.
-                // The outcome is held weakly: it holds what this send was, and
-                // so, with it, this closure.
-                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, refundFen, weakOutcome](
+                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, refundFen, outcome](
                                                     const std::string& code,
                                                     const std::optional<std::string>& message) {
-                    if (auto outcome = weakOutcome.lock(); outcome && outcome->unknown(code, hud, happened)) return;
+                    if (outcome->unknown(code, hud, happened)) return;
                     if (code == "00") {
                         hideWithError(hud, "退款成功！");
                         showRefundPage(refundFen);
