@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -245,6 +246,9 @@ HTTPRequestOperation::~HTTPRequestOperation() {
 void HTTPRequestOperation::cancel() {
     if (cancelled_) return;
     cancelled_ = true;
+    // A cancelled request keeps no block: what they hold may hold it.
+    success_ = nullptr;
+    failure_ = nullptr;
     if (timer_) RunLoop::main().cancel(timer_);
     if (reply_) reply_->abort();
 }
@@ -253,7 +257,10 @@ void HTTPRequestOperation::deliverFailure(std::shared_ptr<NSError> error) {
     auto self = shared_from_this();
     MainQueue::async([self, error] {
         if (self->cancelled_ || !self->failure_) return;
-        self->failure_(error);
+        // An answered request keeps no block (what they hold may hold it).
+        const Failure failure = std::exchange(self->failure_, nullptr);
+        self->success_ = nullptr;
+        failure(error);
     });
 }
 
@@ -365,7 +372,9 @@ void HTTPRequestOperation::finish() {
 
     MainQueue::async([self, response = std::move(response), parsed = std::move(parsed)] {
         if (self->cancelled_ || !self->success_) return;
-        self->success_(response, parsed);
+        const Success success = std::exchange(self->success_, nullptr);
+        self->failure_ = nullptr;
+        success(response, parsed);
     });
 }
 

@@ -199,7 +199,6 @@ TEST_F(DishUnitTest, AFailedLoadSaysSo) {
     EXPECT_TRUE(rows(*vc).empty());
 }
 
-} // namespace
 
 // A new unit the server made late, after 未查到: a save of the same text finds
 // it and sends nothing; a save of corrected text names what landed, sends
@@ -260,3 +259,5 @@ TEST_F(DishUnitTest, ALateUnitIsNamedAndACorrectedTextIsNotSentInItsPlace) {
         EXPECT_EQ(nav->topViewController(), vc);
     }
 }
+
+} // namespace
