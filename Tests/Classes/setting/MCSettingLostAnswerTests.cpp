@@ -422,7 +422,7 @@ TEST_F(StoreManagementLostAnswerTest, ALostSaveIsCheckedAgainstTheStoresSettings
 TEST_F(StoreManagementLostAnswerTest, HoursCorrectedAfterALateSaveAreSentAsTheirOwnChange) {
     constexpr const char* kPath = "/order/setBusinessTime.action";
     const std::string sending = MCChangeOutcome::kEarlierSaved + "\n正在保存营业时间，请稍候...";
-    auto pick = [this](MCSettingVC& vc, int openRows, int closeRows) {
+    auto pick = [](MCSettingVC& vc, int openRows, int closeRows) {
         uitest::tap(*MC_REQUIRE(cell(vc, "营业时间")));
         testenv::advance(0.3);
         auto picker = vc.myDatePicker();
