@@ -1,6 +1,5 @@
 #include "Classes/order/MCMinusDishSubVC.h"
 
-#include "Classes/core/MCSimpleTableViewHeaderFooterView.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderMinusDishConfirmCell.h"
@@ -11,16 +10,6 @@
 
 #include <array>
 #include <map>
-
-namespace {
-
-std::shared_ptr<MCOrderMinusDishConfirmCellFrame> frameAt(const KQTableGroupData& group, NSInteger row) {
-    if (row < 0 || static_cast<size_t>(row) >= group.items.size()) return nullptr;
-    const auto* p = std::any_cast<std::shared_ptr<MCOrderMinusDishConfirmCellFrame>>(&group.items[static_cast<size_t>(row)]);
-    return p ? *p : nullptr;
-}
-
-} // namespace
 
 UILabel* MCMinusDishSubVC::minusDishCountLabel() const {
     if (auto l = countLabel_.lock()) return l.get();
@@ -74,7 +63,7 @@ void MCMinusDishSubVC::viewDidLoad() {
 void MCMinusDishSubVC::setCancelDishs(const MCOrderDetailDishListArray& lines) {
     loadViewIfNeeded();
     cancelDishs_ = lines;
-    dataSouce().clear();
+    groups_.clear();
 
     // Counts per group, in the order dishes, staples, seat fees, tableware.
     std::array<std::string, 4> counts;
@@ -119,7 +108,7 @@ void MCMinusDishSubVC::setCancelDishs(const MCOrderDetailDishListArray& lines) {
         for (const auto& run : runs)
             for (const auto& frame : run) items.emplace_back(frame);
         group->items = std::move(items);
-        dataSouce().emplace_back(group);
+        groups_.push_back(group);
     }
 
     std::string countText = "退";
@@ -144,46 +133,14 @@ void MCMinusDishSubVC::showUsePopMode() {
     MCListPopVC::showUsePopMode();
 }
 
-std::shared_ptr<MCOrderDishFormatGroupData> MCMinusDishSubVC::groupAt(NSInteger section) {
-    if (section < 0 || static_cast<size_t>(section) >= dataSouce().size()) return nullptr;
-    const auto* p = std::any_cast<std::shared_ptr<MCOrderDishFormatGroupData>>(&dataSouce()[static_cast<size_t>(section)]);
-    return p ? *p : nullptr;
-}
-
-NSInteger MCMinusDishSubVC::numberOfSectionsInTableView(UITableView&) {
-    return static_cast<NSInteger>(dataSouce().size());
-}
-
-NSInteger MCMinusDishSubVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    const auto group = groupAt(section);
-    return group ? static_cast<NSInteger>(group->items.size()) : 0;
-}
-
 std::shared_ptr<UITableViewCell> MCMinusDishSubVC::cellForRowAtIndexPath(UITableView& tableView,
                                                                         const NSIndexPath& indexPath) {
     auto cell = MCOrderMinusDishConfirmCell::cellWithTable(tableView);
-    if (const auto group = groupAt(indexPath.section)) cell->setDataFrame(frameAt(*group, indexPath.row));
+    cell->setDataFrame(itemAt<MCOrderMinusDishConfirmCellFrame>(indexPath));
     return cell;
 }
 
 std::optional<double> MCMinusDishSubVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    const auto group = groupAt(indexPath.section);
-    const auto frame = group ? frameAt(*group, indexPath.row) : nullptr;
+    const auto frame = itemAt<MCOrderMinusDishConfirmCellFrame>(indexPath);
     return frame ? frame->height() : 0.0;
-}
-
-std::shared_ptr<UIView> MCMinusDishSubVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    const auto group = groupAt(section);
-    if (!group) return nullptr;
-    return sectionHeader(tableView, group->header);
-}
-
-std::shared_ptr<UIView> MCMinusDishSubVC::sectionHeader(UITableView& tableView, const std::optional<std::string>& title) {
-    auto header = MCSimpleTableViewHeaderFooterView::headerFooterWithTableView<MCSimpleTableViewHeaderFooterView>(
-        tableView, [](MCSimpleTableViewHeaderFooterView& v) {
-            v.setTitleLabelPadding(10);
-            v.titleLabel()->setFont(UIFont::systemFontOfSize(12));
-        });
-    header->titleLabel()->setText(title.value_or(""));
-    return header;
 }

@@ -10,12 +10,13 @@
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/order/MCOrderDishFormatGroupData.h"
 #include "Classes/order/MCOrderDetailDishList.h"
+#include "Classes/order/MCReducedDishTable.h"
 #include "Platform/UIKit/UILabel.h"
 
 #include <memory>
 #include <string>
 
-class MCMinusDishSubVC : public MCListPopVC {
+class MCMinusDishSubVC : public MCReducedDishTable<MCListPopVC> {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCMinusDishSubVC";
     static constexpr double kSummaryBarHeight = 44;
@@ -28,24 +29,15 @@ public:
 
     UILabel* minusDishCountLabel() const;
     UILabel* nimusDishTotalPriceLabel() const;
-    // The sections, each holding MCOrderMinusDishConfirmCellFrame records.
-    std::shared_ptr<MCOrderDishFormatGroupData> groupAt(NSInteger section);
+    // The sections (groupAt) hold MCOrderMinusDishConfirmCellFrame records.
 
     void loadView() override;
     void viewDidLoad() override;
     // Reloads, asks for the list's height plus the summary bar, then shows.
     void showUsePopMode() override;
 
-    NSInteger numberOfSectionsInTableView(UITableView&) override;
-    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override { return 0.0; }
-    std::optional<double> heightForFooterInSection(UITableView&, NSInteger) override { return 0.0; }
-    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& tableView, NSInteger section) override;
-    // A group's section header, as the reduce-dishes screens show it: the
-    // title in system 12, 10 in from the left.
-    static std::shared_ptr<UIView> sectionHeader(UITableView& tableView, const std::optional<std::string>& title);
 
     std::string className() const override { return "MCMinusDishSubVC"; }
 

@@ -3,7 +3,6 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
-#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -62,7 +61,6 @@ void MCMinusDishVC::registerStoryboard() {
 }
 
 MCMinusDishVC::~MCMinusDishVC() {
-    *alive_ = false;
     if (tapRecognizer_) tapRecognizer_->setDelegate(static_cast<UIGestureRecognizerDelegate*>(nullptr));
     tapRecognizer_.reset();
     // The dimmed layer lies in the window, not in this screen's view.
@@ -121,7 +119,7 @@ void MCMinusDishVC::loadView() {
     submitBtn_->setBackgroundColor(rgb(22, 94, 181));
     submitBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     submitBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    submitBtn_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { submitBtnClick(); }),
+    submitBtn_->addTarget(this, KQWhileAlive(this, [](const auto& self, UIControl&) { self->submitBtnClick(); }),
                           UIControlEventTouchUpInside);
     bottomWrapper_->addSubview(submitBtn_);
     root->addSubview(bottomWrapper_);
@@ -129,9 +127,8 @@ void MCMinusDishVC::loadView() {
 }
 
 void MCMinusDishVC::viewDidLoad() {
-    outcome_.setCheck(KQWhileAliveOr(this, false,
-        [](const auto& self, MCChangeOutcome::Found found) { return self->checkReduced(std::move(found)); }));
     MCBaseVC::viewDidLoad();
+    if (orderInfo && orderInfo->reduceDishList) reducedOnServer_ = *orderInfo->reduceDishList;
     setTitle(std::string("退菜"));
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
@@ -142,7 +139,7 @@ void MCMinusDishVC::viewDidLoad() {
 }
 
 void MCMinusDishVC::loadContent() {
-    dataSouce_.clear();
+    groups_.clear();
     const std::string desk = orderInfo ? orderInfo->deskFormatStr() : std::string();
     deskNameLabel_->setText(!desk.empty() ? desk
                                           : "顾客:" + (orderInfo ? orderInfo->phoneNumberFormatStr() : std::string()));
@@ -166,7 +163,7 @@ void MCMinusDishVC::loadContent() {
             }
             group->items = std::move(items);
         }
-        dataSouce_.push_back(group);
+        groups_.push_back(group);
     }
     countLabel_->setText(orderInfo ? orderInfo->formatedBlockStr() : std::string());
     tableView_->reloadData();
@@ -174,39 +171,16 @@ void MCMinusDishVC::loadContent() {
 
 // ---- table -------------------------------------------------------------------------------
 
-std::shared_ptr<MCOrderDishFormatGroupData> MCMinusDishVC::groupAt(NSInteger section) const {
-    if (section < 0 || static_cast<size_t>(section) >= dataSouce_.size()) return nullptr;
-    return dataSouce_[static_cast<size_t>(section)];
-}
-
-NSInteger MCMinusDishVC::numberOfSectionsInTableView(UITableView&) { return static_cast<NSInteger>(dataSouce_.size()); }
-
-NSInteger MCMinusDishVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    const auto group = groupAt(section);
-    return group ? static_cast<NSInteger>(group->items.size()) : 0;
-}
-
 std::shared_ptr<UITableViewCell> MCMinusDishVC::cellForRowAtIndexPath(UITableView& tableView,
                                                                      const NSIndexPath& indexPath) {
     auto cell = MCOrderMinusDishCell::cellWithTableView(tableView);
-    std::shared_ptr<MCOrderDetailDishList> line;
-    if (const auto group = groupAt(indexPath.section);
-        group && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < group->items.size())
-        if (const auto* p = std::any_cast<std::shared_ptr<MCOrderDetailDishList>>(&group->items[static_cast<size_t>(indexPath.row)]))
-            line = *p;
-    cell->setDish(line);
+    cell->setDish(itemAt<MCOrderDetailDishList>(indexPath));
     cell->setDelegate(static_cast<MCOrderMinusDishCellDelegate*>(this));
     return cell;
 }
 
 std::optional<double> MCMinusDishVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
     return MCOrderMinusDishCell::kRowHeight;
-}
-
-std::shared_ptr<UIView> MCMinusDishVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    const auto group = groupAt(section);
-    if (!group) return nullptr;
-    return MCMinusDishSubVC::sectionHeader(tableView, group->header);
 }
 
 // ---- a minus press ---------------------------------------------------------------------------
@@ -237,7 +211,7 @@ void MCMinusDishVC::orderMinusDishCell(MCOrderMinusDishCell& cell, UIButton&) {
     if (line->num == 0 && group) {
         eraseItem(group->items, line.get());
         if (group->items.empty())
-            dataSouce_.erase(std::remove(dataSouce_.begin(), dataSouce_.end(), group), dataSouce_.end());
+            groups_.erase(std::remove(groups_.begin(), groups_.end(), group), groups_.end());
     }
 
     NSInteger dishes = 0, sides = 0;
@@ -276,7 +250,7 @@ const std::shared_ptr<UIView>& MCMinusDishVC::wrapperView() {
         wrapperView_->setClipsToBounds(true);
         tapRecognizer_ = std::make_shared<UITapGestureRecognizer>();
         tapRecognizer_->addTarget(
-            this, KQWhileAlive(alive_, [this](UIGestureRecognizer& g) { gestureRecognizerHandler(g); }));
+            this, KQWhileAlive(this, [](const auto& self, UIGestureRecognizer& g) { self->gestureRecognizerHandler(g); }));
         tapRecognizer_->setDelegate(static_cast<UIGestureRecognizerDelegate*>(this));
         wrapperView_->addGestureRecognizer(tapRecognizer_);
     }
@@ -303,7 +277,7 @@ bool MCMinusDishVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UI
     return touch.view() == wrapperView_.get();
 }
 
-bool MCMinusDishVC::isSubmitting() const { return KQChangeRunning(sendHud_) || refundPending_; }
+bool MCMinusDishVC::isSubmitting() const { return outcome_.running() || refundPending_; }
 
 void MCMinusDishVC::submitBtnClick() {
     if (isSubmitting()) return; // a reduction is on its way
@@ -325,9 +299,9 @@ void MCMinusDishVC::submitBtnClick() {
     if (MCAccount::currentAccount()->hasFuncType("pay") && paid > refunded) {
         list->hideUseNoAnimation();
         refundPending_ = true;
-        RunLoop::main().after(0.1, KQWhileAlive(alive_, [this] {
-            refundPending_ = false;
-            performSegueWithIdentifier(kRefundSegue, std::any());
+        RunLoop::main().after(0.1, KQWhileAlive(this, [](const auto& self) {
+            self->refundPending_ = false;
+            self->performSegueWithIdentifier(kRefundSegue, std::any());
         }));
         return;
     }
@@ -335,69 +309,73 @@ void MCMinusDishVC::submitBtnClick() {
 }
 
 void MCMinusDishVC::sendWithoutMoney() {
-    // Over the whole window: the confirm list, the submit button and the
-    // back arrow wait for the answer.
-    auto hud = showChangeHud("正在提交数据，请稍候...", view());
-    sendHud_ = hud;
     const MCOrderDetailDishListArray lines = minusedDishs_;
     const auto order = orderInfo;
-    // Reduced, as the order read back says: as on "00" (the order screens
-    // told here, as the manager does on an answer).
-    auto happened = KQWhileAlive(alive_, [this](const MCChangeOutcome::Hud& h) {
-        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        if (h) h->hide(true);
-        closeConfirmListThen(KQWhileAlive(alive_, [this] { pushSuccessPage(); }));
-    });
-    outcome_.send(
-        hud, happened,
-        [this, hud, happened, lines, order]() -> MCHttpUtil::Operation {
-            // The screen gone (a new root took it): the HUD only goes.
-            auto sent = MCOrderManager::sharedInstance()->cancelDishs(
-                lines, order,
-                KQWhileAliveOrHide(alive_, hud, [this, hud, happened](
-                                                    const std::string& code, const std::optional<std::string>&) {
-                    if (outcome_.unknown(code, hud, happened)) return;
-                    if (code == "00") {
-                        if (hud) hud->hide(true);
-                        closeConfirmListThen(KQWhileAlive(alive_, [this] { pushSuccessPage(); }));
-                        return;
-                    }
-                    // The server's message is not shown.
-                    hideWithError(hud, "退菜失败，请重试");
-                    if (code == "03") {
-                        closeConfirmListThen(KQWhileAlive(alive_, [this] { popToOrderDetail(); }));
-                    }
-                }));
-            if (sent.nothingSent()) {
-                // Nobody signed in: no answer will come.
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        });
+    answered_ = false;
+    // Over the whole window: the confirm list, the submit button and the
+    // back arrow wait for the answer.
+    outcome_.change(
+        *this,
+        {.busyText = "正在提交数据，请稍候...",
+         .kind = MCChangeKind::Creation,
+         .content = MCOrderManager::reduceDishData(order, lines),
+         .contentNow = [this] { return MCOrderManager::reduceDishData(orderInfo, minusedDishs_); },
+         .label = reductionLabel(lines),
+         .check = checkReduced(sentPortions(lines)),
+         .send = [lines, order](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCOrderManager::sharedInstance()->cancelDishs(
+                 lines, order, [reply](const std::string& code, const std::optional<std::string>&) {
+                     if (reply.unknown(code)) return;
+                     auto self = reply.screen<MCMinusDishVC>();
+                     if (code == "00") {
+                         if (self) self->answered_ = true;
+                         reply.happened();
+                         return;
+                     }
+                     // The server's message is not shown.
+                     reply.failed("退菜失败，请重试");
+                     if (code == "03" && self)
+                         self->closeConfirmListThen(KQWhileAlive(self, [](const auto& s) { s->popToOrderDetail(); }));
+                 });
+         },
+         // Reduced, as the answer or the order read back says. Found by
+         // reading the order back, the order screens are told here (the
+         // manager tells them only on an answer).
+         .happened = [this](const MCChangeOutcome::Hud& hud) {
+             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+             if (hud) hud->hide(true);
+             closeConfirmListThen(KQWhileAlive(this, [](const auto& self) { self->pushSuccessPage(); }));
+         },
+         .failureText = ""});
 }
 
 namespace {
 
-// Portions of each dish (name, attributes, kind) in a list of reduced lines.
-std::map<std::string, long long> reducedPortions(const MCOrderDetailDishListArray& lines, bool sent) {
-    std::map<std::string, long long> out;
-    for (const auto& line : lines) {
-        if (!line) continue;
-        const std::string key = line->dishName.value_or("") + '\x1f' + line->attrCombo.value_or("") + '\x1f' +
-                                std::to_string(line->groupType);
-        out[key] += sent ? line->cancellNum : line->num;
-    }
-    return out;
+std::string dishKey(const MCOrderDetailDishList& line) {
+    return line.dishName.value_or("") + '\x1f' + line.attrCombo.value_or("") + '\x1f' + std::to_string(line.groupType);
 }
 
 } // namespace
 
-MCFound MCMinusDishVC::reductionFound(const MCOrderInfo& before, const MCOrderDetailDishListArray& sent,
+MCMinusDishVC::Portions MCMinusDishVC::sentPortions(const MCOrderDetailDishListArray& sent) {
+    Portions out;
+    for (const auto& line : sent)
+        if (line) out[dishKey(*line)] += line->cancellNum;
+    return out;
+}
+
+MCFound MCMinusDishVC::reductionFound(const MCOrderDetailDishListArray& reducedBefore, const Portions& sent,
                                       const MCOrderInfo& now) {
-    const MCOrderDetailDishListArray none;
-    const auto was = reducedPortions(before.reduceDishList.value_or(none), false);
-    const auto is = reducedPortions(now.reduceDishList.value_or(none), false);
-    for (const auto& [key, count] : reducedPortions(sent, true)) {
+    // Portions of each dish among an order's reduced dishes.
+    const auto reduced = [](const MCOrderDetailDishListArray& lines) {
+        Portions out;
+        for (const auto& line : lines)
+            if (line) out[dishKey(*line)] += line->num;
+        return out;
+    };
+    const auto was = reduced(reducedBefore);
+    const auto is = reduced(now.reduceDishList.value_or(MCOrderDetailDishListArray{}));
+    for (const auto& [key, count] : sent) {
         const auto w = was.find(key);
         const auto i = is.find(key);
         const long long grew = (i == is.end() ? 0 : i->second) - (w == was.end() ? 0 : w->second);
@@ -406,21 +384,35 @@ MCFound MCMinusDishVC::reductionFound(const MCOrderInfo& before, const MCOrderDe
     return MCFound::Happened;
 }
 
-bool MCMinusDishVC::checkReduced(MCChangeOutcome::Found found) {
-    if (!orderInfo) return false;
-    const auto before = orderInfo;
-    const MCOrderDetailDishListArray sent = minusedDishs_;
-    return MCReadOrderBack(
-        orderInfo->orderId,
-        [before, sent](const MCOrderInfo& now) -> MCOrderJudgement {
-            return {reductionFound(*before, sent, now), ""};
-        },
-        std::move(found));
+std::string MCMinusDishVC::reductionLabel(const MCOrderDetailDishListArray& sent) {
+    std::string out;
+    for (const auto& line : sent) {
+        if (!line) continue;
+        if (!out.empty()) out += "、";
+        out += line->dishName.value_or("") + "x" + std::to_string(line->cancellNum);
+    }
+    return out;
 }
 
-void MCMinusDishVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    outcome_.screenShown();
+// Did the reduction of `sent` land? The order read back, measured against
+// what the server was last known to hold; a reduction found made becomes
+// part of that, so a later one is measured past it.
+MCChangeOutcome::Check MCMinusDishVC::checkReduced(Portions sent) {
+    const auto orderId = orderInfo ? orderInfo->orderId : std::nullopt;
+    const MCOrderDetailDishListArray before = reducedOnServer_;
+    const std::weak_ptr<MCMinusDishVC> weak = std::static_pointer_cast<MCMinusDishVC>(shared_from_this());
+    return [orderId, before, sent, weak](MCChangeOutcome::Found found) {
+        if (!orderId) return false;
+        return MCReadOrderBack(
+            orderId,
+            [before, sent, weak](const MCOrderInfo& now) -> MCOrderJudgement {
+                const MCFound f = reductionFound(before, sent, now);
+                if (auto self = weak.lock(); self && f == MCFound::Happened)
+                    self->reducedOnServer_ = now.reduceDishList.value_or(MCOrderDetailDishListArray{});
+                return {f, ""};
+            },
+            std::move(found));
+    };
 }
 
 // The list slides away first when it is shown; when it is gone already (closed

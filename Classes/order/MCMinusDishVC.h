@@ -22,7 +22,10 @@
 // on. A lost answer (a time-out, a cut connection) is found out by reading
 // the order back: its reduced dishes grown by what was sent is the success
 // (the success page, once); else 未查到, the reduce list stays, and the next
-// submit reads the order again before it sends.
+// submit reads the order again before it sends. When that earlier reduction
+// is found made while the list now holds other counts or dishes, the screen
+// names what was reduced and sends nothing; a further submit is a new
+// reduction.
 //
 // The reduce list holds the very lines pressed: two lines of the same dish
 // and attributes stay two entries, each with its own count and id.
@@ -38,6 +41,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderMinusDishCell.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/order/MCReducedDishTable.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIImageView.h"
@@ -46,6 +50,7 @@
 #include "Platform/UIKit/UITableView.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +59,7 @@ class MCMinusDishSubVC;
 
 class MCMinusDishVC : public MCBaseVC,
                       public MCOrderScreenInput,
-                      public UITableViewDataSource,
-                      public UITableViewDelegate,
+                      public MCReducedDishTable<MCReducedDishTableRoles>,
                       public MCOrderMinusDishCellDelegate,
                       public UIGestureRecognizerDelegate,
                       public MCListPopVCDeleagte {
@@ -80,18 +84,24 @@ public:
     static std::string submitCountText(NSInteger dishes, NSInteger sideDishes);
 
     // ---- state ----
-    const std::vector<std::shared_ptr<MCOrderDishFormatGroupData>>& dataSouce() const { return dataSouce_; }
+    const Groups& dataSouce() const { return groups(); }
     const MCOrderDetailDishListArray& minusedDishs() const { return minusedDishs_; }
     // The confirm list and the dimmed layer, made on first use.
     const std::shared_ptr<MCMinusDishSubVC>& minusConfirmVC();
     const std::shared_ptr<UIView>& wrapperView();
     const std::shared_ptr<UITapGestureRecognizer>& tapRecognizer() const { return tapRecognizer_; }
     bool isSubmitting() const;
+    // Portions of each reduced dish (name, attributes, kind), as sent: the
+    // lines' cancellNum taken now (the lines change with later presses).
+    using Portions = std::map<std::string, long long>;
+    static Portions sentPortions(const MCOrderDetailDishListArray& sent);
     // Whether the order now (`now`) shows the reduction of `sent` made since
-    // `before`: each reduced dish (name, attributes, kind) has at least as
-    // many more portions among the order's reduced dishes as were sent.
-    static MCFound reductionFound(const MCOrderInfo& before, const MCOrderDetailDishListArray& sent,
+    // the order's reduced dishes were `reducedBefore`: each reduced dish has
+    // at least as many more portions among them as were sent.
+    static MCFound reductionFound(const MCOrderDetailDishListArray& reducedBefore, const Portions& sent,
                                   const MCOrderInfo& now);
+    // Names a reduction for the person ("面线糊x2、五香卷x1").
+    static std::string reductionLabel(const MCOrderDetailDishListArray& sent);
 
     // ---- outlets ----
     UILabel* deskNameLabel() const { return deskNameLabel_.get(); }
@@ -108,18 +118,12 @@ public:
     // ---- screen ----
     void loadView() override;
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
     std::string className() const override { return "MCMinusDishVC"; }
 
-    // ---- table ----
-    NSInteger numberOfSectionsInTableView(UITableView&) override;
-    NSInteger numberOfRowsInSection(UITableView& tableView, NSInteger section) override;
+    // ---- table (sections and headers: MCReducedDishTable) ----
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
-    std::optional<double> heightForHeaderInSection(UITableView&, NSInteger) override { return 0.0; }
-    std::optional<double> heightForFooterInSection(UITableView&, NSInteger) override { return 0.0; }
-    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& tableView, NSInteger section) override;
 
     // ---- cells, gesture, confirm list ----
     void orderMinusDishCell(MCOrderMinusDishCell& cell, UIButton& didClickMinusBtn) override;
@@ -132,9 +136,7 @@ private:
     void closeConfirmListThen(std::function<void()> next);
     void pushSuccessPage();
     void popToOrderDetail();
-    std::shared_ptr<MCOrderDishFormatGroupData> groupAt(NSInteger section) const;
 
-    std::vector<std::shared_ptr<MCOrderDishFormatGroupData>> dataSouce_;
     MCOrderDetailDishListArray minusedDishs_;
     std::shared_ptr<MCMinusDishSubVC> minusConfirmVC_;
     std::shared_ptr<UIView> wrapperView_;
@@ -144,9 +146,12 @@ private:
     std::shared_ptr<UIButton> submitBtn_;
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<UIView> bottomWrapper_;
-    std::shared_ptr<ProgressHud> sendHud_; // a reduction without money on its way (KQChangeRunning)
     bool refundPending_ = false;
+    // The order's reduced dishes as the server was last known to hold them:
+    // what a lost reduction is measured against (a reduction found made
+    // late moves it on).
+    MCOrderDetailDishListArray reducedOnServer_;
+    bool answered_ = false; // the last reduction was answered "00" (the manager told the order screens)
     MCChangeOutcome outcome_;
-    bool checkReduced(MCChangeOutcome::Found found);
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    MCChangeOutcome::Check checkReduced(Portions sent);
 };

@@ -2,7 +2,6 @@
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
-#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -47,8 +46,6 @@ void dropLastCharacter(std::string& text) {
 }
 
 } // namespace
-
-MCOrderRefundVC::~MCOrderRefundVC() { *alive_ = false; }
 
 std::optional<NSDecimalNumber> MCOrderRefundVC::refundFenFromText(const std::string& text) {
     size_t i = 0;
@@ -109,7 +106,8 @@ void MCOrderRefundVC::loadView() {
     submitBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
     submitBtn_->layer()->setCornerRadius(4);
     submitBtn_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    submitBtn_->addTarget(this, KQWhileAlive(alive_, [this](UIControl&) { btnClick(); }), UIControlEventTouchUpInside);
+    submitBtn_->addTarget(this, KQWhileAlive(this, [](const auto& self, UIControl&) { self->btnClick(); }),
+                          UIControlEventTouchUpInside);
     root->addSubview(submitBtn_);
 
     numberPad_ = std::make_shared<KQNumberPad>();
@@ -126,9 +124,11 @@ void MCOrderRefundVC::layoutParts() {
 }
 
 void MCOrderRefundVC::viewDidLoad() {
-    outcome_->setCheck(KQWhileAliveOr(this, false,
-        [](const auto& self, MCChangeOutcome::Found found) { return self->checkRefunded(std::move(found)); }));
     MCBaseVC::viewDidLoad();
+    if (orderInfo) {
+        reducedOnServer_ = orderInfo->reduceDishList.value_or(MCOrderDetailDishListArray{});
+        refundedOnServer_ = orderRefundVCFenOf(orderInfo->refundAmount);
+    }
     setTitle(std::string("退菜退款"));
     auto me = std::dynamic_pointer_cast<MCOrderRefundVC>(shared_from_this());
     numberPad_->setDelegate(std::weak_ptr<KQNumberPadDelegate>(me));
@@ -189,14 +189,14 @@ void MCOrderRefundVC::loadRefundPrice() {
     auto hud = showHud("计算退款金额中...", view());
     auto sent = MCOrderManager::sharedInstance()->countRefundPrice(
         orderInfo, cancelDish_,
-        KQWhileAlive(alive_, [this, hud](const std::string& code, const std::optional<std::string>& refund) {
+        KQWhileAlive(this, [hud](const auto& self, const std::string& code, const std::optional<std::string>& refund) {
             const auto fen = code == "00" && refund ? NSDecimalNumber::fromString(*refund) : std::nullopt;
             if (fen) {
                 if (hud) hud->hide(true);
-                amountTextField_->setText(yuanText(*fen));
+                self->amountTextField_->setText(yuanText(*fen));
                 return;
             }
-            amountTextField_->setText(std::string("0.00"));
+            self->amountTextField_->setText(std::string("0.00"));
             hideWithError(hud, "计算退款失败，请稍候再试...");
         }));
     if (sent.nothingSent() && hud) hud->hide(false); // nobody signed in: no answer will come
@@ -215,7 +215,7 @@ void MCOrderRefundVC::numberPad(KQNumberPad&, const std::shared_ptr<KQNumberPadI
 // ---- submit --------------------------------------------------------------------------------------
 
 void MCOrderRefundVC::btnClick() {
-    if (KQChangeRunning(sendHud_)) return; // the refund is on its way
+    if (outcome_->running()) return; // the refund is on its way
     const std::string typed = amountTextField_->text();
     const auto fen = refundFenFromText(typed);
     if (!fen) {
@@ -233,81 +233,89 @@ void MCOrderRefundVC::btnClick() {
         showTextHud("退款金额不能超过顾客实付金额", view(), 1.5);
         return;
     }
+    const NSDecimalNumber refundFen = *fen;
+    answered_ = false;
     // Over the whole window until the answer; its message stays over the
     // screen that follows.
-    auto hud = showChangeHud("", view());
-    const NSDecimalNumber yuan = fen->multiplyingByPowerOf10(-2);
-    const NSDecimalNumber refundFen = *fen;
-    sentRefund_ = refundFen;
-    sendHud_ = hud;
-    // Reduced and refunded, as the order read back says: as on "00" (the
-    // order screens told here, as the manager does on an answer).
-    auto happened = KQWhileAlive(alive_, [this, refundFen](const MCChangeOutcome::Hud& h) {
-        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        if (h) hideWithError(h, "退款成功！");
-        else if (UIWindow* window = view()->window()) showTextHud("退款成功！", window->self(), 1.5);
-        showRefundPage(refundFen);
-    });
-    outcome_->send(
-        hud, happened,
-        [this, hud, happened, yuan, refundFen, outcome = outcome_]() -> MCHttpUtil::Operation {
-            // The screen gone (a new root took it): the HUD only goes.
-            auto sent = MCOrderManager::sharedInstance()->cancelDishs(
-                cancelDish_, orderInfo, yuan,
-                // The answer holds the outcome (not the screen): should the
-                // screen go meanwhile (a new root), its busy HUD stays until
-                // the answer takes it down.
-                KQWhileAliveOrHide(alive_, hud, [this, hud, happened, refundFen, outcome](
-                                                    const std::string& code,
-                                                    const std::optional<std::string>& message) {
-                    if (outcome->unknown(code, hud, happened)) return;
-                    if (code == "00") {
-                        hideWithError(hud, "退款成功！");
-                        showRefundPage(refundFen);
-                    } else if (code == "20") {
-                        backToOrderDetail();
-                        hideWithError(hud, message && !message->empty() ? *message : std::string(kRefundFailed));
-                    } else if (code == "03") {
-                        // The order changed meanwhile: back to its detail,
-                        // which shows it as it is now.
-                        backToOrderDetail();
-                        hideWithError(hud, kRefundFailed);
-                    } else {
-                        hideWithError(hud, kRefundFailed);
-                    }
-                }));
-            if (sent.nothingSent()) {
-                // Nobody signed in: no answer will come.
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        });
+    outcome_->change(
+        *this,
+        {.busyText = "",
+         .kind = MCChangeKind::Creation,
+         .content = refundContent(refundFen),
+         .contentNow = [this] {
+             const auto now = refundFenFromText(amountTextField_->text());
+             return now ? refundContent(*now) : amountTextField_->text();
+         },
+         .label = "退款" + yuanText(refundFen) + "元",
+         .check = checkRefunded(refundFen),
+         .send = [lines = cancelDish_, order = orderInfo, yuan = refundFen.multiplyingByPowerOf10(-2),
+                  outcome = outcome_](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCOrderManager::sharedInstance()->cancelDishs(
+                 lines, order, yuan,
+                 [reply, outcome](const std::string& code, const std::optional<std::string>& message) {
+                     // Held until here, not by the screen: the outcome
+                     // ends (and takes its HUD down) after the answer.
+                     static_cast<void>(outcome);
+                     auto self = reply.screen<MCOrderRefundVC>();
+                     if (!self) {
+                         // The screen gone (a new root took it): the HUD only goes.
+                         if (reply.hud()) reply.hud()->hide(false);
+                         return;
+                     }
+                     if (reply.unknown(code)) return;
+                     if (code == "00") {
+                         self->answered_ = true;
+                         reply.happened();
+                         return;
+                     }
+                     // "20": refused with the server's reason; "03": the
+                     // order changed meanwhile. Both go back to the order's
+                     // detail, which shows it as it is now.
+                     if (code == "20" || code == "03") self->backToOrderDetail();
+                     reply.failed(code == "20" && message && !message->empty() ? *message : std::string(kRefundFailed));
+                 });
+         },
+         .successText = "退款成功！",
+         // Reduced and refunded, as the answer or the order read back says.
+         // Found by reading the order back, the order screens are told here
+         // (the manager tells them only on an answer).
+         .happened = [this, refundFen](const MCChangeOutcome::Hud&) {
+             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+             showRefundPage(refundFen);
+         },
+         .failureText = ""});
+}
+
+// What a refund carries: the reduced lines and the amount in fen.
+std::string MCOrderRefundVC::refundContent(const NSDecimalNumber& refundFen) const {
+    return Json{MCOrderManager::reduceDishData(orderInfo, cancelDish_), refundFen.stringValue()}.dump();
 }
 
 // An unknown outcome of the refund: the order as the server has it now shows
 // the dishes reduced and the refund grown by the amount sent, or not.
-bool MCOrderRefundVC::checkRefunded(MCChangeOutcome::Found found) {
-    if (!orderInfo || !sentRefund_) return false;
-    const auto before = orderInfo;
-    const MCOrderDetailDishListArray sent = cancelDish_;
-    const NSDecimalNumber refund = *sentRefund_;
-    return MCReadOrderBack(
-        orderInfo->orderId,
-        [before, sent, refund](const MCOrderInfo& now) -> MCOrderJudgement {
-            const NSDecimalNumber grew =
-                orderRefundVCFenOf(now.refundAmount).subtracting(orderRefundVCFenOf(before->refundAmount));
-            const bool refunded = !(grew < refund);
-            return {refunded && MCMinusDishVC::reductionFound(*before, sent, now) == MCFound::Happened
-                        ? MCFound::Happened
-                        : MCFound::NotFound,
-                    ""};
-        },
-        std::move(found));
-}
-
-void MCOrderRefundVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    outcome_->screenShown();
+// Measured against what the server was last known to hold: a refund found
+// made becomes part of that, so a later one is measured past it.
+MCChangeOutcome::Check MCOrderRefundVC::checkRefunded(const NSDecimalNumber& refundFen) {
+    if (!orderInfo) return nullptr;
+    const auto orderId = orderInfo->orderId;
+    const MCOrderDetailDishListArray reducedBefore = reducedOnServer_;
+    const NSDecimalNumber refundedBefore = refundedOnServer_;
+    const auto sent = MCMinusDishVC::sentPortions(cancelDish_);
+    const std::weak_ptr<MCOrderRefundVC> weak = std::static_pointer_cast<MCOrderRefundVC>(shared_from_this());
+    return [orderId, reducedBefore, refundedBefore, sent, refundFen, weak](MCChangeOutcome::Found found) {
+        return MCReadOrderBack(
+            orderId,
+            [reducedBefore, refundedBefore, sent, refundFen, weak](const MCOrderInfo& now) -> MCOrderJudgement {
+                const bool refunded = !(orderRefundVCFenOf(now.refundAmount).subtracting(refundedBefore) < refundFen);
+                const bool made = refunded && MCMinusDishVC::reductionFound(reducedBefore, sent, now) == MCFound::Happened;
+                if (auto self = weak.lock(); self && made) {
+                    self->reducedOnServer_ = now.reduceDishList.value_or(MCOrderDetailDishListArray{});
+                    self->refundedOnServer_ = orderRefundVCFenOf(now.refundAmount);
+                }
+                return {made ? MCFound::Happened : MCFound::NotFound, ""};
+            },
+            std::move(found));
+    };
 }
 
 void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {

@@ -22,7 +22,9 @@
 // cut connection) is found out by reading the order back: the dishes reduced
 // and the refund grown by the amount is the success (the success page,
 // once); else 未查到, the amount stays, and the next submit reads the order
-// again before it sends.
+// again before it sends. A refund found made late after the amount was
+// changed is named (the amount that went back) and nothing is sent; a
+// further submit is a new refund.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQNumberPad.h"
@@ -44,7 +46,6 @@ public:
     static constexpr const char* kStoryboardIdentifier = "MCOrderRefundVC";
 
     MCOrderRefundVC() = default;
-    ~MCOrderRefundVC() override;
 
     // ---- inputs (before the view loads) ----
     std::shared_ptr<MCOrderInfo> orderInfo;
@@ -77,7 +78,6 @@ public:
     // ---- screen ----
     void loadView() override;
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     std::string className() const override { return "MCOrderRefundVC"; }
 
     // KQNumberPadDelegate
@@ -98,10 +98,14 @@ private:
     std::shared_ptr<UIButton> submitBtn_;
     double numberPadH_ = 216;
     double btnMarginTop_ = 30;
-    std::shared_ptr<ProgressHud> sendHud_; // the refund on its way (KQChangeRunning)
-    // The refund of the last submit (fen), for finding out an unknown outcome.
-    std::optional<NSDecimalNumber> sentRefund_;
+    bool answered_ = false; // the last refund was answered "00" (the manager told the order screens)
+    // Held by the refund's answer too: should the screen go meanwhile (a new
+    // root), its busy HUD stays until the answer takes it down.
     std::shared_ptr<MCChangeOutcome> outcome_ = std::make_shared<MCChangeOutcome>();
-    bool checkRefunded(MCChangeOutcome::Found found);
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The order's reduced dishes and refund as the server was last known to
+    // hold them: what a lost refund is measured against.
+    MCOrderDetailDishListArray reducedOnServer_;
+    NSDecimalNumber refundedOnServer_ = NSDecimalNumber::zero();
+    MCChangeOutcome::Check checkRefunded(const NSDecimalNumber& refundFen);
+    std::string refundContent(const NSDecimalNumber& refundFen) const;
 };

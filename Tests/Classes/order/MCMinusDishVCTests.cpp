@@ -451,4 +451,72 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
     }
 }
 
+// After 未查到 the person changes the reduction (another count, another
+// dish) while the server makes the earlier one late. The next submit finds
+// the earlier reduction: the screen names it and sends nothing (what is on
+// the list now was never sent), keeps the list, and a further submit sends
+// it once. With the list unchanged the same submit is the success page.
+TEST_F(MCMinusDishVCTest, AReductionMadeLateIsNamedWhenTheListWasChangedSince) {
+    const std::string kReduce = "/order/entReduceDishes.action";
+    struct Case {
+        const char* name;
+        std::vector<std::string> pressesAfter; // minus presses after 未查到
+        Strings secondSend;                     // what a further submit sends ({} for the success at once)
+        long long reducedOn;                    // 面线糊 portions reduced on the server at the end
+    };
+    const Case cases[] = {
+        {"count raised", {"面线糊"}, {"A:2"}, 3},
+        {"another dish", {"五香卷"}, {"A:1", "B:1"}, 2},
+        {"unchanged", {}, {}, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->popToRootViewControllerAnimated(false);
+        testenv::advance(1);
+        const std::string id = "R17" + std::to_string(n++);
+        MCMinusDishVC& vc = openReduce(order(id, {line("A", "面线糊", 1200, 3), line("B", "五香卷", 800, 1)}));
+        minus("面线糊");
+        submit();
+        testenv::advance(1);
+        ProgressHud::resetLogForTesting();
+        unknownoutcome::madeLateAfterNotFound(*sim, *window, kReduce, [&] { submit(); }, [&] {
+            return simOrder(id)["reduceDishList"].size() == 1;
+        });
+        ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+        ASSERT_TRUE(vc.minusConfirmVC()->isPoped());
+        if (!c.pressesAfter.empty()) {
+            // The dimmed area closes the list; the rows take presses again.
+            uitest::tapAt(*vc.wrapperView(), CGPoint{100, 100});
+            testenv::advance(1);
+            for (const auto& dish : c.pressesAfter) minus(dish);
+            submit();
+            testenv::advance(1);
+        }
+        submit();
+        unknownoutcome::settle();
+        EXPECT_EQ(reductions().size(), 1u) << "the corrected reduction went out in place of the earlier one";
+        if (c.secondSend.empty()) {
+            EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+        } else {
+            EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("面线糊x1")));
+            EXPECT_FALSE(topAs<MCMinusDishSuccessVC>()) << "success shown for a list that was never sent";
+            EXPECT_EQ(nav->topViewController(), reduce);
+            EXPECT_TRUE(vc.minusConfirmVC()->isPoped()) << "the list is kept";
+            // A further submit is a new reduction, sent once.
+            submit();
+            unknownoutcome::settle();
+            ASSERT_EQ(reductions().size(), 2u);
+            EXPECT_EQ(reductions()[1].lines, c.secondSend);
+            EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+        }
+        long long reduced = 0;
+        const Json onServer = simOrder(id);
+        for (const auto& l : onServer["reduceDishList"])
+            if (l.value("dishName", "") == "面线糊") reduced += l.value("num", 0LL);
+        EXPECT_EQ(reduced, c.reducedOn);
+        sim->clearOverride(kReduce);
+    }
+}
+
 } // namespace
