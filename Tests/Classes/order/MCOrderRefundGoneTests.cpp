@@ -1,6 +1,7 @@
 // A refund whose answer comes after its screen has gone (the window was given
-// a new root meanwhile: a sign-out, an ended session): whatever the answer,
-// its busy HUD is taken down, and nothing is pushed on the new root.
+// a new root meanwhile, the session going on or ended by a sign-out):
+// whatever the answer, a lost one included, its busy HUD is taken down, and
+// nothing is pushed on the new root.
 
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
@@ -33,16 +34,28 @@ TEST_F(MCOrderRefundGoneTest, AnAnswerAfterANewRootStillTakesTheHudDown) {
     struct Case {
         const char* name;
         Json reply;
+        // The session ends with the new root (a sign-out): the answer then
+        // reaches nothing of the screen's, and only the end of its request
+        // can take the HUD down.
+        bool signedOut;
     };
     const Case cases[] = {
-        {"refunded", {{"returnCode", "00"}}},
-        {"refused with a reason", {{"returnCode", "20"}, {"returnMsg", "顾客余额不足"}}},
-        {"order changed", {{"returnCode", "03"}}},
-        {"server error", {{"status", 500}}},
+        {"refunded", {{"returnCode", "00"}}, false},
+        {"refused with a reason", {{"returnCode", "20"}, {"returnMsg", "顾客余额不足"}}, false},
+        {"order changed", {{"returnCode", "03"}}, false},
+        {"server error", {{"status", 500}}, false},
+        {"answer lost", {{"returnCode", "00"}, {"loseReply", "reset"}}, false},
+        {"refunded after a sign-out", {{"returnCode", "00"}}, true},
+        {"answer lost after a sign-out", {{"returnCode", "00"}, {"loseReply", "reset"}}, true},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (n > 0) {
+            // The session of the last case may have ended.
+            ASSERT_TRUE(signInOneStoreBoss());
+            ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isDistinguishTable = true; }));
+        }
         auto refund = openRefund("G17" + std::to_string(n++));
         ASSERT_TRUE(refund) << "the refund screen opens";
         ASSERT_FALSE(refund->amountTextField()->text().empty());
@@ -57,7 +70,8 @@ TEST_F(MCOrderRefundGoneTest, AnAnswerAfterANewRootStillTakesTheHudDown) {
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kGoneRefundReducePath));
         EXPECT_EQ(busy->host, window.get());
 
-        // The session ends: a new root, and the old screens go.
+        // A new root, and the old screens go.
+        if (c.signedOut) MCAccount::invalid();
         const std::weak_ptr<MCOrderRefundVC> weakRefund = refund;
         refund.reset();
         detail.reset();
@@ -71,8 +85,11 @@ TEST_F(MCOrderRefundGoneTest, AnAnswerAfterANewRootStillTakesTheHudDown) {
         EXPECT_FALSE(busy->hiddenAt) << "taken down by the answer, not before";
 
         sim->release();
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kGoneRefundReducePath).size() == 1 && busy->hiddenAt; }))
+            << "the busy HUD of the gone screen stays";
         settle(2);
-        EXPECT_TRUE(busy->hiddenAt) << "the busy HUD of the gone screen stays";
+        EXPECT_TRUE(busy->hiddenAt);
+        EXPECT_FALSE(ProgressHud::HUDForView(*window)) << "a HUD is left on the window";
         EXPECT_EQ(nav->topViewController(), root) << "nothing is pushed on the new root";
         EXPECT_EQ(nav->viewControllers().size(), 1u);
         sim->clearOverride(kGoneRefundReducePath);
