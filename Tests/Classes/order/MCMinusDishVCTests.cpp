@@ -462,17 +462,19 @@ TEST_F(MCMinusDishVCTest, AReductionMadeLateIsNamedWhenTheListWasChangedSince) {
         const char* name;
         std::vector<std::string> pressesAfter; // minus presses after 未查到
         Strings secondSend;                     // what a further submit sends ({} for the success at once)
+        bool secondLost;                        // its answer lost and nothing made
         long long reducedOn;                    // 面线糊 portions reduced on the server at the end
     };
     const Case cases[] = {
-        {"count raised", {"面线糊"}, {"A:2"}, 3},
-        {"another dish", {"五香卷"}, {"A:1", "B:1"}, 2},
-        {"unchanged", {}, {}, 1},
+        {"count raised", {"面线糊"}, {"A:2"}, false, 3},
+        {"another dish", {"五香卷"}, {"A:1", "B:1"}, true, 1},
+        {"unchanged", {}, {}, false, 1},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nav->popToRootViewControllerAnimated(false);
+        reduce.reset(); // its confirm list, left open by the last case, goes with it
         testenv::advance(1);
         const std::string id = "R17" + std::to_string(n++);
         MCMinusDishVC& vc = openReduce(order(id, {line("A", "面线糊", 1200, 3), line("B", "五香卷", 800, 1)}));
@@ -503,12 +505,17 @@ TEST_F(MCMinusDishVCTest, AReductionMadeLateIsNamedWhenTheListWasChangedSince) {
             EXPECT_FALSE(topAs<MCMinusDishSuccessVC>()) << "success shown for a list that was never sent";
             EXPECT_EQ(nav->topViewController(), reduce);
             EXPECT_TRUE(vc.minusConfirmVC()->isPoped()) << "the list is kept";
-            // A further submit is a new reduction, sent once.
+            // A further submit is a new reduction, sent once. Its answer
+            // lost and nothing made, it is measured past the earlier one:
+            // not found, where the earlier one alone would look like it.
+            ProgressHud::resetLogForTesting();
+            if (c.secondLost) sim->overridePath(kReduce, {{"returnCode", "01"}, {"loseReply", "close"}, {"times", 1}});
             submit();
             unknownoutcome::settle();
             ASSERT_EQ(reductions().size(), 2u);
             EXPECT_EQ(reductions()[1].lines, c.secondSend);
-            EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+            EXPECT_EQ(topAs<MCMinusDishSuccessVC>() == nullptr, c.secondLost);
+            EXPECT_EQ(hudWith(MCChangeOutcome::kNotFound) != nullptr, c.secondLost);
         }
         long long reduced = 0;
         const Json onServer = simOrder(id);

@@ -411,4 +411,58 @@ TEST_F(MCOrderRefundVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
     }
 }
 
+// After 未查到 the server makes the refund late while the amount is typed
+// anew. The next submit finds the earlier refund: with another amount it
+// names what went back and sends nothing, keeping the amount typed, and a
+// further submit is a new request, whose lost answer is told apart from the
+// earlier refund; with the same amount it is the success page, once.
+TEST_F(MCOrderRefundVCTest, ARefundMadeLateIsNamedWhenTheAmountWasChangedSince) {
+    struct Case {
+        const char* name;
+        std::string retyped;
+    };
+    const Case cases[] = {{"amount changed", "10"}, {"amount unchanged", "15"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "F18" + std::to_string(n++);
+        openRefund(paidOrder(id));
+        settle();
+        typeOnPad("15");
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        unknownoutcome::madeLateAfterNotFound(*sim, *window, kReducePath, [&] { confirm(); }, [&] {
+            return simOrder(id).value("refundAmount", 0LL) == 1500;
+        });
+        ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+        typeOnPad(c.retyped);
+        confirm();
+        unknownoutcome::settle();
+        EXPECT_EQ(reductions().size(), 1u) << "the retyped refund went out in place of the earlier one";
+        if (c.retyped == "15") {
+            EXPECT_TRUE(hudWith("退款成功！"));
+            auto page = topAs<MCMinusDishSuccessVC>();
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->subTitleLabel()->textValue(), "餐费¥15.00将退还至顾客的账户");
+        } else {
+            EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("退款15.00元")));
+            EXPECT_FALSE(hudWith("退款成功！")) << "success shown for an amount that was never sent";
+            EXPECT_EQ(nav->topViewController(), refund);
+            EXPECT_EQ(amount(), c.retyped) << "the amount typed is kept";
+            // A further submit is a new request of its own. Its answer lost
+            // and nothing made, it is measured past the earlier refund: not
+            // found, where the earlier one alone would look like it.
+            ProgressHud::resetLogForTesting();
+            sim->overridePath(kReducePath, {{"returnCode", "30"}, {"loseReply", "close"}, {"times", 1}});
+            confirm();
+            unknownoutcome::settle();
+            EXPECT_EQ(reductions().size(), 2u);
+            EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+            EXPECT_FALSE(hudWith("退款成功！"));
+            EXPECT_EQ(nav->topViewController(), refund);
+        }
+        sim->clearOverride(kReducePath);
+    }
+}
+
 } // namespace
