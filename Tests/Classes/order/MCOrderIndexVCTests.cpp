@@ -118,6 +118,15 @@ protected:
         ASSERT_EQ(vc->dataSource().size(), 10u);
     }
 
+    // The list loaded on a fresh simulator, with no request recorded yet.
+    void openAfresh() {
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        openLoaded();
+        sim->clearRequests();
+    }
+
     std::vector<std::string> pagesAsked() const {
         std::vector<std::string> pages;
         for (const auto& r : sim->requestsTo("/order/queryOrderListByGroupStatus.action"))
@@ -651,11 +660,7 @@ TEST_F(MCOrderIndexVCTest, RowActionsWhoseAnswerWasLostAreFoundOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->reset();
-        ASSERT_TRUE(signInOneStoreBoss());
-        ASSERT_TRUE(loadStoreFunctions());
-        openLoaded();
-        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(openAfresh());
         sim->overridePath(c.path, c.override);
         uitest::tap(c.left ? *cell(c.orderId).leftBtn() : *cell(c.orderId).rightBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -715,11 +720,7 @@ TEST_F(MCOrderIndexVCTest, RowActionMadeAfterAStoppedWaitIsFoundOutWhenTheListSh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->reset();
-        ASSERT_TRUE(signInOneStoreBoss());
-        ASSERT_TRUE(loadStoreFunctions());
-        openLoaded();
-        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(openAfresh());
         sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
         uitest::tap(c.left ? *cell(c.orderId).leftBtn() : *cell(c.orderId).rightBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, c.path));
