@@ -53,72 +53,106 @@ bool startAction(UIViewController& screen) {
     return true;
 }
 
-// An action on an order whose answer was lost (MCChangeOutcome), by order:
-// the check before the next action on that order, from any list, asks the
-// order's detail first.
+// An action on an order (MCChangeOutcome), by order: a lost answer is found
+// out before the next action on that order, from any list, and the list
+// that sent it checks again when it shows after a stopped wait. They belong
+// to the session they were made in: the next one starts afresh, so nothing
+// of an action cut off by its end (its HUD, its unknown outcome) holds
+// against it.
 MCChangeOutcome& outcomeOf(const std::string& orderId) {
     static std::map<std::string, std::unique_ptr<MCChangeOutcome>> outcomes;
+    static std::uint64_t session = 0;
+    if (session != MCAccount::sessionGeneration()) {
+        session = MCAccount::sessionGeneration();
+        outcomes.clear();
+    }
     auto& outcome = outcomes[orderId];
     if (!outcome) outcome = std::make_unique<MCChangeOutcome>();
     return *outcome;
 }
 
-using Found = std::function<MCFound(const MCOrderInfo& before, const MCOrderInfo& now)>;
-
 // Found out from the order's status: `after` (it happened), as before (not
 // found), or another (someone else moved the order meanwhile).
-Found statusBecomes(std::string_view after) {
-    return [after = std::string(after)](const MCOrderInfo& before, const MCOrderInfo& now) {
-        if (text(now.status) == after) return MCFound::Happened;
-        if (text(now.status) == text(before.status)) return MCFound::NotFound;
-        return MCFound::CannotTell;
+MCChangeOutcome::Check statusBecomes(const std::shared_ptr<MCOrderInfo>& order, std::string_view after) {
+    return [orderId = order->orderId, before = text(order->status), after = std::string(after)](
+               MCChangeOutcome::Found found) {
+        return MCReadOrderBack(
+            orderId,
+            [before, after](const MCOrderInfo& now) -> MCOrderJudgement {
+                if (text(now.status) == after) return {MCFound::Happened, ""};
+                if (text(now.status) == before) return {MCFound::NotFound, ""};
+                return {MCFound::CannotTell, ""};
+            },
+            std::move(found));
     };
 }
 
-// Sends an action of the screen under the busy HUD `working` over the whole
-// window (showChangeHud); `answered` gets the code and the HUD, which it
-// ends. The action ends on every outcome, also when nothing was sent. A lost
-// answer is found out from the order's detail with `found`; when the action
-// happened, the lists are told ("MCOrderStatusChange") and `answered` gets
-// "00". False when nothing was sent: another action of the screen runs, or
-// nobody is signed in.
-bool sendAction(UIViewController& screen, const std::string& working, const std::shared_ptr<MCOrderInfo>& order,
-                Found found, const std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback)>& send,
-                std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered) {
+// One action of a row on its order.
+struct Action {
+    std::string name{};    // what it does, with the order: what the send carries
+    Json fields = Json::object(); // what else the send carries
+    std::string working{}; // the busy HUD
+    std::string success{}; // said on success ("" the HUD only goes)
+    MCChangeOutcome::Check check{};
+    std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback)> send{};
+    // Ends an answer that is not "00" on the reply's HUD.
+    std::function<void(const std::string& code, const MCChangeOutcome::Reply& reply)> refused{};
+    // After every answer that came, and when a lost one is found to have landed.
+    std::function<void()> answered{};
+    // The order manager tells the lists itself when the answer comes.
+    bool managerTells = true;
+};
+
+// Sends the action of the screen under its busy HUD over the whole window;
+// the action ends on every outcome, also when nothing was sent. On success
+// (answered, or a lost answer found out from the order's detail) the lists
+// are told ("MCOrderStatusChange"). False when nothing was sent: another
+// action of the screen, or of the order, runs, or nobody is signed in.
+bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order, Action action) {
     if (!order || !startAction(screen)) return false;
     const std::weak_ptr<UIViewController> owner = screen.weak_from_this();
-    MCChangeOutcome& outcome = outcomeOf(text(order->orderId));
-    outcome.setCheck([order, found](MCChangeOutcome::Found done) {
-        return MCReadOrderBack(
-            order->orderId, [order, found](const MCOrderInfo& now) -> MCOrderJudgement { return {found(*order, now), ""}; },
-            std::move(done));
-    });
-    auto hud = showChangeHud(working, screen.view());
-    auto ended = [owner] { endAction(owner); };
-    auto happened = [owner, answered](const std::shared_ptr<ProgressHud>& hud) {
-        endAction(owner);
-        NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-        answered("00", hud);
-    };
+    auto end = [owner] { endAction(owner); };
+    Json content = std::move(action.fields);
+    content["action"] = action.name;
+    content["orderId"] = text(order->orderId);
     auto sent = std::make_shared<bool>(true);
-    outcome.send(
-        hud, happened,
-        [&outcome, sent, owner, hud, send, answered, happened, ended]() -> MCHttpUtil::Operation {
-            auto request = send([&outcome, owner, hud, answered, happened, ended](const std::string& code) {
-                if (outcome.unknown(code, hud, happened, ended)) return;
-                endAction(owner);
-                answered(code, hud);
-            });
-            if (request.nothingSent()) {
-                // Nobody signed in: no answer will come.
-                *sent = false;
-                endAction(owner);
-                if (hud) hud->hide(false);
-            }
-            return request;
-        },
-        ended);
-    return *sent;
+    // The success came as the answer, not found out from the order.
+    auto answeredNow = std::make_shared<bool>(false);
+    const bool started = outcomeOf(text(order->orderId))
+                             .change(screen,
+                                     {.busyText = action.working,
+                                      .kind = MCChangeKind::Update,
+                                      .content = content.dump(),
+                                      .check = std::move(action.check),
+                                      .send = [sent, answeredNow, send = std::move(action.send),
+                                               refused = std::move(action.refused), answered = action.answered](
+                                                  const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+                                          auto request = send([reply, answeredNow, refused, answered](const std::string& code) {
+                                              if (reply.unknown(code)) return;
+                                              if (answered) answered();
+                                              *answeredNow = code == "00";
+                                              if (code == "00")
+                                                  reply.happened();
+                                              else
+                                                  refused(code, reply);
+                                          });
+                                          // Nobody signed in: no answer will come.
+                                          if (request.nothingSent()) *sent = false;
+                                          return request;
+                                      },
+                                      .successText = action.success,
+                                      .happened =
+                                          [end, answeredNow, answered = action.answered, quiet = action.success.empty(),
+                                           managerTells = action.managerTells](const MCChangeOutcome::Hud& hud) {
+                                              end();
+                                              if (answered) answered();
+                                              if (hud && quiet) hud->hide(true);
+                                              if (!*answeredNow || !managerTells)
+                                                  NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+                                          },
+                                      .ended = end});
+    if (!started) end();
+    return started && *sent;
 }
 
 void endActionHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& failure) {
@@ -150,27 +184,31 @@ bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& p
     auto order = std::make_shared<MCOrderInfo>();
     order->orderId = param.orderId;
     order->grantStatus = "1";
-    const Found answeredAlready = [](const MCOrderInfo&, const MCOrderInfo& now) {
-        const std::string grant = text(now.grantStatus);
-        return grant == "1" || grant == "4" ? MCFound::NotFound : MCFound::Happened;
-    };
+    const std::string dealType = std::to_string(param.dealType);
+    const std::string grantPrice = param.grantPrice.value_or("");
     return sendAction(
-        screen, "正在提交，请稍候!", order, answeredAlready,
-        [param](MCOrderManager::CodeCallback answered) {
-            return MCOrderManager::sharedInstance()->updateGrantStatus(param, std::move(answered));
-        },
-        [success, failure](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
-            if (code == "00") {
-                hideWithError(hud, success);
-                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-            } else if (code == "03") {
-                hideWithError(hud, "订单已被处理!");
-                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-            } else {
-                hideWithError(hud, failure);
-            }
-            NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey);
-        });
+        screen, order,
+        {.name = "grant",
+         .fields = {{"dealType", dealType}, {"grantPrice", grantPrice}},
+         .working = "正在提交，请稍候!",
+         .success = success,
+         .check = [orderId = text(param.orderId), dealType, grantPrice](MCChangeOutcome::Found found) {
+             return MCReadGrantAnswerBack(orderId, dealType, grantPrice, std::move(found));
+         },
+         .send = [param](MCOrderManager::CodeCallback answered) {
+             return MCOrderManager::sharedInstance()->updateGrantStatus(param, std::move(answered));
+         },
+         .refused = [failure](const std::string& code, const MCChangeOutcome::Reply& reply) {
+             if (code != "03") {
+                 reply.failed(failure);
+                 return;
+             }
+             reply.failed("订单已被处理!");
+             NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+         },
+         // The next request may raise its popup again.
+         .answered = [] { NSUserDefaults::standardUserDefaults()->setBool(false, kMCIsPopChangePriceViewKey); },
+         .managerTells = false});
 }
 
 void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
@@ -180,27 +218,34 @@ void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderI
     sendGrantAnswer(screen, param, "提交成功!", "提交失败,请稍候重试!");
 }
 
+// Ends a refused seat or leave with its failure text for 0.65 s.
+std::function<void(const std::string&, const MCChangeOutcome::Reply&)> refusedWith(std::string failure) {
+    return [failure = std::move(failure)](const std::string&, const MCChangeOutcome::Reply& reply) {
+        reply.failed(failure, 0.65);
+    };
+}
+
 void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
-    sendAction(
-        screen, "执行入座操作中，请稍候...", order, statusBecomes(MCOrderStatus::Dining),
-        [order](MCOrderManager::CodeCallback answered) {
-            return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
-                order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
-        },
-        [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
-            endActionHud(hud, code == "00", "操作失败，请稍候再试");
-        });
+    sendAction(screen, order,
+               {.name = "seat",
+                .working = "执行入座操作中，请稍候...",
+                .check = statusBecomes(order, MCOrderStatus::Dining),
+                .send = [order](MCOrderManager::CodeCallback answered) {
+                    return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
+                        order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
+                },
+                .refused = refusedWith("操作失败，请稍候再试")});
 }
 
 void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order) {
-    sendAction(
-        screen, "执行离店操作中，请稍候...", order, statusBecomes(MCOrderStatus::Finished),
-        [order](MCOrderManager::CodeCallback answered) {
-            return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
-        },
-        [](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
-            endActionHud(hud, code == "00", "离店操作失败，请稍候再试");
-        });
+    sendAction(screen, order,
+               {.name = "leave",
+                .working = "执行离店操作中，请稍候...",
+                .check = statusBecomes(order, MCOrderStatus::Finished),
+                .send = [order](MCOrderManager::CodeCallback answered) {
+                    return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
+                },
+                .refused = refusedWith("离店操作失败，请稍候再试")});
 }
 
 void callPhone(UIViewController& screen, std::weak_ptr<UIWebView>& dialer, const std::string& phone) {

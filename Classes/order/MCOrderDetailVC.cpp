@@ -64,7 +64,6 @@ UIView* keyWindowOr(UIView* fallback) {
 } // namespace
 
 MCOrderDetailVC::~MCOrderDetailVC() {
-    *alive_ = false;
     for (const auto& token : observers_) NSNotificationCenter::defaultCenter().removeObserver(token);
 }
 
@@ -148,7 +147,8 @@ void MCOrderDetailVC::viewDidLoad() {
     auto& center = NSNotificationCenter::defaultCenter();
     for (const char* name : {UIApplicationDidBecomeActiveNotification, kOrderStatusChange}) {
         observers_.push_back(center.addObserverForName(
-            name, nullptr, KQWhileAlive(alive_, [this](const NSNotification& note) { notificationHandler(note); })));
+            name, nullptr,
+            KQWhileAlive(this, [](const auto& self, const NSNotification& note) { self->notificationHandler(note); })));
     }
 }
 
@@ -156,7 +156,6 @@ void MCOrderDetailVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
     if (isForPrinterTest_) return;
     loadData();
-    actionOutcome_.screenShown();
 }
 
 void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
@@ -209,11 +208,11 @@ bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
     ++pendingLoads_;
     // A failure keeps the content already shown; with none, the screen
     // offers to try again instead of staying blank.
-    auto onScreen = KQWhileAlive(alive_, [this, ticket](bool loaded, const std::string& code,
-                                                        const std::shared_ptr<MCGetOrderDetailResult>& result) {
-        --pendingLoads_;
-        if (loaded) loadReply(ticket, code, result);
-        else if (ticket == loadTicket_ && !detailResult_) showLoadFailed();
+    auto onScreen = KQWhileAlive(this, [ticket](const auto& self, bool loaded, const std::string& code,
+                                                const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        --self->pendingLoads_;
+        if (loaded) self->loadReply(ticket, code, result);
+        else if (ticket == self->loadTicket_ && !self->detailResult_) self->showLoadFailed();
     });
     auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
         orderInfo_->orderId,
@@ -231,9 +230,10 @@ bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
 
 void MCOrderDetailVC::showLoadFailed() {
     KQLoadingHud::showLoadFailed(loadFailedNotice_, *view(), "订单详情加载失败", UIImage::imageNamed("order_list_empty"),
-                                 this, KQWhileAlive(alive_, [this] {
-                                     if (auto shown = loadFailedNotice_.lock()) shown->setStatus(KQHudStatus::Done);
-                                     loadData();
+                                 this, KQWhileAlive(this, [](const auto& self) {
+                                     if (auto shown = self->loadFailedNotice_.lock())
+                                         shown->setStatus(KQHudStatus::Done);
+                                     self->loadData();
                                  }));
 }
 
@@ -357,8 +357,8 @@ std::shared_ptr<UIButton> MCOrderDetailVC::createBtnWithTitle(const std::string&
     btn->titleLabel()->setMinimumScaleFactor(0.875);
     btn->setTag(type);
     btn->setImageEdgeInsets(UIEdgeInsets{0, -5, 0, 0});
-    btn->addTarget(this, KQWhileAlive(alive_, [this](UIControl& sender) {
-        if (auto* b = dynamic_cast<UIButton*>(&sender)) btnClickAction(*b);
+    btn->addTarget(this, KQWhileAlive(this, [](const auto& self, UIControl& sender) {
+        if (auto* b = dynamic_cast<UIButton*>(&sender)) self->btnClickAction(*b);
     }), UIControlEventTouchUpInside);
     return btn;
 }
@@ -415,8 +415,8 @@ void MCOrderDetailVC::setupPopupBtn() {
     if (auto image = UIImage::imageNamed("order_detail_popup_btn"))
         popBtn->setImage(image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal), UIControlStateNormal);
     popBtn->setTag(MCOrderDetailButton::More);
-    popBtn->addTarget(this, KQWhileAlive(alive_, [this](UIControl& sender) {
-        if (auto* b = dynamic_cast<UIButton*>(&sender)) btnClickAction(*b);
+    popBtn->addTarget(this, KQWhileAlive(this, [](const auto& self, UIControl& sender) {
+        if (auto* b = dynamic_cast<UIButton*>(&sender)) self->btnClickAction(*b);
     }), UIControlEventTouchUpInside);
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithCustomView(popBtn));
 
@@ -608,7 +608,7 @@ void MCOrderDetailVC::showCancelAlert() {
     alert->rightBtn()->setTitle(std::string("考虑一下"), UIControlStateNormal);
     auto popup = KQPopupView::popupViewWithConentView(alert);
     popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.7));
-    alert->setAlertBtnAction([cancel = KQWhileAlive(alive_, [this] { cancelOrder(); })](
+    alert->setAlertBtnAction([cancel = KQWhileAlive(this, [](const auto& self) { self->cancelOrder(); })](
                                  MCAlertView& card, UIButton&, NSInteger index) {
         if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
         if (index == MCAlertButton::Left) cancel();
@@ -619,7 +619,7 @@ void MCOrderDetailVC::showCancelAlert() {
 void MCOrderDetailVC::cancelOrder() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
-        "请求中，请稍候...", MCOrderStatus::Cancelled,
+        "cancel", "请求中，请稍候...", MCOrderStatus::Cancelled,
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->cancelOrder(order, std::move(answered));
         },
@@ -648,7 +648,7 @@ void MCOrderDetailVC::cancelOrder() {
 void MCOrderDetailVC::seatWithoutDesk() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
-        "执行入座操作中，请稍候...", MCOrderStatus::Dining,
+        "seat", "执行入座操作中，请稍候...", MCOrderStatus::Dining,
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
                 order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
@@ -661,7 +661,7 @@ void MCOrderDetailVC::seatWithoutDesk() {
 void MCOrderDetailVC::leaveShop() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
-        "执行离店操作中，请稍候...", MCOrderStatus::Finished,
+        "leave", "执行离店操作中，请稍候...", MCOrderStatus::Finished,
         [order](MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
         },
@@ -670,40 +670,43 @@ void MCOrderDetailVC::leaveShop() {
         });
 }
 
-void MCOrderDetailVC::sendOrderAction(const std::string& working, std::string_view statusAfter,
-                                      const OrderActionSend& send,
+void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::string& working,
+                                      std::string_view statusAfter, const OrderActionSend& send,
                                       std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)> answered) {
+    if (!orderInfo_) return;
+    const std::string statusBefore = text(orderInfo_->status);
     // One action at a time: a second one (a key, a direct call) while the
     // first runs would act on the order as it was before the first.
-    if (KQChangeRunning(actionHud_) || !orderInfo_) return;
-    const std::string statusBefore = text(orderInfo_->status);
-    actionOutcome_.setCheck(
-        [this, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
-            return requestDetail(KQWhileAlive(alive_, [this, statusBefore, statusAfter, found](bool loaded) {
-                const std::string now = orderInfo_ ? text(orderInfo_->status) : "";
-                if (!loaded) found(MCFound::CannotTell, kLoadFailed);
-                else if (now == statusAfter) found(MCFound::Happened, "");
-                else if (now == statusBefore) found(MCFound::NotFound, "");
-                else found(MCFound::CannotTell, "订单现为" + changeVCTitle());
-            }));
-        });
-    auto hud = showChangeHud(working, view());
-    actionHud_ = hud;
-    auto happened = KQWhileAlive(alive_, [answered](const std::shared_ptr<ProgressHud>& hud) { answered("00", hud); });
-    actionOutcome_.send(
-        hud, happened,
-        [this, hud, send, answered, happened]() -> MCHttpUtil::Operation {
-            auto sent = send(KQWhileAliveOrHide(
-                alive_, hud, [this, hud, answered, happened](const std::string& code) {
-                    if (actionOutcome_.unknown(code, hud, happened)) return;
-                    answered(code, hud);
-                }));
-            if (sent.nothingSent()) {
-                // Nobody signed in: no answer will come.
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        });
+    actionOutcome_.change(
+        *this,
+        {.busyText = working,
+         .kind = MCChangeKind::Update,
+         .content = Json{{"action", action}, {"orderId", text(orderInfo_->orderId)}, {"status", statusBefore}}.dump(),
+         // Found out through the screen's own load, which shows the order as
+         // it is now: `statusAfter` (it happened), the status it had (not
+         // found), or another (someone else moved the order: said with the
+         // order's state).
+         .check = KQWhileAliveOr(
+             this, false,
+             [statusBefore, statusAfter = std::string(statusAfter)](const auto& self, MCChangeOutcome::Found found) {
+                 return self->requestDetail(
+                     KQWhileAlive(self, [statusBefore, statusAfter, found](const auto& self, bool loaded) {
+                         const std::string now = self->orderInfo_ ? text(self->orderInfo_->status) : "";
+                         if (!loaded) found(MCFound::CannotTell, kLoadFailed);
+                         else if (now == statusAfter) found(MCFound::Happened, "");
+                         else if (now == statusBefore) found(MCFound::NotFound, "");
+                         else found(MCFound::CannotTell, "订单现为" + self->changeVCTitle());
+                     }));
+             }),
+         .send = [send, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return send([reply, answered](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == "00") reply.happened();
+                 else if (reply.screen<MCOrderDetailVC>()) answered(code, reply.hud());
+                 else if (reply.hud()) reply.hud()->hide(false);
+             });
+         },
+         .happened = [answered](const MCChangeOutcome::Hud& hud) { answered("00", hud); }});
 }
 
 void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared_ptr<ProgressHud>& hud,
@@ -755,7 +758,7 @@ void MCOrderDetailVC::printReceipt() {
         printingReceipt_ = true;
         MCPrintManager::sharedInstance()->printOrder(detailResult_, kMCPrinterRoleReceipt, "", nullptr);
         RunLoop::main().after(MCOrderPrintActions::kPrintJobHoldSeconds,
-                              KQWhileAlive(alive_, [this] { printingReceipt_ = false; }));
+                              KQWhileAlive(this, [](const auto& self) { self->printingReceipt_ = false; }));
         return;
     }
     toPrinterSetting();

@@ -181,18 +181,21 @@ private:
     void cancelOrder();
     void seatWithoutDesk();
     void leaveShop();
-    // An action on the order (cancel, seat without a desk, leave): ignored
-    // while another runs; the busy HUD `working` covers the whole window
-    // from the call until the action has ended, so nothing on the screen
-    // acts (the menu, the back arrow, the header and bar buttons) and the
-    // screen stays until its outcome shows. `answered` gets the code and
-    // the HUD, and ends both.
+    // An action on the order (`action`: cancel, seat without a desk, leave):
+    // ignored while another runs; the busy HUD `working` covers the whole
+    // window from the call until the action has ended, so nothing on the
+    // screen acts (the menu, the back arrow, the header and bar buttons) and
+    // the screen stays until its outcome shows. `answered` gets the code and
+    // the HUD, and ends both; the HUD is nullptr for a success found out
+    // after the user stopped waiting.
     // An answer lost on the way (MCChangeOutcome) is found out from the
     // order's reloaded status: `statusAfter` (the action happened), the
     // status it had (not found), or another (someone else moved the order:
-    // said with the order's state).
+    // said with the order's state). Found to have happened when the next
+    // tap was another action, that one is sent as its own.
     using OrderActionSend = std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback answered)>;
-    void sendOrderAction(const std::string& working, std::string_view statusAfter, const OrderActionSend& send,
+    void sendOrderAction(const std::string& action, const std::string& working, std::string_view statusAfter,
+                         const OrderActionSend& send,
                          std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered);
     // Seat without a desk and leave: "00" reloads the order under the HUD,
     // which then hides; "03" (the order changed meanwhile) reloads it too and
@@ -212,8 +215,7 @@ private:
     bool isBackToRoot_ = false;
     bool printingReceipt_ = false;  // a Bluetooth receipt's job and hold (see printReceipt)
     std::shared_ptr<ProgressHud> receiptHud_; // a receipt on the cloud terminal (KQChangeRunning)
-    std::shared_ptr<ProgressHud> actionHud_;  // an action on the order (KQChangeRunning, see sendOrderAction)
-    MCChangeOutcome actionOutcome_; // an action whose answer was lost
+    MCChangeOutcome actionOutcome_; // an action on the order (see sendOrderAction)
     // A receipt on the cloud terminal whose answer was lost: the next print asks first.
     std::shared_ptr<MCChangeOutcome> receiptOutcome_ = std::make_shared<MCChangeOutcome>();
     std::shared_ptr<KQPopupView> popupMenu_;
@@ -227,5 +229,4 @@ private:
     std::weak_ptr<KQLoadingHud> loadFailedNotice_;
     std::vector<NSNotificationCenter::Token> observers_;
     std::shared_ptr<MCOrderPrintActions::KitchenTicketFlow> kitchenTicketFlow_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

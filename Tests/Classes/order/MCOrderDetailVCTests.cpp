@@ -35,6 +35,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/UITestDriver.h"
 #include "Tests/support/WindowPicture.h"
 
@@ -1033,6 +1034,86 @@ TEST_F(MCOrderDetailVCTest, LostAnswerWithoutTheChangeIsSaidAndTheRetryChecksFir
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();
     }
+}
+
+// 离店 whose answer was lost (未查到), made by the server late; the next tap
+// is another action, 取消订单: the check finds the 离店, says the earlier
+// action went through and sends the cancel as its own, which the server
+// refuses for the finished order. Neither action's success stands in for
+// the other.
+TEST_F(MCOrderDetailVCTest, AnotherActionAfterALateLeaveIsSentAsItsOwn) {
+    const std::string kLeave = "/order/entRockOver.action", kCancel = "/order/entCancleOrder.action";
+    open("201612140003");
+    unknownoutcome::madeLateAfterNotFound(
+        *sim, *window, kLeave, [&] { uitest::tap(*header().rightBtn()); },
+        [&] {
+            const Json state = sim->state();
+            for (const auto& o : state["orderStores"]["E1001"]["orders"])
+                if (o.value("orderId", "") == "201612140003") return o.value("status", "") == "06";
+            return false;
+        });
+    EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
+    EXPECT_EQ(vc->title(), "就餐中");
+
+    uitest::tap(*menuButton());
+    testenv::advance(1);
+    uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
+    testenv::advance(1);
+    uitest::tap(*uitest::findFirst<MCAlertView>(*window, true)->leftBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(settled());
+    auto hud = heldreply::hudThatShowed(MCChangeOutcome::kEarlierSaved + "\n请求中，请稍候...");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->text, "请求失败，请稍候重试");
+    EXPECT_EQ(sim->requestsTo(kLeave).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kCancel).size(), 1u);
+    EXPECT_EQ(vc->title(), "已完成");
+    EXPECT_EQ(nav->topViewController(), vc); // no success page
+}
+
+// 取消订单 whose wait the user stopped, made by the server only after the
+// check that followed (未查到), while the user was on 加菜: back on the
+// detail the cancel is found out and its success page opens, once.
+TEST_F(MCOrderDetailVCTest, CancelMadeAfterAStoppedWaitOpensItsSuccessPageWhenTheDetailShowsAgain) {
+    const std::string kCancel = "/order/entCancleOrder.action";
+    open("201612140003");
+    sim->overridePath(kCancel, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*menuButton());
+    testenv::advance(1);
+    uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
+    testenv::advance(1);
+    uitest::tap(*uitest::findFirst<MCAlertView>(*window, true)->leftBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kCancel));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
+    unknownoutcome::settle();
+    ASSERT_EQ(nav->topViewController(), vc);
+
+    uitest::tap(*uitest::findButtonWithTitle(*vc->buttonGroup(), "加菜"));
+    testenv::advance(1);
+    ASSERT_TRUE(top());
+    ASSERT_EQ(top()->className(), "MCMerchantMenuVC");
+    unknownoutcome::releaseUntilActed(*sim, [&] {
+        const Json state = sim->state();
+        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            if (o.value("orderId", "") == "201612140003") return o.value("status", "") == "10";
+        return false;
+    });
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->className(), "MCMinusDishSuccessVC");
+    EXPECT_EQ(top()->type, 2);
+
+    // Back on the detail: found out once, nothing more opens or is sent.
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(vc->title(), "已取消");
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(sim->requestsTo(kCancel).size(), 1u);
 }
 
 // A wait of 10 s offers a way out: the HUD says the network is slow and

@@ -26,6 +26,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 #include "Tests/support/HostMouse.h"
@@ -115,6 +116,15 @@ protected:
         open();
         ASSERT_TRUE(settled());
         ASSERT_EQ(vc->dataSource().size(), 10u);
+    }
+
+    // The list loaded on a fresh simulator, with no request recorded yet.
+    void openAfresh() {
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        openLoaded();
+        sim->clearRequests();
     }
 
     std::vector<std::string> pagesAsked() const {
@@ -650,11 +660,7 @@ TEST_F(MCOrderIndexVCTest, RowActionsWhoseAnswerWasLostAreFoundOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->reset();
-        ASSERT_TRUE(signInOneStoreBoss());
-        ASSERT_TRUE(loadStoreFunctions());
-        openLoaded();
-        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(openAfresh());
         sim->overridePath(c.path, c.override);
         uitest::tap(c.left ? *cell(c.orderId).leftBtn() : *cell(c.orderId).rightBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -678,6 +684,91 @@ TEST_F(MCOrderIndexVCTest, RowActionsWhoseAnswerWasLostAreFoundOut) {
             EXPECT_EQ(sim->requestsTo(c.path).size(), 2u);
             EXPECT_EQ(rowOf(c.orderId), -1);
         }
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
+// A row's action whose wait the user stopped, made by the server only after
+// the check that followed (未查到): the user opens the order meanwhile, and
+// when the list shows again it finds the action out, once: the success is
+// said (and lets taps through), the list shows the order as it is now, and
+// nothing is sent again or checked again.
+TEST_F(MCOrderIndexVCTest, RowActionMadeAfterAStoppedWaitIsFoundOutWhenTheListShowsAgain) {
+    struct Case {
+        std::string what, orderId;
+        bool left;
+        std::string path, field, value, success;
+    };
+    const std::string kDetail = "/order/queryOrderInfoToEnt.action";
+    const std::vector<Case> cases = {
+        {"decline the member price", "201612140005", true, "/order/updateGrantStatus.action", "grantStatus", "3",
+         "提交成功!"},
+        {"leave", "201612140004", false, "/order/entRockOver.action", "status", "06", ""},
+    };
+    auto inSim = [&](const std::string& orderId, const std::string& field) {
+        const Json state = sim->state();
+        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            if (o.value("orderId", "") == orderId) return o.value(field, "");
+        return std::string();
+    };
+    auto timesShown = [](const std::string& text) {
+        size_t n = 0;
+        for (const auto& entry : ProgressHud::log())
+            n += static_cast<size_t>(std::count(entry->texts.begin(), entry->texts.end(), text));
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(openAfresh());
+        sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(c.left ? *cell(c.orderId).leftBtn() : *cell(c.orderId).rightBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, c.path));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
+        unknownoutcome::settle();
+
+        // The order opens; meanwhile the server acts.
+        uitest::tapAt(cell(c.orderId), CGPoint{315, 48});
+        testenv::advance(1);
+        ASSERT_NE(topScreen(), nullptr);
+        unknownoutcome::releaseUntilActed(*sim, [&] { return inSim(c.orderId, c.field) == c.value; });
+        sim->clearRequests();
+        const size_t shownBefore = c.success.empty() ? 0 : timesShown(c.success);
+
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u); // the check
+        EXPECT_FALSE(pagesAsked().empty());
+        UIButton* history = uitest::barButton(*nav, false);
+        ASSERT_TRUE(history);
+        if (!c.success.empty()) {
+            EXPECT_EQ(timesShown(c.success), shownBefore + 1);
+            auto message = heldreply::hudThatShowed(c.success);
+            ASSERT_TRUE(message);
+            EXPECT_EQ(message->host, window.get());
+            EXPECT_FALSE(message->hiddenAt);
+            ASSERT_TRUE(frameOf(c.orderId));
+            EXPECT_EQ(frameOf(c.orderId)->orderInfo()->grantStatus, std::optional<std::string>(c.value));
+        } else {
+            EXPECT_EQ(rowOf(c.orderId), -1); // finished orders leave the current list
+        }
+
+        // Found out once: the message lets taps through, and showing again
+        // checks nothing and says nothing more.
+        sim->clearRequests();
+        EXPECT_FALSE(heldreply::tapLandsOnHud(*history));
+        testenv::advance(1);
+        ASSERT_NE(topScreen(), nullptr) << "the tap reached the screen";
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::runUntilIdle();
+        EXPECT_TRUE(sim->requestsTo(kDetail).empty());
+        if (!c.success.empty()) {
+            EXPECT_EQ(timesShown(c.success), shownBefore + 1);
+        }
+        EXPECT_TRUE(sim->requestsTo(c.path).empty());
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();
     }
