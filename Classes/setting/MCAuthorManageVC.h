@@ -83,7 +83,7 @@ private:
     // (nothing while it is closed).
     std::optional<std::string> editedContent() const;
     std::shared_ptr<MCAuthorizedDevice> deviceOfCell(MCAuthorManageCell& cell);
-    // The window the popups and request HUDs cover (the screen's view without one).
+    // The window the popups cover (the screen's view without one).
     std::shared_ptr<UIView> overlayHost();
 
     std::vector<std::shared_ptr<MCAuthorizedDevice>> allAuthorizedDevices_;
