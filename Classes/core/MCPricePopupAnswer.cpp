@@ -1,13 +1,12 @@
 #include "Classes/core/MCPricePopupAnswer.h"
 
 #include "Classes/core/MCRemotePushNotificationManager.h"
-#include "Classes/kits/KQChangeRequest.h"
-#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIViewController.h"
 
 namespace {
 
@@ -17,83 +16,86 @@ void postStatusChange() {
     NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
 }
 
+// What an answer carries, as the order's grantStatus tells it back.
+std::string answerContent(const MCUpdateGrantStatusParam& p) {
+    return Json{{"orderId", p.orderId.value_or("")}, {"dealType", p.dealType}, {"grantPrice", p.grantPrice.value_or("")}}
+        .dump();
+}
+
 } // namespace
 
 std::shared_ptr<MCPricePopupAnswer> MCPricePopupAnswer::create(Done done) {
-    std::shared_ptr<MCPricePopupAnswer> answer(new MCPricePopupAnswer(std::move(done)));
-    answer->answerOutcome_.setCheck(
-        KQWhileAliveOr(answer, false, [](const auto& self, MCChangeOutcome::Found found) {
-            const auto& sent = self->sentAnswer_;
-            if (!sent) return false;
-            return MCReadGrantAnswerBack(sent->param.orderId.value_or(""), std::to_string(sent->param.dealType),
-                                         sent->param.grantPrice.value_or(""), std::move(found));
-        }));
-    // closeOutcome_ has no check: a lost close is said as such and the next
-    // close asks first.
-    return answer;
+    return std::shared_ptr<MCPricePopupAnswer>(new MCPricePopupAnswer(std::move(done)));
 }
 
-bool MCPricePopupAnswer::running() const { return KQChangeRunning(hud_); }
+MCPricePopupAnswer::~MCPricePopupAnswer() {
+    if (host_ && host_->isViewLoaded()) host_->view()->removeFromSuperview();
+}
 
-MCChangeOutcome& MCPricePopupAnswer::outcomeOf(const Answer& answer) {
-    return answer.param.dealType == kDealTypeClose ? closeOutcome_ : answerOutcome_;
+bool MCPricePopupAnswer::running() const { return answerOutcome_.running() || closeOutcome_.running(); }
+
+UIViewController* MCPricePopupAnswer::hostIn(const std::shared_ptr<UIView>& window) {
+    if (!window) return nullptr;
+    if (!host_) {
+        host_ = std::make_shared<UIViewController>();
+        auto view = std::make_shared<UIView>(CGRectMake(0, 0, 0, 0));
+        view->setUserInteractionEnabled(false);
+        host_->setView(view);
+    }
+    const auto& view = host_->view();
+    if (view->superview() != window.get()) window->addSubview(view);
+    return host_.get();
 }
 
 void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView>& window) {
     if (running()) return;
-    auto hud = showChangeHud(answer.busy, window);
-    hud_ = hud;
-    window_ = window;
-    auto reply = KQWhileAliveOrHide(this, hud, [answer, hud](const auto& self, const std::string& code) {
-        self->answered(answer, code, hud);
-    });
-    outcomeOf(answer).send(
-        hud, landedCall(), KQWhileAliveOr(this, MCHttpUtil::Operation::none(), [answer, hud, reply](const auto& self) {
-            // After a check that found nothing, the HUD says again what is sent.
-            if (hud) hud->setLabelText(answer.busy);
-            if (answer.param.dealType != kDealTypeClose) self->sentAnswer_ = answer;
-            auto sent = MCOrderManager::sharedInstance()->updateGrantStatus(answer.param, reply);
-            if (sent.nothingSent()) {
-                // Nobody signed in: no answer comes, and nothing can be
-                // answered from here any more.
-                if (hud) hud->hide(false);
-                if (self->done_) self->done_(false);
-            }
+    UIViewController* host = hostIn(window);
+    if (!host) return;
+    const bool close = answer.param.dealType == kDealTypeClose;
+    MCChangeOutcome::Change change{
+        .busyText = answer.busy,
+        .kind = MCChangeKind::Update,
+        .content = answerContent(answer.param),
+        .send = [answer, weak = weak_from_this()](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+            auto sent = MCOrderManager::sharedInstance()->updateGrantStatus(
+                answer.param, [answer, weak, reply](const std::string& code) {
+                    // Lost: found out under the HUD; the popup stays unless it happened.
+                    if (reply.unknown(code)) return;
+                    if (code == "00") return reply.happened();
+                    // Answered otherwise: the popup goes, whether or not the answer did.
+                    if (code != "03") {
+                        reply.failed(answer.failure);
+                    } else {
+                        // Answered already elsewhere.
+                        if (!answer.success.empty())
+                            reply.failed("订单已被处理!");
+                        else if (reply.hud())
+                            reply.hud()->hide(true);
+                        postStatusChange();
+                    }
+                    if (auto self = weak.lock(); self && self->done_) self->done_(answer.clearRemind);
+                });
+            // Nobody signed in: no answer comes, and nothing can be answered
+            // from here any more.
+            if (sent.nothingSent())
+                if (auto self = weak.lock(); self && self->done_) self->done_(false);
             return sent;
-        }));
-}
-
-void MCPricePopupAnswer::answered(const Answer& answer, const std::string& code,
-                                  const std::shared_ptr<ProgressHud>& hud) {
-    // Lost: found out under the HUD; the popup stays unless it happened.
-    if (outcomeOf(answer).unknown(code, hud, landedCall())) return;
-    if (code == "00" || code == "03") {
-        const std::string text = code == "03" && !answer.success.empty() ? "订单已被处理!" : answer.success;
-        if (text.empty()) {
-            if (hud) hud->hide(true);
-        } else {
-            hideWithError(hud, text);
-        }
-        postStatusChange();
-    } else {
-        hideWithError(hud, answer.failure);
-    }
-    if (done_) done_(answer.clearRemind);
-}
-
-MCChangeOutcome::Happened MCPricePopupAnswer::landedCall() {
-    return KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) { self->landed(hud); });
-}
-
-void MCPricePopupAnswer::landed(const std::shared_ptr<ProgressHud>& hud) {
-    if (!sentAnswer_) return;
-    const Answer answer = *sentAnswer_;
-    if (hud) {
-        hideWithError(hud, answer.success);
-    } else if (auto window = window_.lock()) {
-        // Found after the user stopped waiting: the window is free already.
-        showTextHud(answer.success, window, MCChangeOutcome::kMessageSeconds);
-    }
-    postStatusChange();
-    if (done_) done_(answer.clearRemind);
+        },
+        .successText = answer.success,
+        .happened =
+            [this, answer](const MCChangeOutcome::Hud& hud) {
+                // A close has no text of its own: its HUD just goes.
+                if (hud && answer.success.empty()) hud->hide(true);
+                postStatusChange();
+                if (done_) done_(answer.clearRemind);
+            },
+    };
+    // A close (the request withdrawn) cannot be read back: the order waits
+    // either way, so it has no check and the next close asks first.
+    if (!close)
+        change.check = [param = answer.param](MCChangeOutcome::Found found) {
+            return MCReadGrantAnswerBack(param.orderId.value_or(""), std::to_string(param.dealType),
+                                         param.grantPrice.value_or(""), std::move(found));
+        };
+    (close ? closeOutcome_ : answerOutcome_).change(*host, std::move(change));
 }

@@ -22,8 +22,8 @@
 #include <optional>
 #include <string>
 
-class ProgressHud;
 class UIView;
+class UIViewController;
 
 class MCPricePopupAnswer : public std::enable_shared_from_this<MCPricePopupAnswer> {
 public:
@@ -39,6 +39,7 @@ public:
     using Done = std::function<void(bool clearRemind)>;
 
     static std::shared_ptr<MCPricePopupAnswer> create(Done done);
+    ~MCPricePopupAnswer();
 
     // Sends the answer under a busy HUD over `window`; ignored while an
     // answer is on its way or being found out.
@@ -47,17 +48,13 @@ public:
 
 private:
     explicit MCPricePopupAnswer(Done done) : done_(std::move(done)) {}
-    MCChangeOutcome& outcomeOf(const Answer& answer);
-    void answered(const Answer& answer, const std::string& code, const std::shared_ptr<ProgressHud>& hud);
-    // A decline or grant found to have reached the server (`hud` nil after
-    // the user stopped waiting).
-    void landed(const std::shared_ptr<ProgressHud>& hud);
-    MCChangeOutcome::Happened landedCall();
+    // The popup is no screen of its own: its answers are made for an empty
+    // one that lies in the window while the popup's answers do and goes with
+    // them.
+    UIViewController* hostIn(const std::shared_ptr<UIView>& window);
 
     Done done_;
-    std::shared_ptr<ProgressHud> hud_;
-    std::weak_ptr<UIView> window_;
-    std::optional<Answer> sentAnswer_; // the last decline or grant sent
-    MCChangeOutcome answerOutcome_;    // declines and grants: read back
-    MCChangeOutcome closeOutcome_;     // closes: cannot be read back
+    std::shared_ptr<UIViewController> host_;
+    MCChangeOutcome answerOutcome_; // declines and grants: read back
+    MCChangeOutcome closeOutcome_;  // closes: cannot be read back
 };

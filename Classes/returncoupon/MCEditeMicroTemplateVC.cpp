@@ -67,7 +67,6 @@ void MCEditeMicroTemplateVC::registerStoryboard() {
 }
 
 MCEditeMicroTemplateVC::~MCEditeMicroTemplateVC() {
-    *alive_ = false;
     if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
     if (headImageView_) cancelImageLoad(*headImageView_);
     if (ruleImageView_) cancelImageLoad(*ruleImageView_);
@@ -457,12 +456,12 @@ void MCEditeMicroTemplateVC::uploadPicture(const UIImagePtr& image, bool header,
                                            std::function<void(bool, const std::string&)> done) {
     // Compression leaves the main thread; the upload starts from the main
     // queue (while the screen lives) and answers there.
-    auto send = KQWhileAlive(alive_, [header, url = imgUrl, done = std::move(done)](
-                                         const MCPromotionPictureUpload::Compressed& compressed) mutable {
+    auto send = KQWhileAlive(this, [header, url = imgUrl, done = std::move(done)](
+                                       const auto&, const MCPromotionPictureUpload::Compressed& compressed) {
         MCPromotionPictureUpload::upload(url, compressed,
                                          header ? std::string("header.jpg")
                                                 : MCPromotionPictureUpload::blockFileName(compressed.quality),
-                                         std::move(done));
+                                         done);
     });
     GlobalQueue::async([image, send = std::move(send)]() mutable {
         auto compressed = MCPromotionPictureUpload::compress(*image);
@@ -570,46 +569,75 @@ void MCEditeMicroTemplateVC::view(MCAuditView& popup, UIButton&) {
     saveTemplate();
 }
 
-void MCEditeMicroTemplateVC::viewDidAppear(bool animated) {
-    MCBaseVC::viewDidAppear(animated);
-    publishOutcome_.screenShown();
+int MCEditeMicroTemplateVC::pictureSerial(const UIImagePtr& image) {
+    for (const auto& [picture, serial] : pictureSerials_)
+        if (picture.lock() == image) return serial;
+    const int serial = static_cast<int>(pictureSerials_.size()) + 1;
+    pictureSerials_.emplace_back(image, serial);
+    return serial;
+}
+
+std::string MCEditeMicroTemplateVC::pageContent() {
+    // A picture chosen here is uploaded again by every save, under a new
+    // path: it is named by the picture itself.
+    auto picture = [this](const UIImagePtr& image, const std::optional<std::string>& path) {
+        return image ? Json{{"chosen", pictureSerial(image)}} : Json(path.value_or(""));
+    };
+    Json blocks = Json::array();
+    for (const auto& frame : dataSource) {
+        const auto info = frame ? frame->info() : nullptr;
+        if (!info) continue;
+        blocks.push_back({{"type", info->type.value_or("")},
+                          {"content", info->isText() ? Json(info->content.value_or("")) : picture(info->image, info->content)}});
+    }
+    return Json{{"templateId", currentTemplateId.value_or("")},
+                {"activityRule", activityRule.value_or("")},
+                {"header", picture(headImage, headImageUrl)},
+                {"blocks", blocks}}
+        .dump();
 }
 
 void MCEditeMicroTemplateVC::saveTemplate() {
-    const int round = saveRound_;
     const MCSavePreviewParam page = pageParam();
     // A lost answer is found out from the page the server holds. While an
     // earlier page's outcome is unknown, its pictures may stand under the
     // paths of that send: this save uploaded them again.
     std::optional<MCSavePreviewParam> earlier = publishOutcome_.pending() ? sentPage_ : std::nullopt;
     sentPage_ = page;
-    publishOutcome_.setCheck([page, earlier](MCChangeOutcome::Found found) {
-        return MCActivityCheck::page(found, [page, earlier](const MCGetReturnCouponDataInfo& held) {
-            return MCActivityCheck::pageHolds(held, page, earlier);
-        });
-    });
-    MCChangeOutcome::Happened happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& hud) {
-        if (hud) hideWithError(hud, kSavedText);
-        else showTextHud(kSavedText, self->view(), kRefusalTime);
-        if (auto d = self->delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
-        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
-    auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
-    auto busy = hud;
-    auto answered = KQWhileAlive(this, [round, busy, happened, ended](const auto& self, const std::string& code) {
-        if (self->saveRound_ != round) return;
-        if (self->publishOutcome_.unknown(code, busy, happened, ended)) return;
-        if (code == "-2") {
-            MCPromotionPage::showUnderReview(self->hud);
-            return;
-        }
-        if (!isMCHttpSucces(code)) return self->failSave(kSaveFailedText);
-        happened(busy);
-    });
-    publishOutcome_.send(
-        busy, happened,
-        [page, answered]() { return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(page, answered); },
-        ended);
+    // The uploads' HUD gives way to the page's.
+    if (hud) {
+        hud->removeFromSuperViewOnHide = true;
+        hud->hide(false);
+    }
+    publishOutcome_.change(
+        *this,
+        {.busyText = kSubmittingText,
+         .kind = MCChangeKind::Update,
+         .content = pageContent(),
+         .contentNow = [this] { return pageContent(); },
+         .check = [page, earlier](MCChangeOutcome::Found found) {
+             return MCActivityCheck::page(found, [page, earlier](const MCGetReturnCouponDataInfo& held) {
+                 return MCActivityCheck::pageHolds(held, page, earlier);
+             });
+         },
+         .send = [page](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
+                 page, [reply](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == "-2") return MCPromotionPage::showUnderReview(reply.hud());
+                     if (!isMCHttpSucces(code)) return reply.failed(kSaveFailedText);
+                     reply.happened();
+                 });
+         },
+         .successText = kSavedText,
+         .happened =
+             [this](const MCChangeOutcome::Hud&) {
+                 if (auto d = delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
+                 if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+             },
+         .ended = [this] { ++saveRound_; }});
+    hud = publishOutcome_.hud();
+    saveHud_ = hud;
 }
 
 void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notification) {

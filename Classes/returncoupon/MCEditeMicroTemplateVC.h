@@ -146,7 +146,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     bool isSaving() const;
     std::string className() const override { return "MCEditeMicroTemplateVC"; }
 
@@ -163,6 +162,9 @@ private:
     void failSave(const std::string& text);
     void post(const char* name);
     MCSavePreviewParam pageParam() const;
+    // What the page on the screen is, as a publication carries it.
+    std::string pageContent();
+    int pictureSerial(const UIImagePtr& image);
     // Compresses and uploads one picture; done(ok, path) on the main thread.
     void uploadPicture(const UIImagePtr& image, bool header, std::function<void(bool, const std::string&)> done);
 
@@ -178,10 +180,11 @@ private:
     bool observing_ = false;
     int saveRound_ = 0; // answers of an earlier save are dropped
     std::optional<std::string> saveRefusal_; // why "保存" sends nothing now
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // The published page's lost answer: found out from the page the server
     // holds (the draft of a first set-up is only stored again by a repeat:
     // it keeps its failure text).
     MCChangeOutcome publishOutcome_, draftOutcome_;
     std::optional<MCSavePreviewParam> sentPage_; // the page of the last publication sent
+    // The pictures chosen here, numbered as a page's content names them.
+    std::vector<std::pair<std::weak_ptr<UIImage>, int>> pictureSerials_;
 };

@@ -26,16 +26,21 @@ ScreenClass screenClass() {
     return ScreenClass::Other;
 }
 
-// A request's HUD at its end: a success fades out with its text, a failure
-// stays a second as text.
-void finishHud(const std::shared_ptr<ProgressHud>& hud, bool ok, const std::string& success, const std::string& failure) {
-    if (!hud) return;
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(ok ? success : failure);
-    if (ok)
-        hud->hide(true);
-    else
-        hud->hide(true, 1.0);
+// What a change of a device carries, as the list tells it back: its name
+// and which rights are granted (only "1" counts as granted).
+std::string deviceContent(const MCAuthorizedDevice& d) {
+    return Json{{"authId", d.idStr.value_or("")},
+                {"deviceName", d.deviceName.value_or("")},
+                {"verifyCouponRight", MCAuthorizedDevice::isGranted(d.verifyCouponRight)},
+                {"returnCouponRight", MCAuthorizedDevice::isGranted(d.returnCouponRight)},
+                {"orderRight", MCAuthorizedDevice::isGranted(d.orderRight)}}
+        .dump();
+}
+
+// The answer's success fades out with its text at once, so the list can be
+// tapped again; a success found out after a lost answer stays to be read.
+void answeredHud(const MCChangeOutcome::Reply& reply) {
+    if (reply.hud()) reply.hud()->hide(true);
 }
 
 std::shared_ptr<ProgressHud> busyHud(const std::shared_ptr<UIView>& host, const std::string& text, bool animated) {
@@ -106,32 +111,6 @@ void MCAuthorManageVC::viewDidLoad() {
 
     showContent(false);
     loadAllAuthorizedDevices(true);
-
-    updateOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
-        const MCAuthorizedDevice sent = self->sentDevice_;
-        return self->checkList(std::move(found), [sent](const auto& devices) {
-            for (const auto& d : devices)
-                if (d && d->idStr.value_or("") == sent.idStr.value_or(""))
-                    return d->deviceName.value_or("") == sent.deviceName.value_or("") &&
-                                   MCAuthorizedDevice::isGranted(d->verifyCouponRight) ==
-                                       MCAuthorizedDevice::isGranted(sent.verifyCouponRight) &&
-                                   MCAuthorizedDevice::isGranted(d->returnCouponRight) ==
-                                       MCAuthorizedDevice::isGranted(sent.returnCouponRight) &&
-                                   MCAuthorizedDevice::isGranted(d->orderRight) ==
-                                       MCAuthorizedDevice::isGranted(sent.orderRight)
-                               ? MCFound::Happened
-                               : MCFound::NotFound;
-            return MCFound::NotFound;
-        });
-    }));
-    removeOutcome_.setCheck(KQWhileAliveOr(this, false, [](const auto& self, MCChangeOutcome::Found found) {
-        const std::string sent = self->sentRemoval_.value_or("");
-        return self->checkList(std::move(found), [sent](const auto& devices) {
-            for (const auto& d : devices)
-                if (d && d->idStr.value_or("") == sent) return MCFound::NotFound;
-            return MCFound::Happened;
-        });
-    }));
 }
 
 void MCAuthorManageVC::viewDidAppear(bool animated) {
@@ -201,7 +180,7 @@ MCHttpUtil::Operation MCAuthorManageVC::loadDevices(const std::shared_ptr<Progre
                 self->showContent(false);
                 self->noticeHud()->setStatus(KQHudStatus::Empty);
             } else {
-                finishHud(hud, false, "", "获取设备信息失败");
+                hideWithError(hud, "获取设备信息失败", 1.0);
                 self->showContent(false);
                 self->noticeHud()->setStatus(KQHudStatus::Empty);
             }
@@ -218,15 +197,6 @@ bool MCAuthorManageVC::checkList(
         found(judge(devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{})), "");
     });
     return op != nullptr;
-}
-
-void MCAuthorManageVC::endMessage(const MCChangeOutcome::Hud& hud, const std::string& text) {
-    // Found out after a lost answer: the message stays as long as the
-    // check's other findings.
-    if (hud)
-        hideWithError(hud, text, MCChangeOutcome::kMessageSeconds);
-    else
-        showTextHud(text, overlayHost(), 1.0);
 }
 
 NSInteger MCAuthorManageVC::numberOfRowsInSection(UITableView&, NSInteger) {
@@ -282,35 +252,66 @@ void MCAuthorManageVC::didSelectModifyButtonAtUITableViewCell(MCAuthorManageCell
     popup->showInView(overlayHost().get(), true);
 }
 
+bool MCAuthorManageVC::changing() const { return updateOutcome_.running() || removeOutcome_.running(); }
+
+std::optional<std::string> MCAuthorManageVC::editedContent() const {
+    if (!modityPopup_ || !modityPopup_->isShow() || !modityPopup_->device()) return std::nullopt;
+    auto* card = modityPopup_->alert();
+    if (!card) return std::nullopt;
+    MCAuthorizedDevice now = *modityPopup_->device();
+    if (auto field = card->textField.lock()) now.deviceName = field->text();
+    auto right = [](const std::weak_ptr<UIButton>& box) {
+        auto b = box.lock();
+        return std::string(b && b->isSelected() ? "1" : "0");
+    };
+    now.verifyCouponRight = right(card->btn0);
+    now.returnCouponRight = right(card->btn1);
+    now.orderRight = right(card->btn2);
+    return deviceContent(now);
+}
+
 void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
-    if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
-    auto hud = busyHud(overlayHost(), "正在修改，请稍候...", true);
-    changeHud_ = hud;
-    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
-        self->updated(h);
-    });
+    if (!device || changing()) return; // one change at a time
     const MCAuthorizedDevice sending = *device;
-    updateOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, sending](const auto& self) -> MCHttpUtil::Operation {
-        self->sentDevice_ = sending;
-        // The outcome shows on the HUD whether or not the screen is still there.
-        return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(
-            sending, [weak = std::weak_ptr(self), hud, happened](const std::string& code) {
-                auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-                if (self && self->updateOutcome_.unknown(code, hud, happened)) return;
-                if (self && self->modityPopup_) self->modityPopup_->hideAnimation(true);
-                finishHud(hud, code == "00", "修改成功", "修改失败");
-                if (self) self->loadAllAuthorizedDevices(false);
-            });
-    }));
+    const std::string content = deviceContent(sending);
+    // The dialog lies over the window: the busy HUD covers it too.
+    updateOutcome_.change(
+        *this,
+        {.busyText = "正在修改，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = content,
+         // The dialog while it is open; closed, the screen holds nothing newer.
+         .contentNow = [this, content] { return editedContent().value_or(content); },
+         .label = sending.deviceName.value_or(""),
+         .check = KQWhileAliveOr(this, false, [id = sending.idStr.value_or(""), content](const auto& self, MCChangeOutcome::Found found) {
+             return self->checkList(std::move(found), [id, content](const auto& devices) {
+                 for (const auto& d : devices)
+                     if (d && d->idStr.value_or("") == id)
+                         return deviceContent(*d) == content ? MCFound::Happened : MCFound::NotFound;
+                 return MCFound::NotFound;
+             });
+         }),
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(sending, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 auto self = reply.screen<MCAuthorManageVC>();
+                 if (code == "00") {
+                     reply.happened();
+                     answeredHud(reply);
+                 } else {
+                     if (self && self->modityPopup_) self->modityPopup_->hideAnimation(true);
+                     reply.failed("修改失败", 1.0);
+                 }
+                 // An answer reloads the list; a change found out was read with it.
+                 if (self) self->loadAllAuthorizedDevices(false);
+             });
+         },
+         .successText = "修改成功",
+         .happened = [this](const MCChangeOutcome::Hud&) {
+             if (modityPopup_) modityPopup_->hideAnimation(true);
+         },
+         .failureText = "修改失败"});
 }
-
-// The check loaded the list already.
-void MCAuthorManageVC::updated(const MCChangeOutcome::Hud& hud) {
-    if (modityPopup_) modityPopup_->hideAnimation(true);
-    endMessage(hud, "修改成功");
-}
-
-void MCAuthorManageVC::removed(const MCChangeOutcome::Hud& hud) { endMessage(hud, "删除成功"); }
 
 // Keeps the edit dialog 10 points above the keyboard, measured from where the
 // dialog rests, so a second change of the keyboard's height replaces the lift.
@@ -371,21 +372,35 @@ void MCAuthorManageVC::didSelectRemoveButtonAtUITableViewCell(MCAuthorManageCell
 }
 
 void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
-    if (!device || KQChangeRunning(changeHud_)) return; // one change at a time
-    auto hud = busyHud(overlayHost(), "正在删除，请稍候...", true);
-    changeHud_ = hud;
-    auto happened = KQWhileAlive(this, [](const auto& self, const MCChangeOutcome::Hud& h) {
-        self->removed(h);
-    });
+    if (!device || changing()) return; // one change at a time
     const auto id = device->idStr;
-    removeOutcome_.send(hud, happened, KQWhileAliveOr(this, MCSentRequest::none(), [hud, happened, id](const auto& self) -> MCHttpUtil::Operation {
-        self->sentRemoval_ = id;
-        return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(
-            id, [weak = std::weak_ptr(self), hud, happened](const std::string& code) {
-                auto self = std::static_pointer_cast<MCAuthorManageVC>(weak.lock());
-                if (self && self->removeOutcome_.unknown(code, hud, happened)) return;
-                finishHud(hud, code == "00", "删除成功", "删除失败");
-                if (self) self->loadAllAuthorizedDevices(false);
-            });
-    }));
+    removeOutcome_.change(
+        *this,
+        {.busyText = "正在删除，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"authId", id.value_or("")}}.dump(),
+         .label = device->deviceName.value_or(""),
+         // Made: the device is no longer listed.
+         .check = KQWhileAliveOr(this, false, [id](const auto& self, MCChangeOutcome::Found found) {
+             return self->checkList(std::move(found), [id](const auto& devices) {
+                 for (const auto& d : devices)
+                     if (d && d->idStr.value_or("") == id.value_or("")) return MCFound::NotFound;
+                 return MCFound::Happened;
+             });
+         }),
+         .send = [id](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(id, [reply](const std::string& code) {
+                 if (reply.unknown(code)) return;
+                 auto self = reply.screen<MCAuthorManageVC>();
+                 if (code == "00") {
+                     reply.happened();
+                     answeredHud(reply);
+                 } else {
+                     reply.failed("删除失败", 1.0);
+                 }
+                 if (self) self->loadAllAuthorizedDevices(false);
+             });
+         },
+         .successText = "删除成功",
+         .failureText = "删除失败"});
 }

@@ -9,7 +9,8 @@
 // screen's own load, which then shows what the server holds): the device
 // with the name and rights sent, or no longer listed, is a change made. A
 // change not found keeps the edit dialog open with what was typed; the next
-// submit checks again before it sends.
+// submit checks again before it sends, and sends what the dialog holds then
+// when the earlier change turns out made and the dialog was corrected.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
@@ -76,11 +77,13 @@ private:
                                       std::function<void(const std::string& code, const Devices&)> then);
     // The check of a change: loads the list and tells what `judge` finds in it.
     bool checkList(MCChangeOutcome::Found found, std::function<MCFound(const std::vector<std::shared_ptr<MCAuthorizedDevice>>&)> judge);
-    void updated(const MCChangeOutcome::Hud& hud);
-    void removed(const MCChangeOutcome::Hud& hud);
-    void endMessage(const MCChangeOutcome::Hud& hud, const std::string& text);
+    // A change or a removal is under way.
+    bool changing() const;
+    // What the open edit dialog holds now, as a change of it would carry it
+    // (nothing while it is closed).
+    std::optional<std::string> editedContent() const;
     std::shared_ptr<MCAuthorizedDevice> deviceOfCell(MCAuthorManageCell& cell);
-    // The window the popups and request HUDs cover (the screen's view without one).
+    // The window the popups cover (the screen's view without one).
     std::shared_ptr<UIView> overlayHost();
 
     std::vector<std::shared_ptr<MCAuthorizedDevice>> allAuthorizedDevices_;
@@ -88,8 +91,5 @@ private:
     std::shared_ptr<MCAuthorModityPopup> modityPopup_;
     std::shared_ptr<KQPopupView> removePopup_;
     bool observingKeyboard_ = false;
-    std::shared_ptr<ProgressHud> changeHud_; // the change or removal under way
     MCChangeOutcome updateOutcome_, removeOutcome_;
-    MCAuthorizedDevice sentDevice_;          // what the last change sent
-    std::optional<std::string> sentRemoval_; // the device the last removal named
 };

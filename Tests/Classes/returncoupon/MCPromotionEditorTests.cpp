@@ -26,10 +26,12 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <QCoreApplication>
+#include <httplib.h>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -542,6 +544,65 @@ TEST_F(EditorTest, PageUnderReviewKeepsTheEditorAndASecondSaveUploadsAgain) {
     ASSERT_EQ(second.size(), first.size());
     EXPECT_NE(second.back(), first.back()) << "the new stored path";
     EXPECT_EQ(uitest::lastHudText(), "保存成功!");
+}
+
+// The published page with a new picture, its publication held by the server
+// until after the wait was stopped and the check found nothing; the server
+// then stores it. The next 保存 uploads the chosen picture again (a new path)
+// and finds the late page first: with the page as it was, nothing more is
+// sent and the success shows once; with the rule rewritten since, what
+// landed is said and the page on the screen is sent as its own save.
+TEST_F(EditorTest, APageSavedLateIsFoundBeforeTheNextSaveWhichSendsOnlyACorrection) {
+    for (const bool corrected : {false, true}) {
+        SCOPED_TRACE(corrected ? "the rule rewritten since" : "the page unchanged");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        open("preview");
+        addPictureBlock(100, 100);
+        sim->clearRequests();
+        sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*rightButton());
+        ASSERT_TRUE(testenv::runUntil([] {
+            testenv::runUntilIdle();
+            return sim->requestsTo(kPublishPath).size() == 1u;
+        }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        unknownoutcome::settle();
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        ASSERT_EQ(nav->topViewController(), editor);
+        sim->release(); // the server stores the page now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+        if (corrected) {
+            // The review of the late page ends, so the next one is taken.
+            httplib::Client control("127.0.0.1", sim->port());
+            const auto reviewed = control.Post("/__sim/review-page", Json{{"entId", "E1001"}, {"pass", true}}.dump(),
+                                               "application/json");
+            ASSERT_TRUE(reviewed && reviewed->status == 200);
+            ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
+            write("到店有礼", std::string(kRule), "0");
+        }
+        save();
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+        EXPECT_EQ(sim->requestsTo(kUploadPath).size(), 2u) << "the chosen picture went again";
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("保存成功!")), 1);
+        EXPECT_EQ(preview->changes, (std::vector<std::string>{"has_extent"}));
+        EXPECT_EQ(nav->topViewController(), preview);
+        int said = 0;
+        for (const auto& e : ProgressHud::log())
+            said += static_cast<int>(std::count(e->texts.begin(), e->texts.end(),
+                                                MCChangeOutcome::kEarlierSaved + "\n提交中，请稍候..."));
+        if (!corrected) {
+            EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 1u) << "found, not sent twice";
+            EXPECT_EQ(said, 0);
+            continue;
+        }
+        EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 2u) << "the corrected page is sent";
+        EXPECT_EQ(lastParams(kPublishPath)["activityRule"], "到店有礼");
+        EXPECT_EQ(said, 1) << "what landed is said while the correction is sent";
+    }
 }
 
 TEST_F(EditorTest, LoadingFailuresAndUnknownTemplate) {

@@ -511,6 +511,7 @@ TEST_F(StoreManagementLostAnswerTest, ALostReminderChoiceIsSaidAndTheNextOneAsks
 // ---- authorised devices ----------------------------------------------------------------------
 
 constexpr const char* kDeviceList = "/lhmc/authDeviceList.action";
+constexpr const char* kUpdateAuth = "/lhmc/updateAuth.action";
 
 class DevicesLostAnswerTest : public LostAnswerTest {
 protected:
@@ -529,6 +530,13 @@ protected:
                 return std::dynamic_pointer_cast<MCAuthorManageCell>(
                     table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
         return nullptr;
+    }
+    // 后厨平板 as the server holds it.
+    static Json serverKitchen() {
+        const Json state = sim->state();
+        for (const auto& d : state.value("devices", Json::array()))
+            if (d.value("deviceName", "") == "后厨平板") return d;
+        return Json::object();
     }
 };
 
@@ -607,6 +615,107 @@ TEST_F(DevicesLostAnswerTest, ALostChangeIsCheckedAgainstTheDeviceList) {
             EXPECT_EQ(count(change.success), 1);
             EXPECT_TRUE(change.done(*vc));
         }
+}
+
+// The rights of 后厨平板 (orders only) changed from its dialog with the
+// answer lost; the server holds the request and acts after the first check.
+// The retry from the dialog left open finds the late change first: with
+// another right ticked since, that change is said to have gone through and
+// the dialog's rights are sent as their own change; with the dialog as it
+// was, nothing is sent and the success shows once.
+TEST_F(DevicesLostAnswerTest, RightsCorrectedAfterALateChangeAreSentAsTheirOwnChange) {
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "the return right ticked too" : "the dialog unchanged");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        auto vc = std::make_shared<MCAuthorManageVC>();
+        show(vc);
+        uitest::tap(*MC_REQUIRE(rowNamed(*vc, "后厨平板"))->modifyButton);
+        testenv::advance(1);
+        auto popup = vc->modityPopup();
+        auto* card = MC_REQUIRE(popup->alert());
+        uitest::tap(*card->btn0.lock()); // 验券 granted
+        sim->clearRequests();
+        sim->overridePath(kUpdateAuth, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*card->submitButton.lock());
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kUpdateAuth).size() == 1u; }));
+        {
+            const auto& over = window->subviews();
+            const auto at = [&](const std::shared_ptr<UIView>& v) { return std::find(over.begin(), over.end(), v); };
+            ASSERT_TRUE(busyHud());
+            EXPECT_GT(at(busyHud()), at(popup)) << "the busy HUD lies over the dialog";
+        }
+        endWait(WaitEnds::TimeOut);
+        ASSERT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        ASSERT_TRUE(popup->isShow());
+        sim->release(); // the server acts now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(serverKitchen().value("verifyCouponRight", ""), "1");
+
+        if (corrected) uitest::tap(*card->btn1.lock()); // 返券 granted as well
+        uitest::tap(*card->submitButton.lock());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        EXPECT_EQ(count("修改成功"), 1);
+        EXPECT_EQ(count("修改失败"), 0);
+        EXPECT_FALSE(popup->isShow());
+        const Json kitchen = serverKitchen();
+        EXPECT_EQ(kitchen.value("verifyCouponRight", ""), "1");
+        EXPECT_EQ(kitchen.value("orderRight", ""), "1");
+        if (!corrected) {
+            EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 1u) << "found, not sent twice";
+            EXPECT_EQ(said(MCChangeOutcome::kEarlierSaved + "\n正在修改，请稍候..."), 0);
+            EXPECT_EQ(kitchen.value("returnCouponRight", ""), "0");
+            continue;
+        }
+        EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 2u) << "the corrected rights are sent";
+        EXPECT_EQ(kitchen.value("returnCouponRight", ""), "1");
+        EXPECT_EQ(said(MCChangeOutcome::kEarlierSaved + "\n正在修改，请稍候..."), 1)
+            << "what landed is said while the correction is sent";
+    }
+}
+
+// A lost change is made only when the listed device matches it in every
+// field: a device that differs from what was sent by one right alone was
+// not changed (the server did not act), and the retry sends.
+TEST_F(DevicesLostAnswerTest, ALostChangeOfOneRightIsNotFoundWhileTheListDiffersInThatRight) {
+    struct Case {
+        const char* what;
+        std::weak_ptr<UIButton> MCAuthorModityAlert::*box;
+        const char* key;
+    };
+    for (const Case& c : {Case{"the order right", &MCAuthorModityAlert::btn2, "orderRight"},
+                          Case{"the verify right", &MCAuthorModityAlert::btn0, "verifyCouponRight"},
+                          Case{"the return right", &MCAuthorModityAlert::btn1, "returnCouponRight"}}) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        auto vc = std::make_shared<MCAuthorManageVC>();
+        show(vc);
+        const std::string before = serverKitchen().value(c.key, "");
+        uitest::tap(*MC_REQUIRE(rowNamed(*vc, "后厨平板"))->modifyButton);
+        testenv::advance(1);
+        auto* card = MC_REQUIRE(vc->modityPopup()->alert());
+        uitest::tap(*(card->*c.box).lock());
+        sim->clearRequests();
+        sim->overridePath(kUpdateAuth, {{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
+        uitest::tap(*card->submitButton.lock());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        EXPECT_EQ(count("修改成功"), 0) << "nothing was changed";
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        EXPECT_TRUE(vc->modityPopup()->isShow());
+        ASSERT_EQ(serverKitchen().value(c.key, ""), before);
+
+        uitest::tap(*card->submitButton.lock());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 2u) << "the retry sends";
+        EXPECT_NE(serverKitchen().value(c.key, ""), before);
+        EXPECT_EQ(count("修改成功"), 1);
+    }
 }
 
 // The boss's grant after a scan, its answer lost once the server acted: the
