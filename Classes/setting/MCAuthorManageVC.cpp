@@ -288,7 +288,9 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
                  for (const auto& d : devices)
                      if (d && d->idStr.value_or("") == id)
                          return deviceContent(*d) == content ? MCFound::Happened : MCFound::NotFound;
-                 return MCFound::NotFound;
+                 // Removed meanwhile (another device of the boss): whether the
+                 // change landed first cannot be told.
+                 return MCFound::CannotTell;
              });
          }),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {

@@ -718,6 +718,31 @@ TEST_F(DevicesLostAnswerTest, ALostChangeOfOneRightIsNotFoundWhileTheListDiffers
     }
 }
 
+// A lost change of a device that another of the boss's devices removed
+// meanwhile: whether the change landed before the removal cannot be told
+// from a list without the device, so it is not said to be not found.
+TEST_F(DevicesLostAnswerTest, ALostChangeOfADeviceRemovedMeanwhileCannotBeTold) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    ProgressHud::resetLogForTesting();
+    auto vc = std::make_shared<MCAuthorManageVC>();
+    show(vc);
+    uitest::tap(*MC_REQUIRE(rowNamed(*vc, "后厨平板"))->modifyButton);
+    testenv::advance(1);
+    auto* card = MC_REQUIRE(vc->modityPopup()->alert());
+    uitest::tap(*card->btn2.lock());
+    sim->clearRequests();
+    sim->overridePath(kUpdateAuth, {{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
+    sim->overridePath(kDeviceList, {{"json", {{"returnCode", "00"}, {"data", Json::array()}}}, {"times", 1}});
+    uitest::tap(*card->submitButton.lock());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    EXPECT_EQ(sim->requestsTo(kDeviceList).size(), 1u) << "the check read the list";
+    EXPECT_EQ(said(MCChangeOutcome::kNotFound), 0);
+    EXPECT_EQ(said("修改成功"), 0);
+    EXPECT_EQ(said(MCChangeOutcome::kCannotTell), 1);
+    EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 1u) << "nothing sent again";
+}
+
 // The boss's grant after a scan, its answer lost once the server acted: the
 // done screen once, nothing granted twice.
 TEST_F(DevicesLostAnswerTest, ALostGrantIsFoundInTheDeviceList) {
