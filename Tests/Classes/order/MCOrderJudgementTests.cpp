@@ -149,11 +149,15 @@ protected:
 };
 
 // The order sits at hall desk 3 and is moved to another hall desk: the read
-// back finds it at a desk of the same kind, not at the one sent.
+// back finds it at a desk of the same kind, not at the one sent; or the order
+// was finished or cancelled at another device meanwhile, which no seat
+// leads to and no retry can mend (无法确认, and every tap asks again).
 TEST_F(SeatRemarkGrantJudgementTest, ADeskChangeNotMadeIsNotFoundAtAnotherDeskOfTheSameKind) {
     const std::string kOrder = "201612140006";
     const std::vector<Case> cases = {
         {"still at hall desk 3", nullptr, false, MCChangeOutcome::kNotFound, true},
+        {"finished elsewhere", {{"status", "06"}}, false, MCChangeOutcome::kCannotTell + "\n订单已被处理!", false},
+        {"cancelled elsewhere", {{"status", "10"}}, false, MCChangeOutcome::kCannotTell + "\n订单已被处理!", false},
         {"the read-back fails", nullptr, true, MCChangeOutcome::kCannotTell, false},
     };
     for (const Case& c : cases) {
