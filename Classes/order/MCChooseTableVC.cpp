@@ -248,6 +248,11 @@ bool MCChooseTableVC::checkSeated(const SentDesk& sent, MCChangeOutcome::Found f
         [sent, order = orderInfo](const MCOrderInfo& now) -> MCOrderJudgement {
             const bool atDesk = now.deskNo.value_or("") == sent.deskNo && now.deskType.value_or("") == sent.deskType;
             const std::string status = now.status.value_or("");
+            // Finished or cancelled meanwhile (at another device): whether
+            // this seat landed first cannot be told, and sending it again
+            // cannot seat the order.
+            if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled)
+                return {MCFound::CannotTell, "订单已被处理!"};
             const bool seatedNow = status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining;
             // Seated late: a desk chosen since is sent for the order as it
             // is now, or the server would take it for an order moved on.
