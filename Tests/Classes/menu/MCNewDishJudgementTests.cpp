@@ -5,7 +5,6 @@
 // again when it shows once another screen has gone from above it.
 
 #include "Classes/core/MCChangeOutcome.h"
-#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
@@ -21,58 +20,13 @@ constexpr const char* kRead = "/groupManage/queryDishGroup.action"; // the menu 
 
 class NewDishJudgementTest : public DishEditorScreenTest {
 protected:
-    static MCAddNewDishHeaderView& header(MCEditDishVC& vc) { return *vc.adapter()->headerEditor(); }
-    static void typeInto(MCAdvanceEditField& field, const std::string& text) {
-        field.textField()->setText("");
-        uitest::typeText(*field.textField(), text);
-    }
-    // The editor for a new dish with its name, the price 25, the group 热菜
-    // and, where the store numbers its dishes, `number`.
-    std::shared_ptr<MCEditDishVC> newDish(const std::string& name, const std::string& number = "") {
-        auto vc = std::make_shared<MCEditDishVC>();
-        vc->setEditDish(nullptr);
-        push(vc);
-        typeInto(*header(*vc).dishNameEditor(), name);
-        typeInto(*header(*vc).dishPriceEditor(), "25");
-        if (!number.empty()) {
-            EXPECT_TRUE(header(*vc).isNeedShowDishNoEditor());
-            if (auto* field = header(*vc).dishNoEditor()) typeInto(*field, number);
-        }
-        vc->tableView()->delegate()->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath{0, 1});
-        settle();
-        auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
-        EXPECT_TRUE(chooser);
-        if (chooser) {
-            auto hot = std::make_shared<MCDishCategoryGroupInfo>();
-            hot->idStr = "G02";
-            hot->dishGroupName = "热菜";
-            chooser->finishChoose(chooser, {hot});
-            settle();
-        }
-        sim->clearRequests();
-        return vc;
-    }
-    static std::size_t dishesNamed(const std::string& name) {
-        const auto menu = reloadMenu();
-        if (!menu.dishes) return 0;
-        return static_cast<std::size_t>(std::count_if(menu.dishes->begin(), menu.dishes->end(),
-                                                       [&](const auto& d) { return d->dishName() == name; }));
-    }
     static long shown(const std::string& text) {
         const auto texts = uitest::hudTexts();
         return std::count(texts.begin(), texts.end(), text);
     }
     // The menu reads and dish adds since the last clear, in the order the
     // server received them.
-    static std::vector<std::string> traffic() {
-        std::vector<std::string> out;
-        for (const auto& r : sim->requests()) {
-            const std::string path = r.value("path", "");
-            if (path == kRead) out.push_back("read");
-            if (path == kAdd) out.push_back("add");
-        }
-        return out;
-    }
+    static std::vector<std::string> traffic() { return sim->pathsInOrder({kRead, kAdd}); }
     // The editor still holds what was typed and the menu has not changed.
     void keptUnsaved(const std::shared_ptr<MCEditDishVC>& vc, const std::string& name, std::size_t onMenu) {
         EXPECT_EQ(nav->topViewController(), vc) << "the editor stays";
@@ -87,7 +41,7 @@ protected:
         sim->clearRequests();
         tapRightBarButton();
         settle();
-        EXPECT_EQ(traffic(), (std::vector<std::string>{"read", "add"}));
+        EXPECT_EQ(traffic(), (std::vector<std::string>{kRead, kAdd}));
         EXPECT_EQ(shown("添加菜品成功"), 1);
         EXPECT_EQ(nav->topViewController(), home);
         EXPECT_EQ(dishesNamed(name), 1u);
@@ -120,6 +74,7 @@ TEST_F(NewDishJudgementTest, ALostNewDishTheMenuCannotSettleIsNeverSentAtOnce) {
         posts.clear();
         const std::size_t before = dishesNamed(c.dish);
         auto vc = newDish(c.dish, c.number);
+        sim->clearRequests();
         sim->overridePath(kAdd, {{"loseReply", "drop"}, {"times", 1}});
         if (!c.readFailure.is_null()) {
             Json failure = c.readFailure;
@@ -128,7 +83,7 @@ TEST_F(NewDishJudgementTest, ALostNewDishTheMenuCannotSettleIsNeverSentAtOnce) {
         }
         tapRightBarButton();
         settle();
-        EXPECT_EQ(traffic(), (std::vector<std::string>{"add", "read"}));
+        EXPECT_EQ(traffic(), (std::vector<std::string>{kAdd, kRead}));
         EXPECT_EQ(shown(c.said), 1);
         EXPECT_EQ(shown(MCChangeOutcome::kNotFound), 0) << "no finding was made";
         keptUnsaved(vc, c.dish, before);
@@ -137,7 +92,7 @@ TEST_F(NewDishJudgementTest, ALostNewDishTheMenuCannotSettleIsNeverSentAtOnce) {
             sim->clearRequests();
             tapRightBarButton();
             settle();
-            EXPECT_EQ(traffic(), std::vector<std::string>{"read"}) << "nothing sent while it cannot tell";
+            EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "nothing sent while it cannot tell";
             EXPECT_EQ(shown(c.said), 2);
             keptUnsaved(vc, c.dish, before);
             nav->popToViewController(home, false);
@@ -169,6 +124,7 @@ TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorSh
         ProgressHud::resetLogForTesting();
         posts.clear();
         auto vc = newDish(name);
+        sim->clearRequests();
         // Held, then answered "00" without the server adding anything.
         sim->overridePath(kAdd, {{"delayMs", 600000}, {"returnCode", "00"}, {"times", 1}});
         tapRightBarButton();
@@ -190,7 +146,7 @@ TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorSh
         nav->popViewControllerAnimated(false);
         settle();
 
-        EXPECT_EQ(traffic(), std::vector<std::string>{"read"}) << "shown again, it reads once and sends nothing";
+        EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "shown again, it reads once and sends nothing";
         EXPECT_EQ(shown(MCChangeOutcome::landedText(name)), 0);
         keptUnsaved(vc, name, 0);
         retryReadsFirstThenAdds(name);

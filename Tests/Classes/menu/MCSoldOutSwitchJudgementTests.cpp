@@ -40,15 +40,7 @@ protected:
     }
     // The status reads and flips since the last clear, in the order the
     // server received them.
-    static std::vector<std::string> traffic() {
-        std::vector<std::string> out;
-        for (const auto& r : sim->requests()) {
-            const std::string path = r.value("path", "");
-            if (path == kStatus) out.push_back("read");
-            if (path == kAutoSet) out.push_back("flip");
-        }
-        return out;
-    }
+    static std::vector<std::string> traffic() { return sim->pathsInOrder({kStatus, kAutoSet}); }
 };
 
 // Both ways: a flip the server never took (its connection closed on
@@ -75,7 +67,7 @@ TEST_F(SoldOutSwitchJudgementTest, AFlipNotTakenShowsTheServersStatusAndTheNextF
 
         uitest::tap(*vc->colorSwitch());
         settle();
-        EXPECT_EQ(traffic(), (std::vector<std::string>{"flip", "read"}));
+        EXPECT_EQ(traffic(), (std::vector<std::string>{kAutoSet, kStatus}));
         EXPECT_EQ(uitest::lastHudText(), MCChangeOutcome::kNotFound);
         EXPECT_EQ(serverStatus(), held);
         EXPECT_EQ(vc->colorSwitch()->isOn(), !on) << "the switch shows the server's status";
@@ -84,7 +76,7 @@ TEST_F(SoldOutSwitchJudgementTest, AFlipNotTakenShowsTheServersStatusAndTheNextF
         sim->clearRequests();
         uitest::tap(*vc->colorSwitch());
         settle();
-        EXPECT_EQ(traffic(), (std::vector<std::string>{"read", "flip"}));
+        EXPECT_EQ(traffic(), (std::vector<std::string>{kStatus, kAutoSet}));
         EXPECT_EQ(uitest::lastHudText(), "设置成功");
         EXPECT_EQ(serverStatus(), on ? "1" : "0");
         EXPECT_EQ(vc->colorSwitch()->isOn(), on);

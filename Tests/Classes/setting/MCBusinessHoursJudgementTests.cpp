@@ -114,23 +114,15 @@ protected:
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
     // The reads and saves of the hours since the last clear, in the order
-    // the server received them ("read", "save").
-    static std::vector<std::string> traffic() {
-        std::vector<std::string> out;
-        for (const auto& r : sim->requests()) {
-            const std::string path = r.value("path", "");
-            if (path == kRead) out.push_back("read");
-            if (path == kSave) out.push_back("save");
-        }
-        return out;
-    }
+    // the server received them.
+    static std::vector<std::string> traffic() { return sim->pathsInOrder({kRead, kSave}); }
     // The next 确定 with the hours offered again: the earlier save is looked
     // for first, then the hours are sent once and saved.
     void retryChecksFirstThenSaves(const std::string& hours) {
         sim->clearRequests();
         pick(0, 0); // after an outcome not found, the wheels offer the hours sent
         settle();
-        EXPECT_EQ(traffic(), (std::vector<std::string>{"read", "save"}));
+        EXPECT_EQ(traffic(), (std::vector<std::string>{kRead, kSave}));
         EXPECT_EQ(serverHours(), hours);
         EXPECT_EQ(rowHours(), hours);
         EXPECT_EQ(accountHours(), hours);
@@ -168,7 +160,7 @@ TEST_F(HoursJudgementTest, HoursThatDifferInOneEndOnlyAreNotFoundAsSaved) {
         pick(c.openHours, c.closeHours);
         settle();
         testenv::advance(3);
-        EXPECT_EQ(traffic(), (std::vector<std::string>{"save", "read"})) << "found out by reading the settings";
+        EXPECT_EQ(traffic(), (std::vector<std::string>{kSave, kRead})) << "found out by reading the settings";
         EXPECT_EQ(shown(MCChangeOutcome::kNotFound), 1);
         EXPECT_EQ(shown("保存信息失败"), 0) << "an unknown outcome is no failure";
         EXPECT_EQ(serverHours(), kStored);
@@ -213,7 +205,7 @@ TEST_F(HoursJudgementTest, AReadBackThatCannotBeReadCannotTellAndTheNextTapReads
             pick(0, 0);
             settle();
             testenv::advance(3);
-            EXPECT_EQ(traffic(), std::vector<std::string>{"read"}) << "nothing sent while it cannot tell";
+            EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "nothing sent while it cannot tell";
             EXPECT_EQ(shown(MCChangeOutcome::kCannotTell), 2);
         }
         retryChecksFirstThenSaves("09:00-23:00");
@@ -235,7 +227,7 @@ TEST_F(HoursJudgementTest, AStoppedSaveIsFoundOutWhenTheScreenShowsAgain) {
         ASSERT_NO_FATAL_FAILURE(stopWaiting());
         settle();
         ASSERT_EQ(shown(MCChangeOutcome::kNotFound), 1) << "the check at once finds nothing yet";
-        ASSERT_EQ(traffic(), (std::vector<std::string>{"save", "read"}));
+        ASSERT_EQ(traffic(), (std::vector<std::string>{kSave, kRead}));
 
         nav->pushViewController(std::make_shared<UIViewController>(), false);
         settle();
@@ -247,7 +239,7 @@ TEST_F(HoursJudgementTest, AStoppedSaveIsFoundOutWhenTheScreenShowsAgain) {
         settle();
         testenv::advance(3);
 
-        EXPECT_EQ(traffic(), std::vector<std::string>{"read"}) << "shown again, it reads once and sends nothing";
+        EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "shown again, it reads once and sends nothing";
         EXPECT_EQ(shown("保存信息失败"), 0);
         if (madeWhileAway) {
             EXPECT_EQ(rowHours(), "09:00-23:00");
