@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -154,6 +155,15 @@ std::vector<Json> StoreSim::requestsTo(const std::string& path) const {
     std::vector<Json> out;
     for (const auto& r : requests())
         if (r.value("path", "") == path) out.push_back(r);
+    return out;
+}
+
+std::vector<std::string> StoreSim::pathsInOrder(const std::vector<std::string>& paths) const {
+    std::vector<std::string> out;
+    for (const auto& r : requests()) {
+        const std::string path = r.value("path", "");
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) out.push_back(path);
+    }
     return out;
 }
 

@@ -45,6 +45,9 @@ public:
     Json requests() const;
     // The requests to one path (without node prefix and session suffix).
     std::vector<Json> requestsTo(const std::string& path) const;
+    // The paths of the requests to any of `paths`, in the order received
+    // (which of a read and a change came first).
+    std::vector<std::string> pathsInOrder(const std::vector<std::string>& paths) const;
     void clearRequests();
     // Back to the fixtures: sessions, tokens, overrides and requests dropped.
     void reset();

@@ -354,6 +354,9 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
     //   answer;
     // - "reset": handled, then the connection is reset (RST) with no byte of
     //   the answer;
+    // - "short": handled, then the whole head and the body but its last
+    //   byte go out and the connection closes (one byte short of the
+    //   declared length);
     // - "drop": the connection is closed on arrival; nothing is done.
     const std::string lose = override.is_object() ? override.value("loseReply", "") : std::string();
     if (lose == "drop") {
@@ -370,6 +373,19 @@ void SimServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         ~LoseReply() {
             if (how == "fin" || how == "reset") {
                 endConnection(req, how == "reset");
+                return;
+            }
+            if (how == "short") {
+                // The length the whole answer has; all of it but its last
+                // byte is written before the connection closes.
+                const std::string body = std::move(res.body);
+                const std::string type = res.get_header_value("Content-Type");
+                res.body.clear();
+                res.set_content_provider(std::max<size_t>(body.size(), 1), type.empty() ? "application/json" : type,
+                                         [body](size_t, size_t, httplib::DataSink& sink) {
+                                             if (body.size() > 1) sink.write(body.data(), body.size() - 1);
+                                             return false;
+                                         });
                 return;
             }
             if (how != "close" && how != "timeout") return;

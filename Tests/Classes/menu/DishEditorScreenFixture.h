@@ -4,11 +4,13 @@
 // of a saved dish ("EditDishVCChangeDish") recorded with the screen on top at
 // that moment and whether the navigation stack was sliding then.
 
+#include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/MenuScreenTestFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,6 +43,44 @@ protected:
     void TearDown() override {
         NSNotificationCenter::defaultCenter().removeObserver(token);
         MenuScreenTest::TearDown();
+    }
+
+    static MCAddNewDishHeaderView& header(MCEditDishVC& vc) { return *vc.adapter()->headerEditor(); }
+    static void typeInto(MCAdvanceEditField& field, const std::string& text) {
+        field.textField()->setText("");
+        uitest::typeText(*field.textField(), text);
+    }
+    // The editor for a new dish with its name, the price 25, the group 热菜
+    // and, where the store numbers its dishes, `number`.
+    std::shared_ptr<MCEditDishVC> newDish(const std::string& name, const std::string& number = "") {
+        auto vc = std::make_shared<MCEditDishVC>();
+        vc->setEditDish(nullptr);
+        push(vc);
+        typeInto(*header(*vc).dishNameEditor(), name);
+        typeInto(*header(*vc).dishPriceEditor(), "25");
+        if (!number.empty()) {
+            EXPECT_TRUE(header(*vc).isNeedShowDishNoEditor());
+            if (auto* field = header(*vc).dishNoEditor()) typeInto(*field, number);
+        }
+        vc->tableView()->delegate()->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath{0, 1});
+        settle();
+        auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+        EXPECT_TRUE(chooser);
+        if (chooser) {
+            auto hot = std::make_shared<MCDishCategoryGroupInfo>();
+            hot->idStr = "G02";
+            hot->dishGroupName = "热菜";
+            chooser->finishChoose(chooser, {hot});
+            settle();
+        }
+        return vc;
+    }
+    // How many dishes of that name the store's menu holds now.
+    static std::size_t dishesNamed(const std::string& name) {
+        const auto menu = reloadMenu();
+        if (!menu.dishes) return 0;
+        return static_cast<std::size_t>(std::count_if(menu.dishes->begin(), menu.dishes->end(),
+                                                       [&](const auto& d) { return d->dishName() == name; }));
     }
 
     NSNotificationCenter::Token token;

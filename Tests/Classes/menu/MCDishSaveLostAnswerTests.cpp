@@ -35,35 +35,6 @@ protected:
         push(vc);
         return vc;
     }
-    static MCAddNewDishHeaderView& header(MCEditDishVC& vc) { return *vc.adapter()->headerEditor(); }
-    static void typeInto(MCAdvanceEditField& field, const std::string& text) {
-        field.textField()->setText("");
-        uitest::typeText(*field.textField(), text);
-    }
-    // A new dish with its name, price and the group 热菜.
-    std::shared_ptr<MCEditDishVC> newDish(const std::string& name) {
-        auto vc = open(nullptr);
-        typeInto(*header(*vc).dishNameEditor(), name);
-        typeInto(*header(*vc).dishPriceEditor(), "25");
-        vc->tableView()->delegate()->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath{0, 1});
-        settle();
-        auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
-        EXPECT_TRUE(chooser);
-        if (chooser) {
-            auto hot = std::make_shared<MCDishCategoryGroupInfo>();
-            hot->idStr = "G02";
-            hot->dishGroupName = "热菜";
-            chooser->finishChoose(chooser, {hot});
-            settle();
-        }
-        return vc;
-    }
-    static std::size_t dishesNamed(const std::string& name) {
-        const auto menu = reloadMenu();
-        if (!menu.dishes) return 0;
-        return static_cast<std::size_t>(std::count_if(menu.dishes->begin(), menu.dishes->end(),
-                                                       [&](const auto& d) { return d->dishName() == name; }));
-    }
     static long countOf(const std::string& text) {
         const auto texts = uitest::hudTexts();
         return std::count(texts.begin(), texts.end(), text);

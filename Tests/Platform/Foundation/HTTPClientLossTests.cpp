@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/HTTPClient.h"
 
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Tests/support/StoreSim.h"
@@ -141,6 +142,34 @@ TEST_F(HTTPClientLossTest, AChangeReachesTheServerOnceAndEndsUnknownWhateverTheC
             EXPECT_EQ(onWarm, !c.change) << label;
         }
     }
+}
+
+// A reply whose body stops one byte before its declared length: what came
+// reads as a whole answer (the missing byte is the line end after it), yet
+// the connection was lost. A change or a load, on a fresh or a reused
+// connection: never an answer, never "not sent", and never sent again.
+TEST_F(HTTPClientLossTest, ABodyOneByteShortOfItsLengthIsALostAnswer) {
+    const std::string answer = R"({"returnCode":"00","returnMsg":""})";
+    ASSERT_TRUE(parseJson(answer).ok());
+    for (const bool reused : {false, true})
+        for (const bool change : {true, false}) {
+            StoreSim& sim = reused ? *kept : *fresh;
+            sim.reset();
+            const std::string label = std::string(reused ? "reused " : "fresh ") + (change ? "change" : "load");
+            if (reused) {
+                auto warm = send(sim, false);
+                settle(warm);
+                ASSERT_FALSE(warm->error) << label;
+                sim.clearRequests();
+            }
+            sim.overridePath(kPath, {{"body", answer + "\n"}, {"loseReply", "short"}, {"times", 1}});
+            auto r = send(sim, change);
+            settle(r);
+            EXPECT_EQ(sim.requestsTo(kPath).size(), 1u) << label;
+            EXPECT_EQ(r->calls, 1) << label;
+            ASSERT_TRUE(r->error) << label << ": taken as an answer";
+            EXPECT_EQ(HTTPClient::failureKind(r->error), HTTPFailureKind::Unknown) << label << " " << r->error->code();
+        }
 }
 
 TEST_F(HTTPClientLossTest, NotSentOnlyWhenNoConnectionWasMade) {
