@@ -39,8 +39,6 @@ void MCAddSetMealVC::registerStoryboard() {
     MCRegisterScreen<MCAddSetMealVC>(kStoryboardName, kStoryboardIdentifier);
 }
 
-MCAddSetMealVC::~MCAddSetMealVC() { *alive_ = false; }
-
 // ---- set-up ---------------------------------------------------------------------
 
 void MCAddSetMealVC::viewDidLoad() {
@@ -101,7 +99,7 @@ void MCAddSetMealVC::updateTableFooter() {
 
 KQLoadingHud* MCAddSetMealVC::loadHud() {
     if (!loadHud_) {
-        loadHud_ = MCAddMenuLoadHud(*view(), this, KQWhileAlive(alive_, [this] { loadDatas(); }));
+        loadHud_ = MCAddMenuLoadHud(*view(), this, KQWhileAlive(this, [](const auto& self) { self->loadDatas(); }));
     }
     return loadHud_.get();
 }
@@ -184,20 +182,31 @@ void MCAddSetMealVC::openMenu(bool modify) {
 
 // ---- save ------------------------------------------------------------------------
 
-void MCAddSetMealVC::Save() {
-    // One save at a time: a second tap while the first is under way would
-    // upload and send the dish twice.
-    if (saving_.running()) return;
+bool MCAddSetMealVC::readForm(MCMerchantMenuDish& meal, bool tell) {
     auto* h = header();
-    if (!h) return;
+    if (!h) return false;
+    const auto refuse = [this, tell](const char* text) {
+        if (tell) showTextHud(text, view(), kMessageSeconds);
+        return false;
+    };
     const std::string name = h->dishNameEditor()->textField()->text();
     const std::string priceText = h->dishPriceEditor()->textField()->text();
     const auto yuan = NSDecimalNumber::fromString(priceText);
     const auto fen = yuan && yuan->decimalPlaces() <= 2 ? yuan->multiplyingByPowerOf10(2).int64Value() : std::nullopt;
-    if (name.empty() || priceText.empty() || !fen) {
-        showTextHud("菜品名与价格不能为空", view(), kMessageSeconds);
-        return;
-    }
+    if (name.empty() || priceText.empty() || !fen) return refuse("菜品名与价格不能为空");
+    meal.setDishName(name);
+    meal.dishNo = h->isNeedShowDishNoEditor() ? h->dishNoEditor()->textField()->text() : std::string();
+    meal.dishPrice = NSNumber(*fen);
+    meal.intro = h->dishCommentTextView()->text();
+    meal.setMealDishList = addMenuDish_;
+    if (addMenuDish_.empty()) return refuse("套餐包含菜品不能为空！");
+    return true;
+}
+
+void MCAddSetMealVC::Save() {
+    // One save at a time: a second tap while the first is under way would
+    // upload and send the dish twice.
+    if (saving_.running() || !header()) return;
     auto meal = menuDishFromNet_;
     if (!meal) {
         if (!newSetMeal_) {
@@ -206,16 +215,8 @@ void MCAddSetMealVC::Save() {
         }
         meal = newSetMeal_;
     }
-    meal->setDishName(name);
-    meal->dishNo = h->isNeedShowDishNoEditor() ? h->dishNoEditor()->textField()->text() : std::string();
-    meal->dishPrice = NSNumber(*fen);
-    meal->intro = h->dishCommentTextView()->text();
-    meal->setMealDishList = addMenuDish_;
-    if (addMenuDish_.empty()) {
-        showTextHud("套餐包含菜品不能为空！", view(), kMessageSeconds);
-        return;
-    }
-    const auto image = h->choosedImage();
+    if (!readForm(*meal, true)) return;
+    const auto image = header()->choosedImage();
     MCSaveEditedDish(
         *this, saving_, meal, "套餐",
         [image](auto done) {
@@ -227,6 +228,11 @@ void MCAddSetMealVC::Save() {
         popToViewController(),
         [](bool updated) {
             if (updated) NSNotificationCenter::defaultCenter().postNotificationName(kMCEditDishChangeNotification);
+        },
+        // What the form holds now, in the form a save sends.
+        [this, meal] {
+            MCMerchantMenuDish now = *meal;
+            return readForm(now, false) ? MCDishSentContent(now) : std::string();
         });
 }
 

@@ -41,7 +41,6 @@ public:
     static void registerStoryboard();
 
     MCAddSetMealVC() = default;
-    ~MCAddSetMealVC() override;
 
     std::optional<std::string> OutdishId;
     void setOutdishId(const std::optional<std::string>& dishId) override { OutdishId = dishId; }
@@ -63,11 +62,6 @@ public:
     NSDecimalNumber membersTotal() const;
 
     void viewDidLoad() override;
-    // A save whose wait was stopped is looked up again.
-    void viewDidAppear(bool animated) override {
-        MCBaseVC::viewDidAppear(animated);
-        saving_.screenShown();
-    }
     void loadDatas();
     void Save();
     void Choosing();
@@ -89,8 +83,10 @@ private:
     void setup();
     void updateTableFooter();
     void openMenu(bool modify);
+    // The form into `meal` (its id and picture untouched); false, with the
+    // form's message when `tell`, while it cannot be saved.
+    bool readForm(MCMerchantMenuDish& meal, bool tell);
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     MCMerchantMenuDishArray addMenuDish_;
     std::shared_ptr<MCMerchantMenuDish> menuDishFromNet_;
     std::shared_ptr<MCMerchantMenuDish> newSetMeal_;

@@ -6,7 +6,6 @@
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
-#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
@@ -39,7 +38,6 @@ void MCCategaryManagerVC::registerStoryboard() {
 }
 
 MCCategaryManagerVC::~MCCategaryManagerVC() {
-    *alive_ = false;
     if (auto popup = popup_.lock()) popup->hideAnimation(false);
 }
 
@@ -76,8 +74,6 @@ void MCCategaryManagerVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     setNavigationBarHidden(status_ != MCSortableListStatus::Normal);
     loadData();
-    deleteOutcome_.screenShown();
-    transferOutcome_.screenShown();
 }
 
 void MCCategaryManagerVC::viewDidLayoutSubviews() {
@@ -264,57 +260,69 @@ void MCCategaryManagerVC::renameGroup(const std::shared_ptr<MCDishCategoryGroupI
     list_->reloadData();
 }
 
-void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
-    auto hud = beginChange("正在删除，请稍候...");
-    if (!hud) return;
-    auto deleted = KQWhileAlive(alive_, [this, group] {
-        editeDataSource_.erase(std::remove(editeDataSource_.begin(), editeDataSource_.end(), group),
-                               editeDataSource_.end());
-        dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
-                                         [&](const auto& frame) {
-                                             return frame->dishGroup() && frame->dishGroup()->idStr == group->idStr;
-                                         }),
-                          dataSource_.end());
-        list_->reloadData();
-    });
-    // The group still holds dishes: the screen offers to move them first.
-    auto notEmpty = KQWhileAlive(alive_, [this, group] { popView(group); });
-    MCChangeOutcome::Happened happened = [deleted](const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) hideWithError(shown, "删除成功!");
-        deleted();
+namespace {
+
+// Finds out through the group list whether the group `groupId` is as `done`
+// says a landed change leaves it.
+MCChangeOutcome::Check checkGroups(std::optional<std::string> groupId,
+                                   std::function<bool(const MCDishCategoryGroupInfo* group)> done) {
+    return [groupId, done](MCChangeOutcome::Found found) {
+        return MCDishManager::sharedInstance()->queryDishGroups(
+                   [groupId, done, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                       if (code != kReplyOk || !groups) {
+                           found(MCFound::CannotTell, "");
+                           return;
+                       }
+                       const auto g = std::find_if(groups->begin(), groups->end(),
+                                                   [&](const auto& g) { return g && g->idStr == groupId; });
+                       found(done(g == groups->end() ? nullptr : g->get()) ? MCFound::Happened : MCFound::NotFound, "");
+                   }) != nullptr;
     };
-    // (The outcome's calls die with the screen, as its member.)
-    deleteOutcome_.send(hud, happened, [this, hud, group, happened, notEmpty]() -> MCHttpUtil::Operation {
-        // A lost answer: the group list tells whether the group is gone.
-        const auto groupId = group->idStr;
-        deleteOutcome_.setCheck([groupId](MCChangeOutcome::Found found) {
-            return MCDishManager::sharedInstance()->queryDishGroups(
-                       [groupId, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
-                           if (code != kReplyOk || !groups) {
-                               found(MCFound::CannotTell, "");
-                               return;
-                           }
-                           const bool listed = std::any_of(groups->begin(), groups->end(),
-                                                           [&](const auto& g) { return g && g->idStr == groupId; });
-                           found(listed ? MCFound::NotFound : MCFound::Happened, "");
-                       }) != nullptr;
-        });
-        auto alive = alive_;
-        auto sent = MCDishManager::sharedInstance()->deleteDishGroup(
-            group->idStr, [this, alive, hud, happened, notEmpty](const MCDishManager::Code& code) {
-                if (*alive && deleteOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code == kReplyOk) {
-                    happened(hud);
-                } else if (code == std::optional<std::string>("10")) {
-                    if (hud) hud->hide(true);
-                    notEmpty();
-                } else {
-                    hideWithError(hud, "删除失败!");
-                }
-            });
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+}
+
+} // namespace
+
+bool MCCategaryManagerVC::changing() const {
+    return MCSortableListVC::changing() || deleteOutcome_.running() || transferOutcome_.running();
+}
+
+void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
+    if (!group || changing()) return;
+    const auto groupId = group->idStr;
+    deleteOutcome_.change(
+        *this,
+        {.busyText = "正在删除，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = groupId.value_or(""),
+         .label = group->dishGroupName.value_or(""),
+         // A lost answer: the group list tells whether the group is gone.
+         .check = checkGroups(groupId, [](const MCDishCategoryGroupInfo* listed) { return listed == nullptr; }),
+         .send = [group](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::sharedInstance()->deleteDishGroup(group->idStr, [reply, group](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == kReplyOk) {
+                     reply.happened();
+                 } else if (code == std::optional<std::string>("10")) {
+                     // The group still holds dishes: the screen offers to move them first.
+                     if (reply.hud()) reply.hud()->hide(true);
+                     if (auto screen = reply.screen<MCCategaryManagerVC>()) screen->popView(group);
+                 } else {
+                     reply.failed("删除失败!");
+                 }
+             });
+         },
+         .successText = "删除成功!",
+         .happened =
+             [this, group](const MCChangeOutcome::Hud&) {
+                 editeDataSource_.erase(std::remove(editeDataSource_.begin(), editeDataSource_.end(), group),
+                                        editeDataSource_.end());
+                 dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
+                                                  [&](const auto& frame) {
+                                                      return frame->dishGroup() && frame->dishGroup()->idStr == group->idStr;
+                                                  }),
+                                   dataSource_.end());
+                 list_->reloadData();
+             }});
 }
 
 void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
@@ -325,23 +333,23 @@ void MCCategaryManagerVC::popView(const std::shared_ptr<MCDishCategoryGroupInfo>
     auto& popup = confirm.popup;
     popup_ = popup;
     std::weak_ptr<KQPopupView> weakPopup = popup;
-    alert->setAlertBtnAction(KQWhileAlive(alive_, [this, weakPopup, group](MCAlertView&, UIButton&, NSInteger index) {
+    alert->setAlertBtnAction(KQWhileAlive(this, [weakPopup, group](const auto& self, MCAlertView&, UIButton&, NSInteger index) {
         auto shown = weakPopup.lock();
         if (!shown) return;
         if (index == MCAlertButton::Left) {
             shown->hideAnimation(true);
             return;
         }
-        shown->hideAnimation(true, KQWhileAlive(alive_, [this, group](KQPopupView&) {
-            setNavigationBarHidden(false);
+        shown->hideAnimation(true, KQWhileAlive(self, [group](const auto& self, KQPopupView&) {
+            self->setNavigationBarHidden(false);
             auto chooser = std::make_shared<MCDishCategoryGroupInfoChooseVC>();
             chooser->groupId = group->idStr;
             chooser->setCheckedGroupInfos(std::make_shared<MCDishCategoryGroupInfoList>());
-            chooser->finishChoose =
-                KQWhileAlive(alive_, [this, group](const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
-                    transfer(group, vc, chosen);
+            chooser->finishChoose = KQWhileAlive(
+                self, [group](const auto& self, const auto& vc, const MCDishCategoryGroupInfoList& chosen) {
+                    self->transfer(group, vc, chosen);
                 });
-            if (UINavigationController* nav = navigationController()) nav->pushViewController(chooser, true);
+            if (UINavigationController* nav = self->navigationController()) nav->pushViewController(chooser, true);
         }));
     }));
     confirm.showOver(*this);
@@ -352,14 +360,12 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
                                    const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen) {
     // One move at a time (keys and direct calls: the HUD over the window
     // takes the taps, its message too); a second would move the dishes twice.
-    if (KQChangeRunning(transferHud_)) return;
+    if (!group || !chooser || changing()) return;
     // Without a target the dishes would be left in no group at all.
     if (chosen.empty()) {
-        showTextHud("请选择类别!", chooser ? chooser->view() : view(), 1.5);
+        showTextHud("请选择类别!", chooser->view(), 1.5);
         return;
     }
-    auto hud = showChangeHud("正在保存，请稍候...", chooser ? chooser->view() : view());
-    transferHud_ = hud;
     MCTransferDishGroupParam param;
     if (auto account = MCAccount::currentAccount()) param.entId = account->entId;
     param.oldGroupId = group->idStr;
@@ -368,47 +374,35 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
         if (g) ids.push_back(g->idStr.value_or(""));
     param.changeGroupIds = MCChangeDishGroupParam::joinedIds(ids);
     std::weak_ptr<UIViewController> weakChooser = chooser;
-    MCChangeOutcome::Happened happened = [weakChooser](const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(true);
-        auto screen = weakChooser.lock();
-        if (!screen) return;
-        if (UINavigationController* nav = screen->navigationController())
-            if (nav->topViewController() == screen) nav->popViewControllerAnimated(true);
-    };
-    // (The outcome's calls die with the screen, as its member.)
-    transferOutcome_.send(
-        hud, happened,
-        [this, hud, param, happened]() -> MCHttpUtil::Operation {
-            // A lost answer: the group list tells whether the dishes have
-            // left the group (it holds none).
-            transferOutcome_.setCheck([groupId = param.oldGroupId](MCChangeOutcome::Found found) {
-                return MCDishManager::sharedInstance()->queryDishGroups(
-                           [groupId, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
-                               if (code != kReplyOk || !groups) {
-                                   found(MCFound::CannotTell, "");
-                                   return;
-                               }
-                               const auto g = std::find_if(groups->begin(), groups->end(),
-                                                           [&](const auto& g) { return g && g->idStr == groupId; });
-                               const bool holds = g != groups->end() && !(*g)->dishIds.value_or("").empty();
-                               found(holds ? MCFound::NotFound : MCFound::Happened, "");
-                           }) != nullptr;
-            });
-            auto alive = alive_;
-            auto sent = MCDishManager::sharedInstance()->transferDishGroup(
-                param, [this, alive, hud, happened](const MCDishManager::Code& code) {
-                    if (*alive && transferOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                    if (code != kReplyOk) {
-                        hideWithError(hud, "保存失败!");
-                        return;
-                    }
-                    happened(hud);
-                });
-            if (sent.nothingSent()) {
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        });
+    // The change is the chooser's: its HUD covers the window over it, and a
+    // move found made pops it.
+    transferOutcome_.change(
+        *chooser,
+        {.busyText = "正在保存，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = Json{{"oldGroupId", param.oldGroupId.value_or("")}, {"newGroupIds", param.changeGroupIds.value_or("")}}.dump(),
+         .label = group->dishGroupName.value_or(""),
+         // A lost answer: the group list tells whether the dishes have left
+         // the group (it holds none).
+         .check = checkGroups(param.oldGroupId,
+                              [](const MCDishCategoryGroupInfo* g) { return !g || g->dishIds.value_or("").empty(); }),
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::sharedInstance()->transferDishGroup(param, [reply](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code != kReplyOk)
+                     reply.failed("保存失败!");
+                 else
+                     reply.happened();
+             });
+         },
+         .happened =
+             [weakChooser](const MCChangeOutcome::Hud& shown) {
+                 if (shown) shown->hide(true);
+                 auto screen = weakChooser.lock();
+                 if (!screen) return;
+                 if (UINavigationController* nav = screen->navigationController())
+                     if (nav->topViewController() == screen) nav->popViewControllerAnimated(true);
+             }});
 }
 
 void MCCategaryManagerVC::addCategary() {

@@ -83,9 +83,11 @@ private:
                   const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen);
     void deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group);
 
+    // A change of the list under way: an order, a deletion or a move of dishes.
+    bool changing() const override;
+
     std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> editeDataSource_;
     std::weak_ptr<KQPopupView> popup_;
-    std::shared_ptr<ProgressHud> transferHud_;  // a move of dishes under way (KQChangeRunning)
     // A deletion whose answer was lost is looked up in the group list.
     MCChangeOutcome deleteOutcome_;
     MCChangeOutcome transferOutcome_; // a move of a group's dishes whose answer was lost, looked up in the group list

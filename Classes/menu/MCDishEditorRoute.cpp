@@ -1,7 +1,5 @@
 #include "Classes/menu/MCDishEditorRoute.h"
 
-#include "Classes/kits/KQChangeRequest.h"
-#include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -38,11 +36,11 @@ std::string MCDishSentContent(const MCMerchantMenuDish& dish) {
     return form.dump();
 }
 
-bool MCDishSaving::running() const { return KQChangeRunning(hud); }
-
-void MCDishSaving::screenShown() { outcome->screenShown(); }
+bool MCDishSaving::running() const { return storingPicture || outcome.running(); }
 
 namespace {
+
+const std::string kSavingText = "保存中，请稍后..";
 
 // What a save sends that the menu shows back: name, price, unit,
 // description, number, kind and (when sent) the dish groups, in the form the
@@ -111,65 +109,58 @@ MCChangeOutcome::Check checkSaved(const std::optional<std::string>& dishId, Json
     };
 }
 
-void requestSave(const std::weak_ptr<UIViewController>& weak, const std::weak_ptr<UINavigationController>& weakNav,
-                 const std::shared_ptr<MCMerchantMenuDish>& dish, const std::string& noun,
-                 const std::weak_ptr<UIViewController>& popTo, const std::shared_ptr<ProgressHud>& hud,
-                 const std::weak_ptr<MCChangeOutcome>& weakOutcome, const std::function<void(bool updated)>& saved,
-                 const std::function<std::string()>& formNow) {
+// The dish request under the editor's change: what it sends, how a lost
+// answer is looked up, and where the editor goes after the success.
+void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_ptr<MCMerchantMenuDish>& dish,
+              const std::string& noun, const std::weak_ptr<UIViewController>& popTo,
+              const std::function<void(bool updated)>& saved, const std::function<std::string()>& formNow) {
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
-    // An editor that has gone moves nothing.
-    auto leave = KQWhileAlive(weak.lock(), [weakNav, popTo, update](const auto&) {
-        auto nav = weakNav.lock();
-        if (!nav) return;
-        const auto target = popTo.lock();
-        const auto stack = nav->viewControllers();
-        if (update && target && std::find(stack.begin(), stack.end(), target) != stack.end())
-            nav->popToViewController(target, true);
-        else
-            nav->popViewControllerAnimated(true);
-    });
-    // The success, once: from the answer, or from a check that found the
-    // dish saved (without a HUD when the user had stopped waiting).
-    MCChangeOutcome::Happened happened = [weak, leave, noun, saved, update, action](const std::shared_ptr<ProgressHud>& hud) {
-        if (hud)
-            hideWithError(hud, action + noun + "成功");
-        else if (auto editor = weak.lock())
-            showTextHud(action + noun + "成功", editor->view(), 1.5);
-        if (update && saved) saved(true);
-        leave();
-        if (!update && saved) saved(false);
-    };
-    auto send = [dish, update, weakOutcome, hud, happened, noun, action, formNow]() -> MCHttpUtil::Operation {
-        // The check looks for what this request sends.
-        if (auto outcome = weakOutcome.lock()) {
-            outcome->setCheck(checkSaved(update ? dish->dishId : std::nullopt, savedFields(*dish)));
-            outcome->setSent(MCDishSentContent(*dish), formNow, dish->dishName().value_or(""),
-                             update ? MCChangeKind::Update : MCChangeKind::Creation);
-        }
-        auto answered = [weakOutcome, hud, happened, noun, action](const MCDishManager::Code& code) {
-            if (auto outcome = weakOutcome.lock(); outcome && outcome->unknown(code.value_or(""), hud, happened)) return;
-            if (code == "10") {
-                hideWithError(hud, action + noun + "失败，菜品编号已存在");
-                return;
-            }
-            if (code == "20") {
-                hideWithError(hud, action + noun + "失败，菜品名称已存在");
-                return;
-            }
-            if (code != "00") {
-                hideWithError(hud, action + noun + "失败，请稍后再试");
-                return;
-            }
-            happened(hud);
-        };
-        return update ? MCDishManager::sharedInstance()->updateDish(dish, answered)
-                      : MCDishManager::sharedInstance()->addNewDish(dish, answered);
-    };
-    if (auto outcome = weakOutcome.lock())
-        outcome->send(hud, happened, send);
-    else
-        send();
+    std::weak_ptr<UIViewController> weak = editor.weak_from_this();
+    saving.outcome.change(
+        editor,
+        {.busyText = kSavingText,
+         .kind = update ? MCChangeKind::Update : MCChangeKind::Creation,
+         .content = MCDishSentContent(*dish),
+         .contentNow = formNow,
+         .label = dish->dishName().value_or(""),
+         .check = checkSaved(update ? dish->dishId : std::nullopt, savedFields(*dish)),
+         .send = [dish, update, noun, action, saved](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             auto answered = [reply, update, noun, action, saved](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == "10")
+                     reply.failed(action + noun + "失败，菜品编号已存在");
+                 else if (code == "20")
+                     reply.failed(action + noun + "失败，菜品名称已存在");
+                 else if (code != "00")
+                     reply.failed(action + noun + "失败，请稍后再试");
+                 else {
+                     // An editor that has gone (only a new root takes it while
+                     // the HUD covers the window) runs no success of its own:
+                     // the saved dish is still told.
+                     if (!reply.screen<UIViewController>() && saved) saved(update);
+                     reply.happened();
+                 }
+             };
+             return update ? MCDishManager::sharedInstance()->updateDish(dish, answered)
+                           : MCDishManager::sharedInstance()->addNewDish(dish, answered);
+         },
+         .successText = action + noun + "成功",
+         .happened =
+             [weak, popTo, update, saved](const MCChangeOutcome::Hud&) {
+                 if (update && saved) saved(true);
+                 auto screen = weak.lock();
+                 auto* nav = screen ? screen->navigationController() : nullptr;
+                 if (nav) {
+                     const auto target = popTo.lock();
+                     const auto stack = nav->viewControllers();
+                     if (update && target && std::find(stack.begin(), stack.end(), target) != stack.end())
+                         nav->popToViewController(target, true);
+                     else
+                         nav->popViewControllerAnimated(true);
+                 }
+                 if (!update && saved) saved(false);
+             }});
 }
 
 } // namespace
@@ -178,24 +169,35 @@ void MCSaveEditedDish(UIViewController& editor, MCDishSaving& saving, const std:
                       const std::string& noun, const MCDishPictureStore& storePicture,
                       const std::shared_ptr<UIViewController>& popTo, std::function<void(bool updated)> saved,
                       std::function<std::string()> formNow) {
-    auto hud = showChangeHud("保存中，请稍后..", editor.view());
-    saving.hud = hud;
+    // The picture is stored first, under a HUD of its own when that takes a
+    // request; a picture stored again on a retry is only an unused file.
+    struct Upload {
+        bool answered = false;
+        std::shared_ptr<ProgressHud> hud;
+    };
+    auto upload = std::make_shared<Upload>();
+    saving.storingPicture = true;
     std::weak_ptr<UIViewController> weakPopTo = popTo;
-    std::weak_ptr<MCChangeOutcome> weakOutcome = saving.outcome;
-    // The upload's end runs whether or not the editor is still there: a
-    // failure takes the HUD down, a success sends the dish.
-    auto done = [weak = editor.weak_from_this(), dish, noun, weakPopTo, hud, weakOutcome,
+    auto done = [weak = editor.weak_from_this(), saving = &saving, dish, noun, weakPopTo, upload,
                  saved = std::move(saved), formNow = std::move(formNow)](bool success, const std::string& path) {
-        if (!success) {
-            hideWithError(hud, "上传图片失败，请稍候再试...");
+        upload->answered = true;
+        // The saving is the editor's own. An editor that has gone (a new
+        // root) sends nothing: its session has ended.
+        auto screen = weak.lock();
+        if (!screen) {
+            if (upload->hud) upload->hud->hide(false);
             return;
         }
+        saving->storingPicture = false;
+        if (!success) {
+            hideWithError(upload->hud ? upload->hud : showChangeHud(kSavingText, screen->view()),
+                          "上传图片失败，请稍候再试...");
+            return;
+        }
+        if (upload->hud) upload->hud->hide(false);
         dish->dishPic = path;
-        std::weak_ptr<UINavigationController> weakNav;
-        if (auto screen = weak.lock())
-            if (auto* navigation = screen->navigationController())
-                weakNav = std::static_pointer_cast<UINavigationController>(navigation->shared_from_this());
-        requestSave(weak, weakNav, dish, noun, weakPopTo, hud, weakOutcome, saved, formNow);
+        sendSave(*screen, *saving, dish, noun, weakPopTo, saved, formNow);
     };
     storePicture(done);
+    if (!upload->answered) upload->hud = showChangeHud(kSavingText, editor.view());
 }

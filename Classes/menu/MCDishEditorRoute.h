@@ -9,7 +9,6 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
-#include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <functional>
@@ -39,38 +38,39 @@ UIViewController::Ptr MCDishEditorForDish(const std::shared_ptr<MCMerchantMenuDi
 void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMenuDish>& dish,
                       const std::shared_ptr<UIViewController>& popTo);
 
-// What an editor keeps from one save to the next: the outcome of its saves
-// and the HUD of the save under way. A save whose answer was lost (a time-out,
-// a connection cut after the request went out) is looked up in the menu
-// before anything shows: a new dish by its name among the store's dishes
-// (the dish group query, where a new dish is on sale), a changed dish by its
-// id (the dish load by id), compared with what was sent (name, price,
-// number, unit, description, dish groups). Found, the save's success shows
-// once; not found, what was typed stays and the next save looks again before
-// it sends, so a dish the server added late is not added twice.
+// What an editor keeps from one save to the next: the outcome of its saves.
+// A save whose answer was lost (a time-out, a connection cut after the
+// request went out) is looked up in the menu before anything shows: a new
+// dish by its name among the store's dishes (the dish group query, where a
+// new dish is on sale), a changed dish by its id (the dish load by id),
+// compared with what was sent (name, price, number, unit, description, dish
+// groups). Found, the save's success shows once; not found, what was typed
+// stays and the next save looks again before it sends, so a dish the server
+// added late is not added twice. Found after the form was corrected, a new
+// dish is named and nothing is sent; a changed dish is saved again with what
+// the form holds now.
 class MCDishSaving {
 public:
     // One save at a time: a save, its picture upload or its check is under way.
     bool running() const;
-    // The editor shows again: a save whose wait the user stopped is looked up
-    // again.
-    void screenShown();
 
     // MCSaveEditedDish's own.
-    std::shared_ptr<MCChangeOutcome> outcome = std::make_shared<MCChangeOutcome>();
-    std::shared_ptr<ProgressHud> hud;
+    MCChangeOutcome outcome;
+    bool storingPicture = false;
 };
 
-// The editors' save, once the dish holds what was typed: under a
-// "保存中，请稍后.." HUD (over the navigation controller's view), the picture
-// is stored first (storePicture answers with its path, "" for no new
-// picture; a failure ends there), then the dish is updated when it has a dish
-// id and added otherwise. The HUD ends with "更新<noun>成功" / "添加<noun>成功",
-// or the failure: "10" the number is taken, "20" the name, else "请稍后再试";
-// a lost answer is found out (MCDishSaving). After an update `saved(true)`
+// The editors' save, once the dish holds what was typed: the picture is
+// stored first (storePicture answers with its path, "" for no new picture; a
+// failure ends there), under a "保存中，请稍后.." HUD over the window while
+// that takes a request; then the dish is updated when it has a dish id and
+// added otherwise, as the editor's one change (MCChangeOutcome::change,
+// under the same text). It ends with "更新<noun>成功" / "添加<noun>成功", or
+// the failure: "10" the number is taken, "20" the name, else "请稍后再试"; a
+// lost answer is found out (MCDishSaving). After an update `saved(true)`
 // runs and the editor returns to popTo when that is still on its navigation
 // stack, else one level back; after an add the editor goes one level back,
-// then `saved(false)` runs. An editor that is gone by then moves nothing.
+// then `saved(false)` runs. An editor that is gone by then moves nothing,
+// but a saved dish is still told. `saving` is the editor's own.
 //
 // `formNow` (optional) gives what the editor's form holds now, as
 // MCDishSentContent: a save found made while the editor was left for a

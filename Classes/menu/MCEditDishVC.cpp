@@ -297,10 +297,10 @@ void MCEditDishVC::doSave() {
         KQWhileAlive(this, [](const auto& self, auto done) { self->saveImage(std::move(done)); }),
         popToViewController(), [dish](bool) { sendChangeDishNotification(dish); },
         // What the form holds now, in the form a save sends.
-        KQWhileAliveOr(this, std::string(), [dish](const auto& self) {
+        [this, dish] {
             MCMerchantMenuDish now = *dish;
-            return self->readForm(now, false) ? MCDishSentContent(now) : std::string();
-        }));
+            return readForm(now, false) ? MCDishSentContent(now) : std::string();
+        });
 }
 
 void MCEditDishVC::saveImage(SaveImageCompletion completion) {

@@ -57,11 +57,6 @@ public:
     const std::shared_ptr<MCMerchantMenuDish>& savedDish() const { return savedDish_; }
 
     void viewDidLoad() override;
-    // A save whose wait was stopped is looked up again.
-    void viewDidAppear(bool animated) override {
-        MCBaseVC::viewDidAppear(animated);
-        saving_.screenShown();
-    }
     void doSave();
     void saveImage(SaveImageCompletion completion);
     void toPriceSettingVC();

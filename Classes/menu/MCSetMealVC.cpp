@@ -50,8 +50,6 @@ void MCSetMealVC::registerStoryboard() {
     sb->registerSegue("MCDishMainVC", "toSetMealVC", kStoryboardIdentifier);
 }
 
-MCSetMealVC::~MCSetMealVC() { *alive_ = false; }
-
 std::string MCSetMealVC::priceText(const std::optional<std::string>& fen) {
     const auto amount = leadingInteger(fen.value_or(""));
     if (!amount) return kMCNoFigure;
@@ -95,7 +93,6 @@ void MCSetMealVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(status_ == kStatusSort, animated);
     loadDatas();
-    outcome_.screenShown();
 }
 
 void MCSetMealVC::viewDidLayoutSubviews() {
@@ -114,7 +111,7 @@ KQLoadingHud* MCSetMealVC::loadHud() {
             CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kLoadHudHeight));
         loadHud_->setTextTile(std::string("暂无套餐"), std::string(), nullptr, nullptr,
                               UIImage::imageNamed("classicalMix"), 4);
-        loadHud_->addTarget(this, KQWhileAlive(alive_, [this] { loadDatas(); }));
+        loadHud_->addTarget(this, KQWhileAlive(this, [](const auto& self) { self->loadDatas(); }));
         view()->addSubview(loadHud_);
         viewDidLayoutSubviews();
     }
@@ -226,38 +223,35 @@ MCChangeOutcome::Check checkSetMealListed(const std::string& dishId, NSInteger t
 
 } // namespace
 
+bool MCSetMealVC::changing() const { return outcome_.running() || KQChangeRunning(changeHud_); }
+
 void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, const char* failText, NSInteger type) {
-    if (KQChangeRunning(changeHud_)) return; // one change at a time
-    auto hud = showChangeHud(hudText, view());
-    changeHud_ = hud;
+    if (changing()) return; // one change at a time
     const std::string fail = failText;
-    MCChangeOutcome::Happened happened = [reload = KQWhileAlive(this, [](const auto& self) { self->loadDatas(); })](
-                                             const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(false);
-        reload();
-    };
-    // (The outcome is the screen's member: its calls die with the screen.)
-    outcome_.send(hud, happened, [this, hud, fail, happened, dishId, type]() -> MCHttpUtil::Operation {
-        outcome_.setCheck(checkSetMealListed(dishId, type));
-        std::weak_ptr<bool> alive = alive_;
-        MCDishManager::CodeCallback answered = [this, alive, hud, fail, happened](const MCDishManager::Code& code) {
-            if (auto a = alive.lock(); a && *a && outcome_.unknown(code.value_or(""), hud, happened)) return;
-            if (code == "00")
-                happened(hud);
-            else
-                hideWithError(hud, fail);
-        };
-        auto manager = MCDishManager::sharedInstance();
-        MCHttpUtil::Operation op;
-        if (type == MCSetMealCell::kDelete)
-            op = manager->deleteDish(dishId, answered);
-        else if (type == MCSetMealCell::kGrounding)
-            op = manager->saleDish(dishId, answered);
-        else
-            op = manager->shelveDish(dishId, [answered](const MCDishManager::Code& code, const auto&) { answered(code); });
-        if (op.nothingSent() && hud) hud->hide(false);
-        return op;
-    });
+    outcome_.change(
+        *this,
+        {.busyText = hudText,
+         .kind = MCChangeKind::Update,
+         .content = Json{{"dishId", dishId}, {"type", type}}.dump(),
+         .check = checkSetMealListed(dishId, type),
+         .send = [dishId, type, fail](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             MCDishManager::CodeCallback answered = [reply, fail](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code == "00")
+                     reply.happened();
+                 else
+                     reply.failed(fail);
+             };
+             auto manager = MCDishManager::sharedInstance();
+             if (type == MCSetMealCell::kDelete) return manager->deleteDish(dishId, answered);
+             if (type == MCSetMealCell::kGrounding) return manager->saleDish(dishId, answered);
+             return manager->shelveDish(dishId, [answered](const MCDishManager::Code& code, const auto&) { answered(code); });
+         },
+         .happened =
+             [this](const MCChangeOutcome::Hud& shown) {
+                 if (shown) shown->hide(false);
+                 loadDatas();
+             }});
 }
 
 // ---- sort mode -------------------------------------------------------------------
@@ -287,7 +281,7 @@ void MCSetMealVC::sureSort() {
     for (const auto& meal : AvaQuerySetMeal_) ids.push_back(meal ? meal->dishId.value_or("") : "");
     const std::string text = MCSortGroupParam::setMealOrderText(
         setmealModel_ && setmealModel_->groupId ? *setmealModel_->groupId : std::string(), ids);
-    if (KQChangeRunning(changeHud_)) return; // one order at a time
+    if (changing()) return; // one order at a time
     auto hud = showChangeHud("正在排序，请稍候...", view());
     changeHud_ = hud;
     auto sorted = KQWhileAlive(this, [](const auto& self) { self->backToMain(); });

@@ -41,7 +41,6 @@ public:
     static void registerStoryboard();
 
     MCSetMealVC() = default;
-    ~MCSetMealVC() override;
 
     std::shared_ptr<ReorderTableView> SetMealTableView() const { return table_.lock(); }
     UIButton* addBtn() const { return addBtn_.get(); }
@@ -85,8 +84,9 @@ private:
     void applyMode();
     void load(const char* hudText, bool keepModel);
     void rowAction(const std::string& dishId, const char* hudText, const char* failText, NSInteger type);
+    // A row change or an order still waits for its outcome.
+    bool changing() const;
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::weak_ptr<ReorderTableView> table_;
     std::shared_ptr<UIButton> addBtn_;
     std::shared_ptr<KQLoadingHud> loadHud_;

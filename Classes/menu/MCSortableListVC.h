@@ -176,11 +176,14 @@ protected:
     // refusal says "排序失败", success says the text and goes back to the
     // normal mode.
     using OrderRequest = std::function<MCDishManager::Operation(const std::string& order, MCDishManager::CodeCallback done)>;
+    // A change sent from the list still waits for its outcome (a screen with
+    // changes of its own adds them).
+    virtual bool changing() const { return KQChangeRunning(changeHud_); }
     // The busy HUD of a change sent from the list (an order, a deletion...)
     // over the whole window; nil while an earlier change still waits for its
     // answer, and then nothing is to be sent.
     std::shared_ptr<ProgressHud> beginChange(const std::string& text) {
-        if (KQChangeRunning(changeHud_)) return nullptr;
+        if (changing()) return nullptr;
         changeHud_ = showChangeHud(text, view());
         return changeHud_;
     }

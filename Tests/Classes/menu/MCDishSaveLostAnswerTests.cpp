@@ -10,6 +10,7 @@
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,6 +39,13 @@ protected:
     static long countOf(const std::string& text) {
         const auto texts = uitest::hudTexts();
         return std::count(texts.begin(), texts.end(), text);
+    }
+    // HUDs that said `text` at some point (a busy HUD's texts included).
+    static long said(const std::string& text) {
+        const auto& log = ProgressHud::log();
+        return std::count_if(log.begin(), log.end(), [&](const auto& entry) {
+            return std::find(entry->texts.begin(), entry->texts.end(), text) != entry->texts.end();
+        });
     }
     // The change HUD over the window while a save waits.
     std::shared_ptr<ProgressHud> waitingHud() const { return ProgressHud::HUDForView(*window); }
@@ -166,6 +174,93 @@ TEST_F(DishSaveLostAnswerTest, TheEditorShownAgainKeepsAnEditMadeAfterTheLostSav
         sim->clearOverride(kAdd);
         nav->popViewControllerAnimated(false);
         settle();
+    }
+}
+
+// The save made late (held past its time-out: 未查到, then the server acts)
+// and found by the check before the next 保存. With the form corrected since,
+// success is never shown for what was not sent: a new dish is named, nothing
+// is sent and the form stays (a further 保存 adds the corrected dish, the
+// person's own choice); a changed dish is said to be saved and the corrected
+// fields are sent as its own update. With the form as it was sent: nothing
+// sent again, the success once.
+TEST_F(DishSaveLostAnswerTest, ARetryAfterALateSaveNeverShowsTheCorrectedFormAsSaved) {
+    struct Case {
+        const char* name;
+        bool update;    // an existing dish (else a new one)
+        bool corrected; // the form changed after 未查到
+    };
+    const std::vector<Case> cases = {
+        {"new dish, name and price corrected", false, true},
+        {"new dish, form unchanged", false, false},
+        {"changed dish, price corrected", true, true},
+        {"changed dish, form unchanged", true, false},
+    };
+    const std::string sendingAgain = MCChangeOutcome::kEarlierSaved + "\n保存中，请稍后..";
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const char* path = c.update ? kUpdate : kAdd;
+        const std::string first = "白灼花甲" + std::to_string(round), second = "葱油花甲" + std::to_string(round);
+        const auto priceOf = [](const std::string& name) {
+            auto dish = dishNamed(reloadMenu(), name);
+            return dish && dish->dishPrice ? dish->dishPrice->longLongValue() : -1;
+        };
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+        std::shared_ptr<MCEditDishVC> vc;
+        if (c.update) {
+            vc = open(dishNamed(reloadMenu(), "荔枝肉"));
+            typeInto(*header(*vc).dishPriceEditor(), "41");
+        } else {
+            vc = newDish(first); // at 25
+        }
+        unknownoutcome::madeLateAfterNotFound(*sim, *window, path, [this] { tapRightBarButton(); }, [&] {
+            return c.update ? priceOf("荔枝肉") == 4100 : dishesNamed(first) == 1;
+        });
+        ASSERT_EQ(countOf(MCChangeOutcome::kNotFound), 1);
+
+        if (c.corrected) {
+            if (!c.update) typeInto(*header(*vc).dishNameEditor(), second);
+            typeInto(*header(*vc).dishPriceEditor(), c.update ? "45" : "28");
+        }
+        tapRightBarButton();
+        unknownoutcome::settle();
+
+        const bool corrects = c.update && c.corrected; // a second update is due
+        EXPECT_EQ(sim->requestsTo(path).size(), corrects ? 2u : 1u);
+        EXPECT_EQ(said(sendingAgain), corrects ? 1 : 0);
+        if (c.update) {
+            EXPECT_EQ(countOf("更新菜品成功"), 1);
+            EXPECT_EQ(priceOf("荔枝肉"), c.corrected ? 4500 : 4100);
+            EXPECT_EQ(nav->topViewController(), home);
+            EXPECT_EQ(posts.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(dishesNamed(first), 1u);
+        if (!c.corrected) {
+            EXPECT_EQ(countOf("添加菜品成功"), 1);
+            EXPECT_EQ(nav->topViewController(), home);
+            EXPECT_EQ(posts.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(countOf("添加菜品成功"), 0) << second << " was not sent";
+        EXPECT_EQ(countOf(MCChangeOutcome::landedText(first)), 1);
+        EXPECT_EQ(nav->topViewController(), vc) << "the form stays";
+        EXPECT_EQ(header(*vc).dishNameEditor()->textField()->text(), second);
+        EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "28");
+        EXPECT_EQ(dishesNamed(second), 0u);
+        EXPECT_TRUE(posts.empty());
+
+        tapRightBarButton(); // a second dish, the person's own choice
+        unknownoutcome::settle();
+        EXPECT_EQ(sim->requestsTo(kAdd).size(), 2u);
+        EXPECT_EQ(countOf("添加菜品成功"), 1);
+        EXPECT_EQ(priceOf(second), 2800);
+        EXPECT_EQ(dishesNamed(first), 1u);
+        EXPECT_EQ(nav->topViewController(), home);
     }
 }
 

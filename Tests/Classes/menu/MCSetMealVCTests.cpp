@@ -16,6 +16,7 @@
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/menu/PictureAddressRecorder.h"
 #include "Tests/Classes/menu/GoneScreenAnswer.h"
 
@@ -261,6 +262,62 @@ TEST_F(SetMealTest, AnEditedSetMealLoadsItsHeaderAndMembersAndIsUpdatedWithANoti
     // The stored picture stayed.
     auto again = openEditor("M036");
     EXPECT_EQ(again->menuDishFromNet()->saveDishPic, "dish/M036.jpg");
+}
+
+// After 不再等待 and 未查到 on an update, another screen is pushed over the
+// editor while the server makes the update late: shown again, the editor
+// finds it. With the price changed since, it says the earlier save went
+// through and keeps the form (the newer price was not sent); with the form
+// as sent, the success shows once and the editor closes.
+TEST_F(SetMealTest, TheEditorShownAgainKeepsAnEditMadeAfterTheLostSave) {
+    constexpr const char* kUpdatePath = "/order/updateDish.action";
+    const auto storedPrice = [] {
+        std::optional<long long> price;
+        MCDishManager::querSetMealDetail("M036", [&](const MCDishManager::Code& code, const auto& meal) {
+            price = code == "00" && meal && meal->dishPrice ? meal->dishPrice->longLongValue() : -1;
+        });
+        EXPECT_TRUE(testenv::runUntil([&] { return price.has_value(); }));
+        return price.value_or(-1);
+    };
+    auto middle = std::make_shared<MCBaseVC>();
+    push(middle);
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited ? "the price changed" : "the form as sent");
+        const std::string price = edited ? "88" : "87";
+        auto vc = openEditor("M036");
+        typeInto(*vc->header()->dishPriceEditor(), price);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+        sim->overridePath(kUpdatePath, {{"delayMs", 600000}, {"times", 1}});
+        tapRightBarButton();
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kUpdatePath).size() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        unknownoutcome::settle();
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        if (edited) typeInto(*vc->header()->dishPriceEditor(), "77");
+
+        push(std::make_shared<MCBaseVC>());
+        unknownoutcome::releaseUntilActed(*sim, [&] { return storedPrice() == std::stoll(price) * 100; });
+        nav->popViewControllerAnimated(false); // the editor shows again
+        settle();
+
+        EXPECT_EQ(sim->requestsTo(kUpdatePath).size(), 1u);
+        const auto texts = uitest::hudTexts();
+        if (!edited) {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), "更新套餐成功"), 1);
+            EXPECT_EQ(nav->topViewController(), middle);
+            EXPECT_EQ(posts.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "更新套餐成功"), 0) << "the 77 was not sent";
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), MCChangeOutcome::kEarlierSaved), 1);
+        EXPECT_EQ(nav->topViewController(), vc) << "the editor stays";
+        EXPECT_EQ(vc->header()->dishPriceEditor()->textField()->text(), "77");
+        sim->clearOverride(kUpdatePath);
+        nav->popToViewController(middle, false);
+        settle();
+    }
 }
 
 // A double click on 保存 through the program's window updates the set meal
