@@ -682,7 +682,7 @@ elif cmd == 'match':
 PY
 }
 
-# ---- the corrected retry (the lost mode's last rows)
+# ---- the corrected retry (a row of the lost mode, last in its table)
 #
 # What people do after 未查到: correct the form and tap again. sweep_retry
 # holds the row's request well past the way out (SWEEP_RETRY_HOLD_MS, default
@@ -703,7 +703,10 @@ PY
 # SWEEP_RETRY_STATE[ID], when set, is a jq condition on the simulator's state
 # that must hold at the end (the server holds the corrected record). The
 # report's after column says what was seen before the corrected tap.
-# Screenshots: retry-ID-slow (the way out offered), -notfound, -out1 ... .
+# Screenshots: retry-ID-slow (the way out offered), -stop1 and -stop3 (after
+# 不再等待), slow-ID-out1 ... (after the corrected tap), retry-ID-corrected and
+# -again; retry-ID.txt and slow-ID.txt, the text read after 不再等待 and after
+# the corrected tap.
 SWEEP_RETRY_HOLD_MS=${SWEEP_RETRY_HOLD_MS:-30000}
 SWEEP_RETRY_SEND_MS=${SWEEP_RETRY_SEND_MS:-1500}
 declare -A SWEEP_RETRY_STATE SWEEP_RETRY_FIRST SWEEP_RETRY_HOLDS
@@ -767,7 +770,10 @@ sweep_retry_read() { # id dumps
   local id=$1 n
   for n in 1 2 3 4; do ocr_dump "retry-$id-stop$n"; done > "$work/retry-$id.text"
   for n in $(seq "$2"); do ocr_dump "slow-$id-out$n"; done > "$work/slow-$id.text"
-  [ -z "$SHOTS" ] || cp "$work/retry-$id.text" "$work/slow-$id.text" "$SHOTS/" 2>/dev/null || true
+  if [ -n "$SHOTS" ]; then
+    cp "$work/retry-$id.text" "$SHOTS/retry-$id.txt"
+    cp "$work/slow-$id.text" "$SHOTS/slow-$id.txt"
+  fi
   for n in slow stop1 stop3; do [ -f "$work/retry-$id-$n.xwd" ] && topng "retry-$id-$n"; done
   for n in $(seq "$2"); do [ -f "$work/slow-$id-out$n.xwd" ] && topng "slow-$id-out$n"; done
   return 0
