@@ -70,25 +70,10 @@ sleep 1.5
 click 65 257 0.5       # desk 3
 sweep_dclick coupon_verify 187 354
 
-# ---- 返券: 480 spent, the coupons sent to 13900001234
-home_again
-clear_requests
-click 303 510          # 返券
-wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the return-coupon entry did not load"
-sleep 1.5
-for d in 4 8 0; do key "$d"; done
-key next
-sleep 1.5
-for d in 1 3 9 0 0 0 0 1 2 3 4; do key "$d"; done
-sweep_dclick return_send 312 634
-
-# The corrected retry: 480 spent, the coupons for 13900005555, then 13900008888.
-retry_phone() { # the entry line emptied one digit at a time, the number typed
+# From the boss home again: 返券, 480 spent, the phone's digits typed (the
+# keypad's 确定 not yet tapped).
+return_coupons() { # digits...
   local d
-  for d in 1 2 3 4 5 6 7 8 9 10 11; do click 62 634 0.15; done
-  for d in 1 3 9 0 0 0 0 8 8 8 8; do key "$d"; done
-}
-if [ "${SWEEP_SLOW:-}" = lost ]; then
   home_again
   clear_requests
   click 303 510          # 返券
@@ -97,8 +82,22 @@ if [ "${SWEEP_SLOW:-}" = lost ]; then
   for d in 4 8 0; do key "$d"; done
   key next
   sleep 1.5
-  for d in 1 3 9 0 0 0 0 5 5 5 5; do key "$d"; done
-  sweep_retry return_retry 312 634 retry_phone
+  for d in "$@"; do key "$d"; done
+}
+# The entry line emptied one digit at a time, then the digits typed.
+retype_phone() { # digits...
+  local d
+  for d in 1 2 3 4 5 6 7 8 9 10 11; do click 62 634 0.15; done
+  for d in "$@"; do key "$d"; done
+}
+
+# ---- 返券: 480 spent, the coupons sent to 13900001234
+return_coupons 1 3 9 0 0 0 0 1 2 3 4
+sweep_dclick return_send 312 634
+# The corrected retry: the coupons for 13900005555, then 13900008888.
+if [ "${SWEEP_SLOW:-}" = lost ]; then
+  return_coupons 1 3 9 0 0 0 0 5 5 5 5
+  sweep_retry return_retry 312 634 retype_phone 1 3 9 0 0 0 0 8 8 8 8
 fi
 
 # ---- 返券活动: the validity, the activity stopped and started
