@@ -425,7 +425,8 @@ sweep_report() {
 #
 # Needs tesseract with the simplified Chinese data (tesseract-ocr,
 # tesseract-ocr-chi-sim). Screenshots, with a screenshot folder: slow-ID-0
-# (before the tap), -1 (before leaving), -held (2 s after the tap) and
+# (before the tap), -1 (before leaving), -held (2 s after the tap; lost: 0.2 s,
+# and -held2 when the reply was seen) and
 # -out1, 3 and 5 (at once after the reply, 0.75 s and 2.2 s later), with
 # slow-ID.txt, the text read from five screens over those 2.2 s.
 SWEEP_HOLD_MS=${SWEEP_HOLD_MS:-3000}
@@ -489,8 +490,13 @@ sweep_slow_tap() { # id x y
     wait_until -n 80 test "$(ticket_lines "$printer" "$title")" -gt "${SWEEP_TICKETS["$printer $title"]}" || true
   elif [ -n "$path" ]; then
     wait_until -n 120 replied "$path" || true
-    # A lost answer is found out with one more load first.
-    [ "$SWEEP_SLOW" != lost ] || sleep 0.25
+    # A lost answer is found out with one more load first; on a loaded
+    # machine its outcome may show, and fade, while the log is read: the
+    # screen is dumped once more at once.
+    if [ "$SWEEP_SLOW" = lost ]; then
+      dump "slow-$id-held2"
+      sleep 0.25
+    fi
   fi
   # A success that only fades out shows for a moment: the first dump at once.
   k=1
@@ -526,13 +532,17 @@ ocr_dump() { # name
 sweep_slow_read() { # id
   local id=$1 n
   # A lost answer is found out at once, so its outcome may show, and fade,
-  # before the reply is seen in the log: the dump 0.2 s after the tap is read too.
+  # before the reply is seen in the log: the dumps 0.2 s after the tap and
+  # when the reply was seen are read too.
   {
-    [ "$SWEEP_SLOW" != lost ] || ocr_dump "slow-$id-held"
+    if [ "$SWEEP_SLOW" = lost ]; then
+      ocr_dump "slow-$id-held"
+      ocr_dump "slow-$id-held2"
+    fi
     for n in 1 2 3 4 5; do ocr_dump "slow-$id-out$n"; done
   } > "$work/slow-$id.text"
   [ -z "$SHOTS" ] || cp "$work/slow-$id.text" "$SHOTS/slow-$id.txt"
-  for n in 0 1 held out1 out3 out5; do
+  for n in 0 1 held held2 out1 out3 out5; do
     [ -f "$work/slow-$id-$n.xwd" ] && topng "slow-$id-$n"
   done
   return 0
