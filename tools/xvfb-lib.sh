@@ -163,12 +163,14 @@ swipe_left() {
   xdotool mouseup 1
   sleep 1.2
 }
+# The system's own Python (a version manager's shim costs seconds a call).
+SWEEP_PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 # The screen dumped at once (xwd) and turned into $SHOTS/NAME.png later, so a
 # short message is caught while it shows.
 dump() { xwd -root -silent > "$work/$1.xwd"; }
 topng() { # name
   [ -n "$SHOTS" ] || return 0
-  python3 - "$work/$1.xwd" "$SHOTS/$1.png" ${SHOT_SIZE:+${SHOT_SIZE%x*} ${SHOT_SIZE#*x}} <<'PY'
+  "$SWEEP_PYTHON" - "$work/$1.xwd" "$SHOTS/$1.png" ${SHOT_SIZE:+${SHOT_SIZE%x*} ${SHOT_SIZE#*x}} <<'PY'
 import struct, sys, zlib
 d = open(sys.argv[1], 'rb').read()
 f = struct.unpack('>25I', d[:100])
@@ -430,8 +432,6 @@ sweep_report() {
 # -out1, 3 and 5 (at once after the reply, 0.75 s and 2.2 s later), with
 # slow-ID.txt, the text read from five screens over those 2.2 s.
 SWEEP_HOLD_MS=${SWEEP_HOLD_MS:-3000}
-# The system's own Python (a version manager's shim costs seconds a call).
-SWEEP_PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 SWEEP_OCR_PIDS=()
 sweep_slow() { [ -n "${SWEEP_SLOW:-}" ]; }
 # A reply of the simulator held (or, with "clear", no longer) for a path.
