@@ -453,7 +453,7 @@ replied() { # path
 # The slow run of one row: the hold, the taps, the screen dumped before, while
 # held and after the reply (read by OCR in the background), the counts.
 sweep_slow_tap() { # id x y
-  local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]} path="" mode=$SWEEP_SLOW leave=${SWEEP_LEAVE[$1]} k t0 i
+  local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]} path="" mode=$SWEEP_SLOW leave=${SWEEP_LEAVE[$1]} k t0 i burst
   [[ $what == /* ]] && path=${what%% *}
   if [ "$mode" = lost ]; then
     mode=once
@@ -468,6 +468,15 @@ sweep_slow_tap() { # id x y
   [ -z "$path" ] || sim_hold "$path"
   dump "slow-$id-0"
   t0=$(date +%s%N)
+  burst=""
+  if [ "$SWEEP_SLOW" = lost ]; then
+    # A lost answer is found out with one more load and its success may
+    # show for 1.5 s only, while a loaded machine takes seconds to look at
+    # the log and to answer that load: the screen is dumped every quarter of
+    # a second over the first 4 s beside the walk.
+    ( for k in $(seq 16); do sleep 0.25; dump "slow-$id-b$k"; done ) &
+    burst=$!
+  fi
   click "$x" "$y" 0
   case $mode in
     again) sleep 1; click "$x" "$y" 0 ;;
@@ -501,6 +510,7 @@ sweep_slow_tap() { # id x y
   # A success that only fades out shows for a moment: the first dump at once.
   k=1
   for i in 0 0.3 0.45 0.6 0.8; do sleep "$i"; dump "slow-$id-out$k"; k=$((k + 1)); done
+  [ -z "$burst" ] || wait "$burst" || true
   sleep "${SWEEP_SETTLE:-2}"
   [ -z "$path" ] || sim_hold "$path" clear
   sweep_also "$id"
@@ -527,6 +537,17 @@ ocr_dump() { # name
   echo
   rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
 }
+# A HUD's message alone, when the dump shows one (the quick look at the
+# lost mode's first seconds).
+ocr_hud() { # name
+  [ -f "$work/$1.xwd" ] || return 0
+  sweep_py pgm "$work/$1.xwd" "$work/$1.pgm"
+  if [ -f "$work/$1-hud.pgm" ]; then
+    OMP_THREAD_LIMIT=1 tesseract "$work/$1-hud.pgm" - -l chi_sim --oem 1 --psm 6 2>/dev/null | tr -d ' \n'
+    echo
+  fi
+  rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
+}
 # In the background: a row's dumps after the reply read into
 # $work/slow-ID.text, and its screenshots written.
 sweep_slow_read() { # id
@@ -536,6 +557,7 @@ sweep_slow_read() { # id
   # when the reply was seen are read too.
   {
     if [ "$SWEEP_SLOW" = lost ]; then
+      for n in $(seq 16); do ocr_hud "slow-$id-b$n"; done
       ocr_dump "slow-$id-held"
       ocr_dump "slow-$id-held2"
     fi
