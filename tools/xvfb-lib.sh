@@ -163,12 +163,14 @@ swipe_left() {
   xdotool mouseup 1
   sleep 1.2
 }
+# The system's own Python (a version manager's shim costs seconds a call).
+SWEEP_PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 # The screen dumped at once (xwd) and turned into $SHOTS/NAME.png later, so a
 # short message is caught while it shows.
 dump() { xwd -root -silent > "$work/$1.xwd"; }
 topng() { # name
   [ -n "$SHOTS" ] || return 0
-  python3 - "$work/$1.xwd" "$SHOTS/$1.png" ${SHOT_SIZE:+${SHOT_SIZE%x*} ${SHOT_SIZE#*x}} <<'PY'
+  "$SWEEP_PYTHON" - "$work/$1.xwd" "$SHOTS/$1.png" ${SHOT_SIZE:+${SHOT_SIZE%x*} ${SHOT_SIZE#*x}} <<'PY'
 import struct, sys, zlib
 d = open(sys.argv[1], 'rb').read()
 f = struct.unpack('>25I', d[:100])
@@ -425,12 +427,11 @@ sweep_report() {
 #
 # Needs tesseract with the simplified Chinese data (tesseract-ocr,
 # tesseract-ocr-chi-sim). Screenshots, with a screenshot folder: slow-ID-0
-# (before the tap), -1 (before leaving), -held (2 s after the tap) and
+# (before the tap), -1 (before leaving), -held (2 s after the tap; lost: 0.2 s,
+# and -held2 when the reply was seen) and
 # -out1, 3 and 5 (at once after the reply, 0.75 s and 2.2 s later), with
 # slow-ID.txt, the text read from five screens over those 2.2 s.
 SWEEP_HOLD_MS=${SWEEP_HOLD_MS:-3000}
-# The system's own Python (a version manager's shim costs seconds a call).
-SWEEP_PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 SWEEP_OCR_PIDS=()
 sweep_slow() { [ -n "${SWEEP_SLOW:-}" ]; }
 # A reply of the simulator held (or, with "clear", no longer) for a path.
@@ -452,7 +453,7 @@ replied() { # path
 # The slow run of one row: the hold, the taps, the screen dumped before, while
 # held and after the reply (read by OCR in the background), the counts.
 sweep_slow_tap() { # id x y
-  local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]} path="" mode=$SWEEP_SLOW leave=${SWEEP_LEAVE[$1]} k t0 i
+  local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]} path="" mode=$SWEEP_SLOW leave=${SWEEP_LEAVE[$1]} k t0 i burst
   [[ $what == /* ]] && path=${what%% *}
   if [ "$mode" = lost ]; then
     mode=once
@@ -467,6 +468,15 @@ sweep_slow_tap() { # id x y
   [ -z "$path" ] || sim_hold "$path"
   dump "slow-$id-0"
   t0=$(date +%s%N)
+  burst=""
+  if [ "$SWEEP_SLOW" = lost ]; then
+    # A lost answer is found out with one more load and its success may
+    # show for 1.5 s only, while a loaded machine takes seconds to look at
+    # the log and to answer that load: the screen is dumped every quarter of
+    # a second over the first 4 s beside the walk.
+    ( for k in $(seq 16); do sleep 0.25; dump "slow-$id-b$k"; done ) &
+    burst=$!
+  fi
   click "$x" "$y" 0
   case $mode in
     again) sleep 1; click "$x" "$y" 0 ;;
@@ -489,12 +499,18 @@ sweep_slow_tap() { # id x y
     wait_until -n 80 test "$(ticket_lines "$printer" "$title")" -gt "${SWEEP_TICKETS["$printer $title"]}" || true
   elif [ -n "$path" ]; then
     wait_until -n 120 replied "$path" || true
-    # A lost answer is found out with one more load first.
-    [ "$SWEEP_SLOW" != lost ] || sleep 0.25
+    # A lost answer is found out with one more load first; on a loaded
+    # machine its outcome may show, and fade, while the log is read: the
+    # screen is dumped once more at once.
+    if [ "$SWEEP_SLOW" = lost ]; then
+      dump "slow-$id-held2"
+      sleep 0.25
+    fi
   fi
   # A success that only fades out shows for a moment: the first dump at once.
   k=1
   for i in 0 0.3 0.45 0.6 0.8; do sleep "$i"; dump "slow-$id-out$k"; k=$((k + 1)); done
+  [ -z "$burst" ] || wait "$burst" || true
   sleep "${SWEEP_SETTLE:-2}"
   [ -z "$path" ] || sim_hold "$path" clear
   sweep_also "$id"
@@ -521,18 +537,34 @@ ocr_dump() { # name
   echo
   rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
 }
+# A HUD's message alone, when the dump shows one (the quick look at the
+# lost mode's first seconds).
+ocr_hud() { # name
+  [ -f "$work/$1.xwd" ] || return 0
+  sweep_py pgm "$work/$1.xwd" "$work/$1.pgm"
+  if [ -f "$work/$1-hud.pgm" ]; then
+    OMP_THREAD_LIMIT=1 tesseract "$work/$1-hud.pgm" - -l chi_sim --oem 1 --psm 6 2>/dev/null | tr -d ' \n'
+    echo
+  fi
+  rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
+}
 # In the background: a row's dumps after the reply read into
 # $work/slow-ID.text, and its screenshots written.
 sweep_slow_read() { # id
   local id=$1 n
   # A lost answer is found out at once, so its outcome may show, and fade,
-  # before the reply is seen in the log: the dump 0.2 s after the tap is read too.
+  # before the reply is seen in the log: the dumps 0.2 s after the tap and
+  # when the reply was seen are read too.
   {
-    [ "$SWEEP_SLOW" != lost ] || ocr_dump "slow-$id-held"
+    if [ "$SWEEP_SLOW" = lost ]; then
+      for n in $(seq 16); do ocr_hud "slow-$id-b$n"; done
+      ocr_dump "slow-$id-held"
+      ocr_dump "slow-$id-held2"
+    fi
     for n in 1 2 3 4 5; do ocr_dump "slow-$id-out$n"; done
   } > "$work/slow-$id.text"
   [ -z "$SHOTS" ] || cp "$work/slow-$id.text" "$SHOTS/slow-$id.txt"
-  for n in 0 1 held out1 out3 out5; do
+  for n in 0 1 held held2 out1 out3 out5; do
     [ -f "$work/slow-$id-$n.xwd" ] && topng "slow-$id-$n"
   done
   return 0
@@ -556,7 +588,10 @@ sweep_slow_report() {
     if [ "$SWEEP_SLOW" = lost ] && [[ " ${SWEEP_LOST_CANNOT_TELL:-} " == *" $id "* ]]; then
       outcome=无法确认
     fi
-    if [ -n "${SWEEP_MODE[$id]:-}" ]; then
+    if [ "${SWEEP_MODE[$id]:-}" = "corrected retry" ]; then
+      if seen=$(sweep_retry_verdict "$id"); then :; else pass=0; fi
+      IFS='|' read -r seen top after <<< "$seen"
+    elif [ -n "${SWEEP_MODE[$id]:-}" ]; then
       if [ "$outcome" != - ]; then
         if seen=$(sweep_py match "$outcome" "$work/slow-$id.text"); then :; else pass=0; fi
       fi
@@ -677,6 +712,128 @@ elif cmd == 'match':
     print('"%s" %.2f' % (best, best_r))
     sys.exit(0 if best_r >= 0.75 else 1)
 PY
+}
+
+# ---- the corrected retry (a row of the lost mode, last in its table)
+#
+# What people do after 未查到: correct the form and tap again. sweep_retry
+# holds the row's request well past the way out (SWEEP_RETRY_HOLD_MS, default
+# 30 s) and taps the control; when the busy HUD offers 不再等待 (after 10 s) it
+# is pressed, and the check must find nothing (未查到: the server has not
+# acted yet). /__sim/release then makes the earlier change land late, the
+# walk corrects the form (the command given) and taps the control again. The
+# row's columns say what must follow that tap:
+#   what     its request path and count: 1 for an update of one record (the
+#            earlier send is said to have gone through, and the corrected
+#            record is sent as its own change), 0 for a creation (what landed
+#            is named and nothing is sent)
+#   outcome  the texts the screen must show, " then " between them (an
+#            update's corrected send is held a moment, SWEEP_RETRY_SEND_MS,
+#            so that what its busy HUD says can be read)
+#   after    for a creation, the request a further tap must cause once ("-":
+#            none)
+# SWEEP_RETRY_STATE[ID], when set, is a jq condition on the simulator's state
+# that must hold at the end (the server holds the corrected record). The
+# report's after column says what was seen before the corrected tap.
+# Screenshots: retry-ID-slow (the way out offered), -stop1 and -stop3 (after
+# 不再等待), slow-ID-out1 ... (after the corrected tap), retry-ID-corrected and
+# -again; retry-ID.txt and slow-ID.txt, the text read after 不再等待 and after
+# the corrected tap.
+SWEEP_RETRY_HOLD_MS=${SWEEP_RETRY_HOLD_MS:-30000}
+SWEEP_RETRY_SEND_MS=${SWEEP_RETRY_SEND_MS:-1500}
+declare -A SWEEP_RETRY_STATE SWEEP_RETRY_FIRST SWEEP_RETRY_HOLDS
+sim_override() { curl -fsS -X POST --data "$1" "$base/__sim/override" >/dev/null; }
+sweep_retry() { # id x y command...: the correction
+  local id=$1 x=$2 y=$3 what=${SWEEP_WHAT[$1]:-} path k i
+  shift 3
+  [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
+  path=${what%% *}
+  SWEEP_MODE[$id]="corrected retry"
+  clear_requests
+  sim_override "$(jq -cn --arg p "$path" --argjson ms "$SWEEP_RETRY_HOLD_MS" '{path: $p, delayMs: $ms}')"
+  click "$x" "$y" 10.8
+  dump "retry-$id-slow"
+  click 187 372 0        # 不再等待
+  # 已停止等待, then the check's finding: a message of 2.5 s each.
+  for i in 1 2 3 4; do sleep 0.5; dump "retry-$id-stop$i"; done
+  sleep 1.5
+  SWEEP_RETRY_FIRST[$id]=$(requests_to "$path")
+  # The earlier change lands late.
+  curl -fsS -X POST --data '{}' "$base/__sim/release" >/dev/null
+  sim_override "$(jq -cn --arg p "$path" '{path: $p, clear: true}')"
+  clear_requests
+  "$@"
+  [ "$(sweep_expected "$id")" = 0 ] \
+    || sim_override "$(jq -cn --arg p "$path" --argjson ms "$SWEEP_RETRY_SEND_MS" '{path: $p, delayMs: $ms}')"
+  click "$x" "$y" 0
+  k=1
+  for i in 0.4 0.5 0.5; do sleep "$i"; dump "slow-$id-out$k"; k=$((k + 1)); done
+  if [ "$(sweep_expected "$id")" != 0 ]; then
+    wait_until -n 80 replied "$path" || true
+    for i in 0 0.3 0.4 0.5; do sleep "$i"; dump "slow-$id-out$k"; k=$((k + 1)); done
+  fi
+  sleep "${SWEEP_SETTLE:-2}"
+  sim_override "$(jq -cn --arg p "$path" '{path: $p, clear: true}')"
+  sweep_also "$id"
+  shot "retry-$id-corrected"
+  if [ "${SWEEP_AFTER[$id]}" != - ]; then
+    # A further tap is the person's own choice: a new send.
+    sleep 1
+    clear_requests
+    click "$x" "$y" 0
+    wait_until -n 60 replied "${SWEEP_AFTER[$id]}" || true
+    sleep "${SWEEP_SETTLE:-2}"
+    SWEEP_AFTER_COUNT[$id]=$(requests_to "${SWEEP_AFTER[$id]}")
+    shot "retry-$id-again"
+  fi
+  if [ -n "${SWEEP_RETRY_STATE[$id]:-}" ]; then
+    if sim_state | jq -e "${SWEEP_RETRY_STATE[$id]}" >/dev/null 2>&1; then
+      SWEEP_RETRY_HOLDS[$id]=held
+    else
+      SWEEP_RETRY_HOLDS[$id]="not held"
+    fi
+  fi
+  { sweep_retry_read "$id" $((k - 1)); } &
+  SWEEP_OCR_PIDS+=($!)
+}
+# In the background: what the screen said after 不再等待
+# ($work/retry-ID.text) and after the corrected tap ($work/slow-ID.text).
+sweep_retry_read() { # id dumps
+  local id=$1 n
+  for n in 1 2 3 4; do ocr_dump "retry-$id-stop$n"; done > "$work/retry-$id.text"
+  for n in $(seq "$2"); do ocr_dump "slow-$id-out$n"; done > "$work/slow-$id.text"
+  if [ -n "$SHOTS" ]; then
+    cp "$work/retry-$id.text" "$SHOTS/retry-$id.txt"
+    cp "$work/slow-$id.text" "$SHOTS/slow-$id.txt"
+  fi
+  for n in slow stop1 stop3; do [ -f "$work/retry-$id-$n.xwd" ] && topng "retry-$id-$n"; done
+  for n in $(seq "$2"); do [ -f "$work/slow-$id-out$n.xwd" ] && topng "slow-$id-out$n"; done
+  return 0
+}
+# The verdict of a corrected-retry row, for sweep_slow_report: prints the
+# outcome seen and what was seen before the corrected tap; fails when any is
+# not what the row expects.
+sweep_retry_verdict() { # id
+  local id=$1 ok=0 part seen="" before s
+  local rest=${SWEEP_OUTCOME[$id]}
+  while [ -n "$rest" ]; do
+    part=${rest%% then *}
+    [ "$part" = "$rest" ] && rest="" || rest=${rest#* then }
+    if s=$(sweep_py match "$part" "$work/slow-$id.text"); then seen+="$s "; else seen+="$s (missing) "; ok=1; fi
+  done
+  before="held once: ${SWEEP_RETRY_FIRST[$id]:--}"
+  [ "${SWEEP_RETRY_FIRST[$id]:-}" = 1 ] || ok=1
+  if s=$(sweep_py match 未查到此次操作 "$work/retry-$id.text"); then before+=", 未查到 $s"; else before+=", no 未查到 ($s)"; ok=1; fi
+  if [ -n "${SWEEP_RETRY_STATE[$id]:-}" ]; then
+    before+=", the server's record: ${SWEEP_RETRY_HOLDS[$id]:--}"
+    [ "${SWEEP_RETRY_HOLDS[$id]:-}" = held ] || ok=1
+  fi
+  if [ "${SWEEP_AFTER[$id]}" != - ]; then
+    before+=", a further tap: ${SWEEP_AFTER[$id]} ${SWEEP_AFTER_COUNT[$id]:--}"
+    [ "${SWEEP_AFTER_COUNT[$id]:-}" = 1 ] || ok=1
+  fi
+  echo "$seen| - | $before"
+  return $ok
 }
 
 # Ends a sweep walk that could not reach a control: the table as far as it

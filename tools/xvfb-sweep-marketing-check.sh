@@ -21,6 +21,13 @@ start_only     | 返券活动              | 开启返券活动 (not the row tha
 promo_publish  | 广告页 → 保存 → notice | 确定                     | /web/catering/saveReturnCouponWebTemplate.action | 保存成功 | back | -
 remind_send    | 短信提醒              | 发送                      | /web/catering/remindReturnCouponEnd.action | 发送成功 | back | -
 "
+# The lost mode's corrected retry (see sweep_retry in tools/xvfb-lib.sh): the
+# coupons for 13900005555 are sent late after 未查到; with 13900008888 typed,
+# the keypad's 确定 names the phone they went to and sends nothing; a further
+# 确定 sends to 13900008888.
+SWEEP_RETRY_ROWS='
+return_retry   | 返券 → the number (不再等待, 未查到; 13900005555 sent late) | the keypad 确定 key (13900008888 typed) | /web/catering/uploadCouponRuleRecord.action 0 | 上次提交的"13900005555"已保存 | - | /web/catering/uploadCouponRuleRecord.action
+'
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -30,7 +37,10 @@ SHOT_SIZE=375x667
 # answers (a repeat changes nothing); nothing tells whether the rows named next went through.
 SWEEP_LOST_KEEP="coupon_query"
 SWEEP_LOST_CANNOT_TELL="remind_send"
+[ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
 sweep_table "$SWEEP_ROWS"
+SWEEP_RETRY_STATE[return_retry]='[.couponStores["E1001"].records[].linkmanTel]
+  | (map(select(. == "13900005555")) | length) == 1 and (map(select(. == "13900008888")) | length) == 1'
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 . tools/sim-addresses.sh
@@ -60,17 +70,35 @@ sleep 1.5
 click 65 257 0.5       # desk 3
 sweep_dclick coupon_verify 187 354
 
+# From the boss home again: 返券, 480 spent, the phone's digits typed (the
+# keypad's 确定 not yet tapped).
+return_coupons() { # digits...
+  local d
+  home_again
+  clear_requests
+  click 303 510          # 返券
+  wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the return-coupon entry did not load"
+  sleep 1.5
+  for d in 4 8 0; do key "$d"; done
+  key next
+  sleep 1.5
+  for d in "$@"; do key "$d"; done
+}
+# The entry line emptied one digit at a time, then the digits typed.
+retype_phone() { # digits...
+  local d
+  for d in 1 2 3 4 5 6 7 8 9 10 11; do click 62 634 0.15; done
+  for d in "$@"; do key "$d"; done
+}
+
 # ---- 返券: 480 spent, the coupons sent to 13900001234
-home_again
-clear_requests
-click 303 510          # 返券
-wait_answered /web/catering/getReturnCouponActivityInfo.action || sweep_fail "the return-coupon entry did not load"
-sleep 1.5
-for d in 4 8 0; do key "$d"; done
-key next
-sleep 1.5
-for d in 1 3 9 0 0 0 0 1 2 3 4; do key "$d"; done
+return_coupons 1 3 9 0 0 0 0 1 2 3 4
 sweep_dclick return_send 312 634
+# The corrected retry: the coupons for 13900005555, then 13900008888.
+if [ "${SWEEP_SLOW:-}" = lost ]; then
+  return_coupons 1 3 9 0 0 0 0 5 5 5 5
+  sweep_retry return_retry 312 634 retype_phone 1 3 9 0 0 0 0 8 8 8 8
+fi
 
 # ---- 返券活动: the validity, the activity stopped and started
 home_again

@@ -30,6 +30,12 @@ soldout_auto   | 菜品沽清              | 沽清菜品自动恢复 (switch)  
 soldout_add    | 选择沽清菜品 → 确认   | 确定                      | /helpdesk/dishManage/initDishesSoldOut.action | 套餐沽清 | back | -
 ads_save       | 滚动广告              | 保存                      | /helpdesk/order/updateRollingAds.action | 保存成功 | back | -
 '
+# The lost mode's corrected retry (see sweep_retry in tools/xvfb-lib.sh): the
+# group Seafood is made late after 未查到; with Noodles typed, 保存 names what
+# was made and sends nothing; a further 保存 makes Noodles.
+SWEEP_RETRY_ROWS='
+group_add_retry | 添加类别 (不再等待, 未查到; Seafood made late) | 保存 (Noodles typed) | /groupManage/addDishGroup.action 0 | 上次提交的"Seafood"已保存 | - | /groupManage/addDishGroup.action
+'
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -38,7 +44,10 @@ SHOT_SIZE=375x667
 # The lost-answer mode: queries, sign-ins, sign-outs and reorders keep their
 # answers (a repeat changes nothing).
 SWEEP_LOST_KEEP="group_sort"
+[ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
 sweep_table "$SWEEP_ROWS"
+SWEEP_RETRY_STATE[group_add_retry]='[.menuStores["E1001"].groups[].dishGroupName]
+  | (map(select(. == "Seafood")) | length) == 1 and (map(select(. == "Noodles")) | length) == 1'
 # 沙茶面 is in a set meal: the server sells nothing out and asks about the set
 # meal instead ("10"). With that answer lost nothing tells the question, and
 # the sold-out list shows the dish not sold out: the screen says 未查到 (a
@@ -170,6 +179,18 @@ click 187 420 0.6
 xdotool key --delay 60 ctrl+End
 xdotool type --delay 80 "今日"
 sweep_dclick ads_save 350 42
+
+# ---- the corrected retry of 添加类别
+if [ "${SWEEP_SLOW:-}" = lost ]; then
+  home_again
+  open_store_management
+  click 187 237 1.5      # 菜品管理
+  click 94 198 2         # 菜品分类
+  click 187 636 1.5      # 添加类别
+  click 210 87 0.4
+  xdotool type --delay 40 "Seafood"
+  sweep_retry group_add_retry 350 42 typeinto 210 87 Noodles
+fi
 
 sweep_report || { echo "FAIL: a control above did not cause its request once"; exit 1; }
 echo "PASS: every control of the menu sweep caused its request once"

@@ -43,6 +43,12 @@ desk_switch    | store management      | 区分桌位                  | /order/
 seat_nodesk    | order list (no desks) | 入座                      | /order/getQueueNumber.action | 就餐中 | back | $L
 seat_no_leave  | order list (no desks) | 入座 (not 离店 below it)  | /order/entRockOver.action 0
 "
+# The lost mode's corrected retry (see sweep_retry in tools/xvfb-lib.sh): the
+# remark 打包带走 lands late after 未查到; corrected to 不要香菜, 保存 says the
+# earlier save went through and saves the corrected remark.
+SWEEP_RETRY_ROWS="
+remark_retry   | order remark (不再等待, 未查到; the earlier label saved late) | 保存 (the label corrected) | /order/addOrModifyOrderNotes.action | 上次提交已保存 then 保存备注信息成功 | - | -
+"
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -53,7 +59,9 @@ SHOT_SIZE=375x667
 SWEEP_LOST_KEEP="payment price_open refund_count"
 SWEEP_LOST_CANNOT_TELL="cloud_receipt cloud_kitchen"
 SWEEP_LOST_READBACK="leave_only"   # the one read of the order that finds the lost 离店 out
+[ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
 sweep_table "$SWEEP_ROWS"
+SWEEP_RETRY_STATE[remark_retry]='.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .servingId == "S3"'
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
 # The camera sees the sticker of desk 3 (D203) when 点菜 asks for a desk.
@@ -205,6 +213,11 @@ sweep_dclick desk 187 489
 click 187 557 1.5      # 备注
 click 63 244 0.5       # 先上凉菜
 sweep_dclick remark 350 42
+if [ "${SWEEP_SLOW:-}" = lost ]; then
+  click 187 557 1.5      # 备注
+  click 187 244 0.5      # 打包带走
+  sweep_retry remark_retry 350 42 click 312 244 0.5   # 不要香菜
+fi
 detail_menu 162        # 取消订单: the question
 sweep_dclick cancel 120 383
 

@@ -25,6 +25,12 @@ feedback       | 关于 → 意见反馈       | 提交                      | /
 sign_out       | 店铺管理              | 退出登录                  | /lhmc/staffLoginOut.action         | 老板登录 | back | -
 store_choice   | 选择企业 (a boss of two stores) | 鹭禾面馆 二店   | /lhmc/login.action                 | 今日订单 | back | /web/catering/getTodayCouponStatistics.action
 '
+# The lost mode's corrected retry (see sweep_retry in tools/xvfb-lib.sh): the
+# phone saved as 5205555 lands late after 未查到; corrected to 5208888, 保存
+# says the earlier save went through and saves the corrected phone.
+SWEEP_RETRY_ROWS='
+store_info_retry | 企业资料 (不再等待, 未查到; the earlier phone saved late) | 保存 (企业电话 corrected) | /web/companyInfo/update.action | 上次提交已保存 then 保存企业信息成功 | - | -
+'
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -34,7 +40,9 @@ SHOT_SIZE=375x667
 # answers (a repeat changes nothing); nothing tells whether the rows named next went through.
 SWEEP_LOST_KEEP="boss_login boss_session sign_out store_choice"
 SWEEP_LOST_CANNOT_TELL="new_order_switch feedback"
+[ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
 sweep_table "$SWEEP_ROWS"
+SWEEP_RETRY_STATE[store_info_retry]='.stores["E1001"].companyInfo.tel == "5208888"'
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 # A staff device waits for authorisation: its QR code is the camera's picture.
@@ -81,6 +89,15 @@ xdotool key --window "$WID" End
 xdotool type --delay 80 "2"
 sweep_dclick store_info 352 42
 sleep 1
+if [ "${SWEEP_SLOW:-}" = lost ]; then
+  clear_requests
+  click 187 89           # 企业资料 again
+  wait_answered /web/companyInfo/query.action || sweep_fail "the store information was not fetched"
+  sleep 1.5
+  typeinto 250 176 5205555   # 企业电话
+  sweep_retry store_info_retry 352 42 typeinto 250 176 5208888
+  sleep 1
+fi
 click 187 417 1.2      # 营业时间: the wheels
 sweep_dclick hours_ok 187 645
 sleep 1
