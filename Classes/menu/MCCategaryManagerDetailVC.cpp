@@ -214,7 +214,8 @@ void MCCategaryManagerDetailVC::setTableView() {
 void MCCategaryManagerDetailVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     setNavigationBarHidden(status_ != MCCategaryDetailStatus::Normal);
-    shelveOutcome_.screenShown();
+    // A move is the chooser's change, which watches the chooser: back here
+    // after the chooser has gone, an unknown move is looked up again.
     moveOutcome_.screenShown();
 }
 
@@ -477,77 +478,77 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
     confirm.showOver(*this);
 }
 
+bool MCCategaryManagerDetailVC::changing() const {
+    return KQChangeRunning(changeHud_) || shelveOutcome_.running() || moveOutcome_.running();
+}
+
+void MCCategaryManagerDetailVC::showInSetMeals(KQPopupView& popup, const std::string& names) {
+    auto* alert = dynamic_cast<MCAlertView*>(popup.contentView().get());
+    if (!alert) return;
+    setMealNotice_ = true;
+    alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
+    alert->subTitle()->setText(names + "中包含本菜品，请先从套餐中移除该菜品后再下架");
+    alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
+    alert->setNeedsLayout();
+}
+
 void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     // The dialog stays open until the answer: a second tap on its button
     // while the first is under way sends nothing.
-    if (KQChangeRunning(changeHud_)) return;
-    auto hud = showChangeHud("正在提交，请稍候...", view());
-    changeHud_ = hud;
+    if (!dish || changing()) return;
     std::weak_ptr<KQPopupView> weakPopup = popup_;
-    auto shelved = KQWhileAlive(alive_, [this, dish] {
-        dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
-        tableView_->reloadData();
-    });
-    // The dish is in set meals: the open dialog names them and offers to
-    // edit them instead.
-    auto inSetMeals = KQWhileAlive(alive_, [this](KQPopupView& popup, const std::string& names) {
-        auto* alert = dynamic_cast<MCAlertView*>(popup.contentView().get());
-        if (!alert) return;
-        setMealNotice_ = true;
-        alert->titleLabel()->setText(std::string("菜品在套餐中，无法下架"));
-        alert->subTitle()->setText(names + "中包含本菜品，请先从套餐中移除该菜品后再下架");
-        alert->rightBtn()->setTitle("编辑套餐", UIControlStateNormal);
-        alert->setNeedsLayout();
-    });
-    MCChangeOutcome::Happened happened = [weakPopup, shelved](const std::shared_ptr<ProgressHud>& shown) {
-        if (auto popup = weakPopup.lock()) popup->hideAnimation(true);
-        if (shown) hideWithError(shown, "下架成功!");
-        shelved();
-    };
-    // (The outcome's calls die with the screen, as its member.)
-    shelveOutcome_.send(
-        hud, happened,
-        [this, hud, dish, weakPopup, happened, inSetMeals]() -> MCHttpUtil::Operation {
-            // A lost answer: the off-sale list tells whether the dish is off sale.
-            shelveOutcome_.setCheck([dishId = dish->dishId](MCChangeOutcome::Found found) {
-                return MCDishManager::sharedInstance()->queryShelveDish(
-                           [dishId, found](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
-                               if (code != kReplyOk || !dishes) {
-                                   found(MCFound::CannotTell, "");
-                                   return;
-                               }
-                               const bool listed = std::any_of(dishes->begin(), dishes->end(),
-                                                               [&](const auto& d) { return d && d->dishId == dishId; });
-                               found(listed ? MCFound::Happened : MCFound::NotFound, "");
-                           }) != nullptr;
-            });
-            auto alive = alive_;
-            auto sent = MCDishManager::sharedInstance()->shelveDish(
-                dish->dishId, [this, alive, hud, weakPopup, happened, inSetMeals](const MCDishManager::Code& code,
-                                                                                   const auto& setMeals) {
-                    if (*alive && shelveOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                    if (code == kReplyOk) {
-                        happened(hud);
-                        return;
-                    }
-                    auto popup = weakPopup.lock();
-                    if (code == std::optional<std::string>("10")) {
-                        if (hud) hud->hide(true);
-                        if (!popup) return;
-                        std::string names;
-                        if (setMeals)
-                            for (const auto& meal : *setMeals)
-                                names += (names.empty() ? "" : ",") + (meal ? meal->dishName.value_or("") : std::string());
-                        inSetMeals(*popup, names);
-                        return;
-                    }
-                    hideWithError(hud, "下架失败!");
-                });
-            if (sent.nothingSent()) {
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        });
+    shelveOutcome_.change(
+        *this,
+        {.busyText = "正在提交，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = dish->dishId.value_or(""),
+         .label = dish->dishName().value_or(""),
+         // A lost answer: the off-sale list tells whether the dish is off sale.
+         .check =
+             [dishId = dish->dishId](MCChangeOutcome::Found found) {
+                 return MCDishManager::sharedInstance()->queryShelveDish(
+                            [dishId, found](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {
+                                if (code != kReplyOk || !dishes) {
+                                    found(MCFound::CannotTell, "");
+                                    return;
+                                }
+                                const bool listed = std::any_of(dishes->begin(), dishes->end(),
+                                                                [&](const auto& d) { return d && d->dishId == dishId; });
+                                found(listed ? MCFound::Happened : MCFound::NotFound, "");
+                            }) != nullptr;
+             },
+         .send = [dish, weakPopup](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::sharedInstance()->shelveDish(
+                 dish->dishId, [reply, weakPopup](const MCDishManager::Code& code, const auto& setMeals) {
+                     if (reply.unknown(code)) return;
+                     if (code == kReplyOk) {
+                         reply.happened();
+                         return;
+                     }
+                     if (code == std::optional<std::string>("10")) {
+                         // The dish is in set meals: the open dialog names them
+                         // and offers to edit them instead.
+                         if (reply.hud()) reply.hud()->hide(true);
+                         auto popup = weakPopup.lock();
+                         auto screen = reply.screen<MCCategaryManagerDetailVC>();
+                         if (!popup || !screen) return;
+                         std::string names;
+                         if (setMeals)
+                             for (const auto& meal : *setMeals)
+                                 names += (names.empty() ? "" : ",") + (meal ? meal->dishName.value_or("") : std::string());
+                         screen->showInSetMeals(*popup, names);
+                         return;
+                     }
+                     reply.failed("下架失败!");
+                 });
+         },
+         .successText = "下架成功!",
+         .happened =
+             [this, weakPopup, dish](const MCChangeOutcome::Hud&) {
+                 if (auto popup = weakPopup.lock()) popup->hideAnimation(true);
+                 dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
+                 tableView_->reloadData();
+             }});
 }
 
 void MCCategaryManagerDetailVC::pushSetMeals() {
@@ -577,7 +578,7 @@ void MCCategaryManagerDetailVC::sureSort() {
     for (const auto& dish : dataSource_) ids.push_back(dish->dishId.value_or(""));
     const std::string order =
         MCSortDishParam::groupDishOrderText(groupInfo ? groupInfo->idStr.value_or("") : std::string(), ids);
-    if (KQChangeRunning(changeHud_)) return; // one change at a time
+    if (changing()) return; // one change at a time
     auto hud = showChangeHud("正在排序，请稍候...", view());
     changeHud_ = hud;
     // An order whose answer is lost cannot be told from the group, but
@@ -630,9 +631,7 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
         showTextHud("请选择类别!", shownIn, 1.5);
         return;
     }
-    if (KQChangeRunning(changeHud_)) return; // one move at a time
-    auto hud = showChangeHud("正在保存，请稍候...", shownIn);
-    changeHud_ = hud;
+    if (changing()) return; // one move at a time: a second would move the dishes twice
     std::vector<std::string> ids;
     for (const auto& g : chosen)
         if (g) ids.push_back(g->idStr.value_or(""));
@@ -648,68 +647,70 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
         change.changeGroupId = targets;
         changes.push_back(change);
     }
-    std::weak_ptr<UIViewController> weakChooser = chooser;
-    auto movedOut = KQWhileAlive(alive_, [this, moved, weakChooser] {
-        setNavigationBarHidden(true);
-        if (auto shown = weakChooser.lock())
-            if (UINavigationController* nav = shown->navigationController())
-                if (nav->topViewController() == shown) nav->popViewControllerAnimated(true);
-        dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
-                                         [&](const auto& dish) {
-                                             return std::find(moved.begin(), moved.end(), dish) != moved.end();
-                                         }),
-                          dataSource_.end());
-        tableView_->reloadData();
-    });
-    MCChangeOutcome::Happened happened = [movedOut](const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(true);
-        movedOut();
-    };
     std::vector<std::string> movedIds;
     for (const auto& dish : moved) movedIds.push_back(dish->dishId.value_or(""));
     const std::string fromId = groupInfo ? groupInfo->idStr.value_or("") : std::string();
     const std::string text = MCChangeDishGroupParam::dishGroupInfoText(changes);
-    // (The outcome's calls die with the screen, as its member.)
-    moveOutcome_.send(hud, happened, [this, hud, happened, text, movedIds, fromId, ids]() -> MCHttpUtil::Operation {
-        // A lost answer: the group list tells whether the dishes have left
-        // this group for the chosen ones.
-        moveOutcome_.setCheck([movedIds, fromId, ids](MCChangeOutcome::Found found) {
-            return MCDishManager::sharedInstance()->queryDishGroups(
-                       [movedIds, fromId, ids, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
-                           if (code != kReplyOk || !groups) {
-                               found(MCFound::CannotTell, "");
-                               return;
-                           }
-                           const auto holds = [&](const std::string& groupId, const std::string& dishId) {
-                               for (const auto& g : *groups) {
-                                   if (!g || g->idStr != groupId) continue;
-                                   const std::string list = "," + g->dishIds.value_or("") + ",";
-                                   return list.find("," + dishId + ",") != std::string::npos;
-                               }
-                               return false;
-                           };
-                           bool made = true;
-                           for (const auto& dishId : movedIds) {
-                               if (holds(fromId, dishId)) made = false;
-                               for (const auto& target : ids)
-                                   if (!holds(target, dishId)) made = false;
-                           }
-                           found(made ? MCFound::Happened : MCFound::NotFound, "");
-                       }) != nullptr;
-        });
-        auto alive = alive_;
-        auto sent = MCDishManager::sharedInstance()->changeDishGroup(
-            text, [this, alive, hud, happened](const MCDishManager::Code& code) {
-                if (*alive && moveOutcome_.unknown(code.value_or(""), hud, happened)) return;
-                if (code != kReplyOk) {
-                    hideWithError(hud, "保存失败");
-                    return;
-                }
-                happened(hud);
-            });
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+    std::weak_ptr<UIViewController> weakChooser = chooser;
+    std::string label;
+    for (const auto& dish : moved) label += (label.empty() ? "" : "、") + dish->dishName().value_or("");
+    // The change is the chooser's when there is one: its HUD covers the
+    // window over it, and a move found made pops it.
+    moveOutcome_.change(
+        chooser ? static_cast<UIViewController&>(*chooser) : *this,
+        {.busyText = "正在保存，请稍候...",
+         .kind = MCChangeKind::Update,
+         .content = text,
+         .label = label,
+         // A lost answer: the group list tells whether the dishes have left
+         // this group for the chosen ones.
+         .check =
+             [movedIds, fromId, ids](MCChangeOutcome::Found found) {
+                 return MCDishManager::sharedInstance()->queryDishGroups(
+                            [movedIds, fromId, ids, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                                if (code != kReplyOk || !groups) {
+                                    found(MCFound::CannotTell, "");
+                                    return;
+                                }
+                                const auto holds = [&](const std::string& groupId, const std::string& dishId) {
+                                    for (const auto& g : *groups) {
+                                        if (!g || g->idStr != groupId) continue;
+                                        const std::string list = "," + g->dishIds.value_or("") + ",";
+                                        return list.find("," + dishId + ",") != std::string::npos;
+                                    }
+                                    return false;
+                                };
+                                bool made = true;
+                                for (const auto& dishId : movedIds) {
+                                    if (holds(fromId, dishId)) made = false;
+                                    for (const auto& target : ids)
+                                        if (!holds(target, dishId)) made = false;
+                                }
+                                found(made ? MCFound::Happened : MCFound::NotFound, "");
+                            }) != nullptr;
+             },
+         .send = [text](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::sharedInstance()->changeDishGroup(text, [reply](const MCDishManager::Code& code) {
+                 if (reply.unknown(code)) return;
+                 if (code != kReplyOk)
+                     reply.failed("保存失败");
+                 else
+                     reply.happened();
+             });
+         },
+         .happened = KQWhileAlive(alive_, [this, moved, weakChooser](const MCChangeOutcome::Hud& shown) {
+             if (shown) shown->hide(true);
+             setNavigationBarHidden(true);
+             if (auto screen = weakChooser.lock())
+                 if (UINavigationController* nav = screen->navigationController())
+                     if (nav->topViewController() == screen) nav->popViewControllerAnimated(true);
+             dataSource_.erase(std::remove_if(dataSource_.begin(), dataSource_.end(),
+                                              [&](const auto& dish) {
+                                                  return std::find(moved.begin(), moved.end(), dish) != moved.end();
+                                              }),
+                               dataSource_.end());
+             tableView_->reloadData();
+         })});
 }
 
 // ---- bottom bar ----

@@ -193,6 +193,10 @@ private:
     void showEmpty();
     void editDish(const std::shared_ptr<MCMerchantMenuDish>& dish);
     void shelve(const std::shared_ptr<MCMerchantMenuDish>& dish);
+    // The off-sale dialog names the set meals that hold the dish.
+    void showInSetMeals(KQPopupView& popup, const std::string& names);
+    // A sort, an off-sale or a move is under way (one change at a time).
+    bool changing() const;
     void moveDishes(const std::shared_ptr<MCDishCategoryGroupInfoChooseVC>& chooser,
                     const std::vector<std::shared_ptr<MCDishCategoryGroupInfo>>& chosen);
     void pushSetMeals();
@@ -209,7 +213,7 @@ private:
     std::int64_t status_ = MCCategaryDetailStatus::Normal;
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
-    std::shared_ptr<ProgressHud> changeHud_; // the order, move or off-sale under way (KQChangeRunning)
+    std::shared_ptr<ProgressHud> changeHud_; // the order under way (KQChangeRunning)
     MCChangeOutcome shelveOutcome_; // a dish taken off sale whose answer was lost, looked up in the off-sale list
     MCChangeOutcome moveOutcome_;   // dishes moved whose answer was lost, looked up in the group list
     MCChangeOutcome orderOutcome_;  // the way out of a slow order
