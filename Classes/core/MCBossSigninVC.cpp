@@ -295,7 +295,7 @@ void MCBossSigninVC::signinToStore(const MCChangeOutcome::Reply& reply, const st
             account->entId = store ? store->entId : std::nullopt;
             account->save();
             reply.next([entId = account->entId](const MCChangeOutcome::Reply& reply) {
-                return MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([reply, entId](bool registered) {
+                const auto sent = MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([reply, entId](bool registered) {
                     if (!registered) return reply.failed("注册消息中心失败，请稍候再试...", 2.0);
                     MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(entId);
                     refreshActivity();
@@ -303,6 +303,9 @@ void MCBossSigninVC::signinToStore(const MCChangeOutcome::Reply& reply, const st
                         if (hud) hud->hide(true);
                     });
                 });
+                // Held until the unregistration on its way has ended: not sent
+                // yet, but its answer will come (with no way out meanwhile).
+                return sent.nothingSent() ? MCSentRequest::answered() : sent;
             });
         });
     });
