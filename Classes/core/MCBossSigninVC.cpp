@@ -5,7 +5,6 @@
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
-#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -225,98 +224,88 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
     param.code = codeField_->text();
     param.action = "1";
     sender.setEnabled(false);
-    auto hud = showChangeHud("正在登录，请稍候...", view());
-
     using Companies = std::optional<std::vector<std::shared_ptr<MCBossCompany>>>;
-    auto onScreen = KQWhileAliveOrHide(
-        this, hud, [hud, phone](const auto& self, const std::string& code, const Companies& companies) {
-            self->loginBtn_->setEnabled(true);
-            if (!isMCHttpSucces(code)) {
-                MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "验证码错误，请稍候再试", 1.0);
-                return;
-            }
-            const std::size_t count = companies ? companies->size() : 0;
-            if (count == 1) {
-                self->signinToStore(phone, companies->front(), hud);
-            } else if (count >= 2) {
-                if (hud) hud->hide(true);
-                if (auto* nav = self->navigationController())
-                    nav->pushViewController(MCCompanySelectVC::initWithCompanysWithPhone(phone), true);
-            } else {
-                MCShowHudText(hud, "该手机号下没有可登录的门店", 1.0);
-            }
-        });
-    signinOutcome_.setRepeatHarmless(true);
-    // Stopping the wait leaves the sign-in to be tried again.
-    auto stopped = KQWhileAlive(this, [](const auto& self) { self->loginBtn_->setEnabled(true); });
-    signinOutcome_.send(hud, nullptr, [param, onScreen]() {
-        // The stores reach the account whether or not the screen is still there.
-        return MCAccountManager::sharedInstance()->signinValid(
-            param, [onScreen](const std::string& code, const Companies& companies) {
-                auto account = MCAccount::currentAccount();
-                account->severalCompanyInfos = companies;
-                account->save();
-                onScreen(code, companies);
-            });
-    }, stopped);
+    const bool started = signinOutcome_.change(
+        *this,
+        {.busyText = "正在登录，请稍候...",
+         .repeatHarmless = true,
+         .content = Json{{"phone", phone}}.dump(),
+         .label = phone,
+         .send = [param, phone](const MCChangeOutcome::Reply& reply) {
+             return MCAccountManager::sharedInstance()->signinValid(
+                 param, [reply, phone](const std::string& code, const Companies& companies) {
+                     // The stores reach the account whether or not the screen is still there.
+                     auto account = MCAccount::currentAccount();
+                     account->severalCompanyInfos = companies;
+                     account->save();
+                     auto self = reply.screen<MCBossSigninVC>();
+                     if (!self) {
+                         if (reply.hud()) reply.hud()->hide(false);
+                         return;
+                     }
+                     self->loginBtn_->setEnabled(true);
+                     if (!isMCHttpSucces(code))
+                         return reply.failed(code == "-501" ? "网络错误，请稍候再试" : "验证码错误，请稍候再试", 1.0);
+                     const std::size_t count = companies ? companies->size() : 0;
+                     if (count == 1) {
+                         signinToStore(reply, phone, companies->front());
+                     } else if (count >= 2) {
+                         if (reply.hud()) reply.hud()->hide(true);
+                         if (auto* nav = self->navigationController())
+                             nav->pushViewController(MCCompanySelectVC::initWithCompanysWithPhone(phone), true);
+                     } else {
+                         reply.failed("该手机号下没有可登录的门店", 1.0);
+                     }
+                 });
+         },
+         // Stopping the wait leaves the sign-in to be tried again.
+         .ended = [this] { loginBtn_->setEnabled(true); }});
+    if (!started) sender.setEnabled(true);
 }
 
-void MCBossSigninVC::endRefusedSignin(const std::shared_ptr<ProgressHud>& hud, const std::string& code,
-                                      const std::function<void()>& backToRoot) {
+void MCBossSigninVC::endRefusedSignin(const MCChangeOutcome::Reply& reply, const std::string& code) {
     if (code == "111") {
-        if (hud) hud->hide(true);
+        if (reply.hud()) reply.hud()->hide(true);
         // From the sign-in there is no session yet: back to its first screen.
         // From a session (the store choice of the settings) the session ends
-        // as every ended session does, with the sign-in as the new root: its
-        // screens, which could not send anything any more, go with it.
+        // as every ended session does, with the sign-in as the window's new
+        // root: its screens, which could not send anything any more, go with it.
         const bool sessionEnds = MCAccount::currentAccount()->loginType != MCLoginTypeNone;
         MCAccount::invalidNeedSendSignoutNotification(sessionEnds);
-        if (!sessionEnds) backToRoot();
+        if (!sessionEnds)
+            if (auto screen = reply.screen<UIViewController>(); screen && screen->navigationController())
+                screen->navigationController()->popToRootViewControllerAnimated(true);
         return;
     }
-    MCShowHudText(hud, code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);
+    reply.failed(code == "-501" ? "网络错误，请稍候再试" : "登录失败，请稍候再试", 1.0);
 }
 
-void MCBossSigninVC::signinToStore(const std::string& phone, const std::shared_ptr<MCBossCompany>& store,
-                                   const std::shared_ptr<ProgressHud>& hud) {
+void MCBossSigninVC::signinToStore(const MCChangeOutcome::Reply& reply, const std::string& phone,
+                                   const std::shared_ptr<MCBossCompany>& store) {
     MCBossSiginParam param;
     param.phone = phone;
     param.tokenId = MCAccount::currentAccount()->token;
     param.entId = store ? store->entId : std::nullopt;
-    auto backToRoot = KQWhileAlive(this, [](const auto& self) {
-        if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-    });
-    auto step = [weak = weak_from_this(), hud](MCChangeOutcome::Send send) {
-        if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock()))
-            self->signinOutcome_.send(hud, nullptr, std::move(send));
-        else
-            send();
-    };
-    step([step, weak = weak_from_this(), backToRoot, hud, phone, store, param]() {
-        return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [step, weak, backToRoot, hud, phone, store](const std::string& code) {
-            if (!isMCHttpSucces(code)) return endRefusedSignin(hud, code, backToRoot);
+    reply.next([param, phone, store](const MCChangeOutcome::Reply& reply) {
+        return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [reply, phone, store](const std::string& code) {
+            if (!isMCHttpSucces(code)) return endRefusedSignin(reply, code);
             auto account = MCAccount::currentAccount();
             account->adminNo = phone;
             account->entShortName = store ? store->shortName : std::nullopt;
             account->entId = store ? store->entId : std::nullopt;
             account->save();
-            const auto entId = account->entId;
-            step([weak, hud, entId]() {
-                return MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([weak, hud, entId](bool registered) {
-                    if (!registered) {
-                        MCShowHudText(hud, "注册消息中心失败，请稍候再试...", 2.0);
-                        return;
-                    }
+            reply.next([entId = account->entId](const MCChangeOutcome::Reply& reply) {
+                const auto sent = MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([reply, entId](bool registered) {
+                    if (!registered) return reply.failed("注册消息中心失败，请稍候再试...", 2.0);
                     MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(entId);
                     refreshActivity();
-                    auto done = [hud] {
+                    sendProfileStep(reply, [hud = reply.hud()] {
                         if (hud) hud->hide(true);
-                    };
-                    if (auto self = std::static_pointer_cast<MCBossSigninVC>(weak.lock()))
-                        sendProfileStep(self->signinOutcome_, hud, done);
-                    else
-                        completeWithStoreProfile(done);
+                    });
                 });
+                // Held until the unregistration on its way has ended: not sent
+                // yet, but its answer will come (with no way out meanwhile).
+                return sent.nothingSent() ? MCSentRequest::answered() : sent;
             });
         });
     });
@@ -340,10 +329,9 @@ void MCBossSigninVC::finishSignin(const std::shared_ptr<MCCompanyInfo>& info) {
     NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
 }
 
-void MCBossSigninVC::sendProfileStep(MCChangeOutcome& outcome, const std::shared_ptr<ProgressHud>& hud,
-                                     std::function<void()> beforeSave) {
-    outcome.send(hud, nullptr, [beforeSave] { return completeWithStoreProfile(beforeSave); },
-                 [] { finishSignin(nullptr); });
+void MCBossSigninVC::sendProfileStep(const MCChangeOutcome::Reply& reply, std::function<void()> beforeSave) {
+    reply.next([beforeSave](const MCChangeOutcome::Reply&) { return completeWithStoreProfile(beforeSave); },
+               [] { finishSignin(nullptr); });
 }
 
 // The hotline: the platform offers the call (on this machine it shows the

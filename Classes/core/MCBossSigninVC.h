@@ -60,15 +60,15 @@ public:
     // The end of every sign-in: the store's functions and device list (none
     // without `info`) into the session, saved, and "signIn_notification".
     static void finishSignin(const std::shared_ptr<MCCompanyInfo>& info);
-    // A step of a sign-in sent under `outcome`'s way out; a stop during the
-    // store-profile step finishes the sign-in without it, as its failure does.
-    static void sendProfileStep(MCChangeOutcome& outcome, const std::shared_ptr<ProgressHud>& hud,
-                                std::function<void()> beforeSave);
+    // The store-profile step of the sign-in whose answer `reply` took, under
+    // its busy HUD with a way out of its own; a stop finishes the sign-in
+    // without the profile, as its failure does.
+    static void sendProfileStep(const MCChangeOutcome::Reply& reply, std::function<void()> beforeSave);
     // A sign-in to a store that did not succeed: "111" (the session is no
     // longer valid) ends it: a session in force ends with the sign-in as the
-    // window's new root, else `backToRoot` runs; any other code says why.
-    static void endRefusedSignin(const std::shared_ptr<ProgressHud>& hud, const std::string& code,
-                                 const std::function<void()>& backToRoot);
+    // window's new root, else the sign-in's navigation goes back to its
+    // root; any other code says why.
+    static void endRefusedSignin(const MCChangeOutcome::Reply& reply, const std::string& code);
 
     // The countdown text of the disabled code button.
     static std::string countDownTitle(NSInteger seconds);
@@ -86,8 +86,9 @@ private:
     void startCountDown();
     void stopCountDown();
     void tick();
-    void signinToStore(const std::string& phone, const std::shared_ptr<MCBossCompany>& store,
-                       const std::shared_ptr<ProgressHud>& hud);
+    // The sign-in's next steps for the phone's one store.
+    static void signinToStore(const MCChangeOutcome::Reply& reply, const std::string& phone,
+                              const std::shared_ptr<MCBossCompany>& store);
     std::shared_ptr<MCBossSigninVC> shared();
 
     std::shared_ptr<UITextField> phoneField_;
@@ -97,7 +98,7 @@ private:
     std::shared_ptr<UIButton> callPhoneBtn_;
     std::shared_ptr<NSTimer> timer_;
     NSInteger countDown_ = kCountDownStart;
-    MCChangeOutcome signinOutcome_; // each request of a sign-in, with its way out
+    MCChangeOutcome signinOutcome_; // the sign-in, step by step under one busy HUD, each with its way out
 };
 
 // Turns a busy HUD into a text message hidden after `seconds`.

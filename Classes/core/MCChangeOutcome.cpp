@@ -23,6 +23,8 @@ struct MCChangeOutcome::Attempt {
     std::function<std::string()> contentNow;
     std::string label;
     MCChangeKind kind = MCChangeKind::Update;
+    bool harmless = false;       // its repeat is harmless: nothing to find out
+    std::uint64_t session = 0;   // the session it was sent in
     Check check;
     std::string busyText, successText, failureText;
     std::weak_ptr<UIViewController> screen;
@@ -32,7 +34,7 @@ struct MCChangeOutcome::State {
     Check check; // the older steps' check, set by the screen
     std::string cannotTell = kCannotTell;
     std::string resendQuestion = "上次操作的结果无法确认，再次提交可能重复，是否继续？";
-    bool harmless = false;
+    bool harmless = false; // the older steps' repeatHarmless
     bool pending = false;
     std::uint64_t session = 0; // the session the unknown outcome's request was sent in
     // The user stopped waiting and the check has not found out since: the
@@ -117,16 +119,20 @@ void settled(const StatePtr& state) {
     state->stopped = false;
 }
 
-// The outcome becomes unknown, for the session its request was sent in.
-void becomesUnknown(const StatePtr& state) {
-    state->pending = true;
-    state->session = MCAccount::sessionGeneration();
-}
-
 // An unknown outcome of a session that has ended since is dropped with it:
 // nothing of that session is checked or held against the next.
 void dropIfSessionEnded(const StatePtr& state) {
     if (state->pending && state->session != MCAccount::sessionGeneration()) settled(state);
+}
+
+// The outcome of `attempt` becomes unknown, for the session its request was
+// sent in. False when that session has ended meanwhile: the outcome is
+// dropped with it, and nothing is found out.
+bool becomesUnknown(const StatePtr& state, const AttemptPtr& attempt) {
+    state->pending = true;
+    state->session = attempt->session;
+    dropIfSessionEnded(state);
+    return state->pending;
 }
 
 // The send landed and the screen still holds what it carried.
@@ -193,15 +199,17 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
 
 // The user stops waiting: the window is free at once and the outcome is
 // unknown until the check finds out.
-void stopWaiting(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud) {
-    becomesUnknown(state);
-    state->stopped = true;
+// False when the request's session has ended: nothing is left to find out.
+bool stopWaiting(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud) {
+    const bool unknown = becomesUnknown(state, attempt);
+    state->stopped = unknown;
     if (hud) {
         if (auto host = hud->superview() ? hud->superview()->self() : nullptr) state->host = host;
         hud->removeFromSuperViewOnHide = true;
         hud->hide(true);
     }
     runEnded(attempt);
+    return unknown;
 }
 
 using Then = std::function<void(const StatePtr&, MCFound, const std::string&)>;
@@ -245,8 +253,8 @@ void runCheck(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud, 
             auto attempt = weakAttempt.lock();
             if (!s2 || !attempt || *once || *stopped) return;
             *stopped = true;
-            stopWaiting(s2, attempt, weakHud.lock());
-            passingMessage(s2, hostOf(s2, attempt), MCChangeOutcome::kStopped);
+            if (stopWaiting(s2, attempt, weakHud.lock()))
+                passingMessage(s2, hostOf(s2, attempt), MCChangeOutcome::kStopped);
         });
     });
 }
@@ -271,12 +279,12 @@ void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& 
             if (!s2 || !attempt || s2->serial != serial) return;
             ++s2->serial;
             if (auto o2 = weakOp.lock()) o2->cancel();
-            if (s2->harmless && !attempt->recipe) {
+            if (attempt->harmless) {
                 if (h2) h2->hide(true);
                 runEnded(attempt);
                 return;
             }
-            stopWaiting(s2, attempt, h2);
+            if (!stopWaiting(s2, attempt, h2)) return;
             const auto host = hostOf(s2, attempt);
             if (!checkOf(s2, attempt)) {
                 passingMessage(s2, host, s2->cannotTell);
@@ -294,6 +302,7 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
     const std::uint64_t serial = ++state->serial;
     settled(state);
     state->sent = attempt;
+    attempt->session = MCAccount::sessionGeneration();
     const Hud& hud = attempt->hud;
     if (hud) {
         state->waiting = hud;
@@ -332,9 +341,14 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
 // The outcome of `attempt`'s request is unknown: found out under its HUD.
 void findOut(const StatePtr& state, const AttemptPtr& attempt) {
     ++state->serial; // the way out of this request is over
-    becomesUnknown(state);
     state->sent = attempt;
     const Hud& hud = attempt->hud;
+    if (!becomesUnknown(state, attempt)) {
+        // Sent in a session that has ended: dropped with it.
+        if (hud) hud->hide(false);
+        runEnded(attempt);
+        return;
+    }
     if (!checkOf(state, attempt)) {
         endWithMessage(state, hud, state->cannotTell);
         runEnded(attempt);
@@ -495,6 +509,7 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->contentNow = std::move(change.contentNow);
     attempt->label = std::move(change.label);
     attempt->kind = change.kind;
+    attempt->harmless = change.repeatHarmless;
     attempt->check = std::move(change.check);
     attempt->sender = std::move(change.send);
     attempt->busyText = change.busyText;
@@ -521,6 +536,7 @@ void MCChangeOutcome::send(const Hud& hud, Happened happened, Send send, std::fu
     attempt->happened = std::move(happened);
     attempt->ended = std::move(stopped);
     attempt->send = std::move(send);
+    attempt->harmless = state_->harmless;
     // What the screen's HUD says while it sends, said again when it sends
     // after a check.
     if (hud) attempt->busyText = hud->labelText();
@@ -540,7 +556,10 @@ bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened 
                               std::function<void()> stopped) {
     if (state_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
     auto attempt = std::make_shared<Attempt>();
-    if (state_->sent) *attempt = *state_->sent;
+    if (state_->sent)
+        *attempt = *state_->sent;
+    else
+        attempt->session = MCAccount::sessionGeneration(); // sent by the screen itself
     attempt->hud = hud;
     attempt->happened = std::move(happened);
     attempt->ended = std::move(stopped);
@@ -554,7 +573,7 @@ MCChangeOutcome::Reply::Reply(std::weak_ptr<State> state, std::shared_ptr<Attemp
     : state_(std::move(state)), attempt_(std::move(attempt)), hud_(attempt_->hud), screen_(attempt_->screen) {}
 
 bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
-    if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
+    if (attempt_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
     auto state = state_.lock();
     if (!state || screen_.expired()) {
         // The screen has gone: nothing is left to find out for.
@@ -581,4 +600,19 @@ void MCChangeOutcome::Reply::happened() const {
 void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) const {
     hideWithError(hud_, text, seconds);
     if (auto state = state_.lock()) runEnded(attempt_);
+}
+
+void MCChangeOutcome::Reply::next(Sender send, std::function<void()> ended) const {
+    auto step = std::make_shared<Attempt>(*attempt_);
+    step->sender = nullptr;
+    step->ended = std::move(ended);
+    auto state = state_.lock();
+    if (!state || screen_.expired()) {
+        // Nothing is left to wait under: the step goes on by itself.
+        const Reply reply(state_, step);
+        if (send && send(reply).nothingSent()) runEnded(step);
+        return;
+    }
+    step->sender = std::move(send);
+    sendNow(state, step);
 }

@@ -33,6 +33,16 @@
 //   that lets taps through, and it is asked again when the screen shows next
 //   while it has not found out. A finding that arrives after the screen was
 //   changed says what landed and keeps the screen.
+// - A request whose repeat is harmless (a sign-in, a payment code:
+//   repeatHarmless) has nothing to find out: its lost answer is a failure
+//   like any other (reply.unknown is false, the screen says its own failure
+//   text), stopping the wait only cancels it and frees the window (`ended`
+//   runs, no message), and the next send goes at once. A change of several
+//   requests under one busy HUD (a sign-in's steps) sends each further step
+//   with reply.next, which gives it a way out of its own.
+// - An unknown outcome belongs to the session its request was sent in: once
+//   that session has ended (a sign-out, another store), it is dropped,
+//   never checked or held against the next session's sends.
 //
 // The whole recipe is one call with the screen's send, check and success;
 // the busy HUD, one change at a time, nothing sent, the unknown outcome, the
@@ -102,6 +112,9 @@ public:
     struct Change {
         std::string busyText{};                // the busy HUD while it sends
         MCChangeKind kind = MCChangeKind::Update;
+        // Repeating it changes nothing that matters (a sign-in, a payment
+        // code): no check, no question, a lost answer is a failure.
+        bool repeatHarmless = false;
         // What this send carries, as text (a Json dump of the fields).
         std::string content{};
         // What the screen holds now, in the same form: read when a finding
@@ -151,9 +164,10 @@ public:
     // Asked before a send while an earlier outcome of a family without a
     // check is unknown (default: the send may be made twice).
     void setResendQuestion(std::string text);
-    // A request that changes nothing on the server, or whose repeat is
-    // harmless (a sign-in, a payment code): stopping the wait only cancels
-    // it and frees the window; nothing is found out or asked before a resend.
+    // Change's repeatHarmless for the older steps: a request that changes
+    // nothing on the server, or whose repeat is harmless: stopping the wait
+    // only cancels it and frees the window; nothing is found out or asked
+    // before a resend.
     void setRepeatHarmless(bool harmless);
 
     // Sends under the change HUD: first, while an earlier outcome is still
@@ -210,6 +224,12 @@ public:
     // The server refused or the request failed: `text` on the HUD, then the
     // screen's `ended`.
     void failed(const std::string& text, double seconds = 1.5) const;
+    // The change goes on with a further request under the same busy HUD (a
+    // sign-in's next step), sent at once with a way out of its own; its
+    // answer goes to the reply `send` gets. `ended` runs, also after the
+    // screen has gone, when that step is stopped or nothing was sent. After
+    // the outcome or the screen has gone, the step is sent without a way out.
+    void next(Sender send, std::function<void()> ended = nullptr) const;
     const Hud& hud() const { return hud_; }
     // The screen while it lives (nullptr once it has gone).
     template <class T>

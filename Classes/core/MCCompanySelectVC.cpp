@@ -7,15 +7,11 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/NSString+KTExtention.h"
-#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
-
-namespace {
-} // namespace
 
 MCCompanySelectVC::MCCompanySelectVC(std::optional<std::string> phone) : phoneNo_(std::move(phone)) {}
 
@@ -82,7 +78,8 @@ std::shared_ptr<UITableViewCell> MCCompanySelectVC::cellForRowAtIndexPath(UITabl
 void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectCell& cell) {
     const auto path = allCompanysTableView_->indexPathForCell(cell);
     if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= allCompanys_.size()) return;
-    if (KQChangeRunning(signinHud_)) return; // one sign-in at a time
+    // One sign-in at a time: nothing is wiped under the one that runs.
+    if (signinOutcome_.running()) return;
 
     // The previous store's local data goes before anything is sent.
     MCCouponManager::sharedInstance()->cleanDownloadReturnCouponHistory();
@@ -94,40 +91,33 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
     defaults->synchronize();
 
     const auto company = allCompanys_[static_cast<std::size_t>(path->row)];
-    auto hud = showChangeHud("", view());
-    signinHud_ = hud;
-
     MCBossSiginParam param;
     param.phone = phoneNo_;
     param.tokenId = MCAccount::currentAccount()->token;
     param.entId = company->entId;
     const auto phone = phoneNo_;
-    auto backToRoot = KQWhileAlive(this, [](const auto& self) {
-        if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-    });
-    signinOutcome_.setRepeatHarmless(true);
-    signinOutcome_.send(hud, nullptr, [weak = weak_from_this(), param, backToRoot, hud, phone, company]() {
-        return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [weak, backToRoot, hud, phone, company](const std::string& code) {
-            if (!isMCHttpSucces(code)) return MCBossSigninVC::endRefusedSignin(hud, code, backToRoot);
-            auto account = MCAccount::currentAccount();
-            account->adminNo = phone;
-            account->entShortName = company->shortName;
-            account->entId = company->entId;
-            account->save();
-            MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([weak, hud](bool registered) {
-                if (!registered) {
-                    MCShowHudText(hud, "注册消息中心失败，请稍候再试", 1.5);
-                    return;
-                }
-                MCBossSigninVC::refreshActivity();
-                MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
-                MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(MCAccount::currentAccount()->entId);
-                // The HUD stays: the root switch removes the whole screen.
-                if (auto self = std::static_pointer_cast<MCCompanySelectVC>(weak.lock()))
-                    MCBossSigninVC::sendProfileStep(self->signinOutcome_, hud, nullptr);
-                else
-                    MCBossSigninVC::completeWithStoreProfile(nullptr);
-            });
-        });
-    });
+    // A stop leaves the list to choose again.
+    signinOutcome_.change(
+        *this,
+        {.repeatHarmless = true,
+         .content = Json{{"entId", company->entId.value_or("")}}.dump(),
+         .label = company->shortName.value_or(""),
+         .send = [param, phone, company](const MCChangeOutcome::Reply& reply) {
+             return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [reply, phone, company](const std::string& code) {
+                 if (!isMCHttpSucces(code)) return MCBossSigninVC::endRefusedSignin(reply, code);
+                 auto account = MCAccount::currentAccount();
+                 account->adminNo = phone;
+                 account->entShortName = company->shortName;
+                 account->entId = company->entId;
+                 account->save();
+                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([reply](bool registered) {
+                     if (!registered) return reply.failed("注册消息中心失败，请稍候再试");
+                     MCBossSigninVC::refreshActivity();
+                     MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
+                     MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(MCAccount::currentAccount()->entId);
+                     // The HUD stays: the root switch removes the whole screen.
+                     MCBossSigninVC::sendProfileStep(reply, nullptr);
+                 });
+             });
+         }});
 }

@@ -52,7 +52,7 @@ private:
     std::vector<std::shared_ptr<MCBossCompany>> allCompanys_;
     std::optional<std::string> phoneNo_;
     std::optional<std::string> entId_;
-    std::shared_ptr<ProgressHud> signinHud_; // the sign-in to the chosen store
-    // Its requests, with their way out: a stop leaves the list to choose again.
+    // The sign-in to the chosen store, step by step under one busy HUD, each
+    // with its way out.
     MCChangeOutcome signinOutcome_;
 };

@@ -226,36 +226,38 @@ void MCEmployeeSigninVC::notificatioHandler(const NSNotification& notification) 
 }
 
 void MCEmployeeSigninVC::signin() {
-    auto hud = showChangeHud("登录中，请稍候", view());
-    signinOutcome_.setRepeatHarmless(true);
-    signinOutcome_.send(hud, nullptr, [weak = weak_from_this(), hud]() {
-        return MCAccountManager::sharedInstance()->employeeSigninWithCallback([weak, hud](const std::string& code) {
-            if (!isMCHttpSucces(code)) {
-                MCShowHudText(hud, code == "-501" ? "网络异常，请稍候再试" : "登录失败，请重新扫码", 0.5);
-                MCAccount::invalid();
-                return;
-            }
-            MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([weak, hud](bool registered) {
-                if (!registered) {
-                    if (hud) hud->setLabelText("注册消息中心失败，请稍候重新扫码");
-                    MCRemotePushNotificationManager::sharedInstance()->registerAPNS();
-                    if (hud) {
-                        hud->setMode(ProgressHudMode::Text);
-                        hud->hide(true, 0.5);
-                    }
-                    MCAccount::invalid();
-                    return;
-                }
-                MCBossSigninVC::refreshActivity();
-                MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(MCAccount::currentAccount()->entId);
-                auto done = [hud] {
-                    if (hud) hud->hide(true);
-                };
-                if (auto self = std::static_pointer_cast<MCEmployeeSigninVC>(weak.lock()))
-                    MCBossSigninVC::sendProfileStep(self->signinOutcome_, hud, done);
-                else
-                    MCBossSigninVC::completeWithStoreProfile(done);
-            });
-        });
-    }, [] { MCAccount::invalid(); });
+    // Stopping the wait discards the half-made session as a failure does;
+    // the QR code stays for a new scan.
+    signinOutcome_.change(
+        *this,
+        {.busyText = "登录中，请稍候",
+         .repeatHarmless = true,
+         .send = [](const MCChangeOutcome::Reply& reply) {
+             return MCAccountManager::sharedInstance()->employeeSigninWithCallback([reply](const std::string& code) {
+                 const auto& hud = reply.hud();
+                 if (!isMCHttpSucces(code)) {
+                     MCShowHudText(hud, code == "-501" ? "网络异常，请稍候再试" : "登录失败，请重新扫码", 0.5);
+                     MCAccount::invalid();
+                     return;
+                 }
+                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([reply, hud](bool registered) {
+                     if (!registered) {
+                         if (hud) hud->setLabelText("注册消息中心失败，请稍候重新扫码");
+                         MCRemotePushNotificationManager::sharedInstance()->registerAPNS();
+                         if (hud) {
+                             hud->setMode(ProgressHudMode::Text);
+                             hud->hide(true, 0.5);
+                         }
+                         MCAccount::invalid();
+                         return;
+                     }
+                     MCBossSigninVC::refreshActivity();
+                     MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(MCAccount::currentAccount()->entId);
+                     MCBossSigninVC::sendProfileStep(reply, [hud] {
+                         if (hud) hud->hide(true);
+                     });
+                 });
+             });
+         },
+         .ended = [] { MCAccount::invalid(); }});
 }

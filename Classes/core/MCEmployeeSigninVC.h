@@ -85,9 +85,9 @@ private:
     std::shared_ptr<UIImageView> qrImageView_;
     std::shared_ptr<UILabel> noticeLabel_;
     std::shared_ptr<UIView> noticeWrapperView_;
-    // The sign-in's requests, with their way out: stopping the device login
-    // discards the half-made session as its failure does (the QR code stays
-    // for a new scan).
+    // The sign-in, step by step under one busy HUD, each with its way out:
+    // stopping the device login discards the half-made session as its
+    // failure does (the QR code stays for a new scan).
     MCChangeOutcome signinOutcome_;
     std::shared_ptr<UIButton> bossButton_;
     std::shared_ptr<UIView> line_;

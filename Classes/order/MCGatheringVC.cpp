@@ -4,7 +4,6 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
-#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -120,9 +119,9 @@ void MCGatheringVC::viewDidLoad() {
         setAmountText(kq_toDecimalString(NSNumber(yuan)));
     }
     NSNotificationCenter::defaultCenter().addObserver(
-        this, kOrderPaymentArrived, nullptr, KQWhileAlive(alive_, [this](const NSNotification& note) {
+        this, kOrderPaymentArrived, nullptr, KQWhileAlive(this, [](const auto& self, const NSNotification& note) {
             const auto id = note.userInfo.is_object() ? note.userInfo.find("orderId") : note.userInfo.end();
-            if (id != note.userInfo.end() && id->is_string()) paymentArrived(id->get<std::string>());
+            if (id != note.userInfo.end() && id->is_string()) self->paymentArrived(id->get<std::string>());
         }));
 }
 
@@ -161,41 +160,33 @@ void MCGatheringVC::gatheringClick() {
         showTextHud(kEnterAmount, view(), 0.75);
         return;
     }
-    if (KQChangeRunning(hud_)) return; // one link at a time
     MCGatheringCodeParam param;
     param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
     param.money = *fen;
     // Over the whole window: the keypad and the back arrow wait for the link.
-    auto hud = replaceChangeHud(hud_, "正在生成二维码，请稍候!", view());
-    auto onScreen = KQWhileAlive(alive_, [this, typed](bool made, const std::string& url) {
-        hud_.reset();
-        if (!made) return;
-        codeAmount_ = typed;
-        performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
-    });
     // Asking for a link changes nothing: a time-out is a failure to get one,
     // and asking again is harmless. A long wait can still be stopped.
-    outcome_.setRepeatHarmless(true);
-    auto stopped = KQWhileAlive(alive_, [this] { hud_.reset(); });
-    outcome_.send(
-        hud, nullptr,
-        [param, onScreen, hud, stopped]() -> MCHttpUtil::Operation {
-            auto sent = MCOrderManager::sharedInstance()->getGatheringCode(
-                param, [onScreen, hud](const std::string& code, const std::string& url) {
-                    const bool made = code == "00" && !url.empty();
-                    // Ended here, also when the screen has gone (a new root took it).
-                    if (!made) hideWithError(hud, kCodeFailed);
-                    else if (hud) hud->hide(true);
-                    onScreen(made, url);
-                });
-            if (sent.nothingSent()) {
-                // Nobody signed in: no answer will come.
-                stopped();
-                if (hud) hud->hide(false);
-            }
-            return sent;
-        },
-        stopped);
+    outcome_.change(
+        *this,
+        {.busyText = "正在生成二维码，请稍候!",
+         .repeatHarmless = true,
+         .content = Json{{"orderId", param.orderId.value_or("")}, {"money", typed}}.dump(),
+         .label = typed,
+         .send = [param, typed](const MCChangeOutcome::Reply& reply) {
+             return MCOrderManager::sharedInstance()->getGatheringCode(
+                 param, [reply, typed](const std::string& code, const std::string& url) {
+                     // A lost answer is a failure to get a link, like any other.
+                     if (code != "00" || url.empty()) return reply.failed(kCodeFailed);
+                     reply.happened();
+                     if (auto self = reply.screen<MCGatheringVC>()) {
+                         self->codeAmount_ = typed;
+                         self->performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
+                     }
+                 });
+         },
+         .happened = [](const MCChangeOutcome::Hud& hud) {
+             if (hud) hud->hide(true);
+         }});
 }
 
 void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {

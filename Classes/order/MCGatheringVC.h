@@ -89,10 +89,8 @@ private:
     std::shared_ptr<UITextField> amount_;
     std::shared_ptr<UIButton> gatheringBtn_;
     std::shared_ptr<MCCouponKeyBoard> keyBoard_;
-    std::shared_ptr<ProgressHud> hud_;
-    MCChangeOutcome outcome_;
+    MCChangeOutcome outcome_;               // the link's request: one at a time, with its way out
     std::optional<std::string> codeAmount_; // the amount of the last code made, as typed
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The QR code of the payment link for the diner to scan ("在线付款").

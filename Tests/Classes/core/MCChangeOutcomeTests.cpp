@@ -1,0 +1,197 @@
+// MCChangeOutcome on a bare screen against the store simulator: what a lost
+// or stopped answer leaves behind when the request's repeat is harmless, and
+// when the session it was sent in has ended before its outcome was known.
+// The request is the SMS code check of the boss sign-in (a change the client
+// sends once); the check is the test's own, which counts how often it is
+// asked.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+
+namespace change_outcome_tests {
+
+constexpr const char* kPath = "/sdm/vcode/verifyCode.action";
+constexpr const char* kFailed = "登录失败";
+
+class ChangeOutcomeTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        ProgressHud::resetLogForTesting();
+        screen = std::make_shared<UIViewController>();
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        sim->release();
+        testenv::runNetworkUntilQuiet(2.0);
+        window->setRootViewController(nullptr);
+        window.reset();
+        screen.reset();
+        testenv::runUntilIdle();
+    }
+
+    // One change of `outcome`: the code check, answered "00" or failed.
+    bool change(MCChangeOutcome& outcome, bool harmless) {
+        return outcome.change(*screen, {
+            .busyText = "正在登录，请稍候...",
+            .repeatHarmless = harmless,
+            .check = [this](const MCChangeOutcome::Found& found) {
+                ++checks;
+                found(MCFound::NotFound, "");
+                return true;
+            },
+            .send = [](const MCChangeOutcome::Reply& reply) {
+                MCSigninValidParma param;
+                param.phone = std::string(StoreSim::kOneStoreBossPhone);
+                param.code = std::string(StoreSim::kOneStoreBossSmsCode);
+                param.action = "1";
+                return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
+                    if (reply.unknown(code)) return;
+                    if (code == "00")
+                        reply.happened();
+                    else
+                        reply.failed(kFailed);
+                });
+            },
+            .successText = "登录成功",
+            .ended = [this] { ++ended; },
+        });
+    }
+
+    static bool shown(const std::string& text) {
+        const auto& log = ProgressHud::log();
+        return std::any_of(log.begin(), log.end(), [&](const auto& entry) {
+            return std::find(entry->texts.begin(), entry->texts.end(), text) != entry->texts.end();
+        });
+    }
+    std::shared_ptr<ProgressHud> busyHud() const {
+        auto hud = ProgressHud::HUDForView(*window);
+        return hud && hud->isShown() && hud->mode() != ProgressHudMode::Text ? hud : nullptr;
+    }
+    // Waits for the way out of the held request and takes it.
+    void stopWaiting() {
+        ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kPath).size() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = busyHud();
+        ASSERT_TRUE(hud);
+        auto stop = hud->actionButton();
+        ASSERT_TRUE(stop) << "the way out is offered";
+        uitest::tap(*stop);
+        testenv::advance(0.5);
+    }
+    // The session the request was sent in ends: another holder is stored.
+    static void anotherSessionBegins() {
+        const auto before = MCAccount::sessionGeneration();
+        auto account = MCAccount::currentAccount();
+        account->loginType = MCLoginTypeBoss;
+        account->entId = std::string("E1001");
+        account->adminNo = std::string(StoreSim::kOneStoreBossPhone);
+        account->save();
+        ASSERT_NE(MCAccount::sessionGeneration(), before);
+    }
+
+    std::shared_ptr<UIViewController> screen;
+    std::shared_ptr<UIWindow> window;
+    int checks = 0;
+    int ended = 0;
+};
+
+// The answer lost (the connection reset after the server acted) or the wait
+// stopped: a harmless repeat finds nothing out, asks nothing and holds
+// nothing against the next send, which goes at once.
+TEST_F(ChangeOutcomeTest, AHarmlessRepeatHasNothingToFindOut) {
+    struct Case {
+        const char* name;
+        Json override;
+        bool stop;             // the user stops waiting
+        const char* message;   // what the screen is left with
+    };
+    const Case cases[] = {
+        {"answer lost", {{"loseReply", "reset"}, {"times", 1}}, false, kFailed},
+        {"wait stopped", {{"delayMs", 600000}, {"times", 1}}, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ProgressHud::resetLogForTesting();
+        checks = ended = 0;
+        MCChangeOutcome outcome;
+        sim->overridePath(kPath, c.override);
+        ASSERT_TRUE(change(outcome, true));
+        if (c.stop) stopWaiting();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        EXPECT_FALSE(busyHud()) << "the window is free";
+        if (c.message) {
+            EXPECT_TRUE(shown(c.message)) << ::testing::PrintToString(uitest::hudTexts());
+        }
+        EXPECT_FALSE(shown(MCChangeOutcome::kChecking));
+        EXPECT_FALSE(shown(MCChangeOutcome::kStopped));
+        EXPECT_FALSE(shown(MCChangeOutcome::kCannotTell));
+        EXPECT_EQ(checks, 0) << "nothing is found out";
+        EXPECT_FALSE(outcome.pending());
+        EXPECT_EQ(ended, 1);
+
+        sim->release();
+        ASSERT_TRUE(change(outcome, true));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kPath).size(), 2u) << "the next send goes at once";
+        EXPECT_EQ(checks, 0);
+        EXPECT_FALSE(busyHud()) << "no question waits before it";
+    }
+}
+
+// A send made in one session whose outcome becomes unknown after the next
+// session began (its answer lost then, or the wait stopped then) is dropped
+// with its session: nothing is checked, nothing is pending, and the next
+// send of the new session goes at once.
+TEST_F(ChangeOutcomeTest, AnOutcomeLostAfterItsSessionEndedIsDroppedWithIt) {
+    struct Case {
+        const char* name;
+        Json override;
+        bool stop;
+    };
+    const Case cases[] = {
+        {"answer lost", {{"loseReply", "timeout"}, {"times", 1}}, false},
+        {"wait stopped", {{"delayMs", 600000}, {"times", 1}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        MCAccount::invalid();
+        ProgressHud::resetLogForTesting();
+        checks = ended = 0;
+        MCChangeOutcome outcome;
+        sim->overridePath(kPath, c.override);
+        ASSERT_TRUE(change(outcome, false));
+        ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kPath).size() == 1; }));
+        anotherSessionBegins();
+        if (c.stop)
+            stopWaiting();
+        else
+            sim->release(); // the connection closes with no answer
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        EXPECT_FALSE(busyHud()) << "the window is free";
+        EXPECT_EQ(checks, 0) << "the earlier session's send was checked in the next";
+        EXPECT_FALSE(outcome.pending());
+        EXPECT_EQ(ended, 1);
+
+        sim->release();
+        ASSERT_TRUE(change(outcome, false));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kPath).size(), 2u) << "the next send goes at once";
+        EXPECT_EQ(checks, 0);
+    }
+}
+
+} // namespace change_outcome_tests
