@@ -479,7 +479,7 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
 }
 
 bool MCCategaryManagerDetailVC::changing() const {
-    return KQChangeRunning(changeHud_) || shelveOutcome_.running() || moveOutcome_.running();
+    return orderOutcome_.running() || shelveOutcome_.running() || moveOutcome_.running();
 }
 
 void MCCategaryManagerDetailVC::showInSetMeals(KQPopupView& popup, const std::string& names) {
@@ -579,28 +579,9 @@ void MCCategaryManagerDetailVC::sureSort() {
     const std::string order =
         MCSortDishParam::groupDishOrderText(groupInfo ? groupInfo->idStr.value_or("") : std::string(), ids);
     if (changing()) return; // one change at a time
-    auto hud = showChangeHud("正在排序，请稍候...", view());
-    changeHud_ = hud;
-    // An order whose answer is lost cannot be told from the group, but
-    // sending it again only sets the same order: the sort mode stays and
-    // says so, and 完成 sends it again.
-    orderOutcome_.setRepeatHarmless(true);
-    orderOutcome_.send(hud, nullptr, [hud, order, sorted = KQWhileAlive(alive_, [this] { backToMain(); })]() -> MCHttpUtil::Operation {
-        auto sent = MCDishManager::sharedInstance()->sortDish(order, [hud, sorted](const MCDishManager::Code& code) {
-            if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
-                hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
-                return;
-            }
-            if (code != kReplyOk) {
-                hideWithError(hud, "排序失败");
-                return;
-            }
-            hideWithError(hud, "排序成功！");
-            sorted();
-        });
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+    MCSendListOrder(orderOutcome_, *this, [](const std::string& order, MCDishManager::CodeCallback done) {
+        return MCDishManager::sharedInstance()->sortDish(order, std::move(done));
+    }, order, "排序成功！", KQWhileAlive(alive_, [this] { backToMain(); }));
 }
 
 // ---- moving dishes to other groups ----

@@ -21,6 +21,7 @@
 // needs at least one target group: nothing is sent without one.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/menu/MCListOrderChange.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/ReorderTableView.h"
@@ -121,7 +122,7 @@ class MCCategaryManagerDetailVC : public MCBaseVC,
 public:
     // Said when the answer to an order is lost: the sort mode stays, and 完成
     // sends the same order again.
-    static inline const std::string kOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
+    static inline const std::string& kOrderUnknown = kListOrderUnknown;
     static constexpr const char* kStoryboardName = "dish";
     static constexpr const char* kStoryboardIdentifier = "MCCategaryManagerDetailVC";
     static constexpr double kBottomBarHeight = 60;
@@ -213,9 +214,8 @@ private:
     std::int64_t status_ = MCCategaryDetailStatus::Normal;
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
-    std::shared_ptr<ProgressHud> changeHud_; // the order under way (KQChangeRunning)
     MCChangeOutcome shelveOutcome_; // a dish taken off sale whose answer was lost, looked up in the off-sale list
     MCChangeOutcome moveOutcome_;   // dishes moved whose answer was lost, looked up in the group list
-    MCChangeOutcome orderOutcome_;  // the way out of a slow order
+    MCChangeOutcome orderOutcome_;  // the order sent from the list (MCListOrderChange.h)
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -223,7 +223,7 @@ MCChangeOutcome::Check checkSetMealListed(const std::string& dishId, NSInteger t
 
 } // namespace
 
-bool MCSetMealVC::changing() const { return outcome_.running() || KQChangeRunning(changeHud_); }
+bool MCSetMealVC::changing() const { return outcome_.running() || orderOutcome_.running(); }
 
 void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, const char* failText, NSInteger type) {
     if (changing()) return; // one change at a time
@@ -282,28 +282,9 @@ void MCSetMealVC::sureSort() {
     const std::string text = MCSortGroupParam::setMealOrderText(
         setmealModel_ && setmealModel_->groupId ? *setmealModel_->groupId : std::string(), ids);
     if (changing()) return; // one order at a time
-    auto hud = showChangeHud("正在排序，请稍候...", view());
-    changeHud_ = hud;
-    auto sorted = KQWhileAlive(this, [](const auto& self) { self->backToMain(); });
-    // An order whose answer is lost cannot be told from the list, but sending
-    // it again only sets the same order: the sort mode stays and says so.
-    orderOutcome_.setRepeatHarmless(true);
-    orderOutcome_.send(hud, nullptr, [hud, sorted, text]() -> MCHttpUtil::Operation {
-        auto sent = MCDishManager::sharedInstance()->sortDish(text, [hud, sorted](const MCDishManager::Code& code) {
-            if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
-                hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
-                return;
-            }
-            if (code == "00") {
-                hideWithError(hud, "排序成功！");
-                sorted();
-            } else {
-                hideWithError(hud, "排序失败");
-            }
-        });
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+    MCSendListOrder(orderOutcome_, *this, [](const std::string& order, MCDishManager::CodeCallback done) {
+        return MCDishManager::sharedInstance()->sortDish(order, std::move(done));
+    }, text, "排序成功！", KQWhileAlive(this, [](const auto& self) { self->backToMain(); }));
 }
 
 void MCSetMealVC::backToMain() {

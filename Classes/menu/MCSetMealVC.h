@@ -13,6 +13,7 @@
 // segue "toAMCSortSetMealVC" leads to it and no code performs it.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/menu/MCListOrderChange.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/ReorderTableView.h"
@@ -37,7 +38,7 @@ public:
     static constexpr NSInteger kStatusSort = 2;
     // Said when the answer to an order is lost: the sort mode stays, and 完成
     // sends the same order again.
-    static inline const std::string kOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
+    static inline const std::string& kOrderUnknown = kListOrderUnknown;
     static void registerStoryboard();
 
     MCSetMealVC() = default;
@@ -90,9 +91,8 @@ private:
     std::weak_ptr<ReorderTableView> table_;
     std::shared_ptr<UIButton> addBtn_;
     std::shared_ptr<KQLoadingHud> loadHud_;
-    std::shared_ptr<ProgressHud> changeHud_; // the row change or order under way
     MCChangeOutcome outcome_;                // a row change whose answer was lost, looked up in the list
-    MCChangeOutcome orderOutcome_;           // the way out of a slow order
+    MCChangeOutcome orderOutcome_;           // the order sent from the list (MCListOrderChange.h)
     Models AvaQuerySetMeal_, AvaUnQuerySetMeal_;
     NSInteger status_ = kStatusNormal;
     double tableViewBottom_ = 50;

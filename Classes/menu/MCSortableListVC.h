@@ -17,6 +17,7 @@
 #include "Classes/kits/ReorderTableView.h"
 #include "Classes/menu/MCCategaryCell.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCListOrderChange.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -172,13 +173,9 @@ protected:
     void setNavigationBarHidden(bool hidden) {
         if (UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(hidden);
     }
-    // Sends the order through the request under "正在排序，请稍候..."; a
-    // refusal says "排序失败", success says the text and goes back to the
-    // normal mode.
-    using OrderRequest = std::function<MCDishManager::Operation(const std::string& order, MCDishManager::CodeCallback done)>;
     // A change sent from the list still waits for its outcome (a screen with
     // changes of its own adds them).
-    virtual bool changing() const { return KQChangeRunning(changeHud_); }
+    virtual bool changing() const { return KQChangeRunning(changeHud_) || orderOutcome_.running(); }
     // The busy HUD of a change sent from the list (an order, a deletion...)
     // over the whole window; nil while an earlier change still waits for its
     // answer, and then nothing is to be sent.
@@ -188,35 +185,17 @@ protected:
         return changeHud_;
     }
 
-    // An order whose answer is lost cannot be told from the list, but sending
-    // it again only sets the same order: the list stays in the sort mode
-    // and says so, and 完成 sends it again.
 public:
-    static inline const std::string kOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
+    static inline const std::string& kOrderUnknown = kListOrderUnknown;
 
 protected:
-
+    using OrderRequest = MCListOrderRequest;
+    // Sends the order through the request under "正在排序，请稍候..."; a
+    // refusal says "排序失败", success says the text and goes back to the
+    // normal mode (MCListOrderChange.h).
     void postOrder(const OrderRequest& request, const std::string& order, const std::string& successText) {
-        auto hud = beginChange("正在排序，请稍候...");
-        if (!hud) return;
-        orderOutcome_.setRepeatHarmless(true);
-        orderOutcome_.send(hud, nullptr, [this, hud, request, order, successText]() -> MCHttpUtil::Operation {
-            auto sent = request(order, [hud, successText, sorted = KQWhileAlive(alive_, [this] { backToMain(); })](
-                                                   const MCDishManager::Code& code) {
-                if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown) {
-                    hideWithError(hud, kOrderUnknown, MCChangeOutcome::kMessageSeconds);
-                    return;
-                }
-                if (code != std::optional<std::string>("00")) {
-                    hideWithError(hud, "排序失败");
-                    return;
-                }
-                hideWithError(hud, successText);
-                sorted();
-            });
-            if (sent.nothingSent() && hud) hud->hide(false);
-            return sent;
-        });
+        if (changing()) return;
+        MCSendListOrder(orderOutcome_, *this, request, order, successText, KQWhileAlive(alive_, [this] { backToMain(); }));
     }
 
     const double addBarHeight_;
@@ -229,5 +208,5 @@ protected:
     std::int64_t status_ = MCSortableListStatus::Normal;
     std::shared_ptr<ProgressHud> changeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    MCChangeOutcome orderOutcome_; // the way out of a slow order
+    MCChangeOutcome orderOutcome_; // the order sent from the list
 };

@@ -13,6 +13,7 @@
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 #include "Tests/Classes/menu/GoneScreenAnswer.h"
+#include "Tests/support/Require.h"
 
 #include <algorithm>
 #include <functional>
@@ -663,4 +664,78 @@ TEST_F(MCCategaryManagerDetailVCTest, DishesChosenInTheBatchSelectionAreAddedToT
     EXPECT_EQ(added->name()->text(), std::optional<std::string>("荔枝肉"));
     EXPECT_EQ(added->price()->text(), std::optional<std::string>("38.00"));
     EXPECT_EQ(serverGroupDishes("凉菜"), (Names{"M013", "M014", "M015", "M016", "M017", "M004"}));
+}
+
+// An off-sale or a move whose answer is lost is looked up (the off-sale
+// list, the group list): made, the screen ends as after its answer; not
+// made, 未查到 keeps the question or the chooser, and the next tap sends once.
+TEST_F(MCCategaryManagerDetailVCTest, ALostOffSaleOrMoveIsLookedUpBeforeAnythingIsSentAgain) {
+    struct Case {
+        const char* what;
+        bool move;
+        const char* loss;  // "reset": made, its answer lost; "drop": never made
+    };
+    for (const Case& c : {Case{"off sale, made", false, "reset"}, Case{"off sale, not made", false, "drop"},
+                          Case{"move, made", true, "reset"}, Case{"move, not made", true, "drop"}}) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        open("凉菜");
+        const std::string path = c.move ? kChangePath : kShelvePath;
+        std::shared_ptr<MCDishCategoryGroupInfoChooseVC> chooser;
+        const auto tapToSend = [&] {
+            if (c.move)
+                tapRightButton();
+            else
+                uitest::tap(*MC_REQUIRE(screen->openAlert())->rightBtn());
+        };
+        if (c.move) {
+            tapHeaderButton(*screen->tableView(), "更换类别");
+            tapRow(*screen->tableView(), rowOf("M014"));
+            tapHeaderButton(*screen->tableView(), "更换类别");
+            testenv::advance(1);
+            settle();
+            chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+            ASSERT_TRUE(chooser);
+            chooser->tableView()->layoutIfNeeded();
+            for (auto* cell : uitest::findAll<MCDishCategoryCheckboxCell>(*chooser->tableView()))
+                if (uitest::findViewWithText(*cell, "汤品饮品")) uitest::tap(*cell);
+        } else {
+            tapHeaderButton(*screen->tableView(), "编辑");
+            tapCellButton("M014", &MCCategaryDetailCell::shelveBtn);
+            testenv::advance(1);
+        }
+        sim->clearRequests();
+        sim->overridePath(path, {{"loseReply", c.loss}, {"times", 1}});
+        tapToSend();
+        settle();
+        EXPECT_EQ(sim->requestsTo(path).size(), 1u);
+        if (std::string(c.loss) == "drop") {
+            EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+            EXPECT_EQ(rows(), (Names{"M013", "M014", "M015", "M017"}));
+            if (c.move)
+                EXPECT_EQ(nav->topViewController(), chooser) << "the chooser stays";
+            else
+                ASSERT_TRUE(screen->openAlert()) << "the question stays";
+            tapToSend();
+            settle();
+            EXPECT_EQ(sim->requestsTo(path).size(), 2u) << "looked up again, then sent once";
+        } else {
+            EXPECT_FALSE(hudWith(MCChangeOutcome::kNotFound));
+        }
+        EXPECT_EQ(rows(), (Names{"M013", "M015", "M017"}));
+        if (c.move) {
+            EXPECT_EQ(nav->topViewController(), screen);
+        } else {
+            EXPECT_TRUE(hudWith("下架成功!"));
+            EXPECT_FALSE(shownPopup());
+        }
+        if (c.move) {
+            const auto left = serverGroupDishes("凉菜");
+            EXPECT_EQ(std::count(left.begin(), left.end(), "M014"), 0) << "moved once";
+        }
+        nav->popToRootViewControllerAnimated(false);
+        testenv::runUntilIdle();
+    }
 }
