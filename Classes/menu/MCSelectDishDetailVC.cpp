@@ -101,7 +101,6 @@ void MCSelectDishDetailVC::viewDidLoad() {
 void MCSelectDishDetailVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
     shelveOutcome_.screenShown();
-    sellOutOutcome_.screenShown();
     moveOutcome_.screenShown();
 }
 
@@ -279,7 +278,7 @@ MCChangeOutcome::Check MCSelectDishDetailVC::checkMoved(std::vector<std::string>
 }
 
 bool MCSelectDishDetailVC::changing() const {
-    return KQChangeRunning(sellOutHud_) || moveOutcome_.running() || shelveOutcome_.running();
+    return sellOutOutcome_.running() || moveOutcome_.running() || shelveOutcome_.running();
 }
 
 void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
@@ -433,8 +432,8 @@ void MCSelectDishDetailVC::inSetMeals(const std::optional<std::vector<std::share
 
 void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
     if (changing()) return; // one sell-out at a time
-    sellOutHud_ = MCSetMealSellOut::sellOut(
-        sellOutOutcome_, alive_, joinedIds(dishes), view(),
+    MCSetMealSellOut::sellOut(
+        sellOutOutcome_, *this, joinedIds(dishes),
         KQWhileAlive(alive_, [this] { popToSoldOutVC(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             soldOutDishIds_ = held.soldOutDishIds;
@@ -453,8 +452,8 @@ void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
 
 void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
     if (changing()) return;
-    sellOutHud_ = MCSetMealSellOut::forceSellOut(sellOutOutcome_, alive_, dishIds, soldOutDishIds_, view(),
-                                                 KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
+    MCSetMealSellOut::forceSellOut(sellOutOutcome_, *this, dishIds, soldOutDishIds_,
+                                   KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
 }
 
 void MCSelectDishDetailVC::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

@@ -153,7 +153,6 @@ private:
     std::shared_ptr<MCDisheBelongToPackage> disheBelongToPackage_;
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::shared_ptr<ProgressHud> sellOutHud_; // the move, sell-out or off-sale under way (KQChangeRunning)
     MCChangeOutcome shelveOutcome_;  // an off-sale request whose answer was lost, looked up in the off-sale list
     MCChangeOutcome sellOutOutcome_; // a sell-out whose answer was lost, looked up in the sold-out list
     MCChangeOutcome moveOutcome_;    // a move whose answer was lost, looked up in the group's list

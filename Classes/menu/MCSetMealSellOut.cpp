@@ -46,55 +46,54 @@ MCChangeOutcome::Check MCSetMealSellOut::checkSoldOut(const std::string& dishIds
 
 namespace {
 
-// Sends `param` under `hud` through the outcome: a lost answer is looked up
-// in the sold-out list for `checkIds`; `answered` gets every other answer.
-void sendSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::shared_ptr<ProgressHud>& hud, Json param,
-                 const std::string& checkIds, std::function<void()> succeeded,
-                 std::function<void(const MCDishManager::Code&, const std::optional<std::string>&,
-                                    const std::shared_ptr<MCInitDishesSoldOut>&)>
-                     answered) {
-    MCChangeOutcome::Happened happened = [succeeded](const std::shared_ptr<ProgressHud>& shown) {
-        if (shown) shown->hide(true);
-        if (succeeded) succeeded();
-    };
-    std::weak_ptr<bool> weakAlive = alive;
-    // (The outcome is the screen's member: its calls die with the screen.)
-    outcome.send(hud, happened, [&outcome, weakAlive, hud, param, checkIds, happened, answered]() -> MCHttpUtil::Operation {
-        outcome.setCheck(MCSetMealSellOut::checkSoldOut(checkIds));
-        MCDishManager::SoldOutCallback done =
-            [&outcome, weakAlive, hud, happened, answered](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
-                                                           const std::shared_ptr<MCInitDishesSoldOut>& answer) {
-                if (auto a = weakAlive.lock(); a && *a && outcome.unknown(code.value_or(""), hud, happened)) return;
-                if (code == std::optional<std::string>("00")) {
-                    happened(hud);
-                    return;
-                }
-                answered(code, heldDishIds, answer);
-            };
-        auto sent = MCDishManager::postSoldOutListParam(param, std::move(done));
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
+using Answered = std::function<void(const MCChangeOutcome::Reply&, const MCDishManager::Code&, const std::optional<std::string>&,
+                                    const std::shared_ptr<MCInitDishesSoldOut>&)>;
+
+// Sends `param` from the screen under the one change call: a lost answer is
+// looked up in the sold-out list for `checkIds`; `answered` gets every answer
+// but success.
+bool sendSellOut(MCChangeOutcome& outcome, UIViewController& screen, const std::string& busyText, Json param,
+                 const std::string& checkIds, std::function<void()> succeeded, Answered answered) {
+    return outcome.change(
+        screen,
+        {.busyText = busyText,
+         .kind = MCChangeKind::Update,
+         .content = param.dump(),
+         .check = MCSetMealSellOut::checkSoldOut(checkIds),
+         .send = [param, answered = std::move(answered)](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::postSoldOutListParam(
+                 param, [reply, answered](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
+                                          const std::shared_ptr<MCInitDishesSoldOut>& answer) {
+                     if (reply.unknown(code)) return;
+                     if (code == std::optional<std::string>("00"))
+                         reply.happened();
+                     else
+                         answered(reply, code, heldDishIds, answer);
+                 });
+         },
+         .happened =
+             [succeeded = std::move(succeeded)](const MCChangeOutcome::Hud& shown) {
+                 if (shown) shown->hide(true);
+                 if (succeeded) succeeded();
+             }});
 }
 
 } // namespace
 
-std::shared_ptr<ProgressHud> MCSetMealSellOut::sellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::string& dishIds,
-                                                       const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
-                                                       std::function<void(const MCSetMealSellOut&)> heldBySetMeals) {
-    auto hud = showChangeHud("正在保存，请稍候...", view);
-    sendSellOut(outcome, alive, hud, Json{{"type", "1"}, {"dishId", dishIds}}, dishIds, std::move(succeeded),
-                [hud, dishIds, heldBySetMeals = std::move(heldBySetMeals)](const MCDishManager::Code& code,
-                                                                           const std::optional<std::string>& heldDishIds,
-                                                                           const std::shared_ptr<MCInitDishesSoldOut>& answer) {
-                    if (code != std::optional<std::string>("10")) {
-                        hideWithError(hud, "沽清失败");
-                        return;
-                    }
-                    if (hud) hud->hide(true);
-                    if (heldBySetMeals) heldBySetMeals(fromAnswer(answer, heldDishIds.value_or(dishIds)));
-                });
-    return hud;
+bool MCSetMealSellOut::sellOut(MCChangeOutcome& outcome, UIViewController& screen, const std::string& dishIds,
+                               std::function<void()> succeeded, std::function<void(const MCSetMealSellOut&)> heldBySetMeals) {
+    return sendSellOut(outcome, screen, "正在保存，请稍候...", Json{{"type", "1"}, {"dishId", dishIds}}, dishIds,
+                       std::move(succeeded),
+                       [dishIds, heldBySetMeals = std::move(heldBySetMeals)](
+                           const MCChangeOutcome::Reply& reply, const MCDishManager::Code& code,
+                           const std::optional<std::string>& heldDishIds, const std::shared_ptr<MCInitDishesSoldOut>& answer) {
+                           if (code != std::optional<std::string>("10")) {
+                               reply.failed("沽清失败");
+                               return;
+                           }
+                           if (reply.hud()) reply.hud()->hide(true);
+                           if (heldBySetMeals) heldBySetMeals(fromAnswer(answer, heldDishIds.value_or(dishIds)));
+                       });
 }
 
 MCMenuConfirmPopup MCSetMealSellOut::question(const std::string& mealNames) {
@@ -103,14 +102,10 @@ MCMenuConfirmPopup MCSetMealSellOut::question(const std::string& mealNames) {
     return question;
 }
 
-std::shared_ptr<ProgressHud> MCSetMealSellOut::forceSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive,
-                                                            const std::string& dishIds, const std::string& soldOutDishIds,
-                                                            const std::shared_ptr<UIView>& view, std::function<void()> succeeded) {
-    auto hud = showChangeHud("加载中，请稍候...", view);
-    sendSellOut(outcome, alive, hud, Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
-                soldOutDishIds.empty() ? dishIds : soldOutDishIds, std::move(succeeded),
-                [hud](const MCDishManager::Code&, const std::optional<std::string>&, const std::shared_ptr<MCInitDishesSoldOut>&) {
-                    hideWithError(hud, "沽清失败");
-                });
-    return hud;
+bool MCSetMealSellOut::forceSellOut(MCChangeOutcome& outcome, UIViewController& screen, const std::string& dishIds,
+                                    const std::string& soldOutDishIds, std::function<void()> succeeded) {
+    return sendSellOut(outcome, screen, "加载中，请稍候...", Json{{"dishId", dishIds}, {"type", "1"}, {"forceUpdate", "1"}},
+                       soldOutDishIds.empty() ? dishIds : soldOutDishIds, std::move(succeeded),
+                       [](const MCChangeOutcome::Reply& reply, const MCDishManager::Code&, const std::optional<std::string>&,
+                          const std::shared_ptr<MCInitDishesSoldOut>&) { reply.failed("沽清失败"); });
 }

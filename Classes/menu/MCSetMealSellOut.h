@@ -4,16 +4,16 @@
 // "套餐沽清" whether the set meals go as well and, on "沽清套餐", sells out the
 // set meals with the dishes (forceUpdate).
 //
-// A sell-out whose answer is lost is looked up in the sold-out list (the
-// screen's MCChangeOutcome, guarded by its `alive`): every dish listed, it
-// was made and `succeeded` runs once; otherwise 未查到, and the next tap
-// looks again before it sends.
+// A sell-out is the screen's change (MCChangeOutcome::change): one at a
+// time, and one whose answer is lost is looked up in the sold-out list:
+// every dish listed, it was made and `succeeded` runs once; otherwise 未查到,
+// and the next tap looks again before it sends.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCInitDishesSoldOut.h"
 #include "Classes/menu/MCMenuConfirmPopup.h"
 #include "Platform/UIKit/ProgressHud.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIViewController.h"
 
 #include <functional>
 #include <memory>
@@ -29,24 +29,22 @@ struct MCSetMealSellOut {
 
     // From the refusal of the sell-out of the dishes.
     static MCSetMealSellOut fromAnswer(const std::shared_ptr<MCInitDishesSoldOut>& answer, const std::string& soldOutDishIds);
-    // Sells out the dishes under a "正在保存，请稍候..." HUD over the view's
-    // window (returned: KQChangeRunning while the answer is awaited):
-    // success calls succeeded; a refusal because set meals hold some of them
+    // Sells out the dishes under a "正在保存，请稍候..." HUD over the screen's
+    // window (false when nothing starts: a change of the outcome is under
+    // way): success calls succeeded; a refusal because set meals hold some of them
     // ("10") hands heldBySetMeals what the question needs (the ids the reply
     // gives back, else the ones sent); another refusal says "沽清失败".
-    static std::shared_ptr<ProgressHud> sellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::string& dishIds,
-                                                const std::shared_ptr<UIView>& view, std::function<void()> succeeded,
-                                                std::function<void(const MCSetMealSellOut&)> heldBySetMeals);
+    static bool sellOut(MCChangeOutcome& outcome, UIViewController& screen, const std::string& dishIds,
+                        std::function<void()> succeeded, std::function<void(const MCSetMealSellOut&)> heldBySetMeals);
     // The question about the set meals of the names: "沽清套餐" on the left,
     // "不沽清套餐" on the right; a tap beside it does not close it.
     static MCMenuConfirmPopup question(const std::string& mealNames);
     // Sells out the ids with forceUpdate under a "加载中，请稍候..." HUD over
-    // the view's window (returned); a refusal says "沽清失败", success calls
+    // the screen's window (false when nothing starts); a refusal says "沽清失败", success calls
     // succeeded. `soldOutDishIds`: the dishes among them, which the sold-out
     // list shows once the change was made.
-    static std::shared_ptr<ProgressHud> forceSellOut(MCChangeOutcome& outcome, const std::shared_ptr<bool>& alive, const std::string& dishIds,
-                                                     const std::string& soldOutDishIds, const std::shared_ptr<UIView>& view,
-                                                     std::function<void()> succeeded);
+    static bool forceSellOut(MCChangeOutcome& outcome, UIViewController& screen, const std::string& dishIds,
+                             const std::string& soldOutDishIds, std::function<void()> succeeded);
     // The sold-out list tells whether the dishes of `dishIds` were sold out:
     // every one is listed.
     static MCChangeOutcome::Check checkSoldOut(const std::string& dishIds);

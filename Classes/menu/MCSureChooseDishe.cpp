@@ -122,14 +122,14 @@ std::string MCSureChooseDishe::getDishId() const {
 // ---- selling out ----
 
 void MCSureChooseDishe::clickSure(UIButton&) {
-    if (KQChangeRunning(sellOutHud_)) return; // one sell-out at a time
+    if (sellOutOutcome_.running()) return; // one sell-out at a time
     const std::string ids = getDishId();
     if (ids.empty()) {
         showTextHud(kNothingTicked, view(), 1.5);
         return;
     }
-    sellOutHud_ = MCSetMealSellOut::sellOut(
-        sellOutOutcome_, alive_, ids, view(),
+    MCSetMealSellOut::sellOut(
+        sellOutOutcome_, *this, ids,
         KQWhileAlive(alive_, [this] { succeeded(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             disheIds_ = held.dishIds;
@@ -160,9 +160,8 @@ void MCSureChooseDishe::closeAlert() {
 }
 
 void MCSureChooseDishe::soldOutDishes(const std::string& dishIds) {
-    if (KQChangeRunning(sellOutHud_)) return;
-    sellOutHud_ = MCSetMealSellOut::forceSellOut(sellOutOutcome_, alive_, dishIds, soldOutDishIds_, view(),
-                                                 KQWhileAlive(alive_, [this] { succeeded(); }));
+    MCSetMealSellOut::forceSellOut(sellOutOutcome_, *this, dishIds, soldOutDishIds_,
+                                   KQWhileAlive(alive_, [this] { succeeded(); }));
 }
 
 void MCSureChooseDishe::soldOutDishesForceUpdate(MCDisheBelongToPackage&) { soldOutDishes(disheIds_); }

@@ -87,7 +87,6 @@ private:
     std::vector<NSInteger> chooseTagMarr_;
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::shared_ptr<ProgressHud> sellOutHud_; // the sell-out under way
     std::string soldOutDishIds_;              // the dishes of a sell-out held by set meals
     MCChangeOutcome sellOutOutcome_;          // a sell-out whose answer was lost, looked up in the sold-out list
 };

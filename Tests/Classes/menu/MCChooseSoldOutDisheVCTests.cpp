@@ -296,6 +296,70 @@ TEST_F(MCChooseSoldOutDisheVCTest, ConfirmingSellsOutTheTickedRowsAndResetsTheCh
     EXPECT_EQ(badge(0), "1");
 }
 
+// A sell-out whose answer is lost is looked up in the sold-out list before
+// anything is sent again. Made: the chooser resets once, nothing more is
+// sent. Made late after 未查到 while the person left a dish out: the earlier
+// choice is said to be saved and what the screen holds now is sent as its
+// own change (selling out sets a state: the dish left out is put on sale
+// by nothing, so the server holds both choices' dishes sold out).
+TEST_F(MCChooseSoldOutDisheVCTest, ALostSellOutIsLookedUpAndACorrectedChoiceIsSentAsItsOwn) {
+    struct Case {
+        const char* what;
+        bool late;  // held, 不再等待, not found, then made; else made with its answer lost
+    };
+    // HUDs that said `text` at some point.
+    const auto said = [](const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
+        return n;
+    };
+    for (const Case& c : {Case{"made, its answer lost", false}, Case{"made late, the choice corrected", true}}) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        serveBackOfficeMenu();
+        ProgressHud::resetLogForTesting();
+        openChooser();
+        tapGroup(2); // 凉菜
+        for (const char* id : {"M014", "M015"}) tapTile(id);
+        auto sure = confirm();
+        ASSERT_TRUE(sure);
+        sim->clearRequests();
+        if (c.late) {
+            sim->overridePath(kSoldOutPath, {{"delayMs", 600000}, {"times", 1}});
+            uitest::tap(*sure->sureChoose());
+            testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
+            auto hud = ProgressHud::HUDForView(*window);
+            ASSERT_TRUE(hud && hud->actionButton());
+            EXPECT_EQ(hud->actionButton()->titleForState(UIControlStateNormal), MCChangeOutcome::kStop);
+            uitest::tap(*hud->actionButton());
+            settle();
+            EXPECT_EQ(said(MCChangeOutcome::kNotFound), 1);
+            sim->release();
+            settle();
+            ASSERT_EQ(soldOut("M015"), "1") << "the held sell-out was made late";
+            tapRowButton(*sure, 1); // 皮蛋豆腐 left out
+            uitest::tap(*sure->sureChoose());
+            settle();
+            const auto sent = sim->requestsTo(kSoldOutPath);
+            ASSERT_EQ(sent.size(), 2u) << "the corrected choice is sent once";
+            EXPECT_EQ(sent[1]["params"], (Json{{"type", "1"}, {"dishId", "M014"}}));
+            EXPECT_EQ(said(MCChangeOutcome::kEarlierSaved + "\n正在保存，请稍候..."), 1);
+        } else {
+            sim->overridePath(kSoldOutPath, {{"loseReply", "reset"}, {"times", 1}});
+            uitest::tap(*sure->sureChoose());
+            settle();
+            EXPECT_EQ(sim->requestsTo(kSoldOutPath).size(), 1u) << "looked up, not sent again";
+            EXPECT_EQ(said(MCChangeOutcome::kNotFound), 0);
+        }
+        for (const char* id : {"M014", "M015"}) EXPECT_EQ(soldOut(id), "1") << id;
+        EXPECT_EQ(nav->topViewController(), chooser) << "back at the chooser once";
+        EXPECT_EQ(chooser->totalSoldOutDishe(), 0);
+        nav->popToRootViewControllerAnimated(false);
+        testenv::runUntilIdle();
+    }
+}
+
 TEST_F(MCChooseSoldOutDisheVCTest, SetMealsHoldingAChosenDishAreAskedAbout) {
     serveBackOfficeMenu();
     openChooser();
