@@ -535,30 +535,44 @@ MCSavePreviewParam MCEditeMicroTemplateVC::pageParam() const {
 }
 
 void MCEditeMicroTemplateVC::sendPage() {
-    const int round = saveRound_;
     if (from == MCPromotionPage::kFromTemplateFirst) {
         auto param = std::make_shared<MCSavePreviewParam>(pageParam());
         // A draft sent again only replaces the draft: its lost answer keeps
         // the failure text, and 不再等待 only lets go of it.
-        draftOutcome_.setRepeatHarmless(true);
-        auto ended = KQWhileAlive(this, [](const auto& self) { ++self->saveRound_; });
-        auto answered = KQWhileAlive(this, [round, param](const auto& self, const std::string& code,
-                                                          const std::optional<std::string>& previewUrl) {
-            if (self->saveRound_ != round) return;
-            if (!isMCHttpSucces(code)) return self->failSave(kDraftFailedText);
-            if (self->hud) self->hud->hide(true);
-            auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
-                UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
-                    ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
-            if (!preview) return;
-            preview->params = param;
-            preview->from = MCPromotionPage::kFromNotExtent;
-            preview->previewUrl = previewUrl;
-            if (auto nav = self->navigationController()) nav->pushViewController(preview, true);
-        });
-        draftOutcome_.send(
-            hud, nullptr, [param, answered]() { return MCAccountManager::sharedInstance()->savePreviewWithParam(*param, answered); },
-            ended);
+        // The uploads' HUD gives way to the draft's.
+        if (hud) {
+            hud->removeFromSuperViewOnHide = true;
+            hud->hide(false);
+        }
+        draftOutcome_.change(
+            *this,
+            {.busyText = kSubmittingText,
+             .repeatHarmless = true,
+             .content = pageContent(),
+             .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+                 return MCAccountManager::sharedInstance()->savePreviewWithParam(
+                     *param, [reply](const std::string& code, const std::optional<std::string>& previewUrl) {
+                         if (reply.unknown(code)) return;
+                         if (!isMCHttpSucces(code)) return reply.failed(kDraftFailedText);
+                         if (auto self = reply.screen<MCEditeMicroTemplateVC>()) self->previewUrl_ = previewUrl;
+                         reply.happened();
+                     });
+             },
+             .happened =
+                 [this, param](const MCChangeOutcome::Hud& shown) {
+                     if (shown) shown->hide(true);
+                     auto preview = MCScreenAs<MCPreviewReturnCouponVC>(
+                         UIStoryboard::storyboardWithName(MCPromotionPage::kStoryboard)
+                             ->instantiateViewControllerWithIdentifier(MCPromotionPage::kPreviewIdentifier));
+                     if (!preview) return;
+                     preview->params = param;
+                     preview->from = MCPromotionPage::kFromNotExtent;
+                     preview->previewUrl = previewUrl_;
+                     if (auto nav = navigationController()) nav->pushViewController(preview, true);
+                 },
+             .ended = [this] { ++saveRound_; }});
+        hud = draftOutcome_.hud();
+        saveHud_ = hud;
         return;
     }
     if (!MCPromotionPage::showAuditNotice(shared(static_cast<MCAuditViewDelegate*>(this)))) saveTemplate();

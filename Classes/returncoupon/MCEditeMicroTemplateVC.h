@@ -184,6 +184,7 @@ private:
     // holds (the draft of a first set-up is only stored again by a repeat:
     // it keeps its failure text).
     MCChangeOutcome publishOutcome_, draftOutcome_;
+    std::optional<std::string> previewUrl_; // the draft's preview, from its answer
     std::optional<MCSavePreviewParam> sentPage_; // the page of the last publication sent
     // The pictures chosen here, numbered as a page's content names them.
     std::vector<std::pair<std::weak_ptr<UIImage>, int>> pictureSerials_;

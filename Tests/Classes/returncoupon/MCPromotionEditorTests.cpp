@@ -391,6 +391,50 @@ TEST_F(EditorTest, DraftWithoutNewPicturesGoesStraightToThePage) {
     EXPECT_EQ(nav->viewControllers().size(), depth - 1) << "one step back";
 }
 
+// A draft sent again only replaces the draft, so nothing is found out about
+// one whose answer was lost: the failure text, the editor kept, and the next
+// 保存 sends it; 不再等待 only lets go of the request.
+TEST_F(EditorTest, ALostDraftIsAFailureAndTheNextSaveSendsItAgain) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the wait stopped" : "the answer lost");
+        ProgressHud::resetLogForTesting();
+        auto& e = open("template_first");
+        addTextBlock("第一段");
+        sim->clearRequests();
+        if (stopped) {
+            sim->overridePath(kDraftPath, {{"delayMs", 600000}, {"times", 1}});
+            uitest::tap(*MC_REQUIRE(rightButton()));
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_TRUE(testenv::runUntil([] { return GlobalQueue::queue().operationCount() == 0; }));
+                testenv::runUntilIdle();
+            }
+            testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
+            auto hud = ProgressHud::HUDForView(*window);
+            ASSERT_TRUE(hud && hud->actionButton());
+            uitest::tap(*hud->actionButton());
+            EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(3);
+            sim->release();
+        } else {
+            sim->overridePath(kDraftPath, {{"loseReply", "reset"}, {"times", 1}});
+            save();
+            EXPECT_EQ(uitest::lastHudText(), "提交失败, 请重试!");
+        }
+        EXPECT_EQ(sim->requestsTo(kPagePath).size(), 0u) << "nothing is looked up";
+        EXPECT_EQ(nav->topViewController().get(), &e) << "the editor stays";
+        for (const auto& entry : ProgressHud::log())
+            for (const auto& text : entry->texts) {
+                EXPECT_NE(text, MCChangeOutcome::kChecking);
+                EXPECT_NE(text, MCChangeOutcome::kNotFound);
+            }
+        testenv::advance(2); // the failure text gone
+        save();
+        EXPECT_EQ(sim->requestsTo(kDraftPath).size(), 2u) << "sent again at once";
+        testenv::advance(1);
+        EXPECT_TRUE(std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(nav->topViewController()));
+    }
+}
+
 TEST_F(EditorTest, NewPicturesAreUploadedCompressedAndTheirPathsSent) {
     open("template_first");
     pickHeader(750, 300);
