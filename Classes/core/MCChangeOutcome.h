@@ -73,8 +73,11 @@
 // screen lives; an answer that comes after it has gone still takes its HUD
 // down. The send closure may name the screen (`reply.screen<T>()`).
 //
-// Screens not moved to `change` yet use the older steps (send, unknown,
-// setCheck, screenShown), with the same findings but without what was sent.
+// Two changes keep the older steps (send, unknown, setCheck, screenShown),
+// with the same findings but without what was sent: a desk's new order and
+// 加菜, whose unknown outcome outlives the confirmation screen and the
+// program (MCCartSubmitSession, MCPendingCartSubmits), and a print on the
+// cloud terminal, sent for a list row as for a detail (MCOrderPrintActions).
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -156,7 +159,7 @@ public:
     // True while a change is under way (from the tap to its outcome).
     bool running() const;
 
-    // The older steps, for screens not moved to `change` yet.
+    // The older steps (see above for who still uses them).
     void setCheck(Check check);
     // Said when the outcome is unknown and there is no check (default
     // kCannotTell).
