@@ -187,6 +187,8 @@ void StoreSim::clearOverride(const std::string& path) { post("/__sim/override", 
 
 void StoreSim::release() { post("/__sim/release", Json::object()); }
 
+int StoreSim::held() const { return get("/__sim/held").value("held", 0); }
+
 Json StoreSim::state() const { return get("/__sim/state"); }
 
 void StoreSim::authoriseDevice(const std::string& deviceId, const std::string& entId, const std::string& deviceName) {

@@ -63,6 +63,11 @@ public:
     void clearOverride(const std::string& path);
     // Sends delayed replies now; requests arriving later are not held.
     void release();
+    // How many requests the simulator holds now (a delayMs override): a
+    // test waits for its request to be held before it moves the clock past
+    // the client's time-out, or the client may give up before the request
+    // has reached the simulator.
+    int held() const;
 
     Json state() const;
     void authoriseDevice(const std::string& deviceId, const std::string& entId,

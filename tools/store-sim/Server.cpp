@@ -550,6 +550,9 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         std::optional<std::string> id;
         if (in.contains("sessionId")) id = in["sessionId"].get<std::string>();
         out["expired"] = world->expire(id);
+    } else if (path == "/__sim/held") {
+        // How many requests wait for their delay (or a release) now.
+        out = {{"held", held}};
     } else if (path == "/__sim/sessions") {
         out = Json::array();
         for (const auto& s : world->sessions())

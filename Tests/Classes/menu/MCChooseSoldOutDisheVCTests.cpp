@@ -328,6 +328,7 @@ TEST_F(MCChooseSoldOutDisheVCTest, ALostSellOutIsLookedUpAndACorrectedChoiceIsSe
         if (c.late) {
             sim->overridePath(kSoldOutPath, {{"delayMs", 600000}, {"times", 1}});
             uitest::tap(*sure->sureChoose());
+            ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the sell-out";
             testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
             auto hud = ProgressHud::HUDForView(*window);
             ASSERT_TRUE(hud && hud->actionButton());

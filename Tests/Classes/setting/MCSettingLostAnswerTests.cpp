@@ -73,7 +73,9 @@ protected:
     }
     // How a wait for an answer that the server holds ends without it.
     enum class WaitEnds { TimeOut, Stopped };
+    // (Every caller holds its request with a delayMs override.)
     void endWait(WaitEnds how) {
+        ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the request";
         if (how == WaitEnds::TimeOut) {
             testenv::advance(40);
         } else {
