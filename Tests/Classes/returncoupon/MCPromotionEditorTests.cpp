@@ -404,10 +404,7 @@ TEST_F(EditorTest, ALostDraftIsAFailureAndTheNextSaveSendsItAgain) {
         if (stopped) {
             sim->overridePath(kDraftPath, {{"delayMs", 600000}, {"times", 1}});
             uitest::tap(*MC_REQUIRE(rightButton()));
-            for (int i = 0; i < 4; ++i) {
-                ASSERT_TRUE(testenv::runUntil([] { return GlobalQueue::queue().operationCount() == 0; }));
-                testenv::runUntilIdle();
-            }
+            ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the draft";
             testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
             auto hud = ProgressHud::HUDForView(*window);
             ASSERT_TRUE(hud && hud->actionButton());
