@@ -631,10 +631,12 @@ TEST_F(EditorTest, APageSavedLateIsFoundBeforeTheNextSaveWhichSendsOnlyACorrecti
         EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("保存成功!")), 1);
         EXPECT_EQ(preview->changes, (std::vector<std::string>{"has_extent"}));
         EXPECT_EQ(nav->topViewController(), preview);
+        // What landed is said by the quiet check when the editor shows again
+        // after the rule's editor, or, when that check has not answered by
+        // then, on the busy HUD while the correction is sent.
         int said = 0;
         for (const auto& e : ProgressHud::log())
-            said += static_cast<int>(std::count(e->texts.begin(), e->texts.end(),
-                                                MCChangeOutcome::kEarlierSaved + "\n提交中，请稍候..."));
+            for (const auto& text : e->texts) said += text.rfind(MCChangeOutcome::kEarlierSaved, 0) == 0 ? 1 : 0;
         if (!corrected) {
             EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 1u) << "found, not sent twice";
             EXPECT_EQ(said, 0);
@@ -642,7 +644,7 @@ TEST_F(EditorTest, APageSavedLateIsFoundBeforeTheNextSaveWhichSendsOnlyACorrecti
         }
         EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 2u) << "the corrected page is sent";
         EXPECT_EQ(lastParams(kPublishPath)["activityRule"], "到店有礼");
-        EXPECT_EQ(said, 1) << "what landed is said while the correction is sent";
+        EXPECT_GE(said, 1) << "what landed is said";
     }
 }
 
