@@ -224,6 +224,7 @@ TEST_F(DishUnitTest, ALateUnitIsNamedAndACorrectedTextIsNotSentInItsPlace) {
         sim->overridePath(kAdd, {{"delayMs", 600000}, {"times", 1}});
         uitest::typeText(field, late);
         tapRightBarButton();
+        ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the unit";
         testenv::advance(40); // the wait times out
         settle();
         ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);

@@ -1100,8 +1100,12 @@ TEST_F(MCOrderDetailVCTest, CancelMadeAfterAStoppedWaitOpensItsSuccessPageWhenTh
         return false;
     });
     nav->popViewControllerAnimated(false);
+    // (The detail's own reload and the quiet check race: whichever answers
+    // first, the success page opens once.)
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    ASSERT_TRUE(settled());
+    testenv::advance(2);
+    testenv::runUntilIdle();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_TRUE(top());
     EXPECT_EQ(top()->className(), "MCMinusDishSuccessVC");
     EXPECT_EQ(top()->type, 2);
