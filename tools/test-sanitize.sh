@@ -33,8 +33,6 @@ if ! { configure && cmake --build "$dir" -j"$MC_JOBS"; } 2>&1 | tee "$log" | mc_
   exit 1
 fi
 [ "$build_only" = 1 ] && exit 0
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
-export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+source tools/sanitizers/options.sh
 echo "running the tests under the sanitizers"
 exec bash tools/run-tests.sh "$dir" 2400

@@ -3,12 +3,15 @@
 #include "Classes/core/MCAccount.h"
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIWindow.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // One send and what it carried. A screen's `change` fills all of it; the
 // older steps only the HUD, the callbacks and the send.
@@ -24,6 +27,9 @@ struct MCChangeOutcome::Attempt {
     std::string label;
     MCChangeKind kind = MCChangeKind::Update;
     bool harmless = false;       // its repeat is harmless: nothing to find out
+    // The user stopped waiting while the request was out: the server may
+    // still receive it, so a creation found not made may still arrive.
+    bool mayStillArrive = false;
     std::uint64_t session = 0;   // the session it was sent in
     Check check;
     std::string busyText, successText, failureText;
@@ -41,7 +47,9 @@ struct MCChangeOutcome::State {
     // screen checks again when it shows.
     bool stopped = false;
     bool quietCheckRunning = false;
-    bool hooked = false;                // the screen's view tells when it shows again
+    // The views of the screens that sent under this outcome, which tell when
+    // they show again (an outcome kept for a record serves several screens).
+    std::vector<std::weak_ptr<UIView>> hooked;
     std::shared_ptr<Attempt> sent;      // the last send: what an unknown outcome is about
     std::uint64_t serial = 0;           // the request under way; a stop or a new send moves it on
     std::weak_ptr<ProgressHud> waiting; // the HUD of a send or a check, taken down if the screen goes
@@ -152,6 +160,32 @@ void succeeded(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud)
 
 void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string& note = "");
 
+// A creation whose wait the user stopped while it was out may still reach
+// the server: sending it again may make it twice.
+bool mayArriveTwice(const AttemptPtr& attempt) {
+    return attempt && attempt->kind == MCChangeKind::Creation && attempt->mayStillArrive;
+}
+
+std::string notFoundText(const AttemptPtr& attempt) {
+    return mayArriveTwice(attempt) ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound;
+}
+
+// A finding that opens a page (the screen's success) waits until no slide of
+// the screen's navigation runs: a push during a slide is dropped, and the
+// outcome would be settled without its page. `then` runs at once when
+// nothing slides; the outcome stays pending meanwhile.
+void whenNoSlide(const AttemptPtr& attempt, std::function<void()> then) {
+    auto screen = attempt ? attempt->screen.lock() : nullptr;
+    auto* nav = screen ? dynamic_cast<KQNavigationController*>(screen->navigationController()) : nullptr;
+    if (!nav || !nav->isPushing()) {
+        then();
+        return;
+    }
+    RunLoop::main().after(KQNavigationController::kPushDuration / 4, [attempt, then = std::move(then)]() mutable {
+        whenNoSlide(attempt, std::move(then));
+    });
+}
+
 // `earlier` landed. `next`: the send the person tapped now (nullptr for a
 // finding that came while the window was free); `hud`: the HUD it waits under.
 void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& next, const Hud& hud) {
@@ -163,7 +197,9 @@ void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& 
     else if ((next || !hud) && earlier->contentNow && (!earlier->recipe || !earlier->screen.expired()))
         now = earlier->contentNow();
     if (now == earlier->content) {
-        succeeded(state, earlier, hud);
+        // The same change tapped again (maybe on another screen that acts
+        // on the same record): the screen tapped now shows the success.
+        succeeded(state, next && next->recipe ? next : earlier, hud);
         return;
     }
     // Success is never shown for what was not sent.
@@ -186,10 +222,15 @@ void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& 
 void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound found, const std::string& report) {
     switch (found) {
     case MCFound::Happened:
-        landed(state, attempt, nullptr, nullptr);
+        whenNoSlide(attempt, [weak = WeakState(state), attempt] {
+            auto s = weak.lock();
+            // Settled meanwhile (a tap's own check found it first).
+            if (!s || !s->pending || s->sent != attempt) return;
+            landed(s, attempt, nullptr, nullptr);
+        });
         return;
     case MCFound::NotFound:
-        passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kNotFound, report));
+        passingMessage(state, hostOf(state, attempt), withReport(notFoundText(attempt), report));
         return;
     case MCFound::CannotTell:
         passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kCannotTell, report));
@@ -279,6 +320,7 @@ void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& 
             if (!s2 || !attempt || s2->serial != serial) return;
             ++s2->serial;
             if (auto o2 = weakOp.lock()) o2->cancel();
+            attempt->mayStillArrive = true;
             if (attempt->harmless) {
                 if (h2) h2->hide(true);
                 runEnded(attempt);
@@ -371,6 +413,39 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
     });
 }
 
+// The user decides whether `attempt` is sent, knowing (`question`) that it
+// may be made twice: 继续 sends, 取消 keeps the screen as it is.
+void askBeforeSending(const StatePtr& state, const AttemptPtr& attempt, const std::string& question) {
+    const Hud& hud = attempt->hud;
+    std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
+    if (!host) {
+        sendNow(state, attempt);
+        return;
+    }
+    if (hud) hud->setLabelText("");
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, 280, 150));
+    alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
+    alert->subTitle()->setText(question);
+    alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
+    alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
+    WeakState weak = state;
+    alert->setAlertBtnAction([weak, attempt](MCAlertView& card, UIButton&, NSInteger index) {
+        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+        auto s = weak.lock();
+        if (!s || index != MCAlertButton::Right) {
+            // Not sent: the screen lets go of the request as after a stop.
+            if (attempt->hud) attempt->hud->hide(true);
+            if (s) runEnded(attempt);
+            return;
+        }
+        sendNow(s, attempt);
+    });
+    popup->showInView(host.get(), true);
+}
+
 // A new send: first, while an earlier outcome is unknown, find that out.
 void begin(const StatePtr& state, const AttemptPtr& attempt) {
     dropIfSessionEnded(state);
@@ -383,33 +458,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
     if (!checkOf(state, earlier)) {
         // Nothing can tell whether the last one went through: the user
         // decides, knowing it may be made twice.
-        std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
-        if (!host) {
-            sendNow(state, attempt);
-            return;
-        }
-        if (hud) hud->setLabelText("");
-        auto alert = MCAlertView::alertView();
-        alert->setFrame(CGRectMake(0, 0, 280, 150));
-        alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
-        alert->subTitle()->setText(state->resendQuestion);
-        alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
-        alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
-        auto popup = KQPopupView::popupViewWithConentView(alert);
-        popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
-        WeakState weak = state;
-        alert->setAlertBtnAction([weak, attempt](MCAlertView& card, UIButton&, NSInteger index) {
-            if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
-            auto s = weak.lock();
-            if (!s || index != MCAlertButton::Right) {
-                // Not sent: the screen lets go of the request as after a stop.
-                if (attempt->hud) attempt->hud->hide(true);
-                if (s) runEnded(attempt);
-                return;
-            }
-            sendNow(s, attempt);
-        });
-        popup->showInView(host.get(), true);
+        askBeforeSending(state, attempt, state->resendQuestion);
         return;
     }
     // Check first: a change the server made late is found before it is made
@@ -421,7 +470,11 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
             landed(state, earlier, attempt, attempt->hud);
             break;
         case MCFound::NotFound:
-            sendNow(state, attempt);
+            // Not made yet is not "not made" for a creation still on its way.
+            if (mayArriveTwice(earlier))
+                askBeforeSending(state, attempt, MCChangeOutcome::kMayArriveQuestion);
+            else
+                sendNow(state, attempt);
             break;
         case MCFound::CannotTell:
             endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
@@ -438,8 +491,14 @@ void checkAgainQuietly(const StatePtr& state) {
     state->quietCheckRunning = true;
     runCheck(state, attempt, nullptr, [attempt](const StatePtr& state, MCFound found, const std::string&) {
         state->quietCheckRunning = false;
-        if (found != MCFound::Happened || !state->pending || state->sent != attempt) return;
-        landed(state, attempt, nullptr, nullptr);
+        if (found != MCFound::Happened) return;
+        // The screen that shows again may still slide in: its success (a
+        // page it opens) waits for the slide's end.
+        whenNoSlide(attempt, [weak = WeakState(state), attempt] {
+            auto s = weak.lock();
+            if (!s || !s->pending || s->sent != attempt) return;
+            landed(s, attempt, nullptr, nullptr);
+        });
     });
 }
 
@@ -458,6 +517,20 @@ public:
 private:
     std::function<void()> shown_;
 };
+
+// The screen's view tells this outcome when it shows again, once per screen
+// (an outcome kept for a record hooks each screen that sends under it).
+void hookScreen(const StatePtr& state, UIViewController& screen) {
+    const auto view = screen.view();
+    auto& hooked = state->hooked;
+    hooked.erase(std::remove_if(hooked.begin(), hooked.end(), [](const auto& v) { return v.expired(); }), hooked.end());
+    for (const auto& v : hooked)
+        if (v.lock() == view) return;
+    hooked.push_back(view);
+    view->addSubview(std::make_shared<ShownWatcher>([weak = WeakState(state)] {
+        if (auto s = weak.lock()) checkAgainQuietly(s);
+    }));
+}
 
 } // namespace
 
@@ -496,12 +569,7 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     if (running() || !screen.isViewLoaded()) return false;
     StatePtr state = state_;
     std::weak_ptr<UIViewController> weakScreen = screen.weak_from_this();
-    if (!state->hooked) {
-        state->hooked = true;
-        screen.view()->addSubview(std::make_shared<ShownWatcher>([weak = WeakState(state)] {
-            if (auto s = weak.lock()) checkAgainQuietly(s);
-        }));
-    }
+    hookScreen(state, screen);
     auto attempt = std::make_shared<Attempt>();
     attempt->recipe = true;
     attempt->screen = weakScreen;
@@ -575,6 +643,19 @@ MCChangeOutcome::Reply::Reply(std::weak_ptr<State> state, std::shared_ptr<Attemp
 bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
     if (attempt_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
     auto state = state_.lock();
+    if (state && screen_.expired() && state->sent == attempt_) {
+        // The screen has gone but its outcome is kept for the record it
+        // changes (the outcome outlives the screen): unknown, as after a
+        // stopped wait, so the next screen that acts on the record checks
+        // first, and a screen of it that shows checks quietly.
+        if (hud_) hud_->hide(false);
+        if (becomesUnknown(state, attempt_)) {
+            state->stopped = true;
+            attempt_->mayStillArrive = true;
+            checkAgainQuietly(state);
+        }
+        return true;
+    }
     if (!state || screen_.expired()) {
         // The screen has gone: nothing is left to find out for.
         if (hud_) hud_->hide(false);
@@ -587,6 +668,7 @@ bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
 
 void MCChangeOutcome::Reply::happened() const {
     auto state = state_.lock();
+    if (state && state->sent == attempt_) settled(state);
     if (!state || screen_.expired()) {
         if (hud_ && !attempt_->successText.empty())
             hideWithError(hud_, attempt_->successText);

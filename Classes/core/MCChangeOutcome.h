@@ -40,6 +40,17 @@
 //   runs, no message), and the next send goes at once. A change of several
 //   requests under one busy HUD (a sign-in's steps) sends each further step
 //   with reply.next, which gives it a way out of its own.
+// - A creation whose wait the user stopped while it was out may still reach
+//   the server: found not made, it says so (kNotFoundMayArrive), and the next
+//   send, while the check still does not find it, asks first
+//   (kMayArriveQuestion). An update is sent again without asking.
+// - A finding made while the window is free runs the screen's success only
+//   once no slide of its navigation runs (a push during a slide is dropped):
+//   the outcome stays unknown until then.
+// - An outcome kept for a record rather than a screen (MCRecordOutcome)
+//   serves every screen that acts on the record: each is watched for showing
+//   again, the screen tapped now shows a success found for the same change,
+//   and a lost answer whose screen has gone stays unknown for the next.
 // - An unknown outcome belongs to the session its request was sent in: once
 //   that session has ended (a sign-out, another store), it is dropped,
 //   never checked or held against the next session's sends.
@@ -134,6 +145,10 @@ public:
 
     static inline const std::string kChecking = "网络异常，正在核实结果，请稍候...";
     static inline const std::string kNotFound = "未查到此次操作，可以再试一次";
+    // A creation whose wait the user stopped may still reach the server:
+    // not found is not "not made", and its next send asks first.
+    static inline const std::string kNotFoundMayArrive = "未查到此次操作，上次请求可能仍会到达";
+    static inline const std::string kMayArriveQuestion = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
     static inline const std::string kCannotTell = "网络异常，无法确认此次操作是否成功";
     static inline const std::string kSlow = "网络较慢，仍在等待结果...";
     static inline const std::string kStop = "不再等待";

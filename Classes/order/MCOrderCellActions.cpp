@@ -1,4 +1,6 @@
 #include "Classes/order/MCOrderCellActions.h"
+
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
@@ -53,24 +55,6 @@ bool startAction(UIViewController& screen) {
     return true;
 }
 
-// An action on an order (MCChangeOutcome), by order: a lost answer is found
-// out before the next action on that order, from any list, and the list
-// that sent it checks again when it shows after a stopped wait. They belong
-// to the session they were made in: the next one starts afresh, so nothing
-// of an action cut off by its end (its HUD, its unknown outcome) holds
-// against it.
-MCChangeOutcome& outcomeOf(const std::string& orderId) {
-    static std::map<std::string, std::unique_ptr<MCChangeOutcome>> outcomes;
-    static std::uint64_t session = 0;
-    if (session != MCAccount::sessionGeneration()) {
-        session = MCAccount::sessionGeneration();
-        outcomes.clear();
-    }
-    auto& outcome = outcomes[orderId];
-    if (!outcome) outcome = std::make_unique<MCChangeOutcome>();
-    return *outcome;
-}
-
 // Found out from the order's status: `after` (it happened), as before (not
 // found), or another (someone else moved the order meanwhile).
 MCChangeOutcome::Check statusBecomes(const std::shared_ptr<MCOrderInfo>& order, std::string_view after) {
@@ -118,7 +102,7 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
     auto sent = std::make_shared<bool>(true);
     // The success came as the answer, not found out from the order.
     auto answeredNow = std::make_shared<bool>(false);
-    const bool started = outcomeOf(text(order->orderId))
+    const bool started = MCRecordOutcome::order(text(order->orderId))
                              .change(screen,
                                      {.busyText = action.working,
                                       .kind = MCChangeKind::Update,

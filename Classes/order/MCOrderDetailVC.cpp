@@ -3,6 +3,8 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
@@ -162,8 +164,9 @@ void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
     if (note.name == UIApplicationDidBecomeActiveNotification || note.name == kOrderStatusChange) loadData();
 }
 
-std::string MCOrderDetailVC::changeVCTitle() const {
-    const std::string status = orderInfo_ ? text(orderInfo_->status) : "";
+std::string MCOrderDetailVC::changeVCTitle() const { return titleOfStatus(orderInfo_ ? text(orderInfo_->status) : ""); }
+
+std::string MCOrderDetailVC::titleOfStatus(const std::string& status) {
     if (status == MCOrderStatus::NotSeated) return "未入座";
     if (status == MCOrderStatus::Waiting) return "未就餐";
     if (status == MCOrderStatus::Dining) return "就餐中";
@@ -195,14 +198,14 @@ void MCOrderDetailVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& 
 void MCOrderDetailVC::loadData() {
     if (!orderInfo_) return;
     auto hud = showHud(kLoadingText, view());
-    const bool sent = requestDetail([hud](bool loaded) {
+    const bool sent = requestDetail([hud](const std::shared_ptr<MCOrderInfo>& loaded) {
         if (!loaded) hideWithError(hud, kLoadFailed);
         else if (hud) hud->hide(true);
     });
     if (!sent && hud) hud->hide(false);
 }
 
-bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
+bool MCOrderDetailVC::requestDetail(std::function<void(const std::shared_ptr<MCOrderInfo>& loaded)> answered) {
     if (!orderInfo_) return false;
     const unsigned long ticket = ++loadTicket_;
     ++pendingLoads_;
@@ -220,7 +223,7 @@ bool MCOrderDetailVC::requestDetail(std::function<void(bool loaded)> answered) {
                                                    const std::shared_ptr<MCGetOrderDetailResult>& result) {
             const bool loaded = code == "00" && result && result->orderInfo;
             onScreen(loaded, code, result);
-            answered(loaded);
+            answered(loaded ? result->orderInfo : nullptr);
         });
     if (!sent.nothingSent()) return true;
     // Nobody signed in: no answer will come.
@@ -625,7 +628,7 @@ void MCOrderDetailVC::cancelOrder() {
         },
         [this, order](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
             if (code == "03") {
-                reloadAfterAction(hud, [hud](bool) { hideWithError(hud, kCancelFailed); });
+                reloadAfterAction(hud, [hud](const std::shared_ptr<MCOrderInfo>&) { hideWithError(hud, kCancelFailed); });
                 return;
             }
             if (code != "00") {
@@ -674,39 +677,54 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
                                       std::string_view statusAfter, const OrderActionSend& send,
                                       std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)> answered) {
     if (!orderInfo_) return;
+    const std::string orderId = text(orderInfo_->orderId);
     const std::string statusBefore = text(orderInfo_->status);
-    // One action at a time: a second one (a key, a direct call) while the
-    // first runs would act on the order as it was before the first.
-    actionOutcome_.change(
+    // The action belongs to the order, as a list row's does: one at a time
+    // on the order (a second one, a key or a direct call, while the first
+    // runs would act on the order as it was before the first), and a lost
+    // answer is found out before the next action on it, from here or from a
+    // row, whichever screen the person went to after they stopped waiting.
+    // The success came as the answer (the order manager tells the lists),
+    // not found out from the order.
+    auto answeredNow = std::make_shared<bool>(false);
+    MCRecordOutcome::order(orderId).change(
         *this,
         {.busyText = working,
          .kind = MCChangeKind::Update,
-         .content = Json{{"action", action}, {"orderId", text(orderInfo_->orderId)}, {"status", statusBefore}}.dump(),
-         // Found out through the screen's own load, which shows the order as
-         // it is now: `statusAfter` (it happened), the status it had (not
-         // found), or another (someone else moved the order: said with the
-         // order's state).
-         .check = KQWhileAliveOr(
-             this, false,
-             [statusBefore, statusAfter = std::string(statusAfter)](const auto& self, MCChangeOutcome::Found found) {
-                 return self->requestDetail(
-                     KQWhileAlive(self, [statusBefore, statusAfter, found](const auto& self, bool loaded) {
-                         const std::string now = self->orderInfo_ ? text(self->orderInfo_->status) : "";
-                         if (!loaded) found(MCFound::CannotTell, kLoadFailed);
-                         else if (now == statusAfter) found(MCFound::Happened, "");
-                         else if (now == statusBefore) found(MCFound::NotFound, "");
-                         else found(MCFound::CannotTell, "订单现为" + self->changeVCTitle());
-                     }));
-             }),
-         .send = [send, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return send([reply, answered](const std::string& code) {
+         .content = Json{{"action", action}, {"orderId", orderId}}.dump(),
+         // Read back from the order as the server has it now (not from what
+         // this screen shows, which a load of its own may write meanwhile):
+         // `statusAfter` (it happened), the status it had (not found), or
+         // another (someone else moved the order: said with the order's
+         // state).
+         .check = [orderId, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
+             return MCReadOrderBack(
+                 orderId,
+                 [statusBefore, statusAfter](const MCOrderInfo& now) -> MCOrderJudgement {
+                     const std::string status = text(now.status);
+                     if (status == statusAfter) return {MCFound::Happened, ""};
+                     if (status == statusBefore) return {MCFound::NotFound, ""};
+                     // Moved on elsewhere: the screens showing the order
+                     // (this one too) show it as it is now.
+                     NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+                     return {MCFound::CannotTell, "订单现为" + titleOfStatus(status)};
+                 },
+                 std::move(found));
+         },
+         .send = [send, answered, answeredNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return send([reply, answered, answeredNow](const std::string& code) {
                  if (reply.unknown(code)) return;
+                 *answeredNow = true;
                  if (code == "00") reply.happened();
                  else if (reply.screen<MCOrderDetailVC>()) answered(code, reply.hud());
                  else if (reply.hud()) reply.hud()->hide(false);
              });
          },
-         .happened = [answered](const MCChangeOutcome::Hud& hud) { answered("00", hud); }});
+         .happened = [answered, answeredNow](const MCChangeOutcome::Hud& hud) {
+             // Found out: the lists showing the order reload.
+             if (!*answeredNow) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+             answered("00", hud);
+         }});
 }
 
 void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared_ptr<ProgressHud>& hud,
@@ -715,16 +733,17 @@ void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared
         endActionHud(hud, false, failure);
         return;
     }
-    reloadAfterAction(hud, [hud, failure, refused = code != "00"](bool loaded) {
+    reloadAfterAction(hud, [hud, failure, refused = code != "00"](const std::shared_ptr<MCOrderInfo>& loaded) {
         if (refused) endActionHud(hud, false, failure);
         else if (!loaded) hideWithError(hud, kLoadFailed);
         else if (hud) hud->hide(true);
     });
 }
 
-void MCOrderDetailVC::reloadAfterAction(const std::shared_ptr<ProgressHud>& hud, std::function<void(bool loaded)> end) {
+void MCOrderDetailVC::reloadAfterAction(const std::shared_ptr<ProgressHud>& hud,
+                                        std::function<void(const std::shared_ptr<MCOrderInfo>& loaded)> end) {
     if (hud) hud->setLabelText(kLoadingText);
-    if (!requestDetail(end)) end(false);
+    if (!requestDetail(end)) end(nullptr);
 }
 
 // ---- printing ------------------------------------------------------------------------------

@@ -111,6 +111,8 @@ public:
     void loadData();
     void setContentForOrderDetail(const std::shared_ptr<MCGetOrderDetailResult>& result);
     std::string changeVCTitle() const;
+    // The screen's title for an order of `status` (订单详情 for an unknown one).
+    static std::string titleOfStatus(const std::string& status);
     void setupButtonGroup();
     void setupPopupBtn();
     std::shared_ptr<UIButton> createBtnWithTitle(const std::string& title, const std::string& image, NSInteger type,
@@ -174,9 +176,11 @@ private:
     void addDishGroup(const std::optional<MCOrderDetailDishListArray>& list, const std::string& title, bool cancelled,
                       const std::string& subTitle, const MCOrderDetailDishListArray& mainDishes);
     // Asks for the order's detail and shows it when it is the latest load;
-    // `answered` runs with whether it loaded, also when the screen has gone
-    // meanwhile. False when nothing was sent (`answered` never runs).
-    bool requestDetail(std::function<void(bool loaded)> answered);
+    // `answered` runs with the order this load returned (nullptr when it did
+    // not load), also when the screen has gone meanwhile or a later load
+    // decides what the screen shows. False when nothing was sent (`answered`
+    // never runs).
+    bool requestDetail(std::function<void(const std::shared_ptr<MCOrderInfo>& loaded)> answered);
     void showCancelAlert();
     void cancelOrder();
     void seatWithoutDesk();
@@ -204,7 +208,8 @@ private:
     // The order reloaded under the action's HUD, whose text turns to the
     // load's, so the screen shows the order's state before anything acts
     // again; then the action ends and `end` ends the HUD.
-    void reloadAfterAction(const std::shared_ptr<ProgressHud>& hud, std::function<void(bool loaded)> end);
+    void reloadAfterAction(const std::shared_ptr<ProgressHud>& hud,
+                           std::function<void(const std::shared_ptr<MCOrderInfo>& loaded)> end);
 
     std::shared_ptr<MCOrderInfo> orderInfo_;
     std::shared_ptr<MCGetOrderDetailResult> detailResult_;
@@ -215,7 +220,6 @@ private:
     bool isBackToRoot_ = false;
     bool printingReceipt_ = false;  // a Bluetooth receipt's job and hold (see printReceipt)
     std::shared_ptr<ProgressHud> receiptHud_; // a receipt on the cloud terminal (KQChangeRunning)
-    MCChangeOutcome actionOutcome_; // an action on the order (see sendOrderAction)
     // A receipt on the cloud terminal whose answer was lost: the next print asks first.
     std::shared_ptr<MCChangeOutcome> receiptOutcome_ = std::make_shared<MCChangeOutcome>();
     std::shared_ptr<KQPopupView> popupMenu_;

@@ -431,7 +431,9 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
         EXPECT_FALSE(hudWith("退菜失败，请重试"));
         EXPECT_GE(sim->requestsTo("/order/queryOrderInfoToEnt.action").size(), 1u) << "the order was not read back";
         if (!c.reducedAtFirst) {
-            EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+            // A reduction whose wait was stopped may still arrive.
+            EXPECT_TRUE(hudWith(c.end == End::StopWaiting ? MCChangeOutcome::kNotFoundMayArrive
+                                                          : MCChangeOutcome::kNotFound));
             EXPECT_EQ(nav->topViewController(), reduce);
             EXPECT_TRUE(vc.minusConfirmVC()->isPoped());
             ASSERT_EQ(vc.minusedDishs().size(), 1u);

@@ -9,6 +9,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQButtonGroup.h"
+#include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
@@ -124,7 +125,8 @@ protected:
 
     // The detail opened as the push handling opens it: a record holding only
     // the order's id, below a root screen.
-    void open(const std::string& orderId, bool printerTest = false, std::shared_ptr<MCOrderInfo> order = nullptr) {
+    void open(const std::string& orderId, bool printerTest = false, std::shared_ptr<MCOrderInfo> order = nullptr,
+              bool sliding = false) {
         if (!order) {
             order = std::make_shared<MCOrderInfo>();
             order->orderId = orderId;
@@ -135,7 +137,11 @@ protected:
         vc->setOrderInfo(order);
         vc->setIsForPrinterTest(printerTest);
         root = std::make_shared<FakeScreen>("root");
-        nav = std::make_shared<UINavigationController>(root);
+        // The program's navigation controller, whose pushes and pops slide.
+        if (sliding)
+            nav = std::make_shared<KQNavigationController>(root);
+        else
+            nav = std::make_shared<UINavigationController>(root);
         window = std::make_shared<UIWindow>();
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
@@ -1012,6 +1018,9 @@ TEST_F(MCOrderDetailVCTest, LostAnswerWithoutTheChangeIsSaidAndTheRetryChecksFir
         uitest::tap(*header().rightBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kLeave));
         if (c.serverActsLate) testenv::advance(kMCHttpDefaultTimeout + 1);
+        // The check reads the order back by itself (not through the screen's
+        // loads): its answer comes before the server acts.
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
         ASSERT_TRUE(settled());
         EXPECT_FALSE(hudShown("离店操作失败，请稍候再试"));
@@ -1073,10 +1082,19 @@ TEST_F(MCOrderDetailVCTest, AnotherActionAfterALateLeaveIsSentAsItsOwn) {
 
 // 取消订单 whose wait the user stopped, made by the server only after the
 // check that followed (未查到), while the user was on 加菜: back on the
-// detail the cancel is found out and its success page opens, once.
-TEST_F(MCOrderDetailVCTest, CancelMadeAfterAStoppedWaitOpensItsSuccessPageWhenTheDetailShowsAgain) {
+// detail (the pop slides) the cancel is found out and its success page opens,
+// once. Two reads of the order race then, the quiet check's and the detail's
+// own reload, and either may answer first: each case holds one of them until
+// the other has answered. The check judges from the order its own read
+// returned, so the order of the answers changes nothing.
+class MCOrderDetailVCCancelFoundTest : public MCOrderDetailVCTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MCOrderDetailVCCancelFoundTest, CancelMadeAfterAStoppedWaitOpensItsSuccessPageWhenTheDetailShowsAgain) {
+    const int heldRead = GetParam(); // which read of the order after the pop waits for the other
+    SCOPED_TRACE(heldRead == 0 ? "the first read held" : "the second read held");
     const std::string kCancel = "/order/entCancleOrder.action";
-    open("201612140003");
+    const std::string kDetail = "/order/queryOrderInfoToEnt.action";
+    open("201612140003", false, nullptr, true);
     sim->overridePath(kCancel, {{"delayMs", 600000}, {"times", 1}});
     uitest::tap(*menuButton());
     testenv::advance(1);
@@ -1099,19 +1117,34 @@ TEST_F(MCOrderDetailVCTest, CancelMadeAfterAStoppedWaitOpensItsSuccessPageWhenTh
             if (o.value("orderId", "") == "201612140003") return o.value("status", "") == "10";
         return false;
     });
-    nav->popViewControllerAnimated(false);
-    // (The detail's own reload and the quiet check race: whichever answers
-    // first, the success page opens once.)
+
+    const size_t readsBefore = detailRequests();
+    sim->overridePath(kDetail, {{"delayMs", 600000}, {"times", 1}, {"skip", heldRead}});
+    nav->popViewControllerAnimated(true);
+    testenv::advance(KQNavigationController::kPopDuration + 0.05);
+    ASSERT_TRUE(testenv::runUntil([&] { return detailRequests() >= readsBefore + 2 && sim->held() == 1; }));
+    // The read that is not held answers (it shows the order cancelled, or it
+    // is the check's and finds the cancel) before the held one is let go.
+    ASSERT_TRUE(testenv::runUntil([&] {
+        testenv::advance(0.05);
+        return vc->title() == std::optional<std::string>("已取消") ||
+               (top() && top()->className() == "MCMinusDishSuccessVC");
+    }));
+    sim->release();
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(2);
     testenv::runUntilIdle();
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(KQNavigationController::kPushDuration + 0.05);
+    testenv::runUntilIdle();
     ASSERT_TRUE(top());
     EXPECT_EQ(top()->className(), "MCMinusDishSuccessVC");
     EXPECT_EQ(top()->type, 2);
+    EXPECT_EQ(nav->viewControllers().size(), 3u); // one success page
 
     // Back on the detail: found out once, nothing more opens or is sent.
-    nav->popViewControllerAnimated(false);
+    nav->popViewControllerAnimated(true);
+    testenv::advance(KQNavigationController::kPopDuration + 0.05);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_TRUE(settled());
     EXPECT_EQ(nav->topViewController(), vc);
@@ -1119,6 +1152,8 @@ TEST_F(MCOrderDetailVCTest, CancelMadeAfterAStoppedWaitOpensItsSuccessPageWhenTh
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(sim->requestsTo(kCancel).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherReadAnswersFirst, MCOrderDetailVCCancelFoundTest, testing::Values(0, 1));
 
 // A wait of 10 s offers a way out: the HUD says the network is slow and
 // offers 不再等待; stopping cancels the wait, frees the window and finds

@@ -1,0 +1,26 @@
+#pragma once
+// An unknown outcome belongs to the record its change would change (an
+// order, a coupon, a dish, the store's settings), not to the screen that
+// sent it: every screen that acts on that record sends under the one
+// MCChangeOutcome kept here for it, so a retry from another screen (a list
+// row after the detail's stopped wait) checks the earlier send first and
+// shows its success instead of sending again, and each of those screens
+// checks quietly when it shows again. Kept for the session they were sent
+// in: another session (a sign-out, another store or account) starts with
+// none.
+//
+// Records are named by kind and id: MCRecordOutcome::order(orderId),
+// MCRecordOutcome::of("coupon:" + code).
+
+#include "Classes/core/MCChangeOutcome.h"
+
+#include <string>
+
+namespace MCRecordOutcome {
+
+// The outcome kept for `record` in this session, made on first use.
+MCChangeOutcome& of(const std::string& record);
+// An order's actions (cancel, seat, leave, the member price answer).
+inline MCChangeOutcome& order(const std::string& orderId) { return of("order:" + orderId); }
+
+} // namespace MCRecordOutcome
