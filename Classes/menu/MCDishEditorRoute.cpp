@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishEditorRoute.h"
 
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -67,24 +68,30 @@ bool holdsSent(const MCMerchantMenuDish& stored, const Json& sent) {
     return found == sent;
 }
 
+using Landed = std::function<void(const MCMerchantMenuDish& stored)>;
+
 // Finds out whether the save described by `sent` was made: a changed dish
 // through its load by id, a new one by its name among the store's dishes.
-MCChangeOutcome::Check checkSaved(const std::optional<std::string>& dishId, Json sent) {
+// `landed` gets the stored dish the check found holding what was sent.
+MCChangeOutcome::Check checkSaved(const std::optional<std::string>& dishId, Json sent, Landed landed) {
     if (dishId)
-        return [id = *dishId, sent](MCChangeOutcome::Found found) {
+        return [id = *dishId, sent, landed](MCChangeOutcome::Found found) {
             return MCDishManager::querSetMealDetail(
-                       id, [sent, found](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish) {
+                       id, [sent, found, landed](const MCDishManager::Code& code,
+                                                 const std::shared_ptr<MCMerchantMenuDish>& dish) {
                            if (code != "00" || !dish) {
                                found(MCFound::CannotTell, "");
                                return;
                            }
-                           found(holdsSent(*dish, sent) ? MCFound::Happened : MCFound::NotFound, "");
+                           const bool made = holdsSent(*dish, sent);
+                           if (made) landed(*dish);
+                           found(made ? MCFound::Happened : MCFound::NotFound, "");
                        }) != nullptr;
         };
-    return [sent](MCChangeOutcome::Found found) {
+    return [sent, landed](MCChangeOutcome::Found found) {
         return MCDishManager::sharedInstance()->queryDishGroups(
-                   [sent, found](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes,
-                                 const auto&) {
+                   [sent, found, landed](const MCDishManager::Code& code,
+                                         const std::optional<MCMerchantMenuDishArray>& dishes, const auto&) {
                        if (code != "00" || !dishes) {
                            found(MCFound::CannotTell, "");
                            return;
@@ -94,6 +101,7 @@ MCChangeOutcome::Check checkSaved(const std::optional<std::string>& dishId, Json
                        for (const auto& d : *dishes) {
                            if (!d || d->dishName().value_or("") != name) continue;
                            if (holdsSent(*d, sent)) {
+                               landed(*d);
                                found(MCFound::Happened, "");
                                return;
                            }
@@ -117,6 +125,19 @@ void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
     std::weak_ptr<UIViewController> weak = editor.weak_from_this();
+    // A save found made after its answer was lost is told to the menu's
+    // screens; the editor of a new dish becomes the editor of the dish that
+    // landed, so its next save changes that dish with what the form holds
+    // then.
+    auto landed = [weak, dish, update, noun](const MCMerchantMenuDish& stored) {
+        auto screen = weak.lock();
+        const bool hasId = stored.dishId && !stored.dishId->empty();
+        if (!update && hasId && (!dish->dishId || dish->dishId->empty())) {
+            dish->dishId = stored.dishId;
+            if (screen) screen->setTitle("编辑" + noun);
+        }
+        MCTellFoundChange(kMCMenuFoundChange, screen.get(), hasId ? Json{{"dishId", *stored.dishId}} : Json(nullptr));
+    };
     saving.outcome.change(
         editor,
         {.busyText = kSavingText,
@@ -124,7 +145,7 @@ void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_
          .content = MCDishSentContent(*dish),
          .contentNow = formNow,
          .label = dish->dishName().value_or(""),
-         .check = checkSaved(update ? dish->dishId : std::nullopt, savedFields(*dish)),
+         .check = checkSaved(update ? dish->dishId : std::nullopt, savedFields(*dish), landed),
          .send = [dish, update, noun, action, saved](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              auto answered = [reply, update, noun, action, saved](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;

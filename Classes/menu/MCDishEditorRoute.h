@@ -47,8 +47,11 @@ void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMe
 // groups). Found, the save's success shows once; not found, what was typed
 // stays and the next save looks again before it sends, so a dish the server
 // added late is not added twice. Found after the form was corrected, a new
-// dish is named and nothing is sent; a changed dish is saved again with what
-// the form holds now.
+// dish is named and nothing is sent, and the editor becomes the editor of
+// the dish that landed (its id, its title): the next save changes that dish
+// with what the form holds then. A changed dish is saved again with what the
+// form holds now. Every such finding is told to the menu's screens
+// (kMCMenuFoundChange, MCFoundChange.h).
 class MCDishSaving {
 public:
     // One save at a time: a save, its picture upload or its check is under way.

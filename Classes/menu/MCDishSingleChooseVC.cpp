@@ -87,12 +87,18 @@ void MCDishSingleChooseVC::viewDidLoad() {
     laodData();
 }
 
+void MCDishSingleChooseVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    foundChange_.shown();
+}
+
 void MCDishSingleChooseVC::setup() {
     setTitle(std::string("请选择菜品"));
     KQSetSearchBarButton(*this, this, [this] { toDishSearch(); });
 
     NSNotificationCenter::defaultCenter().addObserver(this, kMCEditDishChangeDishSuccess, nullptr,
                                                       [this](const NSNotification& note) { notificationHandler(note); });
+    foundChange_.watch(*this, kMCMenuFoundChange, [this] { reloadKeepingGroup(); });
 
     auto self = shared_from_this();
     topScrollBar_ = std::make_shared<KQScrollBarView>(CGRectMake(0, 0, view()->bounds().size.width, kGroupBarHeight));
@@ -170,6 +176,10 @@ void MCDishSingleChooseVC::toDishSearch() {
 
 void MCDishSingleChooseVC::notificationHandler(const NSNotification& note) {
     if (note.name != kMCEditDishChangeDishSuccess) return;
+    reloadKeepingGroup();
+}
+
+void MCDishSingleChooseVC::reloadKeepingGroup() {
     const auto index = topScrollBar_->selectedIndex();
     adapter_->loadData(KQWhileAlive(this, [index](const auto& self, bool hasGroups) {
         self->showContent(hasGroups);

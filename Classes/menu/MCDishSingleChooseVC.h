@@ -7,7 +7,9 @@
 // button opens the dish search over every dish of the menu.
 //
 // The menu is loaded when the screen loads and again after every saved dish
-// ("EditDishVCChangeDishSuccess"), keeping the chosen group by its index. A
+// ("EditDishVCChangeDishSuccess") and after a change to the menu found made
+// late (kMCMenuFoundChange: at once while it shows, else when it shows
+// next), keeping the chosen group by its index. A
 // failed load says so and changes nothing; a menu without groups shows the
 // empty view.
 
@@ -15,6 +17,7 @@
 #include "Classes/kits/KQBaseCollectionViewAdapter.h"
 #include "Classes/kits/KQScrollBarView.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
 #include "Classes/ordering/MCMerchantMenuGroupSwitcher.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -65,6 +68,7 @@ public:
     ~MCDishSingleChooseVC() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     std::string className() const override { return "MCDishSingleChooseVC"; }
 
@@ -93,10 +97,13 @@ public:
 
 private:
     void setup();
+    // Loads the menu again, keeping the chosen group by its index.
+    void reloadKeepingGroup();
 
     std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<KQScrollBarView> topScrollBar_;
     std::shared_ptr<MCMerchantMenuGroupSwitcher> groupSwitcher_;
     std::shared_ptr<MCDishSingleChooseAdapter> adapter_;
     std::shared_ptr<MCEmptyView> emptyView_;
+    MCFoundChangeReload foundChange_;
 };

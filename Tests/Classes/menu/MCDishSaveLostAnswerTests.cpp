@@ -6,6 +6,7 @@
 // when nothing is found, and never saves the dish twice.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/menu/MCDishAttrPricingVC.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -180,8 +181,8 @@ TEST_F(DishSaveLostAnswerTest, TheEditorShownAgainKeepsAnEditMadeAfterTheLostSav
 // The save made late (held past its time-out: 未查到, then the server acts)
 // and found by the check before the next 保存. With the form corrected since,
 // success is never shown for what was not sent: a new dish is named, nothing
-// is sent and the form stays (a further 保存 adds the corrected dish, the
-// person's own choice); a changed dish is said to be saved and the corrected
+// is sent and the form stays (a further 保存 changes the dish that landed to
+// the corrected form); a changed dish is said to be saved and the corrected
 // fields are sent as its own update. With the form as it was sent: nothing
 // sent again, the success once.
 TEST_F(DishSaveLostAnswerTest, ARetryAfterALateSaveNeverShowsTheCorrectedFormAsSaved) {
@@ -254,13 +255,85 @@ TEST_F(DishSaveLostAnswerTest, ARetryAfterALateSaveNeverShowsTheCorrectedFormAsS
         EXPECT_EQ(dishesNamed(second), 0u);
         EXPECT_TRUE(posts.empty());
 
-        tapRightBarButton(); // a second dish, the person's own choice
+        tapRightBarButton(); // the editor now edits the dish that landed
         unknownoutcome::settle();
-        EXPECT_EQ(sim->requestsTo(kAdd).size(), 2u);
-        EXPECT_EQ(countOf("添加菜品成功"), 1);
+        EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u);
+        EXPECT_EQ(sim->requestsTo(kUpdate).size(), 1u);
+        EXPECT_EQ(countOf("更新菜品成功"), 1);
         EXPECT_EQ(priceOf(second), 2800);
-        EXPECT_EQ(dishesNamed(first), 1u);
+        EXPECT_EQ(dishesNamed(first), 0u);
+        EXPECT_EQ(dishesNamed(second), 1u);
         EXPECT_EQ(nav->topViewController(), home);
+    }
+}
+
+// A new dish with 大 offered at 20, its save held: 不再等待 and 未查到; then
+// 单独定价 sets 大 to 25 while the server adds the dish late. Found by the
+// quiet check when the editor shows again, or by the check before the next
+// 保存: the editor names what landed and keeps 25, and becomes the editor
+// of that dish: the next 保存 changes it (an update by its id), so the menu
+// holds one dish, at 25, and nothing is refused as a second one.
+TEST_F(DishSaveLostAnswerTest, ANewDishFoundLandedAfterAnEditBecomesAnUpdateOfThatDish) {
+    for (const bool foundOnReturn : {true, false}) {
+        SCOPED_TRACE(foundOnReturn ? "found when the editor shows again" : "found by the check before 保存");
+        const std::string name = foundOnReturn ? "蚵仔煎特大" : "蚵仔煎加大";
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+        auto vc = newDish(name);
+        typeInto(*header(*vc).dishPriceEditor(), "20");
+        auto size = vc->adapter()->currentDishAttr()[0];
+        for (auto& option : *size->list)
+            if (option->optionName == std::optional<std::string>("大")) option->isAvailable = false;
+        vc->adapter()->refershDishAttrGroup();
+        sim->overridePath(kAdd, {{"delayMs", 600000}, {"times", 1}});
+        tapRightBarButton();
+        lostCases(kAdd)[3].wait(); // stopped at the way out
+        testenv::advance(3);
+        testenv::runUntilIdle();
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+
+        vc->toPriceSettingVC();
+        settle();
+        auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav->topViewController());
+        ASSERT_TRUE(pricing);
+        if (foundOnReturn) unknownoutcome::releaseUntilActed(*sim, [&] { return dishesNamed(name) == 1; });
+        auto large = std::make_shared<MCMerchantMenuDishPriceProperty>();
+        large->options = "大";
+        large->price = NSNumber(2500);
+        pricing->finishChooseHandler(*pricing, {large});
+        settle();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        testenv::runUntilIdle();
+        ASSERT_EQ(nav->topViewController(), vc);
+        if (!foundOnReturn) {
+            unknownoutcome::releaseUntilActed(*sim, [&] { return dishesNamed(name) == 1; });
+            tapRightBarButton(); // the check finds the dish; nothing is sent
+            unknownoutcome::settle();
+            EXPECT_EQ(sim->requestsTo(kUpdate).size(), 0u);
+        }
+        EXPECT_EQ(countOf(MCChangeOutcome::landedText(name)), 1);
+        EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "25");
+        EXPECT_EQ(vc->title(), "编辑菜品");
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+
+        tapRightBarButton();
+        unknownoutcome::settle();
+        EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u);
+        const auto updates = sim->requestsTo(kUpdate);
+        ASSERT_EQ(updates.size(), 1u);
+        const auto stored = dishNamed(reloadMenu(), name);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(updates[0]["params"]["dishId"], stored->dishId.value_or("?"));
+        EXPECT_EQ(countOf("更新菜品成功"), 1);
+        for (const auto& text : uitest::hudTexts()) EXPECT_EQ(text.find("失败"), std::string::npos) << text;
+        EXPECT_EQ(dishesNamed(name), 1u);
+        ASSERT_TRUE(stored->priceProps);
+        ASSERT_EQ(stored->priceProps->size(), 1u);
+        EXPECT_EQ((*stored->priceProps)[0]->price->longLongValue(), 2500);
+        EXPECT_EQ(nav->topViewController(), home);
+        sim->clearOverride(kAdd);
     }
 }
 

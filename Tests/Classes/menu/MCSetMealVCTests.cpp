@@ -211,6 +211,58 @@ TEST_F(SetMealTest, ANewSetMealWhoseAnswerIsLostAfterItWasAddedIsFoundNotAddedAg
               1);
 }
 
+// A new set meal at 30, its save held: 不再等待 and 未查到; the price set to
+// 32 while another screen lies over the editor and the server adds the set
+// meal late. Shown again, the editor names what landed, keeps 32 and
+// becomes the editor of that set meal: the next 保存 updates it by its id.
+TEST_F(SetMealTest, ANewSetMealFoundLandedAfterAnEditIsUpdatedByTheNextSave) {
+    constexpr const char* kAdd = "/order/addDish.action";
+    constexpr const char* kUpdate = "/order/updateDish.action";
+    const std::string name = "晚市双人餐";
+    const auto stored = [&] {
+        const auto menu = reloadMenu();
+        std::vector<std::shared_ptr<MCMerchantMenuDish>> found;
+        if (menu.dishes)
+            for (const auto& d : *menu.dishes)
+                if (d->dishName() == name) found.push_back(d);
+        return found;
+    };
+    auto vc = openEditor();
+    typeInto(*vc->header()->dishNameEditor(), name);
+    typeInto(*vc->header()->dishPriceEditor(), "30");
+    vc->setAddMenuDish({member("M004", "荔枝肉", 3800, 1)});
+    vc->reloadSetMealTable();
+    sim->overridePath(kAdd, {{"delayMs", 600000}, {"times", 1}});
+    tapRightBarButton();
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kAdd).size() == 1; }));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    typeInto(*vc->header()->dishPriceEditor(), "32");
+
+    push(std::make_shared<MCBaseVC>());
+    unknownoutcome::releaseUntilActed(*sim, [&] { return stored().size() == 1; });
+    nav->popViewControllerAnimated(false); // the editor shows again
+    settle();
+    const auto texts = uitest::hudTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), MCChangeOutcome::landedText(name)), 1);
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(vc->title(), "编辑套餐");
+
+    tapRightBarButton();
+    unknownoutcome::settle();
+    EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u);
+    const auto updates = sim->requestsTo(kUpdate);
+    ASSERT_EQ(updates.size(), 1u);
+    const auto meals = stored();
+    ASSERT_EQ(meals.size(), 1u);
+    EXPECT_EQ(updates[0]["params"]["dishId"], meals[0]->dishId.value_or("?"));
+    EXPECT_EQ(meals[0]->dishPrice->longLongValue(), 3200);
+    const auto after = uitest::hudTexts();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "更新套餐成功"), 1);
+    EXPECT_EQ(nav->topViewController(), home);
+}
+
 TEST_F(SetMealTest, AnEditedSetMealLoadsItsHeaderAndMembersAndIsUpdatedWithANotification) {
     // A failed load: "失败!", the no-network placeholder and its retry.
     sim->overridePath("/order/queryDishInfoById.action", {{"returnCode", "99"}, {"times", 1}});
