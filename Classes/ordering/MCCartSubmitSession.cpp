@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -9,6 +10,7 @@
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -60,8 +62,10 @@ bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
                                 if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
                                 // Found, or identical orders this session
                                 // names: what is kept would tell nothing more
-                                // (and would hold the desk's next menu).
-                                if (finding.found == MCFound::Happened || !finding.report.empty())
+                                // (and would hold the desk's next menu). A
+                                // new order found stays kept until its page
+                                // has opened.
+                                if ((finding.found == MCFound::Happened && sent.addedDishes) || !finding.report.empty())
                                     MCPendingCartSubmits::forget(sent.key());
                                 found(finding.found, finding.report);
                             }));
@@ -172,16 +176,44 @@ MCChangeOutcome::Happened MCCartSubmitSession::happened() {
     };
 }
 
+namespace {
+
+constexpr double kSlideLookSeconds = 0.05;
+
+// A slide of the navigation runs: a push now would be dropped (one slides),
+// or taken away again by the end of a pop.
+bool sliding(UINavigationController& nav) {
+    if (auto* kq = dynamic_cast<KQNavigationController*>(&nav); kq && kq->isPushing()) return true;
+    return nav.isTransitioning() || (nav.isViewLoaded() && nav.view()->hasRunningAnimations());
+}
+
+} // namespace
+
 void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId) {
     // The page of an order opens once, however its success was learnt (the
     // answer, or a check, from this confirmation or an earlier one).
     auto* nav = navigation();
     if (!nav) return;
-    if (orderId && !orderId->empty() && !shown_.insert(*orderId).second) return;
+    if (orderId && !orderId->empty() && shown_.count(*orderId)) return;
+    if (sliding(*nav)) {
+        const bool looking = pageWaiting_.has_value();
+        pageWaiting_ = orderId;
+        if (!looking)
+            RunLoop::main().after(kSlideLookSeconds, KQWhileAlive(this, [](const auto& self) {
+                                      auto waiting = std::exchange(self->pageWaiting_, std::nullopt);
+                                      if (waiting) self->showPlacedOrder(*waiting);
+                                  }));
+        return;
+    }
+    pageWaiting_.reset();
+    if (orderId && !orderId->empty()) shown_.insert(*orderId);
     auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                       ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
     if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
     if (screen) nav->pushViewController(screen, true);
+    // Its outcome is known now: nothing is left for the desk's next menu or
+    // the next start.
+    if (!sent.addedDishes) MCPendingCartSubmits::forget(sent.key());
 }
 
 void MCCartSubmitSession::backToOrder() {

@@ -68,8 +68,13 @@ public:
     // the order-placed page of the order found, or 加菜成功 and back to the
     // order; once per order or batch.
     MCChangeOutcome::Happened happened();
-    // The order-placed page of `orderId`, pushed once per order.
+    // The order-placed page of `orderId`, pushed once per order. While the
+    // navigation slides (a push then would be dropped, a pop's end would take
+    // the page away again) it waits until the slide has ended.
     void showPlacedOrder(const std::optional<std::string>& orderId);
+    // An order found whose page waits for a slide to end: its outcome is not
+    // settled until the page has opened, so nothing is sent meanwhile.
+    bool placedPageWaiting() const { return pageWaiting_.has_value(); }
     // After dishes were added: back to the first order detail of the stack,
     // else to the last order list, else nowhere.
     void backToOrder();
@@ -98,4 +103,5 @@ private:
     MCChangeOutcome outcome_;
     std::string found_;           // the order or batch the last check found
     std::set<std::string> shown_; // the orders and batches whose success has shown
+    std::optional<std::optional<std::string>> pageWaiting_; // the order whose page waits for a slide to end
 };

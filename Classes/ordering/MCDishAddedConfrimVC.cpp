@@ -410,6 +410,9 @@ void MCDishAddedConfrimVC::submit() {
     // One submit at a time: a second tap while the first (or the check of
     // its outcome) is under way would send the same dishes twice.
     if (KQChangeRunning(hud_)) return;
+    // An order found whose page opens once the navigation's slide has ended:
+    // it is this cart's order.
+    if (!orderInfo && submitSession()->placedPageWaiting()) return;
     // An emptied cart is no order.
     if (addedDishesArray->empty()) {
         showTextHud(kEmptyCartMessage, view(), 1.5);

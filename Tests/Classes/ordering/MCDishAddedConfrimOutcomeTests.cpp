@@ -584,6 +584,90 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
     }
 }
 
+// A new order whose wait was stopped and whose check found nothing; the
+// person leaves, the server makes the order late, and the person comes back
+// to the cart (the menu's 选好了, or from the root a new menu for desk 3).
+// The check that finds the order answers while the confirmation still slides
+// in, when the navigation drops a push: the order's page opens once the slide
+// has ended, and nothing is sent again.
+TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsPageAfterIt) {
+    struct Road {
+        const char* name;
+        int backs; // back steps from the confirmation
+    };
+    auto kq = std::dynamic_pointer_cast<KQNavigationController>(nav);
+    ASSERT_TRUE(kq);
+    for (const Road& road : std::vector<Road>{{"back to the menu", 1}, {"back to the root, the desk again", 2}}) {
+        SCOPED_TRACE(road.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
+        testenv::advance(3);
+        for (int i = 0; i < road.backs; ++i) {
+            auto back = uitest::barButton(*nav, true);
+            ASSERT_TRUE(back);
+            uitest::tap(*back);
+            testenv::advance(0.6);
+        }
+        confirm.reset();
+        if (road.backs > 1) menu.reset();
+        testenv::runUntilIdle();
+        sim->release(); // the server makes the order now, late
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        const auto made = deskOrders().back()["orderId"].get<std::string>();
+
+        if (road.backs > 1) {
+            auto desk = std::make_shared<MCSimpleMerchantInfo>();
+            desk->deskId = "D203";
+            desk->deskNumber = "3";
+            desk->deskType = "2";
+            ASSERT_NO_FATAL_FAILURE(openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); }));
+            ASSERT_NO_FATAL_FAILURE(tapDish("闽南小吃", "M006"));
+        }
+        uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+        ASSERT_TRUE(kq->isPushing());
+        // The check answers while the confirmation slides in.
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_TRUE(kq->isPushing()) << "answered during the slide";
+        testenv::advance(0.6);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        if (auto cart = top<MCDishAddedConfrimVC>()) {
+            // The page never opened: the person sends the cart again.
+            uitest::tap(*cart->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        EXPECT_EQ(deskOrders().size(), before + 1) << "one order";
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+        auto placed = top<MCPlaceOrderSuccessVC>();
+        ASSERT_TRUE(placed) << nav->topViewController()->className();
+        EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(made));
+        const auto stack = nav->viewControllers();
+        EXPECT_EQ(std::count_if(stack.begin(), stack.end(),
+                                [](const auto& s) { return s->className() == "MCPlaceOrderSuccessVC"; }),
+                  1);
+        EXPECT_EQ(stack.size(), 4u) << "root, menu, confirmation, the page";
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known once the page opened";
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
 // A detail screen that records the order a start opened it for.
 class PushedDetail : public FakeOrderingTarget, public MCPushOrderScreen {
 public:
