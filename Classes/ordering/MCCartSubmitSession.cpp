@@ -68,11 +68,32 @@ bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
                                 if ((finding.found == MCFound::Happened && sent.addedDishes) || !finding.report.empty())
                                     MCPendingCartSubmits::forget(sent.key());
                                 found(finding.found, finding.report);
+                                if (finding.found == MCFound::NotFound && sent.mayStillArrive) self->sayMayStillArrive();
                             }));
     return op != nullptr;
 }
 
+void MCCartSubmitSession::sayMayStillArrive() {
+    // Said by the outcome as a message on the window (after a stopped wait);
+    // under a submit's HUD nothing is said, the send goes on.
+    auto* nav = navigation();
+    UIView* window = nav && nav->isViewLoaded() ? nav->view()->window() : nullptr;
+    if (!window) return;
+    for (const auto& v : window->subviews()) {
+        auto hud = std::dynamic_pointer_cast<ProgressHud>(v);
+        if (hud && hud->mode() == ProgressHudMode::Text && hud->labelText() == MCChangeOutcome::kNotFound)
+            hud->setLabelText(kNotFoundMayArrive);
+    }
+}
+
+void MCCartSubmitSession::stoppedWaiting() {
+    if (!std::exchange(requestOut_, false) || sent.addedDishes) return;
+    sent.mayStillArrive = true;
+    MCPendingCartSubmits::keep(sent);
+}
+
 void MCCartSubmitSession::sending(MCCartSubmitSent sending) {
+    requestOut_ = false;
     sent = std::move(sending);
     MCPendingCartSubmits::keep(sent);
 }
@@ -91,6 +112,9 @@ void MCCartSubmitSession::takeUp(const std::string& key) {
 }
 
 namespace {
+
+// Long enough to read the desk and its dishes.
+constexpr double kLaunchNoticeSeconds = 4;
 
 // The finding of a submit left by an earlier run, told on the screen the
 // person is on once the window is free: the order found opens.
@@ -125,6 +149,19 @@ void tellAtLaunch(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findi
     });
 }
 
+// A new order left by an earlier run that the store does not hold: told
+// once the window is free, with what it was, since it may still arrive.
+void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
+    auto delegate = UIApplication::sharedApplication().delegate();
+    auto window = delegate ? delegate->window : nullptr;
+    if (!window) return;
+    const std::string text = "上次提交的订单未查到（" + MCDescribeSent(sent) + "），上次请求可能仍会到达";
+    KQWhenWindowFree(window, "ordering.leftSubmit." + sent.key(), [text] {
+        if (auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC())
+            showTextHud(text, nav->view(), kLaunchNoticeSeconds);
+    });
+}
+
 } // namespace
 
 void MCCartSubmitSession::findOutAtLaunch() {
@@ -138,6 +175,16 @@ void MCCartSubmitSession::findOutAtLaunch() {
             // the next start; anything else is found out (identical orders
             // are named, and the person decides).
             if (finding.found == MCFound::CannotTell && finding.report.empty()) return;
+            // A new order not found may still arrive: said once, and kept so
+            // that the desk's next submit checks and asks first.
+            if (finding.found == MCFound::NotFound && !sent.addedDishes) {
+                if (sent.mayStillArrive) return;
+                auto kept = sent;
+                kept.mayStillArrive = true;
+                MCPendingCartSubmits::keep(kept);
+                tellNotFoundAtLaunch(sent);
+                return;
+            }
             MCPendingCartSubmits::forget(sent.key());
             if (finding.found != MCFound::NotFound) tellAtLaunch(sent, finding);
         });

@@ -20,6 +20,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,10 @@ protected:
         testenv::advance(0.6);
         EXPECT_EQ(sim->requestsTo(path).size(), 1u);
         if (!lost.acted) {
-            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+            // A new order whose wait was stopped may still arrive.
+            const bool mayArrive = std::string(path) == kSubmitPath && lost.byWayOut;
+            EXPECT_TRUE(hudShown(mayArrive ? MCCartSubmitSession::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
+                << uitest::lastHudText();
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
             ASSERT_EQ(menu->addedDishes()->size(), 1u);
             EXPECT_EQ(menu->addedDishes()->front()->num(), 1u);
@@ -232,7 +236,11 @@ protected:
         if (c.heldCheck) ASSERT_TRUE(heldreply::waitForRequests(*sim, checkPath, checks + 1));
         else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        EXPECT_TRUE(hudShown(c.heldCheck ? MCChangeOutcome::kStopped : MCChangeOutcome::kNotFound))
+        // A new order whose wait was stopped may still arrive.
+        const bool mayArrive = std::string(path) == kSubmitPath && c.byWayOut;
+        EXPECT_TRUE(hudShown(c.heldCheck  ? MCChangeOutcome::kStopped
+                             : mayArrive ? MCCartSubmitSession::kNotFoundMayArrive
+                                         : MCChangeOutcome::kNotFound))
             << uitest::lastHudText();
         ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
         testenv::advance(3);
@@ -271,6 +279,15 @@ protected:
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
+        EXPECT_EQ(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate) != nullptr, mayArrive)
+            << "asked before the cart is sent again";
+        if (mayArrive) {
+            auto* go = uitest::findButtonWithTitle(*window, "继续");
+            ASSERT_TRUE(go);
+            uitest::tap(*go);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.6);
+        }
     }
 
     // A kitchen printer linked over Bluetooth: the order-placed page prints
@@ -610,7 +627,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
         auto hud = ProgressHud::HUDForView(*window);
         ASSERT_TRUE(hud && hud->actionButton());
         uitest::tap(*hud->actionButton());
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
         testenv::advance(3);
         for (int i = 0; i < road.backs; ++i) {
             auto back = uitest::barButton(*nav, true);
@@ -665,6 +682,77 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
         confirm.reset();
         testenv::runUntilIdle();
         sim->clearOverride(kSubmitPath);
+    }
+}
+
+// After 不再等待 a new order not found may still reach the store: 未查到 says
+// so, and each 提交订单 while the check still finds nothing asks first (取消
+// keeps the cart and sends nothing, 继续 sends). A wait stopped while the
+// desk's orders were read, before the order left, asks nothing.
+TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain) {
+    struct Case {
+        const char* name;
+        const char* heldPath; // the request held when the wait is stopped
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"the order held", kSubmitPath, true},
+        {"the desk's orders held, the order not sent", kSearchPath, false},
+    };
+    auto question = [&] { return uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate, false); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(c.heldPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, c.heldPath));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        if (c.asks) {
+            ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+            EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
+        }
+        testenv::advance(3);
+        EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
+        const auto sent = sim->requestsTo(kSubmitPath).size();
+        ASSERT_EQ(sent, c.asks ? 1u : 0u);
+
+        // 取消: nothing sent, the cart kept, the window free.
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runUntil([&] { return question() || sim->requestsTo(kSubmitPath).size() > sent; }));
+        testenv::advance(0.5);
+        ASSERT_EQ(question() != nullptr, c.asks);
+        if (c.asks) {
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+            testenv::advance(0.5);
+            EXPECT_FALSE(question());
+            EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+            ASSERT_EQ(menu->addedDishes()->size(), 1u) << "the cart kept";
+
+            // Asked again at the next tap; 继续 sends.
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runUntil([&] { return question() != nullptr; }));
+            testenv::advance(0.5);
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return top<MCPlaceOrderSuccessVC>() != nullptr; }));
+        testenv::advance(1);
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent + 1);
+        EXPECT_EQ(deskOrders().size(), before + 1);
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->release(); // nothing of the held request acts
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearOverride(c.heldPath);
     }
 }
 
@@ -826,6 +914,52 @@ TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTh
     EXPECT_EQ(batches(), before + 1);
     EXPECT_TRUE(MCPendingCartSubmits::all().empty());
     sim->clearOverride(kAddPath);
+}
+
+
+// Killed while 提交订单 waits, and the store never makes the order: the next
+// start says once, with the desk and its dishes, that the order was not found
+// and may still arrive; the desk's next 提交订单 checks and asks first.
+TEST_F(CartSubmitRestartTest, ANewOrderNeverMadeIsToldAtTheNextStartAndTheDesksNextSubmitAsksFirst) {
+    const auto before = deskOrders().size();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    sim->overridePath(kSubmitPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+    kill();
+    sim->release(); // nothing made; nobody hears the answer
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(deskOrders().size(), before);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    const std::string notice = "上次提交的订单未查到（桌位3：海蛎煎×1），上次请求可能仍会到达";
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_FALSE(openedDetail());
+    EXPECT_EQ(uitest::lastHudText(), notice);
+    EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto texts = uitest::hudTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), notice), 1) << "said once";
+
+    quit();
+    ASSERT_TRUE(signInOneStoreBoss());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+    EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty());
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+    EXPECT_EQ(deskOrders().size(), before + 1);
+    EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
+    sim->clearOverride(kSubmitPath);
 }
 
 } // namespace
