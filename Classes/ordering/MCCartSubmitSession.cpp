@@ -201,7 +201,7 @@ MCChangeOutcome::Happened MCCartSubmitSession::happened() {
         }
         if (!self->sent.addedDishes) {
             if (hud) hud->hide(true);
-            self->showPlacedOrder(self->found_);
+            self->showPlacedOrder(self->found_, true);
             return;
         }
         // A batch found by two checks at once (a stopped wait's and a
@@ -236,7 +236,7 @@ bool sliding(UINavigationController& nav) {
 
 } // namespace
 
-void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId) {
+void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId, bool found) {
     // The page of an order opens once, however its success was learnt (the
     // answer, or a check, from this confirmation or an earlier one).
     auto* nav = navigation();
@@ -244,11 +244,11 @@ void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orde
     if (orderId && !orderId->empty() && shown_.count(*orderId)) return;
     if (sliding(*nav)) {
         const bool looking = pageWaiting_.has_value();
-        pageWaiting_ = orderId;
+        pageWaiting_ = std::make_pair(orderId, found);
         if (!looking)
             RunLoop::main().after(kSlideLookSeconds, KQWhileAlive(this, [](const auto& self) {
                                       auto waiting = std::exchange(self->pageWaiting_, std::nullopt);
-                                      if (waiting) self->showPlacedOrder(*waiting);
+                                      if (waiting) self->showPlacedOrder(waiting->first, waiting->second);
                                   }));
         return;
     }
@@ -256,7 +256,10 @@ void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orde
     if (orderId && !orderId->empty()) shown_.insert(*orderId);
     auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                       ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
-    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
+    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) {
+        placed->orderInfoId = orderId;
+        placed->foundByCheck = found;
+    }
     if (screen) nav->pushViewController(screen, true);
     // Its outcome is known now: nothing is left for the desk's next menu or
     // the next start.

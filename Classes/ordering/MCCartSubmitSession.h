@@ -88,7 +88,9 @@ public:
     // The order-placed page of `orderId`, pushed once per order. While the
     // navigation slides (a push then would be dropped, a pop's end would take
     // the page away again) it waits until the slide has ended.
-    void showPlacedOrder(const std::optional<std::string>& orderId);
+    // `found`: learnt from a check, not from the answer: the order may be
+    // another device's identical one, and the page asks before it prints.
+    void showPlacedOrder(const std::optional<std::string>& orderId, bool found = false);
     // An order found whose page waits for a slide to end: its outcome is not
     // settled until the page has opened, so nothing is sent meanwhile.
     bool placedPageWaiting() const { return pageWaiting_.has_value(); }
@@ -123,5 +125,6 @@ private:
     bool requestOut_ = false;
     std::string found_;           // the order or batch the last check found
     std::set<std::string> shown_; // the orders and batches whose success has shown
-    std::optional<std::optional<std::string>> pageWaiting_; // the order whose page waits for a slide to end
+    // The order whose page waits for a slide to end, and whether it was found.
+    std::optional<std::pair<std::optional<std::string>, bool>> pageWaiting_;
 };

@@ -306,6 +306,17 @@ protected:
         return linked && linked->isConnected() ? kitchen : nullptr;
     }
 
+    // The page of an order found by a check (not told by the answer) prints
+    // nothing by itself and asks; 打印 prints.
+    void printIfAsked(MCPlaceOrderSuccessVC& placed, bool found) {
+        ASSERT_TRUE(placed.orderInfo) << "the page has loaded its order";
+        ASSERT_EQ(uitest::isShown(*placed.askPrintView()), found);
+        if (!found) return;
+        EXPECT_FALSE(uitest::isShown(*placed.isPrice())) << "nothing printed yet";
+        uitest::tap(*placed.printBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+
     std::shared_ptr<MCDishAddedConfrimVC> confirm;
 };
 
@@ -334,6 +345,7 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
         EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, confirmation, one placed page";
         EXPECT_FALSE(hudShown(kFailed));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(printIfAsked(*placed, lost.acted || lost.held));
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         const auto& jobs = kitchen->printerDevice().jobs();
@@ -478,6 +490,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsCheckedByTheConfirmationOpen
         EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, the confirmation opened again, one placed page";
         EXPECT_FALSE(hudShown(kFailed));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(printIfAsked(*placed, c.firstMade));
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + 1) << "one kitchen ticket";
@@ -591,6 +604,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
             << "found as that submit's";
         EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, confirmation, one placed page";
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(printIfAsked(*placed, c.firstMade));
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + 1) << "one kitchen ticket";
@@ -676,6 +690,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
                                 [](const auto& s) { return s->className() == "MCPlaceOrderSuccessVC"; }),
                   1);
         EXPECT_EQ(stack.size(), 4u) << "root, menu, confirmation, the page";
+        EXPECT_TRUE(uitest::isShown(*placed->askPrintView())) << "found: its kitchen ticket asked for";
         EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known once the page opened";
         nav->popToViewController(rootVC, false);
         menu.reset();
@@ -753,6 +768,64 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         sim->release(); // nothing of the held request acts
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         sim->clearOverride(c.heldPath);
+    }
+}
+
+// Two devices order the same dishes at desk 3. This device's 提交订单 fails
+// without an answer (a gateway's 502, nothing made for it) while the other
+// device's order is made: the check finds that order, which cannot be told
+// from this one's. Its page names it and asks before printing: no second
+// kitchen ticket unless the person asks for one, and no 已自动打印厨房单.
+TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalOrderFoundIsNotPrintedUnlessAskedFor) {
+    auto kitchen = connectKitchenPrinter();
+    ASSERT_TRUE(kitchen);
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "打印" : "暂不打印");
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        const auto jobsBefore = kitchen->printerDevice().jobs().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"status", 502}, {"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        // The other device's order (same dishes, total and remark), printed there.
+        bool otherPlaced = false;
+        MCOrderManager::sharedInstance()->addOrder(
+            confirm->submitOrder(),
+            [&](const std::string& code, const std::optional<std::string>&) { otherPlaced = code == "00"; });
+        ASSERT_TRUE(testenv::runUntil([&] { return otherPlaced; }));
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(deskOrders().size(), before + 1) << "only the other device's order";
+
+        auto placed = top<MCPlaceOrderSuccessVC>();
+        ASSERT_TRUE(placed) << nav->topViewController()->className();
+        ASSERT_TRUE(placed->orderInfo);
+        const Json other = deskOrders().back();
+        EXPECT_EQ(placed->orderId()->text(), "订单编号：" + other["orderNo"].get<std::string>()) << "named";
+        EXPECT_NE(placed->time()->text(), "下单时间：");
+        EXPECT_TRUE(uitest::isShown(*placed->askPrintView()));
+        EXPECT_FALSE(uitest::isShown(*placed->isPrice()));
+        testenv::advance(3);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore) << "nothing printed by itself";
+
+        uitest::tap(print ? *placed->printBtn() : *placed->skipPrintBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3); // a printer ends its job 2 s after the last byte
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_FALSE(uitest::isShown(*placed->askPrintView()));
+        EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + (print ? 1 : 0));
+        EXPECT_EQ(uitest::isShown(*placed->isPrice()), print);
+        if (print) {
+            EXPECT_EQ(placed->isPrice()->text(), "已打印厨房单") << "printed on the person's 打印";
+        }
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
     }
 }
 
