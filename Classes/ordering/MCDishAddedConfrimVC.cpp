@@ -1,7 +1,9 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
+#include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -410,6 +412,9 @@ void MCDishAddedConfrimVC::submit() {
     // One submit at a time: a second tap while the first (or the check of
     // its outcome) is under way would send the same dishes twice.
     if (KQChangeRunning(hud_)) return;
+    // An order found whose page opens once the navigation's slide has ended:
+    // it is this cart's order.
+    if (!orderInfo && submitSession()->placedPageWaiting()) return;
     // An emptied cart is no order.
     if (addedDishesArray->empty()) {
         showTextHud(kEmptyCartMessage, view(), 1.5);
@@ -487,8 +492,52 @@ void MCDishAddedConfrimVC::submitNewOrder() {
     // While the last order's outcome is unknown (sent from this confirmation
     // or an earlier one of the session) its check comes first, with the
     // desk's orders read before it; otherwise they are read now.
-    if (submitSession()->outcome().pending()) sendNewOrder(hud);
+    if (submitSession()->mayStillArrive()) checkAndAskBeforeResend(hud);
+    else if (submitSession()->outcome().pending()) sendNewOrder(hud);
     else readDeskOrdersAndSend(hud);
+}
+
+void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud) {
+    if (hud) hud->setLabelText(MCChangeOutcome::kChecking);
+    readOutcome_.send(hud, nullptr, [this, hud]() -> MCOrderManager::Operation {
+        auto sent = MCCartSubmitSession::findOut(
+            submitSession()->sent, KQWhileAliveOrHide(this, hud, [hud](const auto& self, const MCCartSubmitFinding& finding) {
+                // Found, or cannot tell: the outcome's own check (which
+                // runs again before any send) says so.
+                if (finding.found != MCFound::NotFound || !self->submitSession()->mayStillArrive())
+                    self->sendNewOrder(hud);
+                else
+                    self->askBeforeResend(hud);
+            }));
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
+    });
+}
+
+void MCDishAddedConfrimVC::askBeforeResend(const std::shared_ptr<ProgressHud>& hud) {
+    std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
+    if (!host) return;
+    const std::string busyText = "提交订单中，请稍候..";
+    hud->setLabelText("");
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, 280, 150));
+    alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
+    alert->subTitle()->setText(MCCartSubmitSession::kResendMayDuplicate);
+    alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
+    alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
+    alert->setAlertBtnAction(KQWhileAliveOrHide(this, hud, [hud, busyText](const auto& self, MCAlertView& card, UIButton&, NSInteger index) {
+        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+        // 取消: the cart stays as it is, the order still unknown.
+        if (index != MCAlertButton::Right) {
+            if (hud) hud->hide(true);
+            return;
+        }
+        if (hud) hud->setLabelText(busyText);
+        self->sendNewOrder(hud);
+    }));
+    popup->showInView(host.get(), true);
 }
 
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
@@ -515,7 +564,8 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
     });
 }
 
-void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send) {
+void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send,
+                                         std::function<void()> stopped) {
     auto happened = submitSession()->happened();
     // By the time the send runs the screen may have gone. The request holds
     // neither the screen nor the session: when the menu and its screens have
@@ -527,7 +577,7 @@ void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud
             return MCSentRequest::none();
         }
         return send(self, happened);
-    });
+    }, std::move(stopped));
 }
 
 void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
@@ -544,6 +594,7 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
             order, KQWhileAliveOrHide(self, hud,
                        [hud, happened](const auto& self, const std::string& code,
                                        const std::optional<std::string>& orderId) {
+                           self->submitSession()->answered();
                            if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                            self->submitSession()->settled();
                            if (code == "00") {
@@ -558,7 +609,11 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         if (sent.nothingSent()) {
             session->settled();
             if (hud) hud->hide(false);
+        } else if (sent.wasSent()) {
+            session->requestOut();
         }
         return sent;
+    }, [weak = std::weak_ptr<MCCartSubmitSession>(submitSession())] {
+        if (auto session = weak.lock()) session->stoppedWaiting();
     });
 }

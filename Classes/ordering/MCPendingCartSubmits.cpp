@@ -69,6 +69,7 @@ Json MCPendingCartSubmits::toJson(const MCCartSubmitSent& sent) {
     if (sent.total) r["total"] = sent.total->stringValue();
     if (sent.orderId) r["orderId"] = *sent.orderId;
     if (sent.before) r["before"] = Json(std::vector<std::string>(sent.before->begin(), sent.before->end()));
+    if (sent.mayStillArrive) r["mayStillArrive"] = true;
     return r;
 }
 
@@ -119,6 +120,11 @@ std::optional<MCCartSubmitSent> MCPendingCartSubmits::fromJson(const Json& r) {
             ids.insert(id.get<std::string>());
         }
         sent.before = std::move(ids);
+    }
+    if (r.contains("mayStillArrive")) {
+        const auto& may = r["mayStillArrive"];
+        if (!may.is_boolean()) return std::nullopt;
+        sent.mayStillArrive = may.get<bool>();
     }
     return sent;
 }
