@@ -2,7 +2,7 @@
 
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
-#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQNavigationSlide.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -223,30 +223,17 @@ MCChangeOutcome::Happened MCCartSubmitSession::happened() {
     };
 }
 
-namespace {
-
-constexpr double kSlideLookSeconds = 0.05;
-
-// A slide of the navigation runs: a push now would be dropped (one slides),
-// or taken away again by the end of a pop.
-bool sliding(UINavigationController& nav) {
-    if (auto* kq = dynamic_cast<KQNavigationController*>(&nav); kq && kq->isPushing()) return true;
-    return nav.isTransitioning() || (nav.isViewLoaded() && nav.view()->hasRunningAnimations());
-}
-
-} // namespace
-
 void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId, bool found) {
     // The page of an order opens once, however its success was learnt (the
     // answer, or a check, from this confirmation or an earlier one).
     auto* nav = navigation();
     if (!nav) return;
     if (orderId && !orderId->empty() && shown_.count(*orderId)) return;
-    if (sliding(*nav)) {
+    if (KQNavigationSlides(*nav)) {
         const bool looking = pageWaiting_.has_value();
         pageWaiting_ = std::make_pair(orderId, found);
         if (!looking)
-            RunLoop::main().after(kSlideLookSeconds, KQWhileAlive(this, [](const auto& self) {
+            RunLoop::main().after(KQNavigationSlideLook, KQWhileAlive(this, [](const auto& self) {
                                       auto waiting = std::exchange(self->pageWaiting_, std::nullopt);
                                       if (waiting) self->showPlacedOrder(waiting->first, waiting->second);
                                   }));
