@@ -239,7 +239,7 @@ TEST_F(PreviewTest, RefusedPublicationKeepsThePreviewOpen) {
         double shown;
     };
     const Case cases[] = {
-        {"under review", nullptr, "正在提交，请稍候...", "保存失败，返券活动正在审核中，请稍候重试!", 0.75},
+        {"under review", nullptr, "", "保存失败，返券活动正在审核中，请稍候重试!", 0.75},
         {"refused", "05", "发布失败!", "", 1.5},
         {"server error", "500", "发布失败!", "", 1.5},
     };
@@ -264,6 +264,11 @@ TEST_F(PreviewTest, RefusedPublicationKeepsThePreviewOpen) {
         ASSERT_TRUE(preview->hud());
         EXPECT_EQ(preview->hud()->labelText(), c.text);
         EXPECT_EQ(preview->hud()->detailsLabelText(), c.detail);
+        // Only the refusal is drawn, none of the busy text before it.
+        std::vector<std::string> drawn;
+        for (const char* text : {c.text, c.detail})
+            if (*text) drawn.push_back(text);
+        EXPECT_EQ(uitest::visibleTexts(*preview->hud()), drawn);
         testenv::advance(2);
         EXPECT_NEAR(uitest::lastHudDuration(), c.shown, 0.3);
         EXPECT_EQ(nav->topViewController(), preview) << "the preview stays";
