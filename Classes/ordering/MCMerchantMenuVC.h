@@ -112,6 +112,7 @@ private:
     void showContent(bool shown);
     void setupContent();
     void updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups);
+    void prefillCart(const MCMerchantMenuDishArray& dishes);
     void pushSearch();
 
     std::shared_ptr<MCOrderInfo> orderInfo_;
