@@ -4,6 +4,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCUnusableCouponCell.h"
 #include "Classes/coupon/MCusedCouponCell.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -17,6 +18,9 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
+
+// The server's answer to a code that names no coupon: an answer, not a failure.
+constexpr const char* kNoSuchCoupon = "02";
 
 UIColorPtr tabSelectedColor() { return rgb(18, 105, 211); }
 UIColorPtr greyTextColor() { return rgb(156, 156, 156); }
@@ -169,6 +173,15 @@ void MCCheckCouponDetailVC::initData() {
         });
 }
 
+void MCCheckCouponDetailVC::showLoadFailed() {
+    KQLoadingHud::showLoadFailed(loadFailedNotice_, *view(), "优惠券查询失败", nullptr, this,
+                                 KQWhileAlive(this, [](const auto& self) {
+                                     if (auto shown = self->loadFailedNotice_.lock())
+                                         shown->setStatus(KQHudStatus::Done);
+                                     self->initData();
+                                 }));
+}
+
 void MCCheckCouponDetailVC::hideHud() {
     if (hud_) hud_->hide(true);
 }
@@ -178,11 +191,19 @@ void MCCheckCouponDetailVC::showOnly(UIView* shown) {
 }
 
 void MCCheckCouponDetailVC::queryAnswered(const std::shared_ptr<MCAllCouponsFromQuery>& q, const std::string& code) {
-    if (code != "00" || !q) {
+    if (code == kNoSuchCoupon) {
         hideHud();
         showOnly(noCouponsView_.get());
         return;
     }
+    if (code != "00" || !q) {
+        // Not an answer about the coupons: saying there are none could turn
+        // a good coupon away.
+        hideHud();
+        showLoadFailed();
+        return;
+    }
+    if (auto notice = loadFailedNotice_.lock()) notice->removeFromSuperview();
     allCouponsFromQuery_ = q;
     usedCount_ = q->usedCount;
     invalidCount_ = q->unusableCount;
