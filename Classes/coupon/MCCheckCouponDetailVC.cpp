@@ -43,6 +43,14 @@ std::string unusableCorner(const std::optional<std::string>& useStatus) {
     return "use_limit_corner";
 }
 
+constexpr const char* kConfirmTitle = "确定";
+
+// The title on the button's label and for its normal state.
+void showTitle(UIButton& button, const std::string& title) {
+    button.titleLabel()->setText(title);
+    button.setTitle(title, UIControlStateNormal);
+}
+
 std::shared_ptr<UIButton> makeButton(const std::string& title, const CGRect& frame) {
     auto b = UIButton::buttonWithType(UIButtonType::Custom);
     b->setFrame(frame);
@@ -81,7 +89,7 @@ void MCCheckCouponDetailVC::loadView() {
     singleView_ = std::make_shared<UIView>(bounds);
     singleTableView_ = std::make_shared<UITableView>(CGRectMake(0, 0, w, h), UITableViewStyle::Plain);
     singleView_->addSubview(singleTableView_);
-    singleBtn_ = makeButton("确定", CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
+    singleBtn_ = makeButton(kConfirmTitle, CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
     singleBtn_->setBackgroundColor(tabSelectedColor());
     singleBtn_->addTarget(this, [this](UIControl&) { singleSure(); }, UIControlEventTouchUpInside);
     singleView_->addSubview(singleBtn_);
@@ -109,7 +117,7 @@ void MCCheckCouponDetailVC::loadView() {
     viewpagerNodata_ = std::make_shared<UIView>(CGRectMake(0, kTabHeight, w, h - kTabHeight));
     viewpagerNodata_->addSubview(centredLabel(CGRectMake(0, h / 3 - kTabHeight, w, 30), "暂无优惠券"));
     viewpagerView_->addSubview(viewpagerNodata_);
-    viewpagerBtn_ = makeButton("确定", CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
+    viewpagerBtn_ = makeButton(kConfirmTitle, CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
     viewpagerBtn_->setBackgroundColor(tabSelectedColor());
     viewpagerBtn_->addTarget(this, [this](UIControl&) { viewpagerSure(); }, UIControlEventTouchUpInside);
     viewpagerView_->addSubview(viewpagerBtn_);
@@ -143,6 +151,9 @@ void MCCheckCouponDetailVC::reload() {
     needsReload_ = false;
     paintTabs(1);
     initParam();
+    // The choice starts again with the answer, so the buttons do too: they
+    // say what a fresh screen says until the answer chooses in advance.
+    for (UIButton* button : {singleBtn_.get(), viewpagerBtn_.get()}) showTitle(*button, kConfirmTitle);
     setSingleTableViewBottom(0);
     setTableViewBottom(0);
     initData();
@@ -285,12 +296,10 @@ void MCCheckCouponDetailVC::groupingFinished(const MCCouponChoice::Grouped& grou
     hideHud();
     const std::string title = MCCouponChoice::countTitle(choice_.shareSelectCount() + choice_.mutableSelectCount());
     if (currIndex_ == 1) {
-        viewpagerBtn_->titleLabel()->setText(title);
-        viewpagerBtn_->setTitle(title, UIControlStateNormal);
+        showTitle(*viewpagerBtn_, title);
         viewpagerTableView_->reloadData();
     } else if (currIndex_ == 0) {
-        singleBtn_->titleLabel()->setText(title);
-        singleBtn_->setTitle(title, UIControlStateNormal);
+        showTitle(*singleBtn_, title);
         singleTableView_->reloadData();
     }
 }
@@ -362,10 +371,7 @@ std::optional<double> MCCheckCouponDetailVC::heightForRowAtIndexPath(UITableView
         if (!choice_.hasSingleFrame()) {
             const auto& frame = choice_.singleFrame();
             setSingleTableViewBottom(kButtonBarHeight);
-            if (frame && frame->isClick) {
-                singleBtn_->titleLabel()->setText(MCCouponChoice::countTitle(choice_.selectCount()));
-                singleBtn_->setTitle(MCCouponChoice::countTitle(choice_.selectCount()), UIControlStateNormal);
-            }
+            if (frame && frame->isClick) showTitle(*singleBtn_, MCCouponChoice::countTitle(choice_.selectCount()));
         }
         return 134;
     }
@@ -452,9 +458,7 @@ std::shared_ptr<UITableViewCell> MCCheckCouponDetailVC::cellForRowAtIndexPath(UI
 
 void MCCheckCouponDetailVC::setConfirmTitle(const std::string& title) {
     UIButton* button = currIndex_ == 1 ? viewpagerBtn_.get() : currIndex_ == 0 ? singleBtn_.get() : nullptr;
-    if (!button) return;
-    button->titleLabel()->setText(title);
-    button->setTitle(title, UIControlStateNormal);
+    if (button) showTitle(*button, title);
 }
 
 void MCCheckCouponDetailVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {

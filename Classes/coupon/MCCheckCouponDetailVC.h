@@ -13,7 +13,8 @@
 // else to the plain one ("MCCheckCouponTableVC"). Once a verification made
 // from here is answered, the list asks the server again when it is shown
 // next, so it shows the coupons as they are now (a coupon just used under
-// "已用", not still offered). A query that got no answer about the coupons
+// "已用", not still offered), with the choice and the confirm buttons started
+// afresh. A query that got no answer about the coupons
 // (a failure code, an error page, no answer at all) says "优惠券查询失败" with
 // "点我重试", which asks again; only an answer naming no coupon shows
 // "没有查询到优惠券".
