@@ -32,7 +32,7 @@ bool MCReadGrantAnswerBack(const std::string& orderId, const std::string& dealTy
                                                        std::to_string(fen(now.summaryPriceByFen) - fen(now.payDiscount)) ==
                                                            grantPrice);
             if (grant == dealType && sameTotal) return {MCFound::Happened, ""};
-            return {MCFound::CannotTell, "订单已被处理!"};
+            return {MCFound::CannotTell, kMCOrderHandledElsewhere};
         },
         std::move(found));
 }

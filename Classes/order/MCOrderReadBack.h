@@ -21,11 +21,14 @@ struct MCOrderJudgement {
 bool MCReadOrderBack(const std::optional<std::string>& orderId,
                      std::function<MCOrderJudgement(const MCOrderInfo& now)> judge, MCChangeOutcome::Found found);
 
+// What the read-back reports when the order was answered another way.
+inline constexpr const char* kMCOrderHandledElsewhere = "订单已被处理!";
+
 // The store's answer to a member's price-change request whose reply was lost
 // (dealType "2" grant at grantPrice fen, "3" decline), read back from the
 // order's grantStatus: still waiting ("1" or "4") is not found; the answer
 // sent, and for a grant the granted total, happened; any other answer cannot
-// be told ("订单已被处理!"). A withdrawal ("4") cannot be read back at all:
+// be told (kMCOrderHandledElsewhere). A withdrawal ("4") cannot be read back at all:
 // the order waits as before.
 bool MCReadGrantAnswerBack(const std::string& orderId, const std::string& dealType, const std::string& grantPrice,
                            MCChangeOutcome::Found found);
