@@ -1,5 +1,6 @@
 #include "Classes/ordering/MCCartSubmitSession.h"
 
+#include "Classes/core/MCAccount.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQNavigationSlide.h"
@@ -166,13 +167,25 @@ void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
 
 void MCCartSubmitSession::findOutAtLaunch() {
     MCPendingCartSubmits::watchSession();
+    // A sign-in finds out what an ended session of the same account and
+    // store left (the device removed and authorised again, the boss signed
+    // out and in), as a start does. Registered anew each time, so once.
+    static const char observer = 0;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.removeObserver(&observer);
+    center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { findOutLeft(); });
+    findOutLeft();
+}
+
+void MCCartSubmitSession::findOutLeft() {
     for (const auto& sent : MCPendingCartSubmits::all()) {
         findOut(sent, [sent](const MCCartSubmitFinding& finding) {
-            // Gone meanwhile (a sign-out, another store, the desk's menu
-            // found it): nothing to tell.
+            // Gone meanwhile (another store, the desk's menu found it), or
+            // nobody signed in now (the next sign-in asks again): nothing to
+            // tell.
             if (!MCPendingCartSubmits::kept(sent.key())) return;
             // A read that failed leaves it for the desk's next submit and
-            // the next start; anything else is found out (identical orders
+            // the next start or sign-in; anything else is found out (identical orders
             // are named, and the person decides).
             if (finding.found == MCFound::CannotTell && finding.report.empty()) return;
             // A new order not found may still arrive: said once, and kept so

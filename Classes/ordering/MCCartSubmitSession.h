@@ -21,8 +21,9 @@
 // A submit whose outcome is unknown is also kept on disk for its desk or
 // order (MCPendingCartSubmits) until it is found out: the session of the next
 // menu for that desk or order takes it up, and the next start of the program
-// finds out what is left, names the order found and opens its detail, where
-// its kitchen ticket can be printed.
+// (or the next sign-in of the same account to the same store) finds out what
+// is left, names the order found and opens its detail, where its kitchen
+// ticket can be printed.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -104,7 +105,8 @@ public:
                                              std::function<void(const MCCartSubmitFinding& finding)> done);
     // At start: finds out the submits left unknown by an earlier run under
     // the account and store signed in; one that happened is named and its
-    // order's detail opens once the window is free.
+    // order's detail opens once the window is free. From then on the same at
+    // each sign-in, for what an ended session of that account and store left.
     static void findOutAtLaunch();
 
     // The desk's orders, by the order search (the desk number) or, without a
@@ -114,6 +116,8 @@ public:
         const std::string& deskNo, std::function<void(const std::string& code, const MCOrderInfoList& orders)> done);
 
 private:
+    // The submits kept under the account and store signed in, found out now.
+    static void findOutLeft();
     explicit MCCartSubmitSession(std::weak_ptr<UIViewController> host) : host_(std::move(host)) {}
     bool check(const MCChangeOutcome::Found& found);
     // The can-retry text the outcome has just shown becomes kNotFoundMayArrive.

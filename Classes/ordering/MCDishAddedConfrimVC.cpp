@@ -15,6 +15,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCSubmitOrderDish.h"
+#include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
@@ -216,10 +217,23 @@ std::shared_ptr<UITableViewCell> MCDishAddedConfrimVC::cellForRowAtIndexPath(UIT
         table.dequeueReusableCellWithIdentifier(MCDishAddedCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<MCDishAddedCell>();
     auto group = groupAt(dataSouce(), path.section);
+    cell->showsSoldOut = !isSetMeal();
     if (group && path.row < static_cast<NSInteger>(group->items.size()))
         cell->setDish(dishOf(group->items[static_cast<std::size_t>(path.row)]));
     cell->delegate = this;
     return cell;
+}
+
+void MCDishAddedConfrimVC::reloadSoldOutMarks() {
+    auto* nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto menu = std::dynamic_pointer_cast<MCMerchantMenuVC>(*it);
+        if (!menu) continue;
+        menu->reloadSoldOutMarks(KQWhileAlive(this, [](const auto& self) { self->updateDataSource(); }));
+        return;
+    }
 }
 
 // ---- counts ----
@@ -472,6 +486,7 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
                         self->submitSession()->backToOrder();
                     } else if (code == "10") {
                         hideWithError(hud, message.value_or(std::string()));
+                        self->reloadSoldOutMarks();
                     } else {
                         hideWithError(hud, "加菜失败，请稍候再试...");
                     }
@@ -590,10 +605,11 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         sending.orderSource = textOrEmpty(order.orderSource);
         sending.before = session->deskOrdersBefore;
         session->sending(std::move(sending));
-        auto sent = MCOrderManager::sharedInstance()->addOrder(
+        auto sent = MCOrderManager::sharedInstance()->addOrderWithMessage(
             order, KQWhileAliveOrHide(self, hud,
                        [hud, happened](const auto& self, const std::string& code,
-                                       const std::optional<std::string>& orderId) {
+                                       const std::optional<std::string>& orderId,
+                                       const std::optional<std::string>& message) {
                            self->submitSession()->answered();
                            if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                            self->submitSession()->settled();
@@ -603,7 +619,12 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
                            } else if (code == "20") {
                                hideWithError(hud, "订单价格异常，请联系管理员");
                            } else {
-                               hideWithError(hud, "提交订单失败，请稍候再试");
+                               // The server's own reason where it gives one
+                               // (土笋冻已售罄); the cart then shows what is
+                               // sold out, so a retry is not refused again.
+                               const std::string why = message.value_or(std::string());
+                               hideWithError(hud, why.empty() ? std::string("提交订单失败，请稍候再试") : why);
+                               self->reloadSoldOutMarks();
                            }
                        }));
         if (sent.nothingSent()) {

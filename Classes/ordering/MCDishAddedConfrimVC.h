@@ -112,6 +112,9 @@ public:
 private:
     bool isSetMeal() const { return type == std::optional<std::string>("setmeal"); }
     void syncMenuCount(const std::shared_ptr<MCMerchantMenuDish>& dish);
+    // After the server refused the cart: the menu below reads its sold-out
+    // marks again and the rows show them.
+    void reloadSoldOutMarks();
     void submitSetMeal();
     void submitAddedDishes();
     void submitNewOrder();

@@ -15,6 +15,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -189,6 +190,27 @@ void MCMerchantMenuVC::prefillCart(const MCMerchantMenuDishArray& dishes) {
         if (chosen) dish->setNum(dish->num() + entry->num());
         cart.push_back(line);
     }
+}
+
+void MCMerchantMenuVC::reloadSoldOutMarks(std::function<void()> done) {
+    MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(KQWhileAlive(
+        this, [done](const auto& self, const std::string& code, const MCMerchantMenuDishGroupList&,
+                     const MCMerchantMenuDishList& dishList) {
+            if (code != "00" || !dishList) return;
+            std::map<std::string, bool> soldOut;
+            for (const auto& d : *dishList)
+                if (d && d->dishId) soldOut[*d->dishId] = d->isSoldOut == std::optional<std::string>("1");
+            // A cart line may be a copy of its menu dish (a combination, side
+            // dishes): each record of the dish is marked.
+            auto mark = [&](const std::shared_ptr<MCMerchantMenuDish>& d) {
+                if (!d || !d->dishId) return;
+                if (auto it = soldOut.find(*d->dishId); it != soldOut.end()) d->isSoldOut = it->second ? "1" : "0";
+            };
+            for (const auto& d : self->allDishes_) mark(d);
+            for (const auto& line : *self->addedDishesArray()) mark(line);
+            self->menuCollectionView_->reloadData();
+            if (done) done();
+        }));
 }
 
 void MCMerchantMenuVC::updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups) {

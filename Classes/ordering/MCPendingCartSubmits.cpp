@@ -32,21 +32,21 @@ void store(const Json& records) {
 }
 
 // The records of the current account and store that can be read, by key;
-// anything else stored is dropped.
+// anything else stored is dropped. While nobody is signed in there are none,
+// and what is stored waits for the next sign-in, which keeps its own.
 std::vector<std::pair<Json, MCCartSubmitSent>> currentRecords() {
     const auto account = MCAccount::currentAccountForReading();
+    if (!signedIn(*account)) return {};
     const Json raw = NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey);
     const Json stored = raw.is_array() ? raw : Json::array();
     std::vector<std::pair<Json, MCCartSubmitSent>> out;
-    if (signedIn(*account)) {
-        const Json me = identityOf(*account);
-        for (const auto& r : stored) {
-            if (!r.is_object() || r.value("identity", Json()) != me) continue;
-            auto sent = MCPendingCartSubmits::fromJson(r);
-            if (!sent) continue;
-            std::erase_if(out, [&](const auto& kept) { return kept.second.key() == sent->key(); });
-            out.emplace_back(r, std::move(*sent));
-        }
+    const Json me = identityOf(*account);
+    for (const auto& r : stored) {
+        if (!r.is_object() || r.value("identity", Json()) != me) continue;
+        auto sent = MCPendingCartSubmits::fromJson(r);
+        if (!sent) continue;
+        std::erase_if(out, [&](const auto& kept) { return kept.second.key() == sent->key(); });
+        out.emplace_back(r, std::move(*sent));
     }
     if (!raw.is_null() && (!raw.is_array() || out.size() != stored.size())) {
         Json keep = Json::array();
@@ -173,7 +173,8 @@ void MCPendingCartSubmits::watchSession() {
     static const char observer = 0;
     auto& center = NSNotificationCenter::defaultCenter();
     center.removeObserver(&observer);
-    center.addObserver(&observer, kMCSignOutNotification, nullptr, [](const NSNotification&) { dropAll(); });
-    // Another account or store signed in: what was kept for the last one goes.
+    // A sign-out keeps them for the next sign-in: the same account and store
+    // (the device authorised again, the boss back) takes them up; another
+    // account or store signed in drops them.
     center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { (void)all(); });
 }

@@ -9,6 +9,8 @@
 
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQChangeRequest.h"
@@ -889,14 +891,33 @@ protected:
         return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
     }
 
+    // The detail a finding opened on the screen the person is on.
+    std::shared_ptr<PushedDetail> shownDetail() const {
+        auto* n = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC();
+        return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
+    }
+    // This machine signed in as a staff device of E1001.
+    void signInStaffDevice() {
+        MCAccount::invalid();
+        auto account = MCAccount::currentAccount();
+        account->entId = std::string("E1001");
+        account->appNodeUrl = sim->nodeUrl("s1");
+        ASSERT_TRUE(account->save());
+        sim->authoriseDevice(MCAccountManager::deviceId(), "E1001", "吧台手机");
+        std::optional<std::string> code;
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+        ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        ASSERT_EQ(code, "00");
+    }
+
     std::shared_ptr<MCAppDelegate> delegate;
 };
 
 // Killed while 提交订单 waits, the server makes the order meanwhile: the next
-// start under the same account and store names the order and opens its
-// detail, once, and nothing is sent again. Under another store, or after a
-// sign-out, the submit is dropped: nothing is asked or opened, then or when
-// the store is signed in again.
+// start under the same account and store (also after a sign-out and a sign-in
+// of the same boss) names the order and opens its detail, once, and nothing
+// is sent again. Under another store the submit is dropped: nothing is asked
+// or opened, then or when the store is signed in again.
 TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNextStart) {
     struct Case {
         const char* name;
@@ -912,7 +933,7 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
              MCAccount::invalidNeedSendSignoutNotification(true);
              return signInOneStoreBoss();
          },
-         false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -953,6 +974,77 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
         quit();
         ASSERT_TRUE(signInOneStoreBoss());
         EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// A staff device's 提交订单 waits when the boss removes the device; the
+// server makes the order and nobody hears of it. Authorised again to the same
+// store, the device names the order as it signs in and opens its detail,
+// where the kitchen ticket is printed, sending nothing; authorised to another
+// store, it drops the order's record.
+TEST_F(CartSubmitRestartTest, ANewOrderOfARemovedDeviceIsFoundWhenTheDeviceIsAuthorisedToTheStoreAgain) {
+    struct Case {
+        const char* name;
+        const char* store;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"authorised again to the same store", "E1001", true},
+        {"authorised to another store", "E2001", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(signInStaffDevice());
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeEmployee);
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+
+        // The boss removes the device: its session ends, and the screens of
+        // it go with the root.
+        MCRemotePushNotificationManager::sharedInstance()->receiveDataHandler({{"data", {{"bizType", 1103}}}}, nullptr);
+        ASSERT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
+        nav->setViewControllers({rootVC}, false);
+        menu.reset();
+        confirm.reset();
+        sim->release(); // the server makes the order; its answer reaches nobody
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        // Authorised again: the device signs in by the authorisation's push.
+        sim->authoriseDevice(MCAccountManager::deviceId(), c.store, "吧台手机");
+        ASSERT_TRUE(testenv::runUntil([] { return MCAccount::currentAccount()->loginType == MCLoginTypeEmployee; }));
+        ASSERT_EQ(MCAccount::currentAccount()->entId, std::optional<std::string>(c.store));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        const Json made = deskOrders().back();
+        if (c.found) {
+            auto detail = shownDetail();
+            ASSERT_TRUE(detail) << "the order's detail opens";
+            ASSERT_TRUE(detail->pushed);
+            EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
+            const std::string said = uitest::lastHudText();
+            EXPECT_EQ(said.rfind("上次提交的订单已下单", 0), 0u) << said;
+            EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
+            EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+        } else {
+            EXPECT_FALSE(shownDetail());
+            EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
+        }
+        EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
+        EXPECT_EQ(deskOrders().size(), before + 1);
+        EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey).is_null())
+            << "found once, or dropped for good";
+        quit();
         sim->clearOverride(kSubmitPath);
     }
 }
