@@ -281,4 +281,41 @@ TEST_F(SendCouponStoppedWaitTest, ASameReturnToAnotherNumberIsNotThisSend) {
     }
 }
 
+// The stopped wait's check finds the send made while the staff are going
+// back (the back slide runs): the staff end on the entry screen they went
+// to, and nothing more is returned. Disabled: it fails today. The finding
+// does not wait for a back slide (only for a push), so the receipt it opens
+// is pushed during the slide and popped at its end in place of the send
+// screen: the back tap is undone, the receipt never shows, the outcome is
+// settled, and the next tap returns the coupons a second time.
+TEST_F(SendCouponStoppedWaitTest, DISABLED_AFindingDuringTheBackSlideLeavesTheStaffWhereTheyWent) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto send = sendScreen();
+    ASSERT_TRUE(send);
+    // The server makes the send and its answer never comes; the stopped
+    // wait's read of the records is held until the staff have tapped back.
+    sim->overridePath(kSendPath, {{"loseReply", "timeout"}, {"times", 1}});
+    typeOn(*send->keyBoard(), kPhone);
+    ASSERT_TRUE(testenv::runUntil([] { return recordsTo(kPhone) == 1; }));
+    sim->overridePath(kRecordPath, {{"delayMs", 600000}, {"times", 1}});
+    testenv::advance(MCChangeOutcome::kWayOutSeconds);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+    ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
+    testenv::advance(0.5);
+
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(0.1);
+    ASSERT_NE(nav->topViewController(), entry) << "the back slide runs";
+    sim->release(); // the read answers during the slide
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    EXPECT_EQ(nav->topViewController(), entry) << "the back tap undone";
+
+    // Whatever screen the staff are on, a further tap returns nothing more.
+    if (nav->topViewController() == send) sendAgain(*send);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    EXPECT_EQ(recordsTo(kPhone), 1u);
+}
+
 } // namespace sendcouponstopped
