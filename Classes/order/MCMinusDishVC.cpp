@@ -441,8 +441,8 @@ void MCMinusDishVC::pushSuccessPage() {
     if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(page.get())) {
         input->setMinusedDishes(minusedDishs_);
         input->setType(1);
-        // Found out, not answered: it may be another device's reduction.
-        if (!answered_ && found_) input->setFoundReduction(*found_);
+        // Found out (not answered): it may be another device's reduction.
+        if (found_) input->setFoundReduction(*found_);
     }
     if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
 }

@@ -326,8 +326,8 @@ void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {
     if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(page.get())) {
         input->setRefundMoney(NSNumber(fen.int64Value().value_or(0)));
         input->setType(1);
-        // Found out, not answered: it may be another device's refund.
-        if (!answered_ && found_) input->setFoundReduction(*found_);
+        // Found out (not answered): it may be another device's refund.
+        if (found_) input->setFoundReduction(*found_);
     }
     if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
 }
