@@ -109,6 +109,15 @@ void MCBossIndexVC::viewDidLoad() {
     center.addObserver(this, kMCNewOrderRemindNotification, nullptr,
                        KQWhileAlive(this, [](const auto& self, const NSNotification&) { self->initScrollViewInsideParts(); }));
     observing_ = true;
+    foundChange_.watch(
+        *this, kMCStoreFoundChange, [this] { setTitle(MCAccount::currentAccountForReading()->entShortName); },
+        MCAboutStoreRecord({kMCStoreProfile}));
+}
+
+void MCBossIndexVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    // The name may have been saved on a screen above.
+    setTitle(MCAccount::currentAccountForReading()->entShortName);
 }
 
 void MCBossIndexVC::viewDidAppear(bool animated) {

@@ -4,8 +4,10 @@
 // features: scan to authorise a device, statistics, orders (with a red dot
 // while new-order reminders wait), table-side ordering or the device list,
 // coupon checking and returning coupons. The bar carries the store's short
-// name, the store settings button and, for a store with the payment
-// function, the collect-payment button with its caption.
+// name (the account's, read again whenever the screen shows, and at once
+// when a change of it is found made late: kMCStoreFoundChange), the store
+// settings button and, for a store with the payment function, the
+// collect-payment button with its caption.
 //
 // The figures are fetched on every appearance and whenever the application
 // becomes active. Until a fetch has succeeded once the panel shows no figure
@@ -18,6 +20,7 @@
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/kits/KQQRScanVC.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/setting/MCCompanyBriefInfo.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
@@ -64,6 +67,7 @@ public:
     std::shared_ptr<UILabel> orderLabel;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void initUpViewInsideParts();
     void initScrollViewInsideParts();
@@ -101,6 +105,7 @@ private:
     std::shared_ptr<UIButton> initScrollViewButton(const std::string& image, const std::string& imagePressed,
                                                    void (MCBossIndexVC::*action)());
     bool observing_ = false;
+    MCFoundChangeReload foundChange_;
     // A fetch of the figures has succeeded.
     bool figuresLoaded_ = false;
 };

@@ -154,12 +154,14 @@ UIViewController::Ptr KQNavigationController::customPopAnimation(bool animated) 
     showViewShadow(true);
     auto snap = getSnapshotInWindowWithInitTransitionX(-d);
     v->setUserInteractionEnabled(false);
+    ++popSlides_;
     Ptr leaving = topViewController();
     std::weak_ptr<UIView> weakSnap = snap;
     UIView::animateWithDuration(kPopDuration, [v, snap, w] {
         if (snap) snap->setTransform(CGAffineTransformIdentity);
         v->setTransform(CGAffineTransformMakeTranslation(w, 0));
     }, KQWhileAlive(this, [weakSnap](const auto& self, bool) {
+        --self->popSlides_;
         auto view = self->view();
         view->setUserInteractionEnabled(true);
         self->showViewShadow(false);

@@ -47,6 +47,8 @@ public:
 
     std::vector<std::shared_ptr<UIView>>& snapshots() { return snapshots_; }
     bool isPushing() const { return pushing_; }
+    // An animated pop slides: the top screen leaves when it ends.
+    bool isPopping() const { return popSlides_ > 0; }
     const std::shared_ptr<UIScreenEdgePanGestureRecognizer>& panGestireRecognizer() const { return pan_; }
     double navBarOriginHeight = 0;
 
@@ -77,6 +79,7 @@ private:
     void endPushSlide();
     bool pushing_ = false;
     unsigned pushSlide_ = 0;   // which push slide is running (a pop during one ends it)
+    int popSlides_ = 0;        // animated pops sliding now
     std::shared_ptr<UIScreenEdgePanGestureRecognizer> pan_;
     std::vector<std::shared_ptr<UIView>> snapshots_;
 };

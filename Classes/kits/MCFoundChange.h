@@ -19,16 +19,23 @@
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 // The menu: dishes, set meals, groups (userInfo {"dishId": the dish} when
 // one dish changed).
 inline constexpr const char* kMCMenuFoundChange = "MCMenuFoundChange";
 // The store's own records: its profile (the name), its base settings (the
-// hours, the desk switch), the sold-out dishes' automatic recovery.
+// hours, the desk switch), the sold-out dishes' automatic recovery
+// (userInfo {"record": one of the three below}).
 inline constexpr const char* kMCStoreFoundChange = "MCStoreFoundChange";
+inline constexpr const char* kMCStoreProfile = "profile";
+inline constexpr const char* kMCStoreSettings = "settings";
+inline constexpr const char* kMCStoreAutoRecovery = "autoRecovery";
 
 // Tells the finding; `finder`: the screen whose check found it (nullptr for
 // none).
@@ -38,6 +45,15 @@ inline void MCTellFoundChange(const char* name, UIViewController* finder, nlohma
     if (finder)
         if (auto owner = finder->weak_from_this().lock()) object = std::shared_ptr<void>(owner, static_cast<void*>(finder));
     NSNotificationCenter::defaultCenter().postNotificationName(name, std::move(object), std::move(info));
+}
+
+// For watch()'s `about`: the store finding is about one of `records`.
+inline std::function<bool(const NSNotification&)> MCAboutStoreRecord(std::vector<std::string> records) {
+    return [records = std::move(records)](const NSNotification& note) {
+        const auto it = note.userInfo.is_object() ? note.userInfo.find("record") : note.userInfo.end();
+        if (it == note.userInfo.end() || !it->is_string()) return true; // unnamed: any of them
+        return std::find(records.begin(), records.end(), it->get<std::string>()) != records.end();
+    };
 }
 
 // Kept by a screen that shows such a record.

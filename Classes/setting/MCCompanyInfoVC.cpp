@@ -3,7 +3,9 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/setting/MCCompanyInfoCell.h"
@@ -178,6 +180,21 @@ void storeSavedName(const std::string& name) {
     account->save();
 }
 
+// A save found made, whatever the form holds by then (the screen's success
+// runs only while it still holds what was sent): the name sent is the
+// store's name, and what shows it is told.
+MCChangeOutcome::Found foundSavedName(MCCompanyInfoVC& screen, std::string name, MCChangeOutcome::Found found) {
+    std::weak_ptr<UIViewController> weak = screen.weak_from_this();
+    return [weak, name = std::move(name), found = std::move(found)](MCFound finding, const std::string& report) {
+        if (finding == MCFound::Happened) {
+            storeSavedName(name);
+            auto finder = weak.lock();
+            MCTellFoundChange(kMCStoreFoundChange, finder.get(), {{"record", kMCStoreProfile}});
+        }
+        found(finding, report);
+    };
+}
+
 } // namespace
 
 void MCCompanyInfoVC::saveButtonClickedAction() {
@@ -198,7 +215,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
          .contentNow = [this] { return Json(fields_).dump(); },
          .check = KQWhileAliveOr(this, false,
                                  [sending](const auto& self, MCChangeOutcome::Found found) {
-                                     return self->checkSaved(sending, std::move(found));
+                                     return self->checkSaved(sending, foundSavedName(*self, sending[0], std::move(found)));
                                  }),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
@@ -223,7 +240,11 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
 
 void MCCompanyInfoVC::saved(const std::string& name) {
     storeSavedName(name);
-    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+    auto* nav = navigationController();
+    // A save found made while the person is already going back: that slide
+    // takes the screen off, a second pop would take the screen below too.
+    if (auto* kq = dynamic_cast<KQNavigationController*>(nav); kq && kq->isPopping()) return;
+    if (nav) nav->popViewControllerAnimated(true);
 }
 
 bool MCCompanyInfoVC::checkSaved(const Fields& sent, MCChangeOutcome::Found found) {

@@ -88,10 +88,22 @@ void MCSettingVC::viewDidLoad() {
     setupGroupData();
     loadSettingData();
     observe({KQBLEConnectionDidDisconnectedNotification, KQBLEConnectionDidConnectedNotification});
+    foundChange_.watch(
+        *this, kMCStoreFoundChange,
+        [this] {
+            showStoreName();
+            loadSettingData();
+        },
+        MCAboutStoreRecord({kMCStoreProfile, kMCStoreSettings}));
 }
 
 void MCSettingVC::viewWillAppear(bool animated) {
     KTBaseSettingVC::viewWillAppear(animated);
+    showStoreName();
+    foundChange_.shown();
+}
+
+void MCSettingVC::showStoreName() {
     if (auto button = headerBtn.lock())
         button->setTitle(MCAccount::currentAccountForReading()->entShortName, UIControlStateNormal);
 }

@@ -16,10 +16,15 @@
 // against the store's base settings (the screen's own load, which also
 // brings the rows to what the server holds): the state sent is a save made.
 //
+// A change to the store found made late by another screen (its name, its
+// settings: kMCStoreFoundChange) brings the header and the rows to what the
+// server holds: at once while the screen shows, else when it shows next.
+//
 // The initial screen of the storyboard "Setting".
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCMerchantSettingInfo.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/setting/MCDatePicker.h"
 #include "Classes/setting/MCStoreSettingVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -79,6 +84,8 @@ public:
 
 private:
     void loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item);
+    // The header's name from the account record.
+    void showStoreName();
     void deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
     void openBusinessTimePicker();
     // Puts the hours in the row ("open-close", a missing one as "") and keeps
@@ -102,6 +109,7 @@ private:
     // The busy HUD of the change under way (desk switch, business hours, sign-out).
     std::shared_ptr<ProgressHud> changeHud_;
     MCChangeOutcome deskOutcome_, hoursOutcome_;
+    MCFoundChangeReload foundChange_;
     bool sentDesk_ = false;                  // the desk state last sent
     std::string sentOpen_, sentClose_;       // the hours last sent
 };

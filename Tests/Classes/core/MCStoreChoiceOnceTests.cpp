@@ -7,6 +7,8 @@
 #include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/coupon/MCCouponManager.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 
@@ -86,6 +88,62 @@ TEST_F(StoreChoiceOnceTest, ASecondStoreTappedWhileTheSignInRunsStartsNothing) {
         EXPECT_EQ(rootsMade() - rootsBefore, 1) << "a second root was made";
         EXPECT_EQ(MCAccount::currentAccount()->entId, "E2001");
     }
+}
+
+// The sign-in has stored the chosen store's return-coupon activity and waits
+// for the store's profile when another store is tapped (by code, past the
+// busy HUD): the chosen store's activity stays as the sign-in stored it; the
+// other store's choice, which starts by clearing the previous store's, did
+// not begin.
+TEST_F(StoreChoiceOnceTest, AStoreTappedWhileTheSignInRunsLeavesTheChosenStoresDataAlone) {
+    ASSERT_TRUE(select);
+    auto chosen = row(0);
+    auto other = row(1);
+    ASSERT_TRUE(chosen && other);
+    // The rules the database holds, asked again until `n` of them are there.
+    auto rulesReach = [](std::size_t n) {
+        auto stored = std::make_shared<std::optional<std::size_t>>();
+        auto ask = [stored] {
+            stored->reset();
+            MCDBManager::sharedInstance()->getAllReturnRules(
+                [stored](std::vector<std::shared_ptr<MCCouponRuleInfo>> all) { *stored = all.size(); });
+        };
+        ask();
+        return testenv::runUntil([&] {
+            if (!stored->has_value()) return false;
+            if (**stored == n) return true;
+            ask();
+            return false;
+        }, 15.0);
+    };
+    auto rulesNow = [] {
+        auto stored = std::make_shared<std::optional<std::size_t>>();
+        MCDBManager::sharedInstance()->getAllReturnRules(
+            [stored](std::vector<std::shared_ptr<MCCouponRuleInfo>> all) { *stored = all.size(); });
+        EXPECT_TRUE(testenv::runUntil([&] { return stored->has_value(); }));
+        return stored->value_or(0);
+    };
+    auto activityStatus = [] {
+        return NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).value_or("");
+    };
+    sim->clearRequests();
+    sim->overridePath("/web/companyInfo/query.action", {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*chosen->companyButton());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, "/web/companyInfo/query.action"));
+    ASSERT_TRUE(waitFor([&] { return activityStatus() == "0"; })) << "the sign-in stored the store's activity";
+    testenv::advance(1);
+    ASSERT_TRUE(rulesReach(2)) << "the sign-in stored the store's rules";
+
+    select->didSelectCompanyButtonAtUITableViewCell(*other);
+    testenv::advance(1);
+    EXPECT_EQ(activityStatus(), "0") << "the chosen store's activity was cleared under its sign-in";
+    EXPECT_EQ(rulesNow(), 2u);
+
+    sim->release();
+    ASSERT_TRUE(waitFor([&] { return count(kMCSignInNotification) >= 1; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 1u);
+    EXPECT_EQ(MCAccount::currentAccount()->entId, "E2001");
 }
 
 } // namespace store_choice_once_tests

@@ -10,6 +10,7 @@
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/KTSettingCell.h"
 #include "Classes/setting/MCAuthorManageVC.h"
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Classes/setting/MCSettingVC.h"
@@ -139,6 +140,111 @@ TEST_F(SendOnceTest, ASecondCallWhileTheRequestRunsSendsNothing) {
         NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
         testenv::advance(1);
         ASSERT_TRUE(signInOneStoreBoss());
+    }
+}
+
+// A change of another kind asked on the same screen while one runs (by a key
+// or code that reaches the screen's method past the busy HUD) sends nothing:
+// 营业时间 while 区分桌位 saves and the other way round, a device changed
+// while another is removed and the other way round. The first goes on alone.
+TEST_F(SendOnceTest, AChangeOfAnotherKindAskedWhileOneRunsSendsNothing) {
+    // The two changes of one case, each made directly on the open screen.
+    struct Changes {
+        std::function<void()> first, second;
+    };
+    struct Case {
+        const char* name;
+        const char* firstPath;
+        const char* secondPath;
+        std::function<Changes(SendOnceTest&)> open;
+    };
+    // 10:30 to 21:00 in the store's zone.
+    const NSDate open = NSDate::dateWithTimeIntervalSince1970(2.5 * 3600);
+    const NSDate close = NSDate::dateWithTimeIntervalSince1970(13 * 3600);
+    auto settings = [](SendOnceTest& t) {
+        return t.push(std::dynamic_pointer_cast<MCSettingVC>(
+            UIStoryboard::storyboardWithName("Setting")->instantiateInitialViewController()));
+    };
+    // The desk switch flipped by code, as its value-changed event does.
+    auto flipDesk = [](const std::shared_ptr<MCSettingVC>& vc) {
+        const auto& items = vc->settingGroups().at(0)->settingItems;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->title == "区分桌位")
+                if (auto cell = std::dynamic_pointer_cast<KTSettingCell>(vc->tableView()->cellForRowAtIndexPath(
+                        NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)))) {
+                    auto sw = cell->swithView();
+                    sw->setOn(!sw->isOn(), false);
+                    sw->sendActionsForControlEvents(UIControlEventValueChanged);
+                    return;
+                }
+        ADD_FAILURE() << "no 区分桌位 row";
+    };
+    auto devices = [](SendOnceTest& t) {
+        auto vc = t.push(std::make_shared<MCAuthorManageVC>());
+        EXPECT_TRUE(vc && vc->allAuthorizedDevices().size() == 2u);
+        return vc;
+    };
+    auto changed = [](const std::shared_ptr<MCAuthorizedDevice>& d) {
+        auto copy = std::make_shared<MCAuthorizedDevice>(*d);
+        copy->deviceName = std::string("改名设备");
+        return copy;
+    };
+    const std::vector<Case> cases = {
+        {"营业时间 while 区分桌位 saves", "/order/setDeskSwitchStatus.action", "/order/setBusinessTime.action",
+         [&](SendOnceTest& t) -> Changes {
+             auto vc = settings(t);
+             if (!vc) return {};
+             return {[vc, flipDesk] { flipDesk(vc); }, [vc, open, close] { vc->didDateSlectedWithStartDate(open, close); }};
+         }},
+        {"区分桌位 while 营业时间 saves", "/order/setBusinessTime.action", "/order/setDeskSwitchStatus.action",
+         [&](SendOnceTest& t) -> Changes {
+             auto vc = settings(t);
+             if (!vc) return {};
+             return {[vc, open, close] { vc->didDateSlectedWithStartDate(open, close); }, [vc, flipDesk] { flipDesk(vc); }};
+         }},
+        {"a device changed while another is removed", "/lhmc/cancelAuth.action", "/lhmc/updateAuth.action",
+         [&](SendOnceTest& t) -> Changes {
+             auto vc = devices(t);
+             if (!vc || vc->allAuthorizedDevices().size() < 2) return {};
+             auto removed = vc->allAuthorizedDevices()[0];
+             auto other = changed(vc->allAuthorizedDevices()[1]);
+             return {[vc, removed] { vc->removeDevice(removed); }, [vc, other] { vc->updateDevice(other); }};
+         }},
+        {"a device removed while another changes", "/lhmc/updateAuth.action", "/lhmc/cancelAuth.action",
+         [&](SendOnceTest& t) -> Changes {
+             auto vc = devices(t);
+             if (!vc || vc->allAuthorizedDevices().size() < 2) return {};
+             auto edited = changed(vc->allAuthorizedDevices()[0]);
+             auto removed = vc->allAuthorizedDevices()[1];
+             return {[vc, edited] { vc->updateDevice(edited); }, [vc, removed] { vc->removeDevice(removed); }};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        const auto changes = c.open(*this);
+        ASSERT_TRUE(changes.first && changes.second) << "the screen is open";
+        sim->clearRequests();
+        sim->overridePath(c.firstPath, {{"delayMs", 3000}, {"times", 1}});
+        changes.first();
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(c.firstPath).size() == 1; }));
+        testenv::advance(1);
+
+        changes.second(); // a key, or code, while the first is under way
+        testenv::advance(1);
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(sim->requestsTo(c.secondPath).size(), 0u) << "the second change was sent while the first ran";
+        EXPECT_EQ(sim->requestsTo(c.firstPath).size(), 1u);
+
+        sim->clearOverride(c.firstPath);
+        nav->popToRootViewControllerAnimated(false);
+        NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
+        testenv::advance(1);
     }
 }
 
