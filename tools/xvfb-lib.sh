@@ -881,9 +881,10 @@ sweep_retry_verdict() { # id
 # Set per row:
 #   SWEEP_AWAY_FAILURE[ID]  a failure text that must not show after the
 #                           coming back
-#   SWEEP_AWAY_GONE[ID]     a text shown where the person went that must be
-#                           gone from the screen at the end (a row that
-#                           offered the change)
+#   SWEEP_AWAY_GONE[ID]     a number (its digits, as read) shown where the
+#                           person went that must be gone from the screen at
+#                           the end (the row of a record the change takes
+#                           off a list, told by its diner's phone)
 #   SWEEP_AWAY_LANDED[ID]   a jq expression on the simulator's state, read at
 #                           the release: the number of the record that
 #                           landed late, which the screen at the end must
@@ -1010,14 +1011,15 @@ sweep_away_verdict() { # id
   if [ -n "${SWEEP_AWAY_GONE[$id]:-}" ]; then
     # Read where the person went first, so that its absence at the end is
     # not a misreading.
-    if s=$(sweep_py match "${SWEEP_AWAY_GONE[$id]}" "$work/away-$id.left"); then
-      after+=", ${SWEEP_AWAY_GONE[$id]} shown when left"
+    s=${SWEEP_AWAY_GONE[$id]}
+    if tr -cd '0-9\n' < "$work/away-$id.left" | grep -q "$s"; then
+      after+=", $s shown when left"
     else
-      after+=", ${SWEEP_AWAY_GONE[$id]} not read when left ($s)"
+      after+=", $s not read when left"
       ok=1
     fi
-    if s=$(sweep_py match "${SWEEP_AWAY_GONE[$id]}" "$work/away-$id.end"); then
-      after+=", still shown at the end $s"
+    if tr -cd '0-9\n' < "$work/away-$id.end" | grep -q "$s"; then
+      after+=", still shown at the end"
       ok=1
     else
       after+=", gone at the end"

@@ -53,11 +53,13 @@ remark_retry   | order remark (不再等待, 未查到; the earlier label saved 
 # these rows alone: each change held far past the way out, 不再等待 pressed
 # (未查到: the server still holds it), the screen left, the change made late,
 # and the person back at it: what they do again must find the change made
-# (once, on the server) and show it where they are.
+# (once, on the server) and show it where they are: the list without the
+# finished order's row; the order-placed page of the order that landed,
+# named, asking 是否打印厨房单 (an order found may be another device's).
 SWEEP_AWAY_ROWS="
 leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
-submit_menu    | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then 选好了 → 提交订单 | /order/submitOrderByEnt.action | 已下单 | back to the menu | -
-submit_home    | ordering: dishes added | 提交订单 (不再等待; back to the boss home; the order made late), then 点菜 → 土笋冻 → 选好了 → 提交订单 | /order/submitOrderByEnt.action | 已下单 | back to the boss home | -
+submit_menu    | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the menu | -
+submit_home    | ordering: dishes added | 提交订单 (不再等待; back to the boss home; the order made late), then 点菜 → 土笋冻 → 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
 "
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -81,7 +83,7 @@ SWEEP_AWAY_STATE[submit_home]="$new_orders_at_desk_3 == 2"
 SWEEP_AWAY_LANDED[submit_menu]='[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "3") | .orderId] | max'
 SWEEP_AWAY_LANDED[submit_home]=${SWEEP_AWAY_LANDED[submit_menu]}
 SWEEP_AWAY_FAILURE[leave_away]=离店操作失败，请稍候再试
-SWEEP_AWAY_GONE[leave_away]=离店    # 大厅 - 3's row, finished, has left the list
+SWEEP_AWAY_GONE[leave_away]=13606051234   # 大厅 - 3's diner: the row, finished, has left the list
 SWEEP_AWAY_FAILURE[submit_menu]=提交订单失败，请稍候再试
 SWEEP_AWAY_FAILURE[submit_home]=提交订单失败，请稍候再试
 SWEEP_RETRY_STATE[remark_retry]='.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .servingId == "S3"'
