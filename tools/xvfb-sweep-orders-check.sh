@@ -79,8 +79,9 @@ new_orders_at_desk_3='[.orderStores["E1001"].orders[] | select((.orderId | start
 SWEEP_AWAY_STATE[leave_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140006") | .status == "06"'
 SWEEP_AWAY_STATE[submit_menu]="$new_orders_at_desk_3 == 1"
 SWEEP_AWAY_STATE[submit_home]="$new_orders_at_desk_3 == 2"
-# The order that landed late: the newest of the walk's at desk 3.
-SWEEP_AWAY_LANDED[submit_menu]='[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "3") | .orderId] | max'
+# The order that landed late: the newest of the walk's at desk 3, by the
+# number its page shows (订单编号).
+SWEEP_AWAY_LANDED[submit_menu]='[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "3")] | max_by(.orderId) | .orderNo'
 SWEEP_AWAY_LANDED[submit_home]=${SWEEP_AWAY_LANDED[submit_menu]}
 SWEEP_AWAY_FAILURE[leave_away]=离店操作失败，请稍候再试
 SWEEP_AWAY_GONE[leave_away]=13606051234   # 大厅 - 3's diner: the row, finished, has left the list
