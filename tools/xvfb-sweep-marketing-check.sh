@@ -34,7 +34,7 @@ return_retry   | 返券 → the number (不再等待, 未查到; 13900005555 sen
 # (取消 keeps the form, nothing is sent), the coupons are sent late, and
 # 发券 once more finds them: the receipt, one record, nothing sent again.
 SWEEP_AWAY_ROWS='
-return_away    | 返券 → the number     | the keypad's 发券 key (不再等待; 发券 again while held: 取消; the first lands late), then 发券 again | /web/catering/uploadCouponRuleRecord.action | 返券成功 | 发券 again while held, 取消 | -
+return_away    | 返券 → the number     | the keypad 发券 key (不再等待; 发券 again while held: 取消; the first lands late), then 发券 again | /web/catering/uploadCouponRuleRecord.action | 返券成功 | 发券 again while held, 取消 | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
