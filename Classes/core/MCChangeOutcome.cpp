@@ -3,7 +3,7 @@
 #include "Classes/core/MCAccount.h"
 
 #include "Classes/core/MCAlertView.h"
-#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQNavigationSlide.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -176,12 +176,12 @@ std::string notFoundText(const AttemptPtr& attempt) {
 // nothing slides; the outcome stays pending meanwhile.
 void whenNoSlide(const AttemptPtr& attempt, std::function<void()> then) {
     auto screen = attempt ? attempt->screen.lock() : nullptr;
-    auto* nav = screen ? dynamic_cast<KQNavigationController*>(screen->navigationController()) : nullptr;
-    if (!nav || !nav->isPushing()) {
+    UINavigationController* nav = screen ? screen->navigationController() : nullptr;
+    if (!nav || !KQNavigationSlides(*nav)) {
         then();
         return;
     }
-    RunLoop::main().after(KQNavigationController::kPushDuration / 4, [attempt, then = std::move(then)]() mutable {
+    RunLoop::main().after(KQNavigationSlideLook, [attempt, then = std::move(then)]() mutable {
         whenNoSlide(attempt, std::move(then));
     });
 }

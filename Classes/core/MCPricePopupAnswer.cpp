@@ -68,7 +68,7 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
                     } else {
                         // Answered already elsewhere.
                         if (!answer.success.empty())
-                            reply.failed("订单已被处理!");
+                            reply.failed(kMCOrderHandledElsewhere);
                         else if (reply.hud())
                             reply.hud()->hide(true);
                         postStatusChange();
@@ -93,9 +93,35 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
     // A close (the request withdrawn) cannot be read back: the order waits
     // either way, so it has no check and the next close asks first.
     if (!close)
-        change.check = [param = answer.param](MCChangeOutcome::Found found) {
-            return MCReadGrantAnswerBack(param.orderId.value_or(""), std::to_string(param.dealType),
-                                         param.grantPrice.value_or(""), std::move(found));
+        change.check = [param = answer.param, clearRemind = answer.clearRemind, weak = weak_from_this(),
+                        weakWindow = std::weak_ptr<UIView>(window)](MCChangeOutcome::Found found) {
+            return MCReadGrantAnswerBack(
+                param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or(""),
+                [found, clearRemind, weak, weakWindow](MCFound finding, const std::string& report) {
+                    auto self = weak.lock();
+                    // Found under the busy HUD (a lost answer, or the check
+                    // before a tap's send), or after the wait was stopped.
+                    const MCChangeOutcome::Hud busy =
+                        self && self->answerOutcome_.running() ? self->answerOutcome_.hud() : nullptr;
+                    found(finding, report);
+                    if (self && finding == MCFound::CannotTell && report == kMCOrderHandledElsewhere)
+                        self->answeredElsewhere(busy, weakWindow.lock(), clearRemind);
+                });
         };
     (close ? closeOutcome_ : answerOutcome_).change(*host, std::move(change));
+}
+
+void MCPricePopupAnswer::answeredElsewhere(const MCChangeOutcome::Hud& busy, const std::shared_ptr<UIView>& window,
+                                           bool clearRemind) {
+    // Nothing is left to answer: said as the server's own refusal says it,
+    // on the finding's message, and the popup goes.
+    MCChangeOutcome::Hud message = busy;
+    if (!message && window) message = ProgressHud::HUDForView(*window);
+    if (message && message->isShown() && message->mode() == ProgressHudMode::Text)
+        hideWithError(message, kMCOrderHandledElsewhere, MCChangeOutcome::kMessageSeconds);
+    else
+        showTextHud(kMCOrderHandledElsewhere, window, MCChangeOutcome::kMessageSeconds);
+    answerOutcome_.clear();
+    postStatusChange();
+    if (done_) done_(clearRemind);
 }

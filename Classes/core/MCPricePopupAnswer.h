@@ -12,7 +12,8 @@
 //   close asks before sending again.
 //
 // Every other answer ends as the popup always did: its text, and the popup
-// goes (`done`).
+// goes (`done`). So does a decline or a grant found to have been answered
+// another way meanwhile (another device's): 订单已被处理!, and the popup goes.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCUpdateGrantStatusParam.h"
@@ -52,6 +53,9 @@ private:
     // one that lies in the window while the popup's answers do and goes with
     // them.
     UIViewController* hostIn(const std::shared_ptr<UIView>& window);
+    // The order was found answered another way: said on the finding's
+    // message (`busy`, or the window's last), and the popup goes.
+    void answeredElsewhere(const MCChangeOutcome::Hud& busy, const std::shared_ptr<UIView>& window, bool clearRemind);
 
     Done done_;
     std::shared_ptr<UIViewController> host_;

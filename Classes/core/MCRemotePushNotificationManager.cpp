@@ -272,7 +272,7 @@ void MCRemotePushNotificationManager::registrationSent() {
             UIApplicationDidBecomeActiveNotification, nullptr, KQWhileAlive(this, [](const auto& self, const NSNotification&) {
                 if (!self->registerOnActivation_) return;
                 self->registerOnActivation_ = false;
-                self->registerAgain();
+                self->registerAgain(self->lateRegistrationRound_);
             }));
     }
     registerAgainAfter(++lateRegistrationRound_, 0);
@@ -282,14 +282,19 @@ void MCRemotePushNotificationManager::registerAgainAfter(std::uint64_t round, si
     if (retry >= kLateUnregistrationRetries.size()) return;
     MainQueue::after(kLateUnregistrationRetries[retry], KQWhileAlive(this, [round, retry](const auto& self) {
         if (self->lateRegistrationRound_ != round) return;
-        self->registerAgain();
+        self->registerAgain(round);
         self->registerAgainAfter(round, retry + 1);
     }));
 }
 
-void MCRemotePushNotificationManager::registerAgain() {
+void MCRemotePushNotificationManager::registerAgain(std::uint64_t round) {
     if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
-    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
+    // What was pushed while the registration was gone is lost: the screens
+    // read it afresh (unless the session has ended meanwhile).
+    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(
+        KQWhileAlive(this, [round](const auto& self, bool ok) {
+            if (ok && self->lateRegistrationRound_ == round) post(kMCPushRegisteredAgainNotification);
+        }));
 }
 
 MCSentRequest MCRemotePushNotificationManager::updateSendMsgSwith(

@@ -46,6 +46,9 @@ inline constexpr const char* kMCOrderStatusChangeNotification = "MCOrderStatusCh
 inline constexpr const char* kMCNewOrderRemindNotification = "new_order_remind";
 inline constexpr const char* kMCUseNewOrderNotification = "use_new_order";
 inline constexpr const char* kMCHideAllAlertNotification = "HideAllAlert";
+// The push registration was sent again and answered after an unregistration
+// that may have deleted it for a while (see registrationSent).
+inline constexpr const char* kMCPushRegisteredAgainNotification = "push_registered_again";
 
 inline constexpr const char* kMCNewOrderRemindKey = "new_order_remind";
 inline constexpr const char* kMCIsPopChangePriceViewKey = "is_pop_change_price_view";
@@ -106,15 +109,21 @@ public:
     // So a registration waits while an unregistration is on its way, for its
     // answer or its time-out. An unregistration that got no answer may still
     // arrive late, and nothing tells when: the next registration is then sent
-    // again after each of kLateUnregistrationRetries (waits of growing
-    // length, one after the other), and once more when the program is next
-    // activated.
+    // again after each of kLateUnregistrationRetries (one wait after the
+    // other), and once more when the program is next activated. Pushes sent
+    // while the late one had deleted the registration are lost: each of those
+    // registrations answered "00" posts kMCPushRegisteredAgainNotification,
+    // on which the screens that pushes keep current reload.
     bool unregistrationPending() const { return unregistering_ > 0; }
     // Runs `send` now, or once no unregistration is on its way any more.
     void afterPendingUnregistration(std::function<void()> send);
     // Told by the registration when it has sent the token (see above).
     void registrationSent();
-    static constexpr std::array<double, 3> kLateUnregistrationRetries = {5.0, 15.0, 45.0};
+    // Every 5 s for the first minute, so that a late unregistration leaves
+    // the device without push for 5 s at most; then thinning out (75, 105,
+    // 165, 285 and 525 s after the registration).
+    static constexpr std::array<double, 17> kLateUnregistrationRetries = {
+        5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 15.0, 30.0, 60.0, 120.0, 240.0};
     // Plain POST (5 s); "sendMsgSwitch" "0" when on, "1" when off. The
     // callback gets the returnCode, or the failure's code text.
     MCSentRequest updateSendMsgSwith(bool on, std::function<void(const std::string&)> callback);
@@ -203,6 +212,6 @@ private:
     bool registerOnActivation_ = false;
     std::shared_ptr<void> activationObserver_;
     void registerAgainAfter(std::uint64_t round, size_t retry);
-    void registerAgain();
+    void registerAgain(std::uint64_t round);
     std::shared_ptr<void> hideAllObserver_;
 };

@@ -4,6 +4,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCUnusableCouponCell.h"
 #include "Classes/coupon/MCusedCouponCell.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
@@ -17,6 +18,9 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
+
+// The server's answer to a code that names no coupon: an answer, not a failure.
+constexpr const char* kNoSuchCoupon = "02";
 
 UIColorPtr tabSelectedColor() { return rgb(18, 105, 211); }
 UIColorPtr greyTextColor() { return rgb(156, 156, 156); }
@@ -37,6 +41,14 @@ std::string unusableCorner(const std::optional<std::string>& useStatus) {
     if (useStatus == "6") return "peridod_pass_corner";
     if (useStatus == "4") return "reject_corner";
     return "use_limit_corner";
+}
+
+constexpr const char* kConfirmTitle = "确定";
+
+// The title on the button's label and for its normal state.
+void showTitle(UIButton& button, const std::string& title) {
+    button.titleLabel()->setText(title);
+    button.setTitle(title, UIControlStateNormal);
 }
 
 std::shared_ptr<UIButton> makeButton(const std::string& title, const CGRect& frame) {
@@ -77,7 +89,7 @@ void MCCheckCouponDetailVC::loadView() {
     singleView_ = std::make_shared<UIView>(bounds);
     singleTableView_ = std::make_shared<UITableView>(CGRectMake(0, 0, w, h), UITableViewStyle::Plain);
     singleView_->addSubview(singleTableView_);
-    singleBtn_ = makeButton("确定", CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
+    singleBtn_ = makeButton(kConfirmTitle, CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
     singleBtn_->setBackgroundColor(tabSelectedColor());
     singleBtn_->addTarget(this, [this](UIControl&) { singleSure(); }, UIControlEventTouchUpInside);
     singleView_->addSubview(singleBtn_);
@@ -105,7 +117,7 @@ void MCCheckCouponDetailVC::loadView() {
     viewpagerNodata_ = std::make_shared<UIView>(CGRectMake(0, kTabHeight, w, h - kTabHeight));
     viewpagerNodata_->addSubview(centredLabel(CGRectMake(0, h / 3 - kTabHeight, w, 30), "暂无优惠券"));
     viewpagerView_->addSubview(viewpagerNodata_);
-    viewpagerBtn_ = makeButton("确定", CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
+    viewpagerBtn_ = makeButton(kConfirmTitle, CGRectMake(15, h - kButtonBarHeight + 7.5, w - 30, 40));
     viewpagerBtn_->setBackgroundColor(tabSelectedColor());
     viewpagerBtn_->addTarget(this, [this](UIControl&) { viewpagerSure(); }, UIControlEventTouchUpInside);
     viewpagerView_->addSubview(viewpagerBtn_);
@@ -139,6 +151,9 @@ void MCCheckCouponDetailVC::reload() {
     needsReload_ = false;
     paintTabs(1);
     initParam();
+    // The choice starts again with the answer, so the buttons do too: they
+    // say what a fresh screen says until the answer chooses in advance.
+    for (UIButton* button : {singleBtn_.get(), viewpagerBtn_.get()}) showTitle(*button, kConfirmTitle);
     setSingleTableViewBottom(0);
     setTableViewBottom(0);
     initData();
@@ -169,6 +184,15 @@ void MCCheckCouponDetailVC::initData() {
         });
 }
 
+void MCCheckCouponDetailVC::showLoadFailed() {
+    KQLoadingHud::showLoadFailed(loadFailedNotice_, *view(), "优惠券查询失败", nullptr, this,
+                                 KQWhileAlive(this, [](const auto& self) {
+                                     if (auto shown = self->loadFailedNotice_.lock())
+                                         shown->setStatus(KQHudStatus::Done);
+                                     self->initData();
+                                 }));
+}
+
 void MCCheckCouponDetailVC::hideHud() {
     if (hud_) hud_->hide(true);
 }
@@ -178,11 +202,19 @@ void MCCheckCouponDetailVC::showOnly(UIView* shown) {
 }
 
 void MCCheckCouponDetailVC::queryAnswered(const std::shared_ptr<MCAllCouponsFromQuery>& q, const std::string& code) {
-    if (code != "00" || !q) {
+    if (code == kNoSuchCoupon) {
         hideHud();
         showOnly(noCouponsView_.get());
         return;
     }
+    if (code != "00" || !q) {
+        // Not an answer about the coupons: saying there are none could turn
+        // a good coupon away.
+        hideHud();
+        showLoadFailed();
+        return;
+    }
+    if (auto notice = loadFailedNotice_.lock()) notice->removeFromSuperview();
     allCouponsFromQuery_ = q;
     usedCount_ = q->usedCount;
     invalidCount_ = q->unusableCount;
@@ -264,12 +296,10 @@ void MCCheckCouponDetailVC::groupingFinished(const MCCouponChoice::Grouped& grou
     hideHud();
     const std::string title = MCCouponChoice::countTitle(choice_.shareSelectCount() + choice_.mutableSelectCount());
     if (currIndex_ == 1) {
-        viewpagerBtn_->titleLabel()->setText(title);
-        viewpagerBtn_->setTitle(title, UIControlStateNormal);
+        showTitle(*viewpagerBtn_, title);
         viewpagerTableView_->reloadData();
     } else if (currIndex_ == 0) {
-        singleBtn_->titleLabel()->setText(title);
-        singleBtn_->setTitle(title, UIControlStateNormal);
+        showTitle(*singleBtn_, title);
         singleTableView_->reloadData();
     }
 }
@@ -341,10 +371,7 @@ std::optional<double> MCCheckCouponDetailVC::heightForRowAtIndexPath(UITableView
         if (!choice_.hasSingleFrame()) {
             const auto& frame = choice_.singleFrame();
             setSingleTableViewBottom(kButtonBarHeight);
-            if (frame && frame->isClick) {
-                singleBtn_->titleLabel()->setText(MCCouponChoice::countTitle(choice_.selectCount()));
-                singleBtn_->setTitle(MCCouponChoice::countTitle(choice_.selectCount()), UIControlStateNormal);
-            }
+            if (frame && frame->isClick) showTitle(*singleBtn_, MCCouponChoice::countTitle(choice_.selectCount()));
         }
         return 134;
     }
@@ -431,9 +458,7 @@ std::shared_ptr<UITableViewCell> MCCheckCouponDetailVC::cellForRowAtIndexPath(UI
 
 void MCCheckCouponDetailVC::setConfirmTitle(const std::string& title) {
     UIButton* button = currIndex_ == 1 ? viewpagerBtn_.get() : currIndex_ == 0 ? singleBtn_.get() : nullptr;
-    if (!button) return;
-    button->titleLabel()->setText(title);
-    button->setTitle(title, UIControlStateNormal);
+    if (button) showTitle(*button, title);
 }
 
 void MCCheckCouponDetailVC::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {

@@ -13,11 +13,16 @@
 // else to the plain one ("MCCheckCouponTableVC"). Once a verification made
 // from here is answered, the list asks the server again when it is shown
 // next, so it shows the coupons as they are now (a coupon just used under
-// "已用", not still offered).
+// "已用", not still offered), with the choice and the confirm buttons started
+// afresh. A query that got no answer about the coupons
+// (a failure code, an error page, no answer at all) says "优惠券查询失败" with
+// "点我重试", which asks again; only an answer naming no coupon shows
+// "没有查询到优惠券".
 
 #include "Classes/coupon/MCAllCouponsFromQuery.h"
 #include "Classes/coupon/MCCouponChoice.h"
 #include "Classes/coupon/MCUsableCouponCell.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
@@ -118,6 +123,11 @@ public:
     bool isGrouping() const { return grouping_; }
     // True from a verification's answer until the list asks again.
     bool needsReload() const { return needsReload_; }
+    // The notice of a failed query (nullptr when none is shown).
+    KQLoadingHud* loadFailedNotice() const {
+        auto notice = loadFailedNotice_.lock();
+        return notice && notice->superview() && notice->status() == KQHudStatus::Failed ? notice.get() : nullptr;
+    }
 
 private:
     void initParam();
@@ -127,6 +137,7 @@ private:
     void paintTabs(std::int32_t index);
     void queryAnswered(const std::shared_ptr<MCAllCouponsFromQuery>& query, const std::string& code);
     void showOnly(UIView* shown);
+    void showLoadFailed();
     void refreshListview();
     void groupingFinished(const MCCouponChoice::Grouped& grouped);
     void switchTab(std::int32_t index);
@@ -146,6 +157,7 @@ private:
     std::shared_ptr<MCAllCouponsFromQuery> allCouponsFromQuery_;
     MCCouponChoice choice_;
     std::shared_ptr<ProgressHud> hud_;
+    std::weak_ptr<KQLoadingHud> loadFailedNotice_;
     std::int32_t currIndex_ = 1;
     std::int32_t usableCount_ = 0, usedCount_ = 0, invalidCount_ = 0;
     bool grouping_ = false;

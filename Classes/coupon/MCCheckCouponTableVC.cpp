@@ -4,6 +4,7 @@
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/coupon/MCCouponVerifyOutcomes.h"
 #include "Classes/coupon/MCTableCouponVC.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCDateUtil.h"
@@ -32,6 +33,35 @@ nlohmann::ordered_json actkey(const MCCouponQueryResultBean& coupon, const char*
     entry["couponsType"] = couponsType;
     entry["rockoverTime"] = time;
     return entry;
+}
+
+std::vector<std::string> couponIds(const MCCouponChoice::Coupons& coupons) {
+    std::set<std::string> ids;
+    for (const auto& coupon : coupons)
+        if (coupon) ids.insert(coupon->id.value_or(""));
+    return {ids.begin(), ids.end()};
+}
+
+// Did a verification of `verifyBeans` land? The coupons are asked for again,
+// as the coupon list asked for them (`query`). It holds no screen: the
+// outcome belongs to the coupons, and a screen that verifies them later asks
+// it.
+MCChangeOutcome::Check verified(std::optional<std::string> query, MCCouponChoice::Coupons verifyBeans) {
+    return [query = std::move(query), verifyBeans = std::move(verifyBeans)](MCChangeOutcome::Found found) {
+        if (!query) return false;
+        MCCouponManager::sharedInstance()->queryCouponsByPhoneOrKeyValue(
+            query, [found = std::move(found), verifyBeans](const std::shared_ptr<MCAllCouponsFromQuery>& now,
+                                                           const std::string& code) {
+                if (code != "00" || !now) {
+                    found(MCFound::CannotTell, "");
+                    return;
+                }
+                std::string report;
+                const MCFound finding = MCCouponVerifyFinding(*now, verifyBeans, report);
+                found(finding, report);
+            });
+        return true;
+    };
 }
 
 } // namespace
@@ -187,22 +217,7 @@ MCFound MCCouponVerifyFinding(const MCAllCouponsFromQuery& now, const MCCouponCh
     return MCFound::CannotTell;
 }
 
-bool MCCheckCouponTableVC::isVerifying() const { return outcome_.running(); }
-
-bool MCCheckCouponTableVC::checkVerified(MCChangeOutcome::Found found) {
-    if (!input_.query) return false;
-    MCCouponManager::sharedInstance()->queryCouponsByPhoneOrKeyValue(
-        input_.query, KQWhileAlive(this, [found](const auto& self, const std::shared_ptr<MCAllCouponsFromQuery>& now, const std::string& code) {
-            if (code != "00" || !now) {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            std::string report;
-            const MCFound finding = MCCouponVerifyFinding(*now, self->input_.verifyBeans, report);
-            found(finding, report);
-        }));
-    return true;
-}
+bool MCCheckCouponTableVC::isVerifying() const { return outcome_ && outcome_->running(); }
 
 void MCCheckCouponTableVC::showReceipt(const std::string& deskName) {
     auto nav = navigationController();
@@ -219,7 +234,11 @@ void MCCheckCouponTableVC::showReceipt(const std::string& deskName) {
 }
 
 void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, const std::optional<std::string>& deskNo) {
-    if (outcome_.running()) return; // one verification at a time
+    // The coupons' own outcome: an earlier verification of any of them whose
+    // answer was lost, from this screen or another, is found out first.
+    const std::vector<std::string> ids = couponIds(input_.verifyBeans);
+    outcome_ = MCCouponVerifyOutcome(ids);
+    if (outcome_->running()) return; // one verification at a time
     auto dates = MCDateUtil::sharedInstance();
     CheckCouponParam param;
     param.data = MCCouponVerifyText(input_.verifyBeans, input_.backupInfoList,
@@ -228,16 +247,13 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     param.deskNo = deskNo;
     const std::string deskName = deskNo.value_or("");
     auto answered = input_.answered;
-    outcome_.change(
+    outcome_->change(
         *this,
         {.busyText = "正在验券，请稍候...",
          .kind = MCChangeKind::Creation,
-         .content = deskContent(deskType, deskNo),
+         .content = sentContent(ids, deskType, deskNo),
          .label = deskName,
-         .check = KQWhileAliveOr(this, false,
-                                 [](const auto& self, MCChangeOutcome::Found found) {
-                                     return self->checkVerified(std::move(found));
-                                 }),
+         .check = verified(input_.query, input_.verifyBeans),
          .send = [param, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCCouponManager::sharedInstance()->checkCoupon(param, [answered, reply](const std::string& code) {
                  if (answered) answered();
@@ -261,13 +277,14 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
              // Stopped waiting: the coupons may be used by now.
              if (answered) answered();
          }});
-    hud_ = outcome_.hud();
+    hud_ = outcome_->hud();
     if (hud_) hud_->removeFromSuperViewOnHide = true;
 }
 
-std::string MCCheckCouponTableVC::deskContent(const std::optional<std::string>& deskType,
+std::string MCCheckCouponTableVC::sentContent(const std::vector<std::string>& couponIds,
+                                              const std::optional<std::string>& deskType,
                                               const std::optional<std::string>& deskNo) {
-    return Json{deskType.value_or(""), deskNo.value_or("")}.dump();
+    return Json{{"coupons", couponIds}, {"desk", {deskType.value_or(""), deskNo.value_or("")}}}.dump();
 }
 
 void MCCheckCouponTableVC::refused(const std::string& code) {

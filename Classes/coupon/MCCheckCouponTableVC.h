@@ -17,6 +17,8 @@
 // receipt. All still usable: "not found", the screen stays with its desk,
 // and the next confirm asks once more before it sends. Anything else: the
 // result cannot be told, with the coupons' state as the server gives it.
+// The unknown outcome belongs to the coupons (MCCouponVerifyOutcome): a
+// verification of them from a screen opened later asks the same way first.
 //
 // The verification text names each coupon used now (couponsType "2", one
 // object per coupon instance) and then every other net coupon (verifyType
@@ -39,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The verification text of the coupons used now (`verifyBeans`) among those
 // offered (`backupInfoList`); `now` gives each object's time.
@@ -110,8 +113,6 @@ protected:
     virtual void foldChanged() {}
     // The confirm button's action.
     virtual void confirmTapped() { checkCoupon(); }
-    // Asks for the coupons again (the outcome's check).
-    bool checkVerified(MCChangeOutcome::Found found);
     void showReceipt(const std::string& deskName);
 
     MCCouponVerifyInput input_;
@@ -122,8 +123,11 @@ protected:
     double tableViewHeight_ = 0;
     double titleLeft_ = 0;
     std::shared_ptr<ProgressHud> hud_; // the verification's (KQChangeRunning while it waits)
-    MCChangeOutcome outcome_;
-    static std::string deskContent(const std::optional<std::string>& deskType,
+    // The coupons' outcome (MCCouponVerifyOutcome), taken at each confirm.
+    std::shared_ptr<MCChangeOutcome> outcome_;
+    // What a verification carries: the coupons it uses and the desk.
+    static std::string sentContent(const std::vector<std::string>& couponIds,
+                                   const std::optional<std::string>& deskType,
                                    const std::optional<std::string>& deskNo);
     void refused(const std::string& code);
 };

@@ -1,4 +1,5 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
@@ -297,16 +298,25 @@ void MCChangePriceDetailVC::noSurebtnClick() {
 
 void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, const char* success,
                                        const char* failure) {
-    if (outcome_.running() || answered_) return; // an answer is on its way, or the screen has answered (and is going)
-    if (tableView_) tableView_->endEditing(true);
     const SentAnswer sent{param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or("")};
+    // The answer belongs to the order, as a row's 原价支付 does: an answer
+    // whose reply was lost here is found out before the order is answered
+    // again from a row or this screen opened again (and the reverse).
+    MCChangeOutcome& outcome = MCRecordOutcome::order(sent.orderId);
+    if (outcome.running() || answered_) return; // an answer is on its way, or the screen has answered (and is going)
+    if (tableView_) tableView_->endEditing(true);
     // Over the whole window until the answer: the screen stays, so a failure
     // shows here, with the choice and a typed amount kept for another try.
-    outcome_.change(
+    outcome.change(
         *this,
         {.busyText = "正在提交，请稍候!",
          .kind = MCChangeKind::Update,
-         .content = Json{sent.dealType, sent.grantPrice}.dump(),
+         // As a row's answer carries it (MCOrderCellActions::sendGrantAnswer).
+         .content = Json{{"action", "grant"},
+                         {"orderId", sent.orderId},
+                         {"dealType", sent.dealType},
+                         {"grantPrice", sent.grantPrice}}
+                        .dump(),
          // An unknown outcome of an answer: the order as the server has it
          // now holds the answer sent (its grant status, and for a grant its
          // total less its discount at the price granted), still waits for

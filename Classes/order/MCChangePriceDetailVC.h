@@ -20,9 +20,10 @@
 // time-out, a cut connection) is found out by reading the order back: its
 // grant status holds the answer sent (the success, as on "00"), still waits
 // (未查到, and the next confirm or decline reads it again first), or was
-// answered otherwise (said so). Every answer, the back step and leaving the
-// screen clear "is_pop_change_price_view", so the next request may raise its
-// popup again.
+// answered otherwise (said so). The answer belongs to the order
+// (MCRecordOutcome), as a row's 原价支付 does. Every answer, the back step
+// and leaving the screen clear "is_pop_change_price_view", so the next
+// request may raise its popup again.
 //
 // The custom amount: digits and one "." with at most two decimals, kept in
 // its row; an empty amount or one that is no number ("." alone) is refused
@@ -148,7 +149,6 @@ private:
         std::string dealType;
         std::string grantPrice;
     };
-    MCChangeOutcome outcome_;
     void leave();
     MCOrderManager::Operation load_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,4 +1,6 @@
 #include "Classes/order/MCChooseTableVC.h"
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
@@ -17,13 +19,25 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 namespace {
 
-
-
-
 constexpr double kTableHeaderHeight = 35;
+
+// The status of orders found seated late, by order, in the session the
+// check ran in: the next seat request for such an order (a desk chosen since,
+// on this screen or on another one opened for the order) is sent for the
+// order as it is now, or the server would take it for an order moved on.
+struct StatusFound {
+    std::uint64_t session = 0;
+    std::string status;
+};
+std::map<std::string, StatusFound>& statusesFound() {
+    static std::map<std::string, StatusFound> found;
+    return found;
+}
 
 } // namespace
 
@@ -169,33 +183,39 @@ void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView,
 // ---- confirming ----
 
 void MCChooseTableVC::confirmBtnClick() {
-    if (outcome_.running()) return; // the seat request runs at most once at a time
+    // The seat request runs at most once at a time, with any other action on
+    // the order.
+    if (orderInfo && MCRecordOutcome::order(text(orderInfo->orderId)).running()) return;
     const std::shared_ptr<MCDeskInfo> desk = setTableView_->choosedDesk();
     if (finishChooseTableAction) {
         finishChooseTableAction(shared_from_this(), desk);
         return;
     }
+    if (!orderInfo) return;
     if (!desk || !desk->deskNo || desk->deskNo->empty()) {
         showTextHud("请输入完整的桌位信息", view(), 1.5);
         return;
     }
     confrimBtn_->setEnabled(false);
+    const std::string orderId = text(orderInfo->orderId);
     const SentDesk sent{desk->deskNo.value_or(""), desk->deskType.value_or("")};
     answered_ = false;
-    // Over the whole window: the desk grid, the fields and the back arrow
-    // wait for the answer.
-    const bool started = outcome_.change(
+    // The seat belongs to the order, as the detail's and the rows' actions
+    // do: a seat whose answer was lost here is found out before the order is
+    // seated again from a row or the detail (and the reverse), so a retry
+    // after a late landing closes as on success and sends nothing. Over the
+    // whole window: the desk grid, the fields and the back arrow wait for the
+    // answer.
+    const bool started = MCRecordOutcome::order(orderId).change(
         *this,
         {.busyText = "请稍候...",
          .kind = MCChangeKind::Update,
-         .content = deskContent(sent),
-         .contentNow = [this] { return deskContent(deskNow()); },
+         .content = seatContent(orderId, sent),
+         .contentNow = [this, orderId] { return seatContent(orderId, deskNow()); },
          .label = sent.deskNo,
-         .check = KQWhileAliveOr(this, false,
-                                 [sent](const auto& self, MCChangeOutcome::Found found) {
-                                     return self->checkSeated(sent, std::move(found));
-                                 }),
+         .check = [orderId, sent](MCChangeOutcome::Found found) { return checkSeated(orderId, sent, std::move(found)); },
          .send = [order = orderInfo, desk](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             takeStatusFound(*order);
              return MCOrderManager::sharedInstance()->setTableOrdre(order, desk, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  auto self = reply.screen<MCChooseTableVC>();
@@ -214,7 +234,8 @@ void MCChooseTableVC::confirmBtnClick() {
          // Seated, as the answer or the order read back says: the screen
          // closes; found by reading the order back, the order screens are
          // told here (the manager tells them only on an answer).
-         .happened = [this](const MCChangeOutcome::Hud& h) {
+         .happened = [this, orderId](const MCChangeOutcome::Hud& h) {
+             statusesFound().erase(orderId); // nothing more is sent for it
              if (h) h->hide(true);
              confrimBtn_->setEnabled(true);
              if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
@@ -235,17 +256,26 @@ MCChooseTableVC::SentDesk MCChooseTableVC::deskNow() const {
     return {desk->deskNo.value_or(""), desk->deskType.value_or("")};
 }
 
-std::string MCChooseTableVC::deskContent(const SentDesk& desk) {
-    return Json{desk.deskNo, desk.deskType}.dump();
+std::string MCChooseTableVC::seatContent(const std::string& orderId, const SentDesk& desk) {
+    return Json{{"action", "seat"}, {"orderId", orderId}, {"deskNo", desk.deskNo}, {"deskType", desk.deskType}}.dump();
+}
+
+void MCChooseTableVC::takeStatusFound(MCOrderInfo& order) {
+    auto& found = statusesFound();
+    const auto it = found.find(text(order.orderId));
+    if (it == found.end()) return;
+    if (it->second.session == MCAccount::sessionGeneration()) order.status = it->second.status;
+    found.erase(it);
 }
 
 // An unknown outcome of the seat request: the order as the server has it now
-// is at the desk that was sent, or not.
-bool MCChooseTableVC::checkSeated(const SentDesk& sent, MCChangeOutcome::Found found) {
-    if (!orderInfo) return false;
+// is at the desk that was sent, or not. Read by itself, not through the
+// screen, which may have gone when a retry from another screen checks.
+bool MCChooseTableVC::checkSeated(const std::string& orderId, const SentDesk& sent, MCChangeOutcome::Found found) {
+    if (orderId.empty()) return false;
     return MCReadOrderBack(
-        orderInfo->orderId,
-        [sent, order = orderInfo](const MCOrderInfo& now) -> MCOrderJudgement {
+        orderId,
+        [orderId, sent](const MCOrderInfo& now) -> MCOrderJudgement {
             const bool atDesk = now.deskNo.value_or("") == sent.deskNo && now.deskType.value_or("") == sent.deskType;
             const std::string status = now.status.value_or("");
             // Finished or cancelled meanwhile (at another device): whether
@@ -254,9 +284,7 @@ bool MCChooseTableVC::checkSeated(const SentDesk& sent, MCChangeOutcome::Found f
             if (status == MCOrderStatus::Finished || status == MCOrderStatus::Cancelled)
                 return {MCFound::CannotTell, "订单已被处理!"};
             const bool seatedNow = status == MCOrderStatus::Waiting || status == MCOrderStatus::Dining;
-            // Seated late: a desk chosen since is sent for the order as it
-            // is now, or the server would take it for an order moved on.
-            if (atDesk && seatedNow) order->status = now.status;
+            if (atDesk && seatedNow) statusesFound()[orderId] = {MCAccount::sessionGeneration(), status};
             return {atDesk && seatedNow ? MCFound::Happened : MCFound::NotFound, ""};
         },
         std::move(found));

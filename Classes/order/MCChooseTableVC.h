@@ -13,7 +13,10 @@
 //   entered desk stays for another try. No desk entered: "请输入完整的桌位信息".
 //   A lost answer (a time-out, a cut connection) is found out by reading
 //   the order back: seated at the desk sent, it is the success; else 未查到,
-//   the desk stays, and the next confirm reads the order again first.
+//   the desk stays, and the next confirm reads the order again first. The
+//   seat belongs to the order (MCRecordOutcome), as the detail's and the
+//   rows' actions do: a desk choice opened again for the order, from the
+//   detail or a row, finds a late seat before it sends.
 // - Choosing the desk of a new order (the homes): the diner block is left
 //   out, and confirm hands the entered desk (or nothing) to
 //   finishChooseTableAction, which checks it and closes the screen itself.
@@ -105,10 +108,14 @@ private:
         std::string deskType;
     };
     SentDesk deskNow() const;
-    static std::string deskContent(const SentDesk& desk);
+    // What a seat request carries: the action, the order and the desk.
+    static std::string seatContent(const std::string& orderId, const SentDesk& desk);
     void leave();
     // The seat request's "00" came (the manager tells the order screens then).
     bool answered_ = false;
-    MCChangeOutcome outcome_;
-    bool checkSeated(const SentDesk& sent, MCChangeOutcome::Found found);
+    // A seat of the order whose answer was lost: the order read back is at
+    // the desk sent, or not.
+    static bool checkSeated(const std::string& orderId, const SentDesk& sent, MCChangeOutcome::Found found);
+    // An order found seated late is sent again as it is now (its status).
+    static void takeStatusFound(MCOrderInfo& order);
 };

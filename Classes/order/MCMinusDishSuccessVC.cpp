@@ -90,8 +90,17 @@ void MCMinusDishSuccessVC::viewDidLoad() {
                     MCOrderMinusDishConfirmCellFrame::portionPriceByFen(*line).multiplying(NSDecimalNumber(line->cancellNum)));
             }
         }
-        subTitleLabel_->setText(refundMoney_ ? refundLine()
-                                             : "餐费" + mc_toCurrencyStringByPowerMH(NSNumber(total)) + "已从订单中扣除");
+        std::string sub = refundMoney_ ? refundLine()
+                                       : "餐费" + mc_toCurrencyStringByPowerMH(NSNumber(total)) + "已从订单中扣除";
+        if (foundReduction_) {
+            // Three lines in the headline block, below the title.
+            sub += "\n订单号：" + foundReduction_->orderNo + "\n退菜时间：" + foundReduction_->time;
+            CGRect f = subTitleLabel_->frame();
+            f.origin.y = 66;
+            f.size.height = 62;
+            subTitleLabel_->setFrame(f);
+        }
+        subTitleLabel_->setText(sub);
     } else if (type_ == 2) {
         setTitle(std::string("取消成功"));
         mainTitleLabel_->setText(std::string("订单已取消"));

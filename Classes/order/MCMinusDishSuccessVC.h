@@ -4,7 +4,10 @@
 // "餐费%@将退还至顾客的账户" with the refund when there is one, else, for a
 // reduction, "餐费%@已从订单中扣除" with the reduced lines' total (cancellNum
 // x portion price); a cancelled order without refund shows no amount. A
-// reduction without money lists its lines under the header "退菜".
+// reduction without money lists its lines under the header "退菜". A
+// reduction found out after its answer was lost also names the order and the
+// time of the reduction found ("订单号：…", "退菜时间：…"), since another
+// device's reduction of the same dishes looks the same.
 //
 // The page cannot be left by the back control or the edge swipe (switched
 // off while it shows); its button goes back to the order detail (the swipe
@@ -39,6 +42,8 @@ public:
     void setMinusedDishes(const MCOrderDetailDishListArray& lines) override { minusedDishes_ = lines; }
     const std::optional<NSNumber>& refundMoney() const { return refundMoney_; }
     void setRefundMoney(const std::optional<NSNumber>& fen) override { refundMoney_ = fen; }
+    const std::optional<MCFoundReduction>& foundReduction() const { return foundReduction_; }
+    void setFoundReduction(const MCFoundReduction& found) override { foundReduction_ = found; }
 
     // ---- outlets and rows ----
     UILabel* mainTitleLabel() const { return mainTitleLabel_.get(); }
@@ -69,6 +74,7 @@ private:
     NSInteger type_ = 0;
     std::optional<MCOrderDetailDishListArray> minusedDishes_;
     std::optional<NSNumber> refundMoney_;
+    std::optional<MCFoundReduction> foundReduction_;
     std::vector<std::shared_ptr<MCOrderMinusDishConfirmCellFrame>> dataSource_;
     std::shared_ptr<UILabel> mainTitleLabel_, subTitleLabel_;
     std::shared_ptr<UITableView> tableView_;

@@ -312,6 +312,7 @@ void MCMinusDishVC::sendWithoutMoney() {
     const MCOrderDetailDishListArray lines = minusedDishs_;
     const auto order = orderInfo;
     answered_ = false;
+    found_.reset();
     // Over the whole window: the confirm list, the submit button and the
     // back arrow wait for the answer.
     outcome_.change(
@@ -364,6 +365,10 @@ MCMinusDishVC::Portions MCMinusDishVC::sentPortions(const MCOrderDetailDishListA
     return out;
 }
 
+MCFoundReduction MCMinusDishVC::foundReductionOf(const MCOrderInfo& now) {
+    return {now.orderNo.value_or(now.orderId.value_or("")), now.updateTime.value_or("")};
+}
+
 MCFound MCMinusDishVC::reductionFound(const MCOrderDetailDishListArray& reducedBefore, const Portions& sent,
                                       const MCOrderInfo& now) {
     // Portions of each dish among an order's reduced dishes.
@@ -407,8 +412,10 @@ MCChangeOutcome::Check MCMinusDishVC::checkReduced(Portions sent) {
             orderId,
             [before, sent, weak](const MCOrderInfo& now) -> MCOrderJudgement {
                 const MCFound f = reductionFound(before, sent, now);
-                if (auto self = weak.lock(); self && f == MCFound::Happened)
+                if (auto self = weak.lock(); self && f == MCFound::Happened) {
                     self->reducedOnServer_ = now.reduceDishList.value_or(MCOrderDetailDishListArray{});
+                    self->found_ = foundReductionOf(now);
+                }
                 return {f, ""};
             },
             std::move(found));
@@ -434,6 +441,8 @@ void MCMinusDishVC::pushSuccessPage() {
     if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(page.get())) {
         input->setMinusedDishes(minusedDishs_);
         input->setType(1);
+        // Found out (not answered): it may be another device's reduction.
+        if (found_) input->setFoundReduction(*found_);
     }
     if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
 }

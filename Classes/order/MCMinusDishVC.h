@@ -34,6 +34,7 @@
 // the screen stores nothing.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/core/MCListPopVC.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderDishFormatGroupData.h"
@@ -52,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,9 @@ public:
     // at least as many more portions among them as were sent.
     static MCFound reductionFound(const MCOrderDetailDishListArray& reducedBefore, const Portions& sent,
                                   const MCOrderInfo& now);
+    // The reduction found on the order read back, as the success page names
+    // it: the order's number and the time of its last change.
+    static MCFoundReduction foundReductionOf(const MCOrderInfo& now);
     // Names a reduction for the person ("面线糊x2、五香卷x1").
     static std::string reductionLabel(const MCOrderDetailDishListArray& sent);
 
@@ -152,6 +157,8 @@ private:
     // late moves it on).
     MCOrderDetailDishListArray reducedOnServer_;
     bool answered_ = false; // the last reduction was answered "00" (the manager told the order screens)
+    // The reduction the last check found on the order (named on the success page).
+    std::optional<MCFoundReduction> found_;
     MCChangeOutcome outcome_;
     MCChangeOutcome::Check checkReduced(Portions sent);
 };

@@ -55,20 +55,13 @@ bool startAction(UIViewController& screen) {
     return true;
 }
 
-// Found out from the order's status: `after` (it happened), as before (not
-// found), or another (someone else moved the order meanwhile).
+// Found out from the order's status as the detail finds its own actions out
+// (they share the order's outcome): `after` (it happened), as before (not
+// found), or another (someone else moved the order meanwhile: cannot tell,
+// said with the order's state).
 MCChangeOutcome::Check statusBecomes(const std::shared_ptr<MCOrderInfo>& order, std::string_view after) {
-    return [orderId = order->orderId, before = text(order->status), after = std::string(after)](
-               MCChangeOutcome::Found found) {
-        return MCReadOrderBack(
-            orderId,
-            [before, after](const MCOrderInfo& now) -> MCOrderJudgement {
-                if (text(now.status) == after) return {MCFound::Happened, ""};
-                if (text(now.status) == before) return {MCFound::NotFound, ""};
-                return {MCFound::CannotTell, ""};
-            },
-            std::move(found));
-    };
+    return [orderId = text(order->orderId), before = text(order->status), after = std::string(after)](
+               MCChangeOutcome::Found found) { return MCReadOrderStatusBack(orderId, before, after, std::move(found)); };
 }
 
 // One action of a row on its order.

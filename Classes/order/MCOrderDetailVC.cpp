@@ -166,14 +166,7 @@ void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
 
 std::string MCOrderDetailVC::changeVCTitle() const { return titleOfStatus(orderInfo_ ? text(orderInfo_->status) : ""); }
 
-std::string MCOrderDetailVC::titleOfStatus(const std::string& status) {
-    if (status == MCOrderStatus::NotSeated) return "未入座";
-    if (status == MCOrderStatus::Waiting) return "未就餐";
-    if (status == MCOrderStatus::Dining) return "就餐中";
-    if (status == MCOrderStatus::Finished) return "已完成";
-    if (status == MCOrderStatus::Cancelled) return "已取消";
-    return "订单详情";
-}
+std::string MCOrderDetailVC::titleOfStatus(const std::string& status) { return MCOrderStatusTitle(status); }
 
 void MCOrderDetailVC::back() {
     UINavigationController* nav = navigationController();
@@ -693,23 +686,9 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
          .kind = MCChangeKind::Update,
          .content = Json{{"action", action}, {"orderId", orderId}}.dump(),
          // Read back from the order as the server has it now (not from what
-         // this screen shows, which a load of its own may write meanwhile):
-         // `statusAfter` (it happened), the status it had (not found), or
-         // another (someone else moved the order: said with the order's
-         // state).
+         // this screen shows, which a load of its own may write meanwhile).
          .check = [orderId, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
-             return MCReadOrderBack(
-                 orderId,
-                 [statusBefore, statusAfter](const MCOrderInfo& now) -> MCOrderJudgement {
-                     const std::string status = text(now.status);
-                     if (status == statusAfter) return {MCFound::Happened, ""};
-                     if (status == statusBefore) return {MCFound::NotFound, ""};
-                     // Moved on elsewhere: the screens showing the order
-                     // (this one too) show it as it is now.
-                     NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-                     return {MCFound::CannotTell, "订单现为" + titleOfStatus(status)};
-                 },
-                 std::move(found));
+             return MCReadOrderStatusBack(orderId, statusBefore, statusAfter, std::move(found));
          },
          .send = [send, answered, answeredNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return send([reply, answered, answeredNow](const std::string& code) {

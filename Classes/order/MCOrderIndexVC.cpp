@@ -22,12 +22,14 @@
 #include "Platform/UIKit/UIWindow.h"
 
 #include <cctype>
+#include <utility>
 
 namespace {
 
 constexpr const char* kRemindKey = "new_order_remind";
 constexpr const char* kNewOrderRemind = "new_order_remind";
 constexpr const char* kUseNewOrder = "use_new_order";
+constexpr const char* kPushRegisteredAgain = "push_registered_again";
 
 
 // The order ids a push announced and nobody has touched yet.
@@ -101,7 +103,8 @@ void MCOrderIndexVC::viewDidLoad() {
     remindInfos_.clear();
     setupTableView();
     auto& center = NSNotificationCenter::defaultCenter();
-    for (const char* name : {UIApplicationDidBecomeActiveNotification, kOrderStatusChange, kNewOrderRemind, kUseNewOrder}) {
+    for (const char* name : {UIApplicationDidBecomeActiveNotification, kOrderStatusChange, kNewOrderRemind,
+                             kUseNewOrder, kPushRegisteredAgain}) {
         observers_.push_back(center.addObserverForName(
             name, nullptr, KQWhileAlive(alive_, [this](const NSNotification& note) { notificationHandler(note); })));
     }
@@ -111,7 +114,11 @@ void MCOrderIndexVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
     setupTableView();
     if (const auto& item = tabBarItem()) item->setBadgeValue(std::string(isShowRemind() ? " " : ""));
-    if (MCAccount::currentAccount()->hasFuncType("electronicMenu") && dataSource_.empty()) refershData();
+    const bool stale = std::exchange(reloadWhenShown_, false);
+    if (MCAccount::currentAccount()->hasFuncType("electronicMenu")) {
+        if (dataSource_.empty()) refershData();
+        else if (stale) reloadQuietly();
+    }
     if (UITabBarController* tabs = tabBarController()) {
         if (const auto& bar = tabs->tabBar()) {
             const auto subviews = bar->subviews();
@@ -207,6 +214,11 @@ void MCOrderIndexVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& s
 void MCOrderIndexVC::refershData() {
     if (auto hud = hud_.lock()) hud->hide(false);
     hud_ = showHud("正在加载...", view());
+    pageIndex_ = 1;
+    loadCurrentOrderList();
+}
+
+void MCOrderIndexVC::reloadQuietly() {
     pageIndex_ = 1;
     loadCurrentOrderList();
 }
@@ -322,6 +334,12 @@ void MCOrderIndexVC::notificationHandler(const NSNotification& note) {
         if (MCAccount::currentAccount()->hasFuncType("electronicMenu") && dataSource_.empty()) refershData();
     } else if (note.name == kOrderStatusChange) {
         refershData();
+    } else if (note.name == kPushRegisteredAgain) {
+        // Pushes may have been lost before it: read afresh what they would
+        // have changed, without the busy HUD (it comes every few seconds for
+        // a while); a list out of sight reads it when it shows.
+        if (!isVisible()) reloadWhenShown_ = true;
+        else if (MCAccount::currentAccount()->hasFuncType("electronicMenu")) reloadQuietly();
     } else if (note.name == kNewOrderRemind) {
         markRows(orderIdOf(note.userInfo), true);
     } else if (note.name == kUseNewOrder) {

@@ -73,6 +73,9 @@ public:
     void setupTableView();
     // Full reload with the busy HUD.
     void refershData();
+    // Page 1 again without the HUD (after the push registration was sent
+    // again: at once while the list shows, else when it shows next).
+    void reloadQuietly();
     // Asks for page pageIndex unless a list request is running.
     void loadCurrentOrderList();
     // Turns a reply into rows.
@@ -130,6 +133,7 @@ private:
     NSInteger pageIndex_ = 1;
     MCOrderManager::Operation task_;
     bool loading_ = false; // a request whose reply is awaited (task_ may be unset while the call runs)
+    bool reloadWhenShown_ = false;
     std::vector<std::shared_ptr<MCOrderInfo>> remindInfos_;
     std::weak_ptr<KQLoadingHud> noticeHud_;
     std::weak_ptr<ProgressHud> hud_;

@@ -369,13 +369,23 @@ MCOrderManager::Operation MCOrderManager::getGatheringCode(const MCGatheringCode
 }
 
 MCOrderManager::Operation MCOrderManager::addOrder(const MCSubmitOrder& order, SubmitOrderCallback callback) {
+    return addOrderWithMessage(order, [callback](const std::string& code, const std::optional<std::string>& orderId,
+                                                 const std::optional<std::string>&) {
+        if (callback) callback(code, orderId);
+    });
+}
+
+MCOrderManager::Operation MCOrderManager::addOrderWithMessage(const MCSubmitOrder& order,
+                                                              SubmitOrderMessageCallback callback) {
     return post(
         "/order/submitOrderByEnt.action", Json{{"orderData", order.orderData()}, {"dishList", text(order.dishList)}},
         [callback](const Json& reply) {
-            if (callback) callback(resultCode(reply), kt::textFromJson(valueOf(reply, "orderId")));
+            if (callback)
+                callback(resultCode(reply), kt::textFromJson(valueOf(reply, "orderId")),
+                         kt::textFromJson(valueOf(reply, "returnMsg")));
         },
         [callback](const std::string& code) {
-            if (callback) callback(code, std::nullopt);
+            if (callback) callback(code, std::nullopt, std::nullopt);
         });
 }
 

@@ -97,6 +97,11 @@ public:
     // The code and the new order's id (nullopt on a transport failure).
     using SubmitOrderCallback =
         std::function<void(const std::string& code, const std::optional<std::string>& orderId)>;
+    // The same with the reply's returnMsg (nullopt on a transport failure or
+    // when the reply has none).
+    using SubmitOrderMessageCallback =
+        std::function<void(const std::string& code, const std::optional<std::string>& orderId,
+                           const std::optional<std::string>& message)>;
 
     // The manager's own failure code: an amount that is not a whole number of
     // fen (typed yuan with more than two decimals, 12.345) is never sent. The
@@ -205,6 +210,7 @@ public:
     // order text, dishList = the record's dish text unchanged); never posts.
     // "20": the server found the order's price wrong.
     Operation addOrder(const MCSubmitOrder& order, SubmitOrderCallback callback);
+    Operation addOrderWithMessage(const MCSubmitOrder& order, SubmitOrderMessageCallback callback);
     // Adds cart lines to a running order. The address is the build's service
     // root joined with "helpdesk" and "/order/addDishToOrderByEnt.action"
     // (not the session's appNodeUrl); still a session POST. Form: orderId,

@@ -1,6 +1,8 @@
 #include "Classes/order/MCOrderReadBack.h"
 
+#include "Classes/kits/MCCommon.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 
 bool MCReadOrderBack(const std::optional<std::string>& orderId,
                      std::function<MCOrderJudgement(const MCOrderInfo& now)> judge, MCChangeOutcome::Found found) {
@@ -15,6 +17,30 @@ bool MCReadOrderBack(const std::optional<std::string>& orderId,
             found(judged.found, judged.report);
         });
     return !sent.nothingSent();
+}
+
+std::string MCOrderStatusTitle(const std::string& status) {
+    if (status == MCOrderStatus::NotSeated) return "未入座";
+    if (status == MCOrderStatus::Waiting) return "未就餐";
+    if (status == MCOrderStatus::Dining) return "就餐中";
+    if (status == MCOrderStatus::Finished) return "已完成";
+    if (status == MCOrderStatus::Cancelled) return "已取消";
+    return "订单详情";
+}
+
+bool MCReadOrderStatusBack(const std::string& orderId, const std::string& before, const std::string& after,
+                           MCChangeOutcome::Found found) {
+    if (orderId.empty()) return false;
+    return MCReadOrderBack(
+        orderId,
+        [before, after](const MCOrderInfo& now) -> MCOrderJudgement {
+            const std::string status = now.status.value_or("");
+            if (status == after) return {MCFound::Happened, ""};
+            if (status == before) return {MCFound::NotFound, ""};
+            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+            return {MCFound::CannotTell, "订单现为" + MCOrderStatusTitle(status)};
+        },
+        std::move(found));
 }
 
 bool MCReadGrantAnswerBack(const std::string& orderId, const std::string& dealType, const std::string& grantPrice,
@@ -32,7 +58,7 @@ bool MCReadGrantAnswerBack(const std::string& orderId, const std::string& dealTy
                                                        std::to_string(fen(now.summaryPriceByFen) - fen(now.payDiscount)) ==
                                                            grantPrice);
             if (grant == dealType && sameTotal) return {MCFound::Happened, ""};
-            return {MCFound::CannotTell, "订单已被处理!"};
+            return {MCFound::CannotTell, kMCOrderHandledElsewhere};
         },
         std::move(found));
 }

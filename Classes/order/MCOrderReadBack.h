@@ -21,11 +21,27 @@ struct MCOrderJudgement {
 bool MCReadOrderBack(const std::optional<std::string>& orderId,
                      std::function<MCOrderJudgement(const MCOrderInfo& now)> judge, MCChangeOutcome::Found found);
 
+// What the read-back reports when the order was answered another way.
+inline constexpr const char* kMCOrderHandledElsewhere = "订单已被处理!";
+
+// An action that moves an order from status `before` to `after` (seat,
+// leave, cancel), read back from the order's status: `after` happened,
+// `before` is not found, and any other status (the order moved on elsewhere)
+// cannot tell, said with the order's state (订单现为已取消), and the screens
+// showing the order are told ("MCOrderStatusChange") so they show it as it
+// is now. The same judgement wherever the action was sent from: the detail
+// and the rows send an order's actions under one outcome.
+bool MCReadOrderStatusBack(const std::string& orderId, const std::string& before, const std::string& after,
+                           MCChangeOutcome::Found found);
+// The name of an order's status as the detail's title says it (订单详情 for
+// a status it does not know).
+std::string MCOrderStatusTitle(const std::string& status);
+
 // The store's answer to a member's price-change request whose reply was lost
 // (dealType "2" grant at grantPrice fen, "3" decline), read back from the
 // order's grantStatus: still waiting ("1" or "4") is not found; the answer
 // sent, and for a grant the granted total, happened; any other answer cannot
-// be told ("订单已被处理!"). A withdrawal ("4") cannot be read back at all:
+// be told (kMCOrderHandledElsewhere). A withdrawal ("4") cannot be read back at all:
 // the order waits as before.
 bool MCReadGrantAnswerBack(const std::string& orderId, const std::string& dealType, const std::string& grantPrice,
                            MCChangeOutcome::Found found);

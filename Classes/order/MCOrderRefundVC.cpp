@@ -235,6 +235,7 @@ void MCOrderRefundVC::btnClick() {
     }
     const NSDecimalNumber refundFen = *fen;
     answered_ = false;
+    found_.reset();
     // Over the whole window until the answer; its message stays over the
     // screen that follows.
     outcome_->change(
@@ -311,6 +312,7 @@ MCChangeOutcome::Check MCOrderRefundVC::checkRefunded(const NSDecimalNumber& ref
                 if (auto self = weak.lock(); self && made) {
                     self->reducedOnServer_ = now.reduceDishList.value_or(MCOrderDetailDishListArray{});
                     self->refundedOnServer_ = orderRefundVCFenOf(now.refundAmount);
+                    self->found_ = MCMinusDishVC::foundReductionOf(now);
                 }
                 return {made ? MCFound::Happened : MCFound::NotFound, ""};
             },
@@ -324,6 +326,8 @@ void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {
     if (auto* input = dynamic_cast<MCMinusDishSuccessInput*>(page.get())) {
         input->setRefundMoney(NSNumber(fen.int64Value().value_or(0)));
         input->setType(1);
+        // Found out (not answered): it may be another device's refund.
+        if (found_) input->setFoundReduction(*found_);
     }
     if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
 }

@@ -27,6 +27,7 @@
 // further submit is a new refund.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/kits/KQNumberPad.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -106,6 +107,8 @@ private:
     // hold them: what a lost refund is measured against.
     MCOrderDetailDishListArray reducedOnServer_;
     NSDecimalNumber refundedOnServer_ = NSDecimalNumber::zero();
+    // The refund the last check found on the order (named on the success page).
+    std::optional<MCFoundReduction> found_;
     MCChangeOutcome::Check checkRefunded(const NSDecimalNumber& refundFen);
     std::string refundContent(const NSDecimalNumber& refundFen) const;
 };

@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderRemarkVC.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
@@ -196,25 +197,27 @@ void MCOrderRemarkVC::doSave() {
     view()->endEditing(true);
     // Without the note field (the labels did not load) the screen knows
     // nothing of the stored note and label: saving would blank them.
-    if (!textView_ || outcome_.running()) return;
+    if (!textView_ || (orderInfo && orderOutcome().running())) return;
     const std::string note = textView_->text();
     const auto label = currentSelectedIndexPath_ ? labelAt(*currentSelectedIndexPath_) : nullptr;
     if (finishAction) {
         finishAction(shared_from_this(), label, note);
         return;
     }
+    if (!orderInfo) return;
+    const std::string orderId = text(orderInfo->orderId);
     const SentRemark sent{note, label ? label->idStr.value_or("") : std::string()};
     answered_ = false;
-    outcome_.change(
+    // The remark belongs to the order, as its other actions do: a save whose
+    // answer was lost here is found out before the remarks, opened again from
+    // the detail or a row, send again.
+    orderOutcome().change(
         *this,
         {.busyText = "正在保存备注信息...",
          .kind = MCChangeKind::Update,
-         .content = remarkContent(sent),
-         .contentNow = [this] { return remarkContent(remarkNow()); },
-         .check = KQWhileAliveOr(this, false,
-                                 [sent](const auto& self, MCChangeOutcome::Found found) {
-                                     return self->checkSaved(sent, std::move(found));
-                                 }),
+         .content = remarkContent(orderId, sent),
+         .contentNow = [this, orderId] { return remarkContent(orderId, remarkNow()); },
+         .check = [orderId, sent](MCChangeOutcome::Found found) { return checkSaved(orderId, sent, std::move(found)); },
          .send = [order = orderInfo, note, label](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCOrderManager::sharedInstance()->updateOrderNote(
                  order, note, label ? label->idStr : std::nullopt, [reply](const std::string& code) {
@@ -257,16 +260,22 @@ MCOrderRemarkVC::SentRemark MCOrderRemarkVC::remarkNow() const {
     return {textView_ ? textView_->text() : std::string(), label ? label->idStr.value_or("") : std::string()};
 }
 
-std::string MCOrderRemarkVC::remarkContent(const SentRemark& remark) {
-    return Json{remark.note, remark.servingId}.dump();
+std::string MCOrderRemarkVC::remarkContent(const std::string& orderId, const SentRemark& remark) {
+    return Json{{"action", "remark"}, {"orderId", orderId}, {"note", remark.note}, {"servingId", remark.servingId}}
+        .dump();
+}
+
+MCChangeOutcome& MCOrderRemarkVC::orderOutcome() const {
+    return MCRecordOutcome::order(orderInfo ? text(orderInfo->orderId) : std::string());
 }
 
 // An unknown outcome of a save: the order as the server has it now holds the
-// note and the label that were sent, or not.
-bool MCOrderRemarkVC::checkSaved(const SentRemark& sent, MCChangeOutcome::Found found) {
-    if (!orderInfo) return false;
+// note and the label that were sent, or not. Read by itself, not through the
+// screen, which may have gone when the remarks opened again check.
+bool MCOrderRemarkVC::checkSaved(const std::string& orderId, const SentRemark& sent, MCChangeOutcome::Found found) {
+    if (orderId.empty()) return false;
     return MCReadOrderBack(
-        orderInfo->orderId,
+        orderId,
         [sent](const MCOrderInfo& now) -> MCOrderJudgement {
             const bool saved = now.note.value_or("") == sent.note && now.servingId.value_or("") == sent.servingId;
             return {saved ? MCFound::Happened : MCFound::NotFound, ""};

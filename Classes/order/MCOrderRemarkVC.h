@@ -13,7 +13,9 @@
 // (a time-out, a cut connection), the screen reads the order back: holding
 // the note and the label sent, the save succeeded (as on "00", the order
 // screens told); else it says so (未查到) and keeps what was typed, and the
-// next "保存" reads the order back again before it sends. Opened for
+// next "保存" reads the order back again before it sends. The save belongs
+// to the order (MCRecordOutcome), as its other actions do: the remarks opened
+// again for it, from the detail or a row, find a late save first. Opened for
 // a new order (finishAction set, no order), saving sends nothing and hands
 // the chosen label (or nothing) and the note to the block.
 //
@@ -111,10 +113,12 @@ private:
         std::string servingId;
     };
     SentRemark remarkNow() const;
-    static std::string remarkContent(const SentRemark& remark);
+    // What a save carries: the action, the order, the note and the label.
+    static std::string remarkContent(const std::string& orderId, const SentRemark& remark);
     void leave();
     // The save's "00" came (the manager tells the order screens then).
     bool answered_ = false;
-    MCChangeOutcome outcome_;
-    bool checkSaved(const SentRemark& sent, MCChangeOutcome::Found found);
+    // The outcome kept for the order's actions (MCRecordOutcome).
+    MCChangeOutcome& orderOutcome() const;
+    static bool checkSaved(const std::string& orderId, const SentRemark& sent, MCChangeOutcome::Found found);
 };

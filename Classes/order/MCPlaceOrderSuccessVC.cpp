@@ -77,8 +77,31 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
     detailBtn_->setTitle(std::string("查看订单"), UIControlStateNormal);
     detailBtn_->setTitleColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1), UIControlStateNormal);
     detailBtn_->addTarget(this, [this](UIControl&) { detail(); }, UIControlEventTouchUpInside);
-    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{isPrice_, noLinkView_, deskName_, dish_, amount_,
-                                                                   orderId_, time_, gatheringBtn_, detailBtn_})
+    askPrintView_ = std::make_shared<UIView>();
+    askPrintView_->setHidden(true);
+    auto question = std::make_shared<UILabel>();
+    question->setText(std::string("是否打印厨房单？"));
+    question->setFont(UIFont::systemFontOfSize(16));
+    question->setFrame(CGRectMake(0, 0, 150, 30));
+    printBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    printBtn_->setTitle(std::string("打印"), UIControlStateNormal);
+    printBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    printBtn_->setBackgroundColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1));
+    printBtn_->setFrame(CGRectMake(150, 0, 70, 30));
+    printBtn_->addTarget(this, [this](UIControl&) {
+        askPrintView_->setHidden(true);
+        printOrShowNoPrinter();
+    }, UIControlEventTouchUpInside);
+    skipPrintBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+    skipPrintBtn_->setTitle(std::string("暂不打印"), UIControlStateNormal);
+    skipPrintBtn_->setTitleColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1), UIControlStateNormal);
+    skipPrintBtn_->setFrame(CGRectMake(228, 0, 80, 30));
+    skipPrintBtn_->addTarget(this, [this](UIControl&) { askPrintView_->setHidden(true); }, UIControlEventTouchUpInside);
+    askPrintView_->addSubview(question);
+    askPrintView_->addSubview(printBtn_);
+    askPrintView_->addSubview(skipPrintBtn_);
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{isPrice_, noLinkView_, askPrintView_, deskName_, dish_,
+                                                                   amount_, orderId_, time_, gatheringBtn_, detailBtn_})
         view()->addSubview(v);
 
     // The screen here is no 640 x 960 or 640 x 1136 mode.
@@ -107,6 +130,7 @@ void MCPlaceOrderSuccessVC::viewDidLayoutSubviews() {
     const double w = view()->bounds().size.width;
     isPrice_->setFrame(CGRectMake(0, 20, w, 24));
     noLinkView_->setFrame(CGRectMake((w - noLinkWidth_) / 2, 20, noLinkWidth_, 24));
+    askPrintView_->setFrame(CGRectMake((w - 308) / 2, 17, 308, 30));
     noticeLabel_->setFrame(CGRectMake(0, 0, noLinkWidth_ - 70, 24));
     linkPrint_->setFrame(CGRectMake(noLinkWidth_ - 70, 0, 70, 24));
     double y = 60;
@@ -126,8 +150,26 @@ void MCPlaceOrderSuccessVC::viewWillAppear(bool animated) {
 }
 
 void MCPlaceOrderSuccessVC::showPrinted() {
+    // Printed by the person's 打印, not by the page.
+    if (foundByCheck) isPrice_->setText(std::string("已打印厨房单"));
     isPrice_->setHidden(false);
     noLinkView_->setHidden(true);
+    askPrintView_->setHidden(true);
+}
+
+void MCPlaceOrderSuccessVC::printOrShowNoPrinter() {
+    auto kitchen = MCPrintManager::sharedInstance()->printerConnection(kKitchenRole);
+    auto account = MCAccount::currentAccountForReading();
+    const bool cloud = account && account->isUseR7Print();
+    if (!(kitchen && kitchen->isConnected()) && !cloud) {
+        printFlag = 0;
+        isPrice_->setHidden(true);
+        noLinkView_->setHidden(false);
+        return;
+    }
+    isPrice_->setHidden(true);
+    noLinkView_->setHidden(true);
+    doPrint();
 }
 
 void MCPlaceOrderSuccessVC::fillScreen() {
@@ -137,19 +179,16 @@ void MCPlaceOrderSuccessVC::fillScreen() {
     underlined.underlineStyle = NSUnderlineStyleSingle;
     linkPrint_->setAttributedTitle(NSAttributedString::make(linkTitle, underlined), UIControlStateNormal);
 
-    auto kitchen = MCPrintManager::sharedInstance()->printerConnection(kKitchenRole);
-    auto account = MCAccount::currentAccountForReading();
-    const bool cloud = account && account->isUseR7Print();
-    if (order.isAllPrintd()) {
-        showPrinted();
-    } else if (!(kitchen && kitchen->isConnected()) && !cloud) {
-        printFlag = 0;
-        isPrice_->setHidden(true);
-        noLinkView_->setHidden(false);
-    } else {
+    if (foundByCheck) {
+        // Perhaps another device's order, whose ticket that device printed:
+        // the person decides, whatever the order's print mark says.
         isPrice_->setHidden(true);
         noLinkView_->setHidden(true);
-        doPrint();
+        askPrintView_->setHidden(false);
+    } else if (order.isAllPrintd()) {
+        showPrinted();
+    } else {
+        printOrShowNoPrinter();
     }
 
     if (order.deskNo && !order.deskNo->empty()) {

@@ -4,6 +4,9 @@
 // itself once (Bluetooth kitchen printer or the store's cloud terminal). With
 // no kitchen printer it shows a notice linking to the printer settings and
 // tries again each time the screen shows until one print succeeded.
+// An order found by the check of a submit whose answer was lost may be
+// another device's identical order: the page then asks 是否打印厨房单？
+// (打印 / 暂不打印) instead of printing by itself.
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -23,6 +26,7 @@ public:
     static void registerStoryboard();
 
     std::optional<std::string> orderInfoId; // set by the opener
+    bool foundByCheck = false;               // set by the opener: asks before printing
     std::shared_ptr<MCOrderInfo> orderInfo;
     // -1 nothing decided yet, 0 print when the screen next shows, 1 printed.
     int printFlag = -1;
@@ -46,6 +50,9 @@ public:
     UILabel* time() const { return time_.get(); }
     UIButton* gatheringBtn() const { return gatheringBtn_.get(); }
     UIButton* detailBtn() const { return detailBtn_.get(); }
+    UIView* askPrintView() const { return askPrintView_.get(); }
+    UIButton* printBtn() const { return printBtn_.get(); }
+    UIButton* skipPrintBtn() const { return skipPrintBtn_.get(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -55,6 +62,8 @@ public:
 private:
     void fillScreen();
     void showPrinted();
+    // Prints now, or shows the notice when no kitchen printer is linked.
+    void printOrShowNoPrinter();
 
     std::shared_ptr<ProgressHud> hud_;
     bool printing_ = false;  // the cloud terminal's answer awaited
@@ -71,4 +80,7 @@ private:
     std::shared_ptr<UILabel> time_;
     std::shared_ptr<UIButton> gatheringBtn_;
     std::shared_ptr<UIButton> detailBtn_;
+    std::shared_ptr<UIView> askPrintView_;
+    std::shared_ptr<UIButton> printBtn_;
+    std::shared_ptr<UIButton> skipPrintBtn_;
 };

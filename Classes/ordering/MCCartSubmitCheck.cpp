@@ -51,6 +51,20 @@ MCCartSubmitSent MCCartSubmitSent::ofCart(const MCMerchantMenuDishArray& cart,
     return sent;
 }
 
+std::string MCDescribeSent(const MCCartSubmitSent& sent) {
+    std::string out = sent.deskNo.empty() ? std::string("未指定桌位") : "桌位" + sent.deskNo;
+    out += "：";
+    bool first = true;
+    for (const auto& l : sent.lines) {
+        if (!first) out += "、";
+        first = false;
+        out += l.name;
+        if (!l.attrCombo.empty()) out += "(" + l.attrCombo + ")";
+        out += "×" + std::to_string(l.num);
+    }
+    return out;
+}
+
 std::set<std::string> MCDeskOrderIds(const std::string& deskNo,
                                      const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& orders) {
     std::set<std::string> ids;

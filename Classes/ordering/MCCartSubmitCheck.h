@@ -48,6 +48,10 @@ struct MCCartSubmitSent {
     // batches (added dishes) before the send; nullopt when they could not be
     // read.
     std::optional<std::set<std::string>> before;
+    // A new order whose request may still reach the server after a check
+    // found nothing: the person stopped waiting for its answer, or the
+    // program ended while it waited.
+    bool mayStillArrive = false;
 
     // What the submit is kept under: its desk (a new order) or its running
     // order (added dishes).
@@ -71,6 +75,9 @@ std::set<std::string> MCDeskOrderIds(const std::string& deskNo,
                                      const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& orders);
 // The ids of an order's batches of added dishes.
 std::set<std::string> MCSubOrderIds(const MCOrderInfo* order);
+
+// The desk and the dishes sent, for people: 桌位3：海蛎煎×1、面线糊(大份)×2.
+std::string MCDescribeSent(const MCCartSubmitSent& sent);
 
 MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
                                       const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& deskOrders);

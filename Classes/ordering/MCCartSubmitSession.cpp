@@ -1,7 +1,9 @@
 #include "Classes/ordering/MCCartSubmitSession.h"
 
+#include "Classes/core/MCAccount.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQNavigationSlide.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -9,6 +11,7 @@
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -60,15 +63,38 @@ bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
                                 if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
                                 // Found, or identical orders this session
                                 // names: what is kept would tell nothing more
-                                // (and would hold the desk's next menu).
-                                if (finding.found == MCFound::Happened || !finding.report.empty())
+                                // (and would hold the desk's next menu). A
+                                // new order found stays kept until its page
+                                // has opened.
+                                if ((finding.found == MCFound::Happened && sent.addedDishes) || !finding.report.empty())
                                     MCPendingCartSubmits::forget(sent.key());
                                 found(finding.found, finding.report);
+                                if (finding.found == MCFound::NotFound && sent.mayStillArrive) self->sayMayStillArrive();
                             }));
     return op != nullptr;
 }
 
+void MCCartSubmitSession::sayMayStillArrive() {
+    // Said by the outcome as a message on the window (after a stopped wait);
+    // under a submit's HUD nothing is said, the send goes on.
+    auto* nav = navigation();
+    UIView* window = nav && nav->isViewLoaded() ? nav->view()->window() : nullptr;
+    if (!window) return;
+    for (const auto& v : window->subviews()) {
+        auto hud = std::dynamic_pointer_cast<ProgressHud>(v);
+        if (hud && hud->mode() == ProgressHudMode::Text && hud->labelText() == MCChangeOutcome::kNotFound)
+            hud->setLabelText(kNotFoundMayArrive);
+    }
+}
+
+void MCCartSubmitSession::stoppedWaiting() {
+    if (!std::exchange(requestOut_, false) || sent.addedDishes) return;
+    sent.mayStillArrive = true;
+    MCPendingCartSubmits::keep(sent);
+}
+
 void MCCartSubmitSession::sending(MCCartSubmitSent sending) {
+    requestOut_ = false;
     sent = std::move(sending);
     MCPendingCartSubmits::keep(sent);
 }
@@ -87,6 +113,9 @@ void MCCartSubmitSession::takeUp(const std::string& key) {
 }
 
 namespace {
+
+// Long enough to read the desk and its dishes.
+constexpr double kLaunchNoticeSeconds = 4;
 
 // The finding of a submit left by an earlier run, told on the screen the
 // person is on once the window is free: the order found opens.
@@ -121,19 +150,54 @@ void tellAtLaunch(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findi
     });
 }
 
+// A new order left by an earlier run that the store does not hold: told
+// once the window is free, with what it was, since it may still arrive.
+void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
+    auto delegate = UIApplication::sharedApplication().delegate();
+    auto window = delegate ? delegate->window : nullptr;
+    if (!window) return;
+    const std::string text = "上次提交的订单未查到（" + MCDescribeSent(sent) + "），上次请求可能仍会到达";
+    KQWhenWindowFree(window, "ordering.leftSubmit." + sent.key(), [text] {
+        if (auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC())
+            showTextHud(text, nav->view(), kLaunchNoticeSeconds);
+    });
+}
+
 } // namespace
 
 void MCCartSubmitSession::findOutAtLaunch() {
     MCPendingCartSubmits::watchSession();
+    // A sign-in finds out what an ended session of the same account and
+    // store left (the device removed and authorised again, the boss signed
+    // out and in), as a start does. Registered anew each time, so once.
+    static const char observer = 0;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.removeObserver(&observer);
+    center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { findOutLeft(); });
+    findOutLeft();
+}
+
+void MCCartSubmitSession::findOutLeft() {
     for (const auto& sent : MCPendingCartSubmits::all()) {
         findOut(sent, [sent](const MCCartSubmitFinding& finding) {
-            // Gone meanwhile (a sign-out, another store, the desk's menu
-            // found it): nothing to tell.
+            // Gone meanwhile (another store, the desk's menu found it), or
+            // nobody signed in now (the next sign-in asks again): nothing to
+            // tell.
             if (!MCPendingCartSubmits::kept(sent.key())) return;
             // A read that failed leaves it for the desk's next submit and
-            // the next start; anything else is found out (identical orders
+            // the next start or sign-in; anything else is found out (identical orders
             // are named, and the person decides).
             if (finding.found == MCFound::CannotTell && finding.report.empty()) return;
+            // A new order not found may still arrive: said once, and kept so
+            // that the desk's next submit checks and asks first.
+            if (finding.found == MCFound::NotFound && !sent.addedDishes) {
+                if (sent.mayStillArrive) return;
+                auto kept = sent;
+                kept.mayStillArrive = true;
+                MCPendingCartSubmits::keep(kept);
+                tellNotFoundAtLaunch(sent);
+                return;
+            }
             MCPendingCartSubmits::forget(sent.key());
             if (finding.found != MCFound::NotFound) tellAtLaunch(sent, finding);
         });
@@ -150,7 +214,7 @@ MCChangeOutcome::Happened MCCartSubmitSession::happened() {
         }
         if (!self->sent.addedDishes) {
             if (hud) hud->hide(true);
-            self->showPlacedOrder(self->found_);
+            self->showPlacedOrder(self->found_, true);
             return;
         }
         // A batch found by two checks at once (a stopped wait's and a
@@ -172,16 +236,34 @@ MCChangeOutcome::Happened MCCartSubmitSession::happened() {
     };
 }
 
-void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId) {
+void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId, bool found) {
     // The page of an order opens once, however its success was learnt (the
     // answer, or a check, from this confirmation or an earlier one).
     auto* nav = navigation();
     if (!nav) return;
-    if (orderId && !orderId->empty() && !shown_.insert(*orderId).second) return;
+    if (orderId && !orderId->empty() && shown_.count(*orderId)) return;
+    if (KQNavigationSlides(*nav)) {
+        const bool looking = pageWaiting_.has_value();
+        pageWaiting_ = std::make_pair(orderId, found);
+        if (!looking)
+            RunLoop::main().after(KQNavigationSlideLook, KQWhileAlive(this, [](const auto& self) {
+                                      auto waiting = std::exchange(self->pageWaiting_, std::nullopt);
+                                      if (waiting) self->showPlacedOrder(waiting->first, waiting->second);
+                                  }));
+        return;
+    }
+    pageWaiting_.reset();
+    if (orderId && !orderId->empty()) shown_.insert(*orderId);
     auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                       ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
-    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
+    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) {
+        placed->orderInfoId = orderId;
+        placed->foundByCheck = found;
+    }
     if (screen) nav->pushViewController(screen, true);
+    // Its outcome is known now: nothing is left for the desk's next menu or
+    // the next start.
+    if (!sent.addedDishes) MCPendingCartSubmits::forget(sent.key());
 }
 
 void MCCartSubmitSession::backToOrder() {

@@ -59,8 +59,13 @@ MCDishAddedCell::MCDishAddedCell() : UITableViewCell(UITableViewCellStyle::Defau
     hasSubDishFlag_ = std::make_shared<UIImageView>(UIImage::imageNamed("has_sub_dish_flag"));
     underLine_ = std::make_shared<UIImageView>();
     underLine_->setBackgroundColor(UIColor::colorWithRed(214 / 255.0, 214 / 255.0, 214 / 255.0, 1));
+    soldOutFlag_ = std::make_shared<UILabel>();
+    soldOutFlag_->setText(std::string("售罄"));
+    soldOutFlag_->setFont(UIFont::systemFontOfSize(13));
+    soldOutFlag_->setTextColor(UIColor::colorWithRed(230 / 255.0, 60 / 255.0, 50 / 255.0, 1));
+    soldOutFlag_->setHidden(true);
     for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{dishName_, count_, price_, minusBtn_, addBtn_,
-                                                                   editBtn_, hasSubDishFlag_, underLine_})
+                                                                   editBtn_, hasSubDishFlag_, underLine_, soldOutFlag_})
         contentView()->addSubview(v);
     minusBtn_->addTarget(this, [this](UIControl&) { btnClick(minusBtn_.get()); }, UIControlEventTouchUpInside);
     addBtn_->addTarget(this, [this](UIControl&) { btnClick(addBtn_.get()); }, UIControlEventTouchUpInside);
@@ -69,7 +74,9 @@ MCDishAddedCell::MCDishAddedCell() : UITableViewCell(UITableViewCellStyle::Defau
 
 void MCDishAddedCell::setDish(const std::shared_ptr<MCMerchantMenuDish>& dish) {
     dish_ = dish;
+    soldOutFlag_->setHidden(true);
     if (!dish) return;
+    soldOutFlag_->setHidden(!showsSoldOut || isSideDish(*dish) || dish->isSoldOut != std::optional<std::string>("1"));
     dishName_->setAttributedText(dish->formatAttributeDishName());
     count_->setText(std::to_string(dish->num()));
     const auto grey = UIColor::colorWithWhite(0, 0.56);
@@ -163,5 +170,8 @@ void MCDishAddedCell::layoutSubviews() {
     const double priceTop = h - kPriceBottom - kPriceHeight;
     dishName_->setFrame(CGRectMake(dishNameLabelMargin_, kNameTop, nameWidth, std::max(0.0, priceTop + kNameIntoPrice - kNameTop)));
     price_->setFrame(CGRectMake(dishNameLabelMargin_, priceTop, nameWidth, kPriceHeight));
+    // Just after the price's text.
+    const double priceText = std::min(nameWidth, std::ceil(price_->sizeThatFits(CGSizeMake(nameWidth, kPriceHeight)).width));
+    soldOutFlag_->setFrame(CGRectMake(dishNameLabelMargin_ + priceText + 6, priceTop, 30, kPriceHeight));
     underLine_->setFrame(CGRectMake(underLineLeftMargin_, h - 0.5, w - underLineLeftMargin_, 0.5));
 }

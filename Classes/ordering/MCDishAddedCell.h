@@ -2,7 +2,8 @@
 // A row of the added-dishes confirmation: a cart line (name with its
 // combination, price per unit, minus, count, plus, and the edit button when
 // the dish has something to choose) or one of a line's side dishes, indented
-// on a grey background. The buttons go to the delegate. A row is 56 pt high,
+// on a grey background; a dish sold out says 售罄 beside its price. The
+// buttons go to the delegate. A row is 56 pt high,
 // or higher when the name with its combination wraps to more lines than fit:
 // the name takes the lines it needs, the price stays on one line below it.
 
@@ -37,6 +38,9 @@ public:
     const std::shared_ptr<MCMerchantMenuDish>& dish() const { return dish_; }
     void setDish(const std::shared_ptr<MCMerchantMenuDish>& dish);
     MCDishAddedCellDelegate* delegate = nullptr;
+    // A line of a dish sold out shows 售罄 beside its price (set before
+    // setDish; not while choosing the members of a set meal).
+    bool showsSoldOut = false;
 
     void btnClick(UIButton* sender);
     void editBtnClick();
@@ -49,6 +53,7 @@ public:
     UIButton* editBtn() const { return editBtn_.get(); }
     UIImageView* hasSubDishFlag() const { return hasSubDishFlag_.get(); }
     UIImageView* underLine() const { return underLine_.get(); }
+    UILabel* soldOutFlag() const { return soldOutFlag_.get(); }
     double dishNameLabelMargin() const { return dishNameLabelMargin_; }
     double underLineLeftMargin() const { return underLineLeftMargin_; }
 
@@ -65,6 +70,7 @@ private:
     std::shared_ptr<UIButton> editBtn_;
     std::shared_ptr<UIImageView> hasSubDishFlag_;
     std::shared_ptr<UIImageView> underLine_;
+    std::shared_ptr<UILabel> soldOutFlag_;
     double dishNameLabelMargin_ = 15;
     double underLineLeftMargin_ = 15;
 };

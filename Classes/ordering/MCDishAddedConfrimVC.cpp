@@ -1,7 +1,9 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
+#include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -13,6 +15,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCSubmitOrderDish.h"
+#include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
@@ -214,10 +217,23 @@ std::shared_ptr<UITableViewCell> MCDishAddedConfrimVC::cellForRowAtIndexPath(UIT
         table.dequeueReusableCellWithIdentifier(MCDishAddedCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<MCDishAddedCell>();
     auto group = groupAt(dataSouce(), path.section);
+    cell->showsSoldOut = !isSetMeal();
     if (group && path.row < static_cast<NSInteger>(group->items.size()))
         cell->setDish(dishOf(group->items[static_cast<std::size_t>(path.row)]));
     cell->delegate = this;
     return cell;
+}
+
+void MCDishAddedConfrimVC::reloadSoldOutMarks() {
+    auto* nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto menu = std::dynamic_pointer_cast<MCMerchantMenuVC>(*it);
+        if (!menu) continue;
+        menu->reloadSoldOutMarks(KQWhileAlive(this, [](const auto& self) { self->updateDataSource(); }));
+        return;
+    }
 }
 
 // ---- counts ----
@@ -410,6 +426,9 @@ void MCDishAddedConfrimVC::submit() {
     // One submit at a time: a second tap while the first (or the check of
     // its outcome) is under way would send the same dishes twice.
     if (KQChangeRunning(hud_)) return;
+    // An order found whose page opens once the navigation's slide has ended:
+    // it is this cart's order.
+    if (!orderInfo && submitSession()->placedPageWaiting()) return;
     // An emptied cart is no order.
     if (addedDishesArray->empty()) {
         showTextHud(kEmptyCartMessage, view(), 1.5);
@@ -467,6 +486,7 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
                         self->submitSession()->backToOrder();
                     } else if (code == "10") {
                         hideWithError(hud, message.value_or(std::string()));
+                        self->reloadSoldOutMarks();
                     } else {
                         hideWithError(hud, "加菜失败，请稍候再试...");
                     }
@@ -487,8 +507,52 @@ void MCDishAddedConfrimVC::submitNewOrder() {
     // While the last order's outcome is unknown (sent from this confirmation
     // or an earlier one of the session) its check comes first, with the
     // desk's orders read before it; otherwise they are read now.
-    if (submitSession()->outcome().pending()) sendNewOrder(hud);
+    if (submitSession()->mayStillArrive()) checkAndAskBeforeResend(hud);
+    else if (submitSession()->outcome().pending()) sendNewOrder(hud);
     else readDeskOrdersAndSend(hud);
+}
+
+void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud) {
+    if (hud) hud->setLabelText(MCChangeOutcome::kChecking);
+    readOutcome_.send(hud, nullptr, [this, hud]() -> MCOrderManager::Operation {
+        auto sent = MCCartSubmitSession::findOut(
+            submitSession()->sent, KQWhileAliveOrHide(this, hud, [hud](const auto& self, const MCCartSubmitFinding& finding) {
+                // Found, or cannot tell: the outcome's own check (which
+                // runs again before any send) says so.
+                if (finding.found != MCFound::NotFound || !self->submitSession()->mayStillArrive())
+                    self->sendNewOrder(hud);
+                else
+                    self->askBeforeResend(hud);
+            }));
+        if (sent.nothingSent() && hud) hud->hide(false);
+        return sent;
+    });
+}
+
+void MCDishAddedConfrimVC::askBeforeResend(const std::shared_ptr<ProgressHud>& hud) {
+    std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
+    if (!host) return;
+    const std::string busyText = "提交订单中，请稍候..";
+    hud->setLabelText("");
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, 280, 150));
+    alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
+    alert->subTitle()->setText(MCCartSubmitSession::kResendMayDuplicate);
+    alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
+    alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
+    alert->setAlertBtnAction(KQWhileAliveOrHide(this, hud, [hud, busyText](const auto& self, MCAlertView& card, UIButton&, NSInteger index) {
+        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+        // 取消: the cart stays as it is, the order still unknown.
+        if (index != MCAlertButton::Right) {
+            if (hud) hud->hide(true);
+            return;
+        }
+        if (hud) hud->setLabelText(busyText);
+        self->sendNewOrder(hud);
+    }));
+    popup->showInView(host.get(), true);
 }
 
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
@@ -515,7 +579,8 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressH
     });
 }
 
-void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send) {
+void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send,
+                                         std::function<void()> stopped) {
     auto happened = submitSession()->happened();
     // By the time the send runs the screen may have gone. The request holds
     // neither the screen nor the session: when the menu and its screens have
@@ -527,7 +592,7 @@ void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud
             return MCSentRequest::none();
         }
         return send(self, happened);
-    });
+    }, std::move(stopped));
 }
 
 void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
@@ -540,10 +605,12 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
         sending.orderSource = textOrEmpty(order.orderSource);
         sending.before = session->deskOrdersBefore;
         session->sending(std::move(sending));
-        auto sent = MCOrderManager::sharedInstance()->addOrder(
+        auto sent = MCOrderManager::sharedInstance()->addOrderWithMessage(
             order, KQWhileAliveOrHide(self, hud,
                        [hud, happened](const auto& self, const std::string& code,
-                                       const std::optional<std::string>& orderId) {
+                                       const std::optional<std::string>& orderId,
+                                       const std::optional<std::string>& message) {
+                           self->submitSession()->answered();
                            if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                            self->submitSession()->settled();
                            if (code == "00") {
@@ -552,13 +619,22 @@ void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud)
                            } else if (code == "20") {
                                hideWithError(hud, "订单价格异常，请联系管理员");
                            } else {
-                               hideWithError(hud, "提交订单失败，请稍候再试");
+                               // The server's own reason where it gives one
+                               // (土笋冻已售罄); the cart then shows what is
+                               // sold out, so a retry is not refused again.
+                               const std::string why = message.value_or(std::string());
+                               hideWithError(hud, why.empty() ? std::string("提交订单失败，请稍候再试") : why);
+                               self->reloadSoldOutMarks();
                            }
                        }));
         if (sent.nothingSent()) {
             session->settled();
             if (hud) hud->hide(false);
+        } else if (sent.wasSent()) {
+            session->requestOut();
         }
         return sent;
+    }, [weak = std::weak_ptr<MCCartSubmitSession>(submitSession())] {
+        if (auto session = weak.lock()) session->stoppedWaiting();
     });
 }

@@ -112,6 +112,9 @@ public:
 private:
     bool isSetMeal() const { return type == std::optional<std::string>("setmeal"); }
     void syncMenuCount(const std::shared_ptr<MCMerchantMenuDish>& dish);
+    // After the server refused the cart: the menu below reads its sold-out
+    // marks again and the rows show them.
+    void reloadSoldOutMarks();
     void submitSetMeal();
     void submitAddedDishes();
     void submitNewOrder();
@@ -119,12 +122,18 @@ private:
     // tell the order apart), then sends it.
     void readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud);
     void sendNewOrder(const std::shared_ptr<ProgressHud>& hud);
+    // The last new order may still arrive: checked first, and while it is
+    // still not found the person is asked before the cart is sent again.
+    void checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud);
+    void askBeforeResend(const std::shared_ptr<ProgressHud>& hud);
     // A submit (加菜 or a new order) through the session's outcome: `send`
     // runs now, or after the check of an earlier submit of the session found
     // nothing, and only while the screen is still there (else the HUD goes).
     using SessionSend = std::function<MCOrderManager::Operation(const std::shared_ptr<MCDishAddedConfrimVC>& self,
                                                                 const MCChangeOutcome::Happened& happened)>;
-    void sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send);
+    // `stopped`: as MCChangeOutcome::send's.
+    void sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send,
+                       std::function<void()> stopped = nullptr);
 
     MCMerchantMenuDishArray allDishes_;
     std::shared_ptr<UITableView> table_;

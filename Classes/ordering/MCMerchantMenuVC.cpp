@@ -15,6 +15,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -156,25 +157,59 @@ void MCMerchantMenuVC::loadDatas() {
             self->loadHud()->setStatus(KQHudStatus::Done);
             self->allDishes_ = dishes;
             if (!self->modifyDishes_.empty()) {
-                auto& cart = *self->addedDishesArray();
-                for (const auto& dish : dishes) {
-                    bool matched = false;
-                    for (const auto& entry : self->modifyDishes_) {
-                        if (!entry || entry->dishId != dish->dishId) continue;
-                        dish->setNum(entry->num());
-                        for (const auto& chosen : entry->subDishList.value_or(MCMerchantMenuDishArray{}))
-                            for (const auto& side : dish->auxiliary.value_or(MCMerchantMenuDishArray{}))
-                                if (chosen && side->dishId == chosen->dishId) side->setNum(chosen->num());
-                        dish->attrCombo = entry->attrCombo;
-                        matched = true;
-                    }
-                    // An entry listed twice still makes one cart line.
-                    if (matched && std::find(cart.begin(), cart.end(), dish) == cart.end()) cart.push_back(dish);
-                }
+                self->prefillCart(dishes);
                 NSNotificationCenter::defaultCenter().postNotificationName(kMCMerchantShoppingBarAddedDishesChange,
                                                                            nullptr);
             }
             self->updateMenuData(groups);
+        }));
+}
+
+// The members of the set meal being edited, each a cart line of its own in
+// the set meal's order, with its own count, combination and side dishes, as a
+// choice on this menu makes them: a dish offering side dishes or a
+// combination is a copy of the menu's record, which counts the portions of
+// its lines; a dish with neither is the menu's record itself (a second entry
+// of it a copy). A member the menu no longer holds is left out.
+void MCMerchantMenuVC::prefillCart(const MCMerchantMenuDishArray& dishes) {
+    auto& cart = *addedDishesArray();
+    for (const auto& entry : modifyDishes_) {
+        if (!entry) continue;
+        const auto found = std::find_if(dishes.begin(), dishes.end(),
+                                        [&](const auto& dish) { return dish && dish->dishId == entry->dishId; });
+        if (found == dishes.end()) continue;
+        const auto& dish = *found;
+        const bool chosen = (dish->auxiliary && !dish->auxiliary->empty()) || dish->propsListAvaliable();
+        const bool itself = !chosen && std::find(cart.begin(), cart.end(), dish) == cart.end();
+        auto line = itself ? dish : dish->copy();
+        line->setNum(entry->num());
+        line->attrCombo = entry->attrCombo;
+        for (const auto& side : line->auxiliary.value_or(MCMerchantMenuDishArray{}))
+            for (const auto& kept : entry->subDishList.value_or(MCMerchantMenuDishArray{}))
+                if (side && kept && side->dishId == kept->dishId) side->setNum(kept->num());
+        if (chosen) dish->setNum(dish->num() + entry->num());
+        cart.push_back(line);
+    }
+}
+
+void MCMerchantMenuVC::reloadSoldOutMarks(std::function<void()> done) {
+    MCOrderManager::sharedInstance()->loadMerchantDishMenuWithCallback(KQWhileAlive(
+        this, [done](const auto& self, const std::string& code, const MCMerchantMenuDishGroupList&,
+                     const MCMerchantMenuDishList& dishList) {
+            if (code != "00" || !dishList) return;
+            std::map<std::string, bool> soldOut;
+            for (const auto& d : *dishList)
+                if (d && d->dishId) soldOut[*d->dishId] = d->isSoldOut == std::optional<std::string>("1");
+            // A cart line may be a copy of its menu dish (a combination, side
+            // dishes): each record of the dish is marked.
+            auto mark = [&](const std::shared_ptr<MCMerchantMenuDish>& d) {
+                if (!d || !d->dishId) return;
+                if (auto it = soldOut.find(*d->dishId); it != soldOut.end()) d->isSoldOut = it->second ? "1" : "0";
+            };
+            for (const auto& d : self->allDishes_) mark(d);
+            for (const auto& line : *self->addedDishesArray()) mark(line);
+            self->menuCollectionView_->reloadData();
+            if (done) done();
         }));
 }
 

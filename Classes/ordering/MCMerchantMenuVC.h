@@ -24,6 +24,7 @@
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,11 @@ public:
 
     // Loads the menu; also the placeholder's retry.
     void loadDatas();
+    // Reads the menu again for its sold-out marks only and writes them on
+    // the menu's dishes and the cart's lines (the grid redrawn), counts and
+    // cart kept; `done` once they are written (not when the read failed or
+    // the menu has gone).
+    void reloadSoldOutMarks(std::function<void()> done = nullptr);
     // Closes whichever popup shows.
     void hideWrapper() { groupSwitcher_->hideWrapper(); }
     void toDishSearch();
@@ -112,6 +118,7 @@ private:
     void showContent(bool shown);
     void setupContent();
     void updateMenuData(const std::vector<std::shared_ptr<MCMerchantMenuDishGroup>>& groups);
+    void prefillCart(const MCMerchantMenuDishArray& dishes);
     void pushSearch();
 
     std::shared_ptr<MCOrderInfo> orderInfo_;

@@ -32,21 +32,21 @@ void store(const Json& records) {
 }
 
 // The records of the current account and store that can be read, by key;
-// anything else stored is dropped.
+// anything else stored is dropped. While nobody is signed in there are none,
+// and what is stored waits for the next sign-in, which keeps its own.
 std::vector<std::pair<Json, MCCartSubmitSent>> currentRecords() {
     const auto account = MCAccount::currentAccountForReading();
+    if (!signedIn(*account)) return {};
     const Json raw = NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey);
     const Json stored = raw.is_array() ? raw : Json::array();
     std::vector<std::pair<Json, MCCartSubmitSent>> out;
-    if (signedIn(*account)) {
-        const Json me = identityOf(*account);
-        for (const auto& r : stored) {
-            if (!r.is_object() || r.value("identity", Json()) != me) continue;
-            auto sent = MCPendingCartSubmits::fromJson(r);
-            if (!sent) continue;
-            std::erase_if(out, [&](const auto& kept) { return kept.second.key() == sent->key(); });
-            out.emplace_back(r, std::move(*sent));
-        }
+    const Json me = identityOf(*account);
+    for (const auto& r : stored) {
+        if (!r.is_object() || r.value("identity", Json()) != me) continue;
+        auto sent = MCPendingCartSubmits::fromJson(r);
+        if (!sent) continue;
+        std::erase_if(out, [&](const auto& kept) { return kept.second.key() == sent->key(); });
+        out.emplace_back(r, std::move(*sent));
     }
     if (!raw.is_null() && (!raw.is_array() || out.size() != stored.size())) {
         Json keep = Json::array();
@@ -69,6 +69,7 @@ Json MCPendingCartSubmits::toJson(const MCCartSubmitSent& sent) {
     if (sent.total) r["total"] = sent.total->stringValue();
     if (sent.orderId) r["orderId"] = *sent.orderId;
     if (sent.before) r["before"] = Json(std::vector<std::string>(sent.before->begin(), sent.before->end()));
+    if (sent.mayStillArrive) r["mayStillArrive"] = true;
     return r;
 }
 
@@ -120,6 +121,11 @@ std::optional<MCCartSubmitSent> MCPendingCartSubmits::fromJson(const Json& r) {
         }
         sent.before = std::move(ids);
     }
+    if (r.contains("mayStillArrive")) {
+        const auto& may = r["mayStillArrive"];
+        if (!may.is_boolean()) return std::nullopt;
+        sent.mayStillArrive = may.get<bool>();
+    }
     return sent;
 }
 
@@ -167,7 +173,8 @@ void MCPendingCartSubmits::watchSession() {
     static const char observer = 0;
     auto& center = NSNotificationCenter::defaultCenter();
     center.removeObserver(&observer);
-    center.addObserver(&observer, kMCSignOutNotification, nullptr, [](const NSNotification&) { dropAll(); });
-    // Another account or store signed in: what was kept for the last one goes.
+    // A sign-out keeps them for the next sign-in: the same account and store
+    // (the device authorised again, the boss back) takes them up; another
+    // account or store signed in drops them.
     center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { (void)all(); });
 }

@@ -8,9 +8,11 @@
 // A submit is kept just before it goes and forgotten once its outcome is
 // known (an answer, nothing sent, or a check that found it). The ordering
 // session opened next for that desk or order takes it up and checks before it
-// sends; the next start finds out those still kept. A record of another
-// account or store, or any record while nobody is signed in, is dropped when
-// read or at a sign-in; a sign-out drops them all.
+// sends; the next start, and the next sign-in of the same account to the same
+// store (a device removed and authorised again, the boss signed out and in),
+// find out those still kept. A record of another account or store is dropped
+// when read or at a sign-in; while nobody is signed in none is read, and a
+// sign-out drops nothing.
 //
 // What is stored was written by this program, but a damaged or foreign value
 // loses only itself: a record that cannot be read is left out (and dropped
@@ -37,10 +39,9 @@ public:
     static std::optional<MCCartSubmitSent> kept(const std::string& key);
     // Every submit kept under the current account and store.
     static std::vector<MCCartSubmitSent> all();
-    // Drops them all (a sign-out).
+    // Drops them all.
     static void dropAll();
-    // From now on drops them all at each sign-out, and those of another
-    // account or store at each sign-in.
+    // From now on drops those of another account or store at each sign-in.
     static void watchSession();
 
     // The record as stored, and back (nullopt: not a record of this kind).

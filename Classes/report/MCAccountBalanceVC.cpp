@@ -152,6 +152,7 @@ void MCAccountBalanceVC::reloadData() {
 }
 
 void MCAccountBalanceVC::showJournal(const std::shared_ptr<MCAccountJournalResult>& result) {
+    atLastPage_ = isLastPage(result->page, result->totalPage);
     setTableViewHeader(mc_yuanTextFromFenText(result->currentAccountAmount));
     if (hud_) hud_->hide(true);
     dataSource_.clear();
@@ -177,6 +178,14 @@ void MCAccountBalanceVC::appendDays(const std::vector<std::shared_ptr<MCAccountJ
 }
 
 void MCAccountBalanceVC::loadMore() {
+    if (atLastPage_) {
+        // Nothing lies past the server's last page.
+        if (auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(*tableView_)))
+            footer->showEmptyNotice(kNoMoreNoticeSeconds);
+        else
+            kt_refreshFooterFinishAction(*tableView_);
+        return;
+    }
     param().nextPage();
     const unsigned generation = journalGeneration_;
     MCAccountManager::sharedInstance()->getAccountBalanceNewWithParam(
@@ -200,8 +209,9 @@ void MCAccountBalanceVC::loadMore() {
                              self->appendDays(*result->accountJournalDay);
                              table.reloadData();
                          }
+                         self->atLastPage_ = isLastPage(result->page, result->totalPage);
                          auto footer = std::dynamic_pointer_cast<MCRefreshFooter>(kt_refreshFooter(table));
-                         if (footer && isLastPage(result->page, result->totalPage)) {
+                         if (footer && self->atLastPage_) {
                              // The notice ends the footer's load once it has faded; ending
                              // it first would put the pull-up title back over the notice.
                              footer->showEmptyNotice(kNoMoreNoticeSeconds);

@@ -6,7 +6,8 @@
 // page and appends its days. "提现历史" opens the withdrawal history.
 //
 // A page at or past the reply's last one ends the list with the footer's
-// "没有更多数据了" for 3 s. A failed first load turns the busy HUD into
+// "没有更多数据了" for 3 s; a pull-up past it asks for nothing and shows the
+// notice again. A failed first load turns the busy HUD into
 // "查询失败！"; a failed pull-down says so in a HUD of its own; a failed next
 // page shows "查询失败" for 0.75 s, ends the footer's load and steps the
 // page counter back, so the next pull-up asks for the same page. The journal
@@ -87,6 +88,8 @@ private:
     // the first load) started again belongs to the journal replaced since,
     // and is dropped when it arrives.
     unsigned journalGeneration_ = 0;
+    // The last page shown is the server's last: nothing lies past it.
+    bool atLastPage_ = false;
     std::vector<std::shared_ptr<MCAccountJournalDay>> dataSource_;
     std::vector<std::shared_ptr<MCAccountBalanceSectionFrame>> sections_;
 };

@@ -78,9 +78,10 @@ void MCPreviewReturnCouponVC::loadView() {
     webView_->addSubview(webContent_);
     root->addSubview(webView_);
 
+    // The stamp lies on the page: it goes with it when the switch is off.
     statusImage_ = std::make_shared<UIImageView>();
     statusImage_->setHidden(true);
-    root->addSubview(statusImage_);
+    webView_->addSubview(statusImage_);
 
     editeCouponBtn_ = actionButton("编辑广告页");
     editeCouponBtn_->addAction(
@@ -104,7 +105,7 @@ void MCPreviewReturnCouponVC::viewDidLayoutSubviews() {
     const double bottom = buttons ? size.height - kButtonRowHeight : size.height;
     webView_->setFrame(CGRectMake(0, webViewTop_, size.width, std::max(0.0, bottom - webViewTop_)));
     webContent_->setFrame(webView_->bounds());
-    statusImage_->setFrame(CGRectMake(size.width - 95, webViewTop_ + 10, 80, 80));
+    statusImage_->setFrame(CGRectMake(size.width - 95, 10, 80, 80));
     const double half = (size.width - 45) / 2;
     editeCouponBtn_->setFrame(CGRectMake(15, size.height - kButtonRowHeight + 8, half, kButtonRowHeight - 16));
     changeTemplateBtn_->setFrame(

@@ -20,6 +20,8 @@ void MCPromotionPage::rememberAuditNotice(MCAuditView& notice) {
 void MCPromotionPage::showUnderReview(const std::shared_ptr<ProgressHud>& hud) {
     if (!hud) return;
     hud->setMode(ProgressHudMode::Text);
+    // The refusal alone: the busy text goes with the spinner.
+    hud->setLabelText("");
     hud->setDetailsLabelText(kUnderReviewText);
     hud->hide(true, kUnderReviewTime);
 }

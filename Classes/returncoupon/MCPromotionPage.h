@@ -34,7 +34,7 @@ bool showAuditNotice(const std::shared_ptr<MCAuditViewDelegate>& delegate);
 // The notice confirmed: its box for not reminding again is remembered.
 void rememberAuditNotice(MCAuditView& notice);
 // A page refused while the last one is reviewed ("-2"): the busy HUD
-// keeps its text, shows the review message under it and hides after
+// turns into the review message alone (its busy text goes) and hides after
 // 0.75 s.
 void showUnderReview(const std::shared_ptr<ProgressHud>& hud);
 

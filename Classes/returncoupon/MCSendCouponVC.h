@@ -26,11 +26,15 @@
 // up waiting) is not taken for a failure: the server's returned-coupon
 // records newer than those stored when the send went out are asked for, as
 // the record download asks, and a record for this diner, amount and lines
-// means the coupons were returned: the receipt, once. None: "not found", the
-// lines stay, the number sent is back in the keypad's entry line, and the
-// next send asks once more first. Found while another number was typed: the
-// screen names the number the coupons went to and sends nothing; a further
-// tap returns coupons to the new number.
+// means the coupons were returned: the receipt, once (a record of the same
+// amount and lines to another number is not this send). None: "not found",
+// the lines stay, the number sent is back in the keypad's entry line, and the
+// next send asks once more first. After the staff stopped waiting, the send
+// may still arrive: not found says so, and the next send, while the records
+// still hold nothing, asks whether to send again (取消 keeps the number and
+// sends nothing). Found while another number was typed: the screen names the
+// number the coupons went to and sends nothing; a further tap returns coupons
+// to the new number.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCouponKeyBoard.h"

@@ -210,7 +210,8 @@ float MCAboutVC::folderSizeAtPath(const std::string& path) {
 }
 
 std::string MCAboutVC::cacheSizeText(float megabytes) {
-    if (megabytes == 0) return "";
+    // Empty or not, the size measured: an empty cache reads 0.0MB as a
+    // small one does, never a blank row.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1fMB", static_cast<double>(megabytes));
     return buf;

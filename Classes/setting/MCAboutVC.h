@@ -49,7 +49,7 @@ public:
     static std::uint64_t fileSizeAtPath(const std::string& path);
     // Everything below the folder in MB; 0 when it does not exist.
     static float folderSizeAtPath(const std::string& path);
-    // The size label: "%.1fMB", or "" for 0.
+    // The size label: "%.1fMB", 0.0MB for an empty cache too.
     static std::string cacheSizeText(float megabytes);
     // Version texts compared by their digit runs as numbers ("1.10" > "1.9"):
     // negative, 0 or positive as a is older, equal or newer than b.

@@ -142,28 +142,52 @@ void LineChartView::layOutXLabels() {
     for (std::size_t i = 0; i < n; i += step) xLabelShown_[i] = true;
 }
 
-// Point labels sit above their points; where two series meet in a column
-// (24 and 25 on one day) the later label goes below its point instead of
-// over the earlier one, and one that fits in neither place is left out.
+// Point labels sit above their points. Where two series meet in a column
+// (24 and 25 on one day) the higher point's label is placed first, so the
+// label above the pair is the higher point's and the lower one's goes below
+// its point: in series order the lower point could take the place above and
+// push the higher one's label below its own point, each label then lying on
+// the other series' point (1001 over 1118.2). A label lies over no label of
+// its column or its neighbours' and no other point of its column; one that
+// fits in neither place is left out.
 void LineChartView::layOutPointLabels() {
     const std::size_t columns = columnCount();
-    std::vector<std::vector<CGRect>> placed(columns);
+    std::vector<std::vector<CGRect>> placed(columns), marks(columns);
+    for (std::size_t s = 0; s < chartData.size() && s < points_.size(); ++s) {
+        const auto& series = chartData[s];
+        if (!series) continue;
+        const CGFloat w = std::max<CGFloat>(series->inflexionPointStyle == LineChartPointStyle::None
+                                                ? series->lineWidth
+                                                : series->inflexionPointWidth,
+                                            1);
+        for (std::size_t i = 0; i < points_[s].size() && i < columns; ++i) {
+            const CGPoint& p = points_[s][i].position;
+            marks[i].push_back(CGRectMake(p.x - w / 2, p.y - w / 2, w, w));
+        }
+    }
     const CGFloat bottom = plotRect_.origin.y + plotRect_.size.height;
     auto clear = [&](const CGRect& r, std::size_t column) {
         for (std::size_t c = column == 0 ? 0 : column - 1; c <= column + 1 && c < columns; ++c)
             for (const CGRect& other : placed[c])
                 if (CGRectIntersectsRect(r, other)) return false;
+        for (const CGRect& mark : marks[column])
+            if (CGRectIntersectsRect(r, mark)) return false;
         return true;
     };
-    for (std::size_t s = 0; s < chartData.size() && s < points_.size(); ++s) {
-        const auto& series = chartData[s];
-        if (!series || !series->showPointLabel) continue;
-        NSTextAttributes attrs;
-        attrs.font = orSystem(series->pointLabelFont, 10);
-        const CGFloat lift = std::max<CGFloat>(series->inflexionPointWidth / 2, 2) + 2;
-        for (std::size_t i = 0; i < points_[s].size() && i < columns; ++i) {
+    for (std::size_t i = 0; i < columns; ++i) {
+        std::vector<std::size_t> order; // the labelled series of the column, the higher point first
+        for (std::size_t s = 0; s < chartData.size() && s < points_.size(); ++s)
+            if (chartData[s] && chartData[s]->showPointLabel && i < points_[s].size() && !points_[s][i].label.empty())
+                order.push_back(s);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return points_[a][i].position.y < points_[b][i].position.y;
+        });
+        for (const std::size_t s : order) {
+            const auto& series = chartData[s];
             Point& pt = points_[s][i];
-            if (pt.label.empty()) continue;
+            NSTextAttributes attrs;
+            attrs.font = orSystem(series->pointLabelFont, 10);
+            const CGFloat lift = std::max<CGFloat>(series->inflexionPointWidth / 2, 2) + 2;
             const CGSize size = sizeWithAttributes(pt.label, attrs);
             const CGRect above = CGRectMake(pt.position.x - size.width / 2, pt.position.y - lift - size.height,
                                             size.width, size.height);

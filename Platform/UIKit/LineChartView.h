@@ -106,8 +106,9 @@ public:
         CGFloat value;
         std::string label; // empty when the series shows no labels
         // Where the label is drawn: above the point, or below it when a label
-        // placed before (an earlier series, a neighbouring column) would be
-        // in the way above; empty (not drawn) when both places are taken.
+        // placed before (a higher point's in the column, a neighbouring
+        // column's) or another point of the column would be in the way
+        // above; empty (not drawn) when both places are taken.
         CGRect labelFrame = CGRectZero;
     };
     void strokeChart();

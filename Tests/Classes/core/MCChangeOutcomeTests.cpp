@@ -1,17 +1,20 @@
 // MCChangeOutcome on a bare screen against the store simulator: what a lost
 // or stopped answer leaves behind when the request's repeat is harmless, and
-// when the session it was sent in has ended before its outcome was known.
+// when the session it was sent in has ended before its outcome was known;
+// and two checks of one stopped wait that both find the change.
 // The request is the SMS code check of the boss sign-in (a change the client
 // sends once); the check is the test's own, which counts how often it is
 // asked.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/kits/KQNavigationController.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace change_outcome_tests {
 
@@ -191,6 +194,129 @@ TEST_F(ChangeOutcomeTest, AnOutcomeLostAfterItsSessionEndedIsDroppedWithIt) {
         testenv::advance(2);
         EXPECT_EQ(sim->requestsTo(kPath).size(), 2u) << "the next send goes at once";
         EXPECT_EQ(checks, 0);
+    }
+}
+
+// Two checks of one stopped wait both find the change: the stopped wait's
+// own check, still out when the person leaves the screen and comes back to
+// it (pushed again, as a confirmation is), and the quiet check its showing
+// again starts. The screen's success (a page it opens) runs once, whichever
+// answers first, during the screen's slide back in or after it.
+class TwoFindingsTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        ProgressHud::resetLogForTesting();
+        screen = std::make_shared<UIViewController>();
+        nav = std::make_shared<KQNavigationController>(std::make_shared<UIViewController>());
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        nav->pushViewController(screen, false);
+        testenv::advance(1);
+    }
+    void TearDown() override {
+        sim->release();
+        testenv::runNetworkUntilQuiet(2.0);
+        window->setRootViewController(nullptr);
+        window.reset();
+        nav.reset();
+        screen.reset();
+        testenv::runUntilIdle();
+    }
+
+    // The change: held by the server; its check is answered by the test.
+    bool change(MCChangeOutcome& outcome) {
+        return outcome.change(*screen, {
+            .busyText = "正在提交，请稍候...",
+            .kind = MCChangeKind::Creation,
+            .content = "x",
+            .check = [this](const MCChangeOutcome::Found& found) {
+                checks.push_back(found);
+                return true;
+            },
+            .send = [](const MCChangeOutcome::Reply& reply) {
+                MCSigninValidParma param;
+                param.phone = std::string(StoreSim::kOneStoreBossPhone);
+                param.code = std::string(StoreSim::kOneStoreBossSmsCode);
+                param.action = "1";
+                return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
+                    if (reply.unknown(code)) return;
+                    if (code == "00")
+                        reply.happened();
+                    else
+                        reply.failed(kFailed);
+                });
+            },
+            .happened = [this](const MCChangeOutcome::Hud&) {
+                ++successes;
+                nav->pushViewController(std::make_shared<UIViewController>(), true);
+            },
+        });
+    }
+    std::size_t pagesOpened() const { return nav->viewControllers().size() - 2; }
+
+    std::shared_ptr<UIViewController> screen;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+    std::vector<MCChangeOutcome::Found> checks;
+    int successes = 0;
+};
+
+TEST_F(TwoFindingsTest, TheStoppedWaitsCheckAndTheQuietCheckFindingItShowTheSuccessOnce) {
+    const struct {
+        const char* name;
+        bool quietFirst;    // the quiet check answers first
+        bool duringSlide;   // both answer while the screen slides back in
+    } cases[] = {
+        {"stopped wait's first, during the slide", false, true},
+        {"quiet check's first, during the slide", true, true},
+        {"stopped wait's first, after the slide", false, false},
+        {"quiet check's first, after the slide", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        while (nav->viewControllers().size() > 2) nav->popViewControllerAnimated(false);
+        testenv::advance(1);
+        checks.clear();
+        successes = 0;
+        MCChangeOutcome outcome;
+        sim->overridePath(kPath, {{"delayMs", 600000}, {"times", 1}});
+        ASSERT_TRUE(change(outcome));
+        ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+        ASSERT_TRUE(stop);
+        uitest::tap(*stop);
+        testenv::advance(0.5);
+        ASSERT_EQ(checks.size(), 1u) << "the stopped wait's check is out";
+
+        // The person leaves and comes back to the screen while it is out.
+        nav->popViewControllerAnimated(true);
+        testenv::advance(1);
+        ASSERT_EQ(nav->viewControllers().size(), 1u);
+        nav->pushViewController(screen, true);
+        ASSERT_EQ(nav->topViewController(), screen);
+        ASSERT_EQ(checks.size(), 2u) << "the screen shows again: the quiet check is out too";
+        ASSERT_TRUE(nav->isPushing());
+        if (!c.duringSlide) testenv::advance(1);
+
+        checks[c.quietFirst ? 1 : 0](MCFound::Happened, "");
+        checks[c.quietFirst ? 0 : 1](MCFound::Happened, "");
+        testenv::advance(2);
+        EXPECT_EQ(successes, 1);
+        EXPECT_EQ(pagesOpened(), 1u);
+        EXPECT_FALSE(outcome.pending());
+
+        // Shown again later: nothing left to find out.
+        if (nav->viewControllers().size() > 2) nav->popViewControllerAnimated(false);
+        testenv::advance(1);
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_EQ(checks.size(), 2u);
+        EXPECT_EQ(successes, 1);
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     }
 }
 

@@ -10,7 +10,9 @@
 #include "Classes/coupon/MCUnusableCouponCell.h"
 #include "Classes/coupon/MCUsableCouponCell.h"
 #include "Classes/coupon/MCusedCouponCell.h"
+#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQNavigationController.h"
+#include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -136,11 +138,72 @@ TEST_F(CheckCouponDetailTest, NetCodeStartsChosenAndAnExpiredCodeCannotBeChosen)
     EXPECT_EQ(vc->choice().selectCount(), 0);
 }
 
-TEST_F(CheckCouponDetailTest, UnknownCodeShowsTheEmptyView) {
-    open("8801999999");
-    EXPECT_FALSE(vc->noCouponsView()->isHidden());
-    EXPECT_TRUE(vc->singleView()->isHidden());
-    EXPECT_TRUE(vc->viewpagerView()->isHidden());
+// An answer that names no coupon: a code the server does not know, a number
+// without coupons.
+TEST_F(CheckCouponDetailTest, AnAnswerWithoutCouponsShowsTheEmptyView) {
+    for (const char* param : {"8801999999", "13900009999"}) {
+        SCOPED_TRACE(param);
+        open(param);
+        EXPECT_FALSE(vc->noCouponsView()->isHidden());
+        EXPECT_TRUE(uitest::findViewWithText(*window, "没有查询到优惠券"));
+        EXPECT_TRUE(vc->singleView()->isHidden());
+        EXPECT_TRUE(vc->viewpagerView()->isHidden());
+        EXPECT_FALSE(vc->loadFailedNotice());
+    }
+}
+
+// A query without an answer about the coupons never says there are none: it
+// says that it failed and asks again on 点我重试, by code and by number.
+TEST_F(CheckCouponDetailTest, AFailedQuerySaysSoAndAsksAgainOnRetry) {
+    constexpr const char* kQueryPath = "/web/catering/checkCoupons.action";
+    struct Case {
+        const char* what;
+        Json answer; // null: no network
+    };
+    const std::vector<Case> cases = {
+        {"a failure code", {{"returnCode", "01"}, {"times", 1}}},
+        {"an error page", {{"status", 500}, {"body", "Internal Server Error"}, {"contentType", "text/plain"}, {"times", 1}}},
+        {"a reply that cannot be read", {{"body", "<html>"}, {"contentType", "text/html"}, {"times", 1}}},
+        {"no answer", {{"loseReply", "close"}, {"times", 1}}},
+        {"no network", nullptr},
+    };
+    struct Offline {
+        ~Offline() { Reachability::setOverrideForTesting(std::nullopt); }
+    } online;
+    for (const Case& c : cases)
+        for (const char* param : {"8801000101", "13900000003"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + param);
+            sim->clearRequests();
+            if (c.answer.is_null()) Reachability::setOverrideForTesting(NetworkStatus::NotReachable);
+            else sim->overridePath(kQueryPath, c.answer);
+            open(param);
+            EXPECT_FALSE(uitest::findViewWithText(*window, "没有查询到优惠券")) << "a failure shown as no coupons";
+            EXPECT_TRUE(vc->singleView()->isHidden());
+            EXPECT_TRUE(vc->viewpagerView()->isHidden());
+            KQLoadingHud* notice = vc->loadFailedNotice();
+            ASSERT_TRUE(notice);
+            EXPECT_TRUE(uitest::isShown(*notice));
+            EXPECT_EQ(notice->textLabel()->text(), "优惠券查询失败");
+            UIButton* retry = notice->reloadBtn();
+            ASSERT_TRUE(retry);
+            EXPECT_TRUE(uitest::isShown(*retry));
+            EXPECT_EQ(retry->currentTitleText(), "点我重试");
+
+            Reachability::setOverrideForTesting(std::nullopt);
+            const std::size_t before = sim->requestsTo(kQueryPath).size();
+            UIView* hit = uitest::tap(*retry);
+            EXPECT_TRUE(hit == retry || (hit && hit->isDescendantOfView(retry)));
+            EXPECT_EQ(uitest::lastHudText(), "正在查询优惠券，请稍候...");
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            ASSERT_TRUE(testenv::runUntil([&] { return !vc->isGrouping(); }));
+            testenv::advance(1);
+            EXPECT_EQ(sim->requestsTo(kQueryPath).size(), before + 1) << "asked again";
+            EXPECT_FALSE(vc->loadFailedNotice());
+            EXPECT_FALSE(vc->singleView()->isHidden()) << "the coupons";
+            EXPECT_EQ(vc->currIndex(), 0);
+            EXPECT_GE(table().numberOfRowsInSection(0), 1);
+            EXPECT_FALSE(vc->hud() && vc->hud()->superview()) << "the busy HUD is gone";
+        }
 }
 
 TEST_F(CheckCouponDetailTest, PhoneWithOnlyUsableCouponsShowsGroupedRowsWithoutTabs) {

@@ -297,4 +297,75 @@ TEST_F(CheckCouponFlowTest, ARefusedVerificationGoesBackToTheListAskedAnew) {
     EXPECT_TRUE(shown->singleBtn()->isHidden()) << "a used coupon is not offered again";
 }
 
+// Back on the coupon list after a verification (refused by the server, or
+// failed without an answer and left by the back arrow): the list asks anew
+// and its choice starts afresh, and so does its button, which does what it
+// says: nothing chosen, it says so; a coupon chosen again, it verifies it.
+TEST_F(CheckCouponFlowTest, TheListAskedAnewAfterAVerificationShowsItsNewChoiceOnItsButton) {
+    struct Case {
+        const char* way;
+        Json answer;
+        bool leaveByBack;
+        const char* code; // a face voucher: it starts unchosen
+    };
+    const std::vector<Case> cases = {
+        {"refused", {{"returnCode", "03"}, {"times", 1}}, false, "8801000101"},
+        {"failed without an answer, then back", {{"status", 500}, {"times", 1}}, true, "8801000201"},
+    };
+    setDeskDistinction(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        typeOnKeypad(c.code);
+        auto list = result();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->singleBtn()->currentTitleText(), "确定");
+        uitest::tap(*MC_REQUIRE(list->singleTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))));
+        EXPECT_EQ(list->singleBtn()->currentTitleText(), "确定(共1张)");
+        uitest::tap(*list->singleBtn());
+        auto plain = top<MCCheckCouponTableVC>();
+        ASSERT_TRUE(plain);
+
+        sim->clearRequests();
+        sim->overridePath(kVerifyPath, c.answer);
+        uitest::tap(*plain->confirmBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        if (c.leaveByBack) {
+            ASSERT_EQ(nav->topViewController(), plain) << "stays for another try";
+            uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+            testenv::advance(1); // the slide back
+        }
+        auto shown = result();
+        ASSERT_EQ(shown, list);
+        EXPECT_EQ(sim->requestsTo("/web/catering/checkCoupons.action").size(), 1u) << "asked anew";
+        ASSERT_EQ(list->choice().couponInfoList().size(), 1u);
+        list->singleTableView()->layoutIfNeeded();
+        EXPECT_EQ(list->choice().selectCount(), 0) << "nothing chosen";
+        EXPECT_EQ(list->singleBtn()->currentTitleText(), "确定") << "the button follows the choice held now";
+        EXPECT_FALSE(list->singleBtn()->isHidden());
+
+        ProgressHud::resetLogForTesting();
+        uitest::tap(*list->singleBtn());
+        testenv::advance(0.1);
+        EXPECT_EQ(uitest::lastHudText(), "您还没有选中任何优惠券");
+        testenv::advance(2);
+        EXPECT_EQ(nav->topViewController(), list);
+
+        uitest::tap(*MC_REQUIRE(list->singleTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))));
+        EXPECT_EQ(list->singleBtn()->currentTitleText(), "确定(共1张)");
+        uitest::tap(*list->singleBtn());
+        auto again = top<MCCheckCouponTableVC>();
+        ASSERT_TRUE(again) << "the button verifies what it says";
+        EXPECT_NE(again, plain);
+        EXPECT_EQ(again->titleText()->currentTitleText(), "共1张优惠券");
+        uitest::tap(*again->confirmBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        auto receipt = top<MCCheckCouponSuccessVC>();
+        ASSERT_TRUE(receipt);
+        uitest::tap(*receipt->continueBtn());
+        testenv::advance(1);
+        ASSERT_EQ(nav->topViewController(), entry);
+    }
+}
+
 } // namespace

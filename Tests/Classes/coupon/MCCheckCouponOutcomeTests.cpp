@@ -6,6 +6,7 @@
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCTableCouponVC.h"
+#include "Classes/kits/KQWindowWait.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Tests/Classes/coupon/CheckCouponFlowFixture.h"
 #include "Tests/support/Require.h"
@@ -193,6 +194,73 @@ INSTANTIATE_TEST_SUITE_P(
         NotFoundCase{"StoppedWaitingThenRefused", {{"returnCode", "03"}, {"delayMs", 600000}, {"times", 1}},
                      NotFoundCase::WayOut, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// 确认验券 held, 不再等待 (未查到: the coupon is still usable), and the staff
+// leave the screen; the server uses the coupon late. Chosen again from the
+// coupon list (the same list, or a new one for the code typed again), the
+// coupon's verification is found out before anything is sent: the receipt,
+// not 验券失败 over the staff's own success.
+class VerifiedAgainAfterLeaving : public CheckCouponOutcomeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VerifiedAgainAfterLeaving, ShowsTheReceiptAndSendsNothing) {
+    const bool typedAgain = GetParam();
+    auto plain = plainScreen(); // C104 by its code
+    ASSERT_TRUE(plain);
+    auto first = list;
+    sim->overridePath(kVerifyPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*plain->confirmBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kVerifyPath).empty(); }));
+    testenv::advance(MCChangeOutcome::kWayOutSeconds);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    testenv::advance(3);
+
+    // Left: back to the list, which asks anew (the coupon still usable), or
+    // further back to the keypad.
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(1);
+    ASSERT_EQ(result(), first);
+    plain.reset();
+    if (typedAgain) {
+        uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+        testenv::advance(1);
+        ASSERT_EQ(nav->topViewController(), entry);
+        typeOnKeypad("8801000104");
+        list = result();
+        ASSERT_TRUE(list);
+        ASSERT_NE(list, first);
+    }
+    first.reset();
+    testenv::runUntilIdle();
+
+    // The server uses the coupon now.
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return verificationsMade() == 1; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+    EXPECT_EQ(list->singleBtn()->currentTitleText(), "确定(共1张)") << "still offered, as asked before it was used";
+    uitest::tap(*list->singleBtn());
+    auto again = top<MCCheckCouponTableVC>();
+    ASSERT_TRUE(again);
+    uitest::tap(*again->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_TRUE(sim->requestsTo(kVerifyPath).empty()) << "verified again over a late success";
+    EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 1u) << "found out by the coupon list's query";
+    EXPECT_FALSE(shown("验券失败"));
+    EXPECT_EQ(receipts(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(nav->topViewController())) << "the receipt shows";
+    EXPECT_FALSE(again->isVerifying());
+    testenv::advance(3);
+    EXPECT_FALSE(KQWindowHasHud(*window)) << "the busy HUD is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, VerifiedAgainAfterLeaving, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "CodeTypedAgain" : "SameList"; });
 
 // Failures without an answer of the server's: "验券失败", and the screen stays
 // with its desk choice for another try (a refusal of the server's goes back

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kUpdate = "/order/updateDish.action";
+constexpr const char* kFoundChangeUpdate = "/order/updateDish.action";
 
 class MenuFoundChangeTest : public DishEditorScreenTest {
 protected:
@@ -50,9 +50,9 @@ TEST_F(MenuFoundChangeTest, TheListBelowAnEditorReloadsAfterALateRenameAndItsNex
     auto editor = std::dynamic_pointer_cast<MCEditDishVC>(nav->topViewController());
     ASSERT_TRUE(editor);
     typeInto(*header(*editor).dishNameEditor(), "荔枝肉王");
-    sim->overridePath(kUpdate, {{"delayMs", 600000}, {"times", 1}});
+    sim->overridePath(kFoundChangeUpdate, {{"delayMs", 600000}, {"times", 1}});
     tapRightBarButton();
-    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kUpdate).size() == 1; }));
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kFoundChangeUpdate).size() == 1; }));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
     ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);

@@ -9,6 +9,9 @@
 #include "Classes/menu/MCAddSetMealVC.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Classes/menu/MCSetMealVC.h"
+#include "Classes/ordering/MCDishAddedCell.h"
+#include "Classes/ordering/MCDishAddedConfrimVC.h"
+#include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -19,6 +22,7 @@
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/menu/PictureAddressRecorder.h"
 #include "Tests/Classes/menu/GoneScreenAnswer.h"
+#include "Tests/support/WindowPicture.h"
 
 #include <QTest>
 #include <QWindow>
@@ -45,6 +49,7 @@ protected:
         DishEditorScreenTest::SetUp();
         MCSetMealVC::registerStoryboard();
         MCMerchantMenuVC::registerStoryboard();
+        MCDishAddedConfrimVC::registerStoryboard();
     }
 
     std::shared_ptr<MCAddSetMealVC> openEditor(const std::optional<std::string>& dishId = std::nullopt) {
@@ -94,6 +99,99 @@ protected:
         return out;
     }
 
+
+    // ---- the members chosen on the menu, through its screens ----
+    template <class T>
+    std::shared_ptr<T> top() const {
+        return std::dynamic_pointer_cast<T>(nav->topViewController());
+    }
+    // The menu the editor opened, loaded.
+    std::shared_ptr<MCMerchantMenuVC> menuOnTop() {
+        settle();
+        auto menu = top<MCMerchantMenuVC>();
+        EXPECT_TRUE(menu);
+        if (!menu) return nullptr;
+        menu->view()->layoutIfNeeded();
+        menu->menuCollectionView()->layoutIfNeeded();
+        return menu;
+    }
+    // 沙茶面 (the first group's first dish) chosen 小份, 不辣 with one 加卤蛋.
+    void chooseNoodles(MCMerchantMenuVC& menu) {
+        auto* grid = menu.menuCollectionView();
+        auto tile = grid->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0));
+        ASSERT_TRUE(tile);
+        uitest::tap(*tile);
+        testenv::advance(0.6);
+        auto chooser = top<MCMerchantMenuSubDishVC>();
+        ASSERT_TRUE(chooser);
+        chooser->view()->layoutIfNeeded();
+        auto* options = chooser->collectionView();
+        options->layoutIfNeeded();
+        const NSInteger sides = options->numberOfSections() - 1;
+        for (const auto& at : {NSIndexPath::indexPathForItem(0, 0), NSIndexPath::indexPathForItem(0, 1),
+                               NSIndexPath::indexPathForItem(0, sides)}) {
+            auto option = options->cellForItemAtIndexPath(at);
+            ASSERT_TRUE(option);
+            uitest::tap(*option);
+        }
+        uitest::tap(*chooser->confirmBtn());
+        testenv::advance(0.6);
+        ASSERT_EQ(nav->topViewController().get(), &menu);
+    }
+    // 选好了: the chosen dishes' review.
+    std::shared_ptr<MCDishAddedConfrimVC> review(MCMerchantMenuVC& menu) {
+        uitest::tap(*menu.shoppingCarBar()->confirmBtn());
+        testenv::advance(0.6);
+        auto confirm = top<MCDishAddedConfrimVC>();
+        EXPECT_TRUE(confirm);
+        if (!confirm) return nullptr;
+        confirm->view()->layoutIfNeeded();
+        confirm->tableView()->layoutIfNeeded();
+        return confirm;
+    }
+    // The review's rows as "name xcount", side dishes indented.
+    static std::vector<std::string> rows(MCDishAddedConfrimVC& confirm) {
+        std::vector<std::string> out;
+        auto& table = *confirm.tableView();
+        for (NSInteger s = 0; s < confirm.numberOfSectionsInTableView(table); ++s)
+            for (NSInteger r = 0; r < confirm.numberOfRowsInSection(table, s); ++r) {
+                auto cell = std::dynamic_pointer_cast<MCDishAddedCell>(
+                    confirm.cellForRowAtIndexPath(table, NSIndexPath::indexPathForRow(r, s)));
+                const auto& d = cell->dish();
+                out.push_back((isSideDish(*d) ? std::string("  ") : std::string()) + d->formatDishNameWithAttrComb() +
+                              " x" + std::to_string(d->num()));
+            }
+        return out;
+    }
+    // 确认: back to the editor with the members.
+    void handBack(MCDishAddedConfrimVC& confirm, MCAddSetMealVC& editor) {
+        uitest::tap(*confirm.submitBtn());
+        testenv::advance(0.6);
+        ASSERT_EQ(nav->topViewController().get(), &editor);
+        editor.MCAddSetMealTable()->layoutIfNeeded();
+    }
+    // 修改 as drawn in the members' header.
+    std::shared_ptr<MCMerchantMenuVC> modify(MCAddSetMealVC& editor) {
+        editor.view()->layoutIfNeeded();
+        editor.MCAddSetMealTable()->layoutIfNeeded();
+        auto* button = uitest::findButtonWithTitle(*editor.MCAddSetMealTable(), "修改");
+        EXPECT_TRUE(button);
+        if (!button) return nullptr;
+        uitest::tap(*button);
+        return menuOnTop();
+    }
+    // The members as a save sends them.
+    static Json sentMembers(const MCAddSetMealVC& editor) {
+        MCMerchantMenuDish meal;
+        meal.setMealDishList = editor.addMenuDish();
+        const Json form = MCDishManager::dishParameters(meal, "", false);
+        return form.contains("comboDishlist") ? Json::parse(form["comboDishlist"].get<std::string>()) : Json::array();
+    }
+    void picture(const std::string& name) {
+        const char* dir = std::getenv("MC_TEST_PICTURES");
+        if (!dir) return;
+        uitest::windowPicture(nav->view()).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+    }
 };
 
 // ---- the editor --------------------------------------------------------------------
@@ -186,6 +284,119 @@ TEST_F(SetMealTest, ANewSetMealIsChosenOnTheMenuCheckedAndAddedWithItsMembers) {
                                 {"sideDish", Json::array({{{"dishId", "A001"}, {"dishName", "加卤蛋"}, {"price", 300},
                                                            {"num", 3}}})}}));
     EXPECT_EQ(members[1]["sideDish"], Json::array());
+}
+
+// 修改, 选好了 and 确认 without a tap hand back the members the editor gave
+// the menu: each entry its own line, with its own count, combination and
+// side dishes, in the set meal's order, however often a dish is listed.
+TEST_F(SetMealTest, ModifyHandsBackExactlyTheMembersItWasGiven) {
+    const auto noodlesWith = [](NSUInteger num, const char* combo, const char* side, NSUInteger sides) {
+        auto d = member("M001", "沙茶面", 1800, num);
+        d->attrCombo = combo;
+        d->subDishList = MCMerchantMenuDishArray{
+            std::string(side) == "A001" ? member("A001", "加卤蛋", 300, sides) : member("A002", "加大肠", 800, sides)};
+        return d;
+    };
+    const auto duck = [](NSUInteger num, const char* combo) {
+        auto d = member("M002", "姜母鸭", 6800, num);
+        d->attrCombo = combo;
+        return d;
+    };
+    struct Case {
+        const char* what;
+        std::function<MCMerchantMenuDishArray()> members;
+        std::vector<std::string> rows;
+        std::int64_t fen; // 原价
+    };
+    const std::vector<Case> cases = {
+        {"one dish with a combination and a side dish", [&] { return MCMerchantMenuDishArray{noodlesWith(1, "小份|不辣", "A001", 1)}; },
+         {"沙茶面（小份 不辣） x1", "  加卤蛋 x1"}, 1800},
+        {"one dish twice, each its own count, combination and side dishes",
+         [&] {
+             return MCMerchantMenuDishArray{noodlesWith(2, "大份|微辣", "A002", 1), noodlesWith(1, "小份|不辣", "A001", 2)};
+         },
+         {"沙茶面（大份 微辣） x2", "  加大肠 x1", "沙茶面（小份 不辣） x1", "  加卤蛋 x2"}, 2 * (2250 + 800) + 1500 + 2 * 300},
+        {"a plain dish twice between combinations",
+         [&] {
+             return MCMerchantMenuDishArray{duck(1, "整只"), member("M004", "荔枝肉", 3800, 3), member("M004", "荔枝肉", 3800, 1),
+                                            duck(2, "半只")};
+         },
+         {"姜母鸭（整只） x1", "荔枝肉 x3", "荔枝肉 x1", "姜母鸭（半只） x2"}, 12800 + 3 * 3800 + 3800 + 2 * 6800},
+    };
+    auto vc = openEditor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vc->setAddMenuDish(c.members());
+        vc->reloadSetMealTable();
+        const Json given = sentMembers(*vc);
+        auto menu = modify(*vc);
+        ASSERT_TRUE(menu);
+        auto confirm = review(*menu);
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(rows(*confirm), c.rows);
+        handBack(*confirm, *vc);
+        EXPECT_EQ(sentMembers(*vc), given);
+        // Priced by the menu's combinations.
+        EXPECT_EQ(footerText(*vc), "原价：" + mc_toCurrencyStringByPowerMH(NSNumber(c.fen)));
+    }
+}
+
+// The 沙茶面 chosen on the menu (小份, 不辣, 加卤蛋), then 修改: one + on its
+// line adds one portion, a copy of the line with a count of 1 under it, the
+// line keeping its own count, as on a cart filled afresh; 原价 and the save
+// count two portions, and 修改 shows the two entries again as two lines.
+TEST_F(SetMealTest, OnePlusOnAModifiedLineWithSideDishesAddsOnePortion) {
+    const std::vector<std::string> one = {"沙茶面（小份 不辣） x1", "  加卤蛋 x1"};
+    const std::vector<std::string> two = {"沙茶面（小份 不辣） x1", "  加卤蛋 x1", "沙茶面（小份 不辣） x1", "  加卤蛋 x1"};
+    const Json portion = {{"dishId", "M001"}, {"dishName", "沙茶面"}, {"price", 1800}, {"num", 1},
+                          {"attrCombo", "小份|不辣"}, {"sort", 0},
+                          {"sideDish", Json::array({{{"dishId", "A001"}, {"dishName", "加卤蛋"}, {"price", 300}, {"num", 1}}})}};
+    auto vc = openEditor();
+    typeInto(*vc->header()->dishNameEditor(), "沙茶面套餐");
+    typeInto(*vc->header()->dishPriceEditor(), "30");
+    uitest::tap(*vc->chooseButton());
+    auto menu = menuOnTop();
+    ASSERT_TRUE(menu);
+    chooseNoodles(*menu);
+    auto confirm = review(*menu);
+    ASSERT_TRUE(confirm);
+    ASSERT_EQ(rows(*confirm), one);
+    handBack(*confirm, *vc);
+    ASSERT_EQ(sentMembers(*vc), Json::array({portion}));
+
+    menu = modify(*vc);
+    ASSERT_TRUE(menu);
+    confirm = review(*menu);
+    ASSERT_TRUE(confirm);
+    ASSERT_EQ(rows(*confirm), one);
+    auto line = std::dynamic_pointer_cast<MCDishAddedCell>(
+        confirm->cellForRowAtIndexPath(*confirm->tableView(), NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(line);
+    uitest::tap(*line->addBtn());
+    testenv::runUntilIdle();
+    EXPECT_EQ(rows(*confirm), two);
+    EXPECT_EQ(confirm->totalCountLabel()->text(), "已选择2道菜");
+    EXPECT_EQ(confirm->amountLabel()->attributedText()->string(), "¥36.00");
+    picture("setmeal-review-after-plus");
+    handBack(*confirm, *vc);
+    picture("setmeal-editor-after-plus");
+    EXPECT_EQ(sentMembers(*vc), Json::array({portion, portion}));
+    EXPECT_EQ(footerText(*vc), "原价：" + mc_toCurrencyStringByPowerMH(NSNumber(3600)));
+
+    // The two entries come back as two lines.
+    menu = modify(*vc);
+    ASSERT_TRUE(menu);
+    confirm = review(*menu);
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(rows(*confirm), two);
+    EXPECT_EQ(confirm->totalCountLabel()->text(), "已选择2道菜");
+    handBack(*confirm, *vc);
+
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(uitest::hudTexts().back(), "添加套餐成功");
+    EXPECT_EQ(Json::parse(lastRequest("/order/addDish.action")["params"]["comboDishlist"].get<std::string>()),
+              Json::array({portion, portion}));
 }
 
 // The answer of a new set meal is lost after the server added it: the

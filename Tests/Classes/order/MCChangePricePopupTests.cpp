@@ -11,6 +11,8 @@
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChangePriceView.h"
+#include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/setting/MCCompanyInfo.h"
 #include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -587,6 +589,75 @@ TEST_F(PricePopupLostAnswerTest, StoppingTheWaitKeepsThePopupAndALateAnswerIsFou
         settle();
         EXPECT_EQ(grantsSent().size(), c.made ? 1u : 2u) << "sent again over a late answer, or not sent at all";
         expectAnswered(c);
+    }
+}
+
+// Another device declines the request while the boss's grant is lost on its
+// way: found under the busy HUD, after 不再等待, or at the next 确认改价 after
+// 未查到. Nothing is left to answer: the popup goes with 订单已被处理!, once,
+// and no second grant is sent.
+TEST_F(PricePopupLostAnswerTest, AnOrderAnsweredOnAnotherDeviceClosesThePopup) {
+    enum class Way { Lost, StoppedWaiting, NextTap };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    const std::vector<Case> cases = {
+        {"lost (502)", Way::Lost}, {"stopped waiting", Way::StoppedWaiting}, {"found at the next tap", Way::NextTap}};
+    auto declineElsewhere = [] {
+        MCUpdateGrantStatusParam decline;
+        decline.orderId = kChangePricePopupOrder;
+        decline.dealType = 3;
+        std::optional<std::string> code;
+        MCOrderManager::sharedInstance()->updateGrantStatus(decline, [&](const std::string& c) { code = c; });
+        ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        ASSERT_EQ(code, std::optional<std::string>("00"));
+    };
+    auto grantsOfTheBoss = [this] {
+        const auto sent = grantsSent();
+        return std::count_if(sent.begin(), sent.end(), [](const Json& r) { return r["params"]["dealType"] == "2"; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshPopup(PopupAnswer::Grant);
+        switch (c.way) {
+        case Way::Lost:
+            declineElsewhere();
+            sim->overridePath(kChangePricePopupGrantPath, {{"status", 502}, {"times", 1}});
+            uitest::tap(button(PopupAnswer::Grant));
+            break;
+        case Way::StoppedWaiting:
+            sim->overridePath(kChangePricePopupGrantPath, {{"returnCode", "01"}, {"delayMs", 120000}, {"times", 1}});
+            uitest::tap(button(PopupAnswer::Grant));
+            ASSERT_TRUE(testenv::runUntil([&] { return grantsOfTheBoss() == 1; }));
+            declineElsewhere();
+            unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+            break;
+        case Way::NextTap:
+            sim->overridePath(kChangePricePopupGrantPath, {{"returnCode", "01"}, {"loseReply", "close"}, {"times", 1}});
+            uitest::tap(button(PopupAnswer::Grant));
+            settle();
+            EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+            ASSERT_TRUE(popupShown()) << "not found: the popup stays for another try";
+            declineElsewhere();
+            uitest::tap(button(PopupAnswer::Grant));
+            break;
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        EXPECT_FALSE(popupShown()) << "the popup stays over an order answered elsewhere";
+        EXPECT_FALSE(changePricePopupFlag());
+        EXPECT_EQ(uitest::lastHudText(), kMCOrderHandledElsewhere);
+        settle();
+        EXPECT_EQ(count(kMCOrderHandledElsewhere), 1) << "said once";
+        EXPECT_FALSE(hudShown(successText(PopupAnswer::Grant)));
+        EXPECT_FALSE(hudShown(failureText(PopupAnswer::Grant)));
+        EXPECT_FALSE(KQWindowHasHud(window()));
+        EXPECT_EQ(grantsOfTheBoss(), 1) << "the grant sent once";
+        EXPECT_EQ(grantStatusInSim(), "3") << "the other device's answer stands";
+        EXPECT_FALSE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder));
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     }
 }
 

@@ -444,7 +444,16 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
             submit();
             unknownoutcome::settle();
         }
-        EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+        auto page = topAs<MCMinusDishSuccessVC>();
+        ASSERT_TRUE(page);
+        // Found by reading the order back (one send), the page names the
+        // order and the time of the reduction found: it may be another
+        // device's. Answered, it does not.
+        const Json now = simOrder(id);
+        const std::string named = "订单号：" + now.value("orderNo", "?") + "\n退菜时间：" + now.value("updateTime", "?");
+        const std::string sub = page->subTitleLabel()->textValue();
+        EXPECT_EQ(sub.find(named) != std::string::npos, c.sends == 1) << sub;
+        EXPECT_EQ(sub.find("订单号") != std::string::npos, c.sends == 1) << sub;
         EXPECT_EQ(reductions().size(), c.sends);
         const Json reduced = simOrder(id)["reduceDishList"];
         ASSERT_EQ(reduced.size(), 1u) << "reduced twice";

@@ -774,6 +774,48 @@ TEST_F(MCOrderIndexVCTest, RowActionMadeAfterAStoppedWaitIsFoundOutWhenTheListSh
     }
 }
 
+// A row's 离店 or 入座 whose answer was lost while another device cancelled
+// the order: whether this action landed first cannot be told, and the check
+// says so with the order's state, as the detail's does for the same action
+// (they share the order's outcome); never 未查到, which invites a retry on an
+// order that moved on. The list shows the order as it is now.
+TEST_F(MCOrderIndexVCTest, ARowActionOnAnOrderMovedOnElsewhereCannotTell) {
+    struct Case {
+        std::string what, orderId, path;
+    };
+    const std::vector<Case> cases = {
+        {"leave", "201612140004", "/order/entRockOver.action"},
+        {"seat without a desk", "201612140001", "/order/getQueueNumber.action"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(openAfresh());
+        editAccount([](MCAccount& a) { a.isDistinguishTable = false; });
+        sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*cell(c.orderId).rightBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, c.path));
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+        // Meanwhile another device cancels the order.
+        Json moved;
+        const Json state = sim->state();
+        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            if (o.value("orderId", "") == c.orderId) moved = o;
+        ASSERT_FALSE(moved.is_null());
+        moved["status"] = "10";
+        sim->putOrder(moved);
+        unknownoutcome::endWait(unknownoutcome::End::TimeOut, *window);
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kCannotTell + "\n订单现为已取消"));
+        EXPECT_FALSE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
+        EXPECT_FALSE(pagesAsked().empty()) << "the list was not told";
+        EXPECT_EQ(rowOf(c.orderId), -1) << "the list still offers the action";
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        window->setRootViewController(nullptr);
+        testenv::runUntilIdle();
+    }
+}
+
 TEST_F(MCOrderIndexVCTest, DecliningAMemberPriceChange) {
     NSUserDefaults::standardUserDefaults()->setBool(true, "is_pop_change_price_view");
     openLoaded();

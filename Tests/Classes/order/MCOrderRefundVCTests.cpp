@@ -404,7 +404,13 @@ TEST_F(MCOrderRefundVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
         EXPECT_TRUE(hudWith("退款成功！"));
         auto page = topAs<MCMinusDishSuccessVC>();
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->subTitleLabel()->textValue(), "餐费¥15.00将退还至顾客的账户");
+        // Found by reading the order back (one send), the page also names the
+        // order and the time of the refund found: it may be another device's.
+        const Json now = simOrder(id);
+        EXPECT_EQ(page->subTitleLabel()->textValue(),
+                  c.sends == 1 ? "餐费¥15.00将退还至顾客的账户\n订单号：" + now.value("orderNo", "?") +
+                                     "\n退菜时间：" + now.value("updateTime", "?")
+                               : std::string("餐费¥15.00将退还至顾客的账户"));
         EXPECT_EQ(reductions().size(), c.sends);
         EXPECT_EQ(simOrder(id).value("refundAmount", -1LL), 1500) << "refunded twice";
         sim->clearOverride(kReducePath);
@@ -443,7 +449,11 @@ TEST_F(MCOrderRefundVCTest, ARefundMadeLateIsNamedWhenTheAmountWasChangedSince) 
             EXPECT_TRUE(hudWith("退款成功！"));
             auto page = topAs<MCMinusDishSuccessVC>();
             ASSERT_TRUE(page);
-            EXPECT_EQ(page->subTitleLabel()->textValue(), "餐费¥15.00将退还至顾客的账户");
+            // Found out: the order and the time of the refund found are named.
+            const Json now = simOrder(id);
+            EXPECT_EQ(page->subTitleLabel()->textValue(), "餐费¥15.00将退还至顾客的账户\n订单号：" +
+                                                              now.value("orderNo", "?") + "\n退菜时间：" +
+                                                              now.value("updateTime", "?"));
         } else {
             EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("退款15.00元")));
             EXPECT_FALSE(hudWith("退款成功！")) << "success shown for an amount that was never sent";

@@ -9,6 +9,8 @@
 
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCWelcomeVC.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQChangeRequest.h"
@@ -20,6 +22,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +193,10 @@ protected:
         testenv::advance(0.6);
         EXPECT_EQ(sim->requestsTo(path).size(), 1u);
         if (!lost.acted) {
-            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+            // A new order whose wait was stopped may still arrive.
+            const bool mayArrive = std::string(path) == kSubmitPath && lost.byWayOut;
+            EXPECT_TRUE(hudShown(mayArrive ? MCCartSubmitSession::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
+                << uitest::lastHudText();
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
             ASSERT_EQ(menu->addedDishes()->size(), 1u);
             EXPECT_EQ(menu->addedDishes()->front()->num(), 1u);
@@ -232,7 +238,11 @@ protected:
         if (c.heldCheck) ASSERT_TRUE(heldreply::waitForRequests(*sim, checkPath, checks + 1));
         else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        EXPECT_TRUE(hudShown(c.heldCheck ? MCChangeOutcome::kStopped : MCChangeOutcome::kNotFound))
+        // A new order whose wait was stopped may still arrive.
+        const bool mayArrive = std::string(path) == kSubmitPath && c.byWayOut;
+        EXPECT_TRUE(hudShown(c.heldCheck  ? MCChangeOutcome::kStopped
+                             : mayArrive ? MCCartSubmitSession::kNotFoundMayArrive
+                                         : MCChangeOutcome::kNotFound))
             << uitest::lastHudText();
         ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
         testenv::advance(3);
@@ -271,6 +281,15 @@ protected:
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
+        EXPECT_EQ(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate) != nullptr, mayArrive)
+            << "asked before the cart is sent again";
+        if (mayArrive) {
+            auto* go = uitest::findButtonWithTitle(*window, "继续");
+            ASSERT_TRUE(go);
+            uitest::tap(*go);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.6);
+        }
     }
 
     // A kitchen printer linked over Bluetooth: the order-placed page prints
@@ -287,6 +306,17 @@ protected:
         MCPrintManager::sharedInstance()->connectPrinter(kitchen, kMCPrinterRoleKitchen, [&](const auto& c) { linked = c; });
         testenv::advance(1);
         return linked && linked->isConnected() ? kitchen : nullptr;
+    }
+
+    // The page of an order found by a check (not told by the answer) prints
+    // nothing by itself and asks; 打印 prints.
+    void printIfAsked(MCPlaceOrderSuccessVC& placed, bool found) {
+        ASSERT_TRUE(placed.orderInfo) << "the page has loaded its order";
+        ASSERT_EQ(uitest::isShown(*placed.askPrintView()), found);
+        if (!found) return;
+        EXPECT_FALSE(uitest::isShown(*placed.isPrice())) << "nothing printed yet";
+        uitest::tap(*placed.printBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     }
 
     std::shared_ptr<MCDishAddedConfrimVC> confirm;
@@ -317,6 +347,7 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
         EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, confirmation, one placed page";
         EXPECT_FALSE(hudShown(kFailed));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(printIfAsked(*placed, lost.acted || lost.held));
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         const auto& jobs = kitchen->printerDevice().jobs();
@@ -461,6 +492,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsCheckedByTheConfirmationOpen
         EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, the confirmation opened again, one placed page";
         EXPECT_FALSE(hudShown(kFailed));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(printIfAsked(*placed, c.firstMade));
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + 1) << "one kitchen ticket";
@@ -574,10 +606,225 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
             << "found as that submit's";
         EXPECT_EQ(nav->viewControllers().size(), 4u) << "root, menu, confirmation, one placed page";
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(printIfAsked(*placed, c.firstMade));
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + 1) << "one kitchen ticket";
         EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "found out: nothing kept";
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// A new order whose wait was stopped and whose check found nothing; the
+// person leaves, the server makes the order late, and the person comes back
+// to the cart (the menu's 选好了, or from the root a new menu for desk 3).
+// The check that finds the order answers while the confirmation still slides
+// in, when the navigation drops a push: the order's page opens once the slide
+// has ended, and nothing is sent again.
+TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsPageAfterIt) {
+    struct Road {
+        const char* name;
+        int backs; // back steps from the confirmation
+    };
+    auto kq = std::dynamic_pointer_cast<KQNavigationController>(nav);
+    ASSERT_TRUE(kq);
+    for (const Road& road : std::vector<Road>{{"back to the menu", 1}, {"back to the root, the desk again", 2}}) {
+        SCOPED_TRACE(road.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+        testenv::advance(3);
+        for (int i = 0; i < road.backs; ++i) {
+            auto back = uitest::barButton(*nav, true);
+            ASSERT_TRUE(back);
+            uitest::tap(*back);
+            testenv::advance(0.6);
+        }
+        confirm.reset();
+        if (road.backs > 1) menu.reset();
+        testenv::runUntilIdle();
+        sim->release(); // the server makes the order now, late
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        const auto made = deskOrders().back()["orderId"].get<std::string>();
+
+        if (road.backs > 1) {
+            auto desk = std::make_shared<MCSimpleMerchantInfo>();
+            desk->deskId = "D203";
+            desk->deskNumber = "3";
+            desk->deskType = "2";
+            ASSERT_NO_FATAL_FAILURE(openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); }));
+            ASSERT_NO_FATAL_FAILURE(tapDish("闽南小吃", "M006"));
+        }
+        uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+        ASSERT_TRUE(kq->isPushing());
+        // The check answers while the confirmation slides in.
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_TRUE(kq->isPushing()) << "answered during the slide";
+        testenv::advance(0.6);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        if (auto cart = top<MCDishAddedConfrimVC>()) {
+            // The page never opened: the person sends the cart again.
+            uitest::tap(*cart->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        EXPECT_EQ(deskOrders().size(), before + 1) << "one order";
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+        auto placed = top<MCPlaceOrderSuccessVC>();
+        ASSERT_TRUE(placed) << nav->topViewController()->className();
+        EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(made));
+        const auto stack = nav->viewControllers();
+        EXPECT_EQ(std::count_if(stack.begin(), stack.end(),
+                                [](const auto& s) { return s->className() == "MCPlaceOrderSuccessVC"; }),
+                  1);
+        EXPECT_EQ(stack.size(), 4u) << "root, menu, confirmation, the page";
+        EXPECT_TRUE(uitest::isShown(*placed->askPrintView())) << "found: its kitchen ticket asked for";
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known once the page opened";
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// After 不再等待 a new order not found may still reach the store: 未查到 says
+// so, and each 提交订单 while the check still finds nothing asks first (取消
+// keeps the cart and sends nothing, 继续 sends). A wait stopped while the
+// desk's orders were read, before the order left, asks nothing.
+TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain) {
+    struct Case {
+        const char* name;
+        const char* heldPath; // the request held when the wait is stopped
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"the order held", kSubmitPath, true},
+        {"the desk's orders held, the order not sent", kSearchPath, false},
+    };
+    auto question = [&] { return uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate, false); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(c.heldPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, c.heldPath));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        if (c.asks) {
+            ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+            EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
+        }
+        testenv::advance(3);
+        EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
+        const auto sent = sim->requestsTo(kSubmitPath).size();
+        ASSERT_EQ(sent, c.asks ? 1u : 0u);
+
+        // 取消: nothing sent, the cart kept, the window free.
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runUntil([&] { return question() || sim->requestsTo(kSubmitPath).size() > sent; }));
+        testenv::advance(0.5);
+        ASSERT_EQ(question() != nullptr, c.asks);
+        if (c.asks) {
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+            testenv::advance(0.5);
+            EXPECT_FALSE(question());
+            EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+            ASSERT_EQ(menu->addedDishes()->size(), 1u) << "the cart kept";
+
+            // Asked again at the next tap; 继续 sends.
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runUntil([&] { return question() != nullptr; }));
+            testenv::advance(0.5);
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return top<MCPlaceOrderSuccessVC>() != nullptr; }));
+        testenv::advance(1);
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent + 1);
+        EXPECT_EQ(deskOrders().size(), before + 1);
+        nav->popToViewController(rootVC, false);
+        testenv::runUntilIdle();
+        sim->release(); // nothing of the held request acts
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearOverride(c.heldPath);
+    }
+}
+
+// Two devices order the same dishes at desk 3. This device's 提交订单 fails
+// without an answer (a gateway's 502, nothing made for it) while the other
+// device's order is made: the check finds that order, which cannot be told
+// from this one's. Its page names it and asks before printing: no second
+// kitchen ticket unless the person asks for one, and no 已自动打印厨房单.
+TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalOrderFoundIsNotPrintedUnlessAskedFor) {
+    auto kitchen = connectKitchenPrinter();
+    ASSERT_TRUE(kitchen);
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "打印" : "暂不打印");
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        const auto jobsBefore = kitchen->printerDevice().jobs().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"status", 502}, {"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        // The other device's order (same dishes, total and remark), printed there.
+        bool otherPlaced = false;
+        MCOrderManager::sharedInstance()->addOrder(
+            confirm->submitOrder(),
+            [&](const std::string& code, const std::optional<std::string>&) { otherPlaced = code == "00"; });
+        ASSERT_TRUE(testenv::runUntil([&] { return otherPlaced; }));
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(deskOrders().size(), before + 1) << "only the other device's order";
+
+        auto placed = top<MCPlaceOrderSuccessVC>();
+        ASSERT_TRUE(placed) << nav->topViewController()->className();
+        ASSERT_TRUE(placed->orderInfo);
+        const Json other = deskOrders().back();
+        EXPECT_EQ(placed->orderId()->text(), "订单编号：" + other["orderNo"].get<std::string>()) << "named";
+        EXPECT_NE(placed->time()->text(), "下单时间：");
+        EXPECT_TRUE(uitest::isShown(*placed->askPrintView()));
+        EXPECT_FALSE(uitest::isShown(*placed->isPrice()));
+        testenv::advance(3);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore) << "nothing printed by itself";
+
+        uitest::tap(print ? *placed->printBtn() : *placed->skipPrintBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3); // a printer ends its job 2 s after the last byte
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_FALSE(uitest::isShown(*placed->askPrintView()));
+        EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + (print ? 1 : 0));
+        EXPECT_EQ(uitest::isShown(*placed->isPrice()), print);
+        if (print) {
+            EXPECT_EQ(placed->isPrice()->text(), "已打印厨房单") << "printed on the person's 打印";
+        }
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->clearOverride(kSubmitPath);
@@ -644,14 +891,33 @@ protected:
         return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
     }
 
+    // The detail a finding opened on the screen the person is on.
+    std::shared_ptr<PushedDetail> shownDetail() const {
+        auto* n = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC();
+        return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
+    }
+    // This machine signed in as a staff device of E1001.
+    void signInStaffDevice() {
+        MCAccount::invalid();
+        auto account = MCAccount::currentAccount();
+        account->entId = std::string("E1001");
+        account->appNodeUrl = sim->nodeUrl("s1");
+        ASSERT_TRUE(account->save());
+        sim->authoriseDevice(MCAccountManager::deviceId(), "E1001", "吧台手机");
+        std::optional<std::string> code;
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+        ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+        ASSERT_EQ(code, "00");
+    }
+
     std::shared_ptr<MCAppDelegate> delegate;
 };
 
 // Killed while 提交订单 waits, the server makes the order meanwhile: the next
-// start under the same account and store names the order and opens its
-// detail, once, and nothing is sent again. Under another store, or after a
-// sign-out, the submit is dropped: nothing is asked or opened, then or when
-// the store is signed in again.
+// start under the same account and store (also after a sign-out and a sign-in
+// of the same boss) names the order and opens its detail, once, and nothing
+// is sent again. Under another store the submit is dropped: nothing is asked
+// or opened, then or when the store is signed in again.
 TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNextStart) {
     struct Case {
         const char* name;
@@ -667,7 +933,7 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
              MCAccount::invalidNeedSendSignoutNotification(true);
              return signInOneStoreBoss();
          },
-         false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -712,6 +978,77 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
     }
 }
 
+// A staff device's 提交订单 waits when the boss removes the device; the
+// server makes the order and nobody hears of it. Authorised again to the same
+// store, the device names the order as it signs in and opens its detail,
+// where the kitchen ticket is printed, sending nothing; authorised to another
+// store, it drops the order's record.
+TEST_F(CartSubmitRestartTest, ANewOrderOfARemovedDeviceIsFoundWhenTheDeviceIsAuthorisedToTheStoreAgain) {
+    struct Case {
+        const char* name;
+        const char* store;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"authorised again to the same store", "E1001", true},
+        {"authorised to another store", "E2001", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(signInStaffDevice());
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeEmployee);
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+
+        // The boss removes the device: its session ends, and the screens of
+        // it go with the root.
+        MCRemotePushNotificationManager::sharedInstance()->receiveDataHandler({{"data", {{"bizType", 1103}}}}, nullptr);
+        ASSERT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
+        nav->setViewControllers({rootVC}, false);
+        menu.reset();
+        confirm.reset();
+        sim->release(); // the server makes the order; its answer reaches nobody
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        // Authorised again: the device signs in by the authorisation's push.
+        sim->authoriseDevice(MCAccountManager::deviceId(), c.store, "吧台手机");
+        ASSERT_TRUE(testenv::runUntil([] { return MCAccount::currentAccount()->loginType == MCLoginTypeEmployee; }));
+        ASSERT_EQ(MCAccount::currentAccount()->entId, std::optional<std::string>(c.store));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        const Json made = deskOrders().back();
+        if (c.found) {
+            auto detail = shownDetail();
+            ASSERT_TRUE(detail) << "the order's detail opens";
+            ASSERT_TRUE(detail->pushed);
+            EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
+            const std::string said = uitest::lastHudText();
+            EXPECT_EQ(said.rfind("上次提交的订单已下单", 0), 0u) << said;
+            EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
+            EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+        } else {
+            EXPECT_FALSE(shownDetail());
+            EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
+        }
+        EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
+        EXPECT_EQ(deskOrders().size(), before + 1);
+        EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey).is_null())
+            << "found once, or dropped for good";
+        quit();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
 // The same for dishes added to a running order: the next start names the
 // order and opens its detail; nothing is added again.
 TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTheNextStart) {
@@ -742,6 +1079,52 @@ TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTh
     EXPECT_EQ(batches(), before + 1);
     EXPECT_TRUE(MCPendingCartSubmits::all().empty());
     sim->clearOverride(kAddPath);
+}
+
+
+// Killed while 提交订单 waits, and the store never makes the order: the next
+// start says once, with the desk and its dishes, that the order was not found
+// and may still arrive; the desk's next 提交订单 checks and asks first.
+TEST_F(CartSubmitRestartTest, ANewOrderNeverMadeIsToldAtTheNextStartAndTheDesksNextSubmitAsksFirst) {
+    const auto before = deskOrders().size();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    sim->overridePath(kSubmitPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+    kill();
+    sim->release(); // nothing made; nobody hears the answer
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(deskOrders().size(), before);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    const std::string notice = "上次提交的订单未查到（桌位3：海蛎煎×1），上次请求可能仍会到达";
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_FALSE(openedDetail());
+    EXPECT_EQ(uitest::lastHudText(), notice);
+    EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto texts = uitest::hudTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), notice), 1) << "said once";
+
+    quit();
+    ASSERT_TRUE(signInOneStoreBoss());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+    EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty());
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+    EXPECT_EQ(deskOrders().size(), before + 1);
+    EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
+    sim->clearOverride(kSubmitPath);
 }
 
 } // namespace

@@ -2,17 +2,20 @@
 // a line again, the submit of a new order (the exact form the simulator
 // gets), of added dishes, and of set-meal members, and every reply.
 
+#include "Classes/menu/MCDishManager.h"
 #include "Classes/order/MCDishMenuRemarkVC.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderConfirmRemarkBtn.h"
 #include "Classes/order/MCOrderRemrakLabelCell.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMerchantDishPropertyCell.h"
+#include "Classes/ordering/MCMerchantMenuCell.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
 #include <QTest>
@@ -490,6 +493,9 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderRepliesShowTheirTexts) {
     };
     const std::vector<Case> cases = {
         {{{"returnCode", "20"}, {"returnMsg", "x"}}, "订单价格异常，请联系管理员"},
+        // Any other refusal says the server's reason where it gives one.
+        {{{"returnCode", "10"}, {"returnMsg", "土笋冻已售罄"}}, "土笋冻已售罄"},
+        {{{"returnCode", "03"}, {"returnMsg", "桌位已停用"}}, "桌位已停用"},
         {{{"returnCode", "03"}}, "提交订单失败，请稍候再试"},
         {{{"status", 500}, {"body", ""}}, "提交订单失败，请稍候再试"},
     };
@@ -507,6 +513,98 @@ TEST_F(MCDishAddedConfrimVCTest, NewOrderRepliesShowTheirTexts) {
         nav->popToViewController(menu, false);
         testenv::runUntilIdle();
     }
+}
+
+// The store's own menu, so that a dish sold out on the server is sold out in
+// the menu read next.
+class CartSoldOutTest : public OrderingScreensTest {
+protected:
+    // The cart row of that dish as the table shows it.
+    std::shared_ptr<MCDishAddedCell> shownRow(MCDishAddedConfrimVC& confirm, const std::string& dishId) {
+        auto& table = *confirm.tableView();
+        table.layoutIfNeeded();
+        for (const auto& cell : table.visibleCells())
+            if (auto row = std::dynamic_pointer_cast<MCDishAddedCell>(cell); row && row->dish()->dishId == dishId)
+                return row;
+        return nullptr;
+    }
+    // The menu's tile of that dish in the group shown.
+    std::shared_ptr<MCMerchantMenuCell> shownTile(const std::string& dishId) {
+        auto* grid = menu->menuCollectionView();
+        grid->layoutIfNeeded();
+        const auto& dishes = *menu->selectedDishGroup()->dishes();
+        for (std::size_t i = 0; i < dishes.size(); ++i)
+            if (dishes[i]->dishId == dishId)
+                return std::dynamic_pointer_cast<MCMerchantMenuCell>(
+                    grid->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(static_cast<NSInteger>(i), 0)));
+        return nullptr;
+    }
+};
+
+// 土笋冻 sold out on the server while it sits in the cart: 提交订单 says the
+// server's reason, the menu's marks are read again, so the cart row and the
+// menu's tile say 售罄 (the cart and its counts kept, the dish no longer
+// taken); with it taken out, the order goes.
+TEST_F(CartSoldOutTest, ADishSoldOutInTheCartIsNamedAndMarkedSoThatTheRetryGoes) {
+    auto desk = std::make_shared<MCSimpleMerchantInfo>();
+    desk->deskId = "D203";
+    desk->deskNumber = "3";
+    desk->deskType = "2";
+    openMenu([&](MCMerchantMenuVC& m) { m.setMerhantInfo(desk); });
+    tapDish("热菜", "M003");
+    tapDish("热菜", "M004");
+    ASSERT_EQ(menu->addedDishes()->size(), 2u);
+    ASSERT_FALSE(uitest::isShown(*MC_REQUIRE(shownTile("M003"))->soldOutFlagLabel()));
+
+    // Sold out at the till meanwhile.
+    std::optional<std::string> code;
+    MCDishManager::postSoldOutListParam(
+        Json{{"type", "1"}, {"dishId", "M003"}},
+        [&](const MCDishManager::Code& c, const std::optional<std::string>&, const auto&) { code = c; });
+    ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
+    ASSERT_EQ(code, "00");
+
+    uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+    testenv::advance(0.6);
+    auto confirm = top<MCDishAddedConfrimVC>();
+    ASSERT_TRUE(confirm);
+    confirm->view()->layoutIfNeeded();
+    ASSERT_FALSE(uitest::isShown(*MC_REQUIRE(shownRow(*confirm, "M003"))->soldOutFlag()));
+    sim->clearRequests();
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.3);
+    EXPECT_EQ(uitest::lastHudText(), "土笋冻已售罄");
+    EXPECT_EQ(sim->requestsTo(kMenuPath).size(), 1u) << "the marks read again";
+    ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays";
+    ASSERT_EQ(menu->addedDishes()->size(), 2u);
+    EXPECT_TRUE(uitest::isShown(*MC_REQUIRE(shownRow(*confirm, "M003"))->soldOutFlag()));
+    EXPECT_FALSE(uitest::isShown(*MC_REQUIRE(shownRow(*confirm, "M004"))->soldOutFlag()));
+    EXPECT_EQ(MC_REQUIRE(shownRow(*confirm, "M003"))->count()->text(), std::optional<std::string>("1"));
+
+    // The menu says so too and no longer takes it.
+    testenv::advance(2);
+    nav->popViewControllerAnimated(true);
+    testenv::advance(0.6);
+    ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+    EXPECT_TRUE(uitest::isShown(*MC_REQUIRE(shownTile("M003"))->soldOutFlagLabel()));
+    EXPECT_FALSE(uitest::isShown(*MC_REQUIRE(shownTile("M004"))->soldOutFlagLabel()));
+    tapDish("热菜", "M003");
+    EXPECT_EQ(menuDish("M003")->num(), 1u);
+
+    // Taken out of the cart, the order goes.
+    uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+    testenv::advance(0.6);
+    confirm = top<MCDishAddedConfrimVC>();
+    ASSERT_TRUE(confirm);
+    confirm->view()->layoutIfNeeded();
+    uitest::tap(*MC_REQUIRE(shownRow(*confirm, "M003"))->minusBtn());
+    ASSERT_EQ(menu->addedDishes()->size(), 1u);
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    EXPECT_TRUE(top<MCPlaceOrderSuccessVC>()) << nav->topViewController()->className();
+    EXPECT_EQ(sim->requestsTo("/order/submitOrderByEnt.action").size(), 2u);
 }
 
 class MCDishAddedConfrimAddDishesTest : public MCDishAddedConfrimVCTest {

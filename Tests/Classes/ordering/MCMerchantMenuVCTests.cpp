@@ -179,7 +179,10 @@ TEST_F(MCMerchantMenuVCTest, SetMealModeLeavesOutTheFeaturedSetMealsAndShowsSold
     EXPECT_EQ(menu->addedDishes()->front()->dishId, std::optional<std::string>("D017"));
 }
 
-TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsCountsSideDishesAndCombinationOnce) {
+// Each member of an edited set meal is a cart line of its own, in the set
+// meal's order, with its own count, combination and side dishes; the menu's
+// record counts the portions of its lines.
+TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsOneLinePerMemberWithItsOwnCountsSideDishesAndCombination) {
     auto member = [](const char* id, int num, const char* combo, std::optional<std::pair<const char*, int>> side) {
         auto d = merchantMenuVCDishFrom({{"dishId", id}, {"dishName", "x"}});
         d->setNum(static_cast<NSUInteger>(num));
@@ -191,7 +194,7 @@ TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsCountsSideDishesAndCombination
         }
         return d;
     };
-    // M019 is listed twice (the second entry wins); M002 carries a combination.
+    // M019 is listed twice; M002 carries a combination.
     const MCMerchantMenuDishArray members = {member("M019", 1, "", std::make_pair("A005", 3)),
                                              member("M019", 2, "", std::make_pair("A004", 1)),
                                              member("M002", 1, "整只", std::nullopt)};
@@ -204,19 +207,29 @@ TEST_F(MCMerchantMenuVCTest, EditedSetMealPrefillsCountsSideDishesAndCombination
     });
     NSNotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(changes, 1);
-    auto d008 = menuDish("M019");
-    auto d003 = menuDish("M002");
-    ASSERT_TRUE(d008 && d003);
-    ASSERT_EQ(menu->addedDishes()->size(), 2u) << "one cart line per dish, however often it is listed";
-    EXPECT_EQ((*menu->addedDishes())[0], d003);
-    EXPECT_EQ((*menu->addedDishes())[1], d008);
-    EXPECT_EQ(d008->num(), 2u);
-    std::map<std::string, NSUInteger> sides;
-    for (const auto& s : *d008->auxiliary) sides[*s->dishId] = s->num();
-    EXPECT_EQ(sides["A004"], 1u);
-    EXPECT_EQ(sides["A005"], 3u) << "the first entry's side dish was set and is not cleared by the second";
-    EXPECT_EQ(d003->attrCombo, std::optional<std::string>("整只"));
-    EXPECT_EQ(menu->shoppingCarBar()->badgeLabel()->text(), std::optional<std::string>("3"));
+    auto m019 = menuDish("M019");
+    auto m002 = menuDish("M002");
+    ASSERT_TRUE(m019 && m002);
+    const auto& cart = *menu->addedDishes();
+    ASSERT_EQ(cart.size(), 3u) << "one cart line per entry";
+    const auto sides = [](const MCMerchantMenuDish& line) {
+        std::map<std::string, NSUInteger> out;
+        for (const auto& s : line.auxiliary.value_or(MCMerchantMenuDishArray{})) out[*s->dishId] = s->num();
+        return out;
+    };
+    EXPECT_EQ(cart[0]->dishId, std::optional<std::string>("M019"));
+    EXPECT_EQ(cart[0]->num(), 1u);
+    EXPECT_EQ(sides(*cart[0]), (std::map<std::string, NSUInteger>{{"A004", 0}, {"A005", 3}}));
+    EXPECT_EQ(cart[1]->dishId, std::optional<std::string>("M019"));
+    EXPECT_EQ(cart[1]->num(), 2u);
+    EXPECT_EQ(sides(*cart[1]), (std::map<std::string, NSUInteger>{{"A004", 1}, {"A005", 0}}));
+    EXPECT_EQ(cart[2]->dishId, std::optional<std::string>("M002"));
+    EXPECT_EQ(cart[2]->attrCombo, std::optional<std::string>("整只"));
+    for (const auto& line : cart) EXPECT_TRUE(line != m019 && line != m002) << "lines are the menu records' copies";
+    EXPECT_EQ(m019->num(), 3u) << "the menu counts the portions of both lines";
+    EXPECT_EQ(sides(*m019), (std::map<std::string, NSUInteger>{{"A004", 0}, {"A005", 0}})) << "the menu's offer untouched";
+    EXPECT_EQ(m002->num(), 1u);
+    EXPECT_EQ(menu->shoppingCarBar()->badgeLabel()->text(), std::optional<std::string>("4"));
 }
 
 TEST_F(MCMerchantMenuVCTest, SwipesChangeGroupsButNotPastTheEnds) {

@@ -1,6 +1,7 @@
 // What is kept of a submit whose outcome is unknown: a damaged or foreign
-// value in user defaults loses only itself, and records of another account
-// or store are dropped when read.
+// value in user defaults loses only itself, records of another account or
+// store are dropped when read, and the same account and store signed in
+// again find theirs.
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
@@ -8,6 +9,8 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -95,43 +98,68 @@ TEST_F(PendingCartSubmitsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
     }
 }
 
-// Nobody signed in: nothing is taken up, and what was kept goes.
-TEST_F(PendingCartSubmitsTest, NothingIsKeptWhileNobodyIsSignedIn) {
+// Nobody signed in: nothing is taken up or kept, and what was kept waits for
+// the next sign-in.
+TEST_F(PendingCartSubmitsTest, NothingIsTakenUpWhileNobodyIsSignedIn) {
     MCPendingCartSubmits::keep(deskThree());
     ASSERT_TRUE(MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("3")));
+    const Json before = stored();
     MCAccount::invalid();
     EXPECT_FALSE(MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("3")));
-    EXPECT_TRUE(stored().is_null());
-    MCPendingCartSubmits::keep(deskThree());
-    EXPECT_TRUE(stored().is_null());
+    EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+    auto five = deskThree();
+    five.deskNo = "5";
+    MCPendingCartSubmits::keep(five);
+    EXPECT_EQ(stored(), before) << "nothing kept, nothing dropped";
 }
 
-// Another store signed in drops what was kept for the last one, so switching
-// back does not bring it again; a sign-out drops everything.
-TEST_F(PendingCartSubmitsTest, ASignInToAnotherStoreOrASignOutDropsWhatWasKept) {
+// A sign-in of another account or store drops what was kept for the last
+// one, so switching back does not bring it again; the same account and store
+// signed in again (after a sign-out, a removal of the device) keep it.
+TEST_F(PendingCartSubmitsTest, ASignInOfAnotherAccountOrStoreDropsWhatWasKeptTheSameKeepsIt) {
+    const auto signIn = [](MCLoginType type, const char* adminNo, const char* entId) {
+        MCAccount account;
+        account.loginType = type;
+        account.adminNo = adminNo;
+        account.entId = entId;
+        account.save();
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+    };
     struct Case {
         const char* name;
         std::function<void()> between;
+        bool kept;
     };
     const std::vector<Case> cases = {
         {"another store signed in and back",
-         [] {
-             auto account = MCAccount::currentAccount();
-             account->entId = "E2001";
-             account->save();
-             NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
-             account->entId = "E1001";
-             account->save();
-         }},
-        {"signed out", [] { NSNotificationCenter::defaultCenter().postNotificationName(kMCSignOutNotification); }},
+         [&] {
+             signIn(MCLoginTypeBoss, "13800000001", "E2001");
+             signIn(MCLoginTypeBoss, "13800000001", "E1001");
+         },
+         false},
+        {"a staff device of the store signed in and the boss back",
+         [&] {
+             signIn(MCLoginTypeEmployee, "13800000001", "E1001");
+             signIn(MCLoginTypeBoss, "13800000001", "E1001");
+         },
+         false},
+        {"signed out and the same boss in again",
+         [&] {
+             MCAccount::invalidNeedSendSignoutNotification(true);
+             signIn(MCLoginTypeBoss, "13800000001", "E1001");
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MCPendingCartSubmits::keep(deskThree());
         ASSERT_TRUE(MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("3")));
         c.between();
-        EXPECT_FALSE(MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("3")));
-        EXPECT_TRUE(stored().is_null());
+        const auto kept = MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("3"));
+        ASSERT_EQ(kept.has_value(), c.kept);
+        if (kept) EXPECT_EQ(kept->before, deskThree().before);
+        else EXPECT_TRUE(stored().is_null());
+        MCPendingCartSubmits::dropAll();
     }
 }
 

@@ -151,6 +151,19 @@ TEST_F(AccountBalanceTest, PagesForwardBackAfterAFailureAndToTheEnd) {
     testenv::advance(1.5);
     EXPECT_EQ(footer().state(), KTRefreshStateNormal);
 
+    // Past the last page nothing is asked for: each pull-up shows the notice
+    // again and ends with it.
+    for (int pull = 0; pull < 2; ++pull) {
+        pullUp(*vc->tableView());
+        settle();
+        EXPECT_EQ(pagesAskedOf(kPath).size(), 5u) << "no page past the last";
+        EXPECT_EQ(vc->param().page, "3");
+        EXPECT_EQ(days().size(), 10u);
+        EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+        testenv::advance(5);
+        EXPECT_EQ(footer().state(), KTRefreshStateNormal) << "the notice ended the pull";
+    }
+
     // Pull-down: page 1 again, replacing the days.
     pullDown(*vc->tableView());
     settle();
@@ -159,6 +172,50 @@ TEST_F(AccountBalanceTest, PagesForwardBackAfterAFailureAndToTheEnd) {
     EXPECT_EQ(days().size(), 3u);
     EXPECT_EQ(vc->tableView()->numberOfSections(), 3);
     EXPECT_EQ(kt_refreshHeader(*vc->tableView())->state(), KTRefreshStateNormal);
+    // and the pages after it are asked for again.
+    pullUp(*vc->tableView());
+    settle();
+    EXPECT_EQ(pagesAskedOf(kPath).back(), "2");
+    EXPECT_EQ(days().size(), 7u);
+}
+
+// A journal of one page (as its first page says) asks for no second one; a
+// pull-down that finds more pages since lets the pull-up ask again.
+TEST_F(AccountBalanceTest, AJournalOfOnePageAsksForNoSecond) {
+    const Json day = {{"yearMonthDay", "2026-12-14"},
+                      {"in", "100"},
+                      {"out", "0"},
+                      {"settlement", "0"},
+                      {"accountJournal", Json::array({{{"accountJouralDesc", "订单收款 A3桌"},
+                                                       {"accountJouralAmount", "100"},
+                                                       {"accountAmount", "100"},
+                                                       {"inOrOut", "1"}}})}};
+    sim->overridePath(kPath, {{"json",
+                               {{"returnCode", "00"},
+                                {"currentAccountAmount", "100"},
+                                {"page", "1"},
+                                {"totalPage", "1"},
+                                {"accountJournalDay", Json::array({day})}}},
+                              {"times", 1}});
+    vc = openBalance();
+    ASSERT_TRUE(vc);
+    ASSERT_EQ(days(), std::vector<std::string>{"2026-12-14"});
+    ASSERT_FALSE(footer().isHidden());
+    pullUp(*vc->tableView());
+    settle();
+    EXPECT_EQ(pagesAskedOf(kPath), std::vector<std::string>{"1"});
+    EXPECT_EQ(footer().loadButton()->currentTitleText(), "没有更多数据了");
+    EXPECT_EQ(days().size(), 1u);
+    testenv::advance(5);
+    EXPECT_EQ(footer().state(), KTRefreshStateNormal);
+
+    // The store's journal has three pages now.
+    pullDown(*vc->tableView());
+    settle();
+    pullUp(*vc->tableView());
+    settle();
+    EXPECT_EQ(pagesAskedOf(kPath), (std::vector<std::string>{"1", "1", "2"}));
+    EXPECT_EQ(days().size(), 7u);
 }
 
 TEST_F(AccountBalanceTest, ANextPageArrivingAfterAPullDownIsDropped) {
@@ -199,7 +256,8 @@ TEST_F(AccountBalanceTest, APageAtOrPastTheLastWithoutDaysAppendsNothing) {
     for (const auto& c : cases) {
         footer().endRefresh();
         footer().loadButton()->setTitle(std::string("上拉加载更多"), UIControlStateNormal);
-        vc->param().resetPage();
+        pullDown(*vc->tableView()); // page 1 of 3 again
+        settle();
         sim->overridePath(kPath, {{"json",
                                    {{"returnCode", "00"},
                                     {"currentAccountAmount", "1"},

@@ -15,9 +15,11 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WindowPicture.h"
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <limits>
 #include <algorithm>
 
@@ -280,6 +282,68 @@ TEST_F(BossReportTest, OrderFiguresAreYuanAndTheAmountLabelsDropTrailingZeros) {
     EXPECT_EQ(last, (std::vector<std::string>{"0.99", "0.05", "0", "0", "12.5", "12.34", "1000"}));
     EXPECT_EQ(c2->yFixedValueMax, 1104); // (1000 + 100) / 6 -> 184 (rounded up) x 6
     EXPECT_EQ(titles(*c2), (std::vector<std::string>{"近7天12/08-12/14", "上7天12/01-12/07"}));
+}
+
+// Two series meeting on a day where the earlier series (近7天) is the lower
+// point: 24 below 25 orders, 1001 below 1118.2 yuan (labels of other widths).
+// The label above the pair names the higher point, the lower point's goes
+// below it, and no label lies on the other series' point.
+TEST_F(BossReportTest, WhereTheSeriesMeetTheHigherPointsLabelIsTheUpperOne) {
+    Json orders = Json::array(), amounts = Json::array();
+    // Newest first: day 0 ends the last week (近7天), day 7 the week before.
+    const std::vector<int> count = {24, 13, 14, 1, 14, 13, 20, 25, 23, 4, 9, 16, 29, 24};
+    const std::vector<int> fen = {100100, 73400, 7162, 146202, 47164, 78240, 145175,
+                                  111820, 185035, 42352, 51363, 163488, 347565, 192192};
+    for (int i = 0; i < 14; ++i) {
+        char date[24];
+        std::snprintf(date, sizeof date, "201612%02d", 14 - i);
+        orders.push_back({{"statisticsDate", date}, {"orderCount", count[static_cast<std::size_t>(i)]}});
+        amounts.push_back({{"statisticsDate", date}, {"consumeAmountByFen", fen[static_cast<std::size_t>(i)]}});
+    }
+    sim->overridePath(kOrderPath, {{"json",
+                                    {{"returnCode", "00"},
+                                     {"todayOrderCount", 24},
+                                     {"todayConsumeAmountByFen", 100100},
+                                     {"thisWeekOrderCount", 99},
+                                     {"thisWeekConsumeAmountByFen", 0},
+                                     {"orderData", orders},
+                                     {"consumeAmountData", amounts}}}});
+    open();
+    testenv::advance(0.6);
+    index->segmentedView()->setSelectedIndex(2);
+    settle();
+    auto& p = page(2);
+    struct Case {
+        LineChartView* chart;
+        const char* lower;
+        const char* higher;
+    };
+    for (const Case& c : {Case{p.lineChart1(), "24", "25"}, Case{p.lineChart2(), "1001", "1118.2"}}) {
+        SCOPED_TRACE(c.higher);
+        const auto& points = c.chart->points();
+        ASSERT_EQ(points.size(), 2u);
+        ASSERT_EQ(points[0].size(), 7u);
+        ASSERT_EQ(points[1].size(), 7u);
+        const auto& low = points[0][6];  // 近7天, the newest day
+        const auto& high = points[1][6]; // 上7天, a week before
+        ASSERT_EQ(low.label, c.lower);
+        ASSERT_EQ(high.label, c.higher);
+        ASSERT_LT(high.position.y, low.position.y) << "the earlier series is the lower point";
+        ASSERT_FALSE(CGRectIsEmpty(low.labelFrame));
+        ASSERT_FALSE(CGRectIsEmpty(high.labelFrame));
+        EXPECT_LT(CGRectGetMaxY(high.labelFrame), high.position.y) << "the higher point's label above it";
+        EXPECT_GT(low.labelFrame.origin.y, low.position.y) << "the lower point's label below it";
+        EXPECT_FALSE(CGRectIntersectsRect(high.labelFrame, low.labelFrame));
+        // Each point's marker (6 pt) is clear of the other point's label.
+        const auto marker = [](const LineChartView::Point& pt) {
+            return CGRectMake(pt.position.x - 3, pt.position.y - 3, 6, 6);
+        };
+        EXPECT_FALSE(CGRectIntersectsRect(high.labelFrame, marker(low)));
+        EXPECT_FALSE(CGRectIntersectsRect(low.labelFrame, marker(high)));
+    }
+    if (const char* dir = std::getenv("MC_TEST_PICTURES"))
+        uitest::windowPicture(p.chartWarpper()->self())
+            .save(QString::fromStdString(std::string(dir) + "/boss-report-charts.png"));
 }
 
 TEST_F(BossReportTest, FewerDaysOrNoneNeverBreakTheCharts) {

@@ -570,8 +570,8 @@ TEST_F(EditorTest, PageUnderReviewKeepsTheEditorAndASecondSaveUploadsAgain) {
     sim->clearRequests();
     save();
     ASSERT_TRUE(editor->hud);
-    EXPECT_EQ(editor->hud->labelText(), "提交中，请稍候...");
-    EXPECT_EQ(editor->hud->detailsLabelText(), "保存失败，返券活动正在审核中，请稍候重试!");
+    // The refusal alone, without the busy text it replaced.
+    EXPECT_EQ(uitest::visibleTexts(*editor->hud), std::vector<std::string>{"保存失败，返券活动正在审核中，请稍候重试!"});
     testenv::advance(2);
     EXPECT_NEAR(uitest::lastHudDuration(), 0.75, 0.3);
     EXPECT_EQ(nav->topViewController(), editor);

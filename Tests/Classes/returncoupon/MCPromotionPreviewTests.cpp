@@ -18,6 +18,9 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WindowPicture.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -165,12 +168,14 @@ protected:
         auto r = sim->requestsTo(path);
         return r.empty() ? Json() : r.back()["params"];
     }
-    // What the has_extent screen shows: switch, page, stamp, buttons.
+    // What the has_extent screen shows: switch, page, stamp (as its view
+    // draws it), buttons.
     std::string looks() const {
         std::string s = preview->openPushBtn()->isSelected() ? "on" : "off";
         s += preview->webView()->isHidden() ? " page-hidden" : " page-shown";
         auto stamp = preview->statusImage()->image();
-        s += preview->statusImage()->isHidden() || !stamp ? " no-stamp" : " " + stamp->name();
+        const bool drawn = stamp && uitest::pixelsDrawnBy(preview->view(), *preview->statusImage()) > 0;
+        s += drawn ? " " + stamp->name() : " no-stamp";
         s += preview->editeCouponBtn()->isHidden() ? " edit-hidden" : " edit-shown";
         s += preview->changeTemplateBtn()->isHidden() ? " template-hidden" : " template-shown";
         return s;
@@ -239,7 +244,7 @@ TEST_F(PreviewTest, RefusedPublicationKeepsThePreviewOpen) {
         double shown;
     };
     const Case cases[] = {
-        {"under review", nullptr, "正在提交，请稍候...", "保存失败，返券活动正在审核中，请稍候重试!", 0.75},
+        {"under review", nullptr, "", "保存失败，返券活动正在审核中，请稍候重试!", 0.75},
         {"refused", "05", "发布失败!", "", 1.5},
         {"server error", "500", "发布失败!", "", 1.5},
     };
@@ -264,6 +269,11 @@ TEST_F(PreviewTest, RefusedPublicationKeepsThePreviewOpen) {
         ASSERT_TRUE(preview->hud());
         EXPECT_EQ(preview->hud()->labelText(), c.text);
         EXPECT_EQ(preview->hud()->detailsLabelText(), c.detail);
+        // Only the refusal is drawn, none of the busy text before it.
+        std::vector<std::string> drawn;
+        for (const char* text : {c.text, c.detail})
+            if (*text) drawn.push_back(text);
+        EXPECT_EQ(uitest::visibleTexts(*preview->hud()), drawn);
         testenv::advance(2);
         EXPECT_NEAR(uitest::lastHudDuration(), c.shown, 0.3);
         EXPECT_EQ(nav->topViewController(), preview) << "the preview stays";
@@ -309,9 +319,12 @@ TEST_F(PreviewTest, ExistingPageFollowsTheActivityRecord) {
     const Case cases[] = {
         {"1", "101", "on page-shown no-stamp edit-shown template-shown"},
         {"1", "100", "on page-shown wait_audit edit-hidden template-hidden"},
-        {"0", "0", "off page-hidden wait_audit edit-hidden template-hidden"},
+        // The switch off: the stamp goes with the page it lies on.
+        {"0", "100", "off page-hidden no-stamp edit-hidden template-hidden"},
+        {"0", "0", "off page-hidden no-stamp edit-hidden template-hidden"},
         {"1", "102", "on page-shown not_agree_audit edit-shown template-shown"},
-        {"0", "", "off page-hidden not_agree_audit edit-shown template-shown"},
+        {"0", "", "off page-hidden no-stamp edit-shown template-shown"},
+        {"1", "", "on page-shown not_agree_audit edit-shown template-shown"},
     };
     auto& p = open("has_extent");
     EXPECT_EQ(p.title(), "推广到微官网");
@@ -331,6 +344,9 @@ TEST_F(PreviewTest, ExistingPageFollowsTheActivityRecord) {
         p.reloadviewFromChange("has_extent");
         settle();
         EXPECT_EQ(looks(), c.looks);
+        if (const char* dir = std::getenv("MC_TEST_PICTURES"))
+            uitest::windowPicture(nav->view())
+                .save(QString::fromStdString(std::string(dir) + "/promotion-" + c.showMicroweb + "-" + c.audit + ".png"));
     }
     EXPECT_EQ(sim->requestsTo(kActivityInfoPath).size(), requests + std::size(cases));
 }

@@ -482,7 +482,10 @@ TEST_P(LostSendTest, FindsTheSendOnTheServerBeforeSendingAgain) {
         EXPECT_EQ(sendsMade(), 1u);
         return;
     }
-    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    // A send the staff stopped waiting for may still arrive.
+    EXPECT_TRUE(shown(c.wait == LostSendCase::WayOut ? MCChangeOutcome::kNotFoundMayArrive
+                                                     : MCChangeOutcome::kNotFound))
+        << uitest::lastHudText();
     testenv::advance(3);
     EXPECT_EQ(nav->topViewController(), send) << "the screen stays";
     EXPECT_EQ(send->sendCouponArray, lines);

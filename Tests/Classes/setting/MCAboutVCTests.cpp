@@ -129,12 +129,13 @@ TEST(AboutVersionCompare, DigitRunsCompareAsNumbers) {
     }
 }
 
-TEST(AboutCacheSize, MegabytesWithOneDecimalAndNothingForZero) {
+TEST(AboutCacheSize, MegabytesWithOneDecimalEvenForNothing) {
     const auto dir = fs::path(testenv::dataDirectory()) / "about-size";
     fs::remove_all(dir);
     EXPECT_EQ(MCAboutVC::folderSizeAtPath((dir / "missing").string()), 0.0f);
     fs::create_directories(dir / "empty");
-    EXPECT_EQ(MCAboutVC::cacheSizeText(MCAboutVC::folderSizeAtPath((dir / "empty").string())), "");
+    EXPECT_EQ(MCAboutVC::cacheSizeText(MCAboutVC::folderSizeAtPath((dir / "missing").string())), "0.0MB");
+    EXPECT_EQ(MCAboutVC::cacheSizeText(MCAboutVC::folderSizeAtPath((dir / "empty").string())), "0.0MB");
     writeFile(dir / "small" / "a", 1000);
     EXPECT_EQ(MCAboutVC::cacheSizeText(MCAboutVC::folderSizeAtPath((dir / "small").string())), "0.0MB");
     writeFile(dir / "big" / "deep" / "er" / "b", 3 * 1048576 + 300000);
@@ -173,13 +174,21 @@ TEST_F(AboutTest, ClearingEmptiesTheCachesButNeverWhatALinkNames) {
     EXPECT_TRUE(fs::is_empty(c));
     EXPECT_EQ(fs::file_size(outsideFile), 2u * 1048576);
     EXPECT_EQ(fs::file_size(outsideDir / "inner.bin"), 1048576u);
-    EXPECT_EQ(sizeLabel(*vc), "");
+    EXPECT_EQ(sizeLabel(*vc), "0.0MB") << "the emptied cache's size, not a blank";
     auto hud = hudWithText("清除成功");
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->host, nav->view().get());
     testenv::advance(1.5);
     ASSERT_TRUE(hud->duration());
     EXPECT_NEAR(*hud->duration(), MCAboutVC::kClearedMessageTime, 0.05);
+    EXPECT_TRUE(uitest::findViewWithText(uitest::present(row(*vc, 2), "the row"), "0.0MB"));
+
+    // Opened again on the empty cache: the same size, drawn in its row.
+    window->setRootViewController(nullptr);
+    auto again = open();
+    ASSERT_TRUE(again);
+    again->view()->layoutIfNeeded();
+    EXPECT_TRUE(uitest::findViewWithText(uitest::present(row(*again, 2), "the row"), "0.0MB"));
 }
 
 TEST_F(AboutTest, UpdateCheckPromptsOnlyForANewerVersion) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -618,11 +619,53 @@ TEST(HTTPClientMisbehavingServer, ABodyShorterThanItsDeclaredLengthIsCutWhatever
         {5000, "", 0, true},         {5000, "", 34, true},          {34, "", 34, false},
         {0, "", 0, false},           {std::nullopt, "", 0, false},  {5000, "identity", 34, true},
         {5000, " Identity ", 0, true}, {20, "gzip", 10, false},     {20, "br", 0, false},
+        {35, "", 34, true},          {35, "", 35, false},           {35, "", 36, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.declared.value_or(-1)) + " '" + c.encoding + "' " + std::to_string(c.received));
         EXPECT_EQ(HTTPReplyCutShort(c.declared, c.encoding, c.received), c.cut);
     }
+}
+
+// One byte short, with Qt ending the reply as complete: the body comes in
+// chunks that end properly (Qt reads a chunked body to its last chunk and
+// reports no error), while the headers declare one byte more. What came is
+// a whole JSON answer, yet the reply is not the one declared: a lost
+// connection, as for any body shorter than its length.
+TEST(HTTPClientMisbehavingServer, ABodyOneByteShortOfItsLengthFailsAlsoWhenQtReportsNoError) {
+    const std::string answer = R"({"returnCode":"00","returnMsg":""})";
+    ASSERT_TRUE(parseJson(answer).ok());
+    const auto chunked = [&](const std::string& length) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", answer.size());
+        return replyHead("Content-Length: " + length + "\r\nTransfer-Encoding: chunked") + size + "\r\n" + answer +
+               "\r\n0\r\n\r\n";
+    };
+    const struct {
+        const char* name;
+        std::string reply;
+        bool answered;
+    } cases[] = {
+        {"one byte short", chunked(std::to_string(answer.size() + 1)), false},
+        // The premise: Qt reads such a reply to its end without an error.
+        {"its declared length", chunked(std::to_string(answer.size())), true},
+    };
+    for (const auto& c : cases)
+        for (HTTPResponseKind kind : {HTTPResponseKind::JSON, HTTPResponseKind::Data}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == HTTPResponseKind::JSON ? " (JSON)" : " (data)"));
+            RawReplyServer server(c.reply, /*holdOpen=*/true);
+            auto o = getFrom(server, kind);
+            ASSERT_TRUE(testenv::runUntil([&] { return o->done; }));
+            EXPECT_EQ(o->calls, 1);
+            if (c.answered) {
+                EXPECT_FALSE(o->error) << o->error->localizedDescription();
+                continue;
+            }
+            ASSERT_TRUE(o->error) << "handed over as a reply: " << o->reply.dump();
+            EXPECT_EQ(o->error->domain(), NSURLErrorDomain);
+            EXPECT_EQ(o->error->code(), NSURLErrorNetworkConnectionLost);
+            EXPECT_EQ(HTTPClient::failureKind(o->error), HTTPFailureKind::Unknown);
+        }
 }
 
 // Larger than the limit fails with its own error as soon as that is known:

@@ -102,19 +102,22 @@ TEST(LineChartView, XLabelsThatWouldOverlapAreSkippedEvenly) {
 }
 
 // Two series meeting in a column (25 and 24 on one day): their point labels
-// do not lie over each other; the later one goes below its point, and one
-// with room in neither place is left out.
+// do not lie over each other; the lower point's goes below it, whichever
+// series comes first, and one with room in neither place is left out.
 TEST(LineChartView, PointLabelsOfSeriesMeetingInAColumnDoNotOverlap) {
     auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, 375, 200));
     chart->yFixedValueMax = 36;
-    chart->chartData = {series("last", {10, 25, 20, 0}, 0x00ABF3), series("previous", {17, 24, 29, 0}, 0x4DC47A)};
+    chart->chartData = {series("last", {10, 25, 20, 0, 24}, 0x00ABF3), series("previous", {17, 24, 29, 0, 25}, 0x4DC47A)};
     for (auto& s : chart->chartData) s->showPointLabel = true;
     chart->strokeChart();
     const auto& pts = chart->points();
     ASSERT_EQ(pts.size(), 2u);
-    ASSERT_EQ(pts[0].size(), 4u);
-    ASSERT_EQ(pts[1].size(), 4u);
-    for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(pts[0].size(), 5u);
+    ASSERT_EQ(pts[1].size(), 5u);
+    // 24 of the first series, 25 of the second: the second's label above.
+    EXPECT_LT(pts[1][4].labelFrame.origin.y + pts[1][4].labelFrame.size.height, pts[1][4].position.y);
+    EXPECT_GT(pts[0][4].labelFrame.origin.y, pts[0][4].position.y);
+    for (std::size_t i : {0u, 1u, 2u, 4u}) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(CGRectIsEmpty(pts[0][i].labelFrame));
         EXPECT_FALSE(CGRectIsEmpty(pts[1][i].labelFrame));

@@ -1,0 +1,330 @@
+// An order action whose wait the person stopped on the order detail (不再等待,
+// 未查到), made by the server only after they went back to the order list or
+// the search result, then done again there: the row's action finds the late
+// one, shows the success and sends nothing, and the rows show the order as it
+// is now. Real screens in the program's sliding navigation controller: the
+// list, the search, the detail and the desk choice.
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/order/MCChooseTableVC.h"
+#include "Classes/order/MCOrderDetailInfoCell.h"
+#include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderIndexCell.h"
+#include "Classes/order/MCOrderIndexVC.h"
+#include "Classes/order/MCOrderSearchVC.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/Classes/order/OrderScreensTestFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/UITestDriver.h"
+#include "Tests/support/WindowPicture.h"
+
+#include <cstdlib>
+
+namespace {
+
+enum class Action { Leave, Seat, SeatAtDesk };
+
+const char* nameOf(Action a) {
+    switch (a) {
+    case Action::Leave: return "离店";
+    case Action::Seat: return "入座";
+    case Action::SeatAtDesk: return "入座 at a desk";
+    }
+    return "?";
+}
+
+class MCOrderActionElsewhereTest : public CoreTest {
+protected:
+    void TearDown() override {
+        closeWindow();
+        UIStoryboard::removeAllRegistrationsForTesting();
+    }
+    void closeWindow() {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        list.reset();
+        search.reset();
+        nav.reset();
+        testenv::runUntilIdle();
+    }
+
+    static void registerScreens() {
+        UIStoryboard::removeAllRegistrationsForTesting();
+        MCOrderIndexVC::registerStoryboard();
+        MCOrderSearchVC::registerStoryboard();
+        MCOrderDetailVC::registerStoryboard();
+        MCChooseTableVC::registerStoryboard();
+        auto sb = UIStoryboard::storyboardWithName("Order");
+        for (const char* id : {"MCOrderRemarkVC", "MCChangePriceDetailVC", "MCGatheringVC", "MCMerchantMenuVC",
+                               "MCOrderHistoryVC", "MCMinusDishVC", "MCMinusDishSuccessVC"}) {
+            const std::string name = id;
+            sb->registerViewController(name, [name] { return std::make_shared<FakeOrderScreen>(name); });
+        }
+    }
+
+    // A fresh store whose desks are told apart or not, and the order list in
+    // the program's navigation controller.
+    void openList(bool desks) {
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions([desks](MCAccount& a) { a.isDistinguishTable = desks; }));
+        registerScreens();
+        list = std::dynamic_pointer_cast<MCOrderIndexVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateInitialViewController());
+        ASSERT_TRUE(list);
+        nav = std::make_shared<KQNavigationController>(list);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        UIApplication::sharedApplication().setKeyWindow(window);
+        ASSERT_TRUE(testenv::runUntil([&] { return !list->isLoading(); }));
+        testenv::runUntilIdle();
+    }
+    // The search, opened from the list, showing what `typed` finds.
+    void openSearch(const std::string& typed) {
+        list->toSearchBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        slide();
+        search = std::dynamic_pointer_cast<MCOrderSearchVC>(nav->topViewController());
+        ASSERT_TRUE(search);
+        uitest::typeText(*search->searchField(), typed);
+        uitest::pressReturn(*search->searchField());
+        ASSERT_TRUE(rowsSettled());
+    }
+    // Lets a push or a pop slide to its end.
+    static void slide() {
+        testenv::advance(KQNavigationController::kPushDuration + 0.05);
+        testenv::runUntilIdle();
+    }
+
+    UIViewController* rowsScreen() const {
+        return search ? static_cast<UIViewController*>(search.get()) : static_cast<UIViewController*>(list.get());
+    }
+    const std::vector<std::shared_ptr<MCOrderIndexCellFrame>>& rows() const {
+        return search ? search->dataSource() : list->dataSource();
+    }
+    bool rowsSettled() {
+        const bool ok = testenv::runUntil([&] { return search ? !search->isSearching() : !list->isLoading(); });
+        testenv::runUntilIdle();
+        return ok;
+    }
+    std::shared_ptr<MCOrderIndexCellFrame> rowOf(const std::string& orderId) const {
+        for (const auto& f : rows())
+            if (f->orderInfo()->orderId == orderId) return f;
+        return nullptr;
+    }
+    // The cell showing the order, scrolled into sight.
+    MCOrderIndexCell& cell(const std::string& orderId) {
+        const auto& all = rows();
+        NSInteger row = -1;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i]->orderInfo()->orderId == orderId) row = static_cast<NSInteger>(i);
+        if (row < 0) throw std::runtime_error("no row shows order " + orderId);
+        UITableView& table = search ? *search->tableView() : *list->tableView();
+        const auto path = NSIndexPath::indexPathForRow(row, 0);
+        table.scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+        table.layoutIfNeeded();
+        auto* c = dynamic_cast<MCOrderIndexCell*>(table.cellForRowAtIndexPath(path).get());
+        if (!c) throw std::runtime_error("no cell for order " + orderId);
+        return *c;
+    }
+    std::string rightTitle(const std::string& orderId) const {
+        const auto f = rowOf(orderId);
+        return f ? f->fRightBtnTitleText().value_or("") : "<no row>";
+    }
+
+    // The detail's header row.
+    static MCOrderDetailInfoCell& header(MCOrderDetailVC& detail) {
+        UITableView& table = *detail.tableView();
+        const auto path = NSIndexPath::indexPathForRow(0, 0);
+        table.scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+        table.layoutIfNeeded();
+        auto* c = dynamic_cast<MCOrderDetailInfoCell*>(table.cellForRowAtIndexPath(path).get());
+        if (!c) throw std::runtime_error("no header row");
+        return *c;
+    }
+    // The desk choice on top, with its desks loaded: a hall desk typed, confirmed.
+    void seatAtDesk(const std::string& desk) {
+        slide();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        auto chooser = std::dynamic_pointer_cast<MCChooseTableVC>(nav->topViewController());
+        ASSERT_TRUE(chooser) << "the desk choice did not open";
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        uitest::typeText(*chooser->setTableView()->hallNameTextField(), desk);
+        uitest::tap(*chooser->confrimBtn());
+        testenv::runUntilIdle();
+    }
+
+    std::string orderField(const std::string& orderId, const std::string& field) const {
+        const Json state = sim->state();
+        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            if (o.value("orderId", "") == orderId) return o.value(field, "");
+        return "";
+    }
+
+    static size_t shown(const std::string& text) {
+        size_t n = 0;
+        for (const auto& entry : ProgressHud::log())
+            n += static_cast<size_t>(std::count(entry->texts.begin(), entry->texts.end(), text));
+        return n;
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<MCOrderIndexVC> list;
+    std::shared_ptr<MCOrderSearchVC> search;
+};
+
+// 离店, 入座 and 入座 at a desk held on the detail, 不再等待 (未查到: the server
+// still holds it), back to the list or the search result (the pops slide),
+// the server acts, and the person does it again from the row (at a desk: the
+// desk choice again, the same desk). The row's check finds the late action:
+// its success (the desk choice closes), nothing sent again, no failure text,
+// and the rows reload: the row no longer offers what was done.
+TEST_F(MCOrderActionElsewhereTest, AnActionLeftOnTheDetailAndDoneAgainFromARowAfterALateLandingIsTheSuccess) {
+    struct Case {
+        Action action;
+        bool fromSearch;
+    };
+    const std::vector<Case> cases = {
+        {Action::Leave, false}, {Action::Leave, true},      {Action::Seat, false},
+        {Action::Seat, true},   {Action::SeatAtDesk, false}, {Action::SeatAtDesk, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.action)) + (c.fromSearch ? ", from the search" : ", from the list"));
+        const bool leave = c.action == Action::Leave;
+        const std::string orderId = leave ? "201612140004" : "201612140001";
+        const std::string path = leave                       ? "/order/entRockOver.action"
+                                 : c.action == Action::Seat ? "/order/getQueueNumber.action"
+                                                            : "/order/saveSeatInfo.action";
+        const std::string staleTitle = leave ? "离店" : "入座";
+        const std::string failure = leave ? "离店操作失败，请稍候再试" : "操作失败，请稍候再试";
+        auto acted = [&] {
+            const std::string status = orderField(orderId, "status");
+            if (leave) return status == "06";
+            if (c.action == Action::SeatAtDesk) return status == "05" && orderField(orderId, "deskNo") == "2";
+            return status == "05";
+        };
+        ASSERT_NO_FATAL_FAILURE(openList(c.action == Action::SeatAtDesk));
+        if (c.fromSearch) {
+            ASSERT_NO_FATAL_FAILURE(openSearch(leave ? "0004" : "0001"));
+        }
+        ASSERT_EQ(rightTitle(orderId), staleTitle);
+        UIViewController* rowScreen = rowsScreen();
+
+        // The detail, opened from the row; the action held, then 不再等待.
+        uitest::tapAt(cell(orderId), CGPoint{315, 48});
+        slide();
+        auto detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*header(*detail).rightBtn());
+        if (c.action == Action::SeatAtDesk) {
+            ASSERT_NO_FATAL_FAILURE(seatAtDesk("2"));
+        }
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
+        unknownoutcome::settle();
+
+        // Back to the rows, which still show the order as it was; the server
+        // acts meanwhile.
+        nav->popToViewController(rowScreen->shared_from_this(), true);
+        slide();
+        detail.reset();
+        ASSERT_EQ(nav->topViewController().get(), rowScreen);
+        ASSERT_TRUE(rowsSettled());
+        unknownoutcome::releaseUntilActed(*sim, acted);
+        ASSERT_EQ(rightTitle(orderId), staleTitle) << "nothing told the rows yet";
+
+        // Done again from the row.
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        uitest::tap(*cell(orderId).rightBtn());
+        if (c.action == Action::SeatAtDesk) {
+            ASSERT_NO_FATAL_FAILURE(seatAtDesk("2"));
+        }
+        unknownoutcome::settle();
+        slide();
+        ASSERT_TRUE(rowsSettled());
+
+        EXPECT_TRUE(sim->requestsTo(path).empty()) << "sent again";
+        EXPECT_FALSE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty()) << "not checked first";
+        EXPECT_EQ(shown(failure), 0u);
+        EXPECT_EQ(shown(MCChangeOutcome::kNotFound), 0u);
+        EXPECT_EQ(shown(MCChangeOutcome::kCannotTell), 0u);
+        EXPECT_EQ(nav->topViewController().get(), rowScreen) << "the desk choice stays";
+        EXPECT_NE(rightTitle(orderId), staleTitle) << "the rows were not reloaded";
+        if (!leave) {
+            EXPECT_EQ(rightTitle(orderId), "离店"); // seated: 就餐中
+        } else if (!c.fromSearch) {
+            EXPECT_FALSE(rowOf(orderId)); // finished orders leave the current list
+        }
+        if (c.action == Action::SeatAtDesk) {
+            EXPECT_EQ(orderField(orderId, "deskNo"), "2");
+        }
+        if (const char* out = std::getenv("MC_FINDING_PICTURE"); out && leave && c.fromSearch) {
+            testenv::advance(1);
+            testenv::runUntilIdle();
+            uitest::windowPicture(window).save(QString::fromStdString(out));
+        }
+        closeWindow();
+    }
+}
+
+// 入座 at desk 2 held on the detail's desk choice, 不再等待, back to the list;
+// the server seats the order late; from the row the person chooses another
+// desk, 5. The check finds the late seat, says so (上次提交已保存) and sends
+// desk 5 as its own request for the order as it is now (seated), which the
+// server takes: the desk chosen is kept, no failure.
+TEST_F(MCOrderActionElsewhereTest, AnotherDeskChosenFromARowAfterALateSeatIsSentForTheSeatedOrder) {
+    const std::string orderId = "201612140001", kSeat = "/order/saveSeatInfo.action";
+    ASSERT_NO_FATAL_FAILURE(openList(true));
+    uitest::tapAt(cell(orderId), CGPoint{315, 48});
+    slide();
+    auto detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+    testenv::advance(2);
+    testenv::runUntilIdle();
+    sim->overridePath(kSeat, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*header(*detail).rightBtn());
+    ASSERT_NO_FATAL_FAILURE(seatAtDesk("2"));
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    nav->popToViewController(list, true);
+    slide();
+    detail.reset();
+    ASSERT_TRUE(rowsSettled());
+    unknownoutcome::releaseUntilActed(*sim, [&] { return orderField(orderId, "deskNo") == "2"; });
+
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+    uitest::tap(*cell(orderId).rightBtn());
+    ASSERT_NO_FATAL_FAILURE(seatAtDesk("5"));
+    unknownoutcome::settle();
+    slide();
+    ASSERT_TRUE(rowsSettled());
+    EXPECT_EQ(shown(MCChangeOutcome::kEarlierSaved + "\n请稍候..."), 1u);
+    const auto seats = sim->requestsTo(kSeat);
+    ASSERT_EQ(seats.size(), 1u);
+    EXPECT_EQ(seats[0]["params"].value("deskNo", ""), "5");
+    EXPECT_EQ(seats[0]["params"].value("orderStatus", ""), "05");
+    EXPECT_EQ(orderField(orderId, "deskNo"), "5");
+    EXPECT_EQ(shown("操作失败，请稍候再试"), 0u);
+    EXPECT_EQ(nav->topViewController(), list);
+    EXPECT_EQ(rightTitle(orderId), "离店");
+}
+
+} // namespace
