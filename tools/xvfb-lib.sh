@@ -303,7 +303,7 @@ trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]
 sweep_table() { # table text
   local id screen control what outcome leave after printer title
   if sweep_slow; then
-    case $SWEEP_SLOW in again|leave|lost) ;; *) echo "FAIL: SWEEP_SLOW is again, leave or lost, not $SWEEP_SLOW"; exit 1 ;; esac
+    case $SWEEP_SLOW in again|leave|lost|away) ;; *) echo "FAIL: SWEEP_SLOW is again, leave, lost or away, not $SWEEP_SLOW"; exit 1 ;; esac
     tesseract --list-langs 2>/dev/null | grep -qx chi_sim \
       || { echo "FAIL: the slow mode reads the screen with tesseract (tesseract-ocr, tesseract-ocr-chi-sim: tools/install-deps.sh)"; exit 1; }
   fi
@@ -537,6 +537,14 @@ ocr_dump() { # name
   echo
   rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
 }
+# The text of a part of the screen (an alert's card) read alone.
+ocr_box() { # name x0 y0 x1 y1
+  [ -f "$work/$1.xwd" ] || return 0
+  sweep_py box "$work/$1.xwd" "$work/$1-box.pgm" "$2" "$3" "$4" "$5"
+  OMP_THREAD_LIMIT=1 tesseract "$work/$1-box.pgm" - -l chi_sim --oem 1 --psm 6 2>/dev/null | tr -d ' \n'
+  echo
+  rm -f "$work/$1-box.pgm"
+}
 # A HUD's message alone, when the dump shows one (the quick look at the
 # lost mode's first seconds).
 ocr_hud() { # name
@@ -572,7 +580,11 @@ sweep_slow_read() { # id
 sweep_slow_report() {
   local id bad=0 n e pid outcome seen top after verdict pass mode
   for pid in "${SWEEP_OCR_PIDS[@]}"; do wait "$pid" || true; done
-  echo "id | screen | control | mode | what one tap must cause | expected | seen | outcome expected | outcome seen | on top | after: request, count | verdict"
+  if [ "$SWEEP_SLOW" = away ]; then
+    echo "id | screen | control | mode | what must reach the server in all | expected | seen | shown where the person went | seen there | after 不再等待 | after coming back | verdict"
+  else
+    echo "id | screen | control | mode | what one tap must cause | expected | seen | outcome expected | outcome seen | on top | after: request, count | verdict"
+  fi
   for id in "${SWEEP_IDS[@]}"; do
     n=${SWEEP_COUNT[$id]:--}
     e=$(sweep_expected "$id")
@@ -590,6 +602,9 @@ sweep_slow_report() {
     fi
     if [ "${SWEEP_MODE[$id]:-}" = "corrected retry" ]; then
       if seen=$(sweep_retry_verdict "$id"); then :; else pass=0; fi
+      IFS='|' read -r seen top after <<< "$seen"
+    elif [ "${SWEEP_MODE[$id]:-}" = "left and back" ]; then
+      if seen=$(sweep_away_verdict "$id"); then :; else pass=0; fi
       IFS='|' read -r seen top after <<< "$seen"
     elif [ -n "${SWEEP_MODE[$id]:-}" ]; then
       if [ "$outcome" != - ]; then
@@ -682,6 +697,13 @@ if cmd == 'pgm':
             white = bytes([255]) * (x1 - x0 + 41)
             save(sys.argv[3][:-4] + '-hud.pgm',
                  [white] * 20 + [bytes([255]) * 20 + r + bytes([255]) * 20 for r in crop] + [white] * 20)
+elif cmd == 'box':
+    # A part of the screen alone (x0 y0 x1 y1), grey, twice the size: an
+    # alert's text over a dimmed screen.
+    w, h, grey = xwd(sys.argv[2])
+    x0, y0, x1, y1 = (int(v) for v in sys.argv[4:8])
+    rows = [bytes(min(255, grey(x, y)) for x in range(x0, x1) for _ in (0, 1)) for y in range(y0, y1)]
+    open(sys.argv[3], 'wb').write(b'P5 %d %d 255\n' % (len(rows[0]), 2 * len(rows)) + b''.join(r + r for r in rows))
 elif cmd == 'same-title':
     def strokes(path):
         w, h, grey = xwd(path)
@@ -833,6 +855,185 @@ sweep_retry_verdict() { # id
     [ "${SWEEP_AFTER_COUNT[$id]:-}" = 1 ] || ok=1
   fi
   echo "$seen| - | $before"
+  return $ok
+}
+
+# ---- the way out taken, the screen left and come back to (SWEEP_SLOW=away)
+#
+# What people do once 不再等待 has freed the window: they go elsewhere, and
+# come back later to do it again. sweep_away holds the row's request far
+# past the way out (once: SWEEP_AWAY_HOLD_MS, default 600 s), taps the
+# control and presses 不再等待 when the busy HUD offers it (after 10 s); the
+# check must find nothing yet (未查到: the server still holds the request).
+# Then the row's leaving runs (a command: back to the menu, to the list, to
+# the boss home, or another tap while the first is held), /__sim/release
+# makes the held change land late, the row's coming back runs (a command:
+# the road back to the control) and the control is tapped again at X2 Y2, as
+# a person who does it again. The row's columns:
+#   what     the request path and how many of them the server must have
+#            taken in all (1: the held one; nothing is sent again)
+#   outcome  a text the screen the person is on must show once they came
+#            back (the finding: a success message or a text of the page it
+#            opens)
+#   leave    how the person left, for the table
+#   after    a request the screen must make after the tap again (it loads
+#            the server's new state; "-": none)
+# Set per row:
+#   SWEEP_AWAY_FAILURE[ID]  a failure text that must not show after the
+#                           coming back
+#   SWEEP_AWAY_GONE[ID]     a number (its digits, as read) shown where the
+#                           person went that must be gone from the screen at
+#                           the end (the row of a record the change takes
+#                           off a list, told by its diner's phone)
+#   SWEEP_AWAY_LANDED[ID]   a jq expression on the simulator's state, read at
+#                           the release: the number of the record that
+#                           landed late, which the screen at the end must
+#                           show (the page of the order found names that
+#                           order, not another)
+#   SWEEP_AWAY_STATE[ID]    a jq condition on the simulator's state that must
+#                           hold at the end (the change made once)
+#   SWEEP_AWAY_ASK[ID]      a question the leaving's own tap must raise (its
+#                           dumps named away-ID-ask1 ... 4 by the leaving
+#                           command, which answers it and sets
+#                           SWEEP_AWAY_ASKS[ID] to the requests made by then:
+#                           1, the held one)
+# Screenshots: away-ID-slow (the way out offered), -stop1 and -stop3 (the
+# check's finding after 不再等待), -left (where the person went), -ask1 ...,
+# away-ID-out1 ... (after the tap again) and away-ID-found (where the person
+# is at the end); away-ID.txt, the text read from them.
+SWEEP_AWAY_HOLD_MS=${SWEEP_AWAY_HOLD_MS:-600000}
+declare -A SWEEP_AWAY_FAILURE SWEEP_AWAY_GONE SWEEP_AWAY_STATE SWEEP_AWAY_ASK SWEEP_AWAY_HOLDS SWEEP_AWAY_HELD
+declare -A SWEEP_AWAY_FIRST SWEEP_AWAY_ASKS SWEEP_AWAY_LANDED SWEEP_AWAY_NAME
+sweep_away() { # id x y leave-command back-command x2 y2
+  local id=$1 x=$2 y=$3 leave=$4 back=$5 x2=$6 y2=$7 what=${SWEEP_WHAT[$1]:-} path i k from
+  [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
+  path=${what%% *}
+  SWEEP_MODE[$id]="left and back"
+  clear_requests
+  sim_override "$(jq -cn --arg p "$path" --argjson ms "$SWEEP_AWAY_HOLD_MS" '{path: $p, delayMs: $ms, times: 1}')"
+  click "$x" "$y" 10.8
+  dump "away-$id-slow"
+  SWEEP_AWAY_HELD[$id]=$(curl -fsS "$base/__sim/held" | jq -r .held)
+  click 187 372 0        # 不再等待
+  # 已停止等待, then the check's finding: a message of 2.5 s each.
+  for i in 1 2 3 4; do sleep 0.5; dump "away-$id-stop$i"; done
+  sleep 1.5
+  SWEEP_AWAY_FIRST[$id]=$(requests_to "$path")
+  "$leave"
+  sleep 1
+  dump "away-$id-left"
+  # The change lands late, while the person is away.
+  curl -fsS -X POST --data '{}' "$base/__sim/release" >/dev/null
+  sim_override "$(jq -cn --arg p "$path" '{path: $p, clear: true}')"
+  [ -z "${SWEEP_AWAY_LANDED[$id]:-}" ] || SWEEP_AWAY_NAME[$id]=$(sim_state | jq -r "${SWEEP_AWAY_LANDED[$id]}")
+  sleep 1
+  "$back"
+  from=$(sim_requests | jq length)
+  click "$x2" "$y2" 0
+  k=1
+  for i in 0.3 0.4 0.5 0.5 0.6 0.8; do sleep "$i"; dump "away-$id-out$k"; k=$((k + 1)); done
+  sleep "${SWEEP_SETTLE:-2}"
+  dump "away-$id-found"
+  sweep_also "$id"
+  if [ "${SWEEP_AFTER[$id]}" != - ]; then
+    SWEEP_AFTER_COUNT[$id]=$(sim_requests | jq --argjson from "$from" --arg p "${SWEEP_AFTER[$id]}" \
+      '[.[$from:][] | select(.path == $p)] | length')
+  fi
+  if [ -n "${SWEEP_AWAY_STATE[$id]:-}" ]; then
+    if sim_state | jq -e "${SWEEP_AWAY_STATE[$id]}" >/dev/null 2>&1; then
+      SWEEP_AWAY_HOLDS[$id]=held
+    else
+      SWEEP_AWAY_HOLDS[$id]="not held"
+    fi
+  fi
+  { sweep_away_read "$id"; } &
+  SWEEP_OCR_PIDS+=($!)
+}
+# In the background: what the screen said after 不再等待 ($work/away-ID.stop),
+# to the leaving's own tap ($work/away-ID.ask) and after the tap again
+# ($work/away-ID.text, the last dump first: where the person is at the end).
+sweep_away_read() { # id
+  local id=$1 n
+  for n in 1 2 3 4; do ocr_dump "away-$id-stop$n"; done > "$work/away-$id.stop"
+  # The question's card, 280 x 150 in the middle of the window, read alone.
+  for n in 1 2 3 4; do ocr_dump "away-$id-ask$n"; ocr_box "away-$id-ask$n" 47 258 328 409; done > "$work/away-$id.ask"
+  ocr_dump "away-$id-left" > "$work/away-$id.left"
+  ocr_dump "away-$id-found" > "$work/away-$id.end"
+  { cat "$work/away-$id.end"; for n in 1 2 3 4 5 6; do ocr_dump "away-$id-out$n"; done; } > "$work/away-$id.text"
+  if [ -n "$SHOTS" ]; then
+    { echo "== after 不再等待"; cat "$work/away-$id.stop"
+      echo "== where the person went"; cat "$work/away-$id.left"
+      echo "== the leaving's own tap"; cat "$work/away-$id.ask"
+      echo "== after coming back (the end first)"; cat "$work/away-$id.text"; } > "$SHOTS/away-$id.txt"
+  fi
+  for n in slow stop1 stop3 left ask1 ask2 ask3 ask4 out1 out2 out3 out4 out5 out6 found; do
+    [ -f "$work/away-$id-$n.xwd" ] && topng "away-$id-$n"
+  done
+  return 0
+}
+# The verdict of a row of the away mode, for sweep_slow_report: prints the
+# outcome seen where the person went, what was seen after 不再等待 and after
+# coming back; fails when any is not what the row expects.
+sweep_away_verdict() { # id
+  local id=$1 ok=0 seen before after s
+  if s=$(sweep_py match "${SWEEP_OUTCOME[$id]}" "$work/away-$id.text"); then seen="$s"; else seen="$s (missing)"; ok=1; fi
+  before="held: ${SWEEP_AWAY_HELD[$id]:--}, sent before leaving: ${SWEEP_AWAY_FIRST[$id]:--}"
+  [ "${SWEEP_AWAY_HELD[$id]:-}" = 1 ] && [ "${SWEEP_AWAY_FIRST[$id]:-}" = 1 ] || ok=1
+  if s=$(sweep_py match 未查到此次操作 "$work/away-$id.stop"); then before+=", 未查到 $s"; else before+=", no 未查到 ($s)"; ok=1; fi
+  if [ -n "${SWEEP_AWAY_ASK[$id]:-}" ]; then
+    if s=$(sweep_py match "${SWEEP_AWAY_ASK[$id]}" "$work/away-$id.ask"); then
+      before+=", asked $s"
+    else
+      before+=", not asked ($s)"
+      ok=1
+    fi
+    before+=", sent while asked: ${SWEEP_AWAY_ASKS[$id]:--}"
+    [ "${SWEEP_AWAY_ASKS[$id]:-}" = 1 ] || ok=1
+  fi
+  after=""
+  if [ -n "${SWEEP_AWAY_FAILURE[$id]:-}" ]; then
+    if s=$(sweep_py match "${SWEEP_AWAY_FAILURE[$id]}" "$work/away-$id.text"); then
+      after+="failure shown $s"
+      ok=1
+    else
+      after+="no ${SWEEP_AWAY_FAILURE[$id]}"
+    fi
+  fi
+  if [ -n "${SWEEP_AWAY_LANDED[$id]:-}" ]; then
+    if [ -n "${SWEEP_AWAY_NAME[$id]:-}" ] && [ "${SWEEP_AWAY_NAME[$id]}" != null ] \
+        && tr -cd '0-9\n' < "$work/away-$id.end" | grep -q "${SWEEP_AWAY_NAME[$id]}"; then
+      after+=", names ${SWEEP_AWAY_NAME[$id]}"
+    else
+      after+=", does not name ${SWEEP_AWAY_NAME[$id]:-what landed}"
+      ok=1
+    fi
+  fi
+  if [ -n "${SWEEP_AWAY_GONE[$id]:-}" ]; then
+    # Read where the person went first, so that its absence at the end is
+    # not a misreading.
+    s=${SWEEP_AWAY_GONE[$id]}
+    if tr -cd '0-9\n' < "$work/away-$id.left" | grep -q "$s"; then
+      after+=", $s shown when left"
+    else
+      after+=", $s not read when left"
+      ok=1
+    fi
+    if tr -cd '0-9\n' < "$work/away-$id.end" | grep -q "$s"; then
+      after+=", still shown at the end"
+      ok=1
+    else
+      after+=", gone at the end"
+    fi
+  fi
+  if [ "${SWEEP_AFTER[$id]}" != - ]; then
+    after+=", ${SWEEP_AFTER[$id]##*/} ${SWEEP_AFTER_COUNT[$id]:--}"
+    [ "${SWEEP_AFTER_COUNT[$id]:-0}" -ge 1 ] 2>/dev/null || ok=1
+  fi
+  if [ -n "${SWEEP_AWAY_STATE[$id]:-}" ]; then
+    after+=", the server's record: ${SWEEP_AWAY_HOLDS[$id]:--}"
+    [ "${SWEEP_AWAY_HOLDS[$id]:-}" = held ] || ok=1
+  fi
+  echo "$seen | $before | ${after#, }"
   return $ok
 }
 

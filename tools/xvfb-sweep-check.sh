@@ -14,7 +14,12 @@
 # handled and its answer lost, and the screen must find out and show the
 # outcome; the screenshot folders are named NAME-lost.
 #
-#   tools/xvfb-sweep-check.sh [--slow | --lost] [screenshot-dir]
+# --away runs the away mode (SWEEP_SLOW=away) of the sweeps that have one
+# (orders, marketing): a change held far past the way out, 不再等待, the
+# screen left, the change made late, the person back doing it again; it must
+# be made once and found where the person went; the folders are NAME-away.
+#
+#   tools/xvfb-sweep-check.sh [--slow | --lost | --away] [screenshot-dir]
 set -uo pipefail
 cd "$(dirname "$0")"
 modes=("")
@@ -24,9 +29,14 @@ if [ "${1:-}" = --slow ]; then
 elif [ "${1:-}" = --lost ]; then
   modes=(lost)
   shift
+elif [ "${1:-}" = --away ]; then
+  modes=(away)
+  shift
 fi
+parts=(orders menu marketing settings)
+[ "${modes[0]}" != away ] || parts=(orders marketing)
 failed=()
-for part in orders menu marketing settings; do
+for part in "${parts[@]}"; do
   for mode in "${modes[@]}"; do
     start=$SECONDS
     name=$part${mode:+-$mode}
@@ -37,14 +47,18 @@ for part in orders menu marketing settings; do
 done
 echo "the sweeps took $SECONDS s"
 if [ ${#failed[@]} -gt 0 ]; then
-  if [ -n "${modes[0]}" ]; then
+  if [ "${modes[0]}" = away ]; then
+    echo "FAIL: the away sweeps of ${failed[*]} found a change made again after the person came back, or a finding not shown where they went"
+  elif [ -n "${modes[0]}" ]; then
     echo "FAIL: the ${modes[0]} sweeps of ${failed[*]} found a control that did not cause its request once, show its outcome or keep its screen"
   else
     echo "FAIL: the sweeps of ${failed[*]} found a control that did not cause its request or job once"
   fi
   exit 1
 fi
-if [ "${modes[0]}" = lost ]; then
+if [ "${modes[0]}" = away ]; then
+  echo "PASS: every change left after 不再等待 and done again on coming back was made once and found where the person went"
+elif [ "${modes[0]}" = lost ]; then
   echo "PASS: every swept control, its answer lost, caused its request once and showed what the server had done"
 elif [ -n "${modes[0]}" ]; then
   echo "PASS: every swept control, its reply held, caused its request once, showed its outcome and kept its screen"

@@ -28,6 +28,14 @@ remind_send    | 短信提醒              | 发送                      | /web/
 SWEEP_RETRY_ROWS='
 return_retry   | 返券 → the number (不再等待, 未查到; 13900005555 sent late) | the keypad 确定 key (13900008888 typed) | /web/catering/uploadCouponRuleRecord.action 0 | 上次提交的"13900005555"已保存 | - | /web/catering/uploadCouponRuleRecord.action
 '
+# The away mode (SWEEP_SLOW=away, see sweep_away in tools/xvfb-lib.sh) walks
+# this row alone: 返券 to 13900003333 held, 不再等待 (未查到: the server still
+# holds it), the keypad's 发券 again while the first is held must ask first
+# (取消 keeps the form, nothing is sent), the coupons are sent late, and
+# 发券 once more finds them: the receipt, one record, nothing sent again.
+SWEEP_AWAY_ROWS='
+return_away    | 返券 → the number     | the keypad 发券 key (不再等待; 发券 again while held: 取消; the first lands late), then 发券 again | /web/catering/uploadCouponRuleRecord.action | 返券成功 | 发券 again while held, 取消 | -
+'
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -38,7 +46,11 @@ SHOT_SIZE=375x667
 SWEEP_LOST_KEEP="coupon_query"
 SWEEP_LOST_CANNOT_TELL="remind_send"
 [ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
+[ "${SWEEP_SLOW:-}" != away ] || SWEEP_ROWS=$SWEEP_AWAY_ROWS
 sweep_table "$SWEEP_ROWS"
+SWEEP_AWAY_STATE[return_away]='[.couponStores["E1001"].records[].linkmanTel | select(. == "13900003333")] | length == 1'
+SWEEP_AWAY_ASK[return_away]=上次请求可能仍会到达，再次提交可能重复，是否继续？
+SWEEP_AWAY_FAILURE[return_away]=发送返券失败
 SWEEP_RETRY_STATE[return_retry]='[.couponStores["E1001"].records[].linkmanTel]
   | (map(select(. == "13900005555")) | length) == 1 and (map(select(. == "13900008888")) | length) == 1'
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -60,16 +72,6 @@ key() {
   esac
 }
 
-# ---- 验券: the demo coupon 8801000103, verified at desk 3
-click 187 510 1        # 验券
-for d in 8 8 0 1 0 0 0 1 0 3; do key "$d"; done
-sweep_dclick coupon_query 312 634
-click 187 640          # 确定(共1张)
-wait_answered /web/catering/getRecommendWords.action || sweep_fail "the desk verification did not open"
-sleep 1.5
-click 65 257 0.5       # desk 3
-sweep_dclick coupon_verify 187 354
-
 # From the boss home again: 返券, 480 spent, the phone's digits typed (the
 # keypad's 确定 not yet tapped).
 return_coupons() { # digits...
@@ -90,6 +92,35 @@ retype_phone() { # digits...
   for d in 1 2 3 4 5 6 7 8 9 10 11; do click 62 634 0.15; done
   for d in "$@"; do key "$d"; done
 }
+
+# ---- the away mode: 返券 to 13900003333, its wait stopped, tapped again
+# while the first is held
+if [ "${SWEEP_SLOW:-}" = away ]; then
+  # The keypad's 发券 again: the question, read, then 取消.
+  ask_and_cancel() {
+    local i
+    click 312 634 0
+    for i in 1 2 3 4; do sleep 0.6; dump "away-return_away-ask$i"; done
+    click 120 383 1      # 取消
+    SWEEP_AWAY_ASKS[return_away]=$(requests_to /web/catering/uploadCouponRuleRecord.action)
+  }
+  stay() { :; }
+  return_coupons 1 3 9 0 0 0 0 3 3 3 3
+  sweep_away return_away 312 634 ask_and_cancel stay 312 634
+  sweep_report || { echo "FAIL: a change left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
+  echo "PASS: 返券 left after 不再等待 asked before a second send and was found once it landed, made once"
+  exit 0
+fi
+
+# ---- 验券: the demo coupon 8801000103, verified at desk 3
+click 187 510 1        # 验券
+for d in 8 8 0 1 0 0 0 1 0 3; do key "$d"; done
+sweep_dclick coupon_query 312 634
+click 187 640          # 确定(共1张)
+wait_answered /web/catering/getRecommendWords.action || sweep_fail "the desk verification did not open"
+sleep 1.5
+click 65 257 0.5       # desk 3
+sweep_dclick coupon_verify 187 354
 
 # ---- 返券: 480 spent, the coupons sent to 13900001234
 return_coupons 1 3 9 0 0 0 0 1 2 3 4

@@ -49,6 +49,18 @@ seat_no_leave  | order list (no desks) | 入座 (not 离店 below it)  | /order/
 SWEEP_RETRY_ROWS="
 remark_retry   | order remark (不再等待, 未查到; the earlier label saved late) | 保存 (the label corrected) | /order/addOrModifyOrderNotes.action | 上次提交已保存 then 保存备注信息成功 | - | -
 "
+# The away mode (SWEEP_SLOW=away, see sweep_away in tools/xvfb-lib.sh) walks
+# these rows alone: each change held far past the way out, 不再等待 pressed
+# (未查到: the server still holds it), the screen left, the change made late,
+# and the person back at it: what they do again must find the change made
+# (once, on the server) and show it where they are: the list without the
+# finished order's row; the order-placed page of the order that landed,
+# named, asking 是否打印厨房单 (an order found may be another device's).
+SWEEP_AWAY_ROWS="
+leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
+submit_menu    | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the menu | -
+submit_home    | ordering: dishes added | 提交订单 (不再等待; back to the boss home; the order made late), then 点菜 → 土笋冻 → 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
+"
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -60,7 +72,21 @@ SWEEP_LOST_KEEP="payment price_open refund_count"
 SWEEP_LOST_CANNOT_TELL="cloud_receipt cloud_kitchen"
 SWEEP_LOST_READBACK="leave_only"   # the one read of the order that finds the lost 离店 out
 [ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
+[ "${SWEEP_SLOW:-}" != away ] || SWEEP_ROWS=$SWEEP_AWAY_ROWS
 sweep_table "$SWEEP_ROWS"
+# The store's orders made by the walk (not of the fixtures) at desk 3.
+new_orders_at_desk_3='[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "3")] | length'
+SWEEP_AWAY_STATE[leave_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140006") | .status == "06"'
+SWEEP_AWAY_STATE[submit_menu]="$new_orders_at_desk_3 == 1"
+SWEEP_AWAY_STATE[submit_home]="$new_orders_at_desk_3 == 2"
+# The order that landed late: the newest of the walk's at desk 3, by the
+# number its page shows (订单编号).
+SWEEP_AWAY_LANDED[submit_menu]='[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "3")] | max_by(.orderId) | .orderNo'
+SWEEP_AWAY_LANDED[submit_home]=${SWEEP_AWAY_LANDED[submit_menu]}
+SWEEP_AWAY_FAILURE[leave_away]=离店操作失败，请稍候再试
+SWEEP_AWAY_GONE[leave_away]=13606051234   # 大厅 - 3's diner: the row, finished, has left the list
+SWEEP_AWAY_FAILURE[submit_menu]=提交订单失败，请稍候再试
+SWEEP_AWAY_FAILURE[submit_home]=提交订单失败，请稍候再试
 SWEEP_RETRY_STATE[remark_retry]='.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .servingId == "S3"'
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -168,6 +194,34 @@ push_during_held_change() {
   PUSH_STEP="push_alert | order detail | 换桌 held 3 s, a new order's alert: 立即处理 | $([ -n "$replied_seen" ] && echo "换桌 answered" || echo "换桌 not answered"); $([ -n "$early" ] && echo "the new order asked for before the answer" || echo "nothing asked for before the answer"); the new order's detail asked for $asked time(s); shown: $top; after back: $back | $verdict"
   echo "$PUSH_STEP"
 }
+
+# ---- the away mode: 离店 left for the list, a new order left for the menu
+# and for the boss home
+if [ "${SWEEP_SLOW:-}" = away ]; then
+  back_arrow() { click 15 42 1.5; }
+  home_from_menu() { click 15 42 1.5; click 15 42 1.5; }
+  stay() { :; }
+  chosen_again() { click 313 638 1; }   # 选好了: the confirmation again, at a person's pace
+  ordered_again() {                     # 点菜 (desk 3's sticker), 土笋冻, 选好了
+    click 62 510 3
+    click 94 215
+    click 313 638 1
+  }
+  # 离店 on 大厅 - 3's detail (201612140006), then on its row of the list.
+  open_orders
+  click 150 470 2        # 大厅 - 3's row: its detail
+  sweep_away leave_away 330 209 back_arrow stay 335 579
+  # 提交订单 at desk 3: left for the menu, then for the boss home.
+  home_again
+  ordered_again
+  sweep_away submit_menu 320 640 back_arrow chosen_again 320 640
+  home_again
+  ordered_again
+  sweep_away submit_home 320 640 home_from_menu ordered_again 320 640
+  sweep_report || { echo "FAIL: a change left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
+  echo "PASS: every change left after 不再等待 and done again was made once and found where the person went"
+  exit 0
+fi
 
 # ---- the order list: 入座 of 大厅 - 5, 离店 of 大厅 - 3
 open_orders
