@@ -11,6 +11,6 @@
 inline constexpr double KQNavigationSlideLook = 0.05;
 
 inline bool KQNavigationSlides(UINavigationController& nav) {
-    if (auto* kq = dynamic_cast<KQNavigationController*>(&nav); kq && kq->isPushing()) return true;
+    if (auto* kq = dynamic_cast<KQNavigationController*>(&nav); kq && (kq->isPushing() || kq->isPopping())) return true;
     return nav.isTransitioning() || (nav.isViewLoaded() && nav.view()->hasRunningAnimations());
 }

@@ -1125,8 +1125,9 @@ TEST_P(MCOrderDetailVCCancelFoundTest, CancelMadeAfterAStoppedWaitOpensItsSucces
     ASSERT_TRUE(testenv::runUntil([&] { return detailRequests() >= readsBefore + 2 && sim->held() == 1; }));
     // The read that is not held answers (it shows the order cancelled, or it
     // is the check's and finds the cancel) before the held one is let go.
+    // (The clock stands still meanwhile: moved on, it could pass the read's
+    // time-out before the simulator's answer arrives on a loaded machine.)
     ASSERT_TRUE(testenv::runUntil([&] {
-        testenv::advance(0.05);
         return vc->title() == std::optional<std::string>("已取消") ||
                (top() && top()->className() == "MCMinusDishSuccessVC");
     }));

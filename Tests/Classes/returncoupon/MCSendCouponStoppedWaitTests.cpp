@@ -283,12 +283,11 @@ TEST_F(SendCouponStoppedWaitTest, ASameReturnToAnotherNumberIsNotThisSend) {
 
 // The stopped wait's check finds the send made while the staff are going
 // back (the back slide runs): the staff end on the entry screen they went
-// to, and nothing more is returned. Disabled: it fails today. The finding
-// does not wait for a back slide (only for a push), so the receipt it opens
-// is pushed during the slide and popped at its end in place of the send
-// screen: the back tap is undone, the receipt never shows, the outcome is
-// settled, and the next tap returns the coupons a second time.
-TEST_F(SendCouponStoppedWaitTest, DISABLED_AFindingDuringTheBackSlideLeavesTheStaffWhereTheyWent) {
+// to, and nothing more is returned. A finding waits for the slide to end (a
+// receipt pushed during it would be popped at its end in place of the send
+// screen, undoing the back tap with the outcome settled, so that the next
+// tap returned the coupons a second time).
+TEST_F(SendCouponStoppedWaitTest, AFindingDuringTheBackSlideLeavesTheStaffWhereTheyWent) {
     signInAs(MCLoginTypeBoss, 0);
     auto send = sendScreen();
     ASSERT_TRUE(send);
