@@ -512,6 +512,7 @@ public:
     void didMoveToWindow() override {
         if (window() && shown_) shown_();
     }
+    void setShown(std::function<void()> shown) { shown_ = std::move(shown); }
     std::string className() const override { return "MCChangeOutcomeWatcher"; }
 
 private:
@@ -527,9 +528,14 @@ void hookScreen(const StatePtr& state, UIViewController& screen) {
     for (const auto& v : hooked)
         if (v.lock() == view) return;
     hooked.push_back(view);
-    view->addSubview(std::make_shared<ShownWatcher>([weak = WeakState(state)] {
+    // Hooked as the screen sends: joining the window it already shows in is
+    // not showing again (its send checks first by itself, and a quiet check
+    // as well would ask the server twice and find the outcome twice).
+    auto watcher = std::make_shared<ShownWatcher>(nullptr);
+    view->addSubview(watcher);
+    watcher->setShown([weak = WeakState(state)] {
         if (auto s = weak.lock()) checkAgainQuietly(s);
-    }));
+    });
 }
 
 } // namespace

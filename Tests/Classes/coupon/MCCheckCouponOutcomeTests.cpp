@@ -127,8 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, LostAfterTheCouponsWereUsed,
 // server refused and the answer was lost; or it held the verification past
 // the time-out, or past the staff's 不再等待, and carried it out, or refused
 // it, later): 未查到, the screen stays with its desk, and the next confirm
-// asks first. When the server has used the coupons by then, the receipt
-// shows without a second verification; otherwise the retry sends once.
+// asks the coupons first. When the server has used the coupons by then, the
+// receipt shows without a second verification; otherwise the retry sends
+// once. After 不再等待 the held verification may still arrive: 未查到 says so,
+// and a retry that still finds the coupons usable asks before it sends (继续).
 struct NotFoundCase {
     const char* name;
     Json override;
@@ -161,7 +163,10 @@ TEST_P(NotFoundThenRetry, KeepsTheDeskAndChecksBeforeSending) {
     }
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    const bool stopped = c.wait == NotFoundCase::WayOut;
+    EXPECT_TRUE(shown(stopped ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
+        << uitest::lastHudText();
+    EXPECT_FALSE(shown(stopped ? MCChangeOutcome::kNotFound : MCChangeOutcome::kNotFoundMayArrive));
     EXPECT_FALSE(shown("验券失败"));
     EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 1u) << "checked once";
     testenv::advance(3);
@@ -174,6 +179,16 @@ TEST_P(NotFoundThenRetry, KeepsTheDeskAndChecksBeforeSending) {
     uitest::tap(*desk->confirmBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
+    const bool asks = stopped && !c.serverActsLate; // still usable, and the first may still arrive
+    EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, asks)
+        << ::testing::PrintToString(uitest::visibleTexts(*window));
+    if (asks) {
+        EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), 1u) << "nothing sent before the answer";
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion), nullptr);
+    }
     EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 2u) << "the retry asked first";
     EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), c.serverActsLate ? 1u : 2u);
     EXPECT_EQ(verificationsMade(), 1u) << "the coupons are used once";
@@ -214,7 +229,7 @@ TEST_P(VerifiedAgainAfterLeaving, ShowsTheReceiptAndSendsNothing) {
     uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
     testenv::advance(3);
 
     // Left: back to the list, which asks anew (the coupon still usable), or
@@ -251,6 +266,8 @@ TEST_P(VerifiedAgainAfterLeaving, ShowsTheReceiptAndSendsNothing) {
     testenv::advance(1);
     EXPECT_TRUE(sim->requestsTo(kVerifyPath).empty()) << "verified again over a late success";
     EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 1u) << "found out by the coupon list's query";
+    EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion), nullptr)
+        << "found: nothing to ask";
     EXPECT_FALSE(shown("验券失败"));
     EXPECT_EQ(receipts(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<MCCheckCouponSuccessVC>(nav->topViewController())) << "the receipt shows";

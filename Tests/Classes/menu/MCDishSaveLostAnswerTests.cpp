@@ -27,6 +27,7 @@ struct Lost {
     Json override;
     std::function<void()> wait; // from the tap until the first outcome shows
     bool made;                  // the server made the change before the first outcome
+    bool stopped = false;       // the user stopped waiting while it was out: it may still arrive
 };
 
 class DishSaveLostAnswerTest : public DishEditorScreenTest {
@@ -78,7 +79,8 @@ protected:
                  uitest::tap(*h->actionButton());
                  EXPECT_TRUE(testenv::runNetworkUntilQuiet()) << "the request is cancelled, nothing waits";
              },
-             false},
+             false,
+             true},
         };
     }
 };
@@ -102,7 +104,8 @@ TEST_F(DishSaveLostAnswerTest, ANewDishIsFoundInTheMenuAndNeverAddedTwice) {
         testenv::runUntilIdle();
 
         if (!c.made) {
-            EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+            EXPECT_EQ(uitest::hudTexts().back(),
+                      c.stopped ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound);
             EXPECT_EQ(nav->topViewController(), vc) << "the editor stays";
             EXPECT_EQ(header(*vc).dishNameEditor()->textField()->text(), name) << "what was typed stays";
             EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "25");
@@ -141,7 +144,7 @@ TEST_F(DishSaveLostAnswerTest, TheEditorShownAgainKeepsAnEditMadeAfterTheLostSav
         lostCases(kAdd)[3].wait(); // stopped at the way out
         testenv::advance(3);
         testenv::runUntilIdle();
-        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
         if (edited) typeInto(*header(*vc).dishPriceEditor(), "30");
 
         vc->tableView()->delegate()->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath{0, 1});
@@ -291,7 +294,7 @@ TEST_F(DishSaveLostAnswerTest, ANewDishFoundLandedAfterAnEditBecomesAnUpdateOfTh
         lostCases(kAdd)[3].wait(); // stopped at the way out
         testenv::advance(3);
         testenv::runUntilIdle();
-        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
 
         vc->toPriceSettingVC();
         settle();

@@ -36,11 +36,23 @@ protected:
         EXPECT_TRUE(posts.empty());
         EXPECT_EQ(dishesNamed(name), onMenu);
     }
-    // The next 保存 reads the menu first, then adds the dish once.
-    void retryReadsFirstThenAdds(const std::string& name) {
+    // The next 保存 reads the menu first, then adds the dish once. After a
+    // stopped wait (`asksFirst`) the earlier save may still arrive: the read
+    // finding nothing, it asks first, and 继续 sends.
+    void retryReadsFirstThenAdds(const std::string& name, bool asksFirst = false) {
         sim->clearRequests();
         tapRightBarButton();
         settle();
+        if (asksFirst) {
+            EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "nothing is sent before the answer";
+            ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion))
+                << ::testing::PrintToString(uitest::visibleTexts(*window));
+            UIButton* go = uitest::findButtonWithTitle(*window, "继续");
+            ASSERT_TRUE(go);
+            uitest::tap(*go);
+            settle();
+            EXPECT_FALSE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion));
+        }
         EXPECT_EQ(traffic(), (std::vector<std::string>{kRead, kAdd}));
         EXPECT_EQ(shown("添加菜品成功"), 1);
         EXPECT_EQ(nav->topViewController(), home);
@@ -108,7 +120,8 @@ TEST_F(NewDishJudgementTest, ALostNewDishTheMenuCannotSettleIsNeverSentAtOnce) {
 // 不再等待 on a held new dish that the server never adds: the read at once
 // finds nothing; another screen is pushed over the editor and popped. The
 // editor reads the menu again as it shows, quietly: no success, the form
-// kept, nothing sent; the next 保存 reads first and adds the dish once.
+// kept, nothing sent; the next 保存 reads first, asks (the stopped save may
+// still arrive) and, on 继续, adds the dish once.
 TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorShowsAgain) {
     struct Case {
         const char* name;
@@ -135,7 +148,8 @@ TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorSh
         ASSERT_TRUE(hud && hud->actionButton()) << "a slow save offers its way out";
         uitest::tap(*hud->actionButton());
         settle();
-        ASSERT_EQ(shown(MCChangeOutcome::kNotFound), 1) << "the read at once finds nothing";
+        ASSERT_EQ(shown(MCChangeOutcome::kNotFoundMayArrive), 1) << "the read at once finds nothing";
+        EXPECT_EQ(shown(MCChangeOutcome::kNotFound), 0) << "not \"try again\": the save may still arrive";
 
         nav->pushViewController(std::make_shared<UIViewController>(), false);
         settle();
@@ -149,7 +163,7 @@ TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorSh
         EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "shown again, it reads once and sends nothing";
         EXPECT_EQ(shown(MCChangeOutcome::landedText(name)), 0);
         keptUnsaved(vc, name, 0);
-        retryReadsFirstThenAdds(name);
+        retryReadsFirstThenAdds(name, true);
         sim->clearOverride(kAdd);
     }
 }

@@ -422,10 +422,11 @@ TEST_F(SetMealTest, ANewSetMealWhoseAnswerIsLostAfterItWasAddedIsFoundNotAddedAg
               1);
 }
 
-// A new set meal at 30, its save held: 不再等待 and 未查到; the price set to
-// 32 while another screen lies over the editor and the server adds the set
-// meal late. Shown again, the editor names what landed, keeps 32 and
-// becomes the editor of that set meal: the next 保存 updates it by its id.
+// A new set meal at 30, its save held: 不再等待 and 未查到 (it may still
+// arrive); the price set to 32 while another screen lies over the editor and
+// the server adds the set meal late. Shown again, the editor names what
+// landed, keeps 32 and becomes the editor of that set meal: the next 保存
+// updates it by its id.
 TEST_F(SetMealTest, ANewSetMealFoundLandedAfterAnEditIsUpdatedByTheNextSave) {
     constexpr const char* kAdd = "/order/addDish.action";
     constexpr const char* kUpdate = "/order/updateDish.action";
@@ -448,7 +449,7 @@ TEST_F(SetMealTest, ANewSetMealFoundLandedAfterAnEditIsUpdatedByTheNextSave) {
     ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kAdd).size() == 1; }));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
-    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
     typeInto(*vc->header()->dishPriceEditor(), "32");
 
     push(std::make_shared<MCBaseVC>());
