@@ -66,7 +66,8 @@ if ((failedRuns == 0)); then
 fi
 echo "$failedRuns of $runs runs failed; the tests that failed, with how many runs each failed in:"
 for i in $(seq 1 "$runs"); do
-  grep -E '^\[  FAILED  \] [^ ]+\.[^ ]+' "$logs/$i.log" | sed -E 's/^\[  FAILED  \] ([^ ,]+).*/\1/' | sort -u
+  # A run that passed names no test.
+  { grep -E '^\[  FAILED  \] [^ ]+\.[^ ]+' "$logs/$i.log" || true; } | sed -E 's/^\[  FAILED  \] ([^ ,]+).*/\1/' | sort -u
 done | sort | uniq -c | sort -rn
 echo "the output of a failed run: $logs/<run>.log"
 exit 1
