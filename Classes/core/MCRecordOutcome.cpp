@@ -4,16 +4,43 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 
-MCChangeOutcome& MCRecordOutcome::of(const std::string& record) {
-    static std::map<std::string, std::unique_ptr<MCChangeOutcome>> outcomes;
+namespace {
+
+using Outcomes = std::map<std::string, std::shared_ptr<MCChangeOutcome>>;
+
+// This session's outcomes: a new session starts with none.
+Outcomes& sessionOutcomes() {
+    static Outcomes outcomes;
     static std::uint64_t session = 0;
     if (session != MCAccount::sessionGeneration()) {
         session = MCAccount::sessionGeneration();
         outcomes.clear();
     }
-    auto& outcome = outcomes[record];
-    if (!outcome) outcome = std::make_unique<MCChangeOutcome>();
+    return outcomes;
+}
+
+bool unsettled(const MCChangeOutcome& outcome) { return outcome.pending() || outcome.running(); }
+
+} // namespace
+
+MCChangeOutcome& MCRecordOutcome::of(const std::string& record) {
+    auto& outcome = sessionOutcomes()[record];
+    if (!outcome) outcome = std::make_shared<MCChangeOutcome>();
     return *outcome;
+}
+
+std::shared_ptr<MCChangeOutcome> MCRecordOutcome::ofAll(const std::vector<std::string>& records) {
+    auto& outcomes = sessionOutcomes();
+    std::shared_ptr<MCChangeOutcome> outcome;
+    for (const auto& record : records)
+        if (auto it = outcomes.find(record); it != outcomes.end() && unsettled(*it->second)) {
+            outcome = it->second;
+            break;
+        }
+    if (!outcome) outcome = std::make_shared<MCChangeOutcome>();
+    // A settled outcome is nothing to hold against a record any more.
+    for (const auto& record : records)
+        if (auto& kept = outcomes[record]; !kept || !unsettled(*kept)) kept = outcome;
+    return outcome;
 }

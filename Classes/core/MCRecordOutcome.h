@@ -10,11 +10,15 @@
 // none.
 //
 // Records are named by kind and id: MCRecordOutcome::order(orderId),
-// MCRecordOutcome::of("coupon:" + code).
+// MCRecordOutcome::of("dish:" + dishId). A screen asks for the outcome at
+// each use rather than keeping the reference: the next session's outcomes
+// replace this one's.
 
 #include "Classes/core/MCChangeOutcome.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace MCRecordOutcome {
 
@@ -22,5 +26,11 @@ namespace MCRecordOutcome {
 MCChangeOutcome& of(const std::string& record);
 // An order's actions (cancel, seat, leave, the member price answer).
 inline MCChangeOutcome& order(const std::string& orderId) { return of("order:" + orderId); }
+
+// One change of several records at once (a verification of several
+// coupons): the outcome still unknown or under way for any of them,
+// otherwise a new one; from now on it is kept for each of them that has
+// none unsettled. Held by the screen for the change it sends.
+std::shared_ptr<MCChangeOutcome> ofAll(const std::vector<std::string>& records);
 
 } // namespace MCRecordOutcome

@@ -4,7 +4,7 @@
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCouponManager.h"
-#include "Classes/coupon/MCCouponVerifyOutcomes.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/coupon/MCTableCouponVC.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCDateUtil.h"
@@ -237,7 +237,9 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     // The coupons' own outcome: an earlier verification of any of them whose
     // answer was lost, from this screen or another, is found out first.
     const std::vector<std::string> ids = couponIds(input_.verifyBeans);
-    outcome_ = MCCouponVerifyOutcome(ids);
+    std::vector<std::string> records;
+    for (const auto& id : ids) records.push_back("coupon:" + id);
+    outcome_ = MCRecordOutcome::ofAll(records);
     if (outcome_->running()) return; // one verification at a time
     auto dates = MCDateUtil::sharedInstance();
     CheckCouponParam param;

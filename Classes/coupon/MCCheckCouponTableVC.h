@@ -17,7 +17,7 @@
 // receipt. All still usable: "not found", the screen stays with its desk,
 // and the next confirm asks once more before it sends. Anything else: the
 // result cannot be told, with the coupons' state as the server gives it.
-// The unknown outcome belongs to the coupons (MCCouponVerifyOutcome): a
+// The unknown outcome belongs to the coupons (MCRecordOutcome::ofAll): a
 // verification of them from a screen opened later asks the same way first.
 //
 // The verification text names each coupon used now (couponsType "2", one
@@ -123,7 +123,7 @@ protected:
     double tableViewHeight_ = 0;
     double titleLeft_ = 0;
     std::shared_ptr<ProgressHud> hud_; // the verification's (KQChangeRunning while it waits)
-    // The coupons' outcome (MCCouponVerifyOutcome), taken at each confirm.
+    // The coupons' outcome (MCRecordOutcome::ofAll), taken at each confirm.
     std::shared_ptr<MCChangeOutcome> outcome_;
     // What a verification carries: the coupons it uses and the desk.
     static std::string sentContent(const std::vector<std::string>& couponIds,
