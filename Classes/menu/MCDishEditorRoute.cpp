@@ -1,5 +1,6 @@
 #include "Classes/menu/MCDishEditorRoute.h"
 
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
@@ -7,6 +8,8 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 UIViewController::Ptr MCDishEditorForDish(const std::shared_ptr<MCMerchantMenuDish>& dish,
                                           const std::shared_ptr<UIViewController>& popTo) {
@@ -37,7 +40,50 @@ std::string MCDishSentContent(const MCMerchantMenuDish& dish) {
     return form.dump();
 }
 
-bool MCDishSaving::running() const { return storingPicture || outcome.running(); }
+namespace {
+
+// The editors' savings that live now, so that a creation found landed turns
+// each editor saving under it into the editor of the dish that landed.
+std::vector<MCDishSaving*>& liveSavings() {
+    static std::vector<MCDishSaving*> savings;
+    return savings;
+}
+
+std::map<std::string, std::shared_ptr<const MCMerchantMenuDish>>& foundDishes() {
+    static std::map<std::string, std::shared_ptr<const MCMerchantMenuDish>> found;
+    return found;
+}
+
+} // namespace
+
+MCDishSaving::MCDishSaving() { liveSavings().push_back(this); }
+
+MCDishSaving::~MCDishSaving() {
+    auto& savings = liveSavings();
+    savings.erase(std::remove(savings.begin(), savings.end(), this), savings.end());
+}
+
+bool MCDishSaving::running() const {
+    return storingPicture || (!record.empty() && MCRecordOutcome::of(record).running());
+}
+
+std::string MCDishSaving::recordFor(const MCMerchantMenuDish& dish) const {
+    if (!record.empty()) {
+        const MCChangeOutcome& kept = MCRecordOutcome::of(record);
+        if (kept.pending() || kept.running()) return record;
+    }
+    return MCDishRecord(dish);
+}
+
+std::string MCDishRecord(const MCMerchantMenuDish& dish) {
+    if (dish.dishId && !dish.dishId->empty()) return "dish:" + *dish.dishId;
+    return "dish:new:" + dish.dishName().value_or("");
+}
+
+std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId) {
+    const auto it = foundDishes().find(dishId);
+    return it == foundDishes().end() ? nullptr : it->second;
+}
 
 namespace {
 
@@ -125,20 +171,32 @@ void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
     std::weak_ptr<UIViewController> weak = editor.weak_from_this();
+    const std::string record = saving.recordFor(*dish);
+    saving.record = record;
+    saving.dish = dish;
+    saving.editor = weak;
+    saving.noun = noun;
     // A save found made after its answer was lost is told to the menu's
-    // screens; the editor of a new dish becomes the editor of the dish that
-    // landed, so its next save changes that dish with what the form holds
-    // then.
-    auto landed = [weak, dish, update, noun](const MCMerchantMenuDish& stored) {
-        auto screen = weak.lock();
+    // screens, naming the editor whose save it was (the others, an editor of
+    // the same dish opened since, bring their forms up to date). A new dish
+    // that landed turns every editor saving under its record into the editor
+    // of that dish, so its next save changes that dish with what the form
+    // holds then.
+    auto landed = [weak, record, creation = !update](const MCMerchantMenuDish& stored) {
         const bool hasId = stored.dishId && !stored.dishId->empty();
-        if (!update && hasId && (!dish->dishId || dish->dishId->empty())) {
-            dish->dishId = stored.dishId;
-            if (screen) screen->setTitle("编辑" + noun);
-        }
-        MCTellFoundChange(kMCMenuFoundChange, screen.get(), hasId ? Json{{"dishId", *stored.dishId}} : Json(nullptr));
+        if (hasId) foundDishes()[*stored.dishId] = std::make_shared<const MCMerchantMenuDish>(stored);
+        if (creation && hasId)
+            for (MCDishSaving* saving : liveSavings()) {
+                auto screen = saving->editor.lock();
+                if (saving->record != record || !screen || !saving->dish) continue;
+                if (saving->dish->dishId && !saving->dish->dishId->empty()) continue;
+                saving->dish->dishId = stored.dishId;
+                screen->setTitle("编辑" + saving->noun);
+            }
+        auto finder = weak.lock();
+        MCTellFoundChange(kMCMenuFoundChange, finder.get(), hasId ? Json{{"dishId", *stored.dishId}} : Json(nullptr));
     };
-    saving.outcome.change(
+    MCRecordOutcome::of(record).change(
         editor,
         {.busyText = kSavingText,
          .kind = update ? MCChangeKind::Update : MCChangeKind::Creation,

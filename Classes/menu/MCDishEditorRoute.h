@@ -38,29 +38,60 @@ UIViewController::Ptr MCDishEditorForDish(const std::shared_ptr<MCMerchantMenuDi
 void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMenuDish>& dish,
                       const std::shared_ptr<UIViewController>& popTo);
 
-// What an editor keeps from one save to the next: the outcome of its saves.
-// A save whose answer was lost (a time-out, a connection cut after the
-// request went out) is looked up in the menu before anything shows: a new
-// dish by its name among the store's dishes (the dish group query, where a
-// new dish is on sale), a changed dish by its id (the dish load by id),
-// compared with what was sent (name, price, number, unit, description, dish
-// groups). Found, the save's success shows once; not found, what was typed
-// stays and the next save looks again before it sends, so a dish the server
-// added late is not added twice. Found after the form was corrected, a new
-// dish is named and nothing is sent, and the editor becomes the editor of
-// the dish that landed (its id, its title): the next save changes that dish
-// with what the form holds then. A changed dish is saved again with what the
-// form holds now. Every such finding is told to the menu's screens
-// (kMCMenuFoundChange, MCFoundChange.h).
+// What an editor keeps from one save to the next. The outcome of a save
+// belongs to the dish it changes, not to the editor (MCRecordOutcome): an
+// update under "dish:" + its id, a new dish (or set meal) under
+// "dish:new:" + its name, so an editor opened afresh for the same dish (or
+// 添加菜品 again with the same name) after 不再等待 checks the earlier save
+// before it sends: found with what it holds, the success and nothing sent;
+// found with other content, as the rule of the outcome says (an update says
+// the earlier one was saved and sends its own; a creation names what landed
+// and sends nothing); a creation not found while it may still arrive asks
+// before it is sent again. An editor that has sent under a record keeps it
+// while that outcome is unknown or under way, so its own corrected retry
+// checks its earlier send even after the name changed; then its saves go
+// under its dish again.
+//
+// A save whose answer was lost is looked up in the menu before anything
+// shows: a new dish by its name among the store's dishes (the dish group
+// query, where a new dish is on sale), a changed dish by its id (the dish
+// load by id), compared with what was sent (name, price, number, unit,
+// description, dish groups). Found, the save's success shows once; not found,
+// what was typed stays and the next save looks again before it sends, so a
+// dish the server added late is not added twice. Found after the form was
+// corrected, a new dish is named and nothing is sent, and every editor saving
+// under that new dish's record becomes the editor of the dish that landed
+// (its id, its title): its next save changes that dish with what the form
+// holds then. A changed dish is saved again with what the form holds now.
+// Every such finding is told to the menu's screens (kMCMenuFoundChange,
+// MCFoundChange.h, naming the editor whose save it was), with the dish as
+// found kept for them (MCFoundDish).
 class MCDishSaving {
 public:
+    MCDishSaving();
+    ~MCDishSaving();
+    MCDishSaving(const MCDishSaving&) = delete;
+    MCDishSaving& operator=(const MCDishSaving&) = delete;
+
     // One save at a time: a save, its picture upload or its check is under way.
     bool running() const;
+    // The record the next save of `dish` goes under.
+    std::string recordFor(const MCMerchantMenuDish& dish) const;
 
-    // MCSaveEditedDish's own.
-    MCChangeOutcome outcome;
+    // MCSaveEditedDish's own: the record of the last send, what it sent, by
+    // which editor.
+    std::string record;
+    std::shared_ptr<MCMerchantMenuDish> dish;
+    std::weak_ptr<UIViewController> editor;
+    std::string noun;
     bool storingPicture = false;
 };
+
+// The record a save of the dish changes, as MCDishSaving names it.
+std::string MCDishRecord(const MCMerchantMenuDish& dish);
+// The dish as the last finding about `dishId` found it on the server
+// (nullptr when none was found in this run).
+std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId);
 
 // The editors' save, once the dish holds what was typed: the picture is
 // stored first (storePicture answers with its path, "" for no new picture; a

@@ -4,6 +4,7 @@
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
@@ -91,7 +92,7 @@ MCChangeOutcome::Check checkGroupSaved(std::optional<std::string> groupId, std::
 
 void MCEditDishCategaryVC::saveCategary() {
     UITextField* field = edit() ? edit()->textField() : nullptr;
-    if (!field || outcome_.running()) return;
+    if (!field || (!record_.empty() && MCRecordOutcome::of(record_).running())) return;
     view()->endEditing(true);
     const std::string name = field->text();
     if (name.empty()) {
@@ -102,12 +103,18 @@ void MCEditDishCategaryVC::saveCategary() {
     const auto entId = account ? account->entId : std::nullopt;
     const bool rename = groupInfo != nullptr;
     const auto groupId = rename ? groupInfo->idStr : std::nullopt;
+    // The group's own record, unless an earlier save of this screen is still
+    // unknown or under way: then it goes under that one, which checks first.
+    const bool kept =
+        !record_.empty() && (MCRecordOutcome::of(record_).pending() || MCRecordOutcome::of(record_).running());
+    if (!kept) record_ = rename ? "group:" + groupId.value_or("") : "group:new:" + name;
+    MCChangeOutcome& outcome = MCRecordOutcome::of(record_);
     // However the save ends, the save button comes back.
     saveItem_->setEnabled(false);
     auto enable = [this] { saveItem_->setEnabled(true); };
     // Over the window, so the message outlasts the screen's slide out and the
     // back button waits for the answer.
-    const bool started = outcome_.change(
+    const bool started = outcome.change(
         *this,
         {.busyText = "正在保存，请稍候...",
          .kind = rename ? MCChangeKind::Update : MCChangeKind::Creation,

@@ -9,6 +9,10 @@
 // The name field is a limited edit field: typed and stored names are cut to
 // 15 UTF-16 units (a stored longer name is shown, and saved, cut), and the
 // count shows at the field's right end.
+//
+// The outcome of a save belongs to the group, not to the screen: after
+// 不再等待 and leaving, the same rename (or 添加类别 with the same name)
+// from a screen opened again checks the earlier save before it sends.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -57,6 +61,11 @@ private:
 
     std::weak_ptr<MCAdvanceEditField> edit_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
-    // The save, and one whose answer was lost, looked up in the group list.
-    MCChangeOutcome outcome_;
+    // The record the last save went under (MCRecordOutcome): a rename under
+    // "group:" + the group's id, a new group under "group:new:" + its name,
+    // so a screen opened afresh for the same group after 不再等待 checks the
+    // earlier save (looked up in the group list) before it sends. Kept while
+    // its outcome is unknown or under way, so a corrected name checks the
+    // earlier send first.
+    std::string record_;
 };

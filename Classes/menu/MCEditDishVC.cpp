@@ -106,6 +106,18 @@ void MCEditDishVC::viewDidLoad() {
         KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
+    shownForm_ = formFields();
+    foundChange_.watch(
+        *this, kMCMenuFoundChange, [this] { takeFoundDish(); },
+        [this](const NSNotification& note) {
+            const auto id = dishId();
+            return id && note.userInfo.is_object() && note.userInfo.value("dishId", Json()) == Json(*id);
+        });
+}
+
+void MCEditDishVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    foundChange_.shown();
 }
 
 void MCEditDishVC::setup() {
@@ -242,6 +254,111 @@ void MCEditDishVC::toPriceSettingVC() {
             if (auto nav = screen.navigationController()) nav->popViewControllerAnimated(true);
         });
     if (auto nav = navigationController()) nav->pushViewController(pricing, true);
+}
+
+// ---- a finding from elsewhere --------------------------------------------------------
+
+std::optional<std::string> MCEditDishVC::dishId() const {
+    const auto& dish = editDish_ ? editDish_ : savedDish_;
+    if (!dish || !dish->dishId || dish->dishId->empty()) return std::nullopt;
+    return dish->dishId;
+}
+
+Json MCEditDishVC::formFields() {
+    auto* header = adapter_ ? adapter_->headerEditor() : nullptr;
+    if (!header) return Json::object();
+    std::vector<std::string> groups;
+    for (const auto& g : adapter_->checkedCategoryGroups())
+        if (g) groups.push_back(g->idStr.value_or(""));
+    std::sort(groups.begin(), groups.end());
+    MCMerchantMenuDish rest;
+    rest.propsList = adapter_->currentDishAttr();
+    rest.priceProps = adapter_->currentPriceProperties();
+    rest.auxiliary = adapter_->currentSubDishes();
+    const Json sent = MCDishManager::dishParameters(rest, "", false);
+    const auto& unit = adapter_->currentDishUnit();
+    return Json{{"name", header->dishNameEditor()->textField()->text()},
+                {"number", header->dishNoEditor()->textField()->text()},
+                {"price", header->dishPriceEditor()->textField()->text()},
+                {"intro", header->dishCommentTextView()->text()},
+                {"unit", unit && unit->dishUnitName ? *unit->dishUnitName : std::string()},
+                {"groups", groups},
+                {"attributes",
+                 Json::array({sent.value("dishAttrOption", Json()), sent.value("dishAttrOptionPrice", Json())})},
+                {"sides", sent.value("childDishContent", Json())}};
+}
+
+void MCEditDishVC::takeFoundDish() {
+    const auto id = dishId();
+    const auto found = id ? MCFoundDish(*id) : nullptr;
+    auto* header = adapter_ ? adapter_->headerEditor() : nullptr;
+    if (!found || !header) return;
+    const Json now = formFields();
+    for (const auto& [field, value] : now.items())
+        if (shownForm_.value(field, Json()) != value) changed_.insert(field);
+    const auto take = [this](const char* field) { return changed_.count(field) == 0; };
+    // The record a save under way sends, and the next save starts from.
+    const auto& record = editDish_ ? editDish_ : savedDish_;
+    const auto server = editingCopy(*found);
+    if (take("name")) {
+        header->dishNameEditor()->textField()->setText(server->dishName().value_or(""));
+        record->setDishName(server->dishName());
+    }
+    if (take("number")) {
+        header->dishNoEditor()->textField()->setText(server->dishNo.value_or(""));
+        record->dishNo = server->dishNo;
+    }
+    if (take("intro")) {
+        header->dishCommentTextView()->setText(server->intro.value_or(""));
+        record->intro = server->intro;
+    }
+    if (take("unit")) {
+        auto unit = std::make_shared<MCDishUnit>();
+        unit->dishUnitName = server->dishUnit();
+        adapter_->setCurrentDishUnit(unit);
+        record->setDishUnit(server->dishUnit());
+    }
+    if (take("groups")) {
+        MCEditDishAdapter::GroupList groups;
+        for (const auto& entry : server->groups.value_or(decltype(server->groups)::value_type{})) {
+            if (!entry) continue;
+            auto info = std::make_shared<MCDishCategoryGroupInfo>();
+            info->idStr = entry->idStr;
+            info->dishGroupName = entry->name;
+            groups.push_back(info);
+        }
+        adapter_->setCheckedCategoryGroups(groups);
+        record->groups = server->groups;
+    }
+    // The attributes and their prices go together: the prices are per
+    // combination of the offered options. Taken only when the finding holds
+    // them (a dish found in the group list may not).
+    if (take("attributes") && server->propsList) {
+        MCEditDishAdapter::AttrGroups groups = *server->propsList;
+        for (const auto& fallback : MCEditDishAdapter::createDefaultAttrGroups())
+            if (std::none_of(groups.begin(), groups.end(),
+                             [&](const auto& g) { return g && g->name == fallback->name; }))
+                groups.insert(groups.begin(), fallback);
+        adapter_->setCurrentPriceProperties(server->priceProps.value_or(MCEditDishAdapter::PriceList{}));
+        adapter_->setCurrentDishAttr(groups);
+        record->propsList = server->propsList;
+        record->priceProps = server->priceProps;
+    }
+    if (take("price")) {
+        std::optional<NSNumber> price;
+        for (const auto& p : server->priceProps.value_or(MCEditDishAdapter::PriceList{}))
+            if (p && p->price && (!price || p->price->decimalValue() < price->decimalValue())) price = p->price;
+        if (!price) price = server->dishPrice;
+        header->dishPriceEditor()->textField()->setText(
+            price ? MCAddNewDishHeaderView::storedPriceText(NSNumber(price->decimalValue().multiplyingByPowerOf10(-2)))
+                  : std::string());
+        record->dishPrice = server->dishPrice;
+    }
+    if (take("sides") && server->auxiliary) {
+        adapter_->setCurrentSubDishes(*server->auxiliary);
+        record->auxiliary = server->auxiliary;
+    }
+    shownForm_ = formFields();
 }
 
 // ---- save -------------------------------------------------------------------------

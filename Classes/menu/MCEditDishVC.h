@@ -16,9 +16,22 @@
 // An update posts the notification before it returns (to
 // popToViewController when that is still on the stack); an add returns first
 // and posts afterwards.
+//
+// A save of this dish found made late by another screen (an editor of the
+// same dish left after 不再等待: kMCMenuFoundChange naming this dish) brings
+// the form up to the dish as found on the server, at once while the editor
+// shows, else when it shows next, without throwing away what the person
+// changed since the editor opened: each field (name, number, price,
+// description, unit, dish groups, the attributes with their prices, the side
+// dishes) that differs from what it showed when it opened (or at the last
+// such update) is the person's and stays; every other takes the server's
+// value, in the form and in the record a save under way sends, so a save
+// never puts back a value older than one found on the server. A field once
+// changed stays the person's until the editor closes.
 
 #include "Classes/kits/KQBaseTableViewAdapter.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCEditDishAdapter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -26,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 inline constexpr const char* kMCEditDishChangeNotification = "EditDishVCChangeDishSuccess";
@@ -57,6 +71,7 @@ public:
     const std::shared_ptr<MCMerchantMenuDish>& savedDish() const { return savedDish_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void doSave();
     void saveImage(SaveImageCompletion completion);
     void toPriceSettingVC();
@@ -78,6 +93,13 @@ private:
     void rowClicked(const NSIndexPath& indexPath, const std::any& item);
     bool hasOfferedOptions();
     bool isPriceField(const UITextField& field) const;
+    // The dish this editor changes (none for a new dish not saved yet).
+    std::optional<std::string> dishId() const;
+    // The form's fields as shown, by name, to tell which the person changed.
+    Json formFields();
+    // The dish as a finding found it on the server, into the fields the
+    // person has not changed.
+    void takeFoundDish();
 
     std::shared_ptr<MCMerchantMenuDish> editDish_;
     std::shared_ptr<MCMerchantMenuDish> savedDish_;
@@ -86,4 +108,7 @@ private:
     std::shared_ptr<MCEditDishAdapter> adapter_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
     MCDishSaving saving_;  // the saves and their outcome
+    MCFoundChangeReload foundChange_;
+    Json shownForm_;                // the form as it showed on opening or at the last finding
+    std::set<std::string> changed_; // the fields the person changed
 };
