@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSoldOutDishVC.h"
 
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCFigure.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -28,6 +29,11 @@ bool isSmallScreen() {
     const CGSize s = UIScreen::mainScreen().bounds().size;
     return s.width * 2 == 640 && s.height * 2 == 960;
 }
+
+// A flip of the automatic recovery belongs to the store's setting, not to
+// this screen: the screen opened again after the person stopped waiting and
+// left checks the earlier flip when it shows and before its own flip sends.
+MCChangeOutcome& soldOutAutoSetOutcome() { return MCRecordOutcome::of("store:autoRecovery"); }
 
 } // namespace
 
@@ -90,12 +96,22 @@ void MCSoldOutDishVC::viewDidLoad() {
     dishList_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     view()->addSubview(dishList_);
     viewDidLayoutSubviews();
+    // Each showing loads the status anyway: only a finding told while the
+    // list shows needs a read of its own.
+    autoSetFound_.watch(*this, kMCStoreFoundChange, KQWhileAlive(alive_, [this] { loadAutoSetStatus(); }),
+                        MCAboutStoreRecord({kMCStoreAutoRecovery}));
 }
 
 void MCSoldOutDishVC::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     loadDatas();
     deleteNum_ = 0;
+}
+
+void MCSoldOutDishVC::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    // A flip whose wait was stopped on an earlier list is checked again.
+    soldOutAutoSetOutcome().screenShown();
 }
 
 void MCSoldOutDishVC::viewDidLayoutSubviews() {
@@ -209,6 +225,15 @@ void MCSoldOutDishVC::loadDatas() {
             showStatus(status);
         });
     if (statusSent.nothingSent()) answered();
+}
+
+void MCSoldOutDishVC::loadAutoSetStatus() {
+    MCDishManager::queryAutoSetStatusCompletionHandel(KQWhileAlive(
+        alive_, [this](const MCDishManager::Code& code, const std::optional<std::string>& status) {
+            if (code != std::optional<std::string>("00") || !status || status->empty()) return;
+            state_ = status;
+            if (colorSwitch_) colorSwitch_->setOn(leadingInteger(*status) == 1, true);
+        }));
 }
 
 // ---- the list ----
@@ -363,18 +388,29 @@ void MCSoldOutDishVC::recoverAll() {
 
 namespace {
 
-// The automatic recovery status tells whether a flip was taken; `shown`
-// gets the status the server holds, so the switch shows it.
-MCChangeOutcome::Check checkAutoSet(bool on, std::function<void(const std::string&)> shown) {
-    return [on, shown](MCChangeOutcome::Found found) {
+// The automatic recovery status tells whether a flip was taken, whether or
+// not the screen that sent it is still there; `shown` gets the status the
+// server holds, so that screen's switch shows it. A flip found taken is the
+// stored choice, and is told to what shows the status (another screen of it).
+MCChangeOutcome::Check checkAutoSet(bool on, std::function<void(const std::string&)> shown,
+                                    std::weak_ptr<UIViewController> sender) {
+    return [on, shown, sender](MCChangeOutcome::Found found) {
         return MCDishManager::queryAutoSetStatusCompletionHandel(
-                   [on, shown, found](const MCDishManager::Code& code, const std::optional<std::string>& status) {
+                   [on, shown, sender, found](const MCDishManager::Code& code, const std::optional<std::string>& status) {
                        if (code != std::optional<std::string>("00") || !status || status->empty()) {
                            found(MCFound::CannotTell, "");
                            return;
                        }
                        shown(*status);
-                       found((leadingInteger(*status) == 1) == on ? MCFound::Happened : MCFound::NotFound, "");
+                       if ((leadingInteger(*status) == 1) != on) {
+                           found(MCFound::NotFound, "");
+                           return;
+                       }
+                       auto defaults = NSUserDefaults::standardUserDefaults();
+                       defaults->setBool(on, MCSoldOutDishVC::kAutomaticRecoveryKey);
+                       defaults->synchronize();
+                       MCTellFoundChange(kMCStoreFoundChange, sender.lock().get(), {{"record", kMCStoreAutoRecovery}});
+                       found(MCFound::Happened, "");
                    }) != nullptr;
     };
 }
@@ -401,12 +437,12 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     const std::string status = on ? "1" : "0";
     // The switch is no edit of its own: a check shows the server's status on
     // it, so what it sent is what it stands for (no contentNow).
-    switchOutcome_.change(
+    soldOutAutoSetOutcome().change(
         *this,
         {.kind = MCChangeKind::Update,
          .content = Json{{"autoSetStatus", status}}.dump(),
          .label = status,
-         .check = checkAutoSet(on, shown),
+         .check = checkAutoSet(on, shown, weak_from_this()),
          .send = [status, revert](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              auto sent = MCDishManager::updateAutoSetWithState(status, [reply, revert](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
@@ -424,7 +460,7 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
              shown(on ? "1" : "0");
              if (done) hideWithError(done, "设置成功");
          }});
-    changeHud_ = switchOutcome_.hud();
+    changeHud_ = soldOutAutoSetOutcome().hud();
 }
 
 // ---- more dishes sold out ----

@@ -18,11 +18,15 @@
 // and the switch shows the status found. When that cannot be told (the status
 // does not answer either, or the user stopped waiting) the switch keeps the
 // position the user gave it under "无法确认", and the status loaded when the
-// screen shows next sets it.
+// screen shows next sets it. A flip belongs to the store's automatic recovery,
+// not to the screen: the list opened again after the person stopped waiting
+// and left checks the earlier flip when it shows (a flip found taken reads
+// the status again) and before its own flip sends.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCSwichView.h"
 #include "Classes/kits/KQLoadingHud.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/menu/MCMCSoldOutDishTipCell.h"
 #include "Classes/menu/MCSoldOutDishTipView.h"
 #include "Classes/menu/MCSoldOutDishes.h"
@@ -85,6 +89,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     std::string className() const override { return "MCSoldOutDishVC"; }
 
@@ -97,6 +102,8 @@ public:
 
 private:
     void showEmpty();
+    // Reads the automatic recovery status again; the switch shows it.
+    void loadAutoSetStatus();
     // A dish back on sale leaves the list; the HUD goes.
     void removeRecovered(const std::shared_ptr<MCSoldOutDishesAllDishJa>& dish, const MCChangeOutcome::Hud& hud);
 
@@ -120,7 +127,8 @@ private:
     // Dishes put back on sale whose answer was lost are looked up in the
     // sold-out list.
     MCChangeOutcome outcome_;
-    // A flip whose answer was lost is looked up in the automatic recovery
-    // status; the switch then shows the status the server holds.
-    MCChangeOutcome switchOutcome_;
+    // A flip found taken late, told by a check this screen did not run (the
+    // flip was sent from an earlier screen of the list): the status is read
+    // again.
+    MCFoundChangeReload autoSetFound_;
 };

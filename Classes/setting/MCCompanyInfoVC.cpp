@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -34,6 +35,11 @@ constexpr Row kRows[4] = {
     {"企业电话", "企业电话不能为空"},
     {"联系地址", "企业地址不能为空"},
 };
+
+// A save of the profile belongs to the store's profile, not to this screen:
+// after 不再等待 and back, 企业资料 opened again checks the earlier save before
+// it sends its own.
+MCChangeOutcome& companyProfileOutcome() { return MCRecordOutcome::of("store:profile"); }
 
 UIColorPtr lineGrey() { return UIColor::colorWithRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1); }
 
@@ -75,6 +81,12 @@ void MCCompanyInfoVC::viewDidLoad() {
     view()->addSubview(myTableView);
 
     getCompanyInfo();
+}
+
+void MCCompanyInfoVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    // A save whose wait was stopped on an earlier 企业资料 is checked again.
+    companyProfileOutcome().screenShown();
 }
 
 void MCCompanyInfoVC::getCompanyInfo() {
@@ -180,18 +192,34 @@ void storeSavedName(const std::string& name) {
     account->save();
 }
 
-// A save found made, whatever the form holds by then (the screen's success
-// runs only while it still holds what was sent): the name sent is the
-// store's name, and what shows it is told.
-MCChangeOutcome::Found foundSavedName(MCCompanyInfoVC& screen, std::string name, MCChangeOutcome::Found found) {
-    std::weak_ptr<UIViewController> weak = screen.weak_from_this();
-    return [weak, name = std::move(name), found = std::move(found)](MCFound finding, const std::string& report) {
-        if (finding == MCFound::Happened) {
-            storeSavedName(name);
-            auto finder = weak.lock();
-            MCTellFoundChange(kMCStoreFoundChange, finder.get(), {{"record", kMCStoreProfile}});
-        }
-        found(finding, report);
+using CompanyInfoFields = std::array<std::string, 4>;
+
+// Did a save of `sent` land? Asks for the profile, whether or not the screen
+// that sent it is still there (another screen's retry checks it first). A
+// save found made, whatever the form holds by then, puts the name sent in
+// the account and tells what shows the store; the screen that sent it, while
+// it lives, takes the profile for its footer (the typed values stay).
+MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender, CompanyInfoFields sent) {
+    return [sender, sent](MCChangeOutcome::Found found) {
+        auto op = MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
+            [sender, sent, found](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
+                if (code != "00" || !record) {
+                    found(MCFound::CannotTell, "");
+                    return;
+                }
+                auto screen = sender.lock();
+                if (screen) screen->info = record;
+                const CompanyInfoFields held = {record->short_name.value_or(""), record->areaID.value_or(""),
+                                     record->tel.value_or(""), record->address.value_or("")};
+                if (held != sent) {
+                    found(MCFound::NotFound, "");
+                    return;
+                }
+                storeSavedName(sent[0]);
+                MCTellFoundChange(kMCStoreFoundChange, screen.get(), {{"record", kMCStoreProfile}});
+                found(MCFound::Happened, "");
+            });
+        return op != nullptr;
     };
 }
 
@@ -200,23 +228,20 @@ MCChangeOutcome::Found foundSavedName(MCCompanyInfoVC& screen, std::string name,
 void MCCompanyInfoVC::saveButtonClickedAction() {
     // One save at a time (keys and direct calls: the HUD takes the taps,
     // its result's too).
-    if (saveOutcome_.running()) return;
+    if (companyProfileOutcome().running()) return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].empty()) {
             showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
             return;
         }
-    const Fields sending = fields_;
-    saveOutcome_.change(
+    const CompanyInfoFields sending = fields_;
+    companyProfileOutcome().change(
         *this,
         {.busyText = "正在保存企业信息，请稍候...",
          .kind = MCChangeKind::Update,
          .content = Json(sending).dump(),
          .contentNow = [this] { return Json(fields_).dump(); },
-         .check = KQWhileAliveOr(this, false,
-                                 [sending](const auto& self, MCChangeOutcome::Found found) {
-                                     return self->checkSaved(sending, foundSavedName(*self, sending[0], std::move(found)));
-                                 }),
+         .check = companyProfileSaved(std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this()), sending),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
                                   {"info.address", sending[3]}};
@@ -245,20 +270,4 @@ void MCCompanyInfoVC::saved(const std::string& name) {
     // takes the screen off, a second pop would take the screen below too.
     if (auto* kq = dynamic_cast<KQNavigationController*>(nav); kq && kq->isPopping()) return;
     if (nav) nav->popViewControllerAnimated(true);
-}
-
-bool MCCompanyInfoVC::checkSaved(const Fields& sent, MCChangeOutcome::Found found) {
-    auto op = MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(KQWhileAlive(
-        this, [found, sent](const auto& self, const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
-            if (code != "00" || !record) {
-                found(MCFound::CannotTell, "");
-                return;
-            }
-            // The footer's code follows the profile; the typed values stay.
-            self->info = record;
-            const Fields held = {record->short_name.value_or(""), record->areaID.value_or(""),
-                                 record->tel.value_or(""), record->address.value_or("")};
-            found(held == sent ? MCFound::Happened : MCFound::NotFound, "");
-        }));
-    return op != nullptr;
 }

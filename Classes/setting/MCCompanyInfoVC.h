@@ -10,7 +10,11 @@
 // A save whose answer is lost (a time-out, a cut connection) is checked
 // against the profile the server holds: the same four values are a save made,
 // anything else is none (the typed values stay, and the next save checks
-// again before it sends).
+// again before it sends). The save belongs to the store's profile, not to
+// the screen: 企业资料 opened again after the person stopped waiting and left
+// checks the earlier save when it shows and before its own save sends, so a
+// save made late is found, never sent twice, and a corrected form is sent
+// as its own save.
 //
 // Registered as "MCCompanyInfoVC" of the storyboard "Setting".
 
@@ -40,6 +44,7 @@ public:
     const std::array<std::string, 4>& fields() const { return fields_; }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void getCompanyInfo();
     void saveButtonClickedAction();
     void showQrCode();
@@ -60,14 +65,10 @@ public:
     std::string className() const override { return "MCCompanyInfoVC"; }
 
 private:
-    using Fields = std::array<std::string, 4>;
-    // Asks for the profile and tells whether it holds the values a save sent.
-    bool checkSaved(const Fields& sent, MCChangeOutcome::Found found);
     // The save made: the new name in the account, and back.
     void saved(const std::string& name);
 
-    Fields fields_;
-    MCChangeOutcome saveOutcome_;
+    std::array<std::string, 4> fields_;
     std::weak_ptr<UIButton> saveButton_, qrButton_;
     std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
 };

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -57,6 +58,37 @@ void storeHours(const std::string& open, const std::string& close) {
     account->save();
 }
 
+// The store's base settings read from the server, as the account keeps them:
+// the hours when it gave both (a reply without them leaves the record's
+// alone), the desk switch.
+void storeBaseSettings(const MCMerchantSettingInfo& info) {
+    auto account = MCAccount::currentAccount();
+    const auto given = [](const std::optional<std::string>& t) { return t && !t->empty(); };
+    if (given(info.openTime) && given(info.closeTime)) {
+        account->businessOpenTime = info.openTime;
+        account->businessCloseTime = info.closeTime;
+    }
+    account->isDistinguishTable = info.deskSwitchStatus == std::optional<std::string>("1");
+    account->save();
+}
+
+// A save of the desk switch or of the hours belongs to the store's setting it
+// changes, not to this screen: 店铺管理 opened again after the person stopped
+// waiting and left checks the earlier save before it sends its own.
+MCChangeOutcome& settingDeskOutcome() { return MCRecordOutcome::of("store:desk"); }
+MCChangeOutcome& settingHoursOutcome() { return MCRecordOutcome::of("store:hours"); }
+
+// The hours last sent in this session, offered on the wheels while their
+// save is not known (the screen that sent them may have gone).
+struct SettingSentHours {
+    std::uint64_t session = 0;
+    std::string open, close;
+};
+SettingSentHours& settingSentHours() {
+    static SettingSentHours sent;
+    return sent;
+}
+
 template <class Item>
 void settingVCStyleTitle(Item& item) {
     item.titleFont = UIFont::systemFontOfSize(16);
@@ -101,6 +133,13 @@ void MCSettingVC::viewWillAppear(bool animated) {
     KTBaseSettingVC::viewWillAppear(animated);
     showStoreName();
     foundChange_.shown();
+}
+
+void MCSettingVC::viewDidAppear(bool animated) {
+    KTBaseSettingVC::viewDidAppear(animated);
+    // Saves whose wait was stopped on an earlier 店铺管理 are checked again.
+    settingDeskOutcome().screenShown();
+    settingHoursOutcome().screenShown();
 }
 
 void MCSettingVC::showStoreName() {
@@ -318,11 +357,13 @@ void MCSettingVC::loadBalanceLabel(const std::weak_ptr<KTSettingLabelItem>& item
 }
 
 void MCSettingVC::loadSettingData() {
-    // The reply is handled even when the screen has gone: the account keeps it.
+    // The reply is handled even when the screen has gone: the account keeps
+    // it. A reply read before a save of this screen was answered is older
+    // than what was saved, and is dropped.
     auto self = std::static_pointer_cast<MCSettingVC>(shared_from_this());
     MCAccountManager::sharedInstance()->loadMerchantSettingInfo(
-        [self](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
-            if (code != "00" || !info) return;
+        [self, saves = settingsSaved_](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+            if (code != "00" || !info || saves != self->settingsSaved_) return;
             self->applySettings(*info);
         });
 }
@@ -331,37 +372,31 @@ void MCSettingVC::applySettings(const MCMerchantSettingInfo& info) {
     showBusinessHours(info.openTime, info.closeTime);
     const bool on = info.deskSwitchStatus == std::optional<std::string>("1");
     if (auto row = tableChooseFlagItem.lock()) row->switchIsOn = on;
-    auto account = MCAccount::currentAccount();
-    // The store's hours, when it gave both, are the record's from now
-    // on; a reply without them leaves the record's alone.
-    const auto given = [](const std::optional<std::string>& t) { return t && !t->empty(); };
-    if (given(info.openTime) && given(info.closeTime)) {
-        account->businessOpenTime = info.openTime;
-        account->businessCloseTime = info.closeTime;
-    }
-    account->isDistinguishTable = on;
-    account->save();
+    storeBaseSettings(info);
     reloadTable();
 }
 
-bool MCSettingVC::checkSettings(
-    std::function<void(const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>&)> found) {
-    auto op = MCAccountManager::sharedInstance()->loadMerchantSettingInfo(KQWhileAlive(
-        this, [found](const auto& self, const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
-            if (code == "00" && info) self->applySettings(*info);
-            found(code, info);
-        }));
-    return op != nullptr;
-}
-
 MCChangeOutcome::Check MCSettingVC::settingsCheck(std::function<bool(const MCMerchantSettingInfo&)> holdsSent) {
-    return KQWhileAliveOr(this, false, [holdsSent](const auto& self, MCChangeOutcome::Found found) {
-        return self->checkSettings(
-            [holdsSent, found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
+    // Asked whether or not this screen is still there (店铺管理 opened again
+    // checks the earlier save first): what is read reaches the account, and
+    // this screen while it lives; a save found made is told to what shows
+    // the store's settings.
+    std::weak_ptr<MCSettingVC> sender = std::static_pointer_cast<MCSettingVC>(shared_from_this());
+    return [sender, holdsSent](MCChangeOutcome::Found found) {
+        auto op = MCAccountManager::sharedInstance()->loadMerchantSettingInfo(
+            [sender, holdsSent, found](const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>& info) {
                 if (code != "00" || !info) return found(MCFound::CannotTell, "");
-                found(holdsSent(*info) ? MCFound::Happened : MCFound::NotFound, "");
+                auto screen = sender.lock();
+                if (screen)
+                    screen->applySettings(*info);
+                else
+                    storeBaseSettings(*info);
+                if (!holdsSent(*info)) return found(MCFound::NotFound, "");
+                MCTellFoundChange(kMCStoreFoundChange, screen.get(), {{"record", kMCStoreSettings}});
+                found(MCFound::Happened, "");
             });
-    });
+        return op != nullptr;
+    };
 }
 
 std::string MCSettingVC::getBussinessTime() {
@@ -398,7 +433,7 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
     // A late save found while the window is free is therefore what the
     // switch stands for (no contentNow).
     const std::string status = on ? "1" : "0";
-    deskOutcome_.change(
+    settingDeskOutcome().change(
         *this,
         {.busyText = "正在保存桌位区分信息，请稍候...",
          .kind = MCChangeKind::Update,
@@ -408,7 +443,6 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
              return info.deskSwitchStatus == std::optional<std::string>(status);
          }),
          .send = [on, status](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             if (auto self = reply.screen<MCSettingVC>()) self->sentDesk_ = on;
              return MCAccountManager::sharedInstance()->setDeskSwitchStatus(status, [reply, on](const std::string& code) {
                  if (reply.unknown(code)) return;
                  if (code != "00") return reply.failed("保存信息失败", kFailureSeconds);
@@ -420,10 +454,11 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
          },
          .happened = [this, on](const MCChangeOutcome::Hud& hud) { deskSaved(on, hud); },
          .ended = [this] { reloadTable(); }});
-    changeHud_ = deskOutcome_.hud();
+    changeHud_ = settingDeskOutcome().hud();
 }
 
 void MCSettingVC::deskSaved(bool on, const MCChangeOutcome::Hud& hud) {
+    ++settingsSaved_;
     if (hud) hud->hide(true);
     storeDesk(on);
     if (auto row = tableChooseFlagItem.lock()) row->switchIsOn = on;
@@ -453,9 +488,10 @@ void MCSettingVC::openBusinessTimePicker() {
     // What the row shows is what "确定" sends unless a wheel is turned;
     // hours whose save could not be confirmed are offered again.
     auto picker = myDatePicker();
-    const bool unsure = hoursOutcome_.pending();
-    picker->startTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sentOpen_) : shownOpenTime_, kDefaultOpenTime));
-    picker->endTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sentClose_) : shownCloseTime_, kDefaultCloseTime));
+    const SettingSentHours& sent = settingSentHours();
+    const bool unsure = settingHoursOutcome().pending() && sent.session == MCAccount::sessionGeneration();
+    picker->startTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sent.open) : shownOpenTime_, kDefaultOpenTime));
+    picker->endTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sent.close) : shownCloseTime_, kDefaultCloseTime));
     picker->show();
 }
 
@@ -467,7 +503,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     // The picker sends what its wheels show; a tap after an outcome that was
     // not found carries what they show then (no contentNow: between taps the
     // row shows the stored hours, which is no edit).
-    hoursOutcome_.change(
+    settingHoursOutcome().change(
         *this,
         {.busyText = "正在保存营业时间，请稍候...",
          .kind = MCChangeKind::Update,
@@ -478,10 +514,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
                     info.closeTime == std::optional<std::string>(close);
          }),
          .send = [open, close](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             if (auto self = reply.screen<MCSettingVC>()) {
-                 self->sentOpen_ = open;
-                 self->sentClose_ = close;
-             }
+             settingSentHours() = {MCAccount::sessionGeneration(), open, close};
              return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
                  open, close, [reply, open, close](const std::string& code) {
                      if (reply.unknown(code)) return;
@@ -493,10 +526,11 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
                  });
          },
          .happened = [this, open, close](const MCChangeOutcome::Hud& hud) { hoursSaved(open, close, hud); }});
-    changeHud_ = hoursOutcome_.hud();
+    changeHud_ = settingHoursOutcome().hud();
 }
 
 void MCSettingVC::hoursSaved(const std::string& open, const std::string& close, const MCChangeOutcome::Hud& hud) {
+    ++settingsSaved_;
     if (hud) hud->hide(true);
     storeHours(open, close);
     showBusinessHours(open, close);

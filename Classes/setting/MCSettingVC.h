@@ -15,6 +15,9 @@
 // A desk-switch or business-hours save whose answer is lost is checked
 // against the store's base settings (the screen's own load, which also
 // brings the rows to what the server holds): the state sent is a save made.
+// Each save belongs to the store's setting it changes, not to the screen:
+// 店铺管理 opened again after the person stopped waiting and left checks the
+// earlier save when it shows and before its own save of that setting sends.
 //
 // A change to the store found made late by another screen (its name, its
 // settings: kMCStoreFoundChange) brings the header and the rows to what the
@@ -32,6 +35,7 @@
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIWebView.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,6 +58,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void setupTabelView();
     void setupGroupData();
     void loadSettingData();
@@ -93,9 +98,6 @@ private:
     void showBusinessHours(const std::optional<std::string>& open, const std::optional<std::string>& close);
     // The store's base settings as the rows and the account keep them.
     void applySettings(const MCMerchantSettingInfo& info);
-    // Asks for the base settings (applied as a load applies them) and hands
-    // them to `found`; false when nothing could be asked.
-    bool checkSettings(std::function<void(const std::string& code, const std::shared_ptr<MCMerchantSettingInfo>&)> found);
     // Did the send land? `holdsSent`: the settings read back hold what it carried.
     MCChangeOutcome::Check settingsCheck(std::function<bool(const MCMerchantSettingInfo&)> holdsSent);
     // A saved switch or saved hours reach the account and the row.
@@ -108,8 +110,8 @@ private:
     std::weak_ptr<UIButton> changeCompanyButton_, signOutButton_, aboutButton_, hotlineButton_;
     // The busy HUD of the change under way (desk switch, business hours, sign-out).
     std::shared_ptr<ProgressHud> changeHud_;
-    MCChangeOutcome deskOutcome_, hoursOutcome_;
     MCFoundChangeReload foundChange_;
-    bool sentDesk_ = false;                  // the desk state last sent
-    std::string sentOpen_, sentClose_;       // the hours last sent
+    // Saves of the desk switch or the hours answered on this screen: a load
+    // sent before one of them answered is dropped.
+    std::uint64_t settingsSaved_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -12,6 +13,21 @@
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
+
+namespace {
+
+// The reminder choice belongs to the store, not to the screen that sent it:
+// the boss's and the staff's store screens, and either opened again, share
+// its unknown outcome, so a choice after one whose answer was lost asks first
+// wherever it is made.
+MCChangeOutcome& storeReminderOutcome() {
+    MCChangeOutcome& outcome = MCRecordOutcome::of("store:reminder");
+    outcome.setCannotTellText("网络异常，无法确认新订单提醒设置是否已保存");
+    outcome.setResendQuestion("上次的新订单提醒设置是否已保存无法确认，是否再次提交？");
+    return outcome;
+}
+
+} // namespace
 
 MCStoreSettingVC::~MCStoreSettingVC() {
     if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -70,17 +86,12 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
         sender.setOn(!on, false);
         return;
     }
-    if (!reminderOutcomeSet_) {
-        reminderOutcome_.setCannotTellText("网络异常，无法确认新订单提醒设置是否已保存");
-        reminderOutcome_.setResendQuestion("上次的新订单提醒设置是否已保存无法确认，是否再次提交？");
-        reminderOutcomeSet_ = true;
-    }
     std::weak_ptr<KTSettingItem> row;
     if (auto found = itemWithTitle(item.title); found.get() == &item) row = found;
     // No check: nothing the server offers tells whether the choice was
     // taken. The switch is no edit of its own (it shows the stored choice
     // again when the choice is not sent), so there is no contentNow.
-    reminderOutcome_.change(
+    storeReminderOutcome().change(
         *this,
         {.busyText = "提交数据中...",
          .kind = MCChangeKind::Update,
@@ -106,7 +117,7 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
          },
          // The switch shows the stored choice again when the choice is not sent.
          .ended = [this] { reloadTable(); }});
-    changeHud_ = reminderOutcome_.hud();
+    changeHud_ = storeReminderOutcome().hud();
 }
 
 std::shared_ptr<KTSettingLabelItem> MCStoreSettingVC::makePrinterRow() {

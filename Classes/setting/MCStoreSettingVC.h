@@ -41,7 +41,8 @@ protected:
     // Saves the reminder choice; after a failure the switch shows the stored
     // state again. Nothing the server offers tells whether a choice whose
     // answer was lost was saved: the screen says so, and asks before the
-    // next choice is sent.
+    // next choice is sent, from this screen or another store screen (the
+    // choice belongs to the store).
     void newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item);
     // "打印机设置" (its title left to the screen's style): whether a printer is
     // connected, 12 pt grey on the right; a touch opens the printer settings
@@ -57,6 +58,4 @@ protected:
 private:
     bool observing_ = false;
     std::shared_ptr<ProgressHud> changeHud_; // the switch change under way
-    MCChangeOutcome reminderOutcome_;
-    bool reminderOutcomeSet_ = false;
 };

@@ -1,5 +1,6 @@
 #include "Classes/setting/MCadversiementVC.h"
 
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -28,6 +29,26 @@ std::shared_ptr<UILabel> caption(const std::string& text, const CGRect& frame) {
     label->setFont(UIFont::systemFontOfSize(14));
     label->setTextColor(rgb(50, 50, 50));
     return label;
+}
+
+// A save of the ad belongs to the store's ad, not to this screen: 走字广告
+// opened again after the person stopped waiting and left checks the earlier
+// save when it shows and before its own save sends.
+MCChangeOutcome& storeAdOutcome() { return MCRecordOutcome::of("store:ad"); }
+
+// Did a save of `sent` land? Asks for the ad, whether or not the screen that
+// sent it is still there. What was typed stays; only a save made is adopted.
+MCChangeOutcome::Check storeAdSaved(MCadQuery sent) {
+    return [sent](MCChangeOutcome::Found found) {
+        auto op = MCDishManager::GetAdversiement(
+            [found, sent](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
+                if (!code || *code != "00" || !ad) return found(MCFound::CannotTell, "");
+                const bool same = ad->adsContent.value_or("") == sent.adsContent.value_or("") &&
+                                  ad->adsStatus.value_or("") == sent.adsStatus.value_or("");
+                found(same ? MCFound::Happened : MCFound::NotFound, "");
+            });
+        return op != nullptr;
+    };
 }
 
 } // namespace
@@ -115,6 +136,12 @@ void MCadversiementVC::viewDidLoad() {
     back_->setHidden(true);
     loadDatas();
     scroll_->setAlwaysBounceVertical(true);
+}
+
+void MCadversiementVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    // A save whose wait was stopped on an earlier 走字广告 is checked again.
+    storeAdOutcome().screenShown();
 }
 
 void MCadversiementVC::viewDidLayoutSubviews() {
@@ -266,20 +293,17 @@ void MCadversiementVC::scrollViewWillBeginDragging(UIScrollView&) { view()->endE
 void MCadversiementVC::save() {
     // One save at a time (the HUD over the window takes the taps, its
     // result too; this holds for keys and direct calls).
-    if (!adQueryModelT || saveOutcome_.running()) return;
+    if (!adQueryModelT || storeAdOutcome().running()) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
     const MCadQuery sending = *adQueryModelT;
-    saveOutcome_.change(
+    storeAdOutcome().change(
         *this,
         {.busyText = "正在保存，请稍候...",
          .kind = MCChangeKind::Update,
          .content = Json{sending.adsContent.value_or(""), switchstartN}.dump(),
          .contentNow = [this] { return Json{text_->text(), switchstartN}.dump(); },
-         .check = KQWhileAliveOr(this, false,
-                                 [sent = sending](const auto& self, MCChangeOutcome::Found found) {
-                                     return self->checkSaved(sent, std::move(found));
-                                 }),
+         .check = storeAdSaved(sending),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::UpdateAdAdversiement(sending, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
@@ -299,16 +323,3 @@ void MCadversiementVC::saveEnded() {
     text_->resignFirstResponder();
     slide(false);
 }
-
-bool MCadversiementVC::checkSaved(const MCadQuery& sent, MCChangeOutcome::Found found) {
-    auto op = MCDishManager::GetAdversiement(KQWhileAlive(
-        this, [found, sent](const auto&, const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
-            if (!code || *code != "00" || !ad) return found(MCFound::CannotTell, "");
-            // What was typed stays; only a save made is adopted.
-            const bool same = ad->adsContent.value_or("") == sent.adsContent.value_or("") &&
-                              ad->adsStatus.value_or("") == sent.adsStatus.value_or("");
-            found(same ? MCFound::Happened : MCFound::NotFound, "");
-        }));
-    return op != nullptr;
-}
-

@@ -20,6 +20,11 @@
 //
 // A scene of the storyboard "dish" (identifier "MCadversiementVC"), opened by
 // the dish main screen's segue "toadversiementVC".
+//
+// A save whose answer is lost is checked against the ad the service holds.
+// It belongs to the store's ad, not to the screen: opened again after the
+// person stopped waiting and left, the screen checks the earlier save when
+// it shows and before its own save sends.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
@@ -67,6 +72,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
     void loadDatas();
@@ -86,8 +92,6 @@ private:
     void fillPage();
     // The end of a save, whatever its outcome: the keyboard and the page back.
     void saveEnded();
-    // Asks for the ad and tells whether it holds what a save sent.
-    bool checkSaved(const MCadQuery& sent, MCChangeOutcome::Found found);
     void slide(bool up);
     // The template a button inserts: its index in the service's list.
     static std::size_t templateIndex(std::int32_t button);
@@ -99,6 +103,5 @@ private:
     std::vector<std::shared_ptr<UIButton>> buttons_; // welcome, feature, set meal, preferential
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
-    MCChangeOutcome saveOutcome_;
     bool keyboardUp_ = false;  // an on-screen keyboard is shown
 };

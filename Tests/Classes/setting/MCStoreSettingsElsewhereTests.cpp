@@ -1,0 +1,292 @@
+// A store setting saved while the server holds the answer: the person stops
+// waiting (不再等待, 未查到), goes back, and opens the screen again from
+// 店铺管理 or the boss home; the server makes the save late. The save belongs
+// to the store's record, not to the screen that sent it: the screen opened
+// again finds the late save (when it shows, or before its own save), shows
+// the success without sending it again, and a different value is sent after
+// saying the earlier one went through. Real screens in the program's sliding
+// navigation controller.
+
+#include "Classes/core/MCAppDelegate.h"
+#include "Classes/core/MCBossIndexVC.h"
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KTSettingCell.h"
+#include "Classes/setting/MCCompanyInfoCell.h"
+#include "Classes/setting/MCCompanyInfoVC.h"
+#include "Classes/setting/MCSettingVC.h"
+#include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/Require.h"
+#include "Tests/support/UITestDriver.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace store_settings_elsewhere_tests {
+
+constexpr const char* kSettingsElsewhereProfileQuery = "/web/companyInfo/query.action";
+constexpr const char* kSettingsElsewhereProfileUpdate = "/web/companyInfo/update.action";
+constexpr const char* kSettingsElsewhereHours = "/order/setBusinessTime.action";
+
+class StoreSettingsElsewhereTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        MCAppDelegate::registerStoryboards();
+        ProgressHud::resetLogForTesting();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.entShortName = storeName(); }));
+        home = std::make_shared<MCBossIndexVC>();
+        nav = std::make_shared<KQNavigationController>(home);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        settle();
+    }
+    void TearDown() override {
+        sim->release();
+        testenv::runNetworkUntilQuiet();
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        testenv::runUntilIdle();
+    }
+
+    // Slides to their end, the network answered, messages given time.
+    static void settle() {
+        testenv::advance(KQNavigationController::kPushDuration + 0.05);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        testenv::runUntilIdle();
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> top() const {
+        return std::dynamic_pointer_cast<Screen>(nav->topViewController());
+    }
+    void back() {
+        UIButton* button = uitest::barButton(*nav, true);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(uitest::tap(*button), button) << "the back arrow takes the tap";
+        settle();
+    }
+    // 店铺管理 from the home's bar.
+    std::shared_ptr<MCSettingVC> openSettings() {
+        home->jumpToMyStoreVC();
+        settle();
+        return top<MCSettingVC>();
+    }
+    // 企业资料 from 店铺管理's header.
+    std::shared_ptr<MCCompanyInfoVC> openCompanyInfo(MCSettingVC& settings) {
+        uitest::tap(*MC_REQUIRE(settings.headerBtn.lock()));
+        settle();
+        return top<MCCompanyInfoVC>();
+    }
+    static void retype(MCCompanyInfoVC& vc, NSInteger row, const std::string& text) {
+        auto cell = std::dynamic_pointer_cast<MCCompanyInfoCell>(
+            vc.myTableView->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        ASSERT_TRUE(cell);
+        uitest::deleteBackward(*cell->mySubTextField, static_cast<int>(cell->mySubTextField->text().size()) + 1);
+        uitest::typeText(*cell->mySubTextField, text);
+    }
+    static void save(MCCompanyInfoVC& vc) {
+        auto* button = dynamic_cast<UIButton*>(vc.navigationItem()->rightBarButtonItem()->customView().get());
+        ASSERT_TRUE(button);
+        uitest::tap(*button);
+    }
+    static KTSettingCell& row(MCSettingVC& vc, const std::string& title) {
+        const auto& items = vc.settingGroups().at(0)->settingItems;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->title == title)
+                if (auto cell = std::dynamic_pointer_cast<KTSettingCell>(vc.tableView()->cellForRowAtIndexPath(
+                        NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0))))
+                    return *cell;
+        throw std::runtime_error("no row " + title);
+    }
+    // The hours row tapped, the wheels turned by so many hours, 确定.
+    static void pickHours(MCSettingVC& vc, int openHours, int closeHours) {
+        uitest::tap(row(vc, "营业时间"));
+        testenv::advance(0.3);
+        auto picker = vc.myDatePicker();
+        if (openHours) picker->startTime->pickerView()->scrollComponentByRows(0, openHours);
+        if (closeHours) picker->endTime->pickerView()->scrollComponentByRows(0, closeHours);
+        uitest::tap(*picker->okButton);
+        testenv::advance(0.3);
+    }
+    static std::string hoursRow(MCSettingVC& vc) { return row(vc, "营业时间").labelView()->text().value_or(""); }
+
+    // The request is held by the server; the wait is stopped once it offers
+    // its way out, and the check after it finds nothing yet.
+    void stopWaitingForHeld(const char* path) {
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1 && sim->held() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->isShown() && hud->actionButton()) << "a slow wait offers its way out";
+        uitest::tap(*hud->actionButton());
+        settle();
+        ASSERT_EQ(said(MCChangeOutcome::kNotFound), 1) << "the check after the stop finds nothing yet";
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+    }
+    // The held save reaches the server now.
+    static void releaseHeld() {
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+
+    static std::string storeName() { return sim->state()["stores"]["E1001"]["companyInfo"].value("short_name", ""); }
+    static std::string serverHours() {
+        const Json hours = sim->state()["stores"]["E1001"]["settings"]["businessTime"];
+        return hours.value("openTime", "") + "-" + hours.value("closeTime", "");
+    }
+    // HUDs that said `text` at some point.
+    static int said(const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
+        return n;
+    }
+    // HUD texts that begin with `text` (said alone or over the busy text).
+    static int saidStarting(const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log())
+            for (const auto& t : e->texts) n += t.rfind(text, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    std::shared_ptr<MCBossIndexVC> home;
+    std::shared_ptr<KQNavigationController> nav;
+    std::shared_ptr<UIWindow> window;
+};
+
+// 企业资料: the name 鹭禾新馆 saved and held, 不再等待, back to 店铺管理; the
+// server saves it before 企业资料 opens again (which finds it as it shows),
+// or while it shows again (its 保存 checks first: the same name is the
+// success and nothing is sent; another name says the earlier save went
+// through and saves the new one).
+TEST_F(StoreSettingsElsewhereTest, AProfileSaveLeftAfterAStoppedWaitIsFoundByTheProfileOpenedAgain) {
+    struct Case {
+        const char* what;
+        bool releasedBeforeOpening;
+        std::optional<std::string> saved; // the name saved from the screen opened again
+    };
+    const Case cases[] = {
+        {"saved late before it opens again", true, std::nullopt},
+        {"saved late while it shows again, the same name saved", false, "鹭禾新馆"},
+        {"saved late while it shows again, another name saved", false, "鹭禾三馆"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        const std::string before = storeName();
+        auto settings = openSettings();
+        ASSERT_TRUE(settings);
+        auto info = openCompanyInfo(*settings);
+        ASSERT_TRUE(info);
+        retype(*info, 0, "鹭禾新馆");
+        sim->clearRequests();
+        sim->overridePath(kSettingsElsewhereProfileUpdate, {{"delayMs", 600000}, {"times", 1}});
+        save(*info);
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(kSettingsElsewhereProfileUpdate));
+        back();
+        ASSERT_EQ(top<MCSettingVC>(), settings);
+        info.reset();
+        ASSERT_EQ(storeName(), before) << "the server still holds the save";
+
+        if (c.releasedBeforeOpening) {
+            ASSERT_NO_FATAL_FAILURE(releaseHeld());
+        }
+        auto again = openCompanyInfo(*settings);
+        ASSERT_TRUE(again);
+        if (!c.saved) {
+            EXPECT_EQ(said("保存企业信息成功"), 1) << "the finding reaches the profile opened again";
+            EXPECT_EQ(again->fields()[0], "鹭禾新馆");
+            EXPECT_EQ(top<MCCompanyInfoVC>(), again);
+            EXPECT_EQ(sim->requestsTo(kSettingsElsewhereProfileUpdate).size(), 1u) << "nothing sent again";
+            back();
+            EXPECT_EQ(settings->headerBtn.lock()->currentTitle().value_or(""), "鹭禾新馆");
+            back();
+            continue;
+        }
+        ASSERT_EQ(again->fields()[0], before) << "opened while the server still held the save";
+        EXPECT_EQ(said("保存企业信息成功"), 0);
+        ASSERT_NO_FATAL_FAILURE(releaseHeld());
+        ASSERT_EQ(storeName(), "鹭禾新馆");
+
+        retype(*again, 0, *c.saved);
+        save(*again);
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        settle();
+        testenv::advance(3);
+        const bool same = *c.saved == "鹭禾新馆";
+        EXPECT_EQ(said("保存企业信息成功"), 1);
+        EXPECT_EQ(said("保存企业信息失败"), 0);
+        EXPECT_EQ(top<MCSettingVC>(), settings) << "back, as after a save";
+        EXPECT_EQ(sim->requestsTo(kSettingsElsewhereProfileUpdate).size(), same ? 1u : 2u);
+        EXPECT_EQ(saidStarting(MCChangeOutcome::kEarlierSaved) > 0, !same)
+            << "a different name says the earlier save went through";
+        EXPECT_EQ(storeName(), *c.saved);
+        EXPECT_EQ(MCAccount::currentAccount()->entShortName, std::optional<std::string>(*c.saved));
+        EXPECT_EQ(settings->headerBtn.lock()->currentTitle().value_or(""), *c.saved);
+        EXPECT_GE(sim->requestsTo(kSettingsElsewhereProfileQuery).size(), 2u);
+        back();
+    }
+}
+
+// 营业时间: 22:00-02:00 chosen on 店铺管理 and held, 不再等待, back to the home;
+// 店铺管理 opened again while the server still holds it (its row reads the
+// server's 09:00-22:00), the server saves it, and the hours row tapped: the
+// wheels offer the hours not confirmed, not the row's. The same hours are
+// the success, nothing sent; other hours say the earlier ones went through
+// and are saved.
+TEST_F(StoreSettingsElsewhereTest, HoursLeftAfterAStoppedWaitAreFoundByStoreManagementOpenedAgain) {
+    struct Case {
+        const char* what;
+        int openHours; // the opening wheel turned on the screen opened again
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"the same hours", 0, "22:00-02:00"},
+        {"the opening hour corrected", 1, "23:00-02:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        ProgressHud::resetLogForTesting();
+        auto settings = openSettings();
+        ASSERT_TRUE(settings);
+        ASSERT_EQ(serverHours(), "09:00-22:00");
+        sim->clearRequests();
+        sim->overridePath(kSettingsElsewhereHours, {{"delayMs", 600000}, {"times", 1}});
+        pickHours(*settings, 13, -20);
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(kSettingsElsewhereHours));
+        back();
+        ASSERT_EQ(nav->topViewController(), home);
+        settings.reset();
+
+        auto again = openSettings();
+        ASSERT_TRUE(again);
+        ASSERT_EQ(hoursRow(*again), "09:00-22:00") << "opened while the server still held the save";
+        ASSERT_NO_FATAL_FAILURE(releaseHeld());
+        ASSERT_EQ(serverHours(), "22:00-02:00");
+
+        pickHours(*again, c.openHours, 0);
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        settle();
+        testenv::advance(3);
+        const bool same = c.openHours == 0;
+        EXPECT_EQ(serverHours(), c.saved);
+        EXPECT_EQ(hoursRow(*again), c.saved);
+        const auto account = MCAccount::currentAccount();
+        EXPECT_EQ(account->businessOpenTime.value_or("") + "-" + account->businessCloseTime.value_or(""), c.saved);
+        EXPECT_EQ(sim->requestsTo(kSettingsElsewhereHours).size(), same ? 1u : 2u);
+        EXPECT_EQ(saidStarting(MCChangeOutcome::kEarlierSaved) > 0, !same)
+            << "other hours say the earlier ones went through";
+        EXPECT_EQ(said("保存信息失败"), 0);
+        back();
+    }
+}
+
+} // namespace store_settings_elsewhere_tests
