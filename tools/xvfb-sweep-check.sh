@@ -14,10 +14,10 @@
 # handled and its answer lost, and the screen must find out and show the
 # outcome; the screenshot folders are named NAME-lost.
 #
-# --away runs the away mode (SWEEP_SLOW=away) of the sweeps that have one
-# (orders, marketing): a change held far past the way out, 不再等待, the
-# screen left, the change made late, the person back doing it again; it must
-# be made once and found where the person went; the folders are NAME-away.
+# --away runs the away mode (SWEEP_SLOW=away) of the sweeps: a change held
+# far past the way out, 不再等待, the screen left, the change made late, the
+# person back doing it again; it must be made once and found where the
+# person went; the folders are NAME-away.
 #
 #   tools/xvfb-sweep-check.sh [--slow | --lost | --away] [screenshot-dir]
 set -uo pipefail
@@ -34,7 +34,6 @@ elif [ "${1:-}" = --away ]; then
   shift
 fi
 parts=(orders menu marketing settings)
-[ "${modes[0]}" != away ] || parts=(orders marketing)
 failed=()
 for part in "${parts[@]}"; do
   for mode in "${modes[@]}"; do

@@ -36,6 +36,16 @@ ads_save       | 滚动广告              | 保存                      | /help
 SWEEP_RETRY_ROWS='
 group_add_retry | 添加类别 (不再等待, 未查到; Seafood made late) | 保存 (Noodles typed) | /groupManage/addDishGroup.action 0 | 上次提交的"Seafood"已保存 | - | /groupManage/addDishGroup.action
 '
+# The away mode (SWEEP_SLOW=away, see sweep_away in tools/xvfb-lib.sh) walks
+# these rows alone: each save held far past the way out, 不再等待 pressed
+# (未查到: the server still holds it), the editor left for the list it came
+# from, the save made late, and the person back at the same record with the
+# same values: 保存 must find the earlier save made (its success, nothing
+# sent again).
+SWEEP_AWAY_ROWS='
+dish_update_away  | 编辑菜品 → 姜母鸭     | 保存 (编号 202; 不再等待; back to the dish list; saved late), then 姜母鸭 again → 保存 (编号 202) | /order/updateDish.action | 更新菜品成功 | back to the dish list | -
+group_rename_away | 编辑类别 → 重命名 of 凉菜 | 保存 (Cold; 不再等待; back to 编辑类别; renamed late), then 重命名 again → 保存 (Cold) | /groupManage/renameDishGroup.action | 保存成功 | back to 编辑类别 | -
+'
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -45,7 +55,12 @@ SHOT_SIZE=375x667
 # answers (a repeat changes nothing).
 SWEEP_LOST_KEEP="group_sort"
 [ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
+[ "${SWEEP_SLOW:-}" != away ] || SWEEP_ROWS=$SWEEP_AWAY_ROWS
 sweep_table "$SWEEP_ROWS"
+SWEEP_AWAY_STATE[dish_update_away]='.menuStores["E1001"].dishes[] | select(.dishId == "M002") | .dishNo == "202"'
+SWEEP_AWAY_FAILURE[dish_update_away]=更新菜品失败
+SWEEP_AWAY_STATE[group_rename_away]='[.menuStores["E1001"].groups[] | select(.dishGroupName == "Cold")] | length == 1'
+SWEEP_AWAY_FAILURE[group_rename_away]=保存失败
 SWEEP_RETRY_STATE[group_add_retry]='[.menuStores["E1001"].groups[].dishGroupName]
   | (map(select(. == "Seafood")) | length) == 1 and (map(select(. == "Noodles")) | length) == 1'
 # 沙茶面 is in a set meal: the server sells nothing out and asks about the set
@@ -70,6 +85,35 @@ open_store_management
 click 187 237 1.5      # 菜品管理
 shot 1-dish-main
 back() { click 15 42 "${1:-1.2}"; }
+
+# ---- the away mode: a dish's save left for the dish list, a group's rename
+# left for 编辑类别
+if [ "${SWEEP_SLOW:-}" = away ]; then
+  back_arrow() { click 15 42 1.5; }
+  dish_again() {                        # 姜母鸭's editor from the list, its number typed as before
+    click 281 143 2.5
+    typeinto 250 144 202
+  }
+  group_again() {                       # 重命名 of the same group, the same name typed
+    click 275 145 1.5
+    typeinto 200 89 Cold
+  }
+  click 281 109 2        # 编辑菜品
+  click 281 143 2.5      # 姜母鸭: its editor
+  typeinto 250 144 202   # 编号
+  sweep_away dish_update_away 350 42 back_arrow dish_again 350 42
+  home_again
+  open_store_management
+  click 187 237 1.5      # 菜品管理
+  click 94 198 2         # 菜品分类
+  click 350 88 1.5       # 编辑
+  click 275 145 1.5      # 重命名 of 凉菜
+  typeinto 200 89 Cold
+  sweep_away group_rename_away 350 42 back_arrow group_again 350 42
+  sweep_report || { echo "FAIL: a save left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
+  echo "PASS: every menu save left after 不再等待 and done again was made once and found where the person went"
+  exit 0
+fi
 
 # ---- dishes: 新菜上架, 编辑菜品
 click 94 109 1.5       # 新菜上架

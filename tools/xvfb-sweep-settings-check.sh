@@ -31,6 +31,17 @@ store_choice   | 选择企业 (a boss of two stores) | 鹭禾面馆 二店   | /
 SWEEP_RETRY_ROWS='
 store_info_retry | 企业资料 (不再等待, 未查到; the earlier phone saved late) | 保存 (企业电话 corrected) | /web/companyInfo/update.action | 上次提交已保存 then 保存企业信息成功 | - | -
 '
+# The away mode (SWEEP_SLOW=away, see sweep_away in tools/xvfb-lib.sh) walks
+# these rows alone: each save held far past the way out, 不再等待 pressed
+# (未查到: the server still holds it), the screen left, the save made late,
+# and the person back at the same setting with the same values: the save
+# must find the earlier one made (its success, nothing sent again). The
+# hours' success shows no message: the row showing the hours saved is its
+# outcome.
+SWEEP_AWAY_ROWS='
+store_info_away | 企业资料              | 保存 (企业电话 5207777; 不再等待; back to 店铺管理; saved late), then 企业资料 again → 保存 (5207777) | /web/companyInfo/update.action | 保存企业信息成功 | back to 店铺管理 | -
+hours_away      | 营业时间              | 确定 (09:00-21:00; 不再等待; back to the boss home; saved late), then 店铺管理 → 营业时间 → 确定 (as the wheels open) | /order/setBusinessTime.action | 09:00-21:00 | back to the boss home | -
+'
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
 xvfb_begin 400x700 "$@"
@@ -41,7 +52,14 @@ SHOT_SIZE=375x667
 SWEEP_LOST_KEEP="boss_login boss_session sign_out store_choice"
 SWEEP_LOST_CANNOT_TELL="new_order_switch feedback"
 [ "${SWEEP_SLOW:-}" != lost ] || SWEEP_ROWS+=$SWEEP_RETRY_ROWS
+[ "${SWEEP_SLOW:-}" != away ] || SWEEP_ROWS=$SWEEP_AWAY_ROWS
 sweep_table "$SWEEP_ROWS"
+SWEEP_AWAY_STATE[store_info_away]='.stores["E1001"].companyInfo.tel == "5207777"'
+# (保存企业信息失败 reads too near the success for the screen's read to
+# tell them apart: its last two characters stand for it.)
+SWEEP_AWAY_FAILURE[store_info_away]=失败
+SWEEP_AWAY_STATE[hours_away]='.stores["E1001"].settings.businessTime | .openTime == "09:00" and .closeTime == "21:00"'
+SWEEP_AWAY_FAILURE[hours_away]=保存信息失败
 SWEEP_RETRY_STATE[store_info_retry]='.stores["E1001"].companyInfo.tel == "5208888"'
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
@@ -53,12 +71,6 @@ qr_url=$(curl -fsS -X POST --data "deviceId=0123456789ABCDEF0123456789ABCDEF&reg
 export MERCHANT_CAMERA_IMAGE="$work/staff-qr.png"
 start_app merchant
 sleep 1
-pass_welcome
-fill_boss_sign_in
-sweep_dclick boss_login 187 236
-sweep_also boss_session
-wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "the boss was not signed in"
-sleep 1.5
 
 open_store_management() {
   clear_requests
@@ -66,6 +78,52 @@ open_store_management() {
   wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
   sleep 1.5
 }
+
+# ---- the away mode: 企业资料 left for 店铺管理, 营业时间 left for the boss home
+if [ "${SWEEP_SLOW:-}" = away ]; then
+  back_arrow() { click 15 42 1.5; }
+  # The wheels of 营业时间 (the panel's top at 406): the hour column of 至 at x
+  # 247, rows 32.5 high; a slow drag turns it by whole rows (up: later).
+  turn_closing() { # rows (at most 3)
+    local i
+    xdotool mousemove --window "$WID" 247 535 mousedown 1
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      xdotool mousemove --window "$WID" 247 $(( 535 - $1 * 325 * i / 100 )); sleep 0.03
+    done
+    sleep 0.4
+    xdotool mouseup 1
+    sleep 0.8
+  }
+  info_again() {         # 企业资料 again, the same phone typed
+    click 187 89 2.5
+    typeinto 250 176 5207777
+  }
+  hours_again() {        # 店铺管理 → 营业时间: the wheels open on the hours the row shows
+    click 352 42 3
+    click 187 417 1.2
+  }
+  sign_in_boss
+  sleep 1.5
+  open_store_management
+  click 187 89 2.5       # 企业资料
+  typeinto 250 176 5207777
+  sweep_away store_info_away 352 42 back_arrow info_again 352 42
+  home_again
+  open_store_management
+  click 187 417 1.2      # 营业时间: the wheels on 09:00-22:00
+  turn_closing -1        # 22 -> 21
+  sweep_away hours_away 187 645 back_arrow hours_again 187 645
+  sweep_report || { echo "FAIL: a save left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
+  echo "PASS: every settings save left after 不再等待 and done again was made once and found where the person went"
+  exit 0
+fi
+
+pass_welcome
+fill_boss_sign_in
+sweep_dclick boss_login 187 236
+sweep_also boss_session
+wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "the boss was not signed in"
+sleep 1.5
 
 # ---- 扫码授权: the staff device's code
 clear_requests
