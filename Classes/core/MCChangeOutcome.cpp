@@ -186,6 +186,33 @@ void whenNoSlide(const AttemptPtr& attempt, std::function<void()> then) {
     });
 }
 
+// An earlier update landed and `next` corrects it: the busy HUD, still
+// covering the window, says so alone for the time of a message before the
+// correction is sent (its answer may come at once and would take the note's
+// place before anyone read it). A session that ended meanwhile, an outcome
+// that moved on or a screen that went sends nothing and takes the HUD down.
+void sayEarlierSavedThenSend(const StatePtr& state, const AttemptPtr& next) {
+    const Hud& hud = next->hud;
+    if (!hud) {
+        sendNow(state, next, MCChangeOutcome::kEarlierSaved);
+        return;
+    }
+    hud->setActionButton("", nullptr); // the check's way out is over
+    hud->setLabelText(MCChangeOutcome::kEarlierSaved);
+    const std::uint64_t serial = state->serial;
+    const std::uint64_t session = MCAccount::sessionGeneration();
+    RunLoop::main().after(MCChangeOutcome::kMessageSeconds, [weak = WeakState(state), next, serial, session] {
+        auto s = weak.lock();
+        const bool screenGone = next->recipe && next->screen.expired();
+        if (s && s->serial == serial && session == MCAccount::sessionGeneration() && !screenGone) {
+            sendNow(s, next, MCChangeOutcome::kEarlierSaved);
+            return;
+        }
+        if (next->hud) next->hud->hide(false);
+        if (s) runEnded(next);
+    });
+}
+
 // `earlier` landed. `next`: the send the person tapped now (nullptr for a
 // finding that came while the window was free); `hud`: the HUD it waits under.
 void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& next, const Hud& hud) {
@@ -205,7 +232,7 @@ void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& 
     // Success is never shown for what was not sent.
     settled(state);
     if (next && earlier->kind == MCChangeKind::Update) {
-        sendNow(state, next, MCChangeOutcome::kEarlierSaved);
+        sayEarlierSavedThenSend(state, next);
         return;
     }
     const std::string text = earlier->kind == MCChangeKind::Update ? MCChangeOutcome::kEarlierSaved

@@ -1,7 +1,8 @@
 // MCChangeOutcome on a bare screen against the store simulator: what a lost
 // or stopped answer leaves behind when the request's repeat is harmless, and
-// when the session it was sent in has ended before its outcome was known;
-// and two checks of one stopped wait that both find the change.
+// when the session it was sent in has ended before its outcome was known; an
+// earlier update found landed before its correction is sent; and two checks
+// of one stopped wait that both find the change.
 // The request is the SMS code check of the boss sign-in (a change the client
 // sends once); the check is the test's own, which counts how often it is
 // asked.
@@ -50,21 +51,23 @@ protected:
                 found(MCFound::NotFound, "");
                 return true;
             },
-            .send = [](const MCChangeOutcome::Reply& reply) {
-                MCSigninValidParma param;
-                param.phone = std::string(StoreSim::kOneStoreBossPhone);
-                param.code = std::string(StoreSim::kOneStoreBossSmsCode);
-                param.action = "1";
-                return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
-                    if (reply.unknown(code)) return;
-                    if (code == "00")
-                        reply.happened();
-                    else
-                        reply.failed(kFailed);
-                });
-            },
+            .send = sendCode,
             .successText = "登录成功",
             .ended = [this] { ++ended; },
+        });
+    }
+    // The code check, answered "00" or failed.
+    static MCHttpUtil::Operation sendCode(const MCChangeOutcome::Reply& reply) {
+        MCSigninValidParma param;
+        param.phone = std::string(StoreSim::kOneStoreBossPhone);
+        param.code = std::string(StoreSim::kOneStoreBossSmsCode);
+        param.action = "1";
+        return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
+            if (reply.unknown(code)) return;
+            if (code == "00")
+                reply.happened();
+            else
+                reply.failed(kFailed);
         });
     }
 
@@ -194,6 +197,116 @@ TEST_F(ChangeOutcomeTest, AnOutcomeLostAfterItsSessionEndedIsDroppedWithIt) {
         testenv::advance(2);
         EXPECT_EQ(sim->requestsTo(kPath).size(), 2u) << "the next send goes at once";
         EXPECT_EQ(checks, 0);
+    }
+}
+
+// An update whose lost answer was not found, corrected and saved again: the
+// check before the correction finds the earlier send landed late. The busy
+// HUD, still covering the window, says 上次提交已保存 alone for the time of a
+// message, and only then is the correction sent; a session that ended or a
+// screen that went meanwhile sends nothing and takes the HUD down.
+TEST_F(ChangeOutcomeTest, AnEarlierSaveFoundBeforeACorrectionIsReadableBeforeTheCorrectionIsSent) {
+    enum class Meanwhile { Nothing, SessionEnds, ScreenGoes };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        bool slowCheck; // the check answers after it offered the way out
+    } cases[] = {
+        {"the note, then the correction", Meanwhile::Nothing, false},
+        {"a slow check, the note, then the correction", Meanwhile::Nothing, true},
+        {"the session ends during the note", Meanwhile::SessionEnds, false},
+        {"the screen goes during the note", Meanwhile::ScreenGoes, false},
+    };
+    constexpr const char* kSaving = "正在保存，请稍候...";
+    constexpr const char* kSaved = "保存成功";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        MCAccount::invalid();
+        ProgressHud::resetLogForTesting();
+        screen = std::make_shared<UIViewController>();
+        window->setRootViewController(screen);
+        checks = ended = 0;
+        MCFound finding = MCFound::NotFound;
+        MCChangeOutcome::Found held;
+        MCChangeOutcome outcome;
+        auto save = [&](const std::string& content) {
+            return outcome.change(*screen, {
+                .busyText = kSaving,
+                .kind = MCChangeKind::Update,
+                .content = content,
+                .check = [this, &finding, &held, &c](const MCChangeOutcome::Found& found) {
+                    ++checks;
+                    if (c.slowCheck && finding == MCFound::Happened)
+                        held = found;
+                    else
+                        found(finding, "");
+                    return true;
+                },
+                .send = sendCode,
+                .successText = kSaved,
+                .ended = [this] { ++ended; },
+            });
+        };
+
+        // The first save's answer is lost and the check does not find it.
+        sim->overridePath(kPath, {{"loseReply", "reset"}, {"times", 1}});
+        ASSERT_TRUE(save("first"));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        ASSERT_TRUE(shown(MCChangeOutcome::kNotFound)) << ::testing::PrintToString(uitest::hudTexts());
+        ASSERT_TRUE(outcome.pending());
+        ASSERT_EQ(ended, 1);
+
+        // Corrected and saved: the check now finds the first save landed.
+        finding = MCFound::Happened;
+        ProgressHud::resetLogForTesting();
+        ASSERT_TRUE(save("corrected"));
+        EXPECT_EQ(checks, 2);
+        if (c.slowCheck) {
+            testenv::advance(MCChangeOutcome::kWayOutSeconds);
+            ASSERT_TRUE(busyHud() && busyHud()->actionButton()) << "the check offers its way out";
+            held(MCFound::Happened, "");
+        }
+        auto hud = busyHud();
+        ASSERT_TRUE(hud) << "the window stays covered";
+        EXPECT_EQ(hud->labelText(), MCChangeOutcome::kEarlierSaved) << "the note alone";
+        EXPECT_FALSE(hud->actionButton()) << "the check's way out is over";
+        EXPECT_TRUE(outcome.running());
+        EXPECT_EQ(sim->requestsTo(kPath).size(), 1u) << "nothing is sent while the note shows";
+
+        if (c.meanwhile == Meanwhile::SessionEnds) anotherSessionBegins();
+        if (c.meanwhile == Meanwhile::ScreenGoes) {
+            window->setRootViewController(std::make_shared<UIViewController>());
+            screen.reset();
+        }
+        testenv::advance(MCChangeOutcome::kMessageSeconds - 0.25);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_EQ(sim->requestsTo(kPath).size(), 1u) << "sent before the note's time";
+        if (c.meanwhile == Meanwhile::Nothing) {
+            EXPECT_EQ(busyHud(), hud);
+            EXPECT_EQ(hud->labelText(), MCChangeOutcome::kEarlierSaved);
+            EXPECT_TRUE(outcome.running()) << "one change at a time";
+            EXPECT_FALSE(save("again")) << "a tap during the note starts nothing";
+        }
+
+        testenv::advance(0.5);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_FALSE(busyHud()) << "the window is free";
+        EXPECT_FALSE(outcome.running());
+        EXPECT_FALSE(outcome.pending());
+        EXPECT_EQ(checks, 2);
+        if (c.meanwhile == Meanwhile::Nothing) {
+            EXPECT_EQ(sim->requestsTo(kPath).size(), 2u) << "the correction is sent once";
+            EXPECT_TRUE(shown(kSaved)) << ::testing::PrintToString(uitest::hudTexts());
+            EXPECT_EQ(ended, 1);
+        } else {
+            EXPECT_EQ(sim->requestsTo(kPath).size(), 1u) << "nothing is sent";
+            EXPECT_FALSE(shown(kSaved));
+            EXPECT_EQ(ended, c.meanwhile == Meanwhile::SessionEnds ? 2 : 1) << "the screen's end runs while it lives";
+        }
     }
 }
 

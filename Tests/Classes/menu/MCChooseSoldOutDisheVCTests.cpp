@@ -341,6 +341,9 @@ TEST_F(MCChooseSoldOutDisheVCTest, ALostSellOutIsLookedUpAndACorrectedChoiceIsSe
             ASSERT_EQ(soldOut("M015"), "1") << "the held sell-out was made late";
             tapRowButton(*sure, 1); // 皮蛋豆腐 left out
             uitest::tap(*sure->sureChoose());
+            // The correction goes once the note that the earlier choice was saved has had its time.
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
             settle();
             const auto sent = sim->requestsTo(kSoldOutPath);
             ASSERT_EQ(sent.size(), 2u) << "the corrected choice is sent once";

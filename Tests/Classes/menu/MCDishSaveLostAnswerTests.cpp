@@ -231,9 +231,10 @@ TEST_F(DishSaveLostAnswerTest, ARetryAfterALateSaveNeverShowsTheCorrectedFormAsS
             typeInto(*header(*vc).dishPriceEditor(), c.update ? "45" : "28");
         }
         tapRightBarButton();
+        const bool corrects = c.update && c.corrected; // a second update is due
+        if (corrects) unknownoutcome::noteBeforeTheCorrection();
         unknownoutcome::settle();
 
-        const bool corrects = c.update && c.corrected; // a second update is due
         EXPECT_EQ(sim->requestsTo(path).size(), corrects ? 2u : 1u);
         EXPECT_EQ(said(sendingAgain), corrects ? 1 : 0);
         if (c.update) {

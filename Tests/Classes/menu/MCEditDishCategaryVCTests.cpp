@@ -329,6 +329,12 @@ TEST_F(EditGroupTest, ACorrectedNameAfterALateSaveIsNeverShownAsSaved) {
 
         retype(second);
         save();
+        if (rename) {
+            // The corrected name goes once the note that the earlier one was saved has had its time.
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(2);
+        }
         const auto named = [](const std::string& name) {
             const auto menu = reloadMenu();
             return std::count_if(menu.groups->begin(), menu.groups->end(),

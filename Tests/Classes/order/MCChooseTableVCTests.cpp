@@ -648,6 +648,7 @@ TEST_F(ChooseTableTest, ADeskCorrectedAfterALateSeatIsSentAndKept) {
         ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
         if (corrected) uitest::typeText(*entry().hallNameTextField(), "5");
         confirm();
+        if (corrected) unknownoutcome::noteBeforeTheCorrection();
         unknownoutcome::settle();
         EXPECT_EQ(hudShown(MCChangeOutcome::kEarlierSaved + "\n请稍候..."), corrected)
             << "what landed is said while the new desk is sent";

@@ -313,6 +313,7 @@ TEST_F(MCOrderActionElsewhereTest, AnotherDeskChosenFromARowAfterALateSeatIsSent
     ProgressHud::resetLogForTesting();
     uitest::tap(*cell(orderId).rightBtn());
     ASSERT_NO_FATAL_FAILURE(seatAtDesk("5"));
+    unknownoutcome::noteBeforeTheCorrection();
     unknownoutcome::settle();
     slide();
     ASSERT_TRUE(rowsSettled());

@@ -1069,6 +1069,7 @@ TEST_F(MCOrderDetailVCTest, AnotherActionAfterALateLeaveIsSentAsItsOwn) {
     uitest::tap(*uitest::findButtonWithTitle(*menu(), "取消订单"));
     testenv::advance(1);
     uitest::tap(*uitest::findFirst<MCAlertView>(*window, true)->leftBtn());
+    unknownoutcome::noteBeforeTheCorrection();
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_TRUE(settled());
     auto hud = heldreply::hudThatShowed(MCChangeOutcome::kEarlierSaved + "\n请求中，请稍候...");

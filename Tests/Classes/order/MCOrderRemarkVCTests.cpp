@@ -543,6 +543,7 @@ TEST_F(OrderRemarkTest, ACorrectedNoteAfterALateSaveIsSentAndKept) {
         ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
         if (corrected) uitest::typeText(*vc->textView(), "8p");
         tapSave();
+        if (corrected) unknownoutcome::noteBeforeTheCorrection();
         unknownoutcome::settle();
         EXPECT_EQ(hudShown(MCChangeOutcome::kEarlierSaved + "\n正在保存备注信息..."), corrected)
             << "what landed is said while the correction is sent";

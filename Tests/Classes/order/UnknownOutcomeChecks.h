@@ -88,6 +88,13 @@ inline void madeLateAfterNotFound(StoreSim& sim, UIView& window, const std::stri
     releaseUntilActed(sim, acted);
 }
 
+// The check before a corrected update found the earlier one made: the busy
+// HUD says so for its time, and only then is the correction sent.
+inline void noteBeforeTheCorrection() {
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+}
+
 // Lets the messages of the outcome show and go.
 inline void settle() {
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());

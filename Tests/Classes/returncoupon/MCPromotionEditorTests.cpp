@@ -625,6 +625,12 @@ TEST_F(EditorTest, APageSavedLateIsFoundBeforeTheNextSaveWhichSendsOnlyACorrecti
             write("到店有礼", std::string(kRule), "0");
         }
         save();
+        if (corrected) {
+            // The correction goes once the note that the earlier page landed has had its time.
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::runUntilIdle();
+        }
         testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
         EXPECT_EQ(sim->requestsTo(kUploadPath).size(), 2u) << "the chosen picture went again";
         const auto texts = uitest::hudTexts();

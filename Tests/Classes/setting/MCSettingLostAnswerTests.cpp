@@ -259,6 +259,11 @@ TEST_F(CompanyInfoLostAnswerTest, ARetryAfterALateSaveSendsTheCorrectedFormAndNo
         if (corrected) retype(*vc, 2, "7700999");
         save(*vc);
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        if (corrected) {
+            // The correction goes once the note that the earlier save landed has had its time.
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
         testenv::advance(3);
         const Json info = sim->state()["stores"]["E1001"]["companyInfo"];
         EXPECT_EQ(count("保存企业信息成功"), 1);
@@ -455,6 +460,11 @@ TEST_F(StoreManagementLostAnswerTest, HoursCorrectedAfterALateSaveAreSentAsTheir
 
         pick(*vc, corrected ? 1 : 0, 0); // the wheels offer the hours sent
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        if (corrected) {
+            // The correction goes once the note that the earlier save landed has had its time.
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
         testenv::advance(3);
         const std::string expected = corrected ? "23:00-02:00" : "22:00-02:00";
         EXPECT_EQ(serverHours(), expected);
@@ -658,6 +668,11 @@ TEST_F(DevicesLostAnswerTest, RightsCorrectedAfterALateChangeAreSentAsTheirOwnCh
         if (corrected) uitest::tap(*card->btn1.lock()); // 返券 granted as well
         uitest::tap(*card->submitButton.lock());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        if (corrected) {
+            // The correction goes once the note that the earlier save landed has had its time.
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
         testenv::advance(3);
         EXPECT_EQ(count("修改成功"), 1);
         EXPECT_EQ(count("修改失败"), 0);

@@ -560,6 +560,9 @@ TEST_F(AdTest, ACorrectedTextAfterALateSaveIsSentAndKept) {
     tv->setText("今日特价：沙茶面");
     vc->textViewDidEndEditing(*tv);
     save();
+    // The correction goes once the note that the earlier save landed has had its time.
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    settle();
     const auto said = MC_REQUIRE(uitest::lastHud())->texts;
     EXPECT_NE(std::find(said.begin(), said.end(), MCChangeOutcome::kEarlierSaved + "\n正在保存，请稍候..."), said.end())
         << "what landed is said while the correction is sent";
