@@ -215,6 +215,7 @@ TEST_F(StoreSettingsElsewhereTest, AProfileSaveLeftAfterAStoppedWaitIsFoundByThe
 
         retype(*again, 0, *c.saved);
         save(*again);
+        settle(); // the check before the send: a different name first says the earlier save went through
         testenv::advance(MCChangeOutcome::kMessageSeconds);
         settle();
         testenv::advance(3);
@@ -273,6 +274,7 @@ TEST_F(StoreSettingsElsewhereTest, HoursLeftAfterAStoppedWaitAreFoundByStoreMana
         ASSERT_EQ(serverHours(), "22:00-02:00");
 
         pickHours(*again, c.openHours, 0);
+        settle(); // the check before the send: other hours first say the earlier save went through
         testenv::advance(MCChangeOutcome::kMessageSeconds);
         settle();
         testenv::advance(3);
