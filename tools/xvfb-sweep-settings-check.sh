@@ -33,14 +33,17 @@ store_info_retry | 企业资料 (不再等待, 未查到; the earlier phone save
 '
 # The away mode (SWEEP_SLOW=away, see sweep_away in tools/xvfb-lib.sh) walks
 # these rows alone: each save held far past the way out, 不再等待 pressed
-# (未查到: the server still holds it), the screen left, the save made late,
-# and the person back at the same setting with the same values: the save
-# must find the earlier one made (its success, nothing sent again). The
-# hours' success shows no message: the row showing the hours saved is its
-# outcome.
+# (未查到: the server still holds it), the screen left and opened afresh
+# (企业资料 from 店铺管理 with the same phone typed; 营业时间 from the boss
+# home, whose wheels offer the hours not yet confirmed), the save made late
+# while the person is there, and the same save tapped again: it must find
+# the earlier one made (its success, nothing sent again). (Made late while
+# the person is still away, the screen opened afresh finds it as it shows:
+# the unit tests walk that road.) The hours' success shows no message: the
+# row showing the hours saved is its outcome.
 SWEEP_AWAY_ROWS='
-store_info_away | 企业资料              | 保存 (企业电话 5207777; 不再等待; back to 店铺管理; saved late), then 企业资料 again → 保存 (5207777) | /web/companyInfo/update.action | 保存企业信息成功 | back to 店铺管理 | -
-hours_away      | 营业时间              | 确定 (09:00-21:00; 不再等待; back to the boss home; saved late), then 店铺管理 → 营业时间 → 确定 (as the wheels open) | /order/setBusinessTime.action | 09:00-21:00 | back to the boss home | -
+store_info_away | 企业资料              | 保存 (企业电话 5207777; 不再等待; back to 店铺管理, 企业资料 again, 5207777 typed; saved late) → 保存 | /web/companyInfo/update.action | 保存企业信息成功 | 企业资料 opened afresh | -
+hours_away      | 营业时间              | 确定 (09:00-21:00; 不再等待; back to the boss home, 店铺管理 → 营业时间 again; saved late) → 确定 (as the wheels open) | /order/setBusinessTime.action | 09:00-21:00 | 营业时间 opened afresh | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -94,11 +97,14 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
     xdotool mouseup 1
     sleep 0.8
   }
-  info_again() {         # 企业资料 again, the same phone typed
+  stay() { :; }
+  info_again() {         # back to 店铺管理, 企业资料 afresh, the same phone typed
+    back_arrow
     click 187 89 2.5
     typeinto 250 176 5207777
   }
-  hours_again() {        # 店铺管理 → 营业时间: the wheels open on the hours the row shows
+  hours_again() {        # back to the boss home, 店铺管理 → 营业时间 afresh
+    back_arrow
     click 352 42 3
     click 187 417 1.2
   }
@@ -107,12 +113,12 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   open_store_management
   click 187 89 2.5       # 企业资料
   typeinto 250 176 5207777
-  sweep_away store_info_away 352 42 back_arrow info_again 352 42
+  sweep_away store_info_away 352 42 info_again stay 352 42
   home_again
   open_store_management
   click 187 417 1.2      # 营业时间: the wheels on 09:00-22:00
   turn_closing -1        # 22 -> 21
-  sweep_away hours_away 187 645 back_arrow hours_again 187 645
+  sweep_away hours_away 187 645 hours_again stay 187 645
   sweep_report || { echo "FAIL: a save left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every settings save left after 不再等待 and done again was made once and found where the person went"
   exit 0
