@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCSendCouponVC.h"
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/GetReturnCouponRecordParam.h"
 #include "Classes/coupon/SendCouponParam.h"
@@ -32,6 +33,81 @@ constexpr double kDay = 86400;
 // allowed; nothing otherwise. Every product below stays under the amount.
 std::optional<std::int64_t> wholeYuan(const std::optional<std::string>& text) {
     return digitsInteger(text.value_or(""));
+}
+
+// What one send returns, as the check looks for it among the records: to
+// whom, for which amount, and its lines (coupon value, count) in order.
+struct ReturnSent {
+    std::string phone, amount;
+    std::vector<std::pair<std::string, std::int64_t>> lines;
+};
+
+ReturnSent returnSent(const std::string& phone, const std::string& amount,
+                      const std::vector<std::shared_ptr<MCSendCouponInfo>>& lines) {
+    ReturnSent sent{phone, amount, {}};
+    for (const auto& line : lines)
+        if (line) sent.lines.emplace_back(line->coupon_content.value_or(""), wholeYuan(line->count).value_or(-1));
+    std::sort(sent.lines.begin(), sent.lines.end());
+    return sent;
+}
+
+bool recordIsSend(const MCSendCouponInfo& record, const ReturnSent& sent) {
+    if (record.linkmanTel != sent.phone || !record.consumeCount) return false;
+    const auto amount = wholeYuan(record.consumeCount);
+    if (record.consumeCount != sent.amount && (!amount || amount != wholeYuan(sent.amount))) return false;
+    if (!record.coupons.is_array()) return false;
+    // The record's lines against the lines sent, in any order.
+    std::vector<std::pair<std::string, std::int64_t>> got;
+    for (const auto& line : record.coupons) {
+        if (!line.is_object()) return false;
+        const auto text = [&](const char* key) {
+            if (!line.contains(key)) return std::string();
+            const Json& v = line[key];
+            return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump() : std::string();
+        };
+        got.emplace_back(text("couponContent"), wholeYuan(text("count")).value_or(-1));
+    }
+    std::sort(got.begin(), got.end());
+    return got == sent.lines;
+}
+
+// Whether a send is on the server: one page of the returned-coupon records
+// newer than `since` (the stored version when it went out), then the next
+// while pages are full, looked through for its diner, amount and lines;
+// `finish` gets the finding. Needs no screen: a send screen opened afresh for
+// the same diner checks an earlier screen's send with it.
+bool askRecordPage(std::int64_t index, std::shared_ptr<const ReturnSent> sent, const std::string& since,
+                   MCChangeOutcome::Found finish) {
+    constexpr std::int64_t kMostPages = 50;
+    GetReturnCouponRecordParam page;
+    page.version = since;
+    page.startIndex = std::to_string(index);
+    page.pageSize = std::to_string(MCCouponManager::kDownloadPageSize);
+    auto op = MCCouponManager::sharedInstance()->getReturnCouponRecord(
+        page, [sent, since, finish, index](const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
+                                           const std::string& code) {
+            // These pages start the server's list anew: a download under way
+            // starts again from its first page too.
+            auto manager = MCCouponManager::sharedInstance();
+            if (manager->downloadCouponTimer()) manager->startDownloadReturnCouponHistoryNeedReset(true);
+            if (!isMCHttpSucces(code) || !records) {
+                finish(MCFound::CannotTell, "");
+                return;
+            }
+            for (const auto& record : *records)
+                if (record && recordIsSend(*record, *sent)) {
+                    finish(MCFound::Happened, "");
+                    return;
+                }
+            if (records->size() < static_cast<std::size_t>(MCCouponManager::kDownloadPageSize)) {
+                finish(MCFound::NotFound, "");
+                return;
+            }
+            // A full page: the next one.
+            if (index + 1 >= kMostPages || !askRecordPage(index + 1, sent, since, finish))
+                finish(MCFound::CannotTell, "");
+        });
+    return static_cast<bool>(op);
 }
 
 } // namespace
@@ -185,7 +261,7 @@ std::shared_ptr<UITableViewCell> MCSendCouponVC::cellForRowAtIndexPath(UITableVi
 
 // ---- the send --------------------------------------------------------------------
 
-bool MCSendCouponVC::isSending() const { return outcome_.running(); }
+bool MCSendCouponVC::isSending() const { return !record_.empty() && MCRecordOutcome::of(record_).running(); }
 
 void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& amount) {
     if (isSending()) return; // one send at a time
@@ -217,17 +293,22 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     auto keepNumber = [this, amount] {
         if (!refused_ && keyBoard_ && keyBoard_->input()) keyBoard_->input()->setText(amount);
     };
-    outcome_.change(
+    // The outcome belongs to the diner's number, not to this screen: after
+    // 不再等待 and back, a send screen opened afresh for the same number
+    // checks the earlier send before its own (and asks while it may still
+    // arrive). A send of this screen still unknown keeps its record, so a
+    // corrected number is told what the earlier send did first.
+    const bool kept = !record_.empty() && MCRecordOutcome::of(record_).pending();
+    if (!kept) record_ = "returncoupon:" + amount;
+    const auto sending = std::make_shared<const ReturnSent>(returnSent(amount, input, sendCouponArray));
+    MCRecordOutcome::of(record_).change(
         *this,
         {.busyText = "正在发送返券，请稍候...",
          .kind = MCChangeKind::Creation,
-         .content = amount,
-         .contentNow = [this] { return keyBoard_ && keyBoard_->input() ? keyBoard_->input()->text() : std::string(); },
+         .content = sentContent(amount),
+         .contentNow = [this] { return sentContent(keyBoard_ && keyBoard_->input() ? keyBoard_->input()->text() : ""); },
          .label = amount,
-         .check = KQWhileAliveOr(this, false,
-                                 [amount, since](const auto& self, MCChangeOutcome::Found found) {
-                                     return self->askRecordPage(0, amount, since, std::move(found));
-                                 }),
+         .check = [sending, since](MCChangeOutcome::Found found) { return askRecordPage(0, sending, since, std::move(found)); },
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCCouponManager::sharedInstance()->sendCoupon(param, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
@@ -261,73 +342,9 @@ void MCSendCouponVC::sent(const std::shared_ptr<ProgressHud>& hud, const std::st
     if (hud) hud->hide(true);
 }
 
-bool MCSendCouponVC::sendLinesMatch(const MCSendCouponInfo& record, const std::string& phone) const {
-    if (record.linkmanTel != phone || !record.consumeCount) return false;
-    const auto amount = wholeYuan(record.consumeCount);
-    if (record.consumeCount != input && (!amount || amount != wholeYuan(input))) return false;
-    if (!record.coupons.is_array()) return false;
-    // The record's lines (coupon value, count) against the lines sent, in
-    // any order.
-    std::vector<std::pair<std::string, std::int64_t>> got, want;
-    for (const auto& line : record.coupons) {
-        if (!line.is_object()) return false;
-        const auto text = [&](const char* key) {
-            if (!line.contains(key)) return std::string();
-            const Json& v = line[key];
-            return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump() : std::string();
-        };
-        got.emplace_back(text("couponContent"), wholeYuan(text("count")).value_or(-1));
-    }
-    for (const auto& line : sendCouponArray)
-        want.emplace_back(line->coupon_content.value_or(""), wholeYuan(line->count).value_or(-1));
-    std::sort(got.begin(), got.end());
-    std::sort(want.begin(), want.end());
-    return got == want;
-}
-
-bool MCSendCouponVC::askRecordPage(std::int64_t index, const std::string& phone, const std::string& since,
-                                   std::function<void(MCFound, const std::string&)> finish) {
-    constexpr std::int64_t kMostPages = 50;
-    GetReturnCouponRecordParam page;
-    page.version = since;
-    page.startIndex = std::to_string(index);
-    page.pageSize = std::to_string(MCCouponManager::kDownloadPageSize);
-    auto op = MCCouponManager::sharedInstance()->getReturnCouponRecord(
-        page, [weak = weak_from_this(), phone, since, finish, index](
-                  const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,
-                  const std::string& code) {
-            auto self = std::static_pointer_cast<MCSendCouponVC>(weak.lock());
-            const auto restartDownload = [] {
-                // These pages start the server's list anew: a download under
-                // way starts again from its first page too.
-                auto manager = MCCouponManager::sharedInstance();
-                if (manager->downloadCouponTimer()) manager->startDownloadReturnCouponHistoryNeedReset(true);
-            };
-            if (!self) {
-                restartDownload();
-                return;
-            }
-            if (!isMCHttpSucces(code) || !records) {
-                restartDownload();
-                finish(MCFound::CannotTell, "");
-                return;
-            }
-            for (const auto& record : *records)
-                if (record && self->sendLinesMatch(*record, phone)) {
-                    restartDownload();
-                    finish(MCFound::Happened, "");
-                    return;
-                }
-            if (records->size() < static_cast<std::size_t>(MCCouponManager::kDownloadPageSize)) {
-                restartDownload();
-                finish(MCFound::NotFound, "");
-                return;
-            }
-            // A full page: the next one.
-            if (index + 1 >= kMostPages || !self->askRecordPage(index + 1, phone, since, finish)) {
-                restartDownload();
-                finish(MCFound::CannotTell, "");
-            }
-        });
-    return static_cast<bool>(op);
+std::string MCSendCouponVC::sentContent(const std::string& phone) const {
+    const ReturnSent sent = returnSent(phone, input, sendCouponArray);
+    Json lines = Json::array();
+    for (const auto& [value, count] : sent.lines) lines.push_back(Json::array({value, count}));
+    return Json{{"phone", sent.phone}, {"amount", sent.amount}, {"lines", lines}}.dump();
 }

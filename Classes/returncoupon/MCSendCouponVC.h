@@ -34,7 +34,11 @@
 // still hold nothing, asks whether to send again (取消 keeps the number and
 // sends nothing). Found while another number was typed: the screen names the
 // number the coupons went to and sends nothing; a further tap returns coupons
-// to the new number.
+// to the new number. The unknown outcome belongs to the diner's number
+// (MCRecordOutcome "returncoupon:" + the number), not to this screen: after
+// 不再等待 and back to the entry, a send screen opened afresh for the same
+// number checks the earlier send first in the same way (the check reads the
+// records by itself).
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCouponKeyBoard.h"
@@ -118,13 +122,9 @@ public:
 private:
     // The send is on the server: the download starts again, the receipt.
     void sent(const std::shared_ptr<ProgressHud>& hud, const std::string& phone);
-    // Whether a send is on the server: one page of the returned-coupon
-    // records newer than `since` (the stored version when it went out), then
-    // the next while pages are full, looked through for its diner, amount
-    // and lines; `finish` gets the finding.
-    bool askRecordPage(std::int64_t index, const std::string& phone, const std::string& since,
-                       std::function<void(MCFound, const std::string&)> finish);
-    bool sendLinesMatch(const MCSendCouponInfo& record, const std::string& phone) const;
+    // What a send to `phone` carries (the number, the amount, the lines), as
+    // Json text: the change's content.
+    std::string sentContent(const std::string& phone) const;
 
     std::optional<NSDate> tomorrow_;
     NSDateFormatter fomatter{"yyyy.MM.dd"};
@@ -134,6 +134,8 @@ private:
     std::shared_ptr<UIView> line_;
     std::shared_ptr<UIImageView> tooLowImage_;
     std::shared_ptr<UILabel> tooLowLabel_;
-    MCChangeOutcome outcome_;
+    // The record the last send went under (MCRecordOutcome): the diner's
+    // number it was sent to.
+    std::string record_;
     bool refused_ = false; // the last send's answer was a refusal
 };

@@ -317,4 +317,63 @@ TEST_F(SendCouponStoppedWaitTest, AFindingDuringTheBackSlideLeavesTheStaffWhereT
     EXPECT_EQ(recordsTo(kPhone), 1u);
 }
 
+// 返券 held, 不再等待 (未查到: it may still arrive), back to the entry, the
+// same amount typed again: a send screen opened afresh for the same diner.
+// Its send checks the earlier one first: while the server still holds it,
+// the question (取消 sends nothing); once it has landed, the receipt and
+// nothing sent. Another diner's number goes at once: the earlier send is
+// not theirs.
+TEST_F(SendCouponStoppedWaitTest, ASendScreenOpenedAfreshForTheSameNumberChecksTheEarlierSendFirst) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto first = sendScreen();
+    ASSERT_TRUE(first);
+    sim->clearRequests();
+    sendHeldThenStopWaiting(*first, kPhone);
+    ASSERT_EQ(timesShown(MCChangeOutcome::kNotFoundMayArrive), 1);
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    settle();
+    ASSERT_EQ(nav->topViewController(), entry);
+    first.reset();
+    auto again = typeAmount("480");
+    ASSERT_TRUE(again);
+
+    // Still held: asked, and 取消 sends nothing.
+    typeOn(*again->keyBoard(), kPhone);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(asked()) << ::testing::PrintToString(uitest::visibleTexts(*window));
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u) << "取消 sends nothing";
+    EXPECT_EQ(again->keyBoard()->input()->text(), kPhone);
+
+    // The held send lands; the same send again finds it.
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([] { return recordsTo(kPhone) == 1; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    sendAgain(*again);
+    testenv::advance(1);
+    EXPECT_FALSE(asked());
+    auto receipt = std::dynamic_pointer_cast<MCReturnCouponSuccessVC>(nav->topViewController());
+    ASSERT_TRUE(receipt) << "返券成功";
+    EXPECT_EQ(receipt->phone, kPhone);
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u) << "sent again";
+    EXPECT_EQ(recordsTo(kPhone), 1u) << "one record for one consumption";
+
+    // Settled: a return to another diner is sent at once.
+    nav->popToViewController(entry, false);
+    settle();
+    auto other = typeAmount("480");
+    ASSERT_TRUE(other);
+    typeOn(*other->keyBoard(), "13900004444");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 2u);
+    EXPECT_EQ(recordsTo("13900004444"), 1u);
+}
+
 } // namespace sendcouponstopped
