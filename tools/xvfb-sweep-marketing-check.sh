@@ -30,11 +30,12 @@ return_retry   | 返券 → the number (不再等待, 未查到; 13900005555 sen
 '
 # The away mode (SWEEP_SLOW=away, see sweep_away in tools/xvfb-lib.sh) walks
 # this row alone: 返券 to 13900003333 held, 不再等待 (未查到: the server still
-# holds it), the keypad's 发券 again while the first is held must ask first
+# holds it), back to the entry and 480 typed again, and on the send screen
+# opened afresh the same number's 发券 while the first is held must ask first
 # (取消 keeps the form, nothing is sent), the coupons are sent late, and
 # 发券 once more finds them: the receipt, one record, nothing sent again.
 SWEEP_AWAY_ROWS='
-return_away    | 返券 → the number     | the keypad 发券 key (不再等待; 发券 again while held: 取消; the first lands late), then 发券 again | /web/catering/uploadCouponRuleRecord.action | 返券成功 | 发券 again while held, 取消 | -
+return_away    | 返券 → the number     | the keypad 发券 key (不再等待; back, 480 again, 发券 with the same number while held: 取消; the first lands late), then 发券 again | /web/catering/uploadCouponRuleRecord.action | 返券成功 | back to the entry, the same 返券 again while held, 取消 | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -96,9 +97,15 @@ retype_phone() { # digits...
 # ---- the away mode: 返券 to 13900003333, its wait stopped, tapped again
 # while the first is held
 if [ "${SWEEP_SLOW:-}" = away ]; then
-  # The keypad's 发券 again: the question, read, then 取消.
+  # Back to the entry, 480 again, the same number on the send screen opened
+  # afresh, its 发券: the question, read, then 取消.
   ask_and_cancel() {
-    local i
+    local i d
+    click 15 42 1.5      # back to the entry
+    for d in 4 8 0; do key "$d"; done
+    key next
+    sleep 1.5
+    for d in 1 3 9 0 0 0 0 3 3 3 3; do key "$d"; done
     click 312 634 0
     for i in 1 2 3 4; do sleep 0.6; dump "away-return_away-ask$i"; done
     click 120 383 1      # 取消
