@@ -84,6 +84,18 @@ protected:
         EXPECT_FALSE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion));
     }
 
+    // The first save, still held when 取消 kept the form, made now: one of
+    // `made` (dishes or groups of the name) and nothing sent again; the form
+    // closed.
+    void firstMadeOnceAndClose(const char* path, const std::function<long()>& made) {
+        unknownoutcome::releaseUntilActed(*sim, [&] { return made() == 1; });
+        EXPECT_EQ(sentTo(path), 1u);
+        EXPECT_EQ(made(), 1);
+        nav->popViewControllerAnimated(false);
+        settle();
+        sim->clearOverride(path);
+    }
+
     static std::shared_ptr<MCMerchantMenuDish> listed(const MCDishSingleChooseVC& list, const std::string& name) {
         for (const auto& d : list.adapter()->allDishes())
             if (d && d->dishName() == name) return d;
@@ -218,12 +230,7 @@ TEST_F(MenuSaveElsewhereTest, ANewDishLeftAfterStoppingIsCheckedByTheNextNewDish
             EXPECT_EQ(sentTo(kAddDishPath), 1u) << "nothing sent";
             EXPECT_EQ(nav->topViewController(), second) << "the form stays";
             EXPECT_EQ(header(*second).dishNameEditor()->textField()->text(), name);
-            unknownoutcome::releaseUntilActed(*sim, [&] { return dishesNamed(name) == 1; });
-            EXPECT_EQ(sentTo(kAddDishPath), 1u);
-            EXPECT_EQ(dishesNamed(name), 1u);
-            nav->popViewControllerAnimated(false);
-            settle();
-            sim->clearOverride(kAddDishPath);
+            firstMadeOnceAndClose(kAddDishPath, [&] { return static_cast<long>(dishesNamed(name)); });
             continue;
         }
         unknownoutcome::settle();
@@ -297,12 +304,7 @@ TEST_F(MenuSaveElsewhereTest, AGroupSaveLeftAfterStoppingIsCheckedByTheScreenOpe
             EXPECT_EQ(nav->topViewController(), again) << "the form stays";
             EXPECT_EQ(again->edit()->textField()->text(), name);
             EXPECT_TRUE(again->saveItem()->isEnabled());
-            unknownoutcome::releaseUntilActed(*sim, [&] { return groupsNamed(name) == 1; });
-            EXPECT_EQ(sentTo(path), 1u);
-            EXPECT_EQ(groupsNamed(name), 1);
-            nav->popViewControllerAnimated(false);
-            settle();
-            sim->clearOverride(path);
+            firstMadeOnceAndClose(path, [&] { return groupsNamed(name); });
             continue;
         }
         unknownoutcome::settle();

@@ -25,6 +25,7 @@
 #include "Tests/support/WindowPicture.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -161,6 +162,38 @@ protected:
         testenv::runUntilIdle();
     }
 
+    // The detail opened from the order's row and loaded, its action tapped (at
+    // a desk: `desk` chosen) and held by the server, 不再等待 (未查到: still
+    // held); back to the rows, the pop slid, and the server acts meanwhile.
+    void leaveHeldOnTheDetail(const std::string& orderId, const std::string& path, const char* desk,
+                              const std::function<bool()>& acted) {
+        UIViewController* rowScreen = rowsScreen();
+        uitest::tapAt(cell(orderId), CGPoint{315, 48});
+        slide();
+        auto detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*header(*detail).rightBtn());
+        if (desk) {
+            ASSERT_NO_FATAL_FAILURE(seatAtDesk(desk));
+        }
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
+        unknownoutcome::settle();
+
+        nav->popToViewController(rowScreen->shared_from_this(), true);
+        slide();
+        detail.reset();
+        ASSERT_EQ(nav->topViewController().get(), rowScreen);
+        ASSERT_TRUE(rowsSettled());
+        unknownoutcome::releaseUntilActed(*sim, acted);
+    }
+
     std::string orderField(const std::string& orderId, const std::string& field) const {
         const Json state = sim->state();
         for (const auto& o : state["orderStores"]["E1001"]["orders"])
@@ -217,34 +250,11 @@ TEST_F(MCOrderActionElsewhereTest, AnActionLeftOnTheDetailAndDoneAgainFromARowAf
         }
         ASSERT_EQ(rightTitle(orderId), staleTitle);
         UIViewController* rowScreen = rowsScreen();
-
-        // The detail, opened from the row; the action held, then 不再等待.
-        uitest::tapAt(cell(orderId), CGPoint{315, 48});
-        slide();
-        auto detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
-        ASSERT_TRUE(detail);
-        ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
-        testenv::advance(2);
-        testenv::runUntilIdle();
-        sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
-        uitest::tap(*header(*detail).rightBtn());
-        if (c.action == Action::SeatAtDesk) {
-            ASSERT_NO_FATAL_FAILURE(seatAtDesk("2"));
-        }
-        ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
-        ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
-        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
-        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
-        unknownoutcome::settle();
-
-        // Back to the rows, which still show the order as it was; the server
-        // acts meanwhile.
-        nav->popToViewController(rowScreen->shared_from_this(), true);
-        slide();
-        detail.reset();
-        ASSERT_EQ(nav->topViewController().get(), rowScreen);
-        ASSERT_TRUE(rowsSettled());
-        unknownoutcome::releaseUntilActed(*sim, acted);
+        // The detail, opened from the row; the action held, then 不再等待. Back
+        // to the rows, which still show the order as it was; the server acts
+        // meanwhile.
+        ASSERT_NO_FATAL_FAILURE(
+            leaveHeldOnTheDetail(orderId, path, c.action == Action::SeatAtDesk ? "2" : nullptr, acted));
         ASSERT_EQ(rightTitle(orderId), staleTitle) << "nothing told the rows yet";
 
         // Done again from the row.
@@ -290,24 +300,8 @@ TEST_F(MCOrderActionElsewhereTest, AnActionLeftOnTheDetailAndDoneAgainFromARowAf
 TEST_F(MCOrderActionElsewhereTest, AnotherDeskChosenFromARowAfterALateSeatIsSentForTheSeatedOrder) {
     const std::string orderId = "201612140001", kSeat = "/order/saveSeatInfo.action";
     ASSERT_NO_FATAL_FAILURE(openList(true));
-    uitest::tapAt(cell(orderId), CGPoint{315, 48});
-    slide();
-    auto detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
-    ASSERT_TRUE(detail);
-    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
-    testenv::advance(2);
-    testenv::runUntilIdle();
-    sim->overridePath(kSeat, {{"delayMs", 600000}, {"times", 1}});
-    uitest::tap(*header(*detail).rightBtn());
-    ASSERT_NO_FATAL_FAILURE(seatAtDesk("2"));
-    ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
-    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
-    unknownoutcome::settle();
-    nav->popToViewController(list, true);
-    slide();
-    detail.reset();
-    ASSERT_TRUE(rowsSettled());
-    unknownoutcome::releaseUntilActed(*sim, [&] { return orderField(orderId, "deskNo") == "2"; });
+    ASSERT_NO_FATAL_FAILURE(
+        leaveHeldOnTheDetail(orderId, kSeat, "2", [&] { return orderField(orderId, "deskNo") == "2"; }));
 
     sim->clearRequests();
     ProgressHud::resetLogForTesting();

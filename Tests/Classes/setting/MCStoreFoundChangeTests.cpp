@@ -5,18 +5,7 @@
 // back during the check), the boss home's title when it shows next, and
 // 企业资料 opened again.
 
-#include "Classes/core/MCAppDelegate.h"
-#include "Classes/core/MCBossIndexVC.h"
-#include "Classes/core/MCChangeOutcome.h"
-#include "Classes/kits/KQNavigationController.h"
-#include "Classes/kits/KTSettingCell.h"
-#include "Classes/setting/MCCompanyInfoCell.h"
-#include "Classes/setting/MCCompanyInfoVC.h"
-#include "Classes/setting/MCSettingVC.h"
-#include "Platform/UIKit/ProgressHud.h"
-#include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
-#include "Tests/support/UITestDriver.h"
+#include "Tests/Classes/setting/BossStoreFixture.h"
 #include "Tests/support/WindowPicture.h"
 
 #include <algorithm>
@@ -27,104 +16,23 @@ constexpr const char* kCompanyQuery = "/web/companyInfo/query.action";
 constexpr const char* kCompanyUpdate = "/web/companyInfo/update.action";
 constexpr const char* kBaseInfo = "/web/catering/getStoreBaseInfo.action";
 
-class StoreFoundChangeTest : public CoreTest {
+class StoreFoundChangeTest : public BossStoreTest {
 protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        MCAppDelegate::registerStoryboards();
-        ProgressHud::resetLogForTesting();
-        signIn();
-        showHome();
-    }
-    // The boss home in a key window, made anew.
-    void showHome() {
-        if (window) window->setRootViewController(nullptr);
-        home = std::make_shared<MCBossIndexVC>();
-        nav = std::make_shared<KQNavigationController>(home);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        settle();
-    }
-    void TearDown() override {
-        sim->release();
-        testenv::runNetworkUntilQuiet();
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        testenv::runUntilIdle();
-    }
-
-    // The boss of E1001, the store's name in the account as the sign-in keeps it.
-    void signIn() {
-        ASSERT_TRUE(signInOneStoreBoss());
-        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.entShortName = storeName(); }));
-    }
-    static void settle() {
-        testenv::advance(0.5);
-        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        testenv::advance(0.5);
-        testenv::runUntilIdle();
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> top() const {
-        return std::dynamic_pointer_cast<Screen>(nav->topViewController());
-    }
-    void back() {
-        UIButton* button = uitest::barButton(*nav, true);
-        ASSERT_TRUE(button);
-        EXPECT_EQ(uitest::tap(*button), button) << "the back arrow takes the tap";
-    }
-
+    using BossStoreTest::openCompanyInfo;
     // 店铺管理 from the home's bar, then 企业资料 from its header.
     void openCompanyInfo() {
-        home->jumpToMyStoreVC();
-        settle();
-        settings = top<MCSettingVC>();
+        settings = openSettings();
         ASSERT_TRUE(settings);
-        uitest::tap(*settings->headerBtn.lock());
-        settle();
-        info = top<MCCompanyInfoVC>();
+        info = openCompanyInfo(*settings);
         ASSERT_TRUE(info);
     }
-    static void retype(MCCompanyInfoVC& vc, NSInteger row, const std::string& text) {
-        auto cell = std::dynamic_pointer_cast<MCCompanyInfoCell>(
-            vc.myTableView->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
-        ASSERT_TRUE(cell);
-        uitest::deleteBackward(*cell->mySubTextField, static_cast<int>(cell->mySubTextField->text().size()) + 1);
-        uitest::typeText(*cell->mySubTextField, text);
-    }
-    void save(MCCompanyInfoVC& vc) {
-        auto* button = dynamic_cast<UIButton*>(vc.navigationItem()->rightBarButtonItem()->customView().get());
-        ASSERT_TRUE(button);
-        uitest::tap(*button);
-    }
-    // 不再等待 on the busy HUD once the wait has lasted long enough.
-    void stopWaiting() {
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->isShown() && hud->actionButton()) << "a slow wait offers its way out";
-        uitest::tap(*hud->actionButton());
-    }
     std::string header() const { return settings->headerBtn.lock()->currentTitle().value_or(""); }
-    std::string hoursRow() const {
-        const auto& items = settings->settingGroups().at(0)->settingItems;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i]->title == "营业时间")
-                if (auto cell = std::dynamic_pointer_cast<KTSettingCell>(settings->tableView()->cellForRowAtIndexPath(
-                        NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0))))
-                    return cell->labelView()->text().value_or("");
-        return "";
-    }
-    static std::string storeName() { return sim->state()["stores"]["E1001"]["companyInfo"].value("short_name", ""); }
-    static Json serverHours() { return sim->state()["stores"]["E1001"]["settings"]["businessTime"]; }
+    std::string hoursRow() const { return BossStoreTest::hoursRow(*settings); }
     static int shown(const std::string& text) {
         const auto texts = uitest::hudTexts();
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
 
-    std::shared_ptr<MCBossIndexVC> home;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<MCSettingVC> settings;
     std::shared_ptr<MCCompanyInfoVC> info;
 };
@@ -154,7 +62,7 @@ TEST_F(StoreFoundChangeTest, ANameFoundSavedLateReachesTheHeaderTheRowsAndTheHom
         // Another device's hours.
         MCAccountManager::sharedInstance()->setBusinessWorkStartTime("10:00", "20:00", [](const std::string&) {});
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        ASSERT_EQ(serverHours().value("openTime", ""), "10:00");
+        ASSERT_EQ(serverBusinessTime().value("openTime", ""), "10:00");
 
         retype(*info, 0, "鹭禾新馆");
         sim->clearRequests();
@@ -168,7 +76,7 @@ TEST_F(StoreFoundChangeTest, ANameFoundSavedLateReachesTheHeaderTheRowsAndTheHom
         testenv::advance(1);
 
         if (c.leaves) {
-            back();
+            tapBack();
             const std::weak_ptr<MCCompanyInfoVC> leaving = info;
             info.reset(); // the screen goes with its slide
             testenv::advance(0.1);
@@ -188,7 +96,6 @@ TEST_F(StoreFoundChangeTest, ANameFoundSavedLateReachesTheHeaderTheRowsAndTheHom
             EXPECT_EQ(shown(MCChangeOutcome::kEarlierSaved), 1) << "the corrected form stays to be saved";
             EXPECT_EQ(info->fields()[2], "7700999");
             back();
-            settle();
         }
         ASSERT_EQ(top<MCSettingVC>(), settings);
         EXPECT_EQ(header(), "鹭禾新馆");
@@ -199,16 +106,12 @@ TEST_F(StoreFoundChangeTest, ANameFoundSavedLateReachesTheHeaderTheRowsAndTheHom
         }
 
         // 企业资料 opened again starts from the server's profile.
-        uitest::tap(*settings->headerBtn.lock());
-        settle();
-        auto again = top<MCCompanyInfoVC>();
+        auto again = openCompanyInfo(*settings);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->fields()[0], "鹭禾新馆");
         back();
-        settle();
 
         back();
-        settle();
         ASSERT_EQ(nav->topViewController(), home);
         EXPECT_EQ(home->title(), std::optional<std::string>("鹭禾新馆"));
         EXPECT_EQ(sim->requestsTo(kCompanyUpdate).size(), 1u) << "nothing saved again";
@@ -227,7 +130,6 @@ TEST_F(StoreFoundChangeTest, ANameSavedAsUsualReachesTheHomesTitle) {
     ASSERT_EQ(top<MCSettingVC>(), settings);
     EXPECT_EQ(header(), "鹭禾新馆");
     back();
-    settle();
     ASSERT_EQ(nav->topViewController(), home);
     EXPECT_EQ(home->title(), std::optional<std::string>("鹭禾新馆"));
 }

@@ -7,19 +7,7 @@
 // saying the earlier one went through. Real screens in the program's sliding
 // navigation controller.
 
-#include "Classes/core/MCAppDelegate.h"
-#include "Classes/core/MCBossIndexVC.h"
-#include "Classes/core/MCChangeOutcome.h"
-#include "Classes/kits/KQNavigationController.h"
-#include "Classes/kits/KTSettingCell.h"
-#include "Classes/setting/MCCompanyInfoCell.h"
-#include "Classes/setting/MCCompanyInfoVC.h"
-#include "Classes/setting/MCSettingVC.h"
-#include "Platform/UIKit/ProgressHud.h"
-#include "Platform/UIKit/UIWindow.h"
-#include "Tests/Classes/core/CoreTestFixture.h"
-#include "Tests/support/Require.h"
-#include "Tests/support/UITestDriver.h"
+#include "Tests/Classes/setting/BossStoreFixture.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,79 +18,8 @@ constexpr const char* kSettingsElsewhereProfileQuery = "/web/companyInfo/query.a
 constexpr const char* kSettingsElsewhereProfileUpdate = "/web/companyInfo/update.action";
 constexpr const char* kSettingsElsewhereHours = "/order/setBusinessTime.action";
 
-class StoreSettingsElsewhereTest : public CoreTest {
+class StoreSettingsElsewhereTest : public BossStoreTest {
 protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        MCAppDelegate::registerStoryboards();
-        ProgressHud::resetLogForTesting();
-        ASSERT_TRUE(signInOneStoreBoss());
-        ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.entShortName = storeName(); }));
-        home = std::make_shared<MCBossIndexVC>();
-        nav = std::make_shared<KQNavigationController>(home);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        settle();
-    }
-    void TearDown() override {
-        sim->release();
-        testenv::runNetworkUntilQuiet();
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        testenv::runUntilIdle();
-    }
-
-    // Slides to their end, the network answered, messages given time.
-    static void settle() {
-        testenv::advance(KQNavigationController::kPushDuration + 0.05);
-        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        testenv::advance(0.5);
-        testenv::runUntilIdle();
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> top() const {
-        return std::dynamic_pointer_cast<Screen>(nav->topViewController());
-    }
-    void back() {
-        UIButton* button = uitest::barButton(*nav, true);
-        ASSERT_TRUE(button);
-        EXPECT_EQ(uitest::tap(*button), button) << "the back arrow takes the tap";
-        settle();
-    }
-    // 店铺管理 from the home's bar.
-    std::shared_ptr<MCSettingVC> openSettings() {
-        home->jumpToMyStoreVC();
-        settle();
-        return top<MCSettingVC>();
-    }
-    // 企业资料 from 店铺管理's header.
-    std::shared_ptr<MCCompanyInfoVC> openCompanyInfo(MCSettingVC& settings) {
-        uitest::tap(*MC_REQUIRE(settings.headerBtn.lock()));
-        settle();
-        return top<MCCompanyInfoVC>();
-    }
-    static void retype(MCCompanyInfoVC& vc, NSInteger row, const std::string& text) {
-        auto cell = std::dynamic_pointer_cast<MCCompanyInfoCell>(
-            vc.myTableView->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
-        ASSERT_TRUE(cell);
-        uitest::deleteBackward(*cell->mySubTextField, static_cast<int>(cell->mySubTextField->text().size()) + 1);
-        uitest::typeText(*cell->mySubTextField, text);
-    }
-    static void save(MCCompanyInfoVC& vc) {
-        auto* button = dynamic_cast<UIButton*>(vc.navigationItem()->rightBarButtonItem()->customView().get());
-        ASSERT_TRUE(button);
-        uitest::tap(*button);
-    }
-    static KTSettingCell& row(MCSettingVC& vc, const std::string& title) {
-        const auto& items = vc.settingGroups().at(0)->settingItems;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i]->title == title)
-                if (auto cell = std::dynamic_pointer_cast<KTSettingCell>(vc.tableView()->cellForRowAtIndexPath(
-                        NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0))))
-                    return *cell;
-        throw std::runtime_error("no row " + title);
-    }
     // The hours row tapped, the wheels turned by so many hours, 确定.
     static void pickHours(MCSettingVC& vc, int openHours, int closeHours) {
         uitest::tap(row(vc, "营业时间"));
@@ -113,16 +30,12 @@ protected:
         uitest::tap(*picker->okButton);
         testenv::advance(0.3);
     }
-    static std::string hoursRow(MCSettingVC& vc) { return row(vc, "营业时间").labelView()->text().value_or(""); }
 
     // The request is held by the server; the wait is stopped once it offers
     // its way out, and the check after it finds nothing yet.
     void stopWaitingForHeld(const char* path) {
         ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1 && sim->held() == 1; }));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->isShown() && hud->actionButton()) << "a slow wait offers its way out";
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(stopWaiting());
         settle();
         ASSERT_EQ(said(MCChangeOutcome::kNotFound), 1) << "the check after the stop finds nothing yet";
         testenv::advance(MCChangeOutcome::kMessageSeconds);
@@ -133,9 +46,8 @@ protected:
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     }
 
-    static std::string storeName() { return sim->state()["stores"]["E1001"]["companyInfo"].value("short_name", ""); }
     static std::string serverHours() {
-        const Json hours = sim->state()["stores"]["E1001"]["settings"]["businessTime"];
+        const Json hours = serverBusinessTime();
         return hours.value("openTime", "") + "-" + hours.value("closeTime", "");
     }
     // HUDs that said `text` at some point.
@@ -151,10 +63,6 @@ protected:
             for (const auto& t : e->texts) n += t.rfind(text, 0) == 0 ? 1 : 0;
         return n;
     }
-
-    std::shared_ptr<MCBossIndexVC> home;
-    std::shared_ptr<KQNavigationController> nav;
-    std::shared_ptr<UIWindow> window;
 };
 
 // 企业资料: the name 鹭禾新馆 saved and held, 不再等待, back to 店铺管理; the
