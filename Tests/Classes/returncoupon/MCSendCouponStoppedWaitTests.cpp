@@ -332,9 +332,12 @@ TEST_F(SendCouponStoppedWaitTest, ASendScreenOpenedAfreshForTheSameNumberChecksT
     ASSERT_EQ(timesShown(MCChangeOutcome::kNotFoundMayArrive), 1);
     testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
 
+    // The entry lays its keypad out anew once it has read the rules again.
+    auto layouts = entry->layouts();
     uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
     settle();
     ASSERT_EQ(nav->topViewController(), entry);
+    ASSERT_TRUE(testenv::runUntil([&] { return entry->layouts() > layouts; }));
     first.reset();
     auto again = typeAmount("480");
     ASSERT_TRUE(again);
@@ -364,8 +367,10 @@ TEST_F(SendCouponStoppedWaitTest, ASendScreenOpenedAfreshForTheSameNumberChecksT
     EXPECT_EQ(recordsTo(kPhone), 1u) << "one record for one consumption";
 
     // Settled: a return to another diner is sent at once.
+    layouts = entry->layouts();
     nav->popToViewController(entry, false);
     settle();
+    ASSERT_TRUE(testenv::runUntil([&] { return entry->layouts() > layouts; }));
     auto other = typeAmount("480");
     ASSERT_TRUE(other);
     typeOn(*other->keyBoard(), "13900004444");
