@@ -85,6 +85,36 @@ std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId)
     return it == foundDishes().end() ? nullptr : it->second;
 }
 
+// ---- a finding from elsewhere ------------------------------------------------------
+
+void MCFoundDishFields::watch(UIViewController& editor, std::function<std::optional<std::string>()> dishId,
+                              std::function<Json()> form, Apply apply) {
+    dishId_ = std::move(dishId);
+    form_ = std::move(form);
+    apply_ = std::move(apply);
+    reload_.watch(
+        editor, kMCMenuFoundChange, [this] { take(); },
+        [this](const NSNotification& note) {
+            const auto id = dishId_ ? dishId_() : std::nullopt;
+            return id && note.userInfo.is_object() && note.userInfo.value("dishId", Json()) == Json(*id);
+        });
+}
+
+void MCFoundDishFields::opened() {
+    if (form_) shownForm_ = form_();
+}
+
+void MCFoundDishFields::take() {
+    const auto id = dishId_ ? dishId_() : std::nullopt;
+    const auto found = id ? MCFoundDish(*id) : nullptr;
+    if (!found || !shownForm_ || !apply_) return;
+    const Json now = form_();
+    for (const auto& [field, value] : now.items())
+        if (shownForm_->value(field, Json()) != value) changed_.insert(field);
+    apply_(*found, [this](const std::string& field) { return changed_.count(field) == 0; });
+    shownForm_ = form_();
+}
+
 namespace {
 
 const std::string kSavingText = "保存中，请稍后..";

@@ -8,12 +8,14 @@
 // The editors take what they are handed through MCDishEditorTarget.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class MCDishEditorTarget {
@@ -92,6 +94,41 @@ std::string MCDishRecord(const MCMerchantMenuDish& dish);
 // The dish as the last finding about `dishId` found it on the server
 // (nullptr when none was found in this run).
 std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId);
+
+// An open editor's watch for its dish found saved late by another editor
+// (kMCMenuFoundChange naming the dish the editor changes): the dish as found
+// (MCFoundDish) goes into the fields the person has not changed, at once
+// while the editor shows, else when it shows next. A field is the person's
+// when it differs from what the form showed when it opened (or at the last
+// such finding); once the person's, it stays so until the editor closes.
+class MCFoundDishFields {
+public:
+    // Whether a field of the form (by its name in `form`) takes the server's value.
+    using Take = std::function<bool(const std::string& field)>;
+    using Apply = std::function<void(const MCMerchantMenuDish& found, const Take& take)>;
+
+    // From the editor's viewDidLoad. `dishId`: the dish it changes now (none:
+    // nothing to take); `form`: the form's fields as shown, by name; `apply`:
+    // the dish as found into the form, and into the record a save under way
+    // sends, for each field `take` allows.
+    void watch(UIViewController& editor, std::function<std::optional<std::string>()> dishId,
+               std::function<Json()> form, Apply apply);
+    // The form shows what the person starts from (the editor opened, or its
+    // dish loaded); findings before that are not taken.
+    void opened();
+    // From the editor's viewWillAppear.
+    void shown() { reload_.shown(); }
+
+private:
+    void take();
+
+    MCFoundChangeReload reload_;
+    std::function<std::optional<std::string>()> dishId_;
+    std::function<Json()> form_;
+    Apply apply_;
+    std::optional<Json> shownForm_;  // the form as it showed on opening or at the last finding
+    std::set<std::string> changed_;  // the fields the person changed
+};
 
 // The editors' save, once the dish holds what was typed: the picture is
 // stored first (storePicture answers with its path, "" for no new picture; a

@@ -106,18 +106,15 @@ void MCEditDishVC::viewDidLoad() {
         KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->doSave(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
-    shownForm_ = formFields();
-    foundChange_.watch(
-        *this, kMCMenuFoundChange, [this] { takeFoundDish(); },
-        [this](const NSNotification& note) {
-            const auto id = dishId();
-            return id && note.userInfo.is_object() && note.userInfo.value("dishId", Json()) == Json(*id);
-        });
+    foundFields_.watch(
+        *this, [this] { return dishId(); }, [this] { return formFields(); },
+        [this](const MCMerchantMenuDish& found, const MCFoundDishFields::Take& take) { takeFoundDish(found, take); });
+    foundFields_.opened();
 }
 
 void MCEditDishVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
-    foundChange_.shown();
+    foundFields_.shown();
 }
 
 void MCEditDishVC::setup() {
@@ -288,18 +285,12 @@ Json MCEditDishVC::formFields() {
                 {"sides", sent.value("childDishContent", Json())}};
 }
 
-void MCEditDishVC::takeFoundDish() {
-    const auto id = dishId();
-    const auto found = id ? MCFoundDish(*id) : nullptr;
+void MCEditDishVC::takeFoundDish(const MCMerchantMenuDish& found, const MCFoundDishFields::Take& take) {
     auto* header = adapter_ ? adapter_->headerEditor() : nullptr;
-    if (!found || !header) return;
-    const Json now = formFields();
-    for (const auto& [field, value] : now.items())
-        if (shownForm_.value(field, Json()) != value) changed_.insert(field);
-    const auto take = [this](const char* field) { return changed_.count(field) == 0; };
     // The record a save under way sends, and the next save starts from.
     const auto& record = editDish_ ? editDish_ : savedDish_;
-    const auto server = editingCopy(*found);
+    if (!header || !record) return;
+    const auto server = editingCopy(found);
     if (take("name")) {
         header->dishNameEditor()->textField()->setText(server->dishName().value_or(""));
         record->setDishName(server->dishName());
@@ -358,7 +349,6 @@ void MCEditDishVC::takeFoundDish() {
         adapter_->setCurrentSubDishes(*server->auxiliary);
         record->auxiliary = server->auxiliary;
     }
-    shownForm_ = formFields();
 }
 
 // ---- save -------------------------------------------------------------------------

@@ -31,7 +31,6 @@
 
 #include "Classes/kits/KQBaseTableViewAdapter.h"
 #include "Classes/kits/MCBaseVC.h"
-#include "Classes/kits/MCFoundChange.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCEditDishAdapter.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -39,7 +38,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 inline constexpr const char* kMCEditDishChangeNotification = "EditDishVCChangeDishSuccess";
@@ -99,7 +97,7 @@ private:
     Json formFields();
     // The dish as a finding found it on the server, into the fields the
     // person has not changed.
-    void takeFoundDish();
+    void takeFoundDish(const MCMerchantMenuDish& found, const MCFoundDishFields::Take& take);
 
     std::shared_ptr<MCMerchantMenuDish> editDish_;
     std::shared_ptr<MCMerchantMenuDish> savedDish_;
@@ -108,7 +106,5 @@ private:
     std::shared_ptr<MCEditDishAdapter> adapter_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
     MCDishSaving saving_;  // the saves and their outcome
-    MCFoundChangeReload foundChange_;
-    Json shownForm_;                // the form as it showed on opening or at the last finding
-    std::set<std::string> changed_; // the fields the person changed
+    MCFoundDishFields foundFields_; // a late-found save of this dish into the untouched fields
 };
