@@ -33,6 +33,12 @@ constexpr double kHeaderHeight = 65;
 constexpr double kFooterHeight = 44;
 constexpr double kChooseFooterHeight = 60;
 
+// The price field's text for a stored set meal.
+std::string storedPriceText(const MCMerchantMenuDish& meal) {
+    return MCAddNewDishHeaderView::storedPriceText(
+        NSNumber(meal.dishPrice.value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2)));
+}
+
 } // namespace
 
 void MCAddSetMealVC::registerStoryboard() {
@@ -49,7 +55,20 @@ void MCAddSetMealVC::viewDidLoad() {
         KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->Save(); }));
     navigationItem()->setRightBarButtonItem(saveItem_);
     setup();
+    foundFields_.watch(
+        *this,
+        [this]() -> std::optional<std::string> {
+            if (!menuDishFromNet_ || !menuDishFromNet_->dishId || menuDishFromNet_->dishId->empty()) return std::nullopt;
+            return menuDishFromNet_->dishId;
+        },
+        [this] { return formFields(); },
+        [this](const MCMerchantMenuDish& found, const MCFoundDishFields::Take& take) { takeFoundSetMeal(found, take); });
     loadDatas();
+}
+
+void MCAddSetMealVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    foundFields_.shown();
 }
 
 void MCAddSetMealVC::setup() {
@@ -122,8 +141,7 @@ void MCAddSetMealVC::loadDatas() {
             self->addMenuDish_ = meal->setMealDishList.value_or(MCMerchantMenuDishArray{});
             if (auto* h = self->header()) {
                 h->dishNameEditor()->textField()->setText(meal->dishName().value_or(""));
-                h->dishPriceEditor()->textField()->setText(MCAddNewDishHeaderView::storedPriceText(
-                    NSNumber(meal->dishPrice.value_or(NSNumber(0)).decimalValue().multiplyingByPowerOf10(-2))));
+                h->dishPriceEditor()->textField()->setText(storedPriceText(*meal));
                 h->dishCommentTextView()->setText(meal->dishInfo.value_or(""));
                 if (meal->saveDishPic && !meal->saveDishPic->empty()) {
                     h->showStoredPicture(MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), *meal->saveDishPic));
@@ -131,6 +149,7 @@ void MCAddSetMealVC::loadDatas() {
             }
             self->updateTableFooter();
             if (t) t->reloadData();
+            self->foundFields_.opened();
         });
     MCDishManager::querSetMealDetail(
         *OutdishId, [hud, failed, loaded](const MCDishManager::Code& code, const std::shared_ptr<MCMerchantMenuDish>& meal) {
@@ -142,6 +161,52 @@ void MCAddSetMealVC::loadDatas() {
             if (hud) hud->hide(true);
             loaded(meal);
         });
+}
+
+// ---- a finding from elsewhere --------------------------------------------------------
+
+Json MCAddSetMealVC::formFields() {
+    auto* h = header();
+    if (!h) return Json::object();
+    MCMerchantMenuDish members;
+    members.setMealDishList = addMenuDish_;
+    return Json{{"name", h->dishNameEditor()->textField()->text()},
+                {"price", h->dishPriceEditor()->textField()->text()},
+                {"intro", h->dishCommentTextView()->text()},
+                {"picture", h->choosedImage() != nullptr},
+                {"members", MCDishManager::dishParameters(members, "", false).value("comboDishlist", Json())}};
+}
+
+void MCAddSetMealVC::takeFoundSetMeal(const MCMerchantMenuDish& found, const MCFoundDishFields::Take& take) {
+    auto* h = header();
+    // The record a save under way sends, and the next save starts from.
+    const auto& record = menuDishFromNet_;
+    if (!h || !record) return;
+    if (take("name")) {
+        h->dishNameEditor()->textField()->setText(found.dishName().value_or(""));
+        record->setDishName(found.dishName());
+    }
+    if (take("price")) {
+        h->dishPriceEditor()->textField()->setText(storedPriceText(found));
+        record->dishPrice = found.dishPrice;
+    }
+    if (take("intro")) {
+        h->dishCommentTextView()->setText(found.dishInfo.value_or(""));
+        record->dishInfo = found.dishInfo;
+        record->intro = found.dishInfo;
+    }
+    if (take("picture") && found.saveDishPic && !found.saveDishPic->empty() &&
+        found.saveDishPic != record->saveDishPic) {
+        h->showStoredPicture(MCHttpUtil::URLWithPath(BuildSettings::pictureRoot(), *found.saveDishPic));
+        record->saveDishPic = found.saveDishPic;
+    }
+    // The members are the editor's own records: the ordering menu's 修改 marks them.
+    if (take("members") && found.setMealDishList) {
+        addMenuDish_ = MCEditDishVC::editingCopy(found)->setMealDishList.value_or(MCMerchantMenuDishArray{});
+        record->setMealDishList = addMenuDish_;
+        updateTableFooter();
+        reloadSetMealTable();
+    }
 }
 
 // ---- members ---------------------------------------------------------------------

@@ -11,6 +11,13 @@
 // comboDishlist; an update posts "EditDishVCChangeDishSuccess" (no user info)
 // and returns to popToViewController when that is still on the stack.
 //
+// A save of this set meal found made late by another editor (one left after
+// 不再等待) brings the loaded form up to the set meal as found on the server,
+// at once while the editor shows, else when it shows next: each field (name,
+// price, description, picture, members) the person has not changed since it
+// loaded takes the server's value, in the form and in the record a save under
+// way sends; the fields the person changed stay.
+//
 // The choose button below the header is offered whenever there are no
 // members - also for an edited set meal left without any, which could
 // otherwise never get members again.
@@ -62,6 +69,7 @@ public:
     NSDecimalNumber membersTotal() const;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void loadDatas();
     void Save();
     void Choosing();
@@ -86,6 +94,11 @@ private:
     // The form into `meal` (its id and picture untouched); false, with the
     // form's message when `tell`, while it cannot be saved.
     bool readForm(MCMerchantMenuDish& meal, bool tell);
+    // The form's fields as shown, by name, to tell which the person changed.
+    Json formFields();
+    // The set meal as a finding found it on the server, into the fields the
+    // person has not changed.
+    void takeFoundSetMeal(const MCMerchantMenuDish& found, const MCFoundDishFields::Take& take);
 
     MCMerchantMenuDishArray addMenuDish_;
     std::shared_ptr<MCMerchantMenuDish> menuDishFromNet_;
@@ -98,4 +111,5 @@ private:
     std::shared_ptr<UIView> chooseFooter_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
     MCDishSaving saving_;  // the saves and their outcome
+    MCFoundDishFields foundFields_; // a late-found save of this set meal into the untouched fields
 };

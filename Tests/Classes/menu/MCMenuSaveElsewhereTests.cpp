@@ -8,6 +8,8 @@
 // screens in the program's sliding navigation controller.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/menu/MCAddSetMealVC.h"
+#include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCDishSingleChooseVC.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
 #include "Classes/menu/MCEditDishVC.h"
@@ -35,6 +37,7 @@ protected:
     void SetUp() override {
         DishEditorScreenTest::SetUp();
         MCEditDishVC::registerStoryboard();
+        MCAddSetMealVC::registerStoryboard();
         ProgressHud::resetLogForTesting();
     }
     static long shown(const std::string& text) {
@@ -50,6 +53,14 @@ protected:
         });
     }
     static std::size_t sentTo(const char* path) { return sim->requestsTo(path).size(); }
+    // The store as the simulator starts it, signed in, nothing sent or said yet.
+    void freshStore() {
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        posts.clear();
+    }
 
     // 保存 held by the server, 不再等待 after 10 s, the check's message (`said`),
     // then back one screen.
@@ -148,11 +159,7 @@ TEST_F(MenuSaveElsewhereTest, ADishUpdateLeftAfterStoppingIsCheckedByTheEditorOp
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim->reset();
-        ASSERT_TRUE(signInOneStoreBoss());
-        sim->clearRequests();
-        ProgressHud::resetLogForTesting();
-        posts.clear();
+        ASSERT_NO_FATAL_FAILURE(freshStore());
         auto list = std::make_shared<MCDishSingleChooseVC>();
         push(list);
         const auto dish = listed(*list, "荔枝肉");
@@ -184,6 +191,86 @@ TEST_F(MenuSaveElsewhereTest, ADishUpdateLeftAfterStoppingIsCheckedByTheEditorOp
         EXPECT_EQ(stored->dishId, id);
         EXPECT_EQ(stored->dishPrice->longLongValue(), c.storedPrice);
         EXPECT_FALSE(dishNamed(reloadMenu(), "荔枝肉"));
+        sim->clearOverride(kUpdateDishPath);
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// The set-meal editor of 双人闽南套餐 (M036, 98.00) renamed 双人闽南套餐(新)
+// and priced 88, the save held, 不再等待, back; the set meal opened again
+// from the route the lists use while that save is still held (it loads 98.00),
+// then the server makes the first save late. Saved with one field changed:
+// the check finds the earlier save (上次提交已保存) and the form takes the
+// server's values into the fields the person did not touch, so its own
+// update keeps the late name and price except the field it changed.
+TEST_F(MenuSaveElsewhereTest, ASetMealEditorOpenedBeforeALateSaveLandedKeepsItsUntouchedFieldsFromTheServer) {
+    struct Case {
+        const char* name;
+        const char* secondName;  // typed in the second editor ("" untouched)
+        const char* secondPrice; // typed in the second editor ("" untouched)
+        const char* storedName;
+        long storedPrice; // fen
+    };
+    const std::vector<Case> cases = {
+        {"only the name changed in the second editor", "三人闽南套餐", "", "三人闽南套餐", 8800},
+        {"only the price changed in the second editor", "", "78", "双人闽南套餐(新)", 7800},
+    };
+    const auto stored = [] {
+        std::shared_ptr<MCMerchantMenuDish> meal;
+        bool answered = false;
+        MCDishManager::querSetMealDetail("M036", [&](const MCDishManager::Code& code, const auto& found) {
+            answered = true;
+            if (code == "00") meal = found;
+        });
+        EXPECT_TRUE(testenv::runUntil([&] { return answered; }));
+        return meal;
+    };
+    const auto openSetMeal = [&] {
+        auto entry = std::make_shared<MCMerchantMenuDish>();
+        entry->dishId = "M036";
+        entry->dishType = 1;
+        push(MCDishEditorForDish(entry, nullptr));
+        settle();
+        auto editor = std::dynamic_pointer_cast<MCAddSetMealVC>(nav->topViewController());
+        EXPECT_TRUE(editor && editor->menuDishFromNet()) << "loaded";
+        return editor;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(freshStore());
+        auto first = openSetMeal();
+        ASSERT_TRUE(first);
+        typeInto(*first->header()->dishNameEditor(), "双人闽南套餐(新)");
+        typeInto(*first->header()->dishPriceEditor(), "88");
+        stopWaitingAndLeave(kUpdateDishPath, MCChangeOutcome::kNotFound);
+        ASSERT_EQ(nav->topViewController(), home);
+        first.reset();
+
+        auto second = openSetMeal();
+        ASSERT_TRUE(second);
+        ASSERT_EQ(second->header()->dishPriceEditor()->textField()->text(), "98.00") << "the first save is held";
+        unknownoutcome::releaseUntilActed(*sim, [&] {
+            const auto meal = stored();
+            return meal && meal->dishPrice && meal->dishPrice->longLongValue() == 8800;
+        });
+        ASSERT_EQ(nav->topViewController(), second);
+        if (*c.secondName) typeInto(*second->header()->dishNameEditor(), c.secondName);
+        if (*c.secondPrice) typeInto(*second->header()->dishPriceEditor(), c.secondPrice);
+        saveAgain();
+
+        EXPECT_EQ(saidFirst(MCChangeOutcome::kEarlierSaved), 1);
+        EXPECT_EQ(shown("更新套餐成功"), 1);
+        for (const auto& text : uitest::hudTexts()) EXPECT_EQ(text.find("失败"), std::string::npos) << text;
+        EXPECT_EQ(nav->topViewController(), home);
+        const auto updates = sim->requestsTo(kUpdateDishPath);
+        ASSERT_EQ(updates.size(), 2u);
+        EXPECT_EQ(Json::parse(updates[1]["params"]["comboDishlist"].get<std::string>()).size(), 3u)
+            << "the members are sent as they are";
+        const auto meal = stored();
+        ASSERT_TRUE(meal && meal->dishPrice);
+        EXPECT_EQ(meal->dishName(), c.storedName);
+        EXPECT_EQ(meal->dishPrice->longLongValue(), c.storedPrice) << "never the older 98.00";
         sim->clearOverride(kUpdateDishPath);
         nav->popToRootViewControllerAnimated(false);
         settle();
