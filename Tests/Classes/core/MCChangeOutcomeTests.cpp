@@ -22,6 +22,21 @@ namespace change_outcome_tests {
 constexpr const char* kPath = "/sdm/vcode/verifyCode.action";
 constexpr const char* kFailed = "登录失败";
 
+// The code check, answered "00" or failed.
+MCHttpUtil::Operation sendCode(const MCChangeOutcome::Reply& reply) {
+    MCSigninValidParma param;
+    param.phone = std::string(StoreSim::kOneStoreBossPhone);
+    param.code = std::string(StoreSim::kOneStoreBossSmsCode);
+    param.action = "1";
+    return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
+        if (reply.unknown(code)) return;
+        if (code == "00")
+            reply.happened();
+        else
+            reply.failed(kFailed);
+    });
+}
+
 class ChangeOutcomeTest : public CoreTest {
 protected:
     void SetUp() override {
@@ -54,20 +69,6 @@ protected:
             .send = sendCode,
             .successText = "登录成功",
             .ended = [this] { ++ended; },
-        });
-    }
-    // The code check, answered "00" or failed.
-    static MCHttpUtil::Operation sendCode(const MCChangeOutcome::Reply& reply) {
-        MCSigninValidParma param;
-        param.phone = std::string(StoreSim::kOneStoreBossPhone);
-        param.code = std::string(StoreSim::kOneStoreBossSmsCode);
-        param.action = "1";
-        return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
-            if (reply.unknown(code)) return;
-            if (code == "00")
-                reply.happened();
-            else
-                reply.failed(kFailed);
         });
     }
 
@@ -348,19 +349,7 @@ protected:
                 checks.push_back(found);
                 return true;
             },
-            .send = [](const MCChangeOutcome::Reply& reply) {
-                MCSigninValidParma param;
-                param.phone = std::string(StoreSim::kOneStoreBossPhone);
-                param.code = std::string(StoreSim::kOneStoreBossSmsCode);
-                param.action = "1";
-                return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
-                    if (reply.unknown(code)) return;
-                    if (code == "00")
-                        reply.happened();
-                    else
-                        reply.failed(kFailed);
-                });
-            },
+            .send = sendCode,
             .happened = [this](const MCChangeOutcome::Hud&) {
                 ++successes;
                 nav->pushViewController(std::make_shared<UIViewController>(), true);
