@@ -891,6 +891,15 @@ protected:
         return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
     }
 
+    // The detail a finding opened is the order that landed, named in the
+    // message with its number and the kitchen ticket not printed.
+    static void expectNamedDetail(const std::shared_ptr<PushedDetail>& detail, const Json& made) {
+        ASSERT_TRUE(detail->pushed);
+        EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
+        const std::string said = uitest::lastHudText();
+        EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
+        EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+    }
     // The detail a finding opened on the screen the person is on.
     std::shared_ptr<PushedDetail> shownDetail() const {
         auto* n = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC();
@@ -957,11 +966,7 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
         if (c.found) {
             auto detail = openedDetail();
             ASSERT_TRUE(detail) << (startedNav() ? startedNav()->topViewController()->className() : "no navigation");
-            ASSERT_TRUE(detail->pushed);
-            EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
-            const std::string said = uitest::lastHudText();
-            EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
-            EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+            ASSERT_NO_FATAL_FAILURE(expectNamedDetail(detail, made));
         } else {
             EXPECT_FALSE(openedDetail());
             EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
@@ -1030,12 +1035,8 @@ TEST_F(CartSubmitRestartTest, ANewOrderOfARemovedDeviceIsFoundWhenTheDeviceIsAut
         if (c.found) {
             auto detail = shownDetail();
             ASSERT_TRUE(detail) << "the order's detail opens";
-            ASSERT_TRUE(detail->pushed);
-            EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
-            const std::string said = uitest::lastHudText();
-            EXPECT_EQ(said.rfind("上次提交的订单已下单", 0), 0u) << said;
-            EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
-            EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+            ASSERT_NO_FATAL_FAILURE(expectNamedDetail(detail, made));
+            EXPECT_EQ(uitest::lastHudText().rfind("上次提交的订单已下单", 0), 0u) << uitest::lastHudText();
         } else {
             EXPECT_FALSE(shownDetail());
             EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";

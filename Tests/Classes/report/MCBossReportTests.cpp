@@ -87,6 +87,23 @@ protected:
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.5);
     }
+    // The order statistics answered with these figures and series, the
+    // statistics opened and their order page (the third) shown.
+    void showOrderPage(const Json& today, const Json& todayFen, const Json& week, const Json& orders,
+                       const Json& amounts) {
+        sim->overridePath(kOrderPath, {{"json",
+                                        {{"returnCode", "00"},
+                                         {"todayOrderCount", today},
+                                         {"todayConsumeAmountByFen", todayFen},
+                                         {"thisWeekOrderCount", week},
+                                         {"thisWeekConsumeAmountByFen", 0},
+                                         {"orderData", orders},
+                                         {"consumeAmountData", amounts}}}});
+        ASSERT_NO_FATAL_FAILURE(open());
+        testenv::advance(0.6);
+        index->segmentedView()->setSelectedIndex(2);
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
     MCBossReportVC& page(int i) { return *index->pages()[static_cast<std::size_t>(i)]; }
     int requests(const char* path) const { return static_cast<int>(sim->requestsTo(path).size()); }
     static std::vector<std::string> titles(const LineChartView& chart) {
@@ -252,18 +269,7 @@ TEST_F(BossReportTest, OrderFiguresAreYuanAndTheAmountLabelsDropTrailingZeros) {
         orders.push_back({{"statisticsDate", date}, {"orderCount", i}});
         amounts.push_back({{"statisticsDate", date}, {"consumeAmountByFen", fen[static_cast<std::size_t>(i)]}});
     }
-    sim->overridePath(kOrderPath, {{"json",
-                                    {{"returnCode", "00"},
-                                     {"todayOrderCount", 4},
-                                     {"todayConsumeAmountByFen", "123450"},
-                                     {"thisWeekOrderCount", 9},
-                                     {"thisWeekConsumeAmountByFen", 0},
-                                     {"orderData", orders},
-                                     {"consumeAmountData", amounts}}}});
-    open();
-    testenv::advance(0.6);
-    index->segmentedView()->setSelectedIndex(2);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(showOrderPage(4, "123450", 9, orders, amounts));
     auto& p = page(2);
     auto* s = p.summaryView();
     EXPECT_EQ(s->topLeftAmountLabel()->text(), "4");
@@ -300,18 +306,7 @@ TEST_F(BossReportTest, WhereTheSeriesMeetTheHigherPointsLabelIsTheUpperOne) {
         orders.push_back({{"statisticsDate", date}, {"orderCount", count[static_cast<std::size_t>(i)]}});
         amounts.push_back({{"statisticsDate", date}, {"consumeAmountByFen", fen[static_cast<std::size_t>(i)]}});
     }
-    sim->overridePath(kOrderPath, {{"json",
-                                    {{"returnCode", "00"},
-                                     {"todayOrderCount", 24},
-                                     {"todayConsumeAmountByFen", 100100},
-                                     {"thisWeekOrderCount", 99},
-                                     {"thisWeekConsumeAmountByFen", 0},
-                                     {"orderData", orders},
-                                     {"consumeAmountData", amounts}}}});
-    open();
-    testenv::advance(0.6);
-    index->segmentedView()->setSelectedIndex(2);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(showOrderPage(24, 100100, 99, orders, amounts));
     auto& p = page(2);
     struct Case {
         LineChartView* chart;
