@@ -584,7 +584,7 @@ TEST_P(DishSaveFieldLostTest, AChangeOfOneFieldIsFoundOnlyWhenTheServerHoldsIt) 
     EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
     EXPECT_EQ(nav->topViewController(), editor) << "the editor keeps the change";
     EXPECT_FALSE(c.holds(stored(c.dish)));
-    if (c.name == std::string("CombinationPrice")) picture("dish-combination-price-not-found");
+    picture(std::string("not-found-") + c.name);
 
     testenv::advance(MCChangeOutcome::kMessageSeconds);
     tapRightBarButton(); // checked again, then sent
