@@ -271,14 +271,7 @@ const MCDishCategoryGroupInfo* listedGroup(const MCDishCategoryGroupInfoList& gr
 
 // The dish ids a listed group holds.
 std::vector<std::string> dishIdsOf(const MCDishCategoryGroupInfo* group) {
-    std::vector<std::string> ids;
-    const std::string text = group ? group->dishIds.value_or("") : "";
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        if (comma > start) ids.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return ids;
+    return MCSplitIds(group ? group->dishIds.value_or("") : "");
 }
 
 // Finds out through the group list whether the groups are as `done` says a
