@@ -262,6 +262,9 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
     case MCFound::CannotTell:
         passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kCannotTell, report));
         return;
+    case MCFound::CannotJudge:
+        passingMessage(state, hostOf(state, attempt), withReport(state->cannotTell, report));
+        return;
     }
 }
 
@@ -435,6 +438,9 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
         case MCFound::CannotTell:
             endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
             break;
+        case MCFound::CannotJudge:
+            endWithMessage(state, attempt->hud, withReport(state->cannotTell, report));
+            break;
         }
         runEnded(attempt);
     });
@@ -506,6 +512,10 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
         case MCFound::CannotTell:
             endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
             runEnded(attempt);
+            break;
+        case MCFound::CannotJudge:
+            // No read will tell: the user decides, as for a change without a check.
+            askBeforeSending(state, attempt, state->resendQuestion);
             break;
         }
     });

@@ -99,7 +99,11 @@
 #include <optional>
 #include <string>
 
-enum class MCFound { Happened, NotFound, CannotTell };
+// CannotJudge: the read answered but does not return a field the send
+// changed (a server whose dish read leaves the attributes out), so it never
+// will tell: the outcome is said as one without a check (cannotTellText) and
+// the next send asks first (resendQuestion) instead of checking again.
+enum class MCFound { Happened, NotFound, CannotTell, CannotJudge };
 
 // What a change does to the server's records: changes one record that is
 // there (a resend of other content replaces it), or makes a new one (a
