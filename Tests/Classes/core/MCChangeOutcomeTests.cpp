@@ -9,9 +9,11 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQNavigationController.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/HostMouse.h"
 #include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
@@ -162,7 +164,8 @@ TEST_F(ChangeOutcomeTest, AHarmlessRepeatHasNothingToFindOut) {
 // busy HUD: the window is covered until it is answered. A tap on the dimmed
 // area beside the card (anywhere around it) leaves the card, the HUD and the
 // screen as they are and sends nothing; only 取消 ends it (the window free,
-// nothing sent, the outcome still unknown) or 继续 sends. Both questions: the
+// nothing sent, the outcome still unknown) or 继续 sends; in the program's
+// window a click beside it does nothing either. Both questions: the
 // one for a change no check can find out (a lost answer) and the one for a
 // creation whose stopped wait may still arrive.
 TEST_F(ChangeOutcomeTest, AQuestionIsAnsweredByItsButtonsOnly) {
@@ -215,6 +218,19 @@ TEST_F(ChangeOutcomeTest, AQuestionIsAnsweredByItsButtonsOnly) {
             testenv::advance(1);
             ASSERT_TRUE(uitest::findViewWithText(*window, c.question)) << "not asked";
             EXPECT_TRUE(questioncard::staysWhenTappedBeside(*window, c.question)) << "closed by a tap beside it";
+            {
+                // Clicks beside it in the program's window, above and below.
+                QtViewHost host;
+                host.setFollowsKeyWindow(true);
+                host.show();
+                host.syncNow();
+                for (const CGPoint at : {CGPointMake(20, 40), CGPointMake(30, 600)}) {
+                    uitest::clickInHost(host, at);
+                    testenv::advance(1);
+                    EXPECT_TRUE(uitest::findViewWithText(*window, c.question))
+                        << "a click at " << at.x << "," << at.y << " closed the question";
+                }
+            }
             EXPECT_TRUE(busyHud()) << "the window no longer waits for the answer";
             EXPECT_EQ(ended, endedBefore);
             EXPECT_EQ(sim->requestsTo(kPath).size(), 1u) << "sent by a tap beside the question";
