@@ -59,7 +59,7 @@ inline constexpr double kPrintJobHoldSeconds = 0.5;
 // answer lost on the way is said plainly (kCloudPrintCannotTell: the server
 // offers no way to tell whether the terminal printed); the next print of the
 // same ticket of the order, from whichever screen (the same detail, one
-// opened afresh, a row of the list or the search), first asks whether to
+// opened afresh, a row of the list), first asks whether to
 // print again (kCloudPrintResend), since it may print twice. `done` also runs
 // when the wait ends that way, or the user chooses not to print again.
 // Without an order id the print is sent plainly.
