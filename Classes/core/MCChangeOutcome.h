@@ -165,6 +165,15 @@ public:
     // 上次提交的"<label>"已保存 (kEarlierSaved without a label).
     static std::string landedText(const std::string& label);
 
+    // The question before a send that may make its change twice (kResendTitle
+    // over `question`, 取消 and 继续), on a card over the busy HUD that still
+    // waits for the answer (its text emptied): `answered` gets true for 继续,
+    // false for 取消, once the card has started to go. The HUD and whatever
+    // waits under it end only through an answer, so the card is answered by
+    // its buttons alone: a tap on the dimmed area beside it does nothing.
+    // False when the HUD lies in no view (nothing is asked).
+    static bool askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered);
+
     MCChangeOutcome();
     ~MCChangeOutcome();
     MCChangeOutcome(const MCChangeOutcome&) = delete;

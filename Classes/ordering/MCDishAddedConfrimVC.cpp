@@ -1,9 +1,7 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
-#include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/kits/KQChangeRequest.h"
-#include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -530,29 +528,18 @@ void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<Progres
 }
 
 void MCDishAddedConfrimVC::askBeforeResend(const std::shared_ptr<ProgressHud>& hud) {
-    std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
-    if (!host) return;
     const std::string busyText = "提交订单中，请稍候..";
-    hud->setLabelText("");
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, 280, 150));
-    alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
-    alert->subTitle()->setText(MCCartSubmitSession::kResendMayDuplicate);
-    alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
-    alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
-    alert->setAlertBtnAction(KQWhileAliveOrHide(this, hud, [hud, busyText](const auto& self, MCAlertView& card, UIButton&, NSInteger index) {
-        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
-        // 取消: the cart stays as it is, the order still unknown.
-        if (index != MCAlertButton::Right) {
-            if (hud) hud->hide(true);
-            return;
-        }
-        if (hud) hud->setLabelText(busyText);
-        self->sendNewOrder(hud);
-    }));
-    popup->showInView(host.get(), true);
+    MCChangeOutcome::askBeforeSending(
+        hud, MCCartSubmitSession::kResendMayDuplicate,
+        KQWhileAliveOrHide(this, hud, [hud, busyText](const auto& self, bool send) {
+            // 取消: the cart stays as it is, the order still unknown.
+            if (!send) {
+                if (hud) hud->hide(true);
+                return;
+            }
+            if (hud) hud->setLabelText(busyText);
+            self->sendNewOrder(hud);
+        }));
 }
 
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {

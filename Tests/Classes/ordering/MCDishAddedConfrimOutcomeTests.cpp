@@ -22,6 +22,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
@@ -745,6 +746,10 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         testenv::advance(0.5);
         ASSERT_EQ(question() != nullptr, c.asks);
         if (c.asks) {
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            // Answered by its buttons only: a tap beside it leaves it asking.
+            EXPECT_TRUE(questioncard::staysWhenTappedBeside(*window, MCCartSubmitSession::kResendMayDuplicate));
+            EXPECT_TRUE(KQChangeRunning(ProgressHud::HUDForView(*window)));
             EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
             uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
             testenv::advance(0.5);
