@@ -193,8 +193,8 @@ protected:
         testenv::advance(0.6);
         EXPECT_EQ(sim->requestsTo(path).size(), 1u);
         if (!lost.acted) {
-            // A new order whose wait was stopped may still arrive.
-            const bool mayArrive = std::string(path) == kSubmitPath && lost.byWayOut;
+            // A submit whose wait was stopped may still arrive.
+            const bool mayArrive = lost.byWayOut;
             EXPECT_TRUE(hudShown(mayArrive ? MCCartSubmitSession::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
                 << uitest::lastHudText();
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
@@ -238,8 +238,8 @@ protected:
         if (c.heldCheck) ASSERT_TRUE(heldreply::waitForRequests(*sim, checkPath, checks + 1));
         else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        // A new order whose wait was stopped may still arrive.
-        const bool mayArrive = std::string(path) == kSubmitPath && c.byWayOut;
+        // A submit whose wait was stopped may still arrive.
+        const bool mayArrive = c.byWayOut;
         EXPECT_TRUE(hudShown(c.heldCheck  ? MCChangeOutcome::kStopped
                              : mayArrive ? MCCartSubmitSession::kNotFoundMayArrive
                                          : MCChangeOutcome::kNotFound))
@@ -256,6 +256,10 @@ protected:
         confirm.reset();
         testenv::runUntilIdle();
         EXPECT_TRUE(left.expired()) << "the menu keeps the outcome, not the screen";
+        // The menu shown again looks once more, before the server acts.
+        if (!c.heldCheck) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
         if (c.release == Reopened::WhileAway) {
             sim->release(); // the server acts now, late
             ASSERT_TRUE(testenv::runUntil(made)) << "the server acts while the user is away";
@@ -654,6 +658,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
         confirm.reset();
         if (road.backs > 1) menu.reset();
         testenv::runUntilIdle();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet()); // the menu shown again has looked once more
         sim->release(); // the server makes the order now, late
         ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -693,7 +698,9 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
                   1);
         EXPECT_EQ(stack.size(), 4u) << "root, menu, confirmation, the page";
         EXPECT_TRUE(uitest::isShown(*placed->askPrintView())) << "found: its kitchen ticket asked for";
-        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known once the page opened";
+        EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until the person has seen the page";
+        uitest::tap(*placed->skipPrintBtn());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known once the person acted on the page";
         nav->popToViewController(rootVC, false);
         menu.reset();
         confirm.reset();
@@ -819,11 +826,16 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalOrderFoundIsNotPrintedUnles
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        EXPECT_FALSE(uitest::isShown(*placed->askPrintView()));
         EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + (print ? 1 : 0));
         EXPECT_EQ(uitest::isShown(*placed->isPrice()), print);
+        // 暂不打印: the page says so and keeps 打印.
+        EXPECT_EQ(uitest::isShown(*placed->askPrintView()), !print);
         if (print) {
             EXPECT_EQ(placed->isPrice()->text(), "已打印厨房单") << "printed on the person's 打印";
+        } else {
+            EXPECT_EQ(placed->askPrintLabel()->text(), MCPlaceOrderSuccessVC::kNotPrinted);
+            EXPECT_TRUE(uitest::isShown(*placed->printBtn()));
+            EXPECT_FALSE(uitest::isShown(*placed->skipPrintBtn()));
         }
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
@@ -891,14 +903,24 @@ protected:
         return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
     }
 
-    // The detail a finding opened is the order that landed, named in the
-    // message with its number and the kitchen ticket not printed.
-    static void expectNamedDetail(const std::shared_ptr<PushedDetail>& detail, const Json& made) {
-        ASSERT_TRUE(detail->pushed);
-        EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
-        const std::string said = uitest::lastHudText();
-        EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
-        EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+    // The page a finding opened where the person is: the order that landed,
+    // found by a check, named in the message with its number; its ticket not
+    // printed, the page asks and says it may be another device's order. The
+    // person then answers 暂不打印 (the order is seen).
+    static void expectNamedPage(UINavigationController* n, const Json& made) {
+        ASSERT_TRUE(n);
+        auto page = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(n->topViewController());
+        ASSERT_TRUE(page) << n->topViewController()->className();
+        EXPECT_EQ(page->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
+        EXPECT_EQ(uitest::lastHudText(), MCCartSubmitSession::placedText(made["orderNo"].get<std::string>()));
+        ASSERT_TRUE(page->orderInfo) << "the page has loaded its order";
+        EXPECT_TRUE(uitest::isShown(*page->askPrintView()));
+        EXPECT_TRUE(uitest::isShown(*page->maybeOtherLabel()));
+        EXPECT_FALSE(hudShown("厨房单未打印"));
+        uitest::tap(*page->skipPrintBtn());
+    }
+    std::shared_ptr<MCPlaceOrderSuccessVC> topPage(UINavigationController* n) const {
+        return n ? std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(n->topViewController()) : nullptr;
     }
     // The detail a finding opened on the screen the person is on.
     std::shared_ptr<PushedDetail> shownDetail() const {
@@ -964,11 +986,9 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
         ASSERT_NO_FATAL_FAILURE(start());
         const Json made = deskOrders().back();
         if (c.found) {
-            auto detail = openedDetail();
-            ASSERT_TRUE(detail) << (startedNav() ? startedNav()->topViewController()->className() : "no navigation");
-            ASSERT_NO_FATAL_FAILURE(expectNamedDetail(detail, made));
+            ASSERT_NO_FATAL_FAILURE(expectNamedPage(startedNav(), made));
         } else {
-            EXPECT_FALSE(openedDetail());
+            EXPECT_FALSE(topPage(startedNav()));
             EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
         }
         EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
@@ -1033,12 +1053,10 @@ TEST_F(CartSubmitRestartTest, ANewOrderOfARemovedDeviceIsFoundWhenTheDeviceIsAut
         }
         const Json made = deskOrders().back();
         if (c.found) {
-            auto detail = shownDetail();
-            ASSERT_TRUE(detail) << "the order's detail opens";
-            ASSERT_NO_FATAL_FAILURE(expectNamedDetail(detail, made));
-            EXPECT_EQ(uitest::lastHudText().rfind("上次提交的订单已下单", 0), 0u) << uitest::lastHudText();
+            ASSERT_NO_FATAL_FAILURE(
+                expectNamedPage(MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC(), made));
         } else {
-            EXPECT_FALSE(shownDetail());
+            EXPECT_FALSE(topPage(MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC()));
             EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
         }
         EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
