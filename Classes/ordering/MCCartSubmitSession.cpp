@@ -104,6 +104,21 @@ std::shared_ptr<UIViewController> foundPage(const MCCartSubmitSent& sent, const 
     return screen;
 }
 
+// A finding said on the screen the person is on: a message that lets taps
+// through, so the page it names answers at once.
+void tell(const std::string& text, const std::shared_ptr<UIView>& view, double seconds) {
+    if (!view) return;
+    auto hud = ProgressHud::hudForView(*view);
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->setUserInteractionEnabled(false);
+    hud->removeFromSuperViewOnHide = true;
+    view->addSubview(hud);
+    hud->show(true);
+    hud->hide(true, seconds);
+}
+
 // The print mark of a batch found, for people.
 std::string batchPrintText(const MCCartSubmitFinding& finding) {
     const auto& batch = finding.record;
@@ -270,7 +285,7 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
         }
         if (!sent.addedDishes) {
             if (auto page = foundPage(sent, finding, "", {})) nav->pushViewController(page, true);
-            showTextHud(MCCartSubmitSession::placedText(finding.number), nav->view(), MCChangeOutcome::kMessageSeconds);
+            tell(MCCartSubmitSession::placedText(finding.number), nav->view(), MCChangeOutcome::kMessageSeconds);
             return;
         }
         // Added dishes: the order's detail, where the batch's ticket can be
@@ -286,8 +301,8 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
             target->setPushedOrderInfo(info);
         }
         if (detail) nav->pushViewController(detail, true);
-        showTextHud("上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding), nav->view(),
-                    kLaunchNoticeSeconds);
+        tell("上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding), nav->view(),
+             kLaunchNoticeSeconds);
     });
 }
 
@@ -436,7 +451,7 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
         // Never 加菜成功 for the cart as it is now: what landed is named.
         std::string text = "上次加菜已加入订单（订单号：" + finding.number + "）：" + MCDescribeLines(sent.lines);
         if (!keptText.empty()) text += "；" + keptText;
-        if (nav) showTextHud(text, nav->view(), kLaunchNoticeSeconds);
+        if (nav) tell(text, nav->view(), kLaunchNoticeSeconds);
         return;
     }
     // The menu now adds what stayed to the order that landed.
