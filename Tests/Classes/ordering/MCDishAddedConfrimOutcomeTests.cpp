@@ -18,6 +18,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UITabBarController.h"
@@ -1468,6 +1469,156 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         sim->clearOverride(kAddPath);
     }
+}
+
+
+// Another device's identical order, its kitchen ticket printed there, is
+// found as this device's lost 提交订单 (nothing made for this one): in the
+// session, at the next start, and at the next sign-in of the same boss. Its
+// page says 已打印厨房单 and that it may be another device's order, asks
+// nothing and prints nothing; never 厨房单未打印.
+TEST_F(CartSubmitRestartTest, AnotherDevicesPrintedOrderFoundIsNamedPrintedAndNothingIsPrinted) {
+    enum When { InSession, AtStart, AtSignIn };
+    struct Case {
+        const char* name;
+        When when;
+    };
+    constexpr const char* kCloudPrint = "/order/orderPrint.action";
+    for (const Case& c : std::vector<Case>{{"in the session", InSession}, {"at a start", AtStart}, {"at a sign-in", AtSignIn}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(signInOneStoreBoss());
+        if (c.when == AtSignIn) {
+            ASSERT_NO_FATAL_FAILURE(start());
+        }
+        auto account = MCAccount::currentAccount();
+        account->r7PrintName = std::string("R7-前台");
+        account->save();
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"status", 502}, {"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        // The other device's order (same dishes, total and remark), its
+        // kitchen ticket printed there.
+        std::optional<std::string> otherId;
+        MCOrderManager::sharedInstance()->addOrder(
+            confirm->submitOrder(),
+            [&](const std::string& code, const std::optional<std::string>& id) { otherId = code == "00" ? id : std::string(); });
+        ASSERT_TRUE(testenv::runUntil([&] { return otherId.has_value(); }));
+        ASSERT_FALSE(otherId->empty());
+        std::shared_ptr<MCOrderInfo> other;
+        MCOrderManager::sharedInstance()->orderDetailWithId(
+            otherId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+                if (r) other = r->orderInfo;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return other != nullptr; }));
+        std::optional<std::string> marked;
+        MCOrderManager::sharedInstance()->submitPrint(other, [&](const std::string& code) { marked = code; });
+        ASSERT_TRUE(testenv::runUntil([&] { return marked.has_value(); }));
+        ASSERT_EQ(marked, "00");
+
+        UINavigationController* where = nav.get();
+        if (c.when == InSession) {
+            sim->release();
+        } else if (c.when == AtStart) {
+            kill();
+            sim->release(); // a gateway's 502: nothing made for this device
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            sim->clearRequests();
+            ASSERT_NO_FATAL_FAILURE(start());
+            where = startedNav();
+        } else {
+            MCAccount::invalidNeedSendSignoutNotification(true);
+            nav->setViewControllers({rootVC}, false);
+            menu.reset();
+            confirm.reset();
+            sim->release();
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            sim->clearRequests();
+            ASSERT_TRUE(signInOneStoreBoss());
+            // As the boss's sign-in screen ends.
+            NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+                testenv::advance(1);
+            }
+            where = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC();
+        }
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        ASSERT_EQ(deskOrders().size(), before + 1) << "only the other device's order";
+        ASSERT_TRUE(where);
+        auto page = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(where->topViewController());
+        ASSERT_TRUE(page) << where->topViewController()->className();
+        EXPECT_TRUE(page->foundByCheck);
+        EXPECT_EQ(page->orderInfoId, otherId);
+        ASSERT_TRUE(page->orderInfo);
+        EXPECT_TRUE(uitest::isShown(*page->isPrice()));
+        EXPECT_EQ(page->isPrice()->text(), MCPlaceOrderSuccessVC::kPrinted);
+        EXPECT_FALSE(uitest::isShown(*page->askPrintView())) << "nothing to ask";
+        EXPECT_TRUE(uitest::isShown(*page->maybeOtherLabel()));
+        EXPECT_FALSE(uitest::findViewWithText(*page->view(), MCPlaceOrderSuccessVC::kNotPrinted));
+        const auto texts = uitest::hudTexts();
+        EXPECT_TRUE(std::none_of(texts.begin(), texts.end(),
+                                 [](const std::string& t) { return t.find("厨房单未打印") != std::string::npos; }));
+        EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "nothing printed";
+        EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty() || c.when == InSession) << "nothing sent again";
+
+        quit();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        nav->setViewControllers({rootVC}, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// Killed while 加菜 waits, and the store never adds the dishes: the next
+// start says once that they were not found and may still arrive, and keeps
+// them for the order: the next 加菜 for that order checks and asks first.
+TEST_F(CartSubmitRestartTest, AddedDishesNeverMadeAreKeptAtTheNextStartAndTheOrdersNextAddAsksFirst) {
+    const auto before = batches();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    sim->overridePath(kAddPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    kill();
+    sim->release(); // nothing added; nobody hears the answer
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(batches(), before);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(uitest::lastHudText(), "上次加菜未查到（海蛎煎×1），上次请求可能仍会到达");
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing sent again";
+    EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept for the order";
+
+    quit();
+    ASSERT_TRUE(signInOneStoreBoss());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty());
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+    EXPECT_EQ(batches(), before + 1);
+    sim->clearOverride(kAddPath);
 }
 
 } // namespace
