@@ -180,8 +180,6 @@ void MCPlaceOrderSuccessVC::viewWillAppear(bool animated) {
     if (printFlag == 0) doPrint();
 }
 
-MCPlaceOrderSuccessVC::~MCPlaceOrderSuccessVC() { leftStack(); }
-
 void MCPlaceOrderSuccessVC::leftStack() {
     // Taken away once filled (←, a swipe back) the person has seen it;
     // before that, not.
@@ -199,14 +197,16 @@ void MCPlaceOrderSuccessVC::markLost() {
     if (auto gone = std::exchange(lost, nullptr)) gone();
 }
 
-void MCPlaceOrderSuccessVC::viewDidDisappear(bool animated) {
-    MCBaseVC::viewDidDisappear(animated);
+void MCPlaceOrderSuccessVC::willMoveToParentViewController(UIViewController* parent) {
+    MCBaseVC::willMoveToParentViewController(parent);
+    if (parent) return;
     // Taken off the stack (a back tap while it loaded, a pop under it): its
-    // opener hears of it once the pop is done.
+    // opener hears of it once the pop is done. The look holds the page
+    // until then: nothing else may.
     if (!lost) return;
-    RunLoop::main().after(0, KQWhileAlive(this, [](const auto& self) {
+    RunLoop::main().after(0, [self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(shared_from_this())] {
         if (!self->parentViewController()) self->leftStack();
-    }));
+    });
 }
 
 void MCPlaceOrderSuccessVC::showPrinted() {

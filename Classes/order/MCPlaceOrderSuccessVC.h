@@ -81,9 +81,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    void viewDidDisappear(bool animated) override;
+    void willMoveToParentViewController(UIViewController* parent) override;
     std::string className() const override { return "MCPlaceOrderSuccessVC"; }
-    ~MCPlaceOrderSuccessVC() override;
 
 private:
     // The person acted on the filled page, or a ticket was printed.

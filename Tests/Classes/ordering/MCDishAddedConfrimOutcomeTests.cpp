@@ -1567,6 +1567,11 @@ TEST_F(CartSubmitRestartTest, AnotherDevicesPrintedOrderFoundIsNamedPrintedAndNo
                                  [](const std::string& t) { return t.find("厨房单未打印") != std::string::npos; }));
         EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "nothing printed";
         EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty() || c.when == InSession) << "nothing sent again";
+        // ← on the filled page: seen, nothing kept.
+        testenv::advance(1);
+        uitest::tap(*MC_REQUIRE(uitest::barButton(*where, true)));
+        testenv::advance(1);
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty());
 
         quit();
         window->setRootViewController(nav);
