@@ -1149,6 +1149,48 @@ TEST_F(CartSubmitRestartTest, ANewOrderNeverMadeIsToldAtTheNextStartAndTheDesksN
 }
 
 
+// 提交订单 whose answer never came (the 40 s time-out): 未查到, and the
+// person goes back to the menu and elsewhere from it; the server makes the
+// order late. The menu shown again reads the desk's orders once more and
+// opens the order's page over it, sending nothing.
+TEST_F(CartSubmitOutcomeTest, AnOrderThatLandsLateIsFoundWhenTheMenuShowsAgain) {
+    const auto before = deskOrders().size();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+    testenv::advance(40);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    testenv::advance(3);
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(0.6);
+    confirm.reset();
+    ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    // The person opens another screen from the menu (the dish search).
+    menu->toDishSearch();
+    testenv::advance(0.6);
+    ASSERT_NE(top<MCMerchantMenuVC>(), menu);
+    sim->release(); // the order is made now, late
+    ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+    const auto reads = sim->requestsTo(kSearchPath).size();
+    nav->popViewControllerAnimated(true);
+    testenv::advance(0.6);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kSearchPath).size(), reads + 1) << "one read as the menu showed";
+    auto placed = top<MCPlaceOrderSuccessVC>();
+    ASSERT_TRUE(placed) << nav->topViewController()->className();
+    EXPECT_TRUE(placed->foundByCheck);
+    EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(deskOrders().back()["orderId"].get<std::string>()));
+    EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+    EXPECT_EQ(deskOrders().size(), before + 1);
+    sim->clearOverride(kSubmitPath);
+}
+
 // ---- a found order reaches the person ----
 
 // The order-placed page of an order a check found, opened where the person
