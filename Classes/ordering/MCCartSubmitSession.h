@@ -26,12 +26,12 @@
 // Nothing here holds a screen: the host is held weakly, and a check's answer
 // that comes after the session has gone is dropped.
 //
-// A submit whose outcome is unknown is also kept on disk for its desk or
-// order (MCPendingCartSubmits) until it is found out: the session of the next
-// menu for that desk or order takes it up, and the next start of the program
-// (or the next sign-in of the same account to the same store) finds out what
-// is left, names the order found and opens its detail, where its kitchen
-// ticket can be printed.
+// A submit whose outcome is unknown (or an order found that the person has
+// not seen) is also kept on disk for its desk or order (MCPendingCartSubmits):
+// the session of the next menu for that desk or order takes it up, and the
+// next start of the program (or the next sign-in of the same account to the
+// same store) finds out what is left and names the order found where the
+// person is, with its page, where its kitchen ticket can be printed.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -132,8 +132,8 @@ public:
     // the person is (the order list shows).
     static void lookForLeft();
     // At start: finds out the submits left unknown by an earlier run under
-    // the account and store signed in; one that happened is named and its
-    // order's detail opens once the window is free. From then on the same at
+    // the account and store signed in; one that happened is named where the
+    // person is once the window is free (tellFound). From then on the same at
     // each sign-in, for what an ended session of that account and store left.
     static void findOutAtLaunch();
 
