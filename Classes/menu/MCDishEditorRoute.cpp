@@ -121,7 +121,7 @@ namespace {
 const std::string kSavingText = "保存中，请稍后..";
 
 // Money as the text of its whole fen (exact, never a float).
-std::string fenText(const std::optional<NSNumber>& fen) { return fen ? fen->decimalValue().stringValue() : "0"; }
+std::string comparedFen(const std::optional<NSNumber>& fen) { return fen ? fen->decimalValue().stringValue() : "0"; }
 
 // What a save of the dish sends that a read of the dish returns, in one form
 // for what was sent and what was read: the name, price, unit, description,
@@ -169,13 +169,13 @@ Json dishFields(const MCMerchantMenuDish& dish, bool read) {
     fields["prices"] = listed(dish.priceProps, [](const auto& list) {
         Json prices = Json::object();
         for (const auto& p : list)
-            if (p) prices[p->options.value_or("")] = fenText(p->price);
+            if (p) prices[p->options.value_or("")] = comparedFen(p->price);
         return prices;
     });
     fields["sides"] = listed(dish.auxiliary, [](const auto& list) {
         Json sides = Json::object();
         for (const auto& side : list)
-            if (side) sides[side->dishName().value_or("")] = fenText(side->dishPrice);
+            if (side) sides[side->dishName().value_or("")] = comparedFen(side->dishPrice);
         return sides;
     });
     fields["members"] = listed(dish.setMealDishList, [](const auto& list) {
@@ -186,11 +186,11 @@ Json dishFields(const MCMerchantMenuDish& dish, bool read) {
             if (m->subDishList)
                 for (const auto& side : *m->subDishList)
                     if (side && side->num() != 0)
-                        sides.push_back(Json::array({side->dishId.value_or(""), side->num(), fenText(side->dishPrice)}));
+                        sides.push_back(Json::array({side->dishId.value_or(""), side->num(), comparedFen(side->dishPrice)}));
             members.push_back({{"dishId", m->dishId.value_or("")},
                                {"num", m->num()},
                                {"attrCombo", m->attrCombo.value_or("")},
-                               {"price", fenText(m->dishPrice)},
+                               {"price", comparedFen(m->dishPrice)},
                                {"sides", sides}});
         }
         return members;
