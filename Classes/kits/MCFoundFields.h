@@ -61,10 +61,12 @@ public:
             },
             std::move(about));
     }
-    // The form shows what the person starts from (filled from the server);
-    // findings before that are not taken.
+    // The form shows what the person starts from (filled from the server,
+    // or opened again on it: the wheels of 营业时间); findings before that
+    // are not taken, and no field is the person's yet.
     void opened() {
         if (form_) shownForm_ = form_();
+        changed_.clear();
     }
     // From the screen's viewWillAppear.
     void shown() { reload_.shown(); }
