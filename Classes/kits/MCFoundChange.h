@@ -31,13 +31,15 @@
 inline constexpr const char* kMCMenuFoundChange = "MCMenuFoundChange";
 // The store's own records: its profile (the name), its base settings (the
 // hours, the desk switch), the sold-out dishes' automatic recovery, the
-// rolling ad (userInfo {"record": one of the four below}, and "found": the
+// rolling ad, a staff device (userInfo {"record": one of those below}, and "found": the
 // record's fields as the check found them, where a form takes them).
 inline constexpr const char* kMCStoreFoundChange = "MCStoreFoundChange";
 inline constexpr const char* kMCStoreProfile = "profile";
 inline constexpr const char* kMCStoreSettings = "settings";
 inline constexpr const char* kMCStoreAutoRecovery = "autoRecovery";
 inline constexpr const char* kMCStoreAd = "ad";
+// A staff device's name and rights (userInfo also {"authId": the device}).
+inline constexpr const char* kMCStoreDevice = "device";
 
 // Tells the finding; `finder`: the screen whose check found it (nullptr for
 // none).

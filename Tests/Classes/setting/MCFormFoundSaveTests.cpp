@@ -8,6 +8,7 @@
 // 企业资料, 营业时间 and the rolling ad; real screens in the program's
 // sliding navigation controller.
 
+#include "Classes/setting/MCAuthorManageVC.h"
 #include "Classes/setting/MCadversiementVC.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/UTF16.h"
@@ -209,6 +210,85 @@ TEST_F(FormFoundSaveTest, AFormOpenedAfreshKeepsALateSaveInTheFieldsThePersonLef
         }
         again.reset();
     }
+}
+
+// 授权管理: 后厨平板 given 验券, held, 不再等待, back; 授权管理 opened afresh
+// (the list still shows it without 验券); the change lands; 修改 on the
+// same device, only its name changed, 确定. The change belongs to the
+// device: the check before the send finds the earlier one made, the dialog
+// takes 验券 into the box the person left, and the new name goes with it.
+TEST_F(FormFoundSaveTest, StaffRightsOpenedAfreshKeepAChangeOfTheDeviceFoundLate) {
+    constexpr const char* kUpdateAuth = "/lhmc/updateAuth.action";
+    auto openRights = [this] {
+        nav->pushViewController(std::make_shared<MCAuthorManageVC>(), true);
+        settle();
+        return top<MCAuthorManageVC>();
+    };
+    auto dialogOf = [](MCAuthorManageVC& vc, const std::string& name) -> MCAuthorModityAlert* {
+        auto table = vc.allAuthorizedDevicesTableView.lock();
+        for (std::size_t i = 0; table && i < vc.allAuthorizedDevices().size(); ++i)
+            if (vc.allAuthorizedDevices()[i]->deviceName == name) {
+                auto cell = std::dynamic_pointer_cast<MCAuthorManageCell>(
+                    table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
+                if (!cell) return nullptr;
+                uitest::tap(*cell->modifyButton);
+                testenv::advance(1);
+                return vc.modityPopup()->alert();
+            }
+        return nullptr;
+    };
+    auto serverDevice = [](const std::string& id) {
+        const Json state = sim->state();
+        for (const auto& d : state.value("devices", Json::array()))
+            if (d.value("id", d.value("deviceId", "")) == id) return d;
+        return Json::object();
+    };
+
+    auto first = openRights();
+    ASSERT_TRUE(first);
+    std::string id;
+    for (const auto& d : first->allAuthorizedDevices())
+        if (d->deviceName == std::optional<std::string>("后厨平板")) id = d->idStr.value_or("");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(serverDevice(id).value("verifyCouponRight", ""), "0");
+    auto* card = dialogOf(*first, "后厨平板");
+    ASSERT_TRUE(card);
+    uitest::tap(*card->btn0.lock()); // 验券 granted
+    sim->clearRequests();
+    sim->overridePath(kUpdateAuth, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*card->submitButton.lock());
+    ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(kUpdateAuth));
+    NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
+    testenv::advance(0.5);
+    back();
+    ASSERT_EQ(nav->topViewController(), home);
+    first.reset();
+
+    auto again = openRights();
+    ASSERT_TRUE(again);
+    card = dialogOf(*again, "后厨平板");
+    ASSERT_TRUE(card);
+    ASSERT_FALSE(card->btn0.lock()->isSelected()) << "opened while the server still held the change";
+    sim->release(); // the change lands now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(serverDevice(id).value("verifyCouponRight", ""), "1");
+
+    auto field = card->textField.lock();
+    uitest::deleteBackward(*field, static_cast<int>(field->text().size()) + 1);
+    uitest::typeText(*field, "后厨平板二");
+    uitest::tap(*card->submitButton.lock());
+    settle(); // the check before the send finds the earlier change
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    settle();
+    testenv::advance(3);
+
+    const Json device = serverDevice(id);
+    EXPECT_EQ(device.value("verifyCouponRight", ""), "1") << "the late right kept";
+    EXPECT_EQ(device.value("deviceName", ""), "后厨平板二") << "the changed name sent";
+    EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 2u) << "one request each";
+    EXPECT_GT(saidStarting(MCChangeOutcome::kEarlierSaved), 0);
+    EXPECT_EQ(said("修改失败"), 0);
+    NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
 }
 
 } // namespace form_found_save_tests
