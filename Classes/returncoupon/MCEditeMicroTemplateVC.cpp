@@ -1,4 +1,6 @@
 #include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
+
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
@@ -522,6 +524,25 @@ void MCEditeMicroTemplateVC::uploadBlocks() {
     }
 }
 
+namespace {
+
+// A publication of the page belongs to the store's page, whichever editor sent it.
+MCChangeOutcome& publishOutcome() { return MCRecordOutcome::of("promotion:page"); }
+
+// The page of the last publication sent, by any editor.
+std::optional<MCSavePreviewParam>& lastPublishedPage() {
+    static std::optional<MCSavePreviewParam> page;
+    return page;
+}
+
+} // namespace
+
+void MCEditeMicroTemplateVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    // A publication whose wait was stopped on an earlier editor is checked again.
+    publishOutcome().screenShown();
+}
+
 MCSavePreviewParam MCEditeMicroTemplateVC::pageParam() const {
     MCSavePreviewParam param;
     param.templateId = currentTemplateId;
@@ -586,7 +607,10 @@ void MCEditeMicroTemplateVC::view(MCAuditView& popup, UIButton&) {
 int MCEditeMicroTemplateVC::pictureSerial(const UIImagePtr& image) {
     for (const auto& [picture, serial] : pictureSerials_)
         if (picture.lock() == image) return serial;
-    const int serial = static_cast<int>(pictureSerials_.size()) + 1;
+    // Numbered across editors: a page's content names a picture of this
+    // editor, never one another editor chose under the same number.
+    static int serials = 0;
+    const int serial = ++serials;
     pictureSerials_.emplace_back(image, serial);
     return serial;
 }
@@ -616,14 +640,14 @@ void MCEditeMicroTemplateVC::saveTemplate() {
     // A lost answer is found out from the page the server holds. While an
     // earlier page's outcome is unknown, its pictures may stand under the
     // paths of that send: this save uploaded them again.
-    std::optional<MCSavePreviewParam> earlier = publishOutcome_.pending() ? sentPage_ : std::nullopt;
-    sentPage_ = page;
+    std::optional<MCSavePreviewParam> earlier = publishOutcome().pending() ? lastPublishedPage() : std::nullopt;
+    lastPublishedPage() = page;
     // The uploads' HUD gives way to the page's.
     if (hud) {
         hud->removeFromSuperViewOnHide = true;
         hud->hide(false);
     }
-    publishOutcome_.change(
+    publishOutcome().change(
         *this,
         {.busyText = kSubmittingText,
          .kind = MCChangeKind::Update,
@@ -650,7 +674,7 @@ void MCEditeMicroTemplateVC::saveTemplate() {
                  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
              },
          .ended = [this] { ++saveRound_; }});
-    hud = publishOutcome_.hud();
+    hud = publishOutcome().hud();
     saveHud_ = hud;
 }
 

@@ -145,6 +145,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool isSaving() const;
     std::string className() const override { return "MCEditeMicroTemplateVC"; }
@@ -181,11 +182,13 @@ private:
     int saveRound_ = 0; // answers of an earlier save are dropped
     std::optional<std::string> saveRefusal_; // why "保存" sends nothing now
     // The published page's lost answer: found out from the page the server
-    // holds (the draft of a first set-up is only stored again by a repeat:
-    // it keeps its failure text).
-    MCChangeOutcome publishOutcome_, draftOutcome_;
+    // holds. It belongs to the store's promotion page, not to this editor
+    // (MCRecordOutcome "promotion:page"): an editor opened afresh after
+    // 不再等待 checks the earlier publication as it shows and before its own.
+    // The draft of a first set-up is only stored again by a repeat: it keeps
+    // its failure text, on this editor.
+    MCChangeOutcome draftOutcome_;
     std::optional<std::string> previewUrl_; // the draft's preview, from its answer
-    std::optional<MCSavePreviewParam> sentPage_; // the page of the last publication sent
     // The pictures chosen here, numbered as a page's content names them.
     std::vector<std::pair<std::weak_ptr<UIImage>, int>> pictureSerials_;
 };
