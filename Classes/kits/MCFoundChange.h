@@ -40,6 +40,8 @@ inline constexpr const char* kMCStoreAutoRecovery = "autoRecovery";
 inline constexpr const char* kMCStoreAd = "ad";
 // A staff device's name and rights (userInfo also {"authId": the device}).
 inline constexpr const char* kMCStoreDevice = "device";
+// The published promotion page (its rule, header picture and blocks).
+inline constexpr const char* kMCStorePromotion = "promotion";
 
 // Tells the finding; `finder`: the screen whose check found it (nullptr for
 // none).

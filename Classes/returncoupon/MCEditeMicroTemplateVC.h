@@ -31,6 +31,7 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/returncoupon/MCAddTextCell.h"
 #include "Classes/returncoupon/MCAddTextFrame.h"
 #include "Classes/returncoupon/MCAddTextOrImageView.h"
@@ -165,6 +166,11 @@ private:
     MCSavePreviewParam pageParam() const;
     // What the page on the screen is, as a publication carries it.
     std::string pageContent();
+    // A publication of the page found made late by another editor's check:
+    // into what the person has not changed here (the rule, the header, the
+    // blocks), and into a publication of this editor under way.
+    void takeFoundPage(const Json& told);
+    void watchFoundPage();
     int pictureSerial(const UIImagePtr& image);
     // Compresses and uploads one picture; done(ok, path) on the main thread.
     void uploadPicture(const UIImagePtr& image, bool header, std::function<void(bool, const std::string&)> done);
@@ -189,6 +195,10 @@ private:
     // its failure text, on this editor.
     MCChangeOutcome draftOutcome_;
     std::optional<std::string> previewUrl_; // the draft's preview, from its answer
+    MCFoundFields pageFound_;
+    // What this editor's last publication sends: a finding taken while it
+    // waits (the check before the send) goes out with it.
+    std::shared_ptr<MCSavePreviewParam> sendingPage_;
     // The pictures chosen here, numbered as a page's content names them.
     std::vector<std::pair<std::weak_ptr<UIImage>, int>> pictureSerials_;
 };
