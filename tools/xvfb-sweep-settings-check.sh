@@ -40,10 +40,13 @@ store_info_retry | 企业资料 (不再等待, 未查到; the earlier phone save
 # the earlier one made (its success, nothing sent again). (Made late while
 # the person is still away, the screen opened afresh finds it as it shows:
 # the unit tests walk that road.) The hours' success shows no message: the
-# row showing the hours saved is its outcome.
+# row showing the hours saved is its outcome. The last row changes another
+# field on the screen opened afresh: its save finds the late one, takes its
+# name into the untouched name field and sends that with the new phone.
 SWEEP_AWAY_ROWS='
 store_info_away | 企业资料              | 保存 (企业电话 5207777; 不再等待; back to 店铺管理, 企业资料 again, 5207777 typed; saved late) → 保存 | /web/companyInfo/update.action | 保存企业信息成功 | 企业资料 opened afresh | -
 hours_away      | 营业时间              | 确定 (09:00-21:00; 不再等待; back to the boss home, 店铺管理 → 营业时间 again; saved late) → 确定 (as the wheels open) | /order/setBusinessTime.action | 09:00-21:00 | 营业时间 opened afresh | -
+store_info_fresh | 企业资料             | 保存 (企业名称 with 2 added; 不再等待; back to 店铺管理, 企业资料 afresh on the old name, only 企业电话 5206666 typed; saved late) → 保存 (上次提交已保存: the late name kept, the phone sent) | /web/companyInfo/update.action 2 | 保存企业信息成功 | 企业资料 opened afresh | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -63,6 +66,8 @@ SWEEP_AWAY_STATE[store_info_away]='.stores["E1001"].companyInfo.tel == "5207777"
 SWEEP_AWAY_FAILURE[store_info_away]=失败
 SWEEP_AWAY_STATE[hours_away]='.stores["E1001"].settings.businessTime | .openTime == "09:00" and .closeTime == "21:00"'
 SWEEP_AWAY_FAILURE[hours_away]=保存信息失败
+SWEEP_AWAY_STATE[store_info_fresh]='.stores["E1001"].companyInfo | .short_name == "鹭禾小馆2" and .tel == "5206666"'
+SWEEP_AWAY_FAILURE[store_info_fresh]=失败
 SWEEP_RETRY_STATE[store_info_retry]='.stores["E1001"].companyInfo.tel == "5208888"'
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
@@ -119,6 +124,21 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   click 187 417 1.2      # 营业时间: the wheels on 09:00-22:00
   turn_closing -1        # 22 -> 21
   sweep_away hours_away 187 645 hours_again stay 187 645
+  # 企业资料 corrected after a late landing: 2 added to the name, held;
+  # opened afresh (the old name), only the phone changed, then saved.
+  info_fresh() {
+    back_arrow
+    click 187 89 2.5
+    typeinto 250 176 5206666
+  }
+  home_again
+  open_store_management
+  click 187 89 2.5       # 企业资料
+  click 250 86 0.4       # the name, 2 added at its end
+  xdotool key End
+  xdotool type --delay 40 2
+  sleep 0.3
+  sweep_away store_info_fresh 352 42 info_fresh stay 352 42
   sweep_report || { echo "FAIL: a save left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every settings save left after 不再等待 and done again was made once and found where the person went"
   exit 0

@@ -30,12 +30,18 @@
 // one dish changed).
 inline constexpr const char* kMCMenuFoundChange = "MCMenuFoundChange";
 // The store's own records: its profile (the name), its base settings (the
-// hours, the desk switch), the sold-out dishes' automatic recovery
-// (userInfo {"record": one of the three below}).
+// hours, the desk switch), the sold-out dishes' automatic recovery, the
+// rolling ad, a staff device (userInfo {"record": one of those below}, and "found": the
+// record's fields as the check found them, where a form takes them).
 inline constexpr const char* kMCStoreFoundChange = "MCStoreFoundChange";
 inline constexpr const char* kMCStoreProfile = "profile";
 inline constexpr const char* kMCStoreSettings = "settings";
 inline constexpr const char* kMCStoreAutoRecovery = "autoRecovery";
+inline constexpr const char* kMCStoreAd = "ad";
+// A staff device's name and rights (userInfo also {"authId": the device}).
+inline constexpr const char* kMCStoreDevice = "device";
+// The published promotion page (its rule, header picture and blocks).
+inline constexpr const char* kMCStorePromotion = "promotion";
 
 // Tells the finding; `finder`: the screen whose check found it (nullptr for
 // none).
@@ -80,6 +86,7 @@ public:
                 auto screen = weak.lock();
                 if (!screen || note.object.get() == static_cast<void*>(self)) return;
                 if (about && !about(note)) return;
+                told_ = note.userInfo;
                 if (screen->isViewLoaded() && screen->view()->window()) {
                     stale_ = false;
                     if (reload_) reload_();
@@ -96,9 +103,13 @@ public:
         if (reload_) reload_();
     }
     bool stale() const { return stale_; }
+    // The userInfo of the last finding taken (what was found, where the
+    // finder tells it).
+    const nlohmann::json& told() const { return told_; }
 
 private:
     NSNotificationCenter::Token token_;
     std::function<void()> reload_;
     bool stale_ = false;
+    nlohmann::json told_;
 };

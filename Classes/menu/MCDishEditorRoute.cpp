@@ -91,29 +91,19 @@ std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId)
 void MCFoundDishFields::watch(UIViewController& editor, std::function<std::optional<std::string>()> dishId,
                               std::function<Json()> form, Apply apply) {
     dishId_ = std::move(dishId);
-    form_ = std::move(form);
-    apply_ = std::move(apply);
-    reload_.watch(
-        editor, kMCMenuFoundChange, [this] { take(); },
+    fields_.watch(
+        editor, kMCMenuFoundChange,
         [this](const NSNotification& note) {
             const auto id = dishId_ ? dishId_() : std::nullopt;
             return id && note.userInfo.is_object() && note.userInfo.value("dishId", Json()) == Json(*id);
+        },
+        std::move(form),
+        [this, apply = std::move(apply)](const Json&) {
+            const auto id = dishId_ ? dishId_() : std::nullopt;
+            const auto found = id ? MCFoundDish(*id) : nullptr;
+            if (!found || !apply) return;
+            fields_.take([&](const Take& take) { apply(*found, take); });
         });
-}
-
-void MCFoundDishFields::opened() {
-    if (form_) shownForm_ = form_();
-}
-
-void MCFoundDishFields::take() {
-    const auto id = dishId_ ? dishId_() : std::nullopt;
-    const auto found = id ? MCFoundDish(*id) : nullptr;
-    if (!found || !shownForm_ || !apply_) return;
-    const Json now = form_();
-    for (const auto& [field, value] : now.items())
-        if (shownForm_->value(field, Json()) != value) changed_.insert(field);
-    apply_(*found, [this](const std::string& field) { return changed_.count(field) == 0; });
-    shownForm_ = form_();
 }
 
 namespace {

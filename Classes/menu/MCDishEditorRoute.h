@@ -9,13 +9,13 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCFoundChange.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 class MCDishEditorTarget {
@@ -101,13 +101,12 @@ std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId)
 // An open editor's watch for its dish found saved late by another editor
 // (kMCMenuFoundChange naming the dish the editor changes): the dish as found
 // (MCFoundDish) goes into the fields the person has not changed, at once
-// while the editor shows, else when it shows next. A field is the person's
-// when it differs from what the form showed when it opened (or at the last
-// such finding); once the person's, it stays so until the editor closes.
+// while the editor shows, else when it shows next, by the forms' one rule
+// (MCFoundFields, Classes/kits/MCFoundFields.h).
 class MCFoundDishFields {
 public:
     // Whether a field of the form (by its name in `form`) takes the server's value.
-    using Take = std::function<bool(const std::string& field)>;
+    using Take = MCFoundFields::Take;
     using Apply = std::function<void(const MCMerchantMenuDish& found, const Take& take)>;
 
     // From the editor's viewDidLoad. `dishId`: the dish it changes now (none:
@@ -118,19 +117,13 @@ public:
                std::function<Json()> form, Apply apply);
     // The form shows what the person starts from (the editor opened, or its
     // dish loaded); findings before that are not taken.
-    void opened();
+    void opened() { fields_.opened(); }
     // From the editor's viewWillAppear.
-    void shown() { reload_.shown(); }
+    void shown() { fields_.shown(); }
 
 private:
-    void take();
-
-    MCFoundChangeReload reload_;
+    MCFoundFields fields_;
     std::function<std::optional<std::string>()> dishId_;
-    std::function<Json()> form_;
-    Apply apply_;
-    std::optional<Json> shownForm_;  // the form as it showed on opening or at the last finding
-    std::set<std::string> changed_;  // the fields the person changed
 };
 
 // The editors' save, once the dish holds what was typed: the picture is

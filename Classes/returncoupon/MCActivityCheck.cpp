@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCouponManager.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -89,7 +90,11 @@ bool pageHolds(const MCGetReturnCouponDataInfo& page, const MCSavePreviewParam& 
 
 } // namespace MCActivityCheck
 
-bool MCActivitySaveOnBack::running() const { return outcome_.running(); }
+MCChangeOutcome& activityStatusOutcome() { return MCRecordOutcome::of("activity:status"); }
+MCChangeOutcome& activityDeadlineOutcome() { return MCRecordOutcome::of("activity:deadline"); }
+
+bool MCActivitySaveOnBack::running() const { return MCRecordOutcome::of(record_).running(); }
+void MCActivitySaveOnBack::screenShown() { MCRecordOutcome::of(record_).screenShown(); }
 
 void MCActivitySaveOnBack::save(UIViewController& screen, Sent sent, Holds holds, std::function<void()> saved,
                                 Failed failed) {
@@ -98,7 +103,7 @@ void MCActivitySaveOnBack::save(UIViewController& screen, Sent sent, Holds holds
     // Over the whole window until the outcome. What this save sends is what
     // the server is asked for: a change the server made late is found
     // before the same settings go again.
-    outcome_.change(
+    MCRecordOutcome::of(record_).change(
         screen,
         {.busyText = "同步活动信息中，请稍候...",
          .kind = sent.kind,

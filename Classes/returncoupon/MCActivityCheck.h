@@ -38,6 +38,11 @@ bool pageHolds(const MCGetReturnCouponDataInfo& page, const MCSavePreviewParam& 
 
 } // namespace MCActivityCheck
 
+// The outcomes of the activity's changes, kept for the activity's record
+// rather than the screen that sent them (MCRecordOutcome).
+MCChangeOutcome& activityStatusOutcome();   // 开启 / 关闭
+MCChangeOutcome& activityDeadlineOutcome(); // 有效期
+
 // The activity settings a screen sends as it is left by its back button (the
 // rule list, the use description): under the window's busy HUD, one save at
 // a time; "00" runs `saved` and goes back; another answer runs `failed` with
@@ -55,9 +60,14 @@ public:
         std::string label{};
     };
 
+    // `record`: the part of the activity the screen's saves change
+    // ("activity:" + it, MCRecordOutcome).
+    explicit MCActivitySaveOnBack(std::string record) : record_("activity:" + std::move(record)) {}
     void save(UIViewController& screen, Sent sent, Holds holds, std::function<void()> saved, Failed failed);
     bool running() const;
+    // A save whose wait was stopped on an earlier screen is checked again.
+    void screenShown();
 
 private:
-    MCChangeOutcome outcome_;
+    std::string record_;
 };

@@ -1,4 +1,7 @@
 #include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
+
+#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
@@ -92,6 +95,7 @@ void MCEditeMicroTemplateVC::viewDidLoad() {
         from == MCPromotionPage::kFromTemplateFirst ? "下一步" : "保存", UIBarButtonItemStyle::Done,
         KQWhileAlive(this, [](const auto& self, UIBarButtonItem&) { self->nextClick(); }));
     navigationItem()->setRightBarButtonItem(nextItem_);
+    watchFoundPage();
     initData();
 
     auto& centre = NSNotificationCenter::defaultCenter();
@@ -166,6 +170,7 @@ void MCEditeMicroTemplateVC::initData() {
                             self->dataSource.push_back(frame);
                         }
                         self->tableView_->reloadData();
+                        self->pageFound_.opened();
                     }
                     self->setTableViewFooter();
                 }));
@@ -522,6 +527,42 @@ void MCEditeMicroTemplateVC::uploadBlocks() {
     }
 }
 
+namespace {
+
+// A publication of the page belongs to the store's page, whichever editor sent it.
+MCChangeOutcome& publishOutcome() { return MCRecordOutcome::of("promotion:page"); }
+
+// A page as the server holds it, by the names of the editor's content
+// (pageContent): its rule, header picture path and blocks.
+Json heldPageFields(const MCGetReturnCouponDataInfo& page) {
+    Json blocks = Json::array();
+    for (const auto& b : page.news.value_or(std::vector<std::shared_ptr<MCNewAddContentInfo>>{}))
+        if (b) blocks.push_back({{"type", b->type.value_or("")}, {"content", b->content.value_or("")}});
+    return {{"activityRule", page.activityRule.value_or("")}, {"header", page.imageUrl.value_or("")}, {"blocks", blocks}};
+}
+
+// The page of the last publication sent, by any editor.
+std::optional<MCSavePreviewParam>& lastPublishedPage() {
+    static std::optional<MCSavePreviewParam> page;
+    return page;
+}
+
+} // namespace
+
+void MCEditeMicroTemplateVC::watchFoundPage() {
+    pageFound_.watch(
+        *this, kMCStoreFoundChange, MCAboutStoreRecord({kMCStorePromotion}),
+        [this] { return Json::parse(pageContent(), nullptr, false); },
+        [this](const Json& told) { takeFoundPage(told); });
+}
+
+void MCEditeMicroTemplateVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    pageFound_.shown();
+    // A publication whose wait was stopped on an earlier editor is checked again.
+    publishOutcome().screenShown();
+}
+
 MCSavePreviewParam MCEditeMicroTemplateVC::pageParam() const {
     MCSavePreviewParam param;
     param.templateId = currentTemplateId;
@@ -586,7 +627,10 @@ void MCEditeMicroTemplateVC::view(MCAuditView& popup, UIButton&) {
 int MCEditeMicroTemplateVC::pictureSerial(const UIImagePtr& image) {
     for (const auto& [picture, serial] : pictureSerials_)
         if (picture.lock() == image) return serial;
-    const int serial = static_cast<int>(pictureSerials_.size()) + 1;
+    // Numbered across editors: a page's content names a picture of this
+    // editor, never one another editor chose under the same number.
+    static int serials = 0;
+    const int serial = ++serials;
     pictureSerials_.emplace_back(image, serial);
     return serial;
 }
@@ -612,31 +656,45 @@ std::string MCEditeMicroTemplateVC::pageContent() {
 }
 
 void MCEditeMicroTemplateVC::saveTemplate() {
-    const MCSavePreviewParam page = pageParam();
+    // What the send carries is read as it goes: a page found published by
+    // the check before it (上次提交已保存) has gone into what the person has
+    // not changed, here as on the editor.
+    auto sending = std::make_shared<MCSavePreviewParam>(pageParam());
+    sendingPage_ = sending;
+    const MCSavePreviewParam& page = *sending;
     // A lost answer is found out from the page the server holds. While an
     // earlier page's outcome is unknown, its pictures may stand under the
     // paths of that send: this save uploaded them again.
-    std::optional<MCSavePreviewParam> earlier = publishOutcome_.pending() ? sentPage_ : std::nullopt;
-    sentPage_ = page;
+    std::optional<MCSavePreviewParam> earlier = publishOutcome().pending() ? lastPublishedPage() : std::nullopt;
+    lastPublishedPage() = page;
     // The uploads' HUD gives way to the page's.
     if (hud) {
         hud->removeFromSuperViewOnHide = true;
         hud->hide(false);
     }
-    publishOutcome_.change(
+    publishOutcome().change(
         *this,
         {.busyText = kSubmittingText,
          .kind = MCChangeKind::Update,
          .content = pageContent(),
          .contentNow = [this] { return pageContent(); },
-         .check = [page, earlier](MCChangeOutcome::Found found) {
-             return MCActivityCheck::page(found, [page, earlier](const MCGetReturnCouponDataInfo& held) {
-                 return MCActivityCheck::pageHolds(held, page, earlier);
-             });
+         .check = [sending, earlier, finder = weak_from_this()](MCChangeOutcome::Found found) {
+             return MCActivityCheck::page(
+                 found, [page = *sending, earlier, finder](const MCGetReturnCouponDataInfo& held) {
+                     const bool holds = MCActivityCheck::pageHolds(held, page, earlier);
+                     // Told with the page found: another editor takes it into
+                     // what the person has not changed there.
+                     if (holds)
+                         MCTellFoundChange(kMCStoreFoundChange, finder.lock().get(),
+                                           {{"record", kMCStorePromotion}, {"found", heldPageFields(held)}});
+                     return holds;
+                 });
          },
-         .send = [page](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             if (auto self = reply.screen<MCEditeMicroTemplateVC>())
+                 publishOutcome().setSent(self->pageContent(), [self = self.get()] { return self->pageContent(); });
              return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                 page, [reply](const std::string& code) {
+                 *sending, [reply](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code == "-2") return MCPromotionPage::showUnderReview(reply.hud());
                      if (!isMCHttpSucces(code)) return reply.failed(kSaveFailedText);
@@ -650,8 +708,38 @@ void MCEditeMicroTemplateVC::saveTemplate() {
                  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
              },
          .ended = [this] { ++saveRound_; }});
-    hud = publishOutcome_.hud();
+    hud = publishOutcome().hud();
     saveHud_ = hud;
+}
+
+void MCEditeMicroTemplateVC::takeFoundPage(const Json& told) {
+    const Json found = told.is_object() ? told.value("found", Json()) : Json();
+    bool header = false, blocks = false;
+    pageFound_.takeValues(found, [&](const std::string& field, const Json& value) {
+        if (field == "activityRule" && value.is_string()) {
+            activityRule = value.get<std::string>();
+            header = true;
+        } else if (field == "header" && value.is_string()) {
+            headImageUrl = value.get<std::string>();
+            headImage = nullptr;
+            header = true;
+        } else if (field == "blocks" && value.is_array()) {
+            dataSource.clear();
+            for (const auto& b : value) {
+                auto info = std::make_shared<MCNewAddContentInfo>();
+                info->type = b.value("type", "");
+                info->content = b.value("content", "");
+                auto frame = std::make_shared<MCAddTextFrame>();
+                frame->setInfo(info);
+                dataSource.push_back(frame);
+            }
+            blocks = true;
+        }
+    });
+    if (header) setTableViewHeader();
+    if (blocks) tableView_->reloadData();
+    // Into the publication under way too, while it is this editor's.
+    if ((header || blocks) && sendingPage_ && publishOutcome().running()) *sendingPage_ = pageParam();
 }
 
 void MCEditeMicroTemplateVC::notificationHandler(const NSNotification& notification) {

@@ -31,6 +31,7 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/returncoupon/MCAddTextCell.h"
 #include "Classes/returncoupon/MCAddTextFrame.h"
 #include "Classes/returncoupon/MCAddTextOrImageView.h"
@@ -145,6 +146,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool isSaving() const;
     std::string className() const override { return "MCEditeMicroTemplateVC"; }
@@ -164,6 +166,11 @@ private:
     MCSavePreviewParam pageParam() const;
     // What the page on the screen is, as a publication carries it.
     std::string pageContent();
+    // A publication of the page found made late by another editor's check:
+    // into what the person has not changed here (the rule, the header, the
+    // blocks), and into a publication of this editor under way.
+    void takeFoundPage(const Json& told);
+    void watchFoundPage();
     int pictureSerial(const UIImagePtr& image);
     // Compresses and uploads one picture; done(ok, path) on the main thread.
     void uploadPicture(const UIImagePtr& image, bool header, std::function<void(bool, const std::string&)> done);
@@ -181,11 +188,17 @@ private:
     int saveRound_ = 0; // answers of an earlier save are dropped
     std::optional<std::string> saveRefusal_; // why "保存" sends nothing now
     // The published page's lost answer: found out from the page the server
-    // holds (the draft of a first set-up is only stored again by a repeat:
-    // it keeps its failure text).
-    MCChangeOutcome publishOutcome_, draftOutcome_;
+    // holds. It belongs to the store's promotion page, not to this editor
+    // (MCRecordOutcome "promotion:page"): an editor opened afresh after
+    // 不再等待 checks the earlier publication as it shows and before its own.
+    // The draft of a first set-up is only stored again by a repeat: it keeps
+    // its failure text, on this editor.
+    MCChangeOutcome draftOutcome_;
     std::optional<std::string> previewUrl_; // the draft's preview, from its answer
-    std::optional<MCSavePreviewParam> sentPage_; // the page of the last publication sent
+    MCFoundFields pageFound_;
+    // What this editor's last publication sends: a finding taken while it
+    // waits (the check before the send) goes out with it.
+    std::shared_ptr<MCSavePreviewParam> sendingPage_;
     // The pictures chosen here, numbered as a page's content names them.
     std::vector<std::pair<std::weak_ptr<UIImage>, int>> pictureSerials_;
 };

@@ -211,6 +211,13 @@ void MCReturnCouponSettingVC::viewWillAppear(bool animated) {
     loadData();
 }
 
+void MCReturnCouponSettingVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    // Changes whose wait was stopped on an earlier 返券活动 are checked again.
+    activityStatusOutcome().screenShown();
+    activityDeadlineOutcome().screenShown();
+}
+
 // ---- loading -------------------------------------------------------------------
 
 void MCReturnCouponSettingVC::loadData() {
@@ -374,13 +381,13 @@ void MCReturnCouponSettingVC::startWeb(UIButton&) { switchActivity(true); }
 // Sends the activity's new status, "1" running or "2" stopped, under a busy
 // HUD over the whole window; one switch at a time. A lost answer is found
 // out from the activity's status.
-bool MCReturnCouponSettingVC::isSwitching() const { return switchOutcome_.running(); }
+bool MCReturnCouponSettingVC::isSwitching() const { return activityStatusOutcome().running(); }
 
 void MCReturnCouponSettingVC::switchActivity(bool start) {
     if (isSwitching()) return;
     const std::string status = start ? "1" : "2";
     // The buttons hold no edit: what a tap sends is its own content.
-    switchOutcome_.change(
+    activityStatusOutcome().change(
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Update,
@@ -465,7 +472,7 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
     param.deadlineDay = deadLine;
     // The picker sends what it shows; between taps the label shows the
     // stored validity, which is no edit (no contentNow).
-    deadlineOutcome_.change(
+    activityDeadlineOutcome().change(
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Update,

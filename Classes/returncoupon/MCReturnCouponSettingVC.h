@@ -82,6 +82,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     // Sizes the rows and the scrolled content from the heights.
     void updateViewConstraints();
     std::string className() const override { return "MCReturnCouponSettingVC"; }
@@ -129,5 +130,8 @@ private:
     std::shared_ptr<UILabel> deadlineLabel_, useLimitStatusLabel_, mirWebLabel_;
     std::shared_ptr<UIButton> startMirWebBtn_, stopMirWebBtn_;
     // Lost answers: found out from the activity's status and its validity.
-    MCChangeOutcome switchOutcome_, deadlineOutcome_;
+    // The activity's status and validity changes belong to the activity
+    // (activityStatusOutcome, activityDeadlineOutcome), not to this screen:
+    // opened afresh after 不再等待, it checks the earlier change as it shows
+    // and before its own.
 };

@@ -1,6 +1,8 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCBossAuthManager.h"
@@ -36,6 +38,18 @@ std::string deviceContent(const MCAuthorizedDevice& d) {
                 {"orderRight", MCAuthorizedDevice::isGranted(d.orderRight)}}
         .dump();
 }
+
+// A device's name and rights by name, as a finding and the dialog name them.
+Json deviceFields(const MCAuthorizedDevice& d) {
+    auto right = [](const std::optional<std::string>& r) { return std::string(MCAuthorizedDevice::isGranted(r) ? "1" : "0"); };
+    return {{"deviceName", d.deviceName.value_or("")},
+            {"verifyCouponRight", right(d.verifyCouponRight)},
+            {"returnCouponRight", right(d.returnCouponRight)},
+            {"orderRight", right(d.orderRight)}};
+}
+
+// A change of a device's name and rights belongs to the device.
+std::string deviceRecord(const MCAuthorizedDevice& d) { return "device:" + d.idStr.value_or(""); }
 
 // The answer's success fades out with its text at once, so the list can be
 // tapped again; a success found out after a lost answer stays to be read.
@@ -110,6 +124,13 @@ void MCAuthorManageVC::viewDidLoad() {
     allAuthorizedDevicesTableView = table;
 
     showContent(false);
+    dialogFound_.watch(
+        *this, kMCStoreFoundChange,
+        [this](const NSNotification& note) {
+            if (!MCAboutStoreRecord({kMCStoreDevice})(note)) return false;
+            return note.userInfo.is_object() && note.userInfo.contains("authId");
+        },
+        [this] { return dialogFields(); }, [this](const Json& told) { takeFoundDevice(told); });
     loadAllAuthorizedDevices(true);
 }
 
@@ -185,6 +206,13 @@ MCHttpUtil::Operation MCAuthorManageVC::loadDevices(const std::shared_ptr<Progre
                 self->noticeHud()->setStatus(KQHudStatus::Empty);
             }
             if (auto table = self->allAuthorizedDevicesTableView.lock()) table->reloadData();
+            // The list shows first: a change of one of its devices whose
+            // wait was stopped on an earlier 授权管理 is checked again.
+            if (code == "00" && !self->listShown_) {
+                self->listShown_ = true;
+                for (const auto& d : self->allAuthorizedDevices_)
+                    if (d) MCRecordOutcome::of(deviceRecord(*d)).screenShown();
+            }
             if (then) then(code, devices);
         }));
 }
@@ -250,9 +278,86 @@ void MCAuthorManageVC::didSelectModifyButtonAtUITableViewCell(MCAuthorManageCell
     auto popup = modityPopup();
     popup->setDevice(device);
     popup->showInView(overlayHost().get(), true);
+    dialogFound_.opened();
 }
 
-bool MCAuthorManageVC::changing() const { return updateOutcome_.running() || removeOutcome_.running(); }
+bool MCAuthorManageVC::changing() const {
+    return (!updateRecord_.empty() && MCRecordOutcome::of(updateRecord_).running()) || removeOutcome_.running();
+}
+
+Json MCAuthorManageVC::dialogFields() const {
+    if (!modityPopup_ || !modityPopup_->device()) return Json::object();
+    auto* card = modityPopup_->alert();
+    if (!card) return Json::object();
+    auto right = [](const std::weak_ptr<UIButton>& box) {
+        auto b = box.lock();
+        return std::string(b && b->isSelected() ? "1" : "0");
+    };
+    auto field = card->textField.lock();
+    return {{"deviceName", field ? field->text() : std::string()},
+            {"verifyCouponRight", right(card->btn0)},
+            {"returnCouponRight", right(card->btn1)},
+            {"orderRight", right(card->btn2)}};
+}
+
+void MCAuthorManageVC::takeFoundDevice(const Json& told) {
+    const std::string id = told.value("authId", "");
+    const Json found = told.value("found", Json());
+    const bool open = modityPopup_ && modityPopup_->isShow() && modityPopup_->device() &&
+                      modityPopup_->device()->idStr.value_or("") == id;
+    if (!open) {
+        // The list shows what the server holds.
+        if (!changing()) loadDevices(nullptr, nullptr);
+        return;
+    }
+    auto* card = modityPopup_->alert();
+    if (!card) return;
+    // Into the change under way too, while it is this device's.
+    auto sending = changing() && sendingDevice_ && sendingDevice_->idStr.value_or("") == id ? sendingDevice_ : nullptr;
+    dialogFound_.takeValues(found, [&](const std::string& field, const Json& value) {
+        if (!value.is_string()) return;
+        const std::string v = value.get<std::string>();
+        if (field == "deviceName") {
+            if (auto text = card->textField.lock()) text->setText(v);
+            if (sending) sending->deviceName = v;
+            return;
+        }
+        const std::pair<const char*, std::weak_ptr<UIButton>> boxes[] = {
+            {"verifyCouponRight", card->btn0}, {"returnCouponRight", card->btn1}, {"orderRight", card->btn2}};
+        for (const auto& [name, box] : boxes) {
+            if (field != name) continue;
+            if (auto b = box.lock()) b->setSelected(v == "1");
+            if (!sending) continue;
+            if (field == "verifyCouponRight") sending->verifyCouponRight = v;
+            if (field == "returnCouponRight") sending->returnCouponRight = v;
+            if (field == "orderRight") sending->orderRight = v;
+        }
+    });
+}
+
+MCChangeOutcome::Check MCAuthorManageVC::deviceChanged(std::shared_ptr<const MCAuthorizedDevice> sending) {
+    std::weak_ptr<MCAuthorManageVC> sender = std::static_pointer_cast<MCAuthorManageVC>(shared_from_this());
+    return [sender, sending](MCChangeOutcome::Found found) {
+        const std::string id = sending->idStr.value_or("");
+        const std::string content = deviceContent(*sending);
+        auto judge = [sender, found, id, content](const std::string& code, const Devices& devices) {
+            if (code != "00") return found(MCFound::CannotTell, "");
+            for (const auto& d : devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{})) {
+                if (!d || d->idStr.value_or("") != id) continue;
+                if (deviceContent(*d) != content) return found(MCFound::NotFound, "");
+                auto screen = sender.lock();
+                MCTellFoundChange(kMCStoreFoundChange, screen.get(),
+                                  {{"record", kMCStoreDevice}, {"authId", id}, {"found", deviceFields(*d)}});
+                return found(MCFound::Happened, "");
+            }
+            // Removed meanwhile (another device of the boss): whether the
+            // change landed first cannot be told.
+            found(MCFound::CannotTell, "");
+        };
+        if (auto screen = sender.lock()) return screen->loadDevices(nullptr, judge) != nullptr;
+        return MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(judge) != nullptr;
+    };
+}
 
 std::optional<std::string> MCAuthorManageVC::editedContent() const {
     if (!modityPopup_ || !modityPopup_->isShow() || !modityPopup_->device()) return std::nullopt;
@@ -272,29 +377,32 @@ std::optional<std::string> MCAuthorManageVC::editedContent() const {
 
 void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
     if (!device || changing()) return; // one change at a time
-    const MCAuthorizedDevice sending = *device;
-    const std::string content = deviceContent(sending);
+    // What the send carries is read as it goes: a change of this device
+    // found made by the check before it (上次提交已保存) has gone into what
+    // the person has not changed, here as in the dialog.
+    auto sending = std::make_shared<MCAuthorizedDevice>(*device);
+    sendingDevice_ = sending;
+    const std::string content = deviceContent(*sending);
+    // The record it goes under stays while an earlier change of it is unknown.
+    updateRecord_ = deviceRecord(*sending);
+    MCChangeOutcome& outcome = MCRecordOutcome::of(updateRecord_);
+    // The dialog while it is open; closed, the screen holds nothing newer.
+    std::function<std::string()> contentNow = [this, sending] {
+        return editedContent().value_or(deviceContent(*sending));
+    };
     // The dialog lies over the window: the busy HUD covers it too.
-    updateOutcome_.change(
+    outcome.change(
         *this,
         {.busyText = "正在修改，请稍候...",
          .kind = MCChangeKind::Update,
          .content = content,
-         // The dialog while it is open; closed, the screen holds nothing newer.
-         .contentNow = [this, content] { return editedContent().value_or(content); },
-         .label = sending.deviceName.value_or(""),
-         .check = KQWhileAliveOr(this, false, [id = sending.idStr.value_or(""), content](const auto& self, MCChangeOutcome::Found found) {
-             return self->checkList(std::move(found), [id, content](const auto& devices) {
-                 for (const auto& d : devices)
-                     if (d && d->idStr.value_or("") == id)
-                         return deviceContent(*d) == content ? MCFound::Happened : MCFound::NotFound;
-                 // Removed meanwhile (another device of the boss): whether the
-                 // change landed first cannot be told.
-                 return MCFound::CannotTell;
-             });
-         }),
-         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(sending, [reply](const std::string& code) {
+         .contentNow = contentNow,
+         .label = sending->deviceName.value_or(""),
+         .check = deviceChanged(sending),
+         .send = [sending, contentNow, record = updateRecord_](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             const MCAuthorizedDevice sent = *sending;
+             MCRecordOutcome::of(record).setSent(deviceContent(sent), contentNow, sent.deviceName.value_or(""));
+             return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(sent, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  auto self = reply.screen<MCAuthorManageVC>();
                  if (code == "00") {

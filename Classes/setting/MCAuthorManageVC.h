@@ -11,11 +11,18 @@
 // change not found keeps the edit dialog open with what was typed; the next
 // submit checks again before it sends, and sends what the dialog holds then
 // when the earlier change turns out made and the dialog was corrected.
+// A change belongs to its device, not to the screen (MCRecordOutcome,
+// "device:" + its id): 授权管理 opened afresh after 不再等待 checks the
+// earlier change of that device before its own, and checks it quietly when
+// its list first shows. A change found made late goes into what the person
+// has not changed in the open dialog of that device (MCFoundFields), also
+// into its change under way, so the correction keeps the right found saved.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/setting/MCAuthorManageCell.h"
 #include "Classes/setting/MCAuthorModityPopup.h"
 #include "Classes/setting/MCAuthorizedDevice.h"
@@ -85,11 +92,22 @@ private:
     std::shared_ptr<MCAuthorizedDevice> deviceOfCell(MCAuthorManageCell& cell);
     // The window the popups cover (the screen's view without one).
     std::shared_ptr<UIView> overlayHost();
+    // Did a change of `sending` (read when the check runs) land? Asks for the
+    // list, through this screen while it lives, else by itself.
+    MCChangeOutcome::Check deviceChanged(std::shared_ptr<const MCAuthorizedDevice> sending);
+    // The open dialog's name and rights by name, as a finding tells them.
+    Json dialogFields() const;
+    // A change of a device found made late by another screen's check.
+    void takeFoundDevice(const Json& told);
 
     std::vector<std::shared_ptr<MCAuthorizedDevice>> allAuthorizedDevices_;
     std::weak_ptr<KQLoadingHud> noticeHud_;
     std::shared_ptr<MCAuthorModityPopup> modityPopup_;
     std::shared_ptr<KQPopupView> removePopup_;
     bool observingKeyboard_ = false;
-    MCChangeOutcome updateOutcome_, removeOutcome_;
+    MCChangeOutcome removeOutcome_;
+    std::string updateRecord_;                       // the record of the last change sent
+    std::shared_ptr<MCAuthorizedDevice> sendingDevice_; // what it sends, a finding taken in
+    MCFoundFields dialogFound_;
+    bool listShown_ = false; // the list has loaded once
 };

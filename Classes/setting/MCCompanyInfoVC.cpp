@@ -28,13 +28,22 @@ constexpr double kAlbumMessageSeconds = 0.65;
 struct Row {
     const char* title;
     const char* emptyMessage;
+    const char* field; // its name in the profile as the form and a finding name it
 };
 constexpr Row kRows[4] = {
-    {"企业名称", "企业名称不能为空"},
-    {"企业区号", "企业区号不能为空"},
-    {"企业电话", "企业电话不能为空"},
-    {"联系地址", "企业地址不能为空"},
+    {"企业名称", "企业名称不能为空", "short_name"},
+    {"企业区号", "企业区号不能为空", "areaID"},
+    {"企业电话", "企业电话不能为空", "tel"},
+    {"联系地址", "企业地址不能为空", "address"},
 };
+
+using CompanyInfoFields = std::array<std::string, 4>;
+
+Json fieldsByName(const CompanyInfoFields& fields) {
+    Json form = Json::object();
+    for (std::size_t i = 0; i < fields.size(); ++i) form[kRows[i].field] = fields[i];
+    return form;
+}
 
 // A save of the profile belongs to the store's profile, not to this screen:
 // after 不再等待 and back, 企业资料 opened again checks the earlier save before
@@ -80,7 +89,15 @@ void MCCompanyInfoVC::viewDidLoad() {
     myTableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     view()->addSubview(myTableView);
 
+    foundFields_.watch(
+        *this, kMCStoreFoundChange, MCAboutStoreRecord({kMCStoreProfile}), [this] { return formFields(); },
+        [this](const Json& told) { takeFoundProfile(told); });
     getCompanyInfo();
+}
+
+void MCCompanyInfoVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    foundFields_.shown();
 }
 
 void MCCompanyInfoVC::viewDidAppear(bool animated) {
@@ -97,6 +114,7 @@ void MCCompanyInfoVC::getCompanyInfo() {
         self->fields_ = {record->short_name.value_or(""), record->areaID.value_or(""), record->tel.value_or(""),
                          record->address.value_or("")};
         self->myTableView->reloadData();
+        self->foundFields_.opened();
     });
     MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
         [show, hud](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
@@ -192,17 +210,18 @@ void storeSavedName(const std::string& name) {
     account->save();
 }
 
-using CompanyInfoFields = std::array<std::string, 4>;
-
 // Did a save of `sent` land? Asks for the profile, whether or not the screen
 // that sent it is still there (another screen's retry checks it first). A
 // save found made, whatever the form holds by then, puts the name sent in
-// the account and tells what shows the store; the screen that sent it, while
-// it lives, takes the profile for its footer (the typed values stay).
-MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender, CompanyInfoFields sent) {
-    return [sender, sent](MCChangeOutcome::Found found) {
+// the account and tells what shows the store, with the profile found (an
+// other 企业资料 takes it into the fields the person has not changed); the
+// screen that sent it, while it lives, takes the profile for its footer (the
+// typed values stay). `sending`: what was sent, read when the check runs.
+MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender,
+                                           std::shared_ptr<const CompanyInfoFields> sending) {
+    return [sender, sending](MCChangeOutcome::Found found) {
         auto op = MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
-            [sender, sent, found](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
+            [sender, sent = *sending, found](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
                 if (code != "00" || !record) {
                     found(MCFound::CannotTell, "");
                     return;
@@ -216,7 +235,8 @@ MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender
                     return;
                 }
                 storeSavedName(sent[0]);
-                MCTellFoundChange(kMCStoreFoundChange, screen.get(), {{"record", kMCStoreProfile}});
+                MCTellFoundChange(kMCStoreFoundChange, screen.get(),
+                                  {{"record", kMCStoreProfile}, {"found", fieldsByName(held)}});
                 found(MCFound::Happened, "");
             });
         return op != nullptr;
@@ -234,21 +254,28 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
             showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
             return;
         }
-    const CompanyInfoFields sending = fields_;
+    // What the send carries is read as it goes: a profile found saved by the
+    // check before it (上次提交已保存) has gone into the fields the person
+    // has not changed, here as on the form.
+    auto sending = std::make_shared<CompanyInfoFields>(fields_);
+    sending_ = sending;
+    std::function<std::string()> contentNow = [this] { return Json(fields_).dump(); };
     companyProfileOutcome().change(
         *this,
         {.busyText = "正在保存企业信息，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json(sending).dump(),
-         .contentNow = [this] { return Json(fields_).dump(); },
+         .content = Json(*sending).dump(),
+         .contentNow = contentNow,
          .check = companyProfileSaved(std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this()), sending),
-         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             const Json params = {{"info.short_name", sending[0]}, {"areaID", sending[1]}, {"info.tel", sending[2]},
-                                  {"info.address", sending[3]}};
+         .send = [sending, contentNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             const CompanyInfoFields sent = *sending;
+             companyProfileOutcome().setSent(Json(sent).dump(), contentNow);
+             const Json params = {{"info.short_name", sent[0]}, {"areaID", sent[1]}, {"info.tel", sent[2]},
+                                  {"info.address", sent[3]}};
              // A saved name reaches the account whether or not the screen is
              // still there.
              return MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
-                 params, [reply, name = sending[0]](const std::string& code) {
+                 params, [reply, name = sent[0]](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code != "00") {
                          reply.failed("保存企业信息失败");
@@ -259,8 +286,26 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
                  });
          },
          .successText = "保存企业信息成功",
-         .happened = [this, name = sending[0]](const MCChangeOutcome::Hud&) { saved(name); },
+         .happened = [this, sending](const MCChangeOutcome::Hud&) { saved((*sending)[0]); },
          .failureText = "保存企业信息失败"});
+}
+
+Json MCCompanyInfoVC::formFields() const { return fieldsByName(fields_); }
+
+void MCCompanyInfoVC::takeFoundProfile(const Json& told) {
+    const Json found = told.is_object() ? told.value("found", Json()) : Json();
+    // Into the save under way too, while it is this screen's.
+    auto sending = companyProfileOutcome().running() ? sending_ : nullptr;
+    bool took = false;
+    foundFields_.takeValues(found, [&](const std::string& field, const Json& value) {
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (field != kRows[i].field || !value.is_string()) continue;
+            fields_[i] = value.get<std::string>();
+            if (sending) (*sending)[i] = fields_[i];
+            took = true;
+        }
+    });
+    if (took) myTableView->reloadData();
 }
 
 void MCCompanyInfoVC::saved(const std::string& name) {

@@ -14,12 +14,16 @@
 // the screen: 企业资料 opened again after the person stopped waiting and left
 // checks the earlier save when it shows and before its own save sends, so a
 // save made late is found, never sent twice, and a corrected form is sent
-// as its own save.
+// as its own save. A save found made late by another 企业资料 (the person
+// stopped waiting and opened the profile afresh) goes into the fields the
+// person has not changed here (MCFoundFields), also into a save of this
+// screen under way, so its correction keeps the name found saved.
 //
 // Registered as "MCCompanyInfoVC" of the storyboard "Setting".
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/setting/MCQRCodeMagnifyView.h"
 #include "Platform/UIKit/UIButton.h"
@@ -44,6 +48,7 @@ public:
     const std::array<std::string, 4>& fields() const { return fields_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void getCompanyInfo();
     void saveButtonClickedAction();
@@ -67,8 +72,16 @@ public:
 private:
     // The save made: the new name in the account, and back.
     void saved(const std::string& name);
+    // The fields by name, as a finding tells them.
+    Json formFields() const;
+    // A profile found saved late by another screen's check.
+    void takeFoundProfile(const Json& told);
 
     std::array<std::string, 4> fields_;
+    // What this screen's last save sends: a finding taken while it waits
+    // (the check before the send) goes out with it.
+    std::shared_ptr<std::array<std::string, 4>> sending_;
+    MCFoundFields foundFields_;
     std::weak_ptr<UIButton> saveButton_, qrButton_;
     std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;
 };

@@ -127,12 +127,16 @@ void MCSettingVC::viewDidLoad() {
             loadSettingData();
         },
         MCAboutStoreRecord({kMCStoreProfile, kMCStoreSettings}));
+    foundHours_.watch(
+        *this, kMCStoreFoundChange, MCAboutStoreRecord({kMCStoreSettings}), [this] { return wheelFields(); },
+        [this](const Json& told) { takeFoundHours(told); });
 }
 
 void MCSettingVC::viewWillAppear(bool animated) {
     KTBaseSettingVC::viewWillAppear(animated);
     showStoreName();
     foundChange_.shown();
+    foundHours_.shown();
 }
 
 void MCSettingVC::viewDidAppear(bool animated) {
@@ -392,7 +396,10 @@ MCChangeOutcome::Check MCSettingVC::settingsCheck(std::function<bool(const MCMer
                 else
                     storeBaseSettings(*info);
                 if (!holdsSent(*info)) return found(MCFound::NotFound, "");
-                MCTellFoundChange(kMCStoreFoundChange, screen.get(), {{"record", kMCStoreSettings}});
+                Json told = {{"record", kMCStoreSettings}};
+                if (info->openTime && info->closeTime)
+                    told["found"] = {{"openTime", *info->openTime}, {"closeTime", *info->closeTime}};
+                MCTellFoundChange(kMCStoreFoundChange, screen.get(), std::move(told));
                 found(MCFound::Happened, "");
             });
         return op != nullptr;
@@ -492,7 +499,32 @@ void MCSettingVC::openBusinessTimePicker() {
     const bool unsure = settingHoursOutcome().pending() && sent.session == MCAccount::sessionGeneration();
     picker->startTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sent.open) : shownOpenTime_, kDefaultOpenTime));
     picker->endTime->setDate(timeOfDay(unsure ? std::optional<std::string>(sent.close) : shownCloseTime_, kDefaultCloseTime));
+    foundHours_.opened();
     picker->show();
+}
+
+Json MCSettingVC::wheelFields() {
+    if (!myDatePicker_) return Json::object();
+    return {{"openTime", timeText(myDatePicker_->startTime->date())},
+            {"closeTime", timeText(myDatePicker_->endTime->date())}};
+}
+
+void MCSettingVC::takeFoundHours(const Json& told) {
+    const Json found = told.is_object() ? told.value("found", Json()) : Json();
+    if (!myDatePicker_) return;
+    // Into the save under way too, while it is this screen's.
+    auto sending = settingHoursOutcome().running() ? sendingHours_ : nullptr;
+    foundHours_.takeValues(found, [&](const std::string& field, const Json& value) {
+        if (!value.is_string()) return;
+        const std::string hour = value.get<std::string>();
+        if (field == "openTime") {
+            myDatePicker_->startTime->setDate(timeOfDay(hour, kDefaultOpenTime));
+            if (sending) sending->first = hour;
+        } else if (field == "closeTime") {
+            myDatePicker_->endTime->setDate(timeOfDay(hour, kDefaultCloseTime));
+            if (sending) sending->second = hour;
+        }
+    });
 }
 
 void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSDate& endDate) {
@@ -502,18 +534,25 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
     if (KQChangeRunning(changeHud_)) return; // one change at a time
     // The picker sends what its wheels show; a tap after an outcome that was
     // not found carries what they show then (no contentNow: between taps the
-    // row shows the stored hours, which is no edit).
+    // row shows the stored hours, which is no edit). What the send carries is
+    // read as it goes: hours found saved by the check before it (上次提交已保存)
+    // have gone into a wheel the person has not turned, here as on the wheels.
+    auto sending = std::make_shared<std::pair<std::string, std::string>>(open, close);
+    sendingHours_ = sending;
     settingHoursOutcome().change(
         *this,
         {.busyText = "正在保存营业时间，请稍候...",
          .kind = MCChangeKind::Update,
          .content = Json{{"openTime", open}, {"closeTime", close}}.dump(),
          .label = open + "-" + close,
-         .check = settingsCheck([open, close](const MCMerchantSettingInfo& info) {
-             return info.openTime == std::optional<std::string>(open) &&
-                    info.closeTime == std::optional<std::string>(close);
+         .check = settingsCheck([sending](const MCMerchantSettingInfo& info) {
+             return info.openTime == std::optional<std::string>(sending->first) &&
+                    info.closeTime == std::optional<std::string>(sending->second);
          }),
-         .send = [open, close](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             const auto [open, close] = *sending;
+             settingHoursOutcome().setSent(Json{{"openTime", open}, {"closeTime", close}}.dump(), nullptr,
+                                           open + "-" + close);
              settingSentHours() = {MCAccount::sessionGeneration(), open, close};
              return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
                  open, close, [reply, open, close](const std::string& code) {
@@ -525,7 +564,9 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
                      reply.happened();
                  });
          },
-         .happened = [this, open, close](const MCChangeOutcome::Hud& hud) { hoursSaved(open, close, hud); }});
+         .happened = [this, sending](const MCChangeOutcome::Hud& hud) {
+             hoursSaved(sending->first, sending->second, hud);
+         }});
     changeHud_ = settingHoursOutcome().hud();
 }
 

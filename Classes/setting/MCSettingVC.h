@@ -22,12 +22,16 @@
 // A change to the store found made late by another screen (its name, its
 // settings: kMCStoreFoundChange) brings the header and the rows to what the
 // server holds: at once while the screen shows, else when it shows next.
+// Hours found saved late go into a wheel the person has not turned since
+// the wheels opened (MCFoundFields), also into a save of hours under way, so
+// its correction keeps the hour found saved.
 //
 // The initial screen of the storyboard "Setting".
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCMerchantSettingInfo.h"
 #include "Classes/kits/MCFoundChange.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/setting/MCDatePicker.h"
 #include "Classes/setting/MCStoreSettingVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -111,6 +115,14 @@ private:
     // The busy HUD of the change under way (desk switch, business hours, sign-out).
     std::shared_ptr<ProgressHud> changeHud_;
     MCFoundChangeReload foundChange_;
+    // The wheels' hours by name, as a finding tells them.
+    Json wheelFields();
+    // Hours found saved late by another screen's check.
+    void takeFoundHours(const Json& told);
+    MCFoundFields foundHours_;
+    // What this screen's last save of hours sends (open, close): a finding
+    // taken while it waits (the check before the send) goes out with it.
+    std::shared_ptr<std::pair<std::string, std::string>> sendingHours_;
     // Saves of the desk switch or the hours answered on this screen: a load
     // sent before one of them answered is dropped.
     std::uint64_t settingsSaved_ = 0;

@@ -3,6 +3,7 @@
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/Foundation/UTF16.h"
@@ -36,15 +37,25 @@ std::shared_ptr<UILabel> caption(const std::string& text, const CGRect& frame) {
 // save when it shows and before its own save sends.
 MCChangeOutcome& storeAdOutcome() { return MCRecordOutcome::of("store:ad"); }
 
-// Did a save of `sent` land? Asks for the ad, whether or not the screen that
-// sent it is still there. What was typed stays; only a save made is adopted.
-MCChangeOutcome::Check storeAdSaved(MCadQuery sent) {
-    return [sent](MCChangeOutcome::Found found) {
+// The ad's text and state by name, as the form and a finding name them.
+Json adFields(const MCadQuery& ad) {
+    return {{"adsContent", ad.adsContent.value_or("")}, {"adsStatus", ad.adsStatus.value_or("")}};
+}
+
+// Did a save of `sending` (read when the check runs) land? Asks for the ad,
+// whether or not the screen that sent it is still there. What was typed
+// stays; only a save made is adopted, and told with the ad found (another
+// 走字广告 takes it into what the person has not changed).
+MCChangeOutcome::Check storeAdSaved(std::weak_ptr<UIViewController> sender, std::shared_ptr<const MCadQuery> sending) {
+    return [sender, sending](MCChangeOutcome::Found found) {
         auto op = MCDishManager::GetAdversiement(
-            [found, sent](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
+            [found, sender, sent = *sending](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
                 if (!code || *code != "00" || !ad) return found(MCFound::CannotTell, "");
                 const bool same = ad->adsContent.value_or("") == sent.adsContent.value_or("") &&
                                   ad->adsStatus.value_or("") == sent.adsStatus.value_or("");
+                if (same)
+                    MCTellFoundChange(kMCStoreFoundChange, sender.lock().get(),
+                                      {{"record", kMCStoreAd}, {"found", adFields(*ad)}});
                 found(same ? MCFound::Happened : MCFound::NotFound, "");
             });
         return op != nullptr;
@@ -133,9 +144,17 @@ void MCadversiementVC::viewDidLoad() {
                            self->slide(false);
                        }));
 
+    foundFields_.watch(
+        *this, kMCStoreFoundChange, MCAboutStoreRecord({kMCStoreAd}), [this] { return formFields(); },
+        [this](const Json& told) { takeFoundAd(told); });
     back_->setHidden(true);
     loadDatas();
     scroll_->setAlwaysBounceVertical(true);
+}
+
+void MCadversiementVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    foundFields_.shown();
 }
 
 void MCadversiementVC::viewDidAppear(bool animated) {
@@ -184,6 +203,7 @@ void MCadversiementVC::loadDatas() {
         self->switchstartN = ad->adsStatus == std::optional<std::string>("0") ? "0" : "1";
         self->datasoure = ad->mouldAdsList.value_or(std::vector<std::shared_ptr<MCadQuerymoedel>>{});
         self->fillPage();
+        self->foundFields_.opened();
     });
     MCDishManager::GetAdversiement([show, hud](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
         if (hud) hud->hide(true);
@@ -296,16 +316,24 @@ void MCadversiementVC::save() {
     if (!adQueryModelT || storeAdOutcome().running()) return;
     adQueryModelT->adsContent = text_->text();
     adQueryModelT->adsStatus = switchstartN;
-    const MCadQuery sending = *adQueryModelT;
+    // What the send carries is read as it goes: an ad found saved by the
+    // check before it (上次提交已保存) has gone into what the person has not
+    // changed, here as on the form.
+    auto sending = std::make_shared<MCadQuery>(*adQueryModelT);
+    sending_ = sending;
+    std::function<std::string()> contentNow = [this] { return Json{text_->text(), switchstartN}.dump(); };
     storeAdOutcome().change(
         *this,
         {.busyText = "正在保存，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{sending.adsContent.value_or(""), switchstartN}.dump(),
-         .contentNow = [this] { return Json{text_->text(), switchstartN}.dump(); },
-         .check = storeAdSaved(sending),
-         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::UpdateAdAdversiement(sending, [reply](const MCDishManager::Code& code) {
+         .content = Json{sending->adsContent.value_or(""), switchstartN}.dump(),
+         .contentNow = contentNow,
+         .check = storeAdSaved(weak_from_this(), sending),
+         .send = [sending, contentNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             const MCadQuery sent = *sending;
+             storeAdOutcome().setSent(Json{sent.adsContent.value_or(""), sent.adsStatus.value_or("")}.dump(),
+                                      contentNow);
+             return MCDishManager::UpdateAdAdversiement(sent, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code == "00")
                      reply.happened();
@@ -317,6 +345,32 @@ void MCadversiementVC::save() {
          .happened = [this](const MCChangeOutcome::Hud&) { saveEnded(); },
          .failureText = "保存失败",
          .ended = [this] { saveEnded(); }});
+}
+
+Json MCadversiementVC::formFields() const {
+    return {{"adsContent", text_->text()}, {"adsStatus", switchstartN}};
+}
+
+void MCadversiementVC::takeFoundAd(const Json& told) {
+    const Json found = told.is_object() ? told.value("found", Json()) : Json();
+    // Into the save under way too, while it is this screen's.
+    auto sending = storeAdOutcome().running() ? sending_ : nullptr;
+    foundFields_.takeValues(found, [&](const std::string& field, const Json& value) {
+        if (!value.is_string()) return;
+        const std::string v = value.get<std::string>();
+        if (field == "adsContent") {
+            text_->setText(v);
+            if (adQueryModelT) adQueryModelT->adsContent = v;
+            if (sending) sending->adsContent = v;
+            if (placeholderLabel_) placeholderLabel_->setText(std::string(v.empty() ? "请输入内容" : ""));
+        } else if (field == "adsStatus") {
+            // The switch shows the state found; a state other than "0" shows on.
+            switchstartN = v == "0" ? "0" : "1";
+            switch_->setOn(switchstartN == "1");
+            if (adQueryModelT) adQueryModelT->adsStatus = switchstartN;
+            if (sending) sending->adsStatus = switchstartN;
+        }
+    });
 }
 
 void MCadversiementVC::saveEnded() {

@@ -24,11 +24,14 @@
 // A save whose answer is lost is checked against the ad the service holds.
 // It belongs to the store's ad, not to the screen: opened again after the
 // person stopped waiting and left, the screen checks the earlier save when
-// it shows and before its own save sends.
+// it shows and before its own save sends. A save found made late by another
+// 走字广告 goes into what the person has not changed here, the text or the
+// switch (MCFoundFields), also into a save of this screen under way.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/setting/MCadQuery.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
@@ -72,6 +75,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
@@ -93,6 +97,10 @@ private:
     // The end of a save, whatever its outcome: the keyboard and the page back.
     void saveEnded();
     void slide(bool up);
+    // The text and the switch by name, as a finding tells them.
+    Json formFields() const;
+    // An ad found saved late by another screen's check.
+    void takeFoundAd(const Json& told);
     // The template a button inserts: its index in the service's list.
     static std::size_t templateIndex(std::int32_t button);
 
@@ -104,4 +112,8 @@ private:
     std::shared_ptr<UILabel> placeholderLabel_;
     std::weak_ptr<KQLoadingHud> loadHud_;
     bool keyboardUp_ = false;  // an on-screen keyboard is shown
+    // What this screen's last save sends: a finding taken while it waits
+    // (the check before the send) goes out with it.
+    std::shared_ptr<MCadQuery> sending_;
+    MCFoundFields foundFields_;
 };

@@ -283,4 +283,58 @@ TEST_P(HeldThenMadeLate, TheCheckBeforeTheRetryFindsIt) {
 INSTANTIATE_TEST_SUITE_P(Waits, HeldThenMadeLate, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "StoppedWaiting" : "TimedOut"; });
 
+// 关闭 or a new validity held, 不再等待, back; 返券活动 opened afresh (it shows
+// what the server still holds); the change lands; the same change tapped
+// again on the screen opened afresh. The change belongs to the activity, not
+// to the screen: the new screen checks the earlier one first, finds it made
+// and sends nothing again.
+TEST_F(MarketingLostAnswerTest, AChangeLeftAfterAStoppedWaitIsFoundByTheSettingsOpenedAfresh) {
+    for (const std::size_t which : {std::size_t{0}, std::size_t{1}}) { // 关闭, the validity
+        const Change& c = kChanges[which];
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        nav->popToRootViewControllerAnimated(false);
+        auto fresh = [this] {
+            settings = std::dynamic_pointer_cast<MCReturnCouponSettingVC>(
+                UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier(
+                    "MCReturnCouponSettingVC"));
+            nav->pushViewController(settings, true);
+            testenv::advance(0.5);
+            settle();
+        };
+        fresh();
+        ProgressHud::resetLogForTesting();
+        c.prepare(*this);
+        sim->clearRequests();
+        sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
+        c.send(*this);
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(c.path).size() == 1 && sim->held() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+        ASSERT_TRUE(stop);
+        uitest::tap(*stop);
+        testenv::advance(0.5);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        ASSERT_FALSE(c.onServer()) << "the server still holds it";
+        for (auto* v : uitest::findAll<MCSelectDeadLineView>(*window)) v->removeFromSuperview();
+        nav->popViewControllerAnimated(true);
+        testenv::advance(1);
+        settings.reset();
+
+        fresh();
+        ASSERT_TRUE(c.inputKept(*this)) << "opened afresh on what the server still holds";
+        sim->release(); // made late
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(c.onServer());
+        c.prepare(*this);
+        c.send(*this);
+        settle();
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(c.path).size(), 1u) << "found before sending again";
+        EXPECT_FALSE(shown(c.failureText));
+    }
+}
+
 } // namespace

@@ -654,6 +654,93 @@ TEST_F(EditorTest, APageSavedLateIsFoundBeforeTheNextSaveWhichSendsOnlyACorrecti
     }
 }
 
+// The published page's rule rewritten and published, held, 不再等待, the
+// editor left; an editor opened afresh (it shows the page the server still
+// holds) as the server stores the page late; the same rule written and 保存
+// there. The publication belongs to the store's page, not to the editor: the
+// new editor checks the earlier one first and finds it, so the success shows
+// once and nothing is sent again.
+TEST_F(EditorTest, APublicationLeftAfterAStoppedWaitIsFoundByAnEditorOpenedAfresh) {
+    open("preview");
+    ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
+    write("到店有礼", std::string(kRule), "0");
+    sim->clearRequests();
+    sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*rightButton());
+    ASSERT_TRUE(testenv::runUntil([] {
+        testenv::runUntilIdle();
+        return sim->requestsTo(kPublishPath).size() == 1u;
+    }));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    nav->popViewControllerAnimated(false); // the editor left
+    testenv::runUntilIdle();
+
+    open("preview");
+    ASSERT_EQ(editor->activityRule, std::optional<std::string>(kRule)) << "opened while the server still held it";
+    sim->release(); // the server stores the page now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
+    write("到店有礼", std::string(kRule), "0");
+    save();
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+    EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 1u) << "found, not sent twice";
+    const auto texts = uitest::hudTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("保存成功!")), 1);
+    EXPECT_EQ(nav->topViewController(), preview);
+}
+
+// The same, but the editor opened afresh adds a text block and leaves the
+// rule as it opened: the check before its publication finds the earlier one,
+// the editor takes its rule into the rule the person left, says the earlier
+// one went through and publishes the late rule with the new block.
+TEST_F(EditorTest, AnEditorOpenedAfreshKeepsALatePublicationsRuleAndSendsItsOwnBlock) {
+    open("preview");
+    ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
+    write("到店有礼", std::string(kRule), "0");
+    sim->clearRequests();
+    sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*rightButton());
+    ASSERT_TRUE(testenv::runUntil([] {
+        testenv::runUntilIdle();
+        return sim->requestsTo(kPublishPath).size() == 1u;
+    }));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    nav->popViewControllerAnimated(false); // the editor left
+    testenv::runUntilIdle();
+
+    open("preview");
+    ASSERT_EQ(editor->activityRule, std::optional<std::string>(kRule)) << "opened while the server still held it";
+    const auto before = blocks();
+    sim->release(); // the server stores the page now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    // The review of the late page ends, so the next one is taken.
+    httplib::Client control("127.0.0.1", sim->port());
+    const auto reviewed =
+        control.Post("/__sim/review-page", Json{{"entId", "E1001"}, {"pass", true}}.dump(), "application/json");
+    ASSERT_TRUE(reviewed && reviewed->status == 200);
+    addTextBlock("周末加送饮品");
+    save();
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::runUntilIdle();
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+
+    EXPECT_EQ(sim->requestsTo(kPublishPath).size(), 2u) << "one publication each";
+    EXPECT_EQ(lastParams(kPublishPath)["activityRule"], "到店有礼") << "the late rule kept";
+    auto sent = sentBlocks(kPublishPath);
+    ASSERT_EQ(sent.size(), before.size() + 1);
+    EXPECT_EQ(sent.back(), "1:周末加送饮品") << "the new block sent";
+    int said = 0;
+    for (const auto& e : ProgressHud::log())
+        for (const auto& text : e->texts) said += text.rfind(MCChangeOutcome::kEarlierSaved, 0) == 0 ? 1 : 0;
+    EXPECT_GE(said, 1);
+    EXPECT_EQ(nav->topViewController(), preview);
+}
+
 TEST_F(EditorTest, LoadingFailuresAndUnknownTemplate) {
     struct Case {
         const char* name;

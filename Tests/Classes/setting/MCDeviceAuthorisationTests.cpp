@@ -241,6 +241,45 @@ TEST_F(DeviceAuthTest, GrantScreenLoadsTheDeviceAndSendsTheTrimmedName) {
     EXPECT_TRUE(nav->panGestireRecognizer()->isEnabled());
 }
 
+// Any one right alone is a grant: the device is authorised with that right
+// only (an orders-only device is sent with 订单 and authorised, never told to
+// grant at least one).
+TEST_F(DeviceAuthTest, ADeviceWithOneRightAloneIsAuthorised) {
+    struct Case {
+        const char* right;
+        const char* key;
+        const char* said;
+    };
+    const Case cases[] = {{"验券", "verifyCouponRight", "使用验券功能"},
+                          {"返券", "returnCouponRight", "使用返券功能"},
+                          {"订单", "orderRight", "使用订单功能"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        ProgressHud::resetLogForTesting();
+        const std::string regId = "ef0" + std::to_string(n++);
+        const std::string authId = waitingDevice(regId);
+        auto grant = openGrant(authId, regId);
+        ASSERT_TRUE(testenv::runUntil([&] { return grant->curDevice() != nullptr; }));
+        testenv::advance(0.5);
+        const std::pair<const char*, UIButton*> boxes[] = {{"验券", grant->vetifyCouponBtn().get()},
+                                                           {"返券", grant->returnCouponBtn().get()},
+                                                           {"订单", grant->orderBtn().get()}};
+        for (const auto& [right, box] : boxes)
+            if (std::string(right) != c.right) uitest::tap(*box); // all but this one cleared
+        uitest::tap(*grant->authorSigninButton());
+        ASSERT_TRUE(testenv::runUntil(
+            [&] { return std::dynamic_pointer_cast<MCScanConfirmVC>(nav->topViewController()) != nullptr; }));
+        EXPECT_FALSE(hudWithText("请至少授权一个功能"));
+        const auto sent = sim->requestsTo("/lhmc/authConfirm.action").back()["params"];
+        for (const char* key : {"verifyCouponRight", "returnCouponRight", "orderRight"})
+            EXPECT_EQ(sent[key], std::string(key) == c.key ? "1" : "0") << key;
+        auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(nav->topViewController());
+        testenv::advance(0.4);
+        EXPECT_EQ(done->authorDescripLabel_2->text(), c.said);
+    }
+}
+
 TEST_F(DeviceAuthTest, RefusedOrFailedConfirmSaysSoForASecondAndNeverShowsTheDoneScreen) {
     const std::string authId = waitingDevice("ee03");
     auto grant = openGrant(authId, "ee03");

@@ -1,0 +1,294 @@
+// A store form saved while the server holds the answer: the person stops
+// waiting (不再等待, 未查到), goes back and opens the form afresh, which shows
+// what the server still holds; the first save lands; the person changes one
+// other field and saves. The check before that save finds the first one made:
+// the form takes it into the field the person did not change, says
+// 上次提交已保存 and sends the changed field on top of it, so the server ends
+// with both, never with the value the fresh form opened on. One table for
+// 企业资料, 营业时间 and the rolling ad; real screens in the program's
+// sliding navigation controller.
+
+#include "Classes/setting/MCAuthorManageVC.h"
+#include "Classes/setting/MCadversiementVC.h"
+#include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/UTF16.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UIStoryboard.h"
+#include "Tests/Classes/setting/BossStoreFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace form_found_save_tests {
+
+constexpr const char* kProfileUpdate = "/web/companyInfo/update.action";
+constexpr const char* kHoursUpdate = "/order/setBusinessTime.action";
+constexpr const char* kAdUpdate = "/helpdesk/order/updateRollingAds.action";
+
+class FormFoundSaveTest : public BossStoreTest {
+protected:
+    // The rolling ad is kept by the maker's service, here the simulator too.
+    static void SetUpTestSuite() {
+        BossStoreTest::SetUpTestSuite();
+        setenv("MERCHANT_SERVICE_ROOT", (sim->baseUrl() + "/").c_str(), 1);
+        BuildSettings::resetForTesting();
+    }
+    static void TearDownTestSuite() {
+        unsetenv("MERCHANT_SERVICE_ROOT");
+        BuildSettings::resetForTesting();
+        BossStoreTest::TearDownTestSuite();
+    }
+
+    // A form as a person reaches and edits it; the screen is what `open` pushed.
+    struct Form {
+        const char* what;
+        const char* updatePath;
+        std::function<std::shared_ptr<UIViewController>(FormFoundSaveTest&)> open;
+        // The first change (the one that lands late) and the later one, each
+        // made and saved on the screen `open` gave.
+        std::function<void(FormFoundSaveTest&, UIViewController&)> first, other;
+        // What the form shows of the first change's field.
+        std::function<std::string(FormFoundSaveTest&, UIViewController&)> firstShown;
+        // The first field's value before, after the first change; the other
+        // field's value after the later one, all as the server holds them.
+        std::function<std::string()> serverFirst, serverOther;
+        std::string before, late, changed;
+        const char* success;
+    };
+
+    // The request is held by the server; the wait is stopped once it offers
+    // its way out, and the check after it finds nothing yet.
+    void stopWaitingForHeld(const char* path) {
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1 && sim->held() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(stopWaiting());
+        settle();
+        ASSERT_EQ(said(MCChangeOutcome::kNotFound), 1) << "the check after the stop finds nothing yet";
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+    }
+    static int said(const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
+        return n;
+    }
+    static int saidStarting(const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log())
+            for (const auto& t : e->texts) n += t.rfind(text, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    // ---- the three forms ----
+    static Json storeSettings() { return sim->state()["stores"]["E1001"]; }
+    // The stored ad (none until the store first saves or reads one).
+    static Json ad() {
+        const Json state = sim->state();
+        const Json::json_pointer at("/menuStores/E1001/rollingAds");
+        return state.contains(at) && state[at].is_object() ? state[at] : Json::object();
+    }
+
+    std::shared_ptr<UIViewController> openProfile() {
+        auto settings = openSettings();
+        if (!settings) return nullptr;
+        return openCompanyInfo(*settings);
+    }
+    std::shared_ptr<UIViewController> openAd() {
+        nav->pushViewController(
+            UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCadversiementVC"), true);
+        settle();
+        return top<MCadversiementVC>();
+    }
+    // The hours row tapped, the wheels turned by so many hours, 确定.
+    static void pickHours(MCSettingVC& vc, int openHours, int closeHours) {
+        uitest::tap(row(vc, "营业时间"));
+        testenv::advance(0.3);
+        auto picker = vc.myDatePicker();
+        if (openHours) picker->startTime->pickerView()->scrollComponentByRows(0, openHours);
+        if (closeHours) picker->endTime->pickerView()->scrollComponentByRows(0, closeHours);
+        uitest::tap(*picker->okButton);
+        testenv::advance(0.3);
+    }
+    static void saveAd(MCadversiementVC& vc) {
+        UIButton* button = uitest::barButton(*MC_REQUIRE(vc.navigationController()), false);
+        ASSERT_TRUE(button);
+        uitest::tap(*button);
+    }
+
+    std::vector<Form> forms() {
+        return {
+            {"企业资料", kProfileUpdate, [](FormFoundSaveTest& t) { return t.openProfile(); },
+             [](FormFoundSaveTest&, UIViewController& vc) {
+                 auto& info = dynamic_cast<MCCompanyInfoVC&>(vc);
+                 retype(info, 0, "鹭禾小馆2");
+                 save(info);
+             },
+             [](FormFoundSaveTest&, UIViewController& vc) {
+                 auto& info = dynamic_cast<MCCompanyInfoVC&>(vc);
+                 retype(info, 2, "7700999");
+                 save(info);
+             },
+             [](FormFoundSaveTest&, UIViewController& vc) { return dynamic_cast<MCCompanyInfoVC&>(vc).fields()[0]; },
+             [] { return storeSettings()["companyInfo"].value("short_name", ""); },
+             [] { return storeSettings()["companyInfo"].value("tel", ""); }, "", "鹭禾小馆2", "7700999",
+             "保存企业信息成功"},
+            {"营业时间", kHoursUpdate, [](FormFoundSaveTest& t) { return t.openSettings(); },
+             [](FormFoundSaveTest&, UIViewController& vc) { pickHours(dynamic_cast<MCSettingVC&>(vc), 1, 0); },
+             [](FormFoundSaveTest&, UIViewController& vc) { pickHours(dynamic_cast<MCSettingVC&>(vc), 0, 1); },
+             [](FormFoundSaveTest&, UIViewController& vc) {
+                 return hoursRow(dynamic_cast<MCSettingVC&>(vc)).substr(0, 5);
+             },
+             [] { return serverBusinessTime().value("openTime", ""); },
+             [] { return serverBusinessTime().value("closeTime", ""); }, "09:00", "10:00", "23:00", nullptr},
+            {"走字广告", kAdUpdate, [](FormFoundSaveTest& t) { return t.openAd(); },
+             [](FormFoundSaveTest&, UIViewController& vc) {
+                 auto& screen = dynamic_cast<MCadversiementVC&>(vc);
+                 auto text = MC_REQUIRE(screen.detailstTextView.lock());
+                 text->setSelectedRange(NSRange{UTF16::length(text->text()), 0}); // typed at the end
+                 uitest::typeText(*text, "，今日特价");
+                 saveAd(screen);
+             },
+             [](FormFoundSaveTest&, UIViewController& vc) {
+                 auto& screen = dynamic_cast<MCadversiementVC&>(vc);
+                 uitest::tap(*MC_REQUIRE(screen.SwitchBtn.lock()));
+                 saveAd(screen);
+             },
+             [](FormFoundSaveTest&, UIViewController& vc) {
+                 return MC_REQUIRE(dynamic_cast<MCadversiementVC&>(vc).detailstTextView.lock())->text();
+             },
+             [] { return ad().value("adsContent", ""); }, [] { return ad().value("adsStatus", ""); },
+             "本店新推双人闽南套餐，欢迎品尝", "本店新推双人闽南套餐，欢迎品尝，今日特价", "0",
+             "保存成功"},
+        };
+    }
+};
+
+// Opened afresh before the first save lands, one other field changed and
+// saved: the late value kept, the changed field sent, one request each.
+TEST_F(FormFoundSaveTest, AFormOpenedAfreshKeepsALateSaveInTheFieldsThePersonLeft) {
+    for (Form f : forms()) {
+        SCOPED_TRACE(f.what);
+        sim->reset();
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        showHome();
+        ProgressHud::resetLogForTesting();
+        if (f.before.empty()) f.before = f.serverFirst();
+
+        auto first = f.open(*this);
+        ASSERT_TRUE(first);
+        sim->clearRequests();
+        sim->overridePath(f.updatePath, {{"delayMs", 600000}, {"times", 1}});
+        f.first(*this, *first);
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(f.updatePath));
+        while (nav->viewControllers().size() > 1) back();
+        first.reset();
+
+        auto again = f.open(*this);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(f.firstShown(*this, *again), f.before) << "opened while the server still held the first save";
+        sim->release(); // the first save lands now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(f.serverFirst(), f.late);
+        const std::string otherBefore = f.serverOther();
+        ASSERT_NE(otherBefore, f.changed);
+
+        f.other(*this, *again);
+        settle(); // the check before the send finds the first save
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        settle();
+        testenv::advance(3);
+
+        EXPECT_EQ(f.serverFirst(), f.late) << "the late value kept";
+        EXPECT_EQ(f.serverOther(), f.changed) << "the changed field sent";
+        EXPECT_EQ(sim->requestsTo(f.updatePath).size(), 2u) << "one request each";
+        EXPECT_GT(saidStarting(MCChangeOutcome::kEarlierSaved), 0) << "the first save is said to have landed";
+        if (f.success) {
+            EXPECT_EQ(said(f.success), 1);
+        }
+        if (auto shown = std::dynamic_pointer_cast<MCadversiementVC>(again)) {
+            EXPECT_EQ(shown->detailstTextView.lock()->text(), f.late) << "the form shows the late text";
+            EXPECT_FALSE(shown->SwitchBtn.lock()->isOn());
+        }
+        again.reset();
+    }
+}
+
+// 授权管理: 后厨平板 given 验券, held, 不再等待, back; 授权管理 opened afresh
+// (the list still shows it without 验券); the change lands; 修改 on the
+// same device, only its name changed, 确定. The change belongs to the
+// device: the check before the send finds the earlier one made, the dialog
+// takes 验券 into the box the person left, and the new name goes with it.
+TEST_F(FormFoundSaveTest, StaffRightsOpenedAfreshKeepAChangeOfTheDeviceFoundLate) {
+    constexpr const char* kUpdateAuth = "/lhmc/updateAuth.action";
+    auto openRights = [this] {
+        nav->pushViewController(std::make_shared<MCAuthorManageVC>(), true);
+        settle();
+        return top<MCAuthorManageVC>();
+    };
+    auto dialogOf = [](MCAuthorManageVC& vc, const std::string& name) -> MCAuthorModityAlert* {
+        auto table = vc.allAuthorizedDevicesTableView.lock();
+        for (std::size_t i = 0; table && i < vc.allAuthorizedDevices().size(); ++i)
+            if (vc.allAuthorizedDevices()[i]->deviceName == name) {
+                auto cell = std::dynamic_pointer_cast<MCAuthorManageCell>(
+                    table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
+                if (!cell) return nullptr;
+                uitest::tap(*cell->modifyButton);
+                testenv::advance(1);
+                return vc.modityPopup()->alert();
+            }
+        return nullptr;
+    };
+    auto serverDevice = [](const std::string& id) {
+        const Json state = sim->state();
+        for (const auto& d : state.value("devices", Json::array()))
+            if (d.value("id", d.value("deviceId", "")) == id) return d;
+        return Json::object();
+    };
+
+    auto first = openRights();
+    ASSERT_TRUE(first);
+    std::string id;
+    for (const auto& d : first->allAuthorizedDevices())
+        if (d->deviceName == std::optional<std::string>("后厨平板")) id = d->idStr.value_or("");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(serverDevice(id).value("verifyCouponRight", ""), "0");
+    auto* card = dialogOf(*first, "后厨平板");
+    ASSERT_TRUE(card);
+    uitest::tap(*card->btn0.lock()); // 验券 granted
+    sim->clearRequests();
+    sim->overridePath(kUpdateAuth, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*card->submitButton.lock());
+    ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(kUpdateAuth));
+    NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
+    testenv::advance(0.5);
+    back();
+    ASSERT_EQ(nav->topViewController(), home);
+    first.reset();
+
+    auto again = openRights();
+    ASSERT_TRUE(again);
+    card = dialogOf(*again, "后厨平板");
+    ASSERT_TRUE(card);
+    ASSERT_FALSE(card->btn0.lock()->isSelected()) << "opened while the server still held the change";
+    sim->release(); // the change lands now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(serverDevice(id).value("verifyCouponRight", ""), "1");
+
+    auto field = card->textField.lock();
+    uitest::deleteBackward(*field, static_cast<int>(field->text().size()) + 1);
+    uitest::typeText(*field, "后厨平板二");
+    uitest::tap(*card->submitButton.lock());
+    settle(); // the check before the send finds the earlier change
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    settle();
+    testenv::advance(3);
+
+    const Json device = serverDevice(id);
+    EXPECT_EQ(device.value("verifyCouponRight", ""), "1") << "the late right kept";
+    EXPECT_EQ(device.value("deviceName", ""), "后厨平板二") << "the changed name sent";
+    EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 2u) << "one request each";
+    EXPECT_GT(saidStarting(MCChangeOutcome::kEarlierSaved), 0);
+    EXPECT_EQ(said("修改失败"), 0);
+    NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
+}
+
+} // namespace form_found_save_tests
