@@ -261,7 +261,7 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
         passingMessage(state, hostOf(state, attempt), withReport(notFoundText(attempt), report));
         return;
     case MCFound::CannotTell:
-        passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kCannotTell, report));
+        passingMessage(state, hostOf(state, attempt), MCChangeOutcome::cannotTellText(report));
         return;
     case MCFound::CannotJudge:
         passingMessage(state, hostOf(state, attempt), withReport(state->cannotTell, report));
@@ -437,7 +437,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
             endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kNotFound, report));
             break;
         case MCFound::CannotTell:
-            endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
+            endWithMessage(state, attempt->hud, MCChangeOutcome::cannotTellText(report));
             break;
         case MCFound::CannotJudge:
             endWithMessage(state, attempt->hud, withReport(state->cannotTell, report));
@@ -495,7 +495,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
                 sendNow(state, attempt);
             break;
         case MCFound::CannotTell:
-            endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
+            endWithMessage(state, attempt->hud, MCChangeOutcome::cannotTellText(report));
             runEnded(attempt);
             break;
         case MCFound::CannotJudge:
@@ -561,6 +561,10 @@ void hookScreen(const StatePtr& state, UIViewController& screen) {
 }
 
 } // namespace
+
+std::string MCChangeOutcome::cannotTellText(const std::string& report) {
+    return report.empty() ? kCannotTell : kCannotTellAnswered + "\n" + report;
+}
 
 std::string MCChangeOutcome::landedText(const std::string& label) {
     return label.empty() ? kEarlierSaved : "上次提交的\"" + label + "\"已保存";

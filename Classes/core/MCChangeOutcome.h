@@ -154,6 +154,12 @@ public:
     static inline const std::string kNotFoundMayArrive = "未查到此次操作，上次请求可能仍会到达";
     static inline const std::string kMayArriveQuestion = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
     static inline const std::string kCannotTell = "网络异常，无法确认此次操作是否成功";
+    // The same when the server answered the check with a state that does not
+    // tell (identical orders, an order moved on elsewhere): no network fault
+    // is claimed, the report says what the server holds.
+    static inline const std::string kCannotTellAnswered = "无法确认此次操作是否成功";
+    // kCannotTell alone, or kCannotTellAnswered with what the server reports.
+    static std::string cannotTellText(const std::string& report);
     static inline const std::string kSlow = "网络较慢，仍在等待结果...";
     static inline const std::string kStop = "不再等待";
     static inline const std::string kStopped = "已停止等待，正在核实结果...";

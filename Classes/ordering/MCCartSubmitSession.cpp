@@ -15,6 +15,7 @@
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UIAlertView.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
@@ -254,7 +255,7 @@ constexpr double kLaunchNoticeSeconds = 4;
 // read that could not tell), told on the screen the person is on once the
 // window is free.
 void tellCannotTell(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
-    const std::string text = MCChangeOutcome::kCannotTell + "\n" + finding.report;
+    const std::string text = MCChangeOutcome::cannotTellText(finding.report);
     KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
         if (auto* nav = personsNavigation()) showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
     });
@@ -262,13 +263,16 @@ void tellCannotTell(const MCCartSubmitSent& sent, const MCCartSubmitFinding& fin
 
 // A submit left by an earlier run (or an ended session) that the store does
 // not hold: told once the window is free, with what it was, since it may
-// still arrive.
+// still arrive. Nobody is waiting for it, so it stays on a card until the
+// person has read it (知道了), over whatever screen the start opened.
 void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
     const std::string text = sent.addedDishes
                                  ? "上次加菜未查到（" + MCDescribeLines(sent.lines) + "），上次请求可能仍会到达"
                                  : "上次提交的订单未查到（" + MCDescribeSent(sent) + "），上次请求可能仍会到达";
     KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
-        if (auto* nav = personsNavigation()) showTextHud(text, nav->view(), kLaunchNoticeSeconds);
+        if (!personsNavigation()) return;
+        std::make_shared<UIAlertView>(MCChangeOutcome::kResendTitle, text, std::string(MCCartSubmitSession::kReadIt))
+            ->show();
     });
 }
 

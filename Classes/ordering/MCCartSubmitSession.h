@@ -57,6 +57,8 @@ public:
     // An order found, named where the person is.
     static std::string placedText(const std::string& number) { return "上次提交的订单已下单（订单号：" + number + "）"; }
     static inline const std::string kResendMayDuplicate = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
+    // The button of the card that names, at a start, a submit not found.
+    static inline const std::string kReadIt = "知道了";
 
     // `host`: a screen on the ordering session's navigation stack (the menu).
     static std::shared_ptr<MCCartSubmitSession> make(std::weak_ptr<UIViewController> host);

@@ -542,7 +542,7 @@ void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<Progres
                     // is named, and nothing is sent.
                     session->nameFound(finding, hud);
                 } else if (finding.found == MCFound::CannotTell) {
-                    hideWithError(hud, MCChangeOutcome::kCannotTell + (finding.report.empty() ? "" : "\n" + finding.report),
+                    hideWithError(hud, MCChangeOutcome::cannotTellText(finding.report),
                                   MCChangeOutcome::kMessageSeconds);
                 } else if (session->mayStillArrive()) {
                     self->askBeforeResend(hud, send, busyText);

@@ -76,7 +76,7 @@ TEST_F(NewDishJudgementTest, ALostNewDishTheMenuCannotSettleIsNeverSentAtOnce) {
     };
     const Case cases[] = {
         {"a dish of that name and number with another price", sameName, "004", nullptr,
-         MCChangeOutcome::kCannotTell + "\n已有名为“" + sameName + "”的菜品，与此次保存的内容不同"},
+         MCChangeOutcome::kCannotTellAnswered + "\n已有名为“" + sameName + "”的菜品，与此次保存的内容不同"},
         {"the menu read refused", "蒜蓉粉丝扇贝", "", {{"returnCode", "99"}}, MCChangeOutcome::kCannotTell},
         {"the menu read one byte short", "葱油拌面", "", {{"loseReply", "short"}}, MCChangeOutcome::kCannotTell},
     };

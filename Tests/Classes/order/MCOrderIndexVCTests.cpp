@@ -805,7 +805,7 @@ TEST_F(MCOrderIndexVCTest, ARowActionOnAnOrderMovedOnElsewhereCannotTell) {
         sim->putOrder(moved);
         unknownoutcome::endWait(unknownoutcome::End::TimeOut, *window);
         ASSERT_TRUE(settled());
-        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kCannotTell + "\n订单现为已取消"));
+        EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kCannotTellAnswered + "\n订单现为已取消"));
         EXPECT_FALSE(heldreply::hudThatShowed(MCChangeOutcome::kNotFound));
         EXPECT_FALSE(pagesAsked().empty()) << "the list was not told";
         EXPECT_EQ(rowOf(c.orderId), -1) << "the list still offers the action";

@@ -156,8 +156,8 @@ TEST_F(SeatRemarkGrantJudgementTest, ADeskChangeNotMadeIsNotFoundAtAnotherDeskOf
     const std::string kOrder = "201612140006";
     const std::vector<Case> cases = {
         {"still at hall desk 3", nullptr, false, MCChangeOutcome::kNotFound, true},
-        {"finished elsewhere", {{"status", "06"}}, false, MCChangeOutcome::kCannotTell + "\n订单已被处理!", false},
-        {"cancelled elsewhere", {{"status", "10"}}, false, MCChangeOutcome::kCannotTell + "\n订单已被处理!", false},
+        {"finished elsewhere", {{"status", "06"}}, false, MCChangeOutcome::kCannotTellAnswered + "\n订单已被处理!", false},
+        {"cancelled elsewhere", {{"status", "10"}}, false, MCChangeOutcome::kCannotTellAnswered + "\n订单已被处理!", false},
         {"the read-back fails", nullptr, true, MCChangeOutcome::kCannotTell, false},
     };
     for (const Case& c : cases) {
@@ -225,8 +225,8 @@ TEST_F(SeatRemarkGrantJudgementTest, AGrantAtAnotherTotalIsNotThisAnswer) {
     const std::string kOrder = "201612140002";
     const std::vector<Case> cases = {
         {"granted 99.00 elsewhere", {{"grantStatus", "2"}, {"payDiscount", 1100}}, false,
-         MCChangeOutcome::kCannotTell + "\n订单已被处理!", false},
-        {"declined elsewhere", {{"grantStatus", "3"}}, false, MCChangeOutcome::kCannotTell + "\n订单已被处理!", false},
+         MCChangeOutcome::kCannotTellAnswered + "\n订单已被处理!", false},
+        {"declined elsewhere", {{"grantStatus", "3"}}, false, MCChangeOutcome::kCannotTellAnswered + "\n订单已被处理!", false},
         {"still waiting", nullptr, false, MCChangeOutcome::kNotFound, true},
         {"the read-back fails", nullptr, true, MCChangeOutcome::kCannotTell, false},
     };
@@ -284,7 +284,7 @@ protected:
 // it is now); still being eaten, 未查到.
 TEST_F(ActionReduceRefundJudgementTest, ALeaveNotMadeOnAnOrderThatMovedOnCannotTell) {
     const std::vector<Case> cases = {
-        {"cancelled elsewhere", {{"status", "10"}}, false, MCChangeOutcome::kCannotTell + "\n订单现为已取消", false},
+        {"cancelled elsewhere", {{"status", "10"}}, false, MCChangeOutcome::kCannotTellAnswered + "\n订单现为已取消", false},
         {"still being eaten", nullptr, false, MCChangeOutcome::kNotFound, true},
         {"the read-back fails", nullptr, true, MCChangeOutcome::kCannotTell, false},
     };

@@ -20,6 +20,7 @@
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/UIKit/UIAlertView.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/Device/CBSimulatedCentral.h"
@@ -434,7 +435,7 @@ TEST_F(CartSubmitOutcomeTest, AnIdenticalOrderAtTheDeskIsToldApartByTheOrdersRea
             EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(orders.back()["orderId"].get<std::string>()));
         } else {
             const std::string said = uitest::lastHudText();
-            EXPECT_EQ(said.rfind(MCChangeOutcome::kCannotTell, 0), 0u) << said;
+            EXPECT_EQ(said.rfind(MCChangeOutcome::kCannotTellAnswered + "\n", 0), 0u) << said;
             EXPECT_NE(said.find("桌位3已有相同菜品的订单"), std::string::npos) << said;
             EXPECT_NE(said.find(orders.back()["orderNo"].get<std::string>()), std::string::npos) << said;
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
@@ -442,7 +443,7 @@ TEST_F(CartSubmitOutcomeTest, AnIdenticalOrderAtTheDeskIsToldApartByTheOrdersRea
             uitest::tap(*confirm->submitBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(0.6);
-            EXPECT_EQ(uitest::lastHudText().rfind(MCChangeOutcome::kCannotTell, 0), 0u) << "checked again";
+            EXPECT_EQ(uitest::lastHudText().rfind(MCChangeOutcome::kCannotTellAnswered + "\n", 0), 0u) << "checked again";
             EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "not sent again";
             EXPECT_EQ(deskOrders().size(), before + 1);
             testenv::advance(3);
@@ -885,6 +886,24 @@ protected:
         MCCouponManager::resetForTesting();
         NSUserDefaults::resetStandardForTesting();
     }
+    // The card that names, at a start, a submit not found (nullptr: none).
+    static UIAlertView* noticeCard(const std::string& text) {
+        auto key = UIApplication::sharedApplication().keyWindow();
+        if (!key) return nullptr;
+        for (const auto& view : key->subviews())
+            if (auto* card = dynamic_cast<UIAlertView*>(view.get()); card && card->message() == text) return card;
+        return nullptr;
+    }
+    // It stays until the person has read it, and 知道了 closes it.
+    void expectNoticeStaysUntilRead(const std::string& text) {
+        ASSERT_TRUE(noticeCard(text)) << uitest::lastHudText();
+        testenv::advance(60);
+        ASSERT_TRUE(noticeCard(text)) << "still there a minute later";
+        EXPECT_EQ(noticeCard(text)->title(), MCChangeOutcome::kResendTitle);
+        uitest::tap(*MC_REQUIRE(noticeCard(text)->buttonAtIndex(0)));
+        testenv::advance(0.5);
+        EXPECT_FALSE(noticeCard(text));
+    }
     void start() {
         quit();
         setenv("MERCHANT_PUSH_SERVICE", ("127.0.0.1:" + std::to_string(sim->port())).c_str(), 1);
@@ -1127,11 +1146,10 @@ TEST_F(CartSubmitRestartTest, ANewOrderNeverMadeIsToldAtTheNextStartAndTheDesksN
     const std::string notice = "上次提交的订单未查到（桌位3：海蛎煎×1），上次请求可能仍会到达";
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(openedDetail());
-    EXPECT_EQ(uitest::lastHudText(), notice);
+    ASSERT_NO_FATAL_FAILURE(expectNoticeStaysUntilRead(notice));
     EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
     ASSERT_NO_FATAL_FAILURE(start());
-    const auto texts = uitest::hudTexts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), notice), 1) << "said once";
+    EXPECT_FALSE(noticeCard(notice)) << "said once";
 
     quit();
     ASSERT_TRUE(signInOneStoreBoss());
@@ -1648,7 +1666,7 @@ TEST_F(CartSubmitRestartTest, AddedDishesNeverMadeAreKeptAtTheNextStartAndTheOrd
     ProgressHud::resetLogForTesting();
 
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(uitest::lastHudText(), "上次加菜未查到（海蛎煎×1），上次请求可能仍会到达");
+    ASSERT_NO_FATAL_FAILURE(expectNoticeStaysUntilRead("上次加菜未查到（海蛎煎×1），上次请求可能仍会到达"));
     EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing sent again";
     EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept for the order";
 

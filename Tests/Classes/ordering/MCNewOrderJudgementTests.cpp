@@ -87,7 +87,8 @@ TEST_F(NewOrderJudgementTest, OrdersThatAppearAtTheDeskAreNotTakenForALostSubmit
     };
     const std::vector<Case> cases = {
         {"one with another remark", {"不要香菜"}, false, MCChangeOutcome::kNotFound, true},
-        {"two identical", {"", ""}, false, MCChangeOutcome::kCannotTell + "\n桌位3有2张相同的新订单（", false},
+        // The server answered: no network fault is claimed.
+        {"two identical", {"", ""}, false, "无法确认此次操作是否成功\n桌位3有2张相同的新订单（", false},
         {"the desk cannot be read", {}, true, MCChangeOutcome::kCannotTell, false},
     };
     // An order placed for the desk as this cart would be, as the model of
@@ -148,7 +149,7 @@ TEST_F(NewOrderJudgementTest, OrdersThatAppearAtTheDeskAreNotTakenForALostSubmit
         if (c.retrySends) {
             EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
         } else {
-            EXPECT_EQ(uitest::lastHudText().rfind(MCChangeOutcome::kCannotTell, 0), 0u) << uitest::lastHudText();
+            EXPECT_EQ(uitest::lastHudText().rfind(c.finding, 0), 0u) << uitest::lastHudText();
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
         }
         testenv::advance(3);
