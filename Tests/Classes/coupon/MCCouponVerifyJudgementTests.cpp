@@ -29,7 +29,9 @@ TEST_F(CouponVerifyJudgementTest, SomeCouponsUsedOrNoneReadableIsNeitherTheRecei
         std::string said;      // what the screen says (and what the coupons are now)
     };
     const std::vector<Case> cases = {
-        {"one of them used at another till", true, false, MCChangeOutcome::kCannotTell},
+        // The server answered with coupons neither all used nor all usable:
+        // no network fault is claimed.
+        {"one of them used at another till", true, false, MCChangeOutcome::kCannotTellAnswered},
         {"the coupons cannot be asked", false, true, MCChangeOutcome::kCannotTell},
     };
     for (const auto& c : cases) {
@@ -95,7 +97,7 @@ TEST_F(CouponVerifyJudgementTest, SomeCouponsUsedOrNoneReadableIsNeitherTheRecei
         testenv::advance(1);
         EXPECT_GT(sim->requestsTo(kCouponQueryPath).size(), asked) << "not asked first";
         EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), verifications) << "verified again without knowing";
-        EXPECT_EQ(uitest::lastHudText().rfind(MCChangeOutcome::kCannotTell, 0), 0u) << uitest::lastHudText();
+        EXPECT_EQ(uitest::lastHudText().rfind(c.said, 0), 0u) << uitest::lastHudText();
         EXPECT_EQ(nav->topViewController(), desk);
         testenv::advance(3);
         sim->clearOverride(kVerifyPath);

@@ -96,7 +96,7 @@ void judge(Fixture& t, const Case& c, const std::string& path, const std::string
     EXPECT_GT(t.simulator().requestsTo(kDetail).size(), reads) << "the retry did not check first";
     EXPECT_EQ(t.simulator().requestsTo(path).size(), c.retrySends ? 2u : 1u);
     if (!c.retrySends) {
-        EXPECT_EQ(hudsSaying(MCChangeOutcome::kCannotTell), 2u);
+        EXPECT_EQ(hudsSaying(c.finding), 2u);
     }
     t.simulator().clearOverride(path);
     t.simulator().clearOverride(kDetail);
