@@ -14,9 +14,24 @@ bool MCReadOrderBack(const std::optional<std::string>& orderId,
                 return;
             }
             const MCOrderJudgement judged = judge(*result->orderInfo);
+            // Found moved: what shows the order follows, whichever screen
+            // sent the change and whether or not it is still there.
+            if (judged.found != MCFound::NotFound)
+                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
             found(judged.found, judged.report);
         });
     return !sent.nothingSent();
+}
+
+bool MCTellIfOrderMoved(const std::optional<std::string>& known, const MCOrderInfo& now) {
+    if (!known || known->empty() || !now.status || *now.status == *known) return false;
+    NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+    return true;
+}
+
+bool MCOrderIsClosed(const MCOrderInfo& order) {
+    const std::string status = order.status.value_or("");
+    return status == MCOrderStatus::Cancelled || status == MCOrderStatus::Finished;
 }
 
 std::string MCOrderStatusTitle(const std::string& status) {
@@ -37,7 +52,6 @@ bool MCReadOrderStatusBack(const std::string& orderId, const std::string& before
             const std::string status = now.status.value_or("");
             if (status == after) return {MCFound::Happened, ""};
             if (status == before) return {MCFound::NotFound, ""};
-            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
             return {MCFound::CannotTell, "订单现为" + MCOrderStatusTitle(status)};
         },
         std::move(found));
