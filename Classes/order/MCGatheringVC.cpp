@@ -180,7 +180,7 @@ void MCGatheringVC::gatheringClick() {
                 }
             });
     };
-    const std::optional<std::string> known = orderInfo ? orderInfo->status : std::nullopt;
+    const MCOrderKnown known = MCOrderKnown::of(orderInfo);
     // Over the whole window: the keypad and the back arrow wait for the link.
     // Asking for a link changes nothing: a time-out is a failure to get one,
     // and asking again is harmless. A long wait can still be stopped.
@@ -200,7 +200,7 @@ void MCGatheringVC::gatheringClick() {
                      if (code != "00" || !result || !result->orderInfo) return reply.failed(kCodeFailed);
                      const MCOrderInfo& now = *result->orderInfo;
                      MCTellIfOrderMoved(known, now);
-                     if (MCOrderIsClosed(now))
+                     if (now.isHistory())
                          return reply.failed(closedOrderText(MCOrderStatusTitle(now.status.value_or(""))));
                      reply.next(askCode);
                  });

@@ -199,7 +199,7 @@ void MCOrderDetailVC::load(bool tellIfMoved) {
     // The status the screen knew before (from its opener at the first load):
     // read in another, the order moved behind the screens' backs, and the
     // lists and the search showing it are told.
-    const std::optional<std::string> known = tellIfMoved ? orderInfo_->status : std::nullopt;
+    const MCOrderKnown known = tellIfMoved ? MCOrderKnown::of(orderInfo_) : MCOrderKnown{};
     const std::weak_ptr<UIViewController> me = weak_from_this();
     const bool sent = requestDetail([hud, known, me](const std::shared_ptr<MCOrderInfo>& loaded) {
         if (!loaded) hideWithError(hud, kLoadFailed);

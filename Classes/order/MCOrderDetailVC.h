@@ -3,8 +3,9 @@
 // for any other status): one order in full, fetched afresh each time the
 // screen comes into view, the application becomes active or
 // "MCOrderStatusChange" is posted. A load as it comes into view (or becomes
-// active) that reads another status than the screen knew (from its opener,
-// a list row, at first) posts "MCOrderStatusChange" itself, so the list and
+// active) that reads the order otherwise than the screen knew it (another
+// status, note, label or total; from its opener, a list row, at first)
+// posts "MCOrderStatusChange" itself, so the list and
 // the search showing the order follow. Sections: the header row, the dish
 // sections ("已选菜品", one "加菜" per batch of added dishes, "退菜") with the
 // totals under the last, the remark row and the time rows. Actions: seat
@@ -173,7 +174,7 @@ public:
 
 private:
     void setBottomWrapperHeight(double h);
-    // loadData; `tellIfMoved`: an order read in another status than the
+    // loadData; `tellIfMoved`: an order read otherwise than the
     // screen knew tells the screens showing it ("MCOrderStatusChange").
     void load(bool tellIfMoved);
     void notificationHandler(const NSNotification& note);

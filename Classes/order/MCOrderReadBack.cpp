@@ -23,15 +23,25 @@ bool MCReadOrderBack(const std::optional<std::string>& orderId,
     return !sent.nothingSent();
 }
 
-bool MCTellIfOrderMoved(const std::optional<std::string>& known, const MCOrderInfo& now) {
-    if (!known || known->empty() || !now.status || *now.status == *known) return false;
-    NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-    return true;
+MCOrderKnown MCOrderKnown::of(const std::shared_ptr<MCOrderInfo>& order) {
+    if (!order || !order->status) return {};
+    std::optional<long long> total;
+    if (order->summaryPriceByFen) total = order->summaryPriceByFen->longLongValue();
+    return {order->status, order->note, order->servingId, total};
 }
 
-bool MCOrderIsClosed(const MCOrderInfo& order) {
-    const std::string status = order.status.value_or("");
-    return status == MCOrderStatus::Cancelled || status == MCOrderStatus::Finished;
+bool MCOrderKnown::movedIn(const MCOrderInfo& now) const {
+    auto differs = [](const auto& known, const auto& read) { return known && read && *known != *read; };
+    std::optional<long long> total;
+    if (now.summaryPriceByFen) total = now.summaryPriceByFen->longLongValue();
+    return differs(status, now.status) || differs(note, now.note) || differs(servingId, now.servingId) ||
+           differs(this->total, total);
+}
+
+bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now) {
+    if (!known.movedIn(now)) return false;
+    NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+    return true;
 }
 
 std::string MCOrderStatusTitle(const std::string& status) {

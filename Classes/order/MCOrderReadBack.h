@@ -36,15 +36,20 @@ inline constexpr const char* kMCOrderHandledElsewhere = "订单已被处理!";
 // and the rows send an order's actions under one outcome.
 bool MCReadOrderStatusBack(const std::string& orderId, const std::string& before, const std::string& after,
                            MCChangeOutcome::Found found);
-// An order read afresh by a screen that knew it in status `known` (the
-// order a list or search row handed over): read in another status, it was
-// moved behind the screens' backs, and the screens showing it are told
-// ("MCOrderStatusChange"). True when they were told. An unknown `known`
-// (the order's id alone) tells nothing.
-bool MCTellIfOrderMoved(const std::optional<std::string>& known, const MCOrderInfo& now);
-// An order on which nothing may be collected or added any more: cancelled
-// or finished.
-bool MCOrderIsClosed(const MCOrderInfo& order);
+// What a screen knew of an order (the order a list or search row handed
+// over): its status, note, label and total. Unset fields are not known.
+struct MCOrderKnown {
+    std::optional<std::string> status, note, servingId;
+    std::optional<long long> total;
+    static MCOrderKnown of(const std::shared_ptr<MCOrderInfo>& order);
+    // Read afresh, the order differs in what was known.
+    bool movedIn(const MCOrderInfo& now) const;
+};
+// An order read afresh by a screen that knew it as `known`: read otherwise,
+// it was changed behind the screens' backs (a late landing, another device),
+// and the screens showing it are told ("MCOrderStatusChange"). True when
+// they were told. Nothing known (the order's id alone) tells nothing.
+bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now);
 
 // The name of an order's status as the detail's title says it (订单详情 for
 // a status it does not know).

@@ -107,7 +107,7 @@ void MCOrderRemarkVC::loadData() {
     // the order the opener handed over (a list or search row may be stale,
     // and 保存 would write its old note back).
     const std::string orderId = orderInfo && !finishAction ? text(orderInfo->orderId) : std::string();
-    const std::optional<std::string> known = orderInfo ? orderInfo->status : std::nullopt;
+    const MCOrderKnown known = MCOrderKnown::of(orderInfo);
     MCOrderManager::sharedInstance()->isOpenServing(
         [show, hud, orderId, known](const std::string& code, NSInteger, const MCRemarkLabelInfoList& labels) {
             // The HUD ends also when the screen has gone.

@@ -22,7 +22,7 @@
 // The labels load when the screen opens, then, for an order, the order
 // itself: the note and the chosen label are those the server holds now, not
 // those of the order the opener handed over (a stale list or search row);
-// read in another status than the opener knew, the screens showing the order
+// read otherwise than the opener knew it, the screens showing the order
 // are told ("MCOrderStatusChange"). The note field is built with them.
 // Until they have loaded, and for good when either fails to load, "保存" is
 // disabled: without the field the screen knows nothing of the stored note
