@@ -424,7 +424,11 @@ TEST_F(MCOrderActionElsewhereTest, ALateCancelFoundByTheDetailOpenedAfreshTakesT
         EXPECT_EQ(actionsOf(rows(), orderId), "") << "the rows still act on the cancelled order";
         EXPECT_EQ(actionsOf(list->dataSource(), orderId), "") << "the list under the search";
         EXPECT_EQ(sim->requestsTo(kCancel).size(), 1u);
-        if (!fromSearch) savePicture("list-after-late-cancel");
+        if (!fromSearch && !list->dataSource().empty()) {
+            list->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top,
+                                                      false);
+            savePicture("list-after-late-cancel");
+        }
         closeWindow();
     }
 }
