@@ -545,4 +545,49 @@ TEST_F(MCOrderActionElsewhereTest, TheRemarksFromAStaleRowShowTheNoteAndLabelThe
     }
 }
 
+// A note or an amount changed behind the rows' backs (a remark or dishes
+// that landed late): the detail opened afresh from a search row reads the
+// order otherwise than the row held it and tells the screens showing it, so
+// back on the search (and on the list below it) the rows show the order as
+// the server holds it.
+TEST_F(MCOrderActionElsewhereTest, TheDetailOpenedAfreshFromAStaleRowBringsItsNoteAndAmountUpToDate) {
+    const std::string orderId = "201612140003";
+    struct Case {
+        const char* name;
+        Json changed;
+        std::function<std::string(const MCOrderInfo&)> shown;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the note", {{"note", "A1"}}, [](const MCOrderInfo& o) { return o.note.value_or(""); }, "A1"},
+        {"the amount", {{"summaryPriceByFen", 23200}},
+         [](const MCOrderInfo& o) { return std::to_string(o.summaryPriceByFen ? o.summaryPriceByFen->longLongValue() : -1); },
+         "23200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openList(false));
+        ASSERT_NO_FATAL_FAILURE(openSearch("0003"));
+        ASSERT_NO_FATAL_FAILURE(changeOnServer(orderId, c.changed));
+        ASSERT_NE(c.shown(*rowOf(orderId)->orderInfo()), c.expected);
+
+        auto detail = openDetailFromRow(orderId);
+        ASSERT_TRUE(detail);
+        nav->popViewControllerAnimated(true);
+        slide();
+        detail.reset();
+        ASSERT_TRUE(rowsSettled());
+        ASSERT_TRUE(testenv::runUntil([&] { return !list->isLoading(); }));
+        testenv::runUntilIdle();
+        ASSERT_TRUE(rowOf(orderId));
+        EXPECT_EQ(c.shown(*rowOf(orderId)->orderInfo()), c.expected) << "the search row";
+        for (const auto& f : list->dataSource()) {
+            if (f->orderInfo()->orderId == orderId) {
+                EXPECT_EQ(c.shown(*f->orderInfo()), c.expected) << "the list row";
+            }
+        }
+        closeWindow();
+    }
+}
+
 } // namespace
