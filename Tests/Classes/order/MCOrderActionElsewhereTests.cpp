@@ -104,6 +104,24 @@ protected:
         uitest::pressReturn(*search->searchField());
         ASSERT_TRUE(rowsSettled());
     }
+    // The list of a store whose desks are not told apart, and the search
+    // for 0003 over it when `fromSearch`.
+    void openRows(bool fromSearch) {
+        ASSERT_NO_FATAL_FAILURE(openList(false));
+        if (fromSearch) {
+            ASSERT_NO_FATAL_FAILURE(openSearch("0003"));
+        }
+    }
+    // Back from the detail on top to the rows, both the rows and the list
+    // below them settled.
+    void backToRows(std::shared_ptr<MCOrderDetailVC>& detail) {
+        nav->popViewControllerAnimated(true);
+        slide();
+        detail.reset();
+        ASSERT_TRUE(rowsSettled());
+        ASSERT_TRUE(testenv::runUntil([&] { return !list->isLoading(); }));
+        testenv::runUntilIdle();
+    }
     // Lets a push or a pop slide to its end.
     static void slide() {
         testenv::advance(KQNavigationController::kPushDuration + 0.05);
@@ -401,10 +419,7 @@ TEST_F(MCOrderActionElsewhereTest, ALateCancelFoundByTheDetailOpenedAfreshTakesT
     const std::string orderId = "201612140003", kCancel = "/order/entCancleOrder.action";
     for (const bool fromSearch : {false, true}) {
         SCOPED_TRACE(fromSearch ? "from the search" : "from the list");
-        ASSERT_NO_FATAL_FAILURE(openList(false));
-        if (fromSearch) {
-            ASSERT_NO_FATAL_FAILURE(openSearch("0003"));
-        }
+        ASSERT_NO_FATAL_FAILURE(openRows(fromSearch));
         ASSERT_EQ(actionsOf(rows(), orderId), "加菜|收款");
         ASSERT_NO_FATAL_FAILURE(leaveHeldOnTheDetail(
             orderId, kCancel, nullptr, [&] { return orderField(orderId, "status") == "10"; },
@@ -414,12 +429,7 @@ TEST_F(MCOrderActionElsewhereTest, ALateCancelFoundByTheDetailOpenedAfreshTakesT
         auto detail = openDetailFromRow(orderId);
         ASSERT_TRUE(detail);
         EXPECT_EQ(detail->title(), "已取消");
-        nav->popViewControllerAnimated(true);
-        slide();
-        detail.reset();
-        ASSERT_TRUE(rowsSettled());
-        ASSERT_TRUE(testenv::runUntil([&] { return !list->isLoading(); }));
-        testenv::runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(backToRows(detail));
 
         EXPECT_EQ(actionsOf(rows(), orderId), "") << "the rows still act on the cancelled order";
         EXPECT_EQ(actionsOf(list->dataSource(), orderId), "") << "the list under the search";
@@ -452,10 +462,7 @@ TEST_F(MCOrderActionElsewhereTest, CollectingOnAStaleRowReadsTheOrderBeforeAskin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.status) + (c.fromSearch ? ", from the search" : ", from the list"));
-        ASSERT_NO_FATAL_FAILURE(openList(false));
-        if (c.fromSearch) {
-            ASSERT_NO_FATAL_FAILURE(openSearch("0003"));
-        }
+        ASSERT_NO_FATAL_FAILURE(openRows(c.fromSearch));
         UIViewController* rowScreen = rowsScreen();
         ASSERT_EQ(actionsOf(rows(), orderId), "加菜|收款");
         ASSERT_NO_FATAL_FAILURE(changeOnServer(orderId, {{"status", c.status}}));
@@ -504,10 +511,7 @@ TEST_F(MCOrderActionElsewhereTest, TheRemarksFromAStaleRowShowTheNoteAndLabelThe
     const std::string orderId = "201612140003", kNotes = "/order/addOrModifyOrderNotes.action";
     for (const bool fromSearch : {false, true}) {
         SCOPED_TRACE(fromSearch ? "from the search" : "from the list");
-        ASSERT_NO_FATAL_FAILURE(openList(false));
-        if (fromSearch) {
-            ASSERT_NO_FATAL_FAILURE(openSearch("0003"));
-        }
+        ASSERT_NO_FATAL_FAILURE(openRows(fromSearch));
         ASSERT_EQ(rowOf(orderId)->orderInfo()->note.value_or(""), "客人自带酒水");
         ASSERT_NO_FATAL_FAILURE(
             changeOnServer(orderId, {{"note", "A1"}, {"servingId", "S2"}, {"servingInfo", "打包带走"}}));
@@ -566,19 +570,13 @@ TEST_F(MCOrderActionElsewhereTest, TheDetailOpenedAfreshFromAStaleRowBringsItsNo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(openList(false));
-        ASSERT_NO_FATAL_FAILURE(openSearch("0003"));
+        ASSERT_NO_FATAL_FAILURE(openRows(true));
         ASSERT_NO_FATAL_FAILURE(changeOnServer(orderId, c.changed));
         ASSERT_NE(c.shown(*rowOf(orderId)->orderInfo()), c.expected);
 
         auto detail = openDetailFromRow(orderId);
         ASSERT_TRUE(detail);
-        nav->popViewControllerAnimated(true);
-        slide();
-        detail.reset();
-        ASSERT_TRUE(rowsSettled());
-        ASSERT_TRUE(testenv::runUntil([&] { return !list->isLoading(); }));
-        testenv::runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(backToRows(detail));
         ASSERT_TRUE(rowOf(orderId));
         EXPECT_EQ(c.shown(*rowOf(orderId)->orderInfo()), c.expected) << "the search row";
         for (const auto& f : list->dataSource()) {
