@@ -55,9 +55,12 @@ remark_retry   | order remark (不再等待, 未查到; the earlier label saved 
 # and the person back at it: what they do again must find the change made
 # (once, on the server) and show it where they are: the list without the
 # finished order's row; the order-placed page of the order that landed,
-# named, asking 是否打印厨房单 (an order found may be another device's).
+# named, asking 是否打印厨房单 (an order found may be another device's); the
+# list after a cancel made late, once the detail opened afresh from its stale
+# row has read the order cancelled: the row gone, with its 加菜 and 收款.
 SWEEP_AWAY_ROWS="
 leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
+cancel_away    | order detail, then the order list | ⋮ 取消订单 → 立即取消 (不再等待; back to the list; cancelled late), then the row's detail afresh and back | /order/entCancleOrder.action | 订单 | back to the list | -
 submit_menu    | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the menu | -
 submit_home    | ordering: dishes added | 提交订单 (不再等待; back to the boss home; the order made late), then 点菜 → 土笋冻 → 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
 submit_popped  | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 and ← at once as the order's page slides in) | /order/submitOrderByEnt.action | 是否打印厨房单 | ← at once | -
@@ -82,6 +85,7 @@ sweep_table "$SWEEP_ROWS"
 # The store's orders made by the walk (not of the fixtures) at desk 3.
 new_orders_at_desk_3='[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "3")] | length'
 SWEEP_AWAY_STATE[leave_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140006") | .status == "06"'
+SWEEP_AWAY_STATE[cancel_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140003") | .status == "10"'
 SWEEP_AWAY_STATE[submit_menu]="$new_orders_at_desk_3 == 1"
 SWEEP_AWAY_STATE[submit_home]="$new_orders_at_desk_3 == 2"
 # The order that landed late: the newest of the walk's at desk 3, by the
@@ -90,6 +94,8 @@ SWEEP_AWAY_LANDED[submit_menu]='[.orderStores["E1001"].orders[] | select((.order
 SWEEP_AWAY_LANDED[submit_home]=${SWEEP_AWAY_LANDED[submit_menu]}
 SWEEP_AWAY_FAILURE[leave_away]=离店操作失败，请稍候再试
 SWEEP_AWAY_GONE[leave_away]=13606051234   # 大厅 - 3's diner: the row, finished, has left the list
+SWEEP_AWAY_GONE[cancel_away]=15859201188  # 牡丹厅's diner: the row, cancelled, has left the list
+SWEEP_AWAY_FAILURE[cancel_away]=请求失败，请稍候重试
 SWEEP_AWAY_FAILURE[submit_menu]=提交订单失败，请稍候再试
 SWEEP_AWAY_FAILURE[submit_home]=提交订单失败，请稍候再试
 # The order made at once and its answer never coming: found right after
@@ -250,6 +256,20 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   open_orders
   click 150 470 2        # 大厅 - 3's row: its detail
   sweep_away leave_away 330 209 back_arrow stay 335 579
+  # 取消订单 on 牡丹厅's detail (201612140003, 就餐中 with 加菜 and 收款), made
+  # the newest order so that its row is the list's first; back on the list,
+  # the row opened afresh (its detail reads the order cancelled) and left.
+  sim_state | jq -c '.orderStores["E1001"].orders[] | select(.orderId == "201612140003")
+                    | .createTime = (.createTime[0:10] + " 12:30:00")' |
+    while read -r order; do
+      curl -fsS -X POST --data "{\"order\": $order}" "$base/__sim/put-order" > /dev/null
+    done
+  detail_again() { click 150 170 2.5; }
+  home_again
+  open_orders
+  detail_again           # 牡丹厅's row: its detail
+  detail_menu 162        # 取消订单: the question
+  sweep_away cancel_away 120 383 back_arrow detail_again 15 42
   # 提交订单 at desk 3: left for the menu, then for the boss home.
   home_again
   ordered_again

@@ -199,7 +199,6 @@ void MCChooseTableVC::confirmBtnClick() {
     confrimBtn_->setEnabled(false);
     const std::string orderId = text(orderInfo->orderId);
     const SentDesk sent{desk->deskNo.value_or(""), desk->deskType.value_or("")};
-    answered_ = false;
     // The seat belongs to the order, as the detail's and the rows' actions
     // do: a seat whose answer was lost here is found out before the order is
     // seated again from a row or the detail (and the reverse), so a retry
@@ -221,7 +220,6 @@ void MCChooseTableVC::confirmBtnClick() {
                  auto self = reply.screen<MCChooseTableVC>();
                  if (code == "00") {
                      // The manager tells the order screens itself.
-                     if (self) self->answered_ = true;
                      reply.happened();
                      return;
                  }
@@ -232,13 +230,12 @@ void MCChooseTableVC::confirmBtnClick() {
              });
          },
          // Seated, as the answer or the order read back says: the screen
-         // closes; found by reading the order back, the order screens are
-         // told here (the manager tells them only on an answer).
+         // closes. The order screens were told by the manager (an answer) or
+         // by the read-back (found out).
          .happened = [this, orderId](const MCChangeOutcome::Hud& h) {
              statusesFound().erase(orderId); // nothing more is sent for it
              if (h) h->hide(true);
              confrimBtn_->setEnabled(true);
-             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
              leave();
          },
          .ended = [this] { confrimBtn_->setEnabled(true); }});

@@ -111,8 +111,6 @@ private:
     // What a seat request carries: the action, the order and the desk.
     static std::string seatContent(const std::string& orderId, const SentDesk& desk);
     void leave();
-    // The seat request's "00" came (the manager tells the order screens then).
-    bool answered_ = false;
     // A seat of the order whose answer was lost: the order read back is at
     // the desk sent, or not.
     static bool checkSeated(const std::string& orderId, const SentDesk& sent, MCChangeOutcome::Found found);

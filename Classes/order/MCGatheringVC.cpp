@@ -6,6 +6,8 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr const char* kEnterAmount = "请输入收款金额！";
 constexpr const char* kCodeFailed = "生成二维码失败，请稍候重试!";
+// An order that can no longer be paid (订单现为已取消，不能收款).
+std::string closedOrderText(const std::string& statusTitle) { return "订单现为" + statusTitle + "，不能收款"; }
 
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
@@ -163,6 +167,20 @@ void MCGatheringVC::gatheringClick() {
     MCGatheringCodeParam param;
     param.orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
     param.money = *fen;
+    // Asks for the link and opens its code page.
+    auto askCode = [param, typed](const MCChangeOutcome::Reply& reply) {
+        return MCOrderManager::sharedInstance()->getGatheringCode(
+            param, [reply, typed](const std::string& code, const std::string& url) {
+                // A lost answer is a failure to get a link, like any other.
+                if (code != "00" || url.empty()) return reply.failed(kCodeFailed);
+                reply.happened();
+                if (auto self = reply.screen<MCGatheringVC>()) {
+                    self->codeAmount_ = typed;
+                    self->performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
+                }
+            });
+    };
+    const MCOrderKnown known = MCOrderKnown::of(orderInfo);
     // Over the whole window: the keypad and the back arrow wait for the link.
     // Asking for a link changes nothing: a time-out is a failure to get one,
     // and asking again is harmless. A long wait can still be stopped.
@@ -172,16 +190,19 @@ void MCGatheringVC::gatheringClick() {
          .repeatHarmless = true,
          .content = Json{{"orderId", param.orderId.value_or("")}, {"money", typed}}.dump(),
          .label = typed,
-         .send = [param, typed](const MCChangeOutcome::Reply& reply) {
-             return MCOrderManager::sharedInstance()->getGatheringCode(
-                 param, [reply, typed](const std::string& code, const std::string& url) {
-                     // A lost answer is a failure to get a link, like any other.
-                     if (code != "00" || url.empty()) return reply.failed(kCodeFailed);
-                     reply.happened();
-                     if (auto self = reply.screen<MCGatheringVC>()) {
-                         self->codeAmount_ = typed;
-                         self->performSegueWithIdentifier(kCodeSegueIdentifier, std::make_pair(url, typed));
-                     }
+         .send = [param, askCode, known](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             if (param.orderId.value_or("").empty()) return askCode(reply);
+             // The order as the server holds it, not as the opener handed it
+             // over: no code for an order cancelled or finished meanwhile.
+             return MCOrderManager::sharedInstance()->orderDetailWithId(
+                 param.orderId, [reply, askCode, known](const std::string& code,
+                                                        const std::shared_ptr<MCGetOrderDetailResult>& result) {
+                     if (code != "00" || !result || !result->orderInfo) return reply.failed(kCodeFailed);
+                     const MCOrderInfo& now = *result->orderInfo;
+                     MCTellIfOrderMoved(known, now);
+                     if (now.isHistory())
+                         return reply.failed(closedOrderText(MCOrderStatusTitle(now.status.value_or(""))));
+                     reply.next(askCode);
                  });
          },
          .happened = [](const MCChangeOutcome::Hud& hud) {

@@ -13,9 +13,13 @@
 // on 89,191,136) while it is empty; it can be touched in both looks.
 //
 // An amount that is empty, no number (a lone "."), or not above zero ("0",
-// "0.", "0.00") is refused with "请输入收款金额！" and nothing is sent. The
-// amount travels in whole fen (0.5 gives 50); the code screen shows it as
-// typed ("0.5"). A failed request, or an answer without a link, shows
+// "0.", "0.00") is refused with "请输入收款金额！" and nothing is sent. For an
+// order, the order is read first under the same busy HUD: found cancelled or
+// finished (the opener's row may be stale), it says 订单现为已取消，不能收款
+// (已完成) and asks for no link; read otherwise than the opener knew it,
+// the screens showing it are told ("MCOrderStatusChange"); a read that
+// fails is a failure to get a link. The amount travels in whole fen (0.5
+// gives 50); the code screen shows it as typed ("0.5"). A failed request, or an answer without a link, shows
 // "生成二维码失败，请稍候重试!" and the amount stays for another try.
 //
 // Once a payment for the amount has arrived (the payment push), the field is

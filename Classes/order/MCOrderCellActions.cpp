@@ -82,8 +82,8 @@ struct Action {
 
 // Sends the action of the screen under its busy HUD over the whole window;
 // the action ends on every outcome, also when nothing was sent. On success
-// (answered, or a lost answer found out from the order's detail) the lists
-// are told ("MCOrderStatusChange"). False when nothing was sent: another
+// the lists are told ("MCOrderStatusChange"): by the order manager or the
+// screen on an answer, by the read-back when a lost answer is found out. False when nothing was sent: another
 // action of the screen, or of the order, runs, or nobody is signed in.
 bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order, Action action) {
     if (!order || !startAction(screen)) return false;
@@ -124,7 +124,8 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
                                               end();
                                               if (answered) answered();
                                               if (hud && quiet) hud->hide(true);
-                                              if (!*answeredNow || !managerTells)
+                                              // Found out, the read-back told the lists.
+                                              if (*answeredNow && !managerTells)
                                                   NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
                                           },
                                       .ended = end});

@@ -161,7 +161,10 @@ void MCOrderDetailVC::viewDidAppear(bool animated) {
 }
 
 void MCOrderDetailVC::notificationHandler(const NSNotification& note) {
-    if (note.name == UIApplicationDidBecomeActiveNotification || note.name == kOrderStatusChange) loadData();
+    if (note.name == UIApplicationDidBecomeActiveNotification) loadData();
+    // Told of a change (also by a load of its own): whoever found it has
+    // told the other screens.
+    else if (note.name == kOrderStatusChange && !tellingMoved_) load(false);
 }
 
 std::string MCOrderDetailVC::changeVCTitle() const { return titleOfStatus(orderInfo_ ? text(orderInfo_->status) : ""); }
@@ -188,12 +191,25 @@ void MCOrderDetailVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& 
 
 // ---- loading -------------------------------------------------------------------------
 
-void MCOrderDetailVC::loadData() {
+void MCOrderDetailVC::loadData() { load(true); }
+
+void MCOrderDetailVC::load(bool tellIfMoved) {
     if (!orderInfo_) return;
     auto hud = showHud(kLoadingText, view());
-    const bool sent = requestDetail([hud](const std::shared_ptr<MCOrderInfo>& loaded) {
+    // The status the screen knew before (from its opener at the first load):
+    // read in another, the order moved behind the screens' backs, and the
+    // lists and the search showing it are told.
+    const MCOrderKnown known = tellIfMoved ? MCOrderKnown::of(orderInfo_) : MCOrderKnown{};
+    const std::weak_ptr<UIViewController> me = weak_from_this();
+    const bool sent = requestDetail([hud, known, me](const std::shared_ptr<MCOrderInfo>& loaded) {
         if (!loaded) hideWithError(hud, kLoadFailed);
         else if (hud) hud->hide(true);
+        if (!loaded) return;
+        // This screen shows what it has just read: only the others reload.
+        auto self = std::dynamic_pointer_cast<MCOrderDetailVC>(me.lock());
+        if (self) self->tellingMoved_ = true;
+        MCTellIfOrderMoved(known, *loaded);
+        if (self) self->tellingMoved_ = false;
     });
     if (!sent && hud) hud->hide(false);
 }
@@ -677,9 +693,8 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
     // runs would act on the order as it was before the first), and a lost
     // answer is found out before the next action on it, from here or from a
     // row, whichever screen the person went to after they stopped waiting.
-    // The success came as the answer (the order manager tells the lists),
-    // not found out from the order.
-    auto answeredNow = std::make_shared<bool>(false);
+    // An answer's success is told to the lists by the order manager, one
+    // found out by the read-back.
     MCRecordOutcome::order(orderId).change(
         *this,
         {.busyText = working,
@@ -690,20 +705,15 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
          .check = [orderId, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
              return MCReadOrderStatusBack(orderId, statusBefore, statusAfter, std::move(found));
          },
-         .send = [send, answered, answeredNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return send([reply, answered, answeredNow](const std::string& code) {
+         .send = [send, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return send([reply, answered](const std::string& code) {
                  if (reply.unknown(code)) return;
-                 *answeredNow = true;
                  if (code == "00") reply.happened();
                  else if (reply.screen<MCOrderDetailVC>()) answered(code, reply.hud());
                  else if (reply.hud()) reply.hud()->hide(false);
              });
          },
-         .happened = [answered, answeredNow](const MCChangeOutcome::Hud& hud) {
-             // Found out: the lists showing the order reload.
-             if (!*answeredNow) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-             answered("00", hud);
-         }});
+         .happened = [answered](const MCChangeOutcome::Hud& hud) { answered("00", hud); }});
 }
 
 void MCOrderDetailVC::endStatusAction(const std::string& code, const std::shared_ptr<ProgressHud>& hud,

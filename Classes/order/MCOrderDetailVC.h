@@ -2,7 +2,11 @@
 // The order detail ("未入座", "未就餐", "就餐中", "已完成", "已取消"; "订单详情"
 // for any other status): one order in full, fetched afresh each time the
 // screen comes into view, the application becomes active or
-// "MCOrderStatusChange" is posted. Sections: the header row, the dish
+// "MCOrderStatusChange" is posted. A load as it comes into view (or becomes
+// active) that reads the order otherwise than the screen knew it (another
+// status, note, label or total; from its opener, a list row, at first)
+// posts "MCOrderStatusChange" itself, so the list and
+// the search showing the order follow. Sections: the header row, the dish
 // sections ("已选菜品", one "加菜" per batch of added dishes, "退菜") with the
 // totals under the last, the remark row and the time rows. Actions: seat
 // (desk choice or without a desk), leave, collect, add dishes, reduce
@@ -173,6 +177,9 @@ public:
 
 private:
     void setBottomWrapperHeight(double h);
+    // loadData; `tellIfMoved`: an order read otherwise than the
+    // screen knew tells the screens showing it ("MCOrderStatusChange").
+    void load(bool tellIfMoved);
     void notificationHandler(const NSNotification& note);
     void loadReply(unsigned long ticket, const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result);
     void showLoadFailed();
@@ -232,6 +239,7 @@ private:
     std::weak_ptr<UIView> bottomBarWrapper_;
     double bottomWrapperHeight_ = 0;
     unsigned long loadTicket_ = 0; // number of the latest load
+    bool tellingMoved_ = false;    // posting a change its own load found
     int pendingLoads_ = 0;
     std::weak_ptr<KQLoadingHud> loadFailedNotice_;
     std::vector<NSNotificationCenter::Token> observers_;

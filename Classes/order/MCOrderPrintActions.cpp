@@ -96,17 +96,15 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
             if (code == MCPrintResultPrinted && markPrinted && order) {
                 auto sent = MCOrderManager::sharedInstance()->submitPrint(order, [order, done](const std::string& code) {
                     // The mark's answer lost on the way: the order's detail
-                    // tells whether it was marked, and the lists are told so.
+                    // tells whether it was marked, and the read-back tells
+                    // the lists when it was.
                     if (MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Unknown)
                         MCReadOrderBack(
                             order->orderId,
                             [](const MCOrderInfo& now) -> MCOrderJudgement {
                                 return {text(now.print) == MCPrintFlag::Printed ? MCFound::Happened : MCFound::NotFound, ""};
                             },
-                            [](MCFound found, const std::string&) {
-                                if (found == MCFound::Happened)
-                                    NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-                            });
+                            [](MCFound, const std::string&) {});
                     if (done) done();
                 });
                 if (sent.nothingSent() && done) done();

@@ -14,9 +14,34 @@ bool MCReadOrderBack(const std::optional<std::string>& orderId,
                 return;
             }
             const MCOrderJudgement judged = judge(*result->orderInfo);
+            // Found moved: what shows the order follows, whichever screen
+            // sent the change and whether or not it is still there.
+            if (judged.found != MCFound::NotFound)
+                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
             found(judged.found, judged.report);
         });
     return !sent.nothingSent();
+}
+
+MCOrderKnown MCOrderKnown::of(const std::shared_ptr<MCOrderInfo>& order) {
+    if (!order || !order->status) return {};
+    std::optional<long long> total;
+    if (order->summaryPriceByFen) total = order->summaryPriceByFen->longLongValue();
+    return {order->status, order->note, order->servingId, total};
+}
+
+bool MCOrderKnown::movedIn(const MCOrderInfo& now) const {
+    auto differs = [](const auto& known, const auto& read) { return known && read && *known != *read; };
+    std::optional<long long> total;
+    if (now.summaryPriceByFen) total = now.summaryPriceByFen->longLongValue();
+    return differs(status, now.status) || differs(note, now.note) || differs(servingId, now.servingId) ||
+           differs(this->total, total);
+}
+
+bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now) {
+    if (!known.movedIn(now)) return false;
+    NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+    return true;
 }
 
 std::string MCOrderStatusTitle(const std::string& status) {
@@ -37,7 +62,6 @@ bool MCReadOrderStatusBack(const std::string& orderId, const std::string& before
             const std::string status = now.status.value_or("");
             if (status == after) return {MCFound::Happened, ""};
             if (status == before) return {MCFound::NotFound, ""};
-            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
             return {MCFound::CannotTell, "订单现为" + MCOrderStatusTitle(status)};
         },
         std::move(found));

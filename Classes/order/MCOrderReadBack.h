@@ -4,6 +4,11 @@
 // has it now tells of the change (happened, not found, or cannot tell with
 // what to show). A detail that cannot be read cannot tell. False when
 // nothing could be asked (then `found` is never called).
+//
+// Whatever screen sent the change, and whether or not it still shows, a
+// read-back that finds the order moved (happened, or another state: cannot
+// tell) tells the screens showing the order ("MCOrderStatusChange") before
+// `found` runs, so the lists, the search and an open detail follow it.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -27,12 +32,25 @@ inline constexpr const char* kMCOrderHandledElsewhere = "订单已被处理!";
 // An action that moves an order from status `before` to `after` (seat,
 // leave, cancel), read back from the order's status: `after` happened,
 // `before` is not found, and any other status (the order moved on elsewhere)
-// cannot tell, said with the order's state (订单现为已取消), and the screens
-// showing the order are told ("MCOrderStatusChange") so they show it as it
-// is now. The same judgement wherever the action was sent from: the detail
+// cannot tell, said with the order's state (订单现为已取消). The same judgement wherever the action was sent from: the detail
 // and the rows send an order's actions under one outcome.
 bool MCReadOrderStatusBack(const std::string& orderId, const std::string& before, const std::string& after,
                            MCChangeOutcome::Found found);
+// What a screen knew of an order (the order a list or search row handed
+// over): its status, note, label and total. Unset fields are not known.
+struct MCOrderKnown {
+    std::optional<std::string> status, note, servingId;
+    std::optional<long long> total;
+    static MCOrderKnown of(const std::shared_ptr<MCOrderInfo>& order);
+    // Read afresh, the order differs in what was known.
+    bool movedIn(const MCOrderInfo& now) const;
+};
+// An order read afresh by a screen that knew it as `known`: read otherwise,
+// it was changed behind the screens' backs (a late landing, another device),
+// and the screens showing it are told ("MCOrderStatusChange"). True when
+// they were told. Nothing known (the order's id alone) tells nothing.
+bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now);
+
 // The name of an order's status as the detail's title says it (订单详情 for
 // a status it does not know).
 std::string MCOrderStatusTitle(const std::string& status);

@@ -94,22 +94,44 @@ void MCOrderRemarkVC::adjustContent() {
 
 void MCOrderRemarkVC::loadData() {
     auto hud = showHud("正在获取备注信息...", view());
-    auto show = KQWhileAlive(this, [](const auto& self, const MCRemarkLabelInfoList& labels) {
+    auto show = KQWhileAlive(this, [](const auto& self, const MCRemarkLabelInfoList& labels,
+                                      const std::shared_ptr<MCOrderInfo>& read) {
             std::vector<std::shared_ptr<MCRemarkLabelInfo>> list;
             if (labels)
                 for (const auto& l : *labels)
                     if (l) list.push_back(l);
+            if (read) self->orderInfo = read;
             self->updateViewWithData(list);
         });
+    // An order's note and label are those the server holds now, not those of
+    // the order the opener handed over (a list or search row may be stale,
+    // and 保存 would write its old note back).
+    const std::string orderId = orderInfo && !finishAction ? text(orderInfo->orderId) : std::string();
+    const MCOrderKnown known = MCOrderKnown::of(orderInfo);
     MCOrderManager::sharedInstance()->isOpenServing(
-        [show, hud](const std::string& code, NSInteger, const MCRemarkLabelInfoList& labels) {
+        [show, hud, orderId, known](const std::string& code, NSInteger, const MCRemarkLabelInfoList& labels) {
             // The HUD ends also when the screen has gone.
             if (code != "00") {
                 hideWithError(hud, "获取备注信息失败");
                 return;
             }
-            if (hud) hud->hide(true);
-            show(labels);
+            if (orderId.empty()) {
+                if (hud) hud->hide(true);
+                show(labels, nullptr);
+                return;
+            }
+            auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
+                orderId, [show, hud, labels, known](const std::string& code,
+                                                   const std::shared_ptr<MCGetOrderDetailResult>& result) {
+                    if (code != "00" || !result || !result->orderInfo) {
+                        hideWithError(hud, "获取备注信息失败");
+                        return;
+                    }
+                    if (hud) hud->hide(true);
+                    MCTellIfOrderMoved(known, *result->orderInfo);
+                    show(labels, result->orderInfo);
+                });
+            if (sent.nothingSent() && hud) hud->hide(false);
         });
 }
 
@@ -207,7 +229,6 @@ void MCOrderRemarkVC::doSave() {
     if (!orderInfo) return;
     const std::string orderId = text(orderInfo->orderId);
     const SentRemark sent{note, label ? label->idStr.value_or("") : std::string()};
-    answered_ = false;
     // The remark belongs to the order, as its other actions do: a save whose
     // answer was lost here is found out before the remarks, opened again from
     // the detail or a row, send again.
@@ -225,7 +246,6 @@ void MCOrderRemarkVC::doSave() {
                      auto self = reply.screen<MCOrderRemarkVC>();
                      if (code == "00") {
                          // The manager tells the order screens itself.
-                         if (self) self->answered_ = true;
                          reply.happened();
                          return;
                      }
@@ -241,12 +261,9 @@ void MCOrderRemarkVC::doSave() {
          },
          .successText = "保存备注信息成功！",
          // Saved, as the answer or the order read back says: the screen
-         // closes. Found by reading the order back, the order screens are
-         // told here (the manager tells them only on an answer).
-         .happened = [this](const MCChangeOutcome::Hud&) {
-             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-             leave();
-         },
+         // closes. The order screens were told by the manager (an answer) or
+         // by the read-back (found out).
+         .happened = [this](const MCChangeOutcome::Hud&) { leave(); },
          .failureText = ""});
 }
 

@@ -19,8 +19,12 @@
 // a new order (finishAction set, no order), saving sends nothing and hands
 // the chosen label (or nothing) and the note to the block.
 //
-// The labels load when the screen opens; the note field is built with them.
-// Until they have loaded, and for good when they fail to load, "保存" is
+// The labels load when the screen opens, then, for an order, the order
+// itself: the note and the chosen label are those the server holds now, not
+// those of the order the opener handed over (a stale list or search row);
+// read otherwise than the opener knew it, the screens showing the order
+// are told ("MCOrderStatusChange"). The note field is built with them.
+// Until they have loaded, and for good when either fails to load, "保存" is
 // disabled: without the field the screen knows nothing of the stored note
 // and label, and saving would blank both.
 
@@ -95,6 +99,7 @@ public:
 private:
     void adjustContent();
     void loadData();
+    // Builds the labels' grid and the note field (filled from orderInfo).
     void updateViewWithData(const std::vector<std::shared_ptr<MCRemarkLabelInfo>>& labels);
     std::shared_ptr<MCRemarkLabelInfo> labelAt(const NSIndexPath& path) const;
     void keyboardWillChangeFrame(const NSNotification& notification) override;
@@ -116,8 +121,6 @@ private:
     // What a save carries: the action, the order, the note and the label.
     static std::string remarkContent(const std::string& orderId, const SentRemark& remark);
     void leave();
-    // The save's "00" came (the manager tells the order screens then).
-    bool answered_ = false;
     // The outcome kept for the order's actions (MCRecordOutcome).
     MCChangeOutcome& orderOutcome() const;
     static bool checkSaved(const std::string& orderId, const SentRemark& sent, MCChangeOutcome::Found found);

@@ -149,13 +149,14 @@ TEST_F(MenuSaveElsewhereTest, ADishUpdateLeftAfterStoppingIsCheckedByTheEditorOp
         const char* name;
         const char* firstPrice;  // typed in the first editor ("" untouched)
         const char* secondName;  // typed in the second editor ("" untouched)
-        const char* secondPrice; // typed in the second editor
+        const char* secondPrice; // typed in the second editor ("" untouched)
         std::size_t updates;     // what the server received in all
         long storedPrice;        // fen, in the end
     };
     const std::vector<Case> cases = {
         {"the same values again", "41", "荔枝肉王", "41", 1, 4100},
         {"only the price changed in the second editor", "", "", "45", 2, 4500},
+        {"nothing changed in the second editor", "41", "", "", 2, 4100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +179,12 @@ TEST_F(MenuSaveElsewhereTest, ADishUpdateLeftAfterStoppingIsCheckedByTheEditorOp
         ASSERT_TRUE(second);
         ASSERT_EQ(header(*second).dishNameEditor()->textField()->text(), "荔枝肉") << "the list is not reloaded yet";
         if (*c.secondName) typeInto(*header(*second).dishNameEditor(), c.secondName);
-        typeInto(*header(*second).dishPriceEditor(), c.secondPrice);
+        if (*c.secondPrice) typeInto(*header(*second).dishPriceEditor(), c.secondPrice);
         saveAgain();
+        if (!*c.secondPrice) {
+            // The untouched price took the one found, as the server holds it.
+            EXPECT_EQ(header(*second).dishPriceEditor()->textField()->text(), "41.00");
+        }
 
         EXPECT_EQ(sentTo(kUpdateDishPath), c.updates);
         EXPECT_EQ(saidFirst(MCChangeOutcome::kEarlierSaved), c.updates == 2 ? 1 : 0);
@@ -258,6 +263,10 @@ TEST_F(MenuSaveElsewhereTest, ASetMealEditorOpenedBeforeALateSaveLandedKeepsItsU
         if (*c.secondName) typeInto(*second->header()->dishNameEditor(), c.secondName);
         if (*c.secondPrice) typeInto(*second->header()->dishPriceEditor(), c.secondPrice);
         saveAgain();
+        if (!*c.secondPrice) {
+            // The untouched price took the one found, as the server holds it.
+            EXPECT_EQ(second->header()->dishPriceEditor()->textField()->text(), "88.00");
+        }
 
         EXPECT_EQ(saidFirst(MCChangeOutcome::kEarlierSaved), 1);
         EXPECT_EQ(shown("更新套餐成功"), 1);

@@ -311,7 +311,10 @@ TEST_F(GatheringTest, AFailedLinkRequestShowsTheFailureAndNeverAnEmptyCode) {
         EXPECT_EQ(top(), vc.get()) << c.name;
         EXPECT_EQ(uitest::lastHudText(), "生成二维码失败，请稍候重试!") << c.name;
         EXPECT_EQ(field(), "12.00") << c.name;
-        EXPECT_TRUE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty()) << c.name;
+        // The order is read before each ask, never to find out a lost one.
+        EXPECT_EQ(sim->requestsTo("/order/queryOrderInfoToEnt.action").size(),
+                  sim->requestsTo("/order/qrCode.action").size())
+            << c.name;
         testenv::advance(2);
     }
     // Another try once the server answers.
@@ -545,7 +548,8 @@ TEST_F(GatheringTest, AWaitForTheLinkCanBeStoppedAndAskedAgain) {
     collect();
     ASSERT_TRUE(topAs<MCGatheringCodeVC>());
     EXPECT_EQ(sim->requestsTo(kCode).size(), 2u);
-    EXPECT_TRUE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty());
+    // Read before each ask, never to find out the stopped one.
+    EXPECT_EQ(sim->requestsTo("/order/queryOrderInfoToEnt.action").size(), 2u);
     sim->release();
 }
 

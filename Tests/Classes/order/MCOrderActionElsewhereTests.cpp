@@ -6,15 +6,20 @@
 // list, the search, the detail and the desk choice.
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/order/MCChooseTableVC.h"
+#include "Classes/order/MCGatheringVC.h"
+#include "Classes/order/MCOrderPopMenu.h"
+#include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCOrderDetailInfoCell.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderIndexCell.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderSearchVC.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
@@ -61,9 +66,11 @@ protected:
         MCOrderSearchVC::registerStoryboard();
         MCOrderDetailVC::registerStoryboard();
         MCChooseTableVC::registerStoryboard();
+        MCOrderRemarkVC::registerStoryboard();
+        MCGatheringVC::registerStoryboard();
         auto sb = UIStoryboard::storyboardWithName("Order");
-        for (const char* id : {"MCOrderRemarkVC", "MCChangePriceDetailVC", "MCGatheringVC", "MCMerchantMenuVC",
-                               "MCOrderHistoryVC", "MCMinusDishVC", "MCMinusDishSuccessVC"}) {
+        for (const char* id : {"MCChangePriceDetailVC", "MCMerchantMenuVC", "MCOrderHistoryVC", "MCMinusDishVC",
+                               "MCMinusDishSuccessVC"}) {
             const std::string name = id;
             sb->registerViewController(name, [name] { return std::make_shared<FakeOrderScreen>(name); });
         }
@@ -96,6 +103,24 @@ protected:
         uitest::typeText(*search->searchField(), typed);
         uitest::pressReturn(*search->searchField());
         ASSERT_TRUE(rowsSettled());
+    }
+    // The list of a store whose desks are not told apart, and the search
+    // for 0003 over it when `fromSearch`.
+    void openRows(bool fromSearch) {
+        ASSERT_NO_FATAL_FAILURE(openList(false));
+        if (fromSearch) {
+            ASSERT_NO_FATAL_FAILURE(openSearch("0003"));
+        }
+    }
+    // Back from the detail on top to the rows, both the rows and the list
+    // below them settled.
+    void backToRows(std::shared_ptr<MCOrderDetailVC>& detail) {
+        nav->popViewControllerAnimated(true);
+        slide();
+        detail.reset();
+        ASSERT_TRUE(rowsSettled());
+        ASSERT_TRUE(testenv::runUntil([&] { return !list->isLoading(); }));
+        testenv::runUntilIdle();
     }
     // Lets a push or a pop slide to its end.
     static void slide() {
@@ -165,18 +190,19 @@ protected:
     // The detail opened from the order's row and loaded, its action tapped (at
     // a desk: `desk` chosen) and held by the server, 不再等待 (未查到: still
     // held); back to the rows, the pop slid, and the server acts meanwhile.
+    // (`tap`, when given, taps the action in place of the header's right
+    // button.)
     void leaveHeldOnTheDetail(const std::string& orderId, const std::string& path, const char* desk,
-                              const std::function<bool()>& acted) {
+                              const std::function<bool()>& acted,
+                              const std::function<void(MCOrderDetailVC&)>& tap = nullptr) {
         UIViewController* rowScreen = rowsScreen();
-        uitest::tapAt(cell(orderId), CGPoint{315, 48});
-        slide();
-        auto detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
+        auto detail = openDetailFromRow(orderId);
         ASSERT_TRUE(detail);
-        ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
-        testenv::advance(2);
-        testenv::runUntilIdle();
         sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
-        uitest::tap(*header(*detail).rightBtn());
+        if (tap)
+            tap(*detail);
+        else
+            uitest::tap(*header(*detail).rightBtn());
         if (desk) {
             ASSERT_NO_FATAL_FAILURE(seatAtDesk(desk));
         }
@@ -192,6 +218,67 @@ protected:
         ASSERT_EQ(nav->topViewController().get(), rowScreen);
         ASSERT_TRUE(rowsSettled());
         unknownoutcome::releaseUntilActed(*sim, acted);
+    }
+
+    // The detail opened from the order's row, slid in and loaded (nullptr
+    // when it did not open).
+    std::shared_ptr<MCOrderDetailVC> openDetailFromRow(const std::string& orderId) {
+        uitest::tapAt(cell(orderId), CGPoint{315, 48});
+        slide();
+        auto detail = std::dynamic_pointer_cast<MCOrderDetailVC>(nav->topViewController());
+        if (!detail) return nullptr;
+        EXPECT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        return detail;
+    }
+    // 取消订单 from the detail's menu, confirmed with 立即取消.
+    void cancelOn(MCOrderDetailVC& detail) {
+        auto item = detail.navigationItem()->rightBarButtonItem();
+        auto* more = item ? dynamic_cast<UIButton*>(item->customView().get()) : nullptr;
+        ASSERT_TRUE(more) << "no menu";
+        uitest::tap(*more);
+        testenv::advance(1);
+        auto* menu = detail.popupMenu() ? dynamic_cast<MCOrderPopMenu*>(detail.popupMenu()->contentView().get()) : nullptr;
+        ASSERT_TRUE(menu);
+        UIButton* cancel = uitest::findButtonWithTitle(*menu, "取消订单");
+        ASSERT_TRUE(cancel);
+        uitest::tap(*cancel);
+        testenv::advance(1);
+        auto* alert = uitest::findFirst<MCAlertView>(*window, true);
+        ASSERT_TRUE(alert);
+        uitest::tap(*alert->leftBtn());
+    }
+    // The server changes the order behind the screens' backs (a late landing,
+    // another device): `fields` over the order as the simulator holds it.
+    void changeOnServer(const std::string& orderId, const Json& fields) {
+        const Json state = sim->state();
+        for (Json o : state["orderStores"]["E1001"]["orders"]) {
+            if (o.value("orderId", "") != orderId) continue;
+            o.update(fields);
+            sim->putOrder(o);
+            return;
+        }
+        FAIL() << "no order " << orderId;
+    }
+    // What the order's row offers on its two action buttons ("" without a row
+    // or without its buttons).
+    static std::string actionsOf(const std::vector<std::shared_ptr<MCOrderIndexCellFrame>>& rows,
+                                 const std::string& orderId) {
+        for (const auto& f : rows) {
+            if (f->orderInfo()->orderId != orderId) continue;
+            if (!f->showBottomGroup()) return "";
+            return f->fLeftBtnTitleText().value_or("") + "|" + f->fRightBtnTitleText().value_or("");
+        }
+        return "";
+    }
+    // Saves the window's picture as NAME.png into the folder MC_ORDERFOLLOW_PICTURES names.
+    void savePicture(const std::string& name) {
+        const char* dir = std::getenv("MC_ORDERFOLLOW_PICTURES");
+        if (!dir) return;
+        testenv::advance(1);
+        testenv::runUntilIdle();
+        uitest::windowPicture(window).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
     }
 
     std::string orderField(const std::string& orderId, const std::string& field) const {
@@ -320,6 +407,185 @@ TEST_F(MCOrderActionElsewhereTest, AnotherDeskChosenFromARowAfterALateSeatIsSent
     EXPECT_EQ(shown("操作失败，请稍候再试"), 0u);
     EXPECT_EQ(nav->topViewController(), list);
     EXPECT_EQ(rightTitle(orderId), "离店");
+}
+
+// 取消订单 held on the detail, 不再等待 (未查到), back to the list or the
+// search result, and the server cancels late. The rows still show the order
+// being eaten, with 加菜 and 收款, until something reads it: the detail,
+// opened afresh from the row, reads it cancelled and tells the screens
+// showing it, so back on the rows (and on the list under the search) the
+// order no longer offers 加菜 or 收款.
+TEST_F(MCOrderActionElsewhereTest, ALateCancelFoundByTheDetailOpenedAfreshTakesTheRowsActionsAway) {
+    const std::string orderId = "201612140003", kCancel = "/order/entCancleOrder.action";
+    for (const bool fromSearch : {false, true}) {
+        SCOPED_TRACE(fromSearch ? "from the search" : "from the list");
+        ASSERT_NO_FATAL_FAILURE(openRows(fromSearch));
+        ASSERT_EQ(actionsOf(rows(), orderId), "加菜|收款");
+        ASSERT_NO_FATAL_FAILURE(leaveHeldOnTheDetail(
+            orderId, kCancel, nullptr, [&] { return orderField(orderId, "status") == "10"; },
+            [&](MCOrderDetailVC& detail) { cancelOn(detail); }));
+        ASSERT_EQ(actionsOf(rows(), orderId), "加菜|收款") << "nothing has read the order yet";
+
+        auto detail = openDetailFromRow(orderId);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->title(), "已取消");
+        ASSERT_NO_FATAL_FAILURE(backToRows(detail));
+
+        EXPECT_EQ(actionsOf(rows(), orderId), "") << "the rows still act on the cancelled order";
+        EXPECT_EQ(actionsOf(list->dataSource(), orderId), "") << "the list under the search";
+        EXPECT_EQ(sim->requestsTo(kCancel).size(), 1u);
+        if (!fromSearch && !list->dataSource().empty()) {
+            list->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top,
+                                                      false);
+            savePicture("list-after-late-cancel");
+        }
+        closeWindow();
+    }
+}
+
+// A row still showing the order being eaten after it was cancelled or
+// finished elsewhere: its 收款 opens 在线收款, whose 收款 reads the order first
+// and asks for no payment code; the rows are told and no longer offer 加菜
+// or 收款. An order still being eaten gets its code after the read.
+TEST_F(MCOrderActionElsewhereTest, CollectingOnAStaleRowReadsTheOrderBeforeAskingForACode) {
+    const std::string orderId = "201612140003", kCode = "/order/qrCode.action",
+                      kDetail = "/order/queryOrderInfoToEnt.action";
+    struct Case {
+        const char* status; // as the server holds it now
+        bool fromSearch;
+        const char* said;   // "" for the code page
+    };
+    const std::vector<Case> cases = {
+        {"10", false, "订单现为已取消，不能收款"},
+        {"06", true, "订单现为已完成，不能收款"},
+        {"05", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + (c.fromSearch ? ", from the search" : ", from the list"));
+        ASSERT_NO_FATAL_FAILURE(openRows(c.fromSearch));
+        UIViewController* rowScreen = rowsScreen();
+        ASSERT_EQ(actionsOf(rows(), orderId), "加菜|收款");
+        ASSERT_NO_FATAL_FAILURE(changeOnServer(orderId, {{"status", c.status}}));
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        uitest::tap(*cell(orderId).rightBtn());
+        slide();
+        auto gathering = std::dynamic_pointer_cast<MCGatheringVC>(nav->topViewController());
+        ASSERT_TRUE(gathering);
+        uitest::tap(*gathering->gatheringBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::runUntilIdle();
+        slide();
+
+        EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u) << "the order was not read first";
+        if (*c.said) {
+            EXPECT_TRUE(sim->requestsTo(kCode).empty()) << "a payment code asked for a closed order";
+            EXPECT_TRUE(heldreply::hudThatShowed(c.said));
+            EXPECT_EQ(nav->topViewController().get(), gathering.get()) << "no code page";
+        } else {
+            EXPECT_EQ(sim->requestsTo(kCode).size(), 1u);
+            EXPECT_TRUE(sim->pathsInOrder({kDetail, kCode}) == (std::vector<std::string>{kDetail, kCode}));
+            ASSERT_TRUE(nav->topViewController());
+            EXPECT_EQ(nav->topViewController()->className(), "MCGatheringCodeVC");
+        }
+        testenv::advance(3);
+        nav->popToViewController(rowScreen->shared_from_this(), true);
+        slide();
+        gathering.reset();
+        ASSERT_TRUE(rowsSettled());
+        if (*c.said) {
+            EXPECT_EQ(actionsOf(rows(), orderId), "") << "the rows still offer 加菜 or 收款";
+        } else {
+            EXPECT_EQ(actionsOf(rows(), orderId), "加菜|收款");
+        }
+        closeWindow();
+    }
+}
+
+// The remarks opened from a row that shows an old note (the server took
+// 打包带走 and the note A1 since, a late landing the rows did not see): the
+// screen shows the note and the label the server holds, and 保存 there
+// keeps them rather than write the row's old note back.
+TEST_F(MCOrderActionElsewhereTest, TheRemarksFromAStaleRowShowTheNoteAndLabelTheServerHolds) {
+    const std::string orderId = "201612140003", kNotes = "/order/addOrModifyOrderNotes.action";
+    for (const bool fromSearch : {false, true}) {
+        SCOPED_TRACE(fromSearch ? "from the search" : "from the list");
+        ASSERT_NO_FATAL_FAILURE(openRows(fromSearch));
+        ASSERT_EQ(rowOf(orderId)->orderInfo()->note.value_or(""), "客人自带酒水");
+        ASSERT_NO_FATAL_FAILURE(
+            changeOnServer(orderId, {{"note", "A1"}, {"servingId", "S2"}, {"servingInfo", "打包带走"}}));
+        sim->clearRequests();
+
+        cell(orderId).remarkBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        slide();
+        auto remarks = std::dynamic_pointer_cast<MCOrderRemarkVC>(nav->topViewController());
+        ASSERT_TRUE(remarks);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        testenv::runUntilIdle();
+        ASSERT_TRUE(remarks->textView());
+        EXPECT_EQ(remarks->textView()->text(), "A1");
+        ASSERT_TRUE(remarks->currentSelectedIndexPath());
+        EXPECT_EQ(remarks->currentSelectedIndexPath()->row, 1); // 打包带走
+        if (!fromSearch) savePicture("remarks-from-stale-row");
+
+        ASSERT_TRUE(remarks->saveItem() && remarks->saveItem()->isEnabled());
+        const auto barButtons = nav->navigationBar()->rightViews();
+        ASSERT_FALSE(barButtons.empty());
+        auto* save = dynamic_cast<UIButton*>(barButtons.front().get());
+        ASSERT_TRUE(save);
+        uitest::tap(*save);
+        unknownoutcome::settle();
+        slide();
+        ASSERT_EQ(sim->requestsTo(kNotes).size(), 1u);
+        EXPECT_EQ(sim->requestsTo(kNotes)[0]["params"].value("note", ""), "A1");
+        EXPECT_EQ(sim->requestsTo(kNotes)[0]["params"].value("servingId", ""), "S2");
+        EXPECT_EQ(orderField(orderId, "note"), "A1");
+        ASSERT_TRUE(rowsSettled());
+        ASSERT_TRUE(rowOf(orderId));
+        EXPECT_EQ(rowOf(orderId)->orderInfo()->note.value_or(""), "A1") << "the rows kept the old note";
+        closeWindow();
+    }
+}
+
+// A note or an amount changed behind the rows' backs (a remark or dishes
+// that landed late): the detail opened afresh from a search row reads the
+// order otherwise than the row held it and tells the screens showing it, so
+// back on the search (and on the list below it) the rows show the order as
+// the server holds it.
+TEST_F(MCOrderActionElsewhereTest, TheDetailOpenedAfreshFromAStaleRowBringsItsNoteAndAmountUpToDate) {
+    const std::string orderId = "201612140003";
+    struct Case {
+        const char* name;
+        Json changed;
+        std::function<std::string(const MCOrderInfo&)> shown;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the note", {{"note", "A1"}}, [](const MCOrderInfo& o) { return o.note.value_or(""); }, "A1"},
+        {"the amount", {{"summaryPriceByFen", 23200}},
+         [](const MCOrderInfo& o) { return std::to_string(o.summaryPriceByFen ? o.summaryPriceByFen->longLongValue() : -1); },
+         "23200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openRows(true));
+        ASSERT_NO_FATAL_FAILURE(changeOnServer(orderId, c.changed));
+        ASSERT_NE(c.shown(*rowOf(orderId)->orderInfo()), c.expected);
+
+        auto detail = openDetailFromRow(orderId);
+        ASSERT_TRUE(detail);
+        ASSERT_NO_FATAL_FAILURE(backToRows(detail));
+        ASSERT_TRUE(rowOf(orderId));
+        EXPECT_EQ(c.shown(*rowOf(orderId)->orderInfo()), c.expected) << "the search row";
+        for (const auto& f : list->dataSource()) {
+            if (f->orderInfo()->orderId == orderId) {
+                EXPECT_EQ(c.shown(*f->orderInfo()), c.expected) << "the list row";
+            }
+        }
+        closeWindow();
+    }
 }
 
 } // namespace
