@@ -55,11 +55,14 @@ remark_retry   | order remark (不再等待, 未查到; the earlier label saved 
 # and the person back at it: what they do again must find the change made
 # (once, on the server) and show it where they are: the list without the
 # finished order's row; the order-placed page of the order that landed,
-# named, asking 是否打印厨房单 (an order found may be another device's).
+# named, asking 是否打印厨房单 (an order found may be another device's); the
+# refund's success page, the refund made once, after the order opened afresh
+# asked before sending it again.
 SWEEP_AWAY_ROWS="
 leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
 submit_menu    | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the menu | -
 submit_home    | ordering: dishes added | 提交订单 (不再等待; back to the boss home; the order made late), then 点菜 → 土笋冻 → 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
+refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 退菜成功 | back to the search | -
 "
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -87,6 +90,11 @@ SWEEP_AWAY_FAILURE[leave_away]=离店操作失败，请稍候再试
 SWEEP_AWAY_GONE[leave_away]=13606051234   # 大厅 - 3's diner: the row, finished, has left the list
 SWEEP_AWAY_FAILURE[submit_menu]=提交订单失败，请稍候再试
 SWEEP_AWAY_FAILURE[submit_home]=提交订单失败，请稍候再试
+# One 四果汤 (12.00) of 201612140014 taken back and refunded, once.
+SWEEP_AWAY_STATE[refund_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140014")
+  | .refundAmount == 1200 and ([.reduceDishList[] | select(.dishName == "四果汤") | .num] | add) == 1'
+SWEEP_AWAY_ASK[refund_away]=上次请求可能仍会到达，再次提交可能重复，是否继续？
+SWEEP_AWAY_FAILURE[refund_away]=退款失败，请重试
 SWEEP_RETRY_STATE[remark_retry]='.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .servingId == "S3"'
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -218,6 +226,33 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   home_again
   ordered_again
   sweep_away submit_home 320 640 home_from_menu ordered_again 320 640
+  # 确认退款 of one 四果汤 on 201612140014 (paid 28.00), found by the search:
+  # left for the search's result, the order opened afresh, the same refund
+  # again (the question, read, then 取消); the held refund lands, and
+  # 确认退款 again finds it.
+  refund_screen() {
+    detail_menu 84       # 退菜
+    click 344 183 0.5    # − of 四果汤 (under 米饭)
+    click 310 641 1      # 退菜(1): the summary
+    click 310 641 2      # 退菜(1): the refund screen and its amount
+  }
+  reopen_and_ask() {
+    local i
+    click 15 42 1.5      # the reduce screen
+    click 15 42 1.5      # the detail
+    click 15 42 1.5      # the search's result
+    click 150 150 2      # the order opened afresh
+    refund_screen
+    click 187 307 0      # 确认退款
+    for i in 1 2 3 4; do sleep 0.6; dump "away-refund_away-ask$i"; done
+    click 120 383 1      # 取消
+    SWEEP_AWAY_ASKS[refund_away]=$(requests_to /order/entReduceDishes.action)
+  }
+  home_again
+  open_orders
+  open_order 0014
+  refund_screen
+  sweep_away refund_away 187 307 reopen_and_ask stay 187 307
   sweep_report || { echo "FAIL: a change left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every change left after 不再等待 and done again was made once and found where the person went"
   exit 0
