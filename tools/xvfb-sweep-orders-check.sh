@@ -95,6 +95,7 @@ SWEEP_AWAY_STATE[refund_away]='.orderStores["E1001"].orders[] | select(.orderId 
   | .refundAmount == 1200 and ([.reduceDishList[] | select(.dishName == "四果汤") | .num] | add) == 1'
 SWEEP_AWAY_ASK[refund_away]=上次请求可能仍会到达，再次提交可能重复，是否继续？
 SWEEP_AWAY_FAILURE[refund_away]=退款失败，请重试
+SWEEP_AWAY_STOP_BOX[refund_away]="30 312 346 356"   # the message, over 确认退款
 SWEEP_RETRY_STATE[remark_retry]='.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .servingId == "S3"'
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
