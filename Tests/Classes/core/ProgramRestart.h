@@ -40,9 +40,7 @@ public:
         testenv::runUntilIdle();
         // Its requests on their way end with it: no answer reaches anything.
         HTTPClient::cancelAllForTesting();
-        MCRecordOutcome::resetForTesting();
-        MCOrderReduction::resetForTesting();
-        NSUserDefaults::resetStandardForTesting();
+        forget();
     }
 
     // The program started earlier by `start` ends.
@@ -51,7 +49,7 @@ public:
         delegate_.reset();
         testenv::runNetworkUntilQuiet(2.0);
         MCCouponManager::resetForTesting();
-        NSUserDefaults::resetStandardForTesting();
+        forget();
     }
 
     // The next start, its first answers and what it tells once the window
@@ -72,6 +70,13 @@ public:
     }
 
 private:
+    // What the program held in memory goes; user defaults are read again.
+    static void forget() {
+        MCRecordOutcome::resetForTesting();
+        MCOrderReduction::resetForTesting();
+        NSUserDefaults::resetStandardForTesting();
+    }
+
     int port_;
     std::shared_ptr<MCAppDelegate> delegate_;
 };

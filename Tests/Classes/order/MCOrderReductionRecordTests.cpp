@@ -141,7 +141,7 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
 // The refund found landed while the screen opened afresh holds another
 // amount: it names what landed (the dishes and counts, the amount) and sends
 // nothing; back on the reduce screen only what the order still holds is
-// offered, and a further refund is measured past the one found.
+// offered, and a further refund is a new one.
 TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheReduceScreenShowsWhatIsLeft) {
     const std::string id = "K200";
     openReduce(reductionOrder(id, true));
@@ -172,10 +172,8 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
     EXPECT_TRUE(reduce->minusedDishs().empty());
     EXPECT_EQ(submitTitle(), "退菜 (0)");
 
-    // A further refund from there is a new one. Its answer lost and nothing
-    // made, it is measured past the refund found (not against the order as
-    // this screen first loaded it, where that refund alone would look like
-    // it): not found.
+    // A further refund from there is a new one, sent once. Its answer lost
+    // and nothing made, the refund found is not taken for it: not found.
     ProgressHud::resetLogForTesting();
     sim->overridePath(kReducePath, {{"returnCode", "30"}, {"loseReply", "close"}, {"times", 1}});
     ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "10"));
