@@ -895,6 +895,19 @@ sweep_retry_verdict() { # id
 #                           order, not another)
 #   SWEEP_AWAY_STATE[ID]    a jq condition on the simulator's state that must
 #                           hold at the end (the change made once)
+#   SWEEP_AWAY_HOW[ID]      a jq object that holds the row's request instead
+#                           of the delay (loseReply "timeout": the server
+#                           acts at once and its answer never comes)
+#   SWEEP_AWAY_ALSO[ID]     a further override (a jq object with its path),
+#                           set before the tap and cleared at the release
+#                           (the check's read held: "skip": 1 lets the read
+#                           before the send through)
+#   SWEEP_AWAY_HELD_N[ID]   how many requests the server holds when the way
+#                           out shows (default 1)
+#   SWEEP_AWAY_STOP[ID]     a text the screen must show after 不再等待
+#                           (default 未查到此次操作)
+#   SWEEP_AWAY_QUICK[ID]    set: the leaving runs at once after 不再等待 (a
+#                           back tap as the finding's page slides in)
 #   SWEEP_AWAY_STOP_BOX[ID] the part of the screen (x0 y0 x1 y1) where the
 #                           message after 不再等待 lies over a coloured
 #                           control, which hides its panel from the reading
@@ -910,28 +923,35 @@ sweep_retry_verdict() { # id
 # is at the end); away-ID.txt, the text read from them.
 SWEEP_AWAY_HOLD_MS=${SWEEP_AWAY_HOLD_MS:-600000}
 declare -A SWEEP_AWAY_FAILURE SWEEP_AWAY_GONE SWEEP_AWAY_STATE SWEEP_AWAY_ASK SWEEP_AWAY_HOLDS SWEEP_AWAY_HELD
-declare -A SWEEP_AWAY_FIRST SWEEP_AWAY_ASKS SWEEP_AWAY_LANDED SWEEP_AWAY_NAME SWEEP_AWAY_STOP_BOX
+declare -A SWEEP_AWAY_FIRST SWEEP_AWAY_ASKS SWEEP_AWAY_LANDED SWEEP_AWAY_NAME
+declare -A SWEEP_AWAY_HOW SWEEP_AWAY_ALSO SWEEP_AWAY_HELD_N SWEEP_AWAY_STOP SWEEP_AWAY_QUICK
+declare -A SWEEP_AWAY_STOP_BOX
 sweep_away() { # id x y leave-command back-command x2 y2
   local id=$1 x=$2 y=$3 leave=$4 back=$5 x2=$6 y2=$7 what=${SWEEP_WHAT[$1]:-} path i k from
   [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
   path=${what%% *}
   SWEEP_MODE[$id]="left and back"
   clear_requests
-  sim_override "$(jq -cn --arg p "$path" --argjson ms "$SWEEP_AWAY_HOLD_MS" '{path: $p, delayMs: $ms, times: 1}')"
+  sim_override "$(jq -cn --arg p "$path" --argjson ms "$SWEEP_AWAY_HOLD_MS" --argjson how "${SWEEP_AWAY_HOW[$id]:-null}" \
+    'if $how then {path: $p, times: 1} + $how else {path: $p, delayMs: $ms, times: 1} end')"
+  [ -z "${SWEEP_AWAY_ALSO[$id]:-}" ] || sim_override "${SWEEP_AWAY_ALSO[$id]}"
   click "$x" "$y" 10.8
   dump "away-$id-slow"
   SWEEP_AWAY_HELD[$id]=$(curl -fsS "$base/__sim/held" | jq -r .held)
   click 187 372 0        # 不再等待
+  [ -z "${SWEEP_AWAY_QUICK[$id]:-}" ] || "$leave"
   # 已停止等待, then the check's finding: a message of 2.5 s each.
   for i in 1 2 3 4; do sleep 0.5; dump "away-$id-stop$i"; done
   sleep 1.5
   SWEEP_AWAY_FIRST[$id]=$(requests_to "$path")
-  "$leave"
+  [ -n "${SWEEP_AWAY_QUICK[$id]:-}" ] || "$leave"
   sleep 1
   dump "away-$id-left"
   # The change lands late, while the person is away.
   curl -fsS -X POST --data '{}' "$base/__sim/release" >/dev/null
   sim_override "$(jq -cn --arg p "$path" '{path: $p, clear: true}')"
+  [ -z "${SWEEP_AWAY_ALSO[$id]:-}" ] || sim_override "$(jq -c '{path, clear: true}' <<< "${SWEEP_AWAY_ALSO[$id]}")"
+  sleep 0.5              # the held read answers
   [ -z "${SWEEP_AWAY_LANDED[$id]:-}" ] || SWEEP_AWAY_NAME[$id]=$(sim_state | jq -r "${SWEEP_AWAY_LANDED[$id]}")
   sleep 1
   "$back"
@@ -989,8 +1009,9 @@ sweep_away_verdict() { # id
   local id=$1 ok=0 seen before after s
   if s=$(sweep_py match "${SWEEP_OUTCOME[$id]}" "$work/away-$id.text"); then seen="$s"; else seen="$s (missing)"; ok=1; fi
   before="held: ${SWEEP_AWAY_HELD[$id]:--}, sent before leaving: ${SWEEP_AWAY_FIRST[$id]:--}"
-  [ "${SWEEP_AWAY_HELD[$id]:-}" = 1 ] && [ "${SWEEP_AWAY_FIRST[$id]:-}" = 1 ] || ok=1
-  if s=$(sweep_py match 未查到此次操作 "$work/away-$id.stop"); then before+=", 未查到 $s"; else before+=", no 未查到 ($s)"; ok=1; fi
+  [ "${SWEEP_AWAY_HELD[$id]:-}" = "${SWEEP_AWAY_HELD_N[$id]:-1}" ] && [ "${SWEEP_AWAY_FIRST[$id]:-}" = 1 ] || ok=1
+  local stop=${SWEEP_AWAY_STOP[$id]:-未查到此次操作}
+  if s=$(sweep_py match "$stop" "$work/away-$id.stop"); then before+=", $stop $s"; else before+=", no $stop ($s)"; ok=1; fi
   if [ -n "${SWEEP_AWAY_ASK[$id]:-}" ]; then
     if s=$(sweep_py match "${SWEEP_AWAY_ASK[$id]}" "$work/away-$id.ask"); then
       before+=", asked $s"

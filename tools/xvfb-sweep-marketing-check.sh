@@ -34,8 +34,14 @@ return_retry   | 返券 → the number (不再等待, 未查到; 13900005555 sen
 # opened afresh the same number's 发券 while the first is held must ask first
 # (取消 keeps the form, nothing is sent), the coupons are sent late, and
 # 发券 once more finds them: the receipt, one record, nothing sent again.
+# The second row does the same for 13900004444, but the person first taps
+# the dimmed area beside the question (above and below the card): the
+# question must still be read after those taps (its dumps are taken after
+# them), and its 取消 must still free the window, or nothing that follows
+# can act.
 SWEEP_AWAY_ROWS='
 return_away    | 返券 → the number     | the keypad 发券 key (不再等待; back, 480 again, 发券 with the same number while held: 取消; the first lands late), then 发券 again | /web/catering/uploadCouponRuleRecord.action | 返券成功 | back to the entry, the same 返券 again while held, 取消 | -
+return_beside  | 返券 → the number     | the keypad 发券 key (不再等待; back, 480 again, 发券 with the same number while held: taps beside the question, then 取消; the first lands late), then 发券 again | /web/catering/uploadCouponRuleRecord.action | 返券成功 | back to the entry, the same 返券 again while held, beside the question, 取消 | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -52,6 +58,9 @@ sweep_table "$SWEEP_ROWS"
 SWEEP_AWAY_STATE[return_away]='[.couponStores["E1001"].records[].linkmanTel | select(. == "13900003333")] | length == 1'
 SWEEP_AWAY_ASK[return_away]=上次请求可能仍会到达，再次提交可能重复，是否继续？
 SWEEP_AWAY_FAILURE[return_away]=发送返券失败
+SWEEP_AWAY_STATE[return_beside]='[.couponStores["E1001"].records[].linkmanTel | select(. == "13900004444")] | length == 1'
+SWEEP_AWAY_ASK[return_beside]=${SWEEP_AWAY_ASK[return_away]}
+SWEEP_AWAY_FAILURE[return_beside]=发送返券失败
 SWEEP_RETRY_STATE[return_retry]='[.couponStores["E1001"].records[].linkmanTel]
   | (map(select(. == "13900005555")) | length) == 1 and (map(select(. == "13900008888")) | length) == 1'
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -98,24 +107,37 @@ retype_phone() { # digits...
 # while the first is held
 if [ "${SWEEP_SLOW:-}" = away ]; then
   # Back to the entry, 480 again, the same number on the send screen opened
-  # afresh, its 发券: the question, read, then 取消.
-  ask_and_cancel() {
-    local i d
+  # afresh, its 发券: the question, read (with "beside": after taps on the
+  # dimmed area above and below its card), then 取消.
+  ask_and_cancel_for() { # id beside|- digits...
+    local id=$1 beside=$2 i d
+    shift 2
     click 15 42 1.5      # back to the entry
     for d in 4 8 0; do key "$d"; done
     key next
     sleep 1.5
-    for d in 1 3 9 0 0 0 0 3 3 3 3; do key "$d"; done
+    for d in "$@"; do key "$d"; done
     click 312 634 0
-    for i in 1 2 3 4; do sleep 0.6; dump "away-return_away-ask$i"; done
+    if [ "$beside" = beside ]; then
+      sleep 1.2
+      dump "away-$id-asked"
+      click 30 150 0.6   # beside the card: above it
+      click 187 560 0.6  # and below it
+    fi
+    for i in 1 2 3 4; do sleep 0.6; dump "away-$id-ask$i"; done
     click 120 383 1      # 取消
-    SWEEP_AWAY_ASKS[return_away]=$(requests_to /web/catering/uploadCouponRuleRecord.action)
+    SWEEP_AWAY_ASKS[$id]=$(requests_to /web/catering/uploadCouponRuleRecord.action)
   }
+  ask_and_cancel() { ask_and_cancel_for return_away - 1 3 9 0 0 0 0 3 3 3 3; }
+  ask_beside_and_cancel() { ask_and_cancel_for return_beside beside 1 3 9 0 0 0 0 4 4 4 4; }
   stay() { :; }
   return_coupons 1 3 9 0 0 0 0 3 3 3 3
   sweep_away return_away 312 634 ask_and_cancel stay 312 634
+  return_coupons 1 3 9 0 0 0 0 4 4 4 4
+  sweep_away return_beside 312 634 ask_beside_and_cancel stay 312 634
+  [ -z "$SHOTS" ] || [ ! -f "$work/away-return_beside-asked.xwd" ] || topng away-return_beside-asked
   sweep_report || { echo "FAIL: a change left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
-  echo "PASS: 返券 left after 不再等待 asked before a second send and was found once it landed, made once"
+  echo "PASS: 返券 left after 不再等待 asked before a second send (a tap beside the question left it asking) and was found once it landed, made once"
   exit 0
 fi
 

@@ -62,6 +62,11 @@ SWEEP_AWAY_ROWS="
 leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
 submit_menu    | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the menu | -
 submit_home    | ordering: dishes added | 提交订单 (不再等待; back to the boss home; the order made late), then 点菜 → 土笋冻 → 选好了 → 提交订单 | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
+submit_popped  | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 and ← at once as the order's page slides in) | /order/submitOrderByEnt.action | 是否打印厨房单 | ← at once | -
+submit_elsewhere | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 while the check's read is slow; back to the boss home; the read answers) | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
+submit_added   | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then a second dish → 选好了 | /order/submitOrderByEnt.action | 购物车中还有 | back to the menu | -
+add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | the same 提交订单 while held, 取消 | -
+add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | 加菜 from the detail while held, 取消 | -
 refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 退菜成功 | back to the search | -
 "
 set -euo pipefail
@@ -90,6 +95,37 @@ SWEEP_AWAY_FAILURE[leave_away]=离店操作失败，请稍候再试
 SWEEP_AWAY_GONE[leave_away]=13606051234   # 大厅 - 3's diner: the row, finished, has left the list
 SWEEP_AWAY_FAILURE[submit_menu]=提交订单失败，请稍候再试
 SWEEP_AWAY_FAILURE[submit_home]=提交订单失败，请稍候再试
+# The order made at once and its answer never coming: found right after
+# 不再等待 (its page, or where the person went, names it), or found when the
+# check's slow read answers while the person is on the boss home.
+SWEEP_AWAY_HOW[submit_popped]='{"loseReply": "timeout"}'
+SWEEP_AWAY_HELD_N[submit_popped]=0
+SWEEP_AWAY_STOP[submit_popped]=已下单
+SWEEP_AWAY_QUICK[submit_popped]=1
+SWEEP_AWAY_STATE[submit_popped]="$new_orders_at_desk_3 == 3"
+SWEEP_AWAY_LANDED[submit_popped]=${SWEEP_AWAY_LANDED[submit_menu]}
+SWEEP_AWAY_FAILURE[submit_popped]=提交订单失败，请稍候再试
+SWEEP_AWAY_HOW[submit_elsewhere]='{"loseReply": "timeout"}'
+SWEEP_AWAY_ALSO[submit_elsewhere]='{"path": "/order/queryOrderListByUserPhone.action", "delayMs": 600000, "times": 2, "skip": 1}'
+SWEEP_AWAY_HELD_N[submit_elsewhere]=0
+SWEEP_AWAY_STOP[submit_elsewhere]=已停止等待
+SWEEP_AWAY_STATE[submit_elsewhere]="$new_orders_at_desk_3 == 4"
+SWEEP_AWAY_LANDED[submit_elsewhere]=${SWEEP_AWAY_LANDED[submit_menu]}
+SWEEP_AWAY_FAILURE[submit_elsewhere]=提交订单失败，请稍候再试
+# A dish added after 未查到: what landed is named, the dish stays in the cart.
+SWEEP_AWAY_STATE[submit_added]="$new_orders_at_desk_3 == 5"
+SWEEP_AWAY_LANDED[submit_added]=${SWEEP_AWAY_LANDED[submit_menu]}
+SWEEP_AWAY_FAILURE[submit_added]=提交订单失败，请稍候再试
+# 加菜 to 201612140004 (one batch in the fixtures) may still arrive after
+# 不再等待: tapped again while held, on the same confirmation or on one opened
+# afresh from the detail, it asks; once it landed, 提交订单 sends nothing.
+paid_order_batches='.orderStores["E1001"].orders[] | select(.orderId == "201612140004") | .subOrderList | length'
+SWEEP_AWAY_STATE[add_same]="$paid_order_batches == 2"
+SWEEP_AWAY_ASK[add_same]=上次请求可能仍会到达，再次提交可能重复，是否继续？
+SWEEP_AWAY_FAILURE[add_same]=加菜失败
+SWEEP_AWAY_STATE[add_row]="$paid_order_batches == 3"
+SWEEP_AWAY_ASK[add_row]=上次请求可能仍会到达，再次提交可能重复，是否继续？
+SWEEP_AWAY_FAILURE[add_row]=加菜失败
 # One 四果汤 (12.00) of 201612140014 taken back and refunded, once.
 SWEEP_AWAY_STATE[refund_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140014")
   | .refundAmount == 1200 and ([.reduceDishList[] | select(.dishName == "四果汤") | .num] | add) == 1'
@@ -210,6 +246,9 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   back_arrow() { click 15 42 1.5; }
   home_from_menu() { click 15 42 1.5; click 15 42 1.5; }
   stay() { :; }
+  # 暂不打印 on the page of the order found: seen, it is settled (else the
+  # next start names it again).
+  seen_page() { click 301 96 1.5; }
   chosen_again() { click 313 638 1; }   # 选好了: the confirmation again, at a person's pace
   ordered_again() {                     # 点菜 (desk 3's sticker), 土笋冻, 选好了
     click 62 510 3
@@ -224,9 +263,62 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   home_again
   ordered_again
   sweep_away submit_menu 320 640 back_arrow chosen_again 320 640
+  seen_page
   home_again
   ordered_again
   sweep_away submit_home 320 640 home_from_menu ordered_again 320 640
+  seen_page
+  back_at_once() { click 15 42 0; }
+  home_again
+  ordered_again
+  sweep_away submit_popped 320 640 back_at_once stay 187 620
+  seen_page
+  home_again
+  ordered_again
+  sweep_away submit_elsewhere 320 640 home_from_menu stay 187 620
+  seen_page
+  added_then_chosen() {                 # a second dish, 选好了
+    click 280 215
+    click 313 638 1
+  }
+  home_again
+  ordered_again
+  sweep_away submit_added 320 640 back_arrow added_then_chosen 187 620
+  seen_page
+  # 加菜 to the paid order 201612140004: its 提交订单 tapped again while the
+  # first is held (the question, read, then 取消).
+  add_to_paid() { # [keep: the log kept]   from the detail: 加菜, 土笋冻, 选好了
+    [ "${1:-}" = keep ] || clear_requests
+    click 312 641
+    wait_answered /order/queryEntDishMenus.action || sweep_fail "加菜 did not open the menu"
+    sleep 1.5
+    click 94 215
+    click 313 638 1.5
+  }
+  ask_and_cancel() { # id
+    local i
+    click 320 640 0
+    for i in 1 2 3 4; do sleep 0.6; dump "away-$1-ask$i"; done
+    click 120 383 1      # 取消
+    SWEEP_AWAY_ASKS[$1]=$(requests_to /helpdesk/order/addDishToOrderByEnt.action)
+  }
+  ask_same() { ask_and_cancel add_same; }
+  ask_from_detail() {
+    click 15 42 1.5      # the menu
+    click 15 42 1.5      # the detail
+    add_to_paid keep
+    ask_and_cancel add_row
+  }
+  home_again
+  open_orders
+  open_order 0004
+  add_to_paid
+  sweep_away add_same 320 640 ask_same stay 320 640
+  home_again
+  open_orders
+  open_order 0004
+  add_to_paid
+  sweep_away add_row 320 640 ask_from_detail stay 320 640
   # 确认退款 of one 四果汤 on 201612140014 (paid 28.00), found by the search:
   # left for the search's result, the order opened afresh, the same refund
   # again (the question, read, then 取消); the held refund lands, and

@@ -6,6 +6,7 @@
 #include "Classes/kits/KQNavigationSlide.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -262,6 +263,9 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
     case MCFound::CannotTell:
         passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kCannotTell, report));
         return;
+    case MCFound::CannotJudge:
+        passingMessage(state, hostOf(state, attempt), withReport(state->cannotTell, report));
+        return;
     }
 }
 
@@ -435,6 +439,9 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
         case MCFound::CannotTell:
             endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
             break;
+        case MCFound::CannotJudge:
+            endWithMessage(state, attempt->hud, withReport(state->cannotTell, report));
+            break;
         }
         runEnded(attempt);
     });
@@ -443,26 +450,10 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
 // The user decides whether `attempt` is sent, knowing (`question`) that it
 // may be made twice: 继续 sends, 取消 keeps the screen as it is.
 void askBeforeSending(const StatePtr& state, const AttemptPtr& attempt, const std::string& question) {
-    const Hud& hud = attempt->hud;
-    std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
-    if (!host) {
-        sendNow(state, attempt);
-        return;
-    }
-    if (hud) hud->setLabelText("");
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, 280, 150));
-    alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
-    alert->subTitle()->setText(question);
-    alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
-    alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
     WeakState weak = state;
-    alert->setAlertBtnAction([weak, attempt](MCAlertView& card, UIButton&, NSInteger index) {
-        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+    const bool asked = MCChangeOutcome::askBeforeSending(attempt->hud, question, [weak, attempt](bool send) {
         auto s = weak.lock();
-        if (!s || index != MCAlertButton::Right) {
+        if (!s || !send) {
             // Not sent: the screen lets go of the request as after a stop.
             if (attempt->hud) attempt->hud->hide(true);
             if (s) runEnded(attempt);
@@ -470,7 +461,7 @@ void askBeforeSending(const StatePtr& state, const AttemptPtr& attempt, const st
         }
         sendNow(s, attempt);
     });
-    popup->showInView(host.get(), true);
+    if (!asked) sendNow(state, attempt);
 }
 
 // A new send: first, while an earlier outcome is unknown, find that out.
@@ -506,6 +497,10 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
         case MCFound::CannotTell:
             endWithMessage(state, attempt->hud, withReport(MCChangeOutcome::kCannotTell, report));
             runEnded(attempt);
+            break;
+        case MCFound::CannotJudge:
+            // No read will tell: the user decides, as for a change without a check.
+            askBeforeSending(state, attempt, state->resendQuestion);
             break;
         }
     });
@@ -569,6 +564,30 @@ void hookScreen(const StatePtr& state, UIViewController& screen) {
 
 std::string MCChangeOutcome::landedText(const std::string& label) {
     return label.empty() ? kEarlierSaved : "上次提交的\"" + label + "\"已保存";
+}
+
+bool MCChangeOutcome::askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered) {
+    std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
+    if (!host) return false;
+    hud->setLabelText("");
+    auto alert = MCAlertView::alertView();
+    alert->setFrame(CGRectMake(0, 0, 280, 150));
+    alert->titleLabel()->setText(kResendTitle);
+    alert->subTitle()->setText(question);
+    alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
+    alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
+    auto popup = KQPopupView::popupViewWithConentView(alert);
+    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
+    // Closed without an answer, it would leave the busy HUD over the window
+    // with nothing left to end it.
+    popup->setTouchHide(false);
+    // A second press while the card goes answers nothing.
+    alert->setAlertBtnAction(AnswerOnce().wrap([answered = std::move(answered)](MCAlertView& card, UIButton&, NSInteger index) {
+        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
+        if (answered) answered(index == MCAlertButton::Right);
+    }));
+    popup->showInView(host.get(), true);
+    return true;
 }
 
 MCChangeOutcome::MCChangeOutcome() : state_(std::make_shared<State>()) {}

@@ -99,7 +99,11 @@
 #include <optional>
 #include <string>
 
-enum class MCFound { Happened, NotFound, CannotTell };
+// CannotJudge: the read answered but does not return a field the send
+// changed (a server whose dish read leaves the attributes out), so it never
+// will tell: the outcome is said as one without a check (cannotTellText) and
+// the next send asks first (resendQuestion) instead of checking again.
+enum class MCFound { Happened, NotFound, CannotTell, CannotJudge };
 
 // What a change does to the server's records: changes one record that is
 // there (a resend of other content replaces it), or makes a new one (a
@@ -160,6 +164,15 @@ public:
 
     // 上次提交的"<label>"已保存 (kEarlierSaved without a label).
     static std::string landedText(const std::string& label);
+
+    // The question before a send that may make its change twice (kResendTitle
+    // over `question`, 取消 and 继续), on a card over the busy HUD that still
+    // waits for the answer (its text emptied): `answered` gets true for 继续,
+    // false for 取消, once the card has started to go. The HUD and whatever
+    // waits under it end only through an answer, so the card is answered by
+    // its buttons alone: a tap on the dimmed area beside it does nothing.
+    // False when the HUD lies in no view (nothing is asked).
+    static bool askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered);
 
     MCChangeOutcome();
     ~MCChangeOutcome();

@@ -1,5 +1,6 @@
 #include "Classes/core/MCPricePopupAnswer.h"
 
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
@@ -16,11 +17,18 @@ void postStatusChange() {
     NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
 }
 
-// What an answer carries, as the order's grantStatus tells it back.
+// What an answer carries, as the order's grantStatus tells it back, in the
+// form the price-change screen and a row give theirs: the same answer from
+// either is the same change of the order.
 std::string answerContent(const MCUpdateGrantStatusParam& p) {
-    return Json{{"orderId", p.orderId.value_or("")}, {"dealType", p.dealType}, {"grantPrice", p.grantPrice.value_or("")}}
+    return Json{{"action", "grant"},
+                {"orderId", p.orderId.value_or("")},
+                {"dealType", std::to_string(p.dealType)},
+                {"grantPrice", p.grantPrice.value_or("")}}
         .dump();
 }
+
+MCChangeOutcome& outcomeOf(const std::string& orderId) { return MCRecordOutcome::order(orderId); }
 
 } // namespace
 
@@ -32,7 +40,7 @@ MCPricePopupAnswer::~MCPricePopupAnswer() {
     if (host_ && host_->isViewLoaded()) host_->view()->removeFromSuperview();
 }
 
-bool MCPricePopupAnswer::running() const { return answerOutcome_.running() || closeOutcome_.running(); }
+bool MCPricePopupAnswer::running() const { return !orderId_.empty() && outcomeOf(orderId_).running(); }
 
 UIViewController* MCPricePopupAnswer::hostIn(const std::shared_ptr<UIView>& window) {
     if (!window) return nullptr;
@@ -51,6 +59,7 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
     if (running()) return;
     UIViewController* host = hostIn(window);
     if (!host) return;
+    orderId_ = answer.param.orderId.value_or("");
     const bool close = answer.param.dealType == kDealTypeClose;
     MCChangeOutcome::Change change{
         .busyText = answer.busy,
@@ -97,18 +106,19 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
                         weakWindow = std::weak_ptr<UIView>(window)](MCChangeOutcome::Found found) {
             return MCReadGrantAnswerBack(
                 param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or(""),
-                [found, clearRemind, weak, weakWindow](MCFound finding, const std::string& report) {
+                [found, clearRemind, weak, weakWindow, orderId = param.orderId.value_or("")](MCFound finding,
+                                                                                            const std::string& report) {
                     auto self = weak.lock();
                     // Found under the busy HUD (a lost answer, or the check
                     // before a tap's send), or after the wait was stopped.
-                    const MCChangeOutcome::Hud busy =
-                        self && self->answerOutcome_.running() ? self->answerOutcome_.hud() : nullptr;
+                    MCChangeOutcome& outcome = outcomeOf(orderId);
+                    const MCChangeOutcome::Hud busy = outcome.running() ? outcome.hud() : nullptr;
                     found(finding, report);
                     if (self && finding == MCFound::CannotTell && report == kMCOrderHandledElsewhere)
                         self->answeredElsewhere(busy, weakWindow.lock(), clearRemind);
                 });
         };
-    (close ? closeOutcome_ : answerOutcome_).change(*host, std::move(change));
+    outcomeOf(orderId_).change(*host, std::move(change));
 }
 
 void MCPricePopupAnswer::answeredElsewhere(const MCChangeOutcome::Hud& busy, const std::shared_ptr<UIView>& window,
@@ -121,7 +131,7 @@ void MCPricePopupAnswer::answeredElsewhere(const MCChangeOutcome::Hud& busy, con
         hideWithError(message, kMCOrderHandledElsewhere, MCChangeOutcome::kMessageSeconds);
     else
         showTextHud(kMCOrderHandledElsewhere, window, MCChangeOutcome::kMessageSeconds);
-    answerOutcome_.clear();
+    outcomeOf(orderId_).clear();
     postStatusChange();
     if (done_) done_(clearRemind);
 }

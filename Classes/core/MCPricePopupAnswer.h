@@ -11,6 +11,13 @@
 //   an answer either way. It is said plainly, the popup stays, and the next
 //   close asks before sending again.
 //
+// The answers and the close belong to the order (MCRecordOutcome::order), as
+// the price-change screen's and a row's answers do, not to the popup: the
+// popup's close after a grant whose outcome is unknown checks that grant
+// first (上次提交已保存 when it landed), and a later popup, the price-change
+// screen or a row of the same order checks the popup's last answer before
+// sending theirs.
+//
 // Every other answer ends as the popup always did: its text, and the popup
 // goes (`done`). So does a decline or a grant found to have been answered
 // another way meanwhile (another device's): 订单已被处理!, and the popup goes.
@@ -59,6 +66,5 @@ private:
 
     Done done_;
     std::shared_ptr<UIViewController> host_;
-    MCChangeOutcome answerOutcome_; // declines and grants: read back
-    MCChangeOutcome closeOutcome_;  // closes: cannot be read back
+    std::string orderId_; // the order the last answer went to
 };

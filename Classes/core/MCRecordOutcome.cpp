@@ -24,10 +24,12 @@ bool unsettled(const MCChangeOutcome& outcome) { return outcome.pending() || out
 
 } // namespace
 
-MCChangeOutcome& MCRecordOutcome::of(const std::string& record) {
+MCChangeOutcome& MCRecordOutcome::of(const std::string& record) { return *held(record); }
+
+std::shared_ptr<MCChangeOutcome> MCRecordOutcome::held(const std::string& record) {
     auto& outcome = sessionOutcomes()[record];
     if (!outcome) outcome = std::make_shared<MCChangeOutcome>();
-    return *outcome;
+    return outcome;
 }
 
 std::shared_ptr<MCChangeOutcome> MCRecordOutcome::ofAll(const std::vector<std::string>& records) {

@@ -24,7 +24,10 @@ namespace MCRecordOutcome {
 
 // The outcome kept for `record` in this session, made on first use.
 MCChangeOutcome& of(const std::string& record);
-// An order's actions (cancel, seat, leave, the member price answer).
+// The same outcome, held: for a request's answer that holds it weakly.
+std::shared_ptr<MCChangeOutcome> held(const std::string& record);
+// An order's actions (cancel, seat, leave, the member price answer, from
+// the price-change screen, a row or the popup).
 inline MCChangeOutcome& order(const std::string& orderId) { return of("order:" + orderId); }
 
 // One change of several records at once (a verification of several

@@ -547,7 +547,8 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
                 pricePop_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
             }
             priceView_->setResultInfo(result);
-            // A fresh request: nothing of an earlier one's answers is pending.
+            // A fresh request, a fresh answerer: an earlier answer of the
+            // order still unknown is the order's, and its next answer checks it.
             priceAnswer_ = MCPricePopupAnswer::create(KQWhileAlive(this, [](const auto& self, bool clearRemind) {
                 self->finishPricePopup(clearRemind);
             }));

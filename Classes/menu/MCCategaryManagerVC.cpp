@@ -262,22 +262,39 @@ void MCCategaryManagerVC::renameGroup(const std::shared_ptr<MCDishCategoryGroupI
 
 namespace {
 
-// Finds out through the group list whether the group `groupId` is as `done`
-// says a landed change leaves it.
-MCChangeOutcome::Check checkGroups(std::optional<std::string> groupId,
-                                   std::function<bool(const MCDishCategoryGroupInfo* group)> done) {
-    return [groupId, done](MCChangeOutcome::Found found) {
+// The group of that id in the list, or nullptr.
+const MCDishCategoryGroupInfo* listedGroup(const MCDishCategoryGroupInfoList& groups,
+                                           const std::optional<std::string>& groupId) {
+    const auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g && g->idStr == groupId; });
+    return g == groups.end() ? nullptr : g->get();
+}
+
+// The dish ids a listed group holds.
+std::vector<std::string> dishIdsOf(const MCDishCategoryGroupInfo* group) {
+    return MCSplitIds(group ? group->dishIds.value_or("") : "");
+}
+
+// Finds out through the group list whether the groups are as `done` says a
+// landed change leaves them.
+MCChangeOutcome::Check checkGroupList(std::function<bool(const MCDishCategoryGroupInfoList& groups)> done) {
+    return [done](MCChangeOutcome::Found found) {
         return MCDishManager::sharedInstance()->queryDishGroups(
-                   [groupId, done, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
+                   [done, found](const MCDishManager::Code& code, const auto&, const auto& groups) {
                        if (code != kReplyOk || !groups) {
                            found(MCFound::CannotTell, "");
                            return;
                        }
-                       const auto g = std::find_if(groups->begin(), groups->end(),
-                                                   [&](const auto& g) { return g && g->idStr == groupId; });
-                       found(done(g == groups->end() ? nullptr : g->get()) ? MCFound::Happened : MCFound::NotFound, "");
+                       found(done(*groups) ? MCFound::Happened : MCFound::NotFound, "");
                    }) != nullptr;
     };
+}
+
+// The same for the one group `groupId` (nullptr when it is not listed).
+MCChangeOutcome::Check checkGroups(std::optional<std::string> groupId,
+                                   std::function<bool(const MCDishCategoryGroupInfo* group)> done) {
+    return checkGroupList([groupId, done](const MCDishCategoryGroupInfoList& groups) {
+        return done(listedGroup(groups, groupId));
+    });
 }
 
 } // namespace
@@ -383,9 +400,18 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
          .content = Json{{"oldGroupId", param.oldGroupId.value_or("")}, {"newGroupIds", param.changeGroupIds.value_or("")}}.dump(),
          .label = group->dishGroupName.value_or(""),
          // A lost answer: the group list tells whether the dishes have left
-         // the group (it holds none).
-         .check = checkGroups(param.oldGroupId,
-                              [](const MCDishCategoryGroupInfo* g) { return !g || g->dishIds.value_or("").empty(); }),
+         // the group (it holds none) and each group chosen holds the dishes
+         // it held when the move was sent.
+         .check = checkGroupList([oldGroupId = param.oldGroupId, targets = ids, moving = dishIdsOf(group.get())](
+                                     const MCDishCategoryGroupInfoList& groups) {
+             if (!dishIdsOf(listedGroup(groups, oldGroupId)).empty()) return false;
+             for (const auto& target : targets) {
+                 const auto held = dishIdsOf(listedGroup(groups, target));
+                 for (const auto& dish : moving)
+                     if (std::find(held.begin(), held.end(), dish) == held.end()) return false;
+             }
+             return true;
+         }),
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::sharedInstance()->transferDishGroup(param, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 UIViewController::Ptr MCDishEditorForDish(const std::shared_ptr<MCMerchantMenuDish>& dish,
@@ -119,29 +120,114 @@ namespace {
 
 const std::string kSavingText = "保存中，请稍后..";
 
-// What a save sends that the menu shows back: name, price, unit,
-// description, number, kind and (when sent) the dish groups, in the form the
-// request sends them.
-Json savedFields(const MCMerchantMenuDish& dish) {
+// Money as the text of its whole fen (exact, never a float).
+std::string comparedFen(const std::optional<NSNumber>& fen) { return fen ? fen->decimalValue().stringValue() : "0"; }
+
+// What a save of the dish sends that a read of the dish returns, in one form
+// for what was sent and what was read: the name, price, unit, description,
+// number, kind and groups as the request sends them; the attribute groups in
+// their order, each with its named options in order and whether each is
+// offered; the combination prices by their key and the side dishes by their
+// name (the request sends both as JSON objects, which carry no order), money
+// in fen; the set meal's members in order, each with its dish, count,
+// combination, price and side dishes taken; and the picture when a new one
+// was sent ("" sends none: the stored picture stays).
+//
+// `read`: the dish as a read returned it, where a field the read left out is
+// null; else the dish as sent, where a list not sent (none to send) is empty.
+Json dishFields(const MCMerchantMenuDish& dish, bool read) {
     const Json form = MCDishManager::dishParameters(dish, "", false);
     Json fields = Json::object();
     for (const char* key : {"dishName", "price", "unit", "dishInfo", "dishNo", "dishType"})
         fields[key] = form.contains(key) ? form[key] : Json("");
+    const auto listed = [read](const auto& list, auto each) -> Json {
+        if (!list) return read ? Json(nullptr) : each(std::remove_cvref_t<decltype(*list)>{});
+        return each(*list);
+    };
+
+    // The groups a dish is in are always read (the group list names each
+    // group's dishes): a dish read without them is in none.
     std::vector<std::string> groups;
     if (dish.groups)
         for (const auto& g : *dish.groups)
             if (g && g->idStr && !g->idStr->empty()) groups.push_back(*g->idStr);
     std::sort(groups.begin(), groups.end());
     fields["groups"] = groups;
+    // A nameless option is none: the request says nothing of its offer.
+    fields["attributes"] = listed(dish.propsList, [](const auto& list) {
+        Json groups = Json::array();
+        for (const auto& g : list) {
+            Json options = Json::array();
+            if (g && g->list)
+                for (const auto& o : *g->list)
+                    if (o && o->optionName && !o->optionName->empty())
+                        options.push_back(Json::array({*o->optionName, o->isAvailable}));
+            groups.push_back(Json::array({g ? g->name.value_or("") : "", options}));
+        }
+        return groups;
+    });
+    fields["prices"] = listed(dish.priceProps, [](const auto& list) {
+        Json prices = Json::object();
+        for (const auto& p : list)
+            if (p) prices[p->options.value_or("")] = comparedFen(p->price);
+        return prices;
+    });
+    fields["sides"] = listed(dish.auxiliary, [](const auto& list) {
+        Json sides = Json::object();
+        for (const auto& side : list)
+            if (side) sides[side->dishName().value_or("")] = comparedFen(side->dishPrice);
+        return sides;
+    });
+    fields["members"] = listed(dish.setMealDishList, [](const auto& list) {
+        Json members = Json::array();
+        for (const auto& m : list) {
+            if (!m) continue;
+            Json sides = Json::array();
+            if (m->subDishList)
+                for (const auto& side : *m->subDishList)
+                    if (side && side->num() != 0)
+                        sides.push_back(Json::array({side->dishId.value_or(""), side->num(), comparedFen(side->dishPrice)}));
+            members.push_back({{"dishId", m->dishId.value_or("")},
+                               {"num", m->num()},
+                               {"attrCombo", m->attrCombo.value_or("")},
+                               {"price", comparedFen(m->dishPrice)},
+                               {"sides", sides}});
+        }
+        return members;
+    });
+    if (read) {
+        // The dish read names its picture "dishPic", the set meal's editor
+        // reads it as "saveDishPic".
+        const auto& shown = dish.dishPic && !dish.dishPic->empty() ? dish.dishPic : dish.saveDishPic;
+        fields["picture"] = shown ? Json(*shown) : (dish.dishPic ? Json(*dish.dishPic) : Json(nullptr));
+    } else if (dish.dishPic && !dish.dishPic->empty()) {
+        fields["picture"] = *dish.dishPic;
+    }
     return fields;
 }
 
-// The stored dish holds what was sent; the groups count only when some were
-// sent (a set meal saved without groups stays in the set-meal group).
-bool holdsSent(const MCMerchantMenuDish& stored, const Json& sent) {
-    Json found = savedFields(stored);
-    if (sent["groups"].empty()) found["groups"] = sent["groups"];
-    return found == sent;
+Json savedFields(const MCMerchantMenuDish& dish) { return dishFields(dish, false); }
+
+enum class Holds { Yes, No, CannotJudge };
+
+// Whether the stored dish holds what was sent. The groups count only when
+// some were sent (a set meal saved without groups stays in the set-meal
+// group). A field the read leaves out cannot be judged, unless nothing was
+// sent in it (a list the request did not send is none, which a read may
+// leave out); a field that differs is enough to say the save is not there.
+Holds holdsSent(const MCMerchantMenuDish& stored, const Json& sent) {
+    const Json found = dishFields(stored, true);
+    bool unjudged = false;
+    for (const auto& [key, value] : sent.items()) {
+        if (key == "groups" && value.empty()) continue;
+        const Json held = found.value(key, Json());
+        if (held.is_null()) {
+            if (!value.empty()) unjudged = true;
+            continue;
+        }
+        if (held != value) return Holds::No;
+    }
+    return unjudged ? Holds::CannotJudge : Holds::Yes;
 }
 
 using Landed = std::function<void(const MCMerchantMenuDish& stored)>;
@@ -159,9 +245,18 @@ MCChangeOutcome::Check checkSaved(const std::optional<std::string>& dishId, Json
                                found(MCFound::CannotTell, "");
                                return;
                            }
-                           const bool made = holdsSent(*dish, sent);
-                           if (made) landed(*dish);
-                           found(made ? MCFound::Happened : MCFound::NotFound, "");
+                           switch (holdsSent(*dish, sent)) {
+                           case Holds::Yes:
+                               landed(*dish);
+                               found(MCFound::Happened, "");
+                               return;
+                           case Holds::No:
+                               found(MCFound::NotFound, "");
+                               return;
+                           case Holds::CannotJudge:
+                               found(MCFound::CannotJudge, "");
+                               return;
+                           }
                        }) != nullptr;
         };
     return [sent, landed](MCChangeOutcome::Found found) {
@@ -173,19 +268,22 @@ MCChangeOutcome::Check checkSaved(const std::optional<std::string>& dishId, Json
                            return;
                        }
                        const std::string name = sent["dishName"];
-                       bool named = false;
+                       bool named = false, unjudged = false;
                        for (const auto& d : *dishes) {
                            if (!d || d->dishName().value_or("") != name) continue;
-                           if (holdsSent(*d, sent)) {
+                           const Holds holds = holdsSent(*d, sent);
+                           if (holds == Holds::Yes) {
                                landed(*d);
                                found(MCFound::Happened, "");
                                return;
                            }
-                           named = true;
+                           (holds == Holds::CannotJudge ? unjudged : named) = true;
                        }
+                       if (unjudged)
+                           found(MCFound::CannotJudge, "");
                        // A dish of that name that differs from what was sent
                        // is not told apart from one saved before.
-                       if (named)
+                       else if (named)
                            found(MCFound::CannotTell, "已有名为“" + name + "”的菜品，与此次保存的内容不同");
                        else
                            found(MCFound::NotFound, "");

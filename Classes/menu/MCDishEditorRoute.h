@@ -57,8 +57,11 @@ void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMe
 // A save whose answer was lost is looked up in the menu before anything
 // shows: a new dish by its name among the store's dishes (the dish group
 // query, where a new dish is on sale), a changed dish by its id (the dish
-// load by id), compared with what was sent (name, price, number, unit,
-// description, dish groups). Found, the save's success shows once; not found,
+// load by id), compared with everything it sent that the read returns (name,
+// price, number, unit, description, dish groups, attributes, combination
+// prices, side dishes, a set meal's members, a new picture). A field sent
+// that the read leaves out cannot be judged: 无法确认, and the next save asks
+// before it is sent again. Found, the save's success shows once; not found,
 // what was typed stays and the next save looks again before it sends, so a
 // dish the server added late is not added twice. Found after the form was
 // corrected, a new dish is named and nothing is sent, and every editor saving

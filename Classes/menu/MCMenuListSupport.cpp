@@ -12,6 +12,8 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/UIKit/ProgressHud.h"
 
+#include <algorithm>
+
 std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen, double height,
                                                        const std::string& emptyTitle, const std::string& emptyImage,
                                                        const std::shared_ptr<bool>& alive, std::function<void()> reload) {
@@ -47,4 +49,14 @@ void MCQueryDishGroupsUnderHud(const std::shared_ptr<UIView>& view, const std::s
             done(code, groups);
         }));
     if (sent.nothingSent() && hud) hud->hide(false);
+}
+
+std::vector<std::string> MCSplitIds(const std::string& joined) {
+    std::vector<std::string> ids;
+    for (std::size_t start = 0; start <= joined.size();) {
+        const std::size_t comma = std::min(joined.find(',', start), joined.size());
+        if (comma > start) ids.push_back(joined.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return ids;
 }

@@ -32,6 +32,10 @@ std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen,
                                                        const std::string& emptyTitle, const std::string& emptyImage,
                                                        const std::shared_ptr<bool>& alive, std::function<void()> reload);
 
+// The ids of a text of ids joined with "," in their order, empty ones left
+// out (a group's dishIds, the dishes a batch change sends).
+std::vector<std::string> MCSplitIds(const std::string& joined);
+
 // The placeholder's status after a load that has nothing to list: 4 (empty)
 // when the server answered "00", 5 for "-501", else 3 (failed).
 std::int64_t MCNothingListedStatus(const MCDishManager::Code& code);

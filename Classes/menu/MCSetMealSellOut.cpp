@@ -3,6 +3,7 @@
 
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCSoldOutDishes.h"
 
 #include <algorithm>
@@ -22,12 +23,7 @@ MCSetMealSellOut MCSetMealSellOut::fromAnswer(const std::shared_ptr<MCInitDishes
 }
 
 MCChangeOutcome::Check MCSetMealSellOut::checkSoldOut(const std::string& dishIds) {
-    std::vector<std::string> wanted;
-    for (std::size_t start = 0; start <= dishIds.size();) {
-        const std::size_t comma = std::min(dishIds.find(',', start), dishIds.size());
-        if (comma > start) wanted.push_back(dishIds.substr(start, comma - start));
-        start = comma + 1;
-    }
+    const std::vector<std::string> wanted = MCSplitIds(dishIds);
     return [wanted](MCChangeOutcome::Found found) {
         return MCDishManager::loadSoldOutList([wanted, found](const MCDishManager::Code& code,
                                                               const std::shared_ptr<MCSoldOutDishes>& list) {

@@ -7,6 +7,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCMenuRowButton.h"
@@ -25,13 +26,7 @@ namespace {
 // The off-sale list tells whether putting dishes on sale or deleting them
 // was made: none of them is listed any more.
 MCChangeOutcome::Check checkShelvedDishesGone(const std::optional<std::string>& ids) {
-    std::vector<std::string> wanted;
-    std::string text = ids.value_or("");
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        if (comma > start) wanted.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
+    const std::vector<std::string> wanted = MCSplitIds(ids.value_or(""));
     return [wanted](MCChangeOutcome::Found found) {
         return MCDishManager::sharedInstance()->queryShelveDish(
                    [wanted, found](const MCDishManager::Code& code, const std::optional<MCMerchantMenuDishArray>& dishes) {

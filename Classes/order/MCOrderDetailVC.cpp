@@ -747,8 +747,7 @@ void MCOrderDetailVC::printReceipt() {
             orderId.reset();
             if (detailResult_ && detailResult_->orderInfo) orderId = detailResult_->orderInfo->orderId;
         }
-        receiptHud_ = MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view(), {},
-                                                                receiptOutcome_);
+        receiptHud_ = MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view());
         return;
     }
     if (MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleReceipt)) {

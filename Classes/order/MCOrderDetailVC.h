@@ -19,7 +19,10 @@
 // kitchen ticket printed before, with dishes added since, asks whether to
 // print the added dishes or the whole order (a cloud reprint fetches the
 // order first). Without a printer the "打印机未连接" alert leads to the print
-// settings; in the printer test the screen goes back to them instead.
+// settings; in the printer test the screen goes back to them instead. A
+// cloud print whose answer was lost belongs to the order and its ticket, not
+// to this screen: a detail opened afresh, or a row, asks before printing that
+// ticket again (MCOrderPrintActions::printOnCloudTerminal).
 //
 // Loading: each load has its number; only the answer to the latest load is
 // shown (an earlier one arriving late is dropped). A failed load keeps the
@@ -219,9 +222,9 @@ private:
     bool isForPrinterTest_ = false;
     bool isBackToRoot_ = false;
     bool printingReceipt_ = false;  // a Bluetooth receipt's job and hold (see printReceipt)
-    std::shared_ptr<ProgressHud> receiptHud_; // a receipt on the cloud terminal (KQChangeRunning)
-    // A receipt on the cloud terminal whose answer was lost: the next print asks first.
-    std::shared_ptr<MCChangeOutcome> receiptOutcome_ = std::make_shared<MCChangeOutcome>();
+    // A receipt on the cloud terminal (KQChangeRunning); its lost answer
+    // belongs to the order (MCOrderPrintActions::printOnCloudTerminal).
+    std::shared_ptr<ProgressHud> receiptHud_;
     std::shared_ptr<KQPopupView> popupMenu_;
     std::weak_ptr<KQButtonGroup> buttonGroup_;
     std::weak_ptr<UIWebView> callPhone_;

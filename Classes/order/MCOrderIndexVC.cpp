@@ -10,6 +10,7 @@
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Classes/ordering/MCCartSubmitSession.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -112,6 +113,7 @@ void MCOrderIndexVC::viewDidLoad() {
 
 void MCOrderIndexVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
+    MCCartSubmitSession::lookForLeft(); // a new order or 加菜 that landed late is named here
     setupTableView();
     if (const auto& item = tabBarItem()) item->setBadgeValue(std::string(isShowRemind() ? " " : ""));
     const bool stale = std::exchange(reloadWhenShown_, false);

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -46,13 +47,20 @@ bool usesCloudTerminal() {
     return account && account->isUseR7Print();
 }
 
+std::string cloudPrintRecord(const std::string& orderId, int role) {
+    return "order:" + orderId + (role == kMCPrinterRoleKitchen ? ":print:kitchen" : ":print:receipt");
+}
+
 std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done,
-                                                  const std::shared_ptr<MCChangeOutcome>& outcome) {
+                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done) {
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
     auto hud = showChangeHud("正在打印，请稍候...", screenView);
+    // The ticket's outcome, kept for the order; the answer holds it weakly (a
+    // new session drops it).
+    const auto outcome =
+        orderId && !orderId->empty() ? MCRecordOutcome::held(cloudPrintRecord(*orderId, role)) : nullptr;
     std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
     auto print = [orderId, terminal, role, isPrintAll, hud, done, weakOutcome]() -> MCHttpUtil::Operation {
         auto sent = MCPrintManager::sharedInstance()->printUseR7(
@@ -285,8 +293,7 @@ void KitchenTicketFlow::validOrderData(const std::shared_ptr<MCOrderInfo>& order
 
 bool KitchenTicketFlow::isPrinting() const { return printing_ || KQChangeRunning(hud_); }
 
-KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen)
-    : screen_(std::move(screen)), cloudOutcome_(std::make_shared<MCChangeOutcome>()) {}
+KitchenTicketFlow::KitchenTicketFlow(std::weak_ptr<UIViewController> screen) : screen_(std::move(screen)) {}
 
 void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType,
                                              const KitchenTicketRules& rules) {
@@ -294,7 +301,7 @@ void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>&
     if (rules.cloudTerminal && usesCloudTerminal()) {
         auto screen = screen_.lock();
         hud_ = printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
-                                    subType == kPrintAll, screen ? screen->view() : nullptr, {}, cloudOutcome_);
+                                    subType == kPrintAll, screen ? screen->view() : nullptr);
         return;
     }
     printing_ = true;

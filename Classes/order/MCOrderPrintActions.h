@@ -54,17 +54,23 @@ inline constexpr double kPrintJobHoldSeconds = 0.5;
 // once the answer is in (its message shown), or at once when nothing was
 // sent (nobody signed in; the HUD then goes without a message).
 //
-// With `outcome` (one per screen and ticket, kept by the screen), a long wait
-// offers 不再等待, and an answer lost on the way is said plainly
-// (kCloudPrintCannotTell: the server offers no way to tell whether the
-// terminal printed); the next print from the same outcome first asks whether
-// to print again (kCloudPrintResend), since it may print twice. `done` also
-// runs when the wait ends that way, or the user chooses not to print again.
+// The print belongs to the order and the ticket (MCRecordOutcome under
+// cloudPrintRecord), not to the screen: a long wait offers 不再等待, and an
+// answer lost on the way is said plainly (kCloudPrintCannotTell: the server
+// offers no way to tell whether the terminal printed); the next print of the
+// same ticket of the order, from whichever screen (the same detail, one
+// opened afresh, a row of the list), first asks whether to
+// print again (kCloudPrintResend), since it may print twice. `done` also runs
+// when the wait ends that way, or the user chooses not to print again.
+// Without an order id the print is sent plainly.
 inline constexpr const char* kCloudPrintCannotTell = "网络异常，无法确认云终端是否已打印，请查看云终端";
 inline constexpr const char* kCloudPrintResend = "上次打印的结果无法确认，再次打印可能重复打印，是否继续？";
 std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done = {},
-                                                  const std::shared_ptr<MCChangeOutcome>& outcome = nullptr);
+                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done = {});
+// The record a cloud print is kept under: "order:<id>:print:kitchen" for the
+// kitchen ticket (a whole order or its added dishes alike), ":print:receipt"
+// for the receipt.
+std::string cloudPrintRecord(const std::string& orderId, int role);
 
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the
@@ -179,9 +185,6 @@ private:
     void endPrinting(double seconds);
 
     std::weak_ptr<UIViewController> screen_;
-    // The kitchen ticket on the cloud terminal: its lost answers, and the
-    // question before printing again.
-    std::shared_ptr<MCChangeOutcome> cloudOutcome_;
     std::shared_ptr<ProgressHud> hud_; // the fetch before a cloud ticket, then the cloud print
     bool printing_ = false;            // a Bluetooth ticket's job, mark and hold
     std::shared_ptr<MCOrderPrinterChooseVC> printChooseVC_;

@@ -18,6 +18,10 @@
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,29 +83,48 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
     detailBtn_->addTarget(this, [this](UIControl&) { detail(); }, UIControlEventTouchUpInside);
     askPrintView_ = std::make_shared<UIView>();
     askPrintView_->setHidden(true);
-    auto question = std::make_shared<UILabel>();
-    question->setText(std::string("是否打印厨房单？"));
-    question->setFont(UIFont::systemFontOfSize(16));
-    question->setFrame(CGRectMake(0, 0, 150, 30));
+    askPrintLabel_ = std::make_shared<UILabel>();
+    askPrintLabel_->setText(std::string(kAskPrint));
+    askPrintLabel_->setFont(UIFont::systemFontOfSize(16));
+    askPrintLabel_->setFrame(CGRectMake(0, 0, 150, 30));
     printBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     printBtn_->setTitle(std::string("打印"), UIControlStateNormal);
     printBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     printBtn_->setBackgroundColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1));
     printBtn_->setFrame(CGRectMake(150, 0, 70, 30));
     printBtn_->addTarget(this, [this](UIControl&) {
+        if (!orderInfo) return;
         askPrintView_->setHidden(true);
+        markSeen();
         printOrShowNoPrinter();
     }, UIControlEventTouchUpInside);
     skipPrintBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
     skipPrintBtn_->setTitle(std::string("暂不打印"), UIControlStateNormal);
     skipPrintBtn_->setTitleColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1), UIControlStateNormal);
     skipPrintBtn_->setFrame(CGRectMake(228, 0, 80, 30));
-    skipPrintBtn_->addTarget(this, [this](UIControl&) { askPrintView_->setHidden(true); }, UIControlEventTouchUpInside);
-    askPrintView_->addSubview(question);
+    skipPrintBtn_->addTarget(this, [this](UIControl&) {
+        if (!orderInfo) return;
+        // Not printed, and 打印 stays for later.
+        askPrintLabel_->setText(std::string(kNotPrinted));
+        skipPrintBtn_->setHidden(true);
+        markSeen();
+    }, UIControlEventTouchUpInside);
+    maybeOtherLabel_ = std::make_shared<UILabel>();
+    maybeOtherLabel_->setText(std::string(kMaybeOther));
+    maybeOtherLabel_->setFont(UIFont::systemFontOfSize(13));
+    maybeOtherLabel_->setTextColor(UIColor::colorWithWhite(0, 0.56));
+    maybeOtherLabel_->setHidden(true);
+    keptLabel_ = std::make_shared<UILabel>();
+    keptLabel_->setFont(UIFont::systemFontOfSize(13));
+    keptLabel_->setTextColor(UIColor::colorWithRed(0.8, 0.2, 0.1, 1));
+    keptLabel_->setNumberOfLines(0);
+    keptLabel_->setHidden(true);
+    askPrintView_->addSubview(askPrintLabel_);
     askPrintView_->addSubview(printBtn_);
     askPrintView_->addSubview(skipPrintBtn_);
     for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{isPrice_, noLinkView_, askPrintView_, deskName_, dish_,
-                                                                   amount_, orderId_, time_, gatheringBtn_, detailBtn_})
+                                                                   amount_, orderId_, time_, maybeOtherLabel_, keptLabel_,
+                                                                   gatheringBtn_, detailBtn_})
         view()->addSubview(v);
 
     // The screen here is no 640 x 960 or 640 x 1136 mode.
@@ -140,6 +163,14 @@ void MCPlaceOrderSuccessVC::viewDidLayoutSubviews() {
         label->setFrame(CGRectMake(30, y, w - 60, 22));
         y += 32;
     }
+    if (!maybeOtherLabel_->isHidden()) {
+        maybeOtherLabel_->setFrame(CGRectMake(30, y, w - 60, 20));
+        y += 26;
+    }
+    if (!keptLabel_->isHidden()) {
+        keptLabel_->setFrame(CGRectMake(30, y, w - 60, 38));
+        y += 44;
+    }
     gatheringBtn_->setFrame(CGRectMake(30, y + 20, w - 60, 44));
     detailBtn_->setFrame(CGRectMake(30, y + 74, w - 60, 44));
 }
@@ -149,9 +180,38 @@ void MCPlaceOrderSuccessVC::viewWillAppear(bool animated) {
     if (printFlag == 0) doPrint();
 }
 
+void MCPlaceOrderSuccessVC::leftStack() {
+    // Taken away once filled (←, a swipe back) the person has seen it;
+    // before that, not.
+    if (orderInfo) markSeen();
+    else markLost();
+}
+
+void MCPlaceOrderSuccessVC::markSeen() {
+    lost = nullptr;
+    if (auto done = std::exchange(seen, nullptr)) done();
+}
+
+void MCPlaceOrderSuccessVC::markLost() {
+    seen = nullptr;
+    if (auto gone = std::exchange(lost, nullptr)) gone();
+}
+
+void MCPlaceOrderSuccessVC::willMoveToParentViewController(UIViewController* parent) {
+    MCBaseVC::willMoveToParentViewController(parent);
+    if (parent) return;
+    // Taken off the stack (a back tap while it loaded, a pop under it): its
+    // opener hears of it once the pop is done. The look holds the page
+    // until then: nothing else may.
+    if (!lost) return;
+    RunLoop::main().after(0, [self = std::static_pointer_cast<MCPlaceOrderSuccessVC>(shared_from_this())] {
+        if (!self->parentViewController()) self->leftStack();
+    });
+}
+
 void MCPlaceOrderSuccessVC::showPrinted() {
-    // Printed by the person's 打印, not by the page.
-    if (foundByCheck) isPrice_->setText(std::string("已打印厨房单"));
+    // Printed by the person's 打印 or found printed, not by the page.
+    if (foundByCheck) isPrice_->setText(std::string(kPrinted));
     isPrice_->setHidden(false);
     noLinkView_->setHidden(true);
     askPrintView_->setHidden(true);
@@ -179,9 +239,17 @@ void MCPlaceOrderSuccessVC::fillScreen() {
     underlined.underlineStyle = NSUnderlineStyleSingle;
     linkPrint_->setAttributedTitle(NSAttributedString::make(linkTitle, underlined), UIControlStateNormal);
 
-    if (foundByCheck) {
-        // Perhaps another device's order, whose ticket that device printed:
-        // the person decides, whatever the order's print mark says.
+    if (foundByCheck) maybeOtherLabel_->setHidden(false);
+    if (!keptNote.empty()) {
+        keptLabel_->setText(keptNote);
+        keptLabel_->setHidden(false);
+    }
+    if (foundByCheck && order.print.value_or("") == MCPrintFlag::Printed) {
+        // Printed already (maybe by another device): nothing unless asked
+        // for from the order's detail.
+        showPrinted();
+    } else if (foundByCheck) {
+        // Perhaps another device's order: the person decides.
         isPrice_->setHidden(true);
         noLinkView_->setHidden(true);
         askPrintView_->setHidden(false);
@@ -219,6 +287,7 @@ void MCPlaceOrderSuccessVC::doPrint() {
                 self->printing_ = false;
                 if (code == "00") {
                     self->printFlag = 1;
+                    self->markSeen();
                     self->showPrinted();
                 } else {
                     self->printFlag = 0;
@@ -237,22 +306,36 @@ void MCPlaceOrderSuccessVC::doPrint() {
             }
             // Whatever the server answers, the ticket is out.
             self->printFlag = 1;
+            self->markSeen();
             self->showPrinted();
             MCOrderManager::sharedInstance()->submitPrint(self->orderInfo, [](const std::string&) {});
         }));
 }
 
 void MCPlaceOrderSuccessVC::backToRoot() {
-    if (auto* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+    auto* nav = navigationController();
+    if (!nav) return;
+    // Seen once filled; a tap while it loads leaves it unseen.
+    if (orderInfo) markSeen();
+    if (auto target = backTarget.lock()) {
+        const auto stack = nav->viewControllers();
+        if (std::find(stack.begin(), stack.end(), target) != stack.end()) {
+            nav->popToViewController(target, true);
+            return;
+        }
+    }
+    nav->popToRootViewControllerAnimated(true);
 }
 
 void MCPlaceOrderSuccessVC::gathering() {
+    if (orderInfo) markSeen();
     auto screen = UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCGatheringVC");
     if (auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get())) input->setOrderInfo(orderInfo);
     if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }
 
 void MCPlaceOrderSuccessVC::detail() {
+    if (orderInfo) markSeen();
     auto screen = UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
     if (auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get())) {
         input->setOrderInfo(orderInfo);

@@ -5,8 +5,12 @@
 // no kitchen printer it shows a notice linking to the printer settings and
 // tries again each time the screen shows until one print succeeded.
 // An order found by the check of a submit whose answer was lost may be
-// another device's identical order: the page then asks 是否打印厨房单？
-// (打印 / 暂不打印) instead of printing by itself.
+// another device's identical order: the page says so and, unless the order's
+// print mark says its kitchen ticket is printed (已打印厨房单, nothing
+// printed), asks 是否打印厨房单？ (打印 / 暂不打印) instead of printing by
+// itself; after 暂不打印 it says 厨房单未打印 and keeps 打印. Such a page tells
+// its opener once the person has seen it (an action on the filled page, or
+// a ticket printed), or that it left before that.
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -14,6 +18,7 @@
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +32,17 @@ public:
 
     std::optional<std::string> orderInfoId; // set by the opener
     bool foundByCheck = false;               // set by the opener: asks before printing
+    // Set by the opener of a found order: `seen` once the person acted on
+    // the filled page (打印, 暂不打印, 查看订单, 收款, ← or a swipe back) or
+    // a ticket was printed; `lost` once the page left the stack before it
+    // was filled. At most one of them runs, once.
+    std::function<void()> seen;
+    std::function<void()> lost;
+    // Set by the opener: a line naming what stayed in the cart, unsent.
+    std::string keptNote;
+    // Set by the opener: ← goes back to this screen while it is on the stack
+    // (the menu holding what stayed in the cart), else to the root.
+    std::weak_ptr<UIViewController> backTarget;
     std::shared_ptr<MCOrderInfo> orderInfo;
     // -1 nothing decided yet, 0 print when the screen next shows, 1 printed.
     int printFlag = -1;
@@ -53,13 +69,26 @@ public:
     UIView* askPrintView() const { return askPrintView_.get(); }
     UIButton* printBtn() const { return printBtn_.get(); }
     UIButton* skipPrintBtn() const { return skipPrintBtn_.get(); }
+    UILabel* askPrintLabel() const { return askPrintLabel_.get(); }
+    UILabel* maybeOtherLabel() const { return maybeOtherLabel_.get(); }
+    UILabel* keptLabel() const { return keptLabel_.get(); }
+
+    static constexpr const char* kAskPrint = "是否打印厨房单？";
+    static constexpr const char* kNotPrinted = "厨房单未打印";
+    static constexpr const char* kPrinted = "已打印厨房单";
+    static constexpr const char* kMaybeOther = "此订单可能是其他设备提交的相同订单";
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    void willMoveToParentViewController(UIViewController* parent) override;
     std::string className() const override { return "MCPlaceOrderSuccessVC"; }
 
 private:
+    // The person acted on the filled page, or a ticket was printed.
+    void markSeen();
+    void markLost();
+    void leftStack();
     void fillScreen();
     void showPrinted();
     // Prints now, or shows the notice when no kitchen printer is linked.
@@ -83,4 +112,7 @@ private:
     std::shared_ptr<UIView> askPrintView_;
     std::shared_ptr<UIButton> printBtn_;
     std::shared_ptr<UIButton> skipPrintBtn_;
+    std::shared_ptr<UILabel> askPrintLabel_;
+    std::shared_ptr<UILabel> maybeOtherLabel_;
+    std::shared_ptr<UILabel> keptLabel_;
 };

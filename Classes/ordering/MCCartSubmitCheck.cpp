@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCCartSubmitCheck.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -53,9 +54,13 @@ MCCartSubmitSent MCCartSubmitSent::ofCart(const MCMerchantMenuDishArray& cart,
 
 std::string MCDescribeSent(const MCCartSubmitSent& sent) {
     std::string out = sent.deskNo.empty() ? std::string("未指定桌位") : "桌位" + sent.deskNo;
-    out += "：";
+    return out + "：" + MCDescribeLines(sent.lines);
+}
+
+std::string MCDescribeLines(const std::vector<MCCartSubmitSent::Line>& lines) {
+    std::string out;
     bool first = true;
-    for (const auto& l : sent.lines) {
+    for (const auto& l : lines) {
         if (!first) out += "、";
         first = false;
         out += l.name;
@@ -91,13 +96,14 @@ MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
         if (showsSent(*o, sent)) found.push_back(o.get());
     }
     const std::string desk = sent.deskNo.empty() ? std::string("未指定桌位") : "桌位" + sent.deskNo;
-    if (found.empty()) return {MCFound::NotFound, "", "", ""};
+    if (found.empty()) return {MCFound::NotFound, "", "", "", nullptr};
     if (found.size() == 1 && sent.before)
-        return {MCFound::Happened, *found.front()->orderId, numberOf(*found.front()), ""};
+        return {MCFound::Happened, *found.front()->orderId, numberOf(*found.front()), "",
+                std::make_shared<MCOrderInfo>(*found.front())};
     if (!sent.before)
-        return {MCFound::CannotTell, "", "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看"};
+        return {MCFound::CannotTell, "", "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看", nullptr};
     return {MCFound::CannotTell, "", "",
-            desk + "有" + std::to_string(found.size()) + "张相同的新订单（" + numbersOf(found) + "），请到订单列表查看"};
+            desk + "有" + std::to_string(found.size()) + "张相同的新订单（" + numbersOf(found) + "），请到订单列表查看", nullptr};
 }
 
 MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrderInfo& order) {
@@ -107,9 +113,44 @@ MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrde
         if (sent.before && sent.before->count(*s->orderId)) continue;
         if (showsSent(*s, sent)) found.push_back(s.get());
     }
-    if (found.empty()) return {MCFound::NotFound, "", "", ""};
+    if (found.empty()) return {MCFound::NotFound, "", "", "", nullptr};
     if (found.size() == 1 && sent.before)
-        return {MCFound::Happened, textOf(found.front()->orderId), numberOf(order), ""};
+        return {MCFound::Happened, textOf(found.front()->orderId), numberOf(order), "",
+                std::make_shared<MCOrderInfo>(*found.front())};
     return {MCFound::CannotTell, "", "",
-            "此订单有" + std::to_string(found.size()) + "批相同的加菜，请到订单详情查看"};
+            "此订单有" + std::to_string(found.size()) + "批相同的加菜，请到订单详情查看", nullptr};
+}
+
+std::vector<MCCartSubmitSent::Line> MCKeepBeyondSent(MCMerchantMenuDishArray& cart, const MCMerchantMenuDishArray& menu,
+                                                     const MCCartSubmitSent& sent) {
+    std::map<std::pair<std::string, std::string>, NSInteger> landed;
+    for (const auto& l : sent.lines) landed[{l.name, l.attrCombo}] += l.num;
+    std::set<std::string> touched; // the dishes whose lines changed
+    MCMerchantMenuDishArray kept;
+    for (const auto& line : cart) {
+        if (!line) continue;
+        auto& left = landed[{textOf(line->dishName()), textOf(line->attrCombo)}];
+        const NSInteger has = static_cast<NSInteger>(line->num());
+        const NSInteger take = std::min(left, has);
+        left -= take;
+        if (take > 0 && line->dishId) touched.insert(*line->dishId);
+        line->setNum(static_cast<NSUInteger>(has - take));
+        if (line->num() > 0) {
+            kept.push_back(line);
+            continue;
+        }
+        for (const auto& side : line->auxiliary.value_or(MCMerchantMenuDishArray{}))
+            if (side) side->setNum(0);
+    }
+    cart = kept;
+    // A menu record that is no line of its own counts its lines' portions.
+    for (const auto& dish : menu) {
+        if (!dish || !dish->dishId || !touched.count(*dish->dishId)) continue;
+        if (std::find(cart.begin(), cart.end(), dish) != cart.end()) continue;
+        NSUInteger sum = 0;
+        for (const auto& line : cart)
+            if (line->dishId == dish->dishId) sum += line->num();
+        dish->setNum(sum);
+    }
+    return MCCartSubmitSent::ofCart(cart, std::nullopt, "").lines;
 }

@@ -48,9 +48,9 @@ struct MCCartSubmitSent {
     // batches (added dishes) before the send; nullopt when they could not be
     // read.
     std::optional<std::set<std::string>> before;
-    // A new order whose request may still reach the server after a check
-    // found nothing: the person stopped waiting for its answer, or the
-    // program ended while it waited.
+    // A new order or added dishes whose request may still reach the server
+    // after a check found nothing: the person stopped waiting for its answer,
+    // or the program ended while it waited.
     bool mayStillArrive = false;
 
     // What the submit is kept under: its desk (a new order) or its running
@@ -68,6 +68,9 @@ struct MCCartSubmitFinding {
     std::string orderId; // the order placed, or the batch added (Happened)
     std::string number;  // the order's number for people (Happened)
     std::string report;  // shown with "cannot tell"; empty when the server could not be read
+    // The order placed, or the batch added, as the server reports it
+    // (Happened): its print mark and time.
+    std::shared_ptr<MCOrderInfo> record;
 };
 
 // The ids of the orders at the desk among orders a query returned.
@@ -78,6 +81,17 @@ std::set<std::string> MCSubOrderIds(const MCOrderInfo* order);
 
 // The desk and the dishes sent, for people: 桌位3：海蛎煎×1、面线糊(大份)×2.
 std::string MCDescribeSent(const MCCartSubmitSent& sent);
+// The dishes alone: 海蛎煎×1、面线糊(大份)×2.
+std::string MCDescribeLines(const std::vector<MCCartSubmitSent::Line>& lines);
+
+// What landed came from this cart, which the person changed since: each line
+// (a dish with its options) keeps only what it holds beyond what was sent;
+// a line sent whole goes, with its side dishes. A dish the person removed or
+// reduced after the send stays landed: nothing is added back. The menu's
+// records that count the portions of their lines (`menu`) count again.
+// Returns what stayed, as lines.
+std::vector<MCCartSubmitSent::Line> MCKeepBeyondSent(MCMerchantMenuDishArray& cart, const MCMerchantMenuDishArray& menu,
+                                                     const MCCartSubmitSent& sent);
 
 MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
                                       const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& deskOrders);

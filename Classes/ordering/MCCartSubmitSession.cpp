@@ -9,13 +9,125 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
+#include "Classes/ordering/MCDishAddedConfrimVC.h"
+#include "Classes/ordering/MCMerchantMenuHandler.h"
+#include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
+
+#include <algorithm>
+#include <map>
+
+
+namespace {
+
+// The orders and batches found landed whose naming shows or waits (Naming),
+// or that the person has seen (Seen), in this session of the account: each
+// is named once at a time, and not again once seen. A naming taken away
+// unseen is dropped from here and named again.
+enum class Naming { Naming, Seen };
+std::map<std::string, Naming>& namings() {
+    static std::map<std::string, Naming> all;
+    return all;
+}
+std::string namingKey(const std::string& id) { return std::to_string(MCAccount::sessionGeneration()) + ":" + id; }
+// False when it is named already (or seen).
+bool claimNaming(const std::string& id) {
+    if (id.empty()) return true;
+    return namings().emplace(namingKey(id), Naming::Naming).second;
+}
+void namingSeen(const std::string& id) {
+    if (!id.empty()) namings()[namingKey(id)] = Naming::Seen;
+}
+void namingLost(const std::string& id) {
+    auto it = namings().find(namingKey(id));
+    if (it != namings().end() && it->second == Naming::Naming) namings().erase(it);
+}
+
+// Forgets the submit kept for its desk or order, unless a later send has
+// taken its place.
+void forgetSent(const MCCartSubmitSent& sent) {
+    auto kept = MCPendingCartSubmits::kept(sent.key());
+    if (kept && kept->lines == sent.lines && kept->before == sent.before && kept->orderId == sent.orderId)
+        MCPendingCartSubmits::forget(sent.key());
+}
+
+std::shared_ptr<UIWindow> personsWindow() {
+    auto delegate = UIApplication::sharedApplication().delegate();
+    if (delegate && delegate->window) return delegate->window;
+    return UIApplication::sharedApplication().keyWindow();
+}
+
+// The navigation the person sees: of the screen presented last over the
+// window's root, else of the root (a tab bar's: of its chosen tab).
+UINavigationController* personsNavigation() {
+    auto window = personsWindow();
+    UIViewController::Ptr top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    if (!top) return nullptr;
+    if (auto* tabs = top->asTabBarController()) {
+        auto selected = tabs->selectedViewController();
+        return selected ? selected->asNavigationController() : nullptr;
+    }
+    return top->asNavigationController();
+}
+
+// The order-placed page of an order a check found, which tells when the
+// person has seen it (the submit is then settled) or that it left unseen
+// (named again where the person is).
+std::shared_ptr<UIViewController> foundPage(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding,
+                                            const std::string& keptNote,
+                                            const std::weak_ptr<UIViewController>& backTarget) {
+    auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
+                      ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
+    auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen);
+    if (!placed) return screen;
+    const std::string id = finding.orderId;
+    placed->orderInfoId = id;
+    placed->foundByCheck = true;
+    placed->keptNote = keptNote;
+    placed->backTarget = backTarget;
+    placed->seen = [sent, id] {
+        namingSeen(id);
+        forgetSent(sent);
+    };
+    placed->lost = [sent, finding] {
+        namingLost(finding.orderId);
+        MCCartSubmitSession::tellFound(sent, finding);
+    };
+    return screen;
+}
+
+// A finding said on the screen the person is on: a message that lets taps
+// through, so the page it names answers at once.
+void tell(const std::string& text, const std::shared_ptr<UIView>& view, double seconds) {
+    if (!view) return;
+    auto hud = ProgressHud::hudForView(*view);
+    hud->setMode(ProgressHudMode::Text);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->setUserInteractionEnabled(false);
+    hud->removeFromSuperViewOnHide = true;
+    view->addSubview(hud);
+    hud->show(true);
+    hud->hide(true, seconds);
+}
+
+// The print mark of a batch found, for people.
+std::string batchPrintText(const MCCartSubmitFinding& finding) {
+    const auto& batch = finding.record;
+    if (batch && batch->print.value_or("") == MCPrintFlag::Printed) return "，已打印厨房单";
+    std::string when = batch && batch->createTime ? "，加菜时间：" + *batch->createTime : std::string();
+    return when + "，厨房单未打印，可能是其他设备的相同加菜，可在订单详情打印";
+}
+
+} // namespace
 
 std::shared_ptr<MCCartSubmitSession> MCCartSubmitSession::make(std::weak_ptr<UIViewController> host) {
     std::shared_ptr<MCCartSubmitSession> session(new MCCartSubmitSession(std::move(host)));
@@ -28,6 +140,22 @@ std::shared_ptr<MCCartSubmitSession> MCCartSubmitSession::make(std::weak_ptr<UIV
 UINavigationController* MCCartSubmitSession::navigation() const {
     auto host = host_.lock();
     return host ? host->navigationController() : nullptr;
+}
+
+bool MCCartSubmitSession::personIsHere() const {
+    auto* nav = navigation();
+    return nav && nav == personsNavigation() && nav->isViewLoaded() && nav->view()->window();
+}
+
+MCMerchantMenuDishArray* MCCartSubmitSession::cart() const {
+    auto host = host_.lock();
+    auto* holder = dynamic_cast<MCMerchantMenuHandlerActionSupport*>(host.get());
+    return holder ? holder->addedDishes() : nullptr;
+}
+
+bool MCCartSubmitSession::stillKept() const {
+    auto kept = MCPendingCartSubmits::kept(sent.key());
+    return kept && kept->lines == sent.lines && kept->before == sent.before;
 }
 
 MCOrderManager::Operation MCCartSubmitSession::readDeskOrders(
@@ -59,18 +187,23 @@ MCOrderManager::Operation MCCartSubmitSession::findOut(const MCCartSubmitSent& s
 bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
     // What that submit sent, whatever is sent meanwhile.
     const MCCartSubmitSent sent = this->sent;
-    const auto op = findOut(sent, KQWhileAlive(this, [sent, found](const auto& self, const MCCartSubmitFinding& finding) {
-                                if (finding.found == MCFound::Happened) self->found_ = finding.orderId;
-                                // Found, or identical orders this session
-                                // names: what is kept would tell nothing more
-                                // (and would hold the desk's next menu). A
-                                // new order found stays kept until its page
-                                // has opened.
-                                if ((finding.found == MCFound::Happened && sent.addedDishes) || !finding.report.empty())
-                                    MCPendingCartSubmits::forget(sent.key());
-                                found(finding.found, finding.report);
-                                if (finding.found == MCFound::NotFound && sent.mayStillArrive) self->sayMayStillArrive();
-                            }));
+    std::weak_ptr<MCCartSubmitSession> weak = weak_from_this();
+    const auto op = findOut(sent, [weak, sent, found](const MCCartSubmitFinding& finding) {
+        auto self = weak.lock();
+        if (!self) {
+            // The menu has gone meanwhile (the person left it): what landed
+            // is named where the person is.
+            if (finding.found == MCFound::Happened) tellFound(sent, finding);
+            return;
+        }
+        if (finding.found == MCFound::Happened) self->found_ = finding;
+        // Identical orders this session names: what is kept would tell
+        // nothing more (and would hold the desk's next menu). What landed
+        // stays kept until the person has seen it.
+        if (!finding.report.empty()) MCPendingCartSubmits::forget(sent.key());
+        found(finding.found, finding.report);
+        if (finding.found == MCFound::NotFound && sent.mayStillArrive) self->sayMayStillArrive();
+    });
     return op != nullptr;
 }
 
@@ -88,7 +221,7 @@ void MCCartSubmitSession::sayMayStillArrive() {
 }
 
 void MCCartSubmitSession::stoppedWaiting() {
-    if (!std::exchange(requestOut_, false) || sent.addedDishes) return;
+    if (!std::exchange(requestOut_, false)) return;
     sent.mayStillArrive = true;
     MCPendingCartSubmits::keep(sent);
 }
@@ -117,53 +250,68 @@ namespace {
 // Long enough to read the desk and its dishes.
 constexpr double kLaunchNoticeSeconds = 4;
 
-// The finding of a submit left by an earlier run, told on the screen the
-// person is on once the window is free: the order found opens.
-void tellAtLaunch(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
-    auto delegate = UIApplication::sharedApplication().delegate();
-    auto window = delegate ? delegate->window : nullptr;
-    if (!window) return;
-    const std::string key = "ordering.leftSubmit." + sent.key();
-    if (finding.found != MCFound::Happened) {
-        const std::string text = MCChangeOutcome::kCannotTell + "\n" + finding.report;
-        KQWhenWindowFree(window, key, [text] {
-            if (auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC())
-                showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
-        });
-        return;
-    }
-    const std::string orderId = sent.addedDishes ? sent.orderId.value_or("") : finding.orderId;
-    const std::string text = sent.addedDishes ? "上次加菜已加入订单（订单号：" + finding.number + "）"
-                                              : "上次提交的订单已下单（订单号：" + finding.number + "），厨房单未打印";
-    KQWhenWindowFree(window, key, [orderId, text] {
-        auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC();
-        if (!nav) return;
+// A finding that is neither the order nor "not found" (identical orders, a
+// read that could not tell), told on the screen the person is on once the
+// window is free.
+void tellCannotTell(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+    const std::string text = MCChangeOutcome::kCannotTell + "\n" + finding.report;
+    KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
+        if (auto* nav = personsNavigation()) showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
+    });
+}
+
+// A submit left by an earlier run (or an ended session) that the store does
+// not hold: told once the window is free, with what it was, since it may
+// still arrive.
+void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
+    const std::string text = sent.addedDishes
+                                 ? "上次加菜未查到（" + MCDescribeLines(sent.lines) + "），上次请求可能仍会到达"
+                                 : "上次提交的订单未查到（" + MCDescribeSent(sent) + "），上次请求可能仍会到达";
+    KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
+        if (auto* nav = personsNavigation()) showTextHud(text, nav->view(), kLaunchNoticeSeconds);
+    });
+}
+
+// Names, where the person is, what `tellFound` claimed.
+void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+    const std::string id = finding.orderId;
+    KQWhenWindowFree(personsWindow(), "ordering.found." + id, [sent, finding, id] {
+        auto* nav = personsNavigation();
+        // Nobody to tell (no window, nobody signed in): still kept, for the
+        // next look, start or sign-in.
+        if (!nav || !MCPendingCartSubmits::kept(sent.key())) {
+            namingLost(id);
+            return;
+        }
+        if (!sent.addedDishes) {
+            if (auto page = foundPage(sent, finding, "", {})) nav->pushViewController(page, true);
+            tell(MCCartSubmitSession::placedText(finding.number), nav->view(), MCChangeOutcome::kMessageSeconds);
+            return;
+        }
+        // Added dishes: the order's detail, where the batch's ticket can be
+        // printed; told, they are settled.
+        namingSeen(id);
+        forgetSent(sent);
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto detail = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                           ->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
         if (auto* target = dynamic_cast<MCPushOrderScreen*>(detail.get())) {
             auto info = std::make_shared<MCOrderInfo>();
-            info->orderId = orderId;
+            info->orderId = sent.orderId;
             target->setPushedOrderInfo(info);
         }
         if (detail) nav->pushViewController(detail, true);
-        showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
-    });
-}
-
-// A new order left by an earlier run that the store does not hold: told
-// once the window is free, with what it was, since it may still arrive.
-void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
-    auto delegate = UIApplication::sharedApplication().delegate();
-    auto window = delegate ? delegate->window : nullptr;
-    if (!window) return;
-    const std::string text = "上次提交的订单未查到（" + MCDescribeSent(sent) + "），上次请求可能仍会到达";
-    KQWhenWindowFree(window, "ordering.leftSubmit." + sent.key(), [text] {
-        if (auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC())
-            showTextHud(text, nav->view(), kLaunchNoticeSeconds);
+        tell("上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding), nav->view(),
+             kLaunchNoticeSeconds);
     });
 }
 
 } // namespace
+
+void MCCartSubmitSession::tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+    if (!claimNaming(finding.orderId)) return;
+    tellClaimed(sent, finding);
+}
 
 void MCCartSubmitSession::findOutAtLaunch() {
     MCPendingCartSubmits::watchSession();
@@ -188,9 +336,9 @@ void MCCartSubmitSession::findOutLeft() {
             // the next start or sign-in; anything else is found out (identical orders
             // are named, and the person decides).
             if (finding.found == MCFound::CannotTell && finding.report.empty()) return;
-            // A new order not found may still arrive: said once, and kept so
-            // that the desk's next submit checks and asks first.
-            if (finding.found == MCFound::NotFound && !sent.addedDishes) {
+            // Not found, it may still arrive: said once, and kept so that
+            // the next submit for the desk or order checks and asks first.
+            if (finding.found == MCFound::NotFound) {
                 if (sent.mayStillArrive) return;
                 auto kept = sent;
                 kept.mayStillArrive = true;
@@ -198,10 +346,48 @@ void MCCartSubmitSession::findOutLeft() {
                 tellNotFoundAtLaunch(sent);
                 return;
             }
+            // Landed: kept until the person has seen it.
+            if (finding.found == MCFound::Happened) {
+                tellFound(sent, finding);
+                return;
+            }
             MCPendingCartSubmits::forget(sent.key());
-            if (finding.found != MCFound::NotFound) tellAtLaunch(sent, finding);
+            tellCannotTell(sent, finding);
         });
     }
+}
+
+void MCCartSubmitSession::lookForLeft() {
+    static bool looking = false;
+    if (looking) return;
+    const auto all = MCPendingCartSubmits::all();
+    if (all.empty()) return;
+    looking = true;
+    auto left = std::make_shared<std::size_t>(all.size());
+    for (const auto& sent : all) {
+        const auto op = findOut(sent, [sent, left](const MCCartSubmitFinding& finding) {
+            if (--*left == 0) looking = false;
+            if (finding.found == MCFound::Happened && MCPendingCartSubmits::kept(sent.key())) tellFound(sent, finding);
+        });
+        if (!op && --*left == 0) looking = false;
+    }
+}
+
+void MCCartSubmitSession::lookAgain() {
+    if (looking_ || !outcome_.pending() || placedPageWaiting()) return;
+    looking_ = true;
+    const MCCartSubmitSent sent = this->sent;
+    const auto op = findOut(sent, KQWhileAlive(this, [sent](const auto& self, const MCCartSubmitFinding& finding) {
+                                self->looking_ = false;
+                                // Sent again meanwhile, or found by another check.
+                                if (finding.found != MCFound::Happened || !self->outcome_.pending() ||
+                                    self->sent.key() != sent.key() || self->sent.lines != sent.lines)
+                                    return;
+                                self->outcome_.clear();
+                                self->found_ = finding;
+                                self->nameFound(finding, nullptr);
+                            }));
+    if (!op) looking_ = false;
 }
 
 MCChangeOutcome::Happened MCCartSubmitSession::happened() {
@@ -212,58 +398,123 @@ MCChangeOutcome::Happened MCCartSubmitSession::happened() {
             if (hud) hud->hide(false);
             return;
         }
-        if (!self->sent.addedDishes) {
-            if (hud) hud->hide(true);
-            self->showPlacedOrder(self->found_, true);
-            return;
-        }
-        // A batch found by two checks at once (a stopped wait's and a
-        // re-opened confirmation's) is told once.
-        const std::string batch = self->found_;
-        if (!batch.empty() && !self->shown_.insert(batch).second) {
-            if (hud) hud->hide(true);
-            return;
-        }
-        // Learnt from the check, not from the answer: the screens of the
-        // order hear of the change as they would have.
-        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
-        if (hud) {
-            hideWithError(hud, "加菜成功");
-        } else if (auto* nav = self->navigation()) {
-            showTextHud("加菜成功", nav->view(), 1.5);
-        }
-        self->backToOrder();
+        self->nameFound(self->found_, hud);
     };
 }
 
-void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId, bool found) {
+void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MCChangeOutcome::Hud& hud) {
+    const MCCartSubmitSent sent = this->sent;
+    // Named already (its page shows or waits), or seen.
+    if (!claimNaming(finding.orderId)) {
+        if (hud) hud->hide(true);
+        return;
+    }
+    // What landed came from this cart as it was sent: a cart changed since
+    // keeps only what it holds beyond that.
+    auto* holder = cart();
+    const bool changed = holder && MCCartSubmitSent::ofCart(*holder, std::nullopt, "").lines != sent.lines;
+    std::vector<MCCartSubmitSent::Line> kept;
+    if (changed) {
+        auto host = host_.lock();
+        auto* menu = dynamic_cast<MCMerchantMenuHandlerActionSupport*>(host.get());
+        kept = MCKeepBeyondSent(*holder, menu ? menu->allDishes().value_or(MCMerchantMenuDishArray{})
+                                              : MCMerchantMenuDishArray{},
+                                sent);
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCMerchantShoppingBarAddedDishesChange);
+        if (auto* nav = navigation())
+            for (const auto& screen : nav->viewControllers()) {
+                if (auto m = std::dynamic_pointer_cast<MCMerchantMenuVC>(screen))
+                    if (m->menuCollectionView()) m->menuCollectionView()->reloadData();
+                if (auto c = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(screen))
+                    if (c->isViewLoaded()) c->updateDataSource();
+            }
+    }
+    const std::string keptText = kept.empty() ? std::string() : "购物车中还有" + MCDescribeLines(kept) + "，未提交";
+    if (hud) hud->hide(true);
+    if (!personIsHere()) {
+        // The person is elsewhere: named there.
+        tellClaimed(sent, finding);
+        return;
+    }
+    if (sent.addedDishes) {
+        namingSeen(finding.orderId);
+        forgetSent(sent);
+        // Learnt from the check, not from the answer: the screens of the
+        // order hear of the change as they would have.
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+        auto* nav = navigation();
+        if (!changed) {
+            if (nav) showTextHud("加菜成功", nav->view(), 1.5);
+            backToOrder();
+            return;
+        }
+        // Never 加菜成功 for the cart as it is now: what landed is named.
+        std::string text = "上次加菜已加入订单（订单号：" + finding.number + "）：" + MCDescribeLines(sent.lines);
+        if (!keptText.empty()) text += "；" + keptText;
+        if (nav) tell(text, nav->view(), kLaunchNoticeSeconds);
+        return;
+    }
+    // The menu now adds what stayed to the order that landed.
+    if (changed && finding.record) becomeAddingTo(finding.record);
+    openFoundPage(finding, keptText);
+}
+
+void MCCartSubmitSession::becomeAddingTo(const std::shared_ptr<MCOrderInfo>& order) {
+    auto* nav = navigation();
+    if (!nav) return;
+    for (const auto& screen : nav->viewControllers()) {
+        if (auto m = std::dynamic_pointer_cast<MCMerchantMenuVC>(screen)) m->becomeAddingTo(order);
+        if (auto c = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(screen)) c->orderInfo = order;
+    }
+}
+
+bool MCCartSubmitSession::waitForSlide(UINavigationController& nav, PageWaiting page) {
+    if (!KQNavigationSlides(nav)) {
+        pageWaiting_.reset();
+        return false;
+    }
+    const bool looking = pageWaiting_.has_value();
+    pageWaiting_ = std::move(page);
+    if (!looking)
+        RunLoop::main().after(KQNavigationSlideLook, KQWhileAlive(this, [](const auto& self) {
+                                  auto waiting = std::exchange(self->pageWaiting_, std::nullopt);
+                                  if (!waiting) return;
+                                  if (waiting->found)
+                                      self->openFoundPage(waiting->found->first, waiting->found->second);
+                                  else
+                                      self->showPlacedOrder(waiting->answered);
+                              }));
+    return true;
+}
+
+void MCCartSubmitSession::openFoundPage(const MCCartSubmitFinding& finding, const std::string& keptNote) {
+    auto* nav = navigation();
+    if (!nav) {
+        namingLost(finding.orderId);
+        return;
+    }
+    if (waitForSlide(*nav, PageWaiting{std::nullopt, std::make_pair(finding, keptNote)})) return;
+    // What stayed in the cart is on the menu: ← goes back there.
+    std::weak_ptr<UIViewController> back;
+    if (!keptNote.empty()) back = host_;
+    if (auto page = foundPage(sent, finding, keptNote, back)) nav->pushViewController(page, true);
+}
+
+void MCCartSubmitSession::showPlacedOrder(const std::optional<std::string>& orderId) {
     // The page of an order opens once, however its success was learnt (the
     // answer, or a check, from this confirmation or an earlier one).
     auto* nav = navigation();
     if (!nav) return;
-    if (orderId && !orderId->empty() && shown_.count(*orderId)) return;
-    if (KQNavigationSlides(*nav)) {
-        const bool looking = pageWaiting_.has_value();
-        pageWaiting_ = std::make_pair(orderId, found);
-        if (!looking)
-            RunLoop::main().after(KQNavigationSlideLook, KQWhileAlive(this, [](const auto& self) {
-                                      auto waiting = std::exchange(self->pageWaiting_, std::nullopt);
-                                      if (waiting) self->showPlacedOrder(waiting->first, waiting->second);
-                                  }));
-        return;
+    if (waitForSlide(*nav, PageWaiting{orderId, std::nullopt})) return;
+    // Told by the answer: known, and never named again.
+    if (orderId && !orderId->empty()) {
+        if (!claimNaming(*orderId)) return;
+        namingSeen(*orderId);
     }
-    pageWaiting_.reset();
-    if (orderId && !orderId->empty()) shown_.insert(*orderId);
     auto screen = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                       ->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC");
-    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) {
-        placed->orderInfoId = orderId;
-        placed->foundByCheck = found;
-    }
+    if (auto placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(screen)) placed->orderInfoId = orderId;
     if (screen) nav->pushViewController(screen, true);
-    // Its outcome is known now: nothing is left for the desk's next menu or
-    // the next start.
-    if (!sent.addedDishes) MCPendingCartSubmits::forget(sent.key());
 }
 
 void MCCartSubmitSession::backToOrder() {

@@ -11,19 +11,27 @@
 //   submitting never makes the order twice;
 // - the success outcome of a submit found out by a check (the order-placed
 //   page, 加菜成功 back over the order) runs here, on the navigation stack of
-//   the menu, so it shows even when the confirmation that sent has gone, and
-//   at most once per order or batch, whichever way it was learnt.
-//
+//   the menu while the person is there, so it shows even when the
+//   confirmation that sent has gone, and at most once per order or batch,
+//   whichever way it was learnt. A finding is the outcome of what was sent:
+//   a cart changed since keeps only what it holds beyond that, and what
+//   landed is named rather than called this cart's success;
+// - an order found is settled only once the person has seen its page (an
+//   action on it once filled, or its ticket printed): until then it stays
+//   kept, a page taken away before that is named again where the person is,
+//   and so is a finding made while the person is elsewhere (another tab, a
+//   screen below the menu).
+
 // The menu holds the session; confirmations and the dish search share it.
 // Nothing here holds a screen: the host is held weakly, and a check's answer
 // that comes after the session has gone is dropped.
 //
-// A submit whose outcome is unknown is also kept on disk for its desk or
-// order (MCPendingCartSubmits) until it is found out: the session of the next
-// menu for that desk or order takes it up, and the next start of the program
-// (or the next sign-in of the same account to the same store) finds out what
-// is left, names the order found and opens its detail, where its kitchen
-// ticket can be printed.
+// A submit whose outcome is unknown (or an order found that the person has
+// not seen) is also kept on disk for its desk or order (MCPendingCartSubmits):
+// the session of the next menu for that desk or order takes it up, and the
+// next start of the program (or the next sign-in of the same account to the
+// same store) finds out what is left and names the order found where the
+// person is, with its page, where its kitchen ticket can be printed.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -46,6 +54,8 @@ public:
     // found: 未查到 says so instead of inviting a retry, and the desk's next
     // 提交订单 asks before it sends again.
     static inline const std::string kNotFoundMayArrive = "未查到此次操作，上次请求可能仍会到达";
+    // An order found, named where the person is.
+    static std::string placedText(const std::string& number) { return "上次提交的订单已下单（订单号：" + number + "）"; }
     static inline const std::string kResendMayDuplicate = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
 
     // `host`: a screen on the ordering session's navigation stack (the menu).
@@ -68,12 +78,15 @@ public:
     void requestOut() { requestOut_ = true; }
     // Its answer came (whatever it says).
     void answered() { requestOut_ = false; }
-    // The person stopped waiting: a new order whose request was out may
-    // still arrive (kept so, also for the desk's next menu and the next
-    // start); one stopped before its request left needs nothing.
+    // The person stopped waiting: a submit whose request was out may still
+    // arrive (kept so, also for the next menu of the desk or order and the
+    // next start); one stopped before its request left needs nothing.
     void stoppedWaiting();
-    // The last new order may still arrive and no check has found it.
-    bool mayStillArrive() { return outcome_.pending() && !sent.addedDishes && sent.mayStillArrive; }
+    // The last submit may still arrive and no check has found it.
+    bool mayStillArrive() { return outcome_.pending() && sent.mayStillArrive; }
+    // The last submit is still kept: its outcome unknown, or an order found
+    // whose page the person has not seen yet. The next submit checks first.
+    bool stillKept() const;
     // Takes up a submit of an earlier session for the desk or order (the
     // key) whose outcome is still unknown: it is checked now, quietly, and
     // again before the next submit.
@@ -86,12 +99,20 @@ public:
     // the order-placed page of the order found, or 加菜成功 and back to the
     // order; once per order or batch.
     MCChangeOutcome::Happened happened();
-    // The order-placed page of `orderId`, pushed once per order. While the
-    // navigation slides (a push then would be dropped, a pop's end would take
-    // the page away again) it waits until the slide has ended.
-    // `found`: learnt from a check, not from the answer: the order may be
-    // another device's identical one, and the page asks before it prints.
-    void showPlacedOrder(const std::optional<std::string>& orderId, bool found = false);
+    // The order-placed page of `orderId` told by the answer, pushed once per
+    // order. While the navigation slides (a push then would be dropped, a
+    // pop's end would take the page away again) it waits until the slide has
+    // ended.
+    void showPlacedOrder(const std::optional<std::string>& orderId);
+    // What a check found landed is named: the order-placed page (found: it
+    // may be another device's identical order, and it reads the order's
+    // print mark before it prints), or the dishes added; on the menu's stack
+    // while the person is there, else where the person is. `hud`: the busy
+    // HUD of a tap that checked first (nullptr when the window was free).
+    void nameFound(const MCCartSubmitFinding& finding, const MCChangeOutcome::Hud& hud);
+    // The desk's menu shows again: while the last submit's outcome is
+    // unknown, its check runs once more, quietly.
+    void lookAgain();
     // An order found whose page waits for a slide to end: its outcome is not
     // settled until the page has opened, so nothing is sent meanwhile.
     bool placedPageWaiting() const { return pageWaiting_.has_value(); }
@@ -103,9 +124,16 @@ public:
     // orders or the running order's batches (a failed read: cannot tell).
     static MCOrderManager::Operation findOut(const MCCartSubmitSent& sent,
                                              std::function<void(const MCCartSubmitFinding& finding)> done);
+    // Names an order or batch found landed where the person is, once the
+    // window is free, unless it is named already: a new order's page (found),
+    // added dishes by a message over the order's detail.
+    static void tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding);
+    // Each kept submit is read once more, and one found landed is named where
+    // the person is (the order list shows).
+    static void lookForLeft();
     // At start: finds out the submits left unknown by an earlier run under
-    // the account and store signed in; one that happened is named and its
-    // order's detail opens once the window is free. From then on the same at
+    // the account and store signed in; one that happened is named where the
+    // person is once the window is free (tellFound). From then on the same at
     // each sign-in, for what an ended session of that account and store left.
     static void findOutAtLaunch();
 
@@ -123,12 +151,27 @@ private:
     // The can-retry text the outcome has just shown becomes kNotFoundMayArrive.
     void sayMayStillArrive();
     UINavigationController* navigation() const;
+    // The menu's navigation is where the person is now.
+    bool personIsHere() const;
+    // The cart of the menu (or the confirmation) the session belongs to.
+    MCMerchantMenuDishArray* cart() const;
+    // After a new order landed from a cart the person changed since: the
+    // menu and its confirmations add what stayed to that order.
+    void becomeAddingTo(const std::shared_ptr<MCOrderInfo>& order);
+    void openFoundPage(const MCCartSubmitFinding& finding, const std::string& keptNote);
 
     std::weak_ptr<UIViewController> host_;
     MCChangeOutcome outcome_;
     bool requestOut_ = false;
-    std::string found_;           // the order or batch the last check found
-    std::set<std::string> shown_; // the orders and batches whose success has shown
-    // The order whose page waits for a slide to end, and whether it was found.
-    std::optional<std::pair<std::optional<std::string>, bool>> pageWaiting_;
+    MCCartSubmitFinding found_; // what the last check found
+    bool looking_ = false;      // lookAgain's read is under way
+    // A page waits for a slide to end: the order told by the answer, or the
+    // one found (with the line naming what stayed in the cart).
+    struct PageWaiting {
+        std::optional<std::string> answered;
+        std::optional<std::pair<MCCartSubmitFinding, std::string>> found;
+    };
+    std::optional<PageWaiting> pageWaiting_;
+    // While `nav` slides, the page waits for the slide's end (true).
+    bool waitForSlide(UINavigationController& nav, PageWaiting page);
 };

@@ -1,9 +1,7 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
-#include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/kits/KQChangeRequest.h"
-#include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
@@ -462,6 +460,11 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     // Over the whole window: the cart, the remark row and the back arrow
     // wait for the answer.
     auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
+    if (checkFirst()) checkAndAskBeforeResend(hud, &MCDishAddedConfrimVC::sendAddedDishes);
+    else sendAddedDishes(hud);
+}
+
+void MCDishAddedConfrimVC::sendAddedDishes(const std::shared_ptr<ProgressHud>& hud) {
     sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self,
                              const MCChangeOutcome::Happened& happened) -> MCOrderManager::Operation {
         auto session = self->submitSession();
@@ -479,6 +482,7 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
             cart, self->orderInfo, remark,
             KQWhileAliveOrHide(self, hud,
                 [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
+                    self->submitSession()->answered();
                     if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
                     self->submitSession()->settled();
                     if (code == "00") {
@@ -495,64 +499,75 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
         if (sent.nothingSent()) {
             session->settled();
             if (hud) hud->hide(false);
+        } else if (sent.wasSent()) {
+            session->requestOut();
         }
         return sent;
+    }, [weak = std::weak_ptr<MCCartSubmitSession>(submitSession())] {
+        if (auto session = weak.lock()) session->stoppedWaiting();
     });
 }
 
 // ---- new order ----
+
+bool MCDishAddedConfrimVC::checkFirst() {
+    auto& session = submitSession();
+    return session->mayStillArrive() || (!session->outcome().pending() && session->stillKept());
+}
 
 void MCDishAddedConfrimVC::submitNewOrder() {
     auto hud = replaceChangeHud(hud_, "提交订单中，请稍候..", view());
     // While the last order's outcome is unknown (sent from this confirmation
     // or an earlier one of the session) its check comes first, with the
     // desk's orders read before it; otherwise they are read now.
-    if (submitSession()->mayStillArrive()) checkAndAskBeforeResend(hud);
+    if (checkFirst()) checkAndAskBeforeResend(hud, &MCDishAddedConfrimVC::sendNewOrder);
     else if (submitSession()->outcome().pending()) sendNewOrder(hud);
     else readDeskOrdersAndSend(hud);
 }
 
-void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud) {
+void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send) {
+    const std::string busyText = hud ? hud->labelText() : std::string();
     if (hud) hud->setLabelText(MCChangeOutcome::kChecking);
-    readOutcome_.send(hud, nullptr, [this, hud]() -> MCOrderManager::Operation {
+    readOutcome_.send(hud, nullptr, [this, hud, send, busyText]() -> MCOrderManager::Operation {
         auto sent = MCCartSubmitSession::findOut(
-            submitSession()->sent, KQWhileAliveOrHide(this, hud, [hud](const auto& self, const MCCartSubmitFinding& finding) {
-                // Found, or cannot tell: the outcome's own check (which
-                // runs again before any send) says so.
-                if (finding.found != MCFound::NotFound || !self->submitSession()->mayStillArrive())
-                    self->sendNewOrder(hud);
-                else
-                    self->askBeforeResend(hud);
+            submitSession()->sent,
+            KQWhileAliveOrHide(this, hud, [hud, send, busyText](const auto& self, const MCCartSubmitFinding& finding) {
+                auto& session = self->submitSession();
+                if (session->outcome().pending() && finding.found != MCFound::NotFound) {
+                    // Found, or cannot tell: the outcome's own check (which
+                    // runs again before any send) says so.
+                    (self.get()->*send)(hud);
+                } else if (finding.found == MCFound::Happened) {
+                    // An order found whose page the person has not seen: it
+                    // is named, and nothing is sent.
+                    session->nameFound(finding, hud);
+                } else if (finding.found == MCFound::CannotTell) {
+                    hideWithError(hud, MCChangeOutcome::kCannotTell + (finding.report.empty() ? "" : "\n" + finding.report),
+                                  MCChangeOutcome::kMessageSeconds);
+                } else if (session->mayStillArrive()) {
+                    self->askBeforeResend(hud, send, busyText);
+                } else {
+                    (self.get()->*send)(hud);
+                }
             }));
         if (sent.nothingSent() && hud) hud->hide(false);
         return sent;
     });
 }
 
-void MCDishAddedConfrimVC::askBeforeResend(const std::shared_ptr<ProgressHud>& hud) {
-    std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
-    if (!host) return;
-    const std::string busyText = "提交订单中，请稍候..";
-    hud->setLabelText("");
-    auto alert = MCAlertView::alertView();
-    alert->setFrame(CGRectMake(0, 0, 280, 150));
-    alert->titleLabel()->setText(MCChangeOutcome::kResendTitle);
-    alert->subTitle()->setText(MCCartSubmitSession::kResendMayDuplicate);
-    alert->leftBtn()->setTitle(std::string("取消"), UIControlStateNormal);
-    alert->rightBtn()->setTitle(std::string("继续"), UIControlStateNormal);
-    auto popup = KQPopupView::popupViewWithConentView(alert);
-    popup->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
-    alert->setAlertBtnAction(KQWhileAliveOrHide(this, hud, [hud, busyText](const auto& self, MCAlertView& card, UIButton&, NSInteger index) {
-        if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
-        // 取消: the cart stays as it is, the order still unknown.
-        if (index != MCAlertButton::Right) {
-            if (hud) hud->hide(true);
-            return;
-        }
-        if (hud) hud->setLabelText(busyText);
-        self->sendNewOrder(hud);
-    }));
-    popup->showInView(host.get(), true);
+void MCDishAddedConfrimVC::askBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send,
+                                           const std::string& busyText) {
+    MCChangeOutcome::askBeforeSending(
+        hud, MCCartSubmitSession::kResendMayDuplicate,
+        KQWhileAliveOrHide(this, hud, [hud, send, busyText](const auto& self, bool go) {
+            // 取消: the cart stays as it is, the order still unknown.
+            if (!go) {
+                if (hud) hud->hide(true);
+                return;
+            }
+            if (hud) hud->setLabelText(busyText);
+            (self.get()->*send)(hud);
+        }));
 }
 
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {

@@ -117,15 +117,21 @@ private:
     void reloadSoldOutMarks();
     void submitSetMeal();
     void submitAddedDishes();
+    void sendAddedDishes(const std::shared_ptr<ProgressHud>& hud);
     void submitNewOrder();
+    // The last submit may still arrive, or landed unseen: checked before
+    // anything is sent.
+    bool checkFirst();
     // Reads the desk's orders before a new order goes (the ids known then
     // tell the order apart), then sends it.
     void readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud);
     void sendNewOrder(const std::shared_ptr<ProgressHud>& hud);
-    // The last new order may still arrive: checked first, and while it is
-    // still not found the person is asked before the cart is sent again.
-    void checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud);
-    void askBeforeResend(const std::shared_ptr<ProgressHud>& hud);
+    // The last submit (a new order or 加菜) may still arrive: checked first,
+    // and while it is still not found the person is asked before the cart is
+    // sent again by `send`; found, it is named and nothing is sent.
+    using Resend = void (MCDishAddedConfrimVC::*)(const std::shared_ptr<ProgressHud>& hud);
+    void checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send);
+    void askBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send, const std::string& busyText);
     // A submit (加菜 or a new order) through the session's outcome: `send`
     // runs now, or after the check of an earlier submit of the session found
     // nothing, and only while the screen is still there (else the HUD goes).

@@ -98,7 +98,10 @@ void MCMerchantMenuCell::refreshCount() {
     if (!count) return;
     const NSUInteger num = dish_ ? dish_->num() : 0;
     count->setText(std::to_string(num));
-    count->setHidden(num == 0);
+    // A sold-out tile shows its 售罄 tag where the count would be: the count
+    // stays hidden even while the cart still holds the dish.
+    const bool soldOutShown = !notShowSoldOut && dish_ && dish_->isSoldOut == "1";
+    count->setHidden(num == 0 || soldOutShown);
 }
 
 void MCMerchantMenuCell::setHighlighted(bool highlighted) {

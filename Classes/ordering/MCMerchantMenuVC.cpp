@@ -82,6 +82,18 @@ void MCMerchantMenuVC::viewDidLoad() {
     }
 }
 
+void MCMerchantMenuVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    if (submitSession_) submitSession_->lookAgain();
+}
+
+void MCMerchantMenuVC::becomeAddingTo(const std::shared_ptr<MCOrderInfo>& order) {
+    if (!order) return;
+    orderInfo_ = order;
+    if (shoppingCarBar_) shoppingCarBar_->orderInfo = order;
+    setTitle(std::string("加菜"));
+}
+
 void MCMerchantMenuVC::viewDidLayoutSubviews() {
     const CGRect b = view()->bounds();
     if (topScrollBar_) topScrollBar_->setFrame(CGRectMake(0, 0, b.size.width, kGroupBarHeight));

@@ -103,7 +103,13 @@ public:
     // ---- for the group bar ----
     void scrollBar(KQScrollBarView& bar, std::uint64_t didSelectedAtIndex, const std::shared_ptr<NSObject>& data) override;
 
+    // A new order sent from this menu landed while its cart held more: the
+    // menu adds what stayed to that order from now on (its title 加菜).
+    void becomeAddingTo(const std::shared_ptr<MCOrderInfo>& order);
+
     void viewDidLoad() override;
+    // Shown again while its last submit's outcome is unknown: looked for again.
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     std::string className() const override { return "MCMerchantMenuVC"; }
 

@@ -148,8 +148,10 @@ void LineChartView::layOutXLabels() {
 // its point: in series order the lower point could take the place above and
 // push the higher one's label below its own point, each label then lying on
 // the other series' point (1001 over 1118.2). A label lies over no label of
-// its column or its neighbours' and no other point of its column; one that
-// fits in neither place is left out.
+// its column or its neighbours' and no other point of its column. One that
+// fits in neither place goes beside its point (up to the right or left, then
+// level with it), then a line further up or down; where every place is taken
+// it goes where it covers least, so every value can be read.
 void LineChartView::layOutPointLabels() {
     const std::size_t columns = columnCount();
     std::vector<std::vector<CGRect>> placed(columns), marks(columns);
@@ -166,13 +168,25 @@ void LineChartView::layOutPointLabels() {
         }
     }
     const CGFloat bottom = plotRect_.origin.y + plotRect_.size.height;
-    auto clear = [&](const CGRect& r, std::size_t column) {
-        for (std::size_t c = column == 0 ? 0 : column - 1; c <= column + 1 && c < columns; ++c)
-            for (const CGRect& other : placed[c])
-                if (CGRectIntersectsRect(r, other)) return false;
-        for (const CGRect& mark : marks[column])
-            if (CGRectIntersectsRect(r, mark)) return false;
-        return true;
+    const CGFloat right = bounds().size.width;
+    // How much of what is already there `r` would cover (0: clear). A place
+    // beside a point reaches further than its column's neighbours only on a
+    // very narrow chart, so two columns each side are looked at.
+    auto covered = [&](const CGRect& r, std::size_t column) {
+        CGFloat area = 0;
+        auto add = [&](const CGRect& other) {
+            const CGRect both = CGRectIntersection(r, other);
+            if (!CGRectIsNull(both) && CGRectIntersectsRect(r, other))
+                area += std::max<CGFloat>(both.size.width * both.size.height, 0.01);
+        };
+        for (std::size_t c = column < 2 ? 0 : column - 2; c <= column + 2 && c < columns; ++c)
+            for (const CGRect& other : placed[c]) add(other);
+        for (const CGRect& mark : marks[column]) add(mark);
+        return area;
+    };
+    auto inside = [&](const CGRect& r) {
+        return r.origin.x >= 0 && r.origin.x + r.size.width <= right && r.origin.y >= 0 &&
+               r.origin.y + r.size.height <= bottom;
     };
     for (std::size_t i = 0; i < columns; ++i) {
         std::vector<std::size_t> order; // the labelled series of the column, the higher point first
@@ -192,9 +206,28 @@ void LineChartView::layOutPointLabels() {
             const CGRect above = CGRectMake(pt.position.x - size.width / 2, pt.position.y - lift - size.height,
                                             size.width, size.height);
             const CGRect below = CGRectMake(above.origin.x, pt.position.y + lift, size.width, size.height);
-            if (clear(above, i)) pt.labelFrame = above;
-            else if (below.origin.y + below.size.height <= bottom && clear(below, i)) pt.labelFrame = below;
-            else continue;
+            const CGFloat besideRight = pt.position.x + lift, besideLeft = pt.position.x - lift - size.width;
+            const CGFloat level = pt.position.y - size.height / 2, line = size.height + 1;
+            const CGRect places[] = {
+                above,
+                below,
+                CGRectMake(besideRight, above.origin.y, size.width, size.height),
+                CGRectMake(besideLeft, above.origin.y, size.width, size.height),
+                CGRectMake(besideRight, level, size.width, size.height),
+                CGRectMake(besideLeft, level, size.width, size.height),
+                CGRectOffset(above, 0, -line),
+                CGRectOffset(below, 0, line),
+                CGRectOffset(above, 0, -2 * line),
+            };
+            const CGRect* best = nullptr;
+            CGFloat bestCovered = 0;
+            for (const CGRect& place : places) {
+                if (!inside(place)) continue;
+                const CGFloat c = covered(place, i);
+                if (!best || c < bestCovered) best = &place, bestCovered = c;
+                if (c == 0) break;
+            }
+            pt.labelFrame = best ? *best : above;
             placed[i].push_back(pt.labelFrame);
         }
     }

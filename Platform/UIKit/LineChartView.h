@@ -108,7 +108,8 @@ public:
         // Where the label is drawn: above the point, or below it when a label
         // placed before (a higher point's in the column, a neighbouring
         // column's) or another point of the column would be in the way
-        // above; empty (not drawn) when both places are taken.
+        // above; beside the point or a line further off when both places are
+        // taken. Empty only for a point without a label.
         CGRect labelFrame = CGRectZero;
     };
     void strokeChart();

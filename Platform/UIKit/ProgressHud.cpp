@@ -21,7 +21,9 @@ ProgressHud::ProgressHud(const CGRect& frame) : UIView(frame) {
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setAlpha(0);
     panel_ = std::make_shared<UIView>();
-    panel_->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
+    // Opaque: its white text reads over any picture it lies on (a QR code
+    // showed through a translucent panel and broke up the letters).
+    panel_->setBackgroundColor(UIColor::colorWithWhite(0.13, 1));
     panel_->layer()->setCornerRadius(10);
     panel_->setUserInteractionEnabled(false);
     addSubview(panel_);

@@ -428,4 +428,22 @@ TEST_F(StoreSimRoutesTest, SideLinesCarryTheirLinesPriceAndGoWithTheirPortion) {
     EXPECT_EQ(detail()["totalPrice"], 6300 - 3150);
 }
 
+// A member's price request names the member's phone, hidden in its middle,
+// and reads as one phrase when the order has no phone.
+TEST_F(StoreSimRoutesTest, APriceRequestsTitleNamesThePhoneOnlyWhenThereIsOne) {
+    struct Case {
+        std::string orderId, title;
+    };
+    for (const Case& c : {Case{"201612140005", ""}, Case{"201612140007", "会员申请享受会员价"}}) {
+        SCOPED_TRACE(c.orderId);
+        ASSERT_FALSE(sim->askPriceChange({{"orderId", c.orderId}}).contains("error"));
+        const Json asked = post("/order/getEntMemberPrivilege.action", {{"orderId", c.orderId}});
+        ASSERT_EQ(asked.value("returnCode", ""), "00") << asked.dump();
+        const std::string title = asked.value("title", "");
+        if (!c.title.empty()) EXPECT_EQ(title, c.title);
+        else EXPECT_NE(title.find("****"), std::string::npos) << title;
+        EXPECT_EQ(title.find("  "), std::string::npos) << title;
+    }
+}
+
 } // namespace

@@ -773,7 +773,7 @@ Json askPriceChange(World& w, const Json& in) {
         std::string phone = order->value("userPhone", "");
         if (phone.size() == 11) phone = phone.substr(0, 3) + "****" + phone.substr(7);
         store["privileges"][orderId] = {
-            {"title", "会员 " + phone + " 申请享受会员价"},
+            {"title", phone.empty() ? std::string("会员申请享受会员价") : "会员 " + phone + " 申请享受会员价"},
             {"privilegeDetail",
              Json::array({{{"id", "P01"}, {"privilege_name", "金卡会员9折"}, {"privilege_type", "1"},
                            {"privilege_condition", "金卡会员"}, {"discount", "9"},

@@ -9,9 +9,13 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQNavigationController.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/HostMouse.h"
+#include "Tests/support/QuestionCard.h"
+#include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
@@ -153,6 +157,94 @@ TEST_F(ChangeOutcomeTest, AHarmlessRepeatHasNothingToFindOut) {
         EXPECT_EQ(sim->requestsTo(kPath).size(), 2u) << "the next send goes at once";
         EXPECT_EQ(checks, 0);
         EXPECT_FALSE(busyHud()) << "no question waits before it";
+    }
+}
+
+// The question before a send that may make its change twice waits over the
+// busy HUD: the window is covered until it is answered. A tap on the dimmed
+// area beside the card (anywhere around it) leaves the card, the HUD and the
+// screen as they are and sends nothing; only 取消 ends it (the window free,
+// nothing sent, the outcome still unknown) or 继续 sends; in the program's
+// window a click beside it does nothing either. Both questions: the
+// one for a change no check can find out (a lost answer) and the one for a
+// creation whose stopped wait may still arrive.
+TEST_F(ChangeOutcomeTest, AQuestionIsAnsweredByItsButtonsOnly) {
+    struct Case {
+        const char* name;
+        MCChangeKind kind;
+        bool checked;          // a check finds the earlier send (not found)
+        Json override;         // what becomes of the first send
+        const char* question;
+    };
+    const Case cases[] = {
+        {"no check can tell", MCChangeKind::Update, false, {{"loseReply", "reset"}, {"times", 1}},
+         "上次操作的结果无法确认，再次提交可能重复，是否继续？"},
+        {"a creation that may still arrive", MCChangeKind::Creation, true, {{"delayMs", 600000}, {"times", 1}},
+         MCChangeOutcome::kMayArriveQuestion.c_str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ProgressHud::resetLogForTesting();
+        checks = ended = 0;
+        MCChangeOutcome outcome;
+        auto send = [&] {
+            MCChangeOutcome::Change change{.busyText = "正在提交，请稍候...",
+                                           .kind = c.kind,
+                                           .send = sendCode,
+                                           .successText = "提交成功",
+                                           .ended = [this] { ++ended; }};
+            if (c.checked)
+                change.check = [this](const MCChangeOutcome::Found& found) {
+                    ++checks;
+                    found(MCFound::NotFound, "");
+                    return true;
+                };
+            return outcome.change(*screen, std::move(change));
+        };
+        sim->overridePath(kPath, c.override);
+        ASSERT_TRUE(send());
+        if (c.override.contains("delayMs")) stopWaiting();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        ASSERT_TRUE(outcome.pending());
+        ASSERT_EQ(sim->requestsTo(kPath).size(), 1u);
+
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "继续" : "取消");
+            const int endedBefore = ended;
+            ASSERT_TRUE(send());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            ASSERT_TRUE(uitest::findViewWithText(*window, c.question)) << "not asked";
+            EXPECT_TRUE(questioncard::staysWhenTappedBeside(*window, c.question)) << "closed by a tap beside it";
+            {
+                // Clicks beside it in the program's window, above and below.
+                QtViewHost host;
+                host.setFollowsKeyWindow(true);
+                host.show();
+                host.syncNow();
+                for (const CGPoint at : {CGPointMake(20, 40), CGPointMake(30, 600)}) {
+                    uitest::clickInHost(host, at);
+                    testenv::advance(1);
+                    EXPECT_TRUE(uitest::findViewWithText(*window, c.question))
+                        << "a click at " << at.x << "," << at.y << " closed the question";
+                }
+            }
+            EXPECT_TRUE(busyHud()) << "the window no longer waits for the answer";
+            EXPECT_EQ(ended, endedBefore);
+            EXPECT_EQ(sim->requestsTo(kPath).size(), 1u) << "sent by a tap beside the question";
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, again ? "继续" : "取消")));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+            EXPECT_FALSE(uitest::findViewWithText(*window, c.question));
+            EXPECT_FALSE(busyHud()) << "the window is free";
+            EXPECT_EQ(sim->requestsTo(kPath).size(), again ? 2u : 1u);
+            if (!again) {
+                EXPECT_EQ(ended, endedBefore + 1);
+                EXPECT_TRUE(outcome.pending()) << "取消 settles nothing";
+            }
+        }
     }
 }
 

@@ -279,6 +279,83 @@ TEST_P(VerifiedAgainAfterLeaving, ShowsTheReceiptAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(Lists, VerifiedAgainAfterLeaving, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "CodeTypedAgain" : "SameList"; });
 
+// A verification belongs to its coupons, not to the desk it names: 确认验券
+// held for the diner 13900000001 at 包间2, 不再等待 (未查到, it may still
+// arrive), back to the keypad. Another coupon (8801000201, another diner's)
+// at the same 包间2 is sent at once; the same coupons confirmed again at another
+// desk (the hall's A3) check them first and ask before sending again.
+TEST_F(CheckCouponOutcomeTest, AVerificationBelongsToItsCouponsNotToItsDesk) {
+    auto desk = deskScreen();
+    ASSERT_TRUE(desk);
+    sim->overridePath(kVerifyPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*desk->confirmBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kVerifyPath).empty(); }));
+    testenv::advance(MCChangeOutcome::kWayOutSeconds);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive));
+    testenv::advance(3);
+    desk.reset();
+
+    struct Case {
+        const char* name;
+        const char* typed; // the diner's number, or a coupon's code
+        bool code;
+        bool room; // at 包间2, else at the hall's A3
+        bool asks;
+    };
+    const Case cases[] = {
+        {"other coupons at the same desk", "8801000201", true, true, false},
+        {"the same coupons at another desk", "13900000001", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->popToViewController(entry, false);
+        testenv::runUntilIdle();
+        list.reset();
+        typeOnKeypad(c.typed);
+        list = result();
+        ASSERT_TRUE(list);
+        if (c.code) {
+            uitest::tap(uitest::present(list->singleTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)),
+                                        "the coupon's row"));
+            uitest::tap(*list->singleBtn());
+        } else {
+            uitest::tap(*list->viewpagerBtn());
+        }
+        auto next = top<MCTableCouponVC>();
+        ASSERT_TRUE(next);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        if (c.room) {
+            next->roomNameTextField()->setText("包间2");
+            uitest::tap(*next->roomChooseBtn());
+            next->roomNameTextField()->resignFirstResponder();
+        } else {
+            ASSERT_TRUE(next->hallChooseBtn()->isSelected());
+            ASSERT_EQ(next->hallNameTextField()->text(), "A3");
+        }
+        sim->clearRequests();
+        uitest::tap(*next->confirmBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        const bool asked = uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr;
+        EXPECT_EQ(asked, c.asks) << (c.asks ? "sent again without checking the coupons"
+                                            : "the other coupons waited on the desk's earlier verification");
+        EXPECT_EQ(!sim->requestsTo(kCouponQueryPath).empty(), c.asks) << "the coupons asked before the send";
+        EXPECT_EQ(sim->requestsTo(kVerifyPath).size(), c.asks ? 0u : 1u);
+        if (!c.asks && !sim->requestsTo(kVerifyPath).empty()) {
+            EXPECT_EQ(sim->requestsTo(kVerifyPath)[0]["params"].value("deskNo", ""), "包间2") << "not the same desk";
+        }
+        if (asked) {
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+            testenv::advance(1);
+            EXPECT_TRUE(sim->requestsTo(kVerifyPath).empty());
+        }
+        testenv::advance(3);
+    }
+}
+
 // Failures without an answer of the server's: "验券失败", and the screen stays
 // with its desk choice for another try (a refusal of the server's goes back
 // to the list, see the flow tests).

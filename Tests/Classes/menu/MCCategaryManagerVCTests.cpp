@@ -6,6 +6,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCAddDishGroupParam.h"
+#include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishCategoryCheckboxCell.h"
@@ -87,6 +88,35 @@ protected:
         for (auto* p : uitest::findAll<KQPopupView>(*window))
             if (p->isShow()) return p;
         return nullptr;
+    }
+    // 删除 on the row of a group that holds dishes, then the dialogue's
+    // 放入其他类别: the chooser of the groups to move its dishes into.
+    std::shared_ptr<MCDishCategoryGroupInfoChooseVC> openMoveChooser(const std::string& name) {
+        tapEditRowButton(name, false);
+        settle();
+        testenv::advance(1);
+        KQPopupView* popup = shownPopup();
+        EXPECT_TRUE(popup);
+        if (!popup) return nullptr;
+        uitest::tap(*dynamic_cast<MCAlertView*>(popup->contentView().get())->rightBtn());
+        testenv::advance(1);
+        settle();
+        return std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+    }
+    // Ticks the named groups on the chooser, in that order.
+    static void tick(MCDishCategoryGroupInfoChooseVC& chooser, const std::vector<std::string>& names) {
+        chooser.tableView()->layoutIfNeeded();
+        for (const auto& name : names) {
+            bool ticked = false;
+            for (auto* cell : uitest::findAll<MCDishCategoryCheckboxCell>(*chooser.tableView()))
+                if (uitest::findViewWithText(*cell, name)) {
+                    uitest::tap(*cell);
+                    ticked = true;
+                    break;
+                }
+            EXPECT_TRUE(ticked) << name;
+            chooser.tableView()->layoutIfNeeded();
+        }
     }
 
     std::shared_ptr<MCCategaryManagerVC> screen;
@@ -283,15 +313,7 @@ TEST_F(MCCategaryManagerVCTest, AGroupWithDishesIsDeletedAfterItsDishesMoveToACh
     EXPECT_FALSE(shownPopup());
     EXPECT_EQ(nav->topViewController(), screen);
 
-    tapEditRowButton("凉菜", false);
-    settle();
-    testenv::advance(1);
-    popup = shownPopup();
-    ASSERT_TRUE(popup);
-    uitest::tap(*dynamic_cast<MCAlertView*>(popup->contentView().get())->rightBtn());
-    testenv::advance(1);
-    settle();
-    auto chooser = std::dynamic_pointer_cast<MCDishCategoryGroupInfoChooseVC>(nav->topViewController());
+    auto chooser = openMoveChooser("凉菜");
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->groupId, std::optional<std::string>("G03"));
     EXPECT_FALSE(navigationBarHidden());
@@ -305,18 +327,7 @@ TEST_F(MCCategaryManagerVCTest, AGroupWithDishesIsDeletedAfterItsDishesMoveToACh
     EXPECT_EQ(nav->topViewController(), chooser);
 
     // Tick 热菜 and 汤品饮品; a refusal keeps the chooser.
-    chooser->tableView()->layoutIfNeeded();
-    for (const char* name : {"汤品饮品", "热菜"}) {
-        bool ticked = false;
-        for (auto* cell : uitest::findAll<MCDishCategoryCheckboxCell>(*chooser->tableView()))
-            if (uitest::findViewWithText(*cell, name)) {
-                uitest::tap(*cell);
-                ticked = true;
-                break;
-            }
-        ASSERT_TRUE(ticked) << name;
-        chooser->tableView()->layoutIfNeeded();
-    }
+    tick(*chooser, {"汤品饮品", "热菜"});
     sim->overridePath(kTransferPath, {{"returnCode", "99"}, {"times", 1}});
     tapRightButton();
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -479,6 +490,64 @@ TEST_F(MCCategaryManagerVCTest, ALostDeletionIsLookedUpInTheGroupList) {
         EXPECT_EQ(sim->requestsTo(kDeletePath).size(), c.made ? 1u : 2u);
         EXPECT_FALSE(groupNamed(reloadMenu(), name));
         sim->clearOverride(kDeletePath);
+        nav->popToRootViewControllerAnimated(false);
+        testenv::runUntilIdle();
+    }
+}
+
+// Moving 凉菜's dishes into 汤品饮品, the request dropped on arrival, after
+// another device took those dishes out of 凉菜 into 热菜: 凉菜 is empty but
+// 汤品饮品 holds none of them, so the move is not found (it was never made);
+// the next 确定 sends it again. Made with the answer lost after the server,
+// it is found: 凉菜 empty and 汤品饮品 holding its dishes.
+TEST_F(MCCategaryManagerVCTest, ALostMoveIsFoundOnlyWhenTheChosenGroupHoldsTheDishes) {
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "lost after the server moved them" : "lost before the server, 凉菜 emptied elsewhere");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        open();
+        const auto coldDishes = ids(serverGroup("凉菜")["dishIds"]);
+        ASSERT_FALSE(coldDishes.empty());
+        tapHeaderButton(*screen->tableView(), "编辑");
+        auto chooser = openMoveChooser("凉菜");
+        ASSERT_TRUE(chooser);
+        tick(*chooser, {"汤品饮品"});
+        if (!made) {
+            std::vector<MCChangeDishGroupParam> away;
+            for (const auto& id : coldDishes) {
+                MCChangeDishGroupParam change;
+                change.dishId = id;
+                change.groupId = std::string("G03");
+                change.changeGroupId = std::string("G02");
+                away.push_back(change);
+            }
+            std::optional<MCDishManager::Code> moved;
+            manager()->changeDishGroup(MCChangeDishGroupParam::dishGroupInfoText(away),
+                                       [&](const MCDishManager::Code& code) { moved = code; });
+            ASSERT_TRUE(arrived(moved));
+            ASSERT_TRUE(serverGroup("凉菜")["dishIds"].empty());
+        }
+        ProgressHud::resetLogForTesting();
+        sim->clearRequests();
+        sim->overridePath(kTransferPath, {{"loseReply", made ? "reset" : "drop"}, {"times", 1}});
+        tapRightButton();
+        settle();
+        ASSERT_EQ(sim->requestsTo(kTransferPath).size(), 1u);
+        EXPECT_EQ(sim->requestsTo(kCategaryManagerVCQueryPath).size(), 1u) << "looked up in the group list";
+        const auto soups = ids(serverGroup("汤品饮品")["dishIds"]);
+        for (const auto& id : coldDishes)
+            EXPECT_EQ(std::find(soups.begin(), soups.end(), id) != soups.end(), made) << id;
+        if (made) {
+            EXPECT_EQ(nav->topViewController(), screen) << "found moved: the chooser goes";
+        } else {
+            EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+            EXPECT_EQ(nav->topViewController(), chooser);
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            tapRightButton(); // checked again, then sent
+            settle();
+            EXPECT_EQ(sim->requestsTo(kTransferPath).size(), 2u);
+        }
+        sim->clearOverride(kTransferPath);
         nav->popToRootViewControllerAnimated(false);
         testenv::runUntilIdle();
     }

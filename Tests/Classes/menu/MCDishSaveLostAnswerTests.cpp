@@ -7,13 +7,18 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCDishAttrPricingVC.h"
+#include "Classes/menu/MCAddSetMealVC.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
+#include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/WindowPicture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -384,6 +389,264 @@ TEST_F(DishSaveLostAnswerTest, AChangedDishIsLookedUpByIdAndItsChangeShownOnce) 
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->dishPrice->longLongValue(), std::stoll(price) * 100);
     }
+}
+
+// ---- every field a save sends is judged --------------------------------------------
+
+constexpr const char* kDishRead = "/order/queryDishInfoById.action";
+
+// One field of a stored dish or set meal changed on its editor: the dish (by
+// name), the change made on the editor the menu's route opens for it, and
+// whether a stored dish (as the simulator keeps it) holds the change.
+struct FieldChange {
+    const char* name;
+    const char* dish;
+    std::function<void(UIViewController& editor)> change;
+    std::function<bool(const Json& stored)> holds;
+};
+
+// The network answered and the slides ended, as the fixture's settle.
+void settleScreens() {
+    EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    testenv::runUntilIdle();
+}
+
+MCEditDishVC& dishEditor(UIViewController& editor) { return dynamic_cast<MCEditDishVC&>(editor); }
+
+// The entry of the stored record's list whose `field` is `value`, or nullptr.
+const Json* storedEntry(const Json& record, const char* list, const char* field, const std::string& value) {
+    const auto entries = record.find(list);
+    if (entries == record.end() || !entries->is_array()) return nullptr;
+    for (const auto& entry : *entries)
+        if (entry.value(field, "") == value) return &entry;
+    return nullptr;
+}
+
+const std::vector<FieldChange>& fieldChanges() {
+    static const std::vector<FieldChange> changes = {
+        {"CombinationPrice", "沙茶面",
+         [](UIViewController& editor) {
+             // 单独定价: 大份|微辣 at 27, the other combinations as they are.
+             auto& vc = dishEditor(editor);
+             MCPricePropertyList prices;
+             for (const auto& p : vc.adapter()->currentPriceProperties().value_or(MCPricePropertyList{})) {
+                 auto copy = std::make_shared<MCMerchantMenuDishPriceProperty>(*p);
+                 if (copy->options == std::optional<std::string>("大份|微辣")) copy->price = NSNumber(2700);
+                 prices.push_back(copy);
+             }
+             vc.toPriceSettingVC();
+             settleScreens();
+             auto nav = vc.navigationController();
+             auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav ? nav->topViewController() : nullptr);
+             ASSERT_TRUE(pricing);
+             pricing->finishChooseHandler(*pricing, prices);
+             settleScreens();
+         },
+         [](const Json& stored) {
+             const Json* price = storedEntry(stored, "priceProps", "options", "大份|微辣");
+             return price && price->value("price", 0) == 2700;
+         }},
+        {"Attribute", "沙茶面",
+         [](UIViewController& editor) {
+             // 规格 gets the option 特大, not offered: no combination changes.
+             auto& vc = dishEditor(editor);
+             for (const auto& group : vc.adapter()->currentDishAttr())
+                 if (group->name == std::optional<std::string>("规格")) {
+                     auto option = std::make_shared<MCMerchantMenuDishSubPropertyItem>();
+                     option->optionName = "特大";
+                     group->list->push_back(option);
+                 }
+             vc.adapter()->refershDishAttrGroup();
+         },
+         [](const Json& stored) {
+             const Json* size = storedEntry(stored, "propsList", "name", "规格");
+             return size && storedEntry(*size, "list", "optionName", "特大");
+         }},
+        {"SideDish", "沙茶面",
+         [](UIViewController& editor) {
+             auto& vc = dishEditor(editor);
+             MCMerchantMenuDishArray sides;
+             for (const auto& side : vc.adapter()->currentSubDishes()) {
+                 auto copy = side->copy();
+                 if (copy->dishName() == std::optional<std::string>("加卤蛋")) copy->dishPrice = NSNumber(400);
+                 sides.push_back(copy);
+             }
+             vc.adapter()->setCurrentSubDishes(sides);
+         },
+         [](const Json& stored) {
+             const Json* egg = storedEntry(stored, "auxiliary", "dishName", "加卤蛋");
+             return egg && egg->value("dishPrice", 0) == 400;
+         }},
+        {"Picture", "沙茶面",
+         [](UIViewController& editor) {
+             UIImagePickerController picker;
+             UIImagePickerMediaInfo info;
+             info.mediaType = kUTTypeImage;
+             info.editedImage = uitest::solidImage(120, 120);
+             dishEditor(editor).adapter()->headerEditor()->imagePickerControllerDidFinishPickingMediaWithInfo(picker, info);
+             testenv::runUntilIdle();
+         },
+         [](const Json& stored) { return stored.value("dishPic", "").rfind("uploads/", 0) == 0; }},
+        {"SetMealMembers", "双人闽南套餐",
+         [](UIViewController& editor) {
+             // 花生汤 leaves the set meal.
+             auto& vc = dynamic_cast<MCAddSetMealVC&>(editor);
+             MCMerchantMenuDishArray members = vc.addMenuDish();
+             ASSERT_EQ(members.size(), 3u);
+             members.pop_back();
+             vc.setAddMenuDish(members);
+             vc.reloadSetMealTable();
+         },
+         [](const Json& stored) { return stored.value("setMealDishList", Json::array()).size() == 2; }},
+    };
+    return changes;
+}
+
+class DishSaveFieldTest : public DishSaveLostAnswerTest {
+protected:
+    static void SetUpTestSuite() {
+        DishSaveLostAnswerTest::SetUpTestSuite();
+        setPictureRoot("/pictures");
+    }
+    void SetUp() override {
+        DishSaveLostAnswerTest::SetUp();
+        MCEditDishVC::registerStoryboard();
+        MCAddSetMealVC::registerStoryboard();
+    }
+    // The editor the menu's route opens for the dish as the menu lists it now.
+    std::shared_ptr<UIViewController> openEditor(const std::string& name) {
+        auto editor = MCDishEditorForDish(dishNamed(reloadMenu(), name), nullptr);
+        EXPECT_TRUE(editor);
+        if (editor) push(editor);
+        return editor;
+    }
+    // The dish as the simulator stores it.
+    static Json stored(const std::string& name) {
+        const Json state = sim->state();
+        for (const auto& d : state["menuStores"]["E1001"]["dishes"])
+            if (d.value("dishName", "") == name) return d;
+        return Json::object();
+    }
+    // The dish saved once as its editor opens it, so that the server holds
+    // what the editor sends (its default attribute groups, its price field):
+    // the next save differs from it only in the field changed.
+    void savedAsTheEditorSendsIt(const std::string& name, const std::string& success) {
+        openEditor(name);
+        tapRightBarButton();
+        settle();
+        ASSERT_EQ(countOf(success), 1);
+        ASSERT_EQ(nav->topViewController(), home);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+    }
+    // The window as drawn, into $MC_TEST_PICTURES when it is set.
+    void picture(const std::string& name) const {
+        const char* dir = std::getenv("MC_TEST_PICTURES");
+        if (!dir) return;
+        uitest::windowPicture(window).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+    }
+};
+
+class DishSaveFieldLostTest : public DishSaveFieldTest,
+                              public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {};
+
+// A save whose only change is one field (a combination price, an attribute,
+// a side dish, the picture, a set meal's members), its answer lost before
+// the server (the connection dropped on arrival: nothing done) or after it
+// (handled, then reset): the dish read by id is compared in that field too.
+// Lost before: 未查到, the editor keeps the change, the server the old value,
+// and the next 保存 checks again and sends it once; never the success for a
+// save the server never received. Lost after: the success, once.
+TEST_P(DishSaveFieldLostTest, AChangeOfOneFieldIsFoundOnlyWhenTheServerHoldsIt) {
+    const auto& [index, after] = GetParam();
+    const FieldChange& c = fieldChanges()[index];
+    const bool setMeal = std::string(c.dish) == "双人闽南套餐";
+    const std::string success = setMeal ? "更新套餐成功" : "更新菜品成功";
+    savedAsTheEditorSendsIt(c.dish, success);
+    auto editor = openEditor(c.dish);
+    ASSERT_TRUE(editor);
+    c.change(*editor);
+    ASSERT_FALSE(c.holds(stored(c.dish)));
+
+    sim->overridePath(kUpdate, {{"loseReply", after ? "reset" : "drop"}, {"times", 1}});
+    tapRightBarButton();
+    settle();
+    EXPECT_EQ(sim->requestsTo(kUpdate).size(), 1u);
+    EXPECT_EQ(sim->requestsTo(kDishRead).size(), setMeal ? 2u : 1u) << "looked up by its id";
+    if (after) {
+        EXPECT_EQ(countOf(success), 1);
+        EXPECT_EQ(nav->topViewController(), home);
+        EXPECT_TRUE(c.holds(stored(c.dish)));
+        return;
+    }
+    EXPECT_EQ(countOf(success), 0) << "the server never received it";
+    EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    EXPECT_EQ(nav->topViewController(), editor) << "the editor keeps the change";
+    EXPECT_FALSE(c.holds(stored(c.dish)));
+    picture(std::string("not-found-") + c.name);
+
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    tapRightBarButton(); // checked again, then sent
+    settle();
+    EXPECT_EQ(countOf(success), 1);
+    EXPECT_EQ(sim->requestsTo(kUpdate).size(), 2u);
+    EXPECT_EQ(nav->topViewController(), home);
+    EXPECT_TRUE(c.holds(stored(c.dish)));
+    sim->clearOverride(kUpdate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, DishSaveFieldLostTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, fieldChanges().size()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::size_t, bool>>& info) {
+                             return std::string(fieldChanges()[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) ? "_LostAfterTheServer" : "_LostBeforeTheServer");
+                         });
+
+// A server whose dish read leaves out the combination prices and attributes
+// cannot show whether a save that changed a combination price landed: the
+// editor says 无法确认 (never the success, never 未查到), keeps the change and
+// asks before it sends again: 取消 sends nothing, 继续 sends it once.
+TEST_F(DishSaveFieldTest, AFieldTheReadLeavesOutCannotBeJudgedAndTheNextSaveAsksFirst) {
+    savedAsTheEditorSendsIt("沙茶面", "更新菜品成功");
+    auto editor = openEditor("沙茶面");
+    ASSERT_TRUE(editor);
+    fieldChanges()[0].change(*editor);
+    // The dish as such a read returns it: everything but the attributes and their prices.
+    Json dish = stored("沙茶面");
+    dish.erase("propsList");
+    dish.erase("priceProps");
+    dish["groups"] = Json::array({{{"id", "G01"}, {"name", "特色菜推荐"}}, {{"id", "G02"}, {"name", "热菜"}}});
+    sim->overridePath(kDishRead, {{"json", {{"returnCode", "00"}, {"returnMsg", "成功"}, {"dishDesc", dish}}}});
+    sim->overridePath(kUpdate, {{"loseReply", "drop"}, {"times", 1}});
+    tapRightBarButton();
+    settle();
+    ASSERT_EQ(sim->requestsTo(kDishRead).size(), 1u);
+    EXPECT_EQ(countOf("更新菜品成功"), 0);
+    EXPECT_EQ(countOf(MCChangeOutcome::kNotFound), 0) << "nothing read tells it was not made";
+    EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kCannotTell);
+    EXPECT_EQ(nav->topViewController(), editor);
+    picture("dish-combination-price-cannot-tell");
+
+    const std::string question = "上次操作的结果无法确认，再次提交可能重复，是否继续？";
+    for (const char* answer : {"取消", "继续"}) {
+        SCOPED_TRACE(answer);
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        tapRightBarButton();
+        settle();
+        ASSERT_TRUE(uitest::findViewWithText(*window, question)) << ::testing::PrintToString(uitest::visibleTexts(*window));
+        if (answer == std::string("取消")) picture("dish-combination-price-asks-before-sending");
+        UIButton* button = uitest::findButtonWithTitle(*window, answer);
+        ASSERT_TRUE(button);
+        uitest::tap(*button);
+        settle();
+        EXPECT_FALSE(uitest::findViewWithText(*window, question));
+    }
+    EXPECT_EQ(sim->requestsTo(kUpdate).size(), 2u) << "继续 sent it, 取消 did not";
+    EXPECT_EQ(countOf("更新菜品成功"), 1);
+    EXPECT_EQ(nav->topViewController(), home);
+    EXPECT_TRUE(fieldChanges()[0].holds(stored("沙茶面")));
+    sim->clearOverride(kDishRead);
 }
 
 } // namespace

@@ -25,7 +25,9 @@
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -487,6 +489,9 @@ protected:
         uitest::tap(button(PopupAnswer::Close));
         testenv::advance(0.5);
         ASSERT_TRUE(uitest::findViewWithText(window(), MCChangeOutcome::kResendTitle)) << "not asked before closing again";
+        // Answered by its buttons only.
+        EXPECT_TRUE(questioncard::staysWhenTappedBeside(window(), MCChangeOutcome::kResendTitle));
+        EXPECT_EQ(grantsSent().size(), sentBefore);
         uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(window(), "取消")));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(1);
@@ -658,6 +663,68 @@ TEST_F(PricePopupLostAnswerTest, AnOrderAnsweredOnAnotherDeviceClosesThePopup) {
         EXPECT_FALSE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder));
         sim->release();
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+}
+
+// The popup's answers belong to the order, not to the popup: a grant held,
+// 不再等待 (未查到, the popup stays) and made late by the server is found by
+// whatever answers the order next, before it sends. The popup's × says
+// 上次提交已保存 and only then sends its close (which the server refuses: the
+// order is answered); the price-change screen opened from the popup's details
+// with the same privilege shows 改价成功! and sends nothing.
+TEST_F(PricePopupLostAnswerTest, AStoppedGrantMadeLateIsFoundByTheCloseOrThePriceScreen) {
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "the popup's close" : "the price-change screen");
+        freshPopup(PopupAnswer::Grant);
+        sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
+        uitest::tap(button(PopupAnswer::Grant));
+        ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+        settle();
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        ASSERT_TRUE(popupShown());
+        unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == "2"; });
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        if (close) {
+            uitest::tap(button(PopupAnswer::Close));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.5);
+            EXPECT_FALSE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty()) << "the grant was not read back";
+            EXPECT_TRUE(grantsSent().empty()) << "closed before the grant was checked";
+            EXPECT_TRUE(heldreply::hudThatShowed(MCChangeOutcome::kEarlierSaved)) << "the late grant was not said";
+            testenv::advance(MCChangeOutcome::kMessageSeconds);
+            settle();
+            ASSERT_EQ(grantsSent().size(), 1u);
+            EXPECT_EQ(grantsSent()[0]["params"].value("dealType", ""), "4");
+            EXPECT_FALSE(popupShown());
+        } else {
+            uitest::tap(*view().detailBtn());
+            testenv::advance(1);
+            testenv::runUntilIdle();
+            auto* screen = dynamic_cast<MCChangePriceDetailVC*>(ordersNav->topViewController().get());
+            ASSERT_TRUE(screen);
+            UITableView& table = *screen->tableView();
+            const auto first = NSIndexPath::indexPathForRow(0, 1);
+            table.scrollToRowAtIndexPath(first, UITableViewScrollPosition::Top, false);
+            table.layoutIfNeeded();
+            auto* cell = dynamic_cast<MCChangePriceCell*>(table.cellForRowAtIndexPath(first).get());
+            ASSERT_TRUE(cell);
+            // The popup's choice, as the screen shows it.
+            ASSERT_FALSE(screen->privilegeSource().empty());
+            if (!screen->privilegeSource()[0]->isClick) uitest::tap(*cell->clickBtn());
+            ASSERT_TRUE(screen->privilegeSource()[0]->isClick);
+            // (In this window the tab bar lies over the screen's bottom.)
+            screen->sureBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            settle();
+            EXPECT_FALSE(sim->requestsTo("/order/queryOrderInfoToEnt.action").empty()) << "the grant was not read back";
+            EXPECT_TRUE(grantsSent().empty()) << "granted twice";
+            EXPECT_EQ(count("改价成功!"), 1) << ::testing::PrintToString(uitest::hudTexts());
+            EXPECT_FALSE(hudShown(kMCOrderHandledElsewhere));
+        }
+        EXPECT_EQ(grantStatusInSim(), "2");
+        EXPECT_FALSE(KQWindowHasHud(window()));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderPrintActions.h"
@@ -25,6 +26,7 @@
 #include "Platform/Foundation/NSDateFormatter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 
 #include <QProcess>
@@ -900,6 +902,88 @@ TEST_F(DetailPrintingTest, ALostCloudPrintIsSaidAndAPrintAgainIsAskedFirst) {
     EXPECT_FALSE(uitest::findButtonWithTitle(*window, "继续"));
     testenv::advance(2);
   }
+}
+
+// A cloud print whose answer was lost belongs to the order and its ticket,
+// not to the detail that sent it: the same ticket of the order asks before
+// printing again from a detail opened afresh and (for the kitchen ticket)
+// from the order's row in the list, and 取消 prints nothing; the order's
+// other ticket, and the same ticket of another order, print at once.
+TEST_F(DetailPrintingTest, ALostCloudPrintAsksAgainFromAFreshDetailOrARowOfTheList) {
+    setCloudTerminal(std::string("R7-前台"));
+    for (const std::string lost : {"打印厨房单", "打印小票"}) {
+        SCOPED_TRACE(lost);
+        const std::string id = lost == "打印厨房单" ? "D180" : "D182", other = lost == "打印厨房单" ? "D181" : "D183";
+        for (const auto& o : {id, other}) {
+            Json order = minusdish::order(o, {line("F1", "沙茶面", 1800, 2)});
+            order["print"] = "0";
+            order["status"] = "05";
+            sim->putOrder(newest(order));
+        }
+        ASSERT_NO_FATAL_FAILURE(openDetail(id));
+        sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
+        ASSERT_NO_FATAL_FAILURE(touch(lost));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+        ASSERT_TRUE(hudShown(MCOrderPrintActions::kCloudPrintCannotTell));
+        nav->popViewControllerAnimated(false);
+        detail.reset();
+        testenv::runUntilIdle();
+
+        // Each try after the lost one: where it is tapped, and whether it
+        // asks first (the same ticket of the same order) or prints at once.
+        struct Retry {
+            const char* where;
+            std::string order, button;
+            bool asks;
+        };
+        std::vector<Retry> retries = {{"a detail opened afresh", id, lost, true}};
+        if (lost == "打印厨房单") retries.push_back({"the order's row", id, lost, true});
+        retries.push_back({"the other ticket", id, lost == "打印厨房单" ? "打印小票" : "打印厨房单", false});
+        retries.push_back({"another order", other, lost, false});
+        for (const auto& retry : retries) {
+            SCOPED_TRACE(retry.where);
+            sim->clearRequests();
+            const bool row = std::string(retry.where) == "the order's row";
+            if (row) {
+                list->refershData();
+                ASSERT_NO_FATAL_FAILURE(reloadList());
+                sim->clearRequests();
+                ASSERT_NO_FATAL_FAILURE(touchKitchenTicket(retry.order));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(openDetail(retry.order));
+                sim->clearRequests();
+                ASSERT_NO_FATAL_FAILURE(touch(retry.button));
+            }
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            UIButton* cancel = uitest::findButtonWithTitle(*window, "取消");
+            auto* question = cancel ? dynamic_cast<MCAlertView*>(cancel->superview()) : nullptr;
+            if (!retry.asks) {
+                EXPECT_FALSE(question) << "asked before printing another ticket";
+                EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u) << "not printed at once";
+            } else {
+                ASSERT_TRUE(question) << "printed again without asking";
+                EXPECT_EQ(question->subTitle()->text().value_or(""), MCOrderPrintActions::kCloudPrintResend);
+                EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "printed before the answer";
+                EXPECT_TRUE(questioncard::staysWhenTappedBeside(*window, MCOrderPrintActions::kCloudPrintResend))
+                    << "closed by a tap beside it";
+                EXPECT_TRUE(KQWindowHasHud(*window));
+                EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "printed by a tap beside the question";
+                uitest::tap(*cancel);
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+                testenv::advance(2);
+                EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "取消 printed";
+                EXPECT_FALSE(KQWindowHasHud(*window)) << "取消 left the window waiting";
+            }
+            testenv::advance(2);
+            if (!row) {
+                nav->popViewControllerAnimated(false);
+                detail.reset();
+                testenv::runUntilIdle();
+            }
+        }
+    }
 }
 
 // Two quick touches on either print button of the detail print once, on

@@ -18,10 +18,13 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
@@ -193,8 +196,8 @@ protected:
         testenv::advance(0.6);
         EXPECT_EQ(sim->requestsTo(path).size(), 1u);
         if (!lost.acted) {
-            // A new order whose wait was stopped may still arrive.
-            const bool mayArrive = std::string(path) == kSubmitPath && lost.byWayOut;
+            // A submit whose wait was stopped may still arrive.
+            const bool mayArrive = lost.byWayOut;
             EXPECT_TRUE(hudShown(mayArrive ? MCCartSubmitSession::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
                 << uitest::lastHudText();
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
@@ -238,8 +241,8 @@ protected:
         if (c.heldCheck) ASSERT_TRUE(heldreply::waitForRequests(*sim, checkPath, checks + 1));
         else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        // A new order whose wait was stopped may still arrive.
-        const bool mayArrive = std::string(path) == kSubmitPath && c.byWayOut;
+        // A submit whose wait was stopped may still arrive.
+        const bool mayArrive = c.byWayOut;
         EXPECT_TRUE(hudShown(c.heldCheck  ? MCChangeOutcome::kStopped
                              : mayArrive ? MCCartSubmitSession::kNotFoundMayArrive
                                          : MCChangeOutcome::kNotFound))
@@ -256,6 +259,10 @@ protected:
         confirm.reset();
         testenv::runUntilIdle();
         EXPECT_TRUE(left.expired()) << "the menu keeps the outcome, not the screen";
+        // The menu shown again looks once more, before the server acts.
+        if (!c.heldCheck) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        }
         if (c.release == Reopened::WhileAway) {
             sim->release(); // the server acts now, late
             ASSERT_TRUE(testenv::runUntil(made)) << "the server acts while the user is away";
@@ -654,6 +661,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
         confirm.reset();
         if (road.backs > 1) menu.reset();
         testenv::runUntilIdle();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet()); // the menu shown again has looked once more
         sim->release(); // the server makes the order now, late
         ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -693,7 +701,9 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
                   1);
         EXPECT_EQ(stack.size(), 4u) << "root, menu, confirmation, the page";
         EXPECT_TRUE(uitest::isShown(*placed->askPrintView())) << "found: its kitchen ticket asked for";
-        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known once the page opened";
+        EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until the person has seen the page";
+        uitest::tap(*placed->skipPrintBtn());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known once the person acted on the page";
         nav->popToViewController(rootVC, false);
         menu.reset();
         confirm.reset();
@@ -745,6 +755,10 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         testenv::advance(0.5);
         ASSERT_EQ(question() != nullptr, c.asks);
         if (c.asks) {
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
+            // Answered by its buttons only: a tap beside it leaves it asking.
+            EXPECT_TRUE(questioncard::staysWhenTappedBeside(*window, MCCartSubmitSession::kResendMayDuplicate));
+            EXPECT_TRUE(KQChangeRunning(ProgressHud::HUDForView(*window)));
             EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
             uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
             testenv::advance(0.5);
@@ -819,11 +833,16 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalOrderFoundIsNotPrintedUnles
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(3); // a printer ends its job 2 s after the last byte
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        EXPECT_FALSE(uitest::isShown(*placed->askPrintView()));
         EXPECT_EQ(kitchen->printerDevice().jobs().size(), jobsBefore + (print ? 1 : 0));
         EXPECT_EQ(uitest::isShown(*placed->isPrice()), print);
+        // 暂不打印: the page says so and keeps 打印.
+        EXPECT_EQ(uitest::isShown(*placed->askPrintView()), !print);
         if (print) {
             EXPECT_EQ(placed->isPrice()->text(), "已打印厨房单") << "printed on the person's 打印";
+        } else {
+            EXPECT_EQ(placed->askPrintLabel()->text(), MCPlaceOrderSuccessVC::kNotPrinted);
+            EXPECT_TRUE(uitest::isShown(*placed->printBtn()));
+            EXPECT_FALSE(uitest::isShown(*placed->skipPrintBtn()));
         }
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
@@ -891,14 +910,24 @@ protected:
         return n ? std::dynamic_pointer_cast<PushedDetail>(n->topViewController()) : nullptr;
     }
 
-    // The detail a finding opened is the order that landed, named in the
-    // message with its number and the kitchen ticket not printed.
-    static void expectNamedDetail(const std::shared_ptr<PushedDetail>& detail, const Json& made) {
-        ASSERT_TRUE(detail->pushed);
-        EXPECT_EQ(detail->pushed->orderId, std::optional<std::string>(made["orderId"].get<std::string>()));
-        const std::string said = uitest::lastHudText();
-        EXPECT_NE(said.find(made["orderNo"].get<std::string>()), std::string::npos) << said;
-        EXPECT_NE(said.find("厨房单未打印"), std::string::npos) << said;
+    // The page a finding opened where the person is: the order that landed,
+    // found by a check, named in the message with its number; its ticket not
+    // printed, the page asks and says it may be another device's order. The
+    // person then answers 暂不打印 (the order is seen).
+    static void expectNamedPage(UINavigationController* n, const Json& made) {
+        ASSERT_TRUE(n);
+        auto page = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(n->topViewController());
+        ASSERT_TRUE(page) << n->topViewController()->className();
+        EXPECT_EQ(page->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
+        EXPECT_EQ(uitest::lastHudText(), MCCartSubmitSession::placedText(made["orderNo"].get<std::string>()));
+        ASSERT_TRUE(page->orderInfo) << "the page has loaded its order";
+        EXPECT_TRUE(uitest::isShown(*page->askPrintView()));
+        EXPECT_TRUE(uitest::isShown(*page->maybeOtherLabel()));
+        EXPECT_FALSE(hudShown("厨房单未打印"));
+        uitest::tap(*page->skipPrintBtn());
+    }
+    std::shared_ptr<MCPlaceOrderSuccessVC> topPage(UINavigationController* n) const {
+        return n ? std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(n->topViewController()) : nullptr;
     }
     // The detail a finding opened on the screen the person is on.
     std::shared_ptr<PushedDetail> shownDetail() const {
@@ -964,11 +993,9 @@ TEST_F(CartSubmitRestartTest, ANewOrderLeftUnknownByTheProgramsEndIsFoundAtTheNe
         ASSERT_NO_FATAL_FAILURE(start());
         const Json made = deskOrders().back();
         if (c.found) {
-            auto detail = openedDetail();
-            ASSERT_TRUE(detail) << (startedNav() ? startedNav()->topViewController()->className() : "no navigation");
-            ASSERT_NO_FATAL_FAILURE(expectNamedDetail(detail, made));
+            ASSERT_NO_FATAL_FAILURE(expectNamedPage(startedNav(), made));
         } else {
-            EXPECT_FALSE(openedDetail());
+            EXPECT_FALSE(topPage(startedNav()));
             EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
         }
         EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
@@ -1033,12 +1060,10 @@ TEST_F(CartSubmitRestartTest, ANewOrderOfARemovedDeviceIsFoundWhenTheDeviceIsAut
         }
         const Json made = deskOrders().back();
         if (c.found) {
-            auto detail = shownDetail();
-            ASSERT_TRUE(detail) << "the order's detail opens";
-            ASSERT_NO_FATAL_FAILURE(expectNamedDetail(detail, made));
-            EXPECT_EQ(uitest::lastHudText().rfind("上次提交的订单已下单", 0), 0u) << uitest::lastHudText();
+            ASSERT_NO_FATAL_FAILURE(
+                expectNamedPage(MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC(), made));
         } else {
-            EXPECT_FALSE(shownDetail());
+            EXPECT_FALSE(topPage(MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC()));
             EXPECT_TRUE(sim->requestsTo(kSearchPath).empty()) << "nothing asked for desk 3";
         }
         EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
@@ -1126,6 +1151,526 @@ TEST_F(CartSubmitRestartTest, ANewOrderNeverMadeIsToldAtTheNextStartAndTheDesksN
     EXPECT_EQ(deskOrders().size(), before + 1);
     EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
     sim->clearOverride(kSubmitPath);
+}
+
+
+// 提交订单 whose answer never came (the 40 s time-out): 未查到, and the
+// person goes back to the menu and elsewhere from it; the server makes the
+// order late. The menu shown again reads the desk's orders once more and
+// opens the order's page over it, sending nothing.
+TEST_F(CartSubmitOutcomeTest, AnOrderThatLandsLateIsFoundWhenTheMenuShowsAgain) {
+    const auto before = deskOrders().size();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+    testenv::advance(40);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    testenv::advance(3);
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(0.6);
+    confirm.reset();
+    ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    // The person opens another screen from the menu (the dish search).
+    menu->toDishSearch();
+    testenv::advance(0.6);
+    ASSERT_NE(top<MCMerchantMenuVC>(), menu);
+    sim->release(); // the order is made now, late
+    ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+    const auto reads = sim->requestsTo(kSearchPath).size();
+    nav->popViewControllerAnimated(true);
+    testenv::advance(0.6);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(sim->requestsTo(kSearchPath).size(), reads + 1) << "one read as the menu showed";
+    auto placed = top<MCPlaceOrderSuccessVC>();
+    ASSERT_TRUE(placed) << nav->topViewController()->className();
+    EXPECT_TRUE(placed->foundByCheck);
+    EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(deskOrders().back()["orderId"].get<std::string>()));
+    EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+    EXPECT_EQ(deskOrders().size(), before + 1);
+    sim->clearOverride(kSubmitPath);
+}
+
+// ---- a found order reaches the person ----
+
+// The order-placed page of an order a check found, opened where the person
+// is, and the message naming it.
+static std::shared_ptr<MCPlaceOrderSuccessVC> foundPageOn(UINavigationController& n) {
+    auto page = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(n.topViewController());
+    return page && page->foundByCheck ? page : nullptr;
+}
+
+// 提交订单 whose answer never comes while the server makes the order; the
+// person stops waiting, and the check finds the order at once. The page
+// slides in under the person's back tap (during its slide, or right after it
+// while it still loads its order): popped unseen, the order is named again
+// where the person is, and the desk's next 提交订单 sends nothing.
+TEST_F(CartSubmitOutcomeTest, AFoundOrdersPagePoppedBeforeItFilledIsNamedAgainAndTheNextSubmitSendsNothing) {
+    struct Case {
+        const char* name;
+        double before; // seconds from the push to the back tap
+    };
+    auto kq = std::dynamic_pointer_cast<KQNavigationController>(nav);
+    ASSERT_TRUE(kq);
+    for (const Case& c : std::vector<Case>{{"during the slide", 0.1}, {"right after the slide", 0.5}}) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"loseReply", "timeout"}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        // The page's read of its order is held: it cannot fill.
+        sim->overridePath(kDetailPath, {{"delayMs", 600000}, {"times", 1}});
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        ASSERT_TRUE(testenv::runUntil([&] { return foundPageOn(*nav) != nullptr; }));
+        std::weak_ptr<MCPlaceOrderSuccessVC> first = foundPageOn(*nav);
+        ASSERT_TRUE(kq->isPushing());
+        testenv::advance(c.before);
+        // (The harness's window takes no touch while a slide runs: the
+        // button's own action stands for a tap then.)
+        if (kq->isPushing()) MC_REQUIRE(first.lock())->backToRoot();
+        else uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+        testenv::advance(0.6);
+        ASSERT_FALSE(first.lock() && first.lock()->orderInfo) << "not filled when it went";
+        ASSERT_TRUE(testenv::runUntil([&] { return first.expired() || !first.lock()->parentViewController(); }));
+        testenv::advance(1);
+        confirm.reset();
+        menu.reset();
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+        // Named again where the person is now (the root), as at a start.
+        const Json made = deskOrders().back();
+        auto again = foundPageOn(*nav);
+        ASSERT_TRUE(again) << nav->topViewController()->className();
+        EXPECT_EQ(again->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
+        EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
+        EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until seen";
+
+        // The desk's next 提交订单 checks first and sends nothing.
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        if (auto cart = top<MCDishAddedConfrimVC>()) {
+            uitest::tap(*cart->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "nothing sent again";
+        EXPECT_EQ(deskOrders().size(), before + 1);
+        EXPECT_FALSE(hudShown(kFailed));
+
+        // Seen at last: settled.
+        ASSERT_TRUE(again->orderInfo);
+        uitest::tap(*again->skipPrintBtn());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+        sim->clearOverride(kDetailPath);
+    }
+}
+
+// The person stops waiting for 提交订单 (made by the server, never answered)
+// and, while the check's read of the desk is slow, leaves: to another tab, or
+// back to the home screen below the menu. The order found then is named
+// where the person is: its page opens there, with the message.
+TEST_F(CartSubmitOutcomeTest, AnOrderFoundWhileThePersonIsElsewhereIsNamedWhereThePersonIs) {
+    struct Case {
+        const char* name;
+        bool otherTab; // else back to the home screen, the menu left
+    };
+    for (const Case& c : std::vector<Case>{{"on another tab", true}, {"on the home screen", false}}) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        auto otherRoot = std::make_shared<FakeOrderingTarget>("验券");
+        auto otherNav = std::make_shared<KQNavigationController>(otherRoot);
+        auto tabs = std::make_shared<UITabBarController>();
+        if (c.otherTab) {
+            tabs->setViewControllers({nav, otherNav});
+            window->setRootViewController(tabs);
+            testenv::runUntilIdle();
+        }
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"loseReply", "timeout"}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        const auto reads = sim->requestsTo(kSearchPath).size();
+        sim->overridePath(kSearchPath, {{"delayMs", 600000}, {"times", 1}});
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSearchPath, reads + 1));
+        testenv::advance(0.5);
+        if (c.otherTab) {
+            tabs->setSelectedIndex(1);
+        } else {
+            for (int i = 0; i < 2; ++i) {
+                uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+                testenv::advance(0.6);
+            }
+            ASSERT_EQ(nav->topViewController(), rootVC);
+            confirm.reset();
+            menu.reset();
+        }
+        testenv::runUntilIdle();
+        sim->release(); // the read answers: the order is there
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+        const Json made = deskOrders().back();
+        auto& here = c.otherTab ? static_cast<UINavigationController&>(*otherNav) : *nav;
+        auto page = foundPageOn(here);
+        ASSERT_TRUE(page) << here.topViewController()->className();
+        EXPECT_EQ(page->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
+        EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
+        ASSERT_TRUE(page->orderInfo);
+        EXPECT_TRUE(uitest::isShown(*page->askPrintView()));
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+        testenv::advance(1); // its slide ends
+        uitest::tap(*page->skipPrintBtn());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "seen: settled";
+
+        window->setRootViewController(nav);
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+        sim->clearOverride(kSearchPath);
+    }
+}
+
+// After 不再等待 and 未查到 the person goes back to the menu and adds 面线糊;
+// the first submit (海蛎煎) lands late and is found as the cart opens. What
+// landed is named and only 面线糊 stays in the cart: a new order opens its
+// page with a line naming what stayed, and the menu becomes that order's 加菜
+// menu (its next 提交订单 adds 面线糊 to it); added dishes are named over
+// the cart, never 加菜成功.
+TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWhenTheFirstLandsLate) {
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "加菜" : "a new order");
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const char* path = added ? kAddPath : kSubmitPath;
+        const auto orders = deskOrders().size();
+        const auto batchesBefore = batches();
+        if (added) {
+            ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        }
+        sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+        testenv::advance(3);
+        uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+        testenv::advance(0.6);
+        confirm.reset();
+        ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->release(); // the first lands now, late
+        ASSERT_TRUE(testenv::runUntil([&] { return added ? batches() > batchesBefore : deskOrders().size() > orders; }));
+        ASSERT_NO_FATAL_FAILURE(tapDish("闽南小吃", "M031"));
+        ASSERT_EQ(menu->addedDishes()->size(), 2u);
+        ProgressHud::resetLogForTesting();
+        uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+
+        EXPECT_EQ(sim->requestsTo(path).size(), 1u) << "nothing sent";
+        ASSERT_EQ(menu->addedDishes()->size(), 1u) << "only what was not sent stays";
+        EXPECT_EQ(menu->addedDishes()->front()->dishName(), std::optional<std::string>("面线糊"));
+        EXPECT_EQ(menu->addedDishes()->front()->num(), 1u);
+        EXPECT_EQ(MC_REQUIRE(menuDish("M006"))->num(), 0u) << "海蛎煎 landed";
+        EXPECT_FALSE(hudShown("加菜成功"));
+        if (added) {
+            std::string number;
+            for (const auto& o : serverOrders())
+                if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
+            EXPECT_EQ(uitest::lastHudText(),
+                      "上次加菜已加入订单（订单号：" + number + "）：海蛎煎×1；购物车中还有面线糊×1，未提交");
+            EXPECT_TRUE(top<MCDishAddedConfrimVC>()) << "the cart stays";
+            EXPECT_EQ(batches(), batchesBefore + 1);
+        } else {
+            const Json made = deskOrders().back();
+            auto page = foundPageOn(*nav);
+            ASSERT_TRUE(page) << nav->topViewController()->className();
+            EXPECT_EQ(page->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
+            ASSERT_TRUE(page->orderInfo);
+            EXPECT_TRUE(uitest::isShown(*page->keptLabel()));
+            EXPECT_EQ(page->keptLabel()->text(), "购物车中还有面线糊×1，未提交");
+            EXPECT_EQ(menu->orderInfo() ? menu->orderInfo()->orderId : std::nullopt,
+                      std::optional<std::string>(made["orderId"].get<std::string>()))
+                << "the menu adds to the order that landed";
+            EXPECT_EQ(menu->title(), std::optional<std::string>("加菜"));
+            // ← goes back to the menu; its cart goes to that order.
+            uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+            testenv::advance(1);
+            ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+            ASSERT_NO_FATAL_FAILURE(openConfirmation());
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            const auto adds = sim->requestsTo(kAddPath);
+            ASSERT_EQ(adds.size(), 1u);
+            EXPECT_EQ(adds[0]["params"]["orderId"], made["orderId"]);
+            EXPECT_EQ(deskOrders().size(), orders + 1) << "one order";
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+        }
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(path);
+    }
+}
+
+// 加菜 whose wait was stopped may still arrive: 未查到 says so, and the next
+// 提交订单 for that order, on the same confirmation or on the menu opened
+// again from the order's row, asks first: 取消 sends nothing, 继续 sends.
+TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentAgain) {
+    auto question = [&] { return uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate, false); };
+    for (const bool fromRow : {false, true}) {
+        SCOPED_TRACE(fromRow ? "from the row" : "on the same screen");
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = batches();
+        ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        sim->overridePath(kAddPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+        EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
+        testenv::advance(3);
+        if (fromRow) {
+            // Back to the detail, then 加菜 from the order's row: a new menu.
+            nav->popToViewController(nav->viewControllers()[2], false);
+            testenv::runUntilIdle();
+            menu.reset();
+            confirm.reset();
+            testenv::runUntilIdle();
+            std::shared_ptr<MCOrderInfo> order;
+            MCOrderManager::sharedInstance()->orderDetailWithId(
+                std::string("201612140002"), [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+                    if (r) order = r->orderInfo;
+                });
+            ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
+            openMenu([&](MCMerchantMenuVC& m) { m.setOrderInfo(order); });
+            ASSERT_NO_FATAL_FAILURE(tapDish("闽南小吃", "M006"));
+            ASSERT_NO_FATAL_FAILURE(openConfirmation());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runUntil([&] { return question() != nullptr; })) << "asked first";
+        testenv::advance(0.5);
+        EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+        testenv::advance(0.5);
+        EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
+        EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u) << "取消 sends nothing";
+        ASSERT_EQ(menu->addedDishes()->size(), 1u) << "the cart kept";
+
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runUntil([&] { return question() != nullptr; }));
+        testenv::advance(0.5);
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u);
+        EXPECT_EQ(batches(), before + 1);
+        EXPECT_TRUE(hudShown("加菜成功"));
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->release(); // nothing of the held request acts
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearOverride(kAddPath);
+    }
+}
+
+
+// Another device's identical order, its kitchen ticket printed there, is
+// found as this device's lost 提交订单 (nothing made for this one): in the
+// session, at the next start, and at the next sign-in of the same boss. Its
+// page says 已打印厨房单 and that it may be another device's order, asks
+// nothing and prints nothing; never 厨房单未打印.
+TEST_F(CartSubmitRestartTest, AnotherDevicesPrintedOrderFoundIsNamedPrintedAndNothingIsPrinted) {
+    enum When { InSession, AtStart, AtSignIn };
+    struct Case {
+        const char* name;
+        When when;
+    };
+    constexpr const char* kCloudPrint = "/order/orderPrint.action";
+    for (const Case& c : std::vector<Case>{{"in the session", InSession}, {"at a start", AtStart}, {"at a sign-in", AtSignIn}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(signInOneStoreBoss());
+        if (c.when == AtSignIn) {
+            ASSERT_NO_FATAL_FAILURE(start());
+        }
+        auto account = MCAccount::currentAccount();
+        account->r7PrintName = std::string("R7-前台");
+        account->save();
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"status", 502}, {"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        // The other device's order (same dishes, total and remark), its
+        // kitchen ticket printed there.
+        std::optional<std::string> otherId;
+        MCOrderManager::sharedInstance()->addOrder(
+            confirm->submitOrder(),
+            [&](const std::string& code, const std::optional<std::string>& id) { otherId = code == "00" ? id : std::string(); });
+        ASSERT_TRUE(testenv::runUntil([&] { return otherId.has_value(); }));
+        ASSERT_FALSE(otherId->empty());
+        std::shared_ptr<MCOrderInfo> other;
+        MCOrderManager::sharedInstance()->orderDetailWithId(
+            otherId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+                if (r) other = r->orderInfo;
+            });
+        ASSERT_TRUE(testenv::runUntil([&] { return other != nullptr; }));
+        std::optional<std::string> marked;
+        MCOrderManager::sharedInstance()->submitPrint(other, [&](const std::string& code) { marked = code; });
+        ASSERT_TRUE(testenv::runUntil([&] { return marked.has_value(); }));
+        ASSERT_EQ(marked, "00");
+
+        UINavigationController* where = nav.get();
+        if (c.when == InSession) {
+            sim->release();
+        } else if (c.when == AtStart) {
+            kill();
+            sim->release(); // a gateway's 502: nothing made for this device
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            sim->clearRequests();
+            ASSERT_NO_FATAL_FAILURE(start());
+            where = startedNav();
+        } else {
+            MCAccount::invalidNeedSendSignoutNotification(true);
+            nav->setViewControllers({rootVC}, false);
+            menu.reset();
+            confirm.reset();
+            sim->release();
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            sim->clearRequests();
+            ASSERT_TRUE(signInOneStoreBoss());
+            // As the boss's sign-in screen ends.
+            NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+                testenv::advance(1);
+            }
+            where = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC();
+        }
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        ASSERT_EQ(deskOrders().size(), before + 1) << "only the other device's order";
+        ASSERT_TRUE(where);
+        auto page = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(where->topViewController());
+        ASSERT_TRUE(page) << where->topViewController()->className();
+        EXPECT_TRUE(page->foundByCheck);
+        EXPECT_EQ(page->orderInfoId, otherId);
+        ASSERT_TRUE(page->orderInfo);
+        EXPECT_TRUE(uitest::isShown(*page->isPrice()));
+        EXPECT_EQ(page->isPrice()->text(), MCPlaceOrderSuccessVC::kPrinted);
+        EXPECT_FALSE(uitest::isShown(*page->askPrintView())) << "nothing to ask";
+        EXPECT_TRUE(uitest::isShown(*page->maybeOtherLabel()));
+        EXPECT_FALSE(uitest::findViewWithText(*page->view(), MCPlaceOrderSuccessVC::kNotPrinted));
+        const auto texts = uitest::hudTexts();
+        EXPECT_TRUE(std::none_of(texts.begin(), texts.end(),
+                                 [](const std::string& t) { return t.find("厨房单未打印") != std::string::npos; }));
+        EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "nothing printed";
+        EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty() || c.when == InSession) << "nothing sent again";
+        // ← on the filled page: seen, nothing kept.
+        testenv::advance(1);
+        uitest::tap(*MC_REQUIRE(uitest::barButton(*where, true)));
+        testenv::advance(1);
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+
+        quit();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        nav->setViewControllers({rootVC}, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+
+// Killed while 加菜 waits, and the store never adds the dishes: the next
+// start says once that they were not found and may still arrive, and keeps
+// them for the order: the next 加菜 for that order checks and asks first.
+TEST_F(CartSubmitRestartTest, AddedDishesNeverMadeAreKeptAtTheNextStartAndTheOrdersNextAddAsksFirst) {
+    const auto before = batches();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    sim->overridePath(kAddPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    kill();
+    sim->release(); // nothing added; nobody hears the answer
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(batches(), before);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(uitest::lastHudText(), "上次加菜未查到（海蛎煎×1），上次请求可能仍会到达");
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing sent again";
+    EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept for the order";
+
+    quit();
+    ASSERT_TRUE(signInOneStoreBoss());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty());
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+    EXPECT_EQ(batches(), before + 1);
+    sim->clearOverride(kAddPath);
 }
 
 } // namespace

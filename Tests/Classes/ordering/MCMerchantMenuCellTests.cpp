@@ -175,6 +175,7 @@ TEST_F(MenuGridTest, SoldOutLook) {
     };
     const Case cases[] = {
         {"1", false, 0, true, false},
+        {"1", false, 2, true, false}, // in the cart: the tag, no count under it
         {"0", false, 0, false, false},
         {nullptr, false, 2, false, true},
         {"1", true, 0, false, false}, // looks like any other dish
@@ -192,6 +193,8 @@ TEST_F(MenuGridTest, SoldOutLook) {
         EXPECT_EQ(cell->soldOutFlagLabel()->text(), "售罄");
         EXPECT_TRUE(cell->titleLabel()->textColor()->isEqual(*UIColor::colorWithWhite(0, c.looksSoldOut ? 0.56 : 0.95)));
         EXPECT_EQ(!cell->countLabel()->isHidden(), c.badge);
+        cell->dish()->setNum(c.num + 1); // a tap's count changes the badge, never over the tag
+        EXPECT_EQ(!cell->countLabel()->isHidden(), !c.looksSoldOut);
     }
 }
 

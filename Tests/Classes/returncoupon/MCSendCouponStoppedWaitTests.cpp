@@ -384,4 +384,51 @@ TEST_F(SendCouponStoppedWaitTest, ASendScreenOpenedAfreshForTheSameNumberChecksT
     EXPECT_EQ(recordsTo("13900004444"), 1u);
 }
 
+// 返券 of 480 to one diner held, 不再等待 (未查到: it may still arrive), back to
+// the entry: the same 480 typed again for another diner's number is sent at
+// once, without a question, while the first is still unknown; the earlier
+// send belongs to its own diner, whose next send still asks first.
+TEST_F(SendCouponStoppedWaitTest, AnotherDinersNumberWithTheSameAmountIsSentWhileTheFirstIsUnknown) {
+    signInAs(MCLoginTypeBoss, 0);
+    auto first = sendScreen();
+    ASSERT_TRUE(first);
+    sim->clearRequests();
+    sendHeldThenStopWaiting(*first, kPhone);
+    ASSERT_EQ(timesShown(MCChangeOutcome::kNotFoundMayArrive), 1);
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+
+    auto layouts = entry->layouts();
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    settle();
+    ASSERT_EQ(nav->topViewController(), entry);
+    ASSERT_TRUE(testenv::runUntil([&] { return entry->layouts() > layouts; }));
+    first.reset();
+    auto other = typeAmount("480");
+    ASSERT_TRUE(other);
+    typeOn(*other->keyBoard(), "13900004444");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_FALSE(asked()) << "another diner waited on the first diner's send";
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 2u) << "not sent at once";
+    EXPECT_EQ(recordsTo("13900004444"), 1u);
+    auto receipt = std::dynamic_pointer_cast<MCReturnCouponSuccessVC>(nav->topViewController());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->phone, "13900004444");
+
+    // The first diner's send is still unknown: asked before it goes again.
+    layouts = entry->layouts();
+    nav->popToViewController(entry, false);
+    settle();
+    ASSERT_TRUE(testenv::runUntil([&] { return entry->layouts() > layouts; }));
+    auto again = typeAmount("480");
+    ASSERT_TRUE(again);
+    typeOn(*again->keyBoard(), kPhone);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_TRUE(asked()) << "the first diner's earlier send was not checked";
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 2u);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    testenv::advance(1);
+}
+
 } // namespace sendcouponstopped

@@ -199,4 +199,61 @@ TEST_F(StoreSettingsElsewhereTest, HoursLeftAfterAStoppedWaitAreFoundByStoreMana
     }
 }
 
+// Each setting of 店铺管理 keeps its own outcome: after the desk switch's save
+// is held and given up (不再等待, 未查到, the server still holding it), the
+// hours are saved at once, with no check of the desk switch before them; and
+// the other way round. The earlier save is still checked by its own next
+// save.
+TEST_F(StoreSettingsElsewhereTest, ASaveOfOneSettingIsSentAtOnceAfterAnotherSettingsLostSave) {
+    constexpr const char* kDesk = "/order/setDeskSwitchStatus.action";
+    struct Case {
+        const char* what;
+        const char* lostPath;
+        const char* nextPath;
+    };
+    const Case cases[] = {
+        {"the hours after the desk switch", kDesk, kSettingsElsewhereHours},
+        {"the desk switch after the hours", kSettingsElsewhereHours, kDesk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        ProgressHud::resetLogForTesting();
+        auto settings = openSettings();
+        ASSERT_TRUE(settings);
+        sim->clearRequests();
+        auto change = [&](const char* path) {
+            if (std::string(path) == kDesk)
+                uitest::tap(*row(*settings, "区分桌位").swithView());
+            else
+                pickHours(*settings, 13, -20);
+        };
+        sim->overridePath(c.lostPath, {{"delayMs", 600000}, {"times", 1}});
+        change(c.lostPath);
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(c.lostPath));
+        const int checksBefore = said(MCChangeOutcome::kChecking);
+
+        change(c.nextPath);
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(c.nextPath).empty(); }));
+        EXPECT_EQ(said(MCChangeOutcome::kChecking), checksBefore) << "the other setting's save was checked first";
+        settle();
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(c.nextPath).size(), 1u);
+        EXPECT_EQ(said(MCChangeOutcome::kEarlierSaved), 0);
+
+        // The lost one is still its own: released, its next save checks it.
+        ASSERT_NO_FATAL_FAILURE(releaseHeld());
+        ProgressHud::resetLogForTesting();
+        change(c.lostPath);
+        settle();
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        settle();
+        testenv::advance(3);
+        EXPECT_GE(said(MCChangeOutcome::kChecking), 1) << "the lost save was not checked by its own next save";
+        back();
+    }
+}
+
 } // namespace store_settings_elsewhere_tests

@@ -497,39 +497,68 @@ TEST_F(AdTest, TheFocusedTextLeavesTheBarKeysAndDragsWorking) {
     }
 }
 
-// A save whose answer is lost is checked against the ad the service holds:
-// made, it says so once; not made, the typed text stays and the next save
-// checks again and sends once.
+// A save whose answer is lost is checked against the ad the service holds,
+// its text and its switch: made, it says so once; not made, what was typed
+// or switched stays and the next save checks again and sends once. A save
+// of the switch alone (the text as stored) lost before the service (the
+// connection dropped on arrival) is not taken for one made because the text
+// matches.
 TEST_F(AdTest, ALostSaveIsCheckedAgainstTheStoredAd) {
-    for (const bool made : {true, false}) {
-        SCOPED_TRACE(made ? "made" : "not made");
+    struct Case {
+        const char* what;
+        bool switchOnly; // else the text changes, the switch stays on
+        bool made;
+        Json override;
+    };
+    const std::vector<Case> cases = {
+        {"the text, made, then the connection cut", false, true, {{"loseReply", "close"}, {"times", 1}}},
+        {"the text, not made, then the connection cut", false, false,
+         {{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}}},
+        {"the switch alone, dropped on arrival", true, false, {{"loseReply", "drop"}, {"times", 1}}},
+        {"the switch alone, reset after the service stored it", true, true, {{"loseReply", "reset"}, {"times", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         auto vc = open();
         ASSERT_TRUE(vc);
         auto tv = vc->detailstTextView.lock();
-        tv->setText("今日特价");
-        vc->textViewDidEndEditing(*tv);
+        auto sw = vc->SwitchBtn.lock();
+        ASSERT_TRUE(sw->isOn());
+        if (c.switchOnly) {
+            uitest::tap(*sw); // off, the text untouched
+        } else {
+            tv->setText("今日特价");
+            vc->textViewDidEndEditing(*tv);
+        }
+        const std::string text = c.switchOnly ? kFixtureText : "今日特价";
+        const std::string status = c.switchOnly ? "0" : "1";
         sim->clearRequests();
         ProgressHud::resetLogForTesting();
-        sim->overridePath(kMCadversiementVCUpdatePath,
-                          made ? Json{{"loseReply", "close"}, {"times", 1}}
-                               : Json{{"returnCode", "00"}, {"loseReply", "close"}, {"times", 1}});
+        sim->overridePath(kMCadversiementVCUpdatePath, c.override);
         save();
         const auto texts = uitest::hudTexts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "保存失败"), 0);
         EXPECT_EQ(sim->requestsTo(kMCadversiementVCQueryPath).size(), 1u) << "the stored ad was asked for";
-        if (made) {
+        if (c.made) {
             EXPECT_EQ(std::count(texts.begin(), texts.end(), "保存成功"), 1);
         } else {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), "保存成功"), 0);
             EXPECT_EQ(std::count(texts.begin(), texts.end(), MCChangeOutcome::kNotFound), 1);
-            EXPECT_EQ(tv->text(), "今日特价") << "the typed text stays";
+            EXPECT_EQ(tv->text(), text) << "the typed text stays";
+            EXPECT_EQ(sw->isOn(), !c.switchOnly) << "the switch keeps what was chosen";
+            const Json before = sim->state()["menuStores"]["E1001"]["rollingAds"];
+            EXPECT_EQ(before.value("adsStatus", ""), "1");
             testenv::advance(MCChangeOutcome::kMessageSeconds); // the message goes
             save();
             EXPECT_EQ(sim->requestsTo(kMCadversiementVCQueryPath).size(), 2u) << "checked again first";
             EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "保存成功");
         }
-        EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), made ? 1u : 2u);
-        EXPECT_EQ(sim->state()["menuStores"]["E1001"]["rollingAds"].value("adsContent", ""), "今日特价");
+        EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), c.made ? 1u : 2u);
+        const Json stored = sim->state()["menuStores"]["E1001"]["rollingAds"];
+        EXPECT_EQ(stored.value("adsContent", ""), text);
+        EXPECT_EQ(stored.value("adsStatus", ""), status);
         window->setRootViewController(nullptr);
+        sim->clearOverride(kMCadversiementVCUpdatePath);
         sim->reset();
         ASSERT_TRUE(signInOneStoreBoss());
     }

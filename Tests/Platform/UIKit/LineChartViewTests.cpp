@@ -103,7 +103,8 @@ TEST(LineChartView, XLabelsThatWouldOverlapAreSkippedEvenly) {
 
 // Two series meeting in a column (25 and 24 on one day): their point labels
 // do not lie over each other; the lower point's goes below it, whichever
-// series comes first, and one with room in neither place is left out.
+// series comes first, and one with room in neither place goes beside its
+// point: no value is left out.
 TEST(LineChartView, PointLabelsOfSeriesMeetingInAColumnDoNotOverlap) {
     auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, 375, 200));
     chart->yFixedValueMax = 36;
@@ -128,9 +129,43 @@ TEST(LineChartView, PointLabelsOfSeriesMeetingInAColumnDoNotOverlap) {
     // 25 and 24: the first series' label above, the second's below its point.
     EXPECT_LT(pts[0][1].labelFrame.origin.y + pts[0][1].labelFrame.size.height, pts[0][1].position.y);
     EXPECT_GT(pts[1][1].labelFrame.origin.y, pts[1][1].position.y);
-    // Both 0 on the axis: the second "0" has no room below the axis and is left out.
-    EXPECT_FALSE(CGRectIsEmpty(pts[0][3].labelFrame));
-    EXPECT_TRUE(CGRectIsEmpty(pts[1][3].labelFrame));
+    // Both 0 on the axis: the second "0" has no room below the axis, so it
+    // goes beside its point, still above the axis and clear of the first.
+    const CGRect& first = pts[0][3].labelFrame;
+    const CGRect& second = pts[1][3].labelFrame;
+    ASSERT_FALSE(CGRectIsEmpty(first));
+    ASSERT_FALSE(CGRectIsEmpty(second));
+    EXPECT_FALSE(CGRectIntersectsRect(first, second));
+    EXPECT_LE(CGRectGetMaxY(second), CGRectGetMaxY(chart->plotRect()));
+    EXPECT_TRUE(CGRectGetMinX(second) >= CGRectGetMaxX(first) || CGRectGetMaxX(second) <= CGRectGetMinX(first))
+        << "beside the first, not over it";
+}
+
+// Three series through one point at every column: each value is drawn,
+// none over another label or off the chart, at the chart's edges too.
+TEST(LineChartView, EveryPointLabelIsPlacedWhereSeriesCrowdAPoint) {
+    auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, 375, 200));
+    chart->yFixedValueMax = 36;
+    chart->chartData = {series("a", {0, 12, 12, 30, 0}, 0x00ABF3), series("b", {0, 12, 12, 30, 0}, 0x4DC47A),
+                        series("c", {0, 12, 12, 30, 0}, 0xF5A623)};
+    for (auto& s : chart->chartData) s->showPointLabel = true;
+    chart->strokeChart();
+    const auto& pts = chart->points();
+    ASSERT_EQ(pts.size(), 3u);
+    std::vector<CGRect> all;
+    for (const auto& serie : pts)
+        for (const auto& pt : serie) {
+            SCOPED_TRACE(pt.label);
+            ASSERT_FALSE(CGRectIsEmpty(pt.labelFrame));
+            EXPECT_GE(CGRectGetMinX(pt.labelFrame), 0);
+            EXPECT_LE(CGRectGetMaxX(pt.labelFrame), 375);
+            EXPECT_GE(CGRectGetMinY(pt.labelFrame), 0);
+            EXPECT_LE(CGRectGetMaxY(pt.labelFrame), CGRectGetMaxY(chart->plotRect()));
+            all.push_back(pt.labelFrame);
+        }
+    for (std::size_t a = 0; a < all.size(); ++a)
+        for (std::size_t b = a + 1; b < all.size(); ++b)
+            EXPECT_FALSE(CGRectIntersectsRect(all[a], all[b])) << a << " and " << b;
 }
 
 TEST(LineChartView, LabelFormatsAreReadSafely) {
