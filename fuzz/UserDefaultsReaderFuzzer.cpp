@@ -1,6 +1,6 @@
 // The user-defaults file as the program finds it at start: any bytes in
-// "user-defaults.cbor", read by NSUserDefaults, then the session and the
-// submits kept in it read as the app does. A file that cannot be read is
+// "user-defaults.cbor", read by NSUserDefaults, then the session, the
+// submits and the creations kept in it read as the app does. A file that cannot be read is
 // moved aside and the defaults start empty.
 
 #include "fuzz/FuzzSupport.h"
@@ -8,7 +8,10 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCWelcomeVC.h"
+#include "Classes/core/MCKeptCreations.h"
+#include "Classes/order/MCOrderReduction.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
+#include "Classes/returncoupon/MCSendCouponVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -42,5 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // reads them.
     if (const Json kept = defaults.objectForKey(MCPendingCartSubmits::kDefaultsKey); kept.is_array())
         for (const auto& record : kept) (void)MCPendingCartSubmits::fromJson(record);
+    // The creations kept for the next start, and what each kind's check reads
+    // of them.
+    if (const Json kept = defaults.objectForKey(MCKeptCreations::kDefaultsKey); kept.is_array())
+        for (const auto& record : kept)
+            if (const auto creation = MCKeptCreations::fromJson(record)) {
+                (void)MCOrderReduction::keptCheck(creation->check);
+                (void)MCSendCouponVC::keptCheck(creation->check);
+            }
     return 0;
 }

@@ -538,9 +538,9 @@ ocr_dump() { # name
   rm -f "$work/$1.pgm" "$work/$1-hud.pgm" "$work/$1-title.pgm"
 }
 # The text of a part of the screen (an alert's card) read alone.
-ocr_box() { # name x0 y0 x1 y1
+ocr_box() { # name x0 y0 x1 y1 [negative]
   [ -f "$work/$1.xwd" ] || return 0
-  sweep_py box "$work/$1.xwd" "$work/$1-box.pgm" "$2" "$3" "$4" "$5"
+  sweep_py box "$work/$1.xwd" "$work/$1-box.pgm" "$2" "$3" "$4" "$5" ${6:-}
   OMP_THREAD_LIMIT=1 tesseract "$work/$1-box.pgm" - -l chi_sim --oem 1 --psm 6 2>/dev/null | tr -d ' \n'
   echo
   rm -f "$work/$1-box.pgm"
@@ -703,6 +703,9 @@ elif cmd == 'box':
     w, h, grey = xwd(sys.argv[2])
     x0, y0, x1, y1 = (int(v) for v in sys.argv[4:8])
     rows = [bytes(min(255, grey(x, y)) for x in range(x0, x1) for _ in (0, 1)) for y in range(y0, y1)]
+    if sys.argv[8:] == ['negative']:
+        # White text on a dark panel: read in negative.
+        rows = [r.translate(bytes(range(255, -1, -1))) for r in rows]
     open(sys.argv[3], 'wb').write(b'P5 %d %d 255\n' % (len(rows[0]), 2 * len(rows)) + b''.join(r + r for r in rows))
 elif cmd == 'same-title':
     def strokes(path):
@@ -905,6 +908,10 @@ sweep_retry_verdict() { # id
 #                           (default 未查到此次操作)
 #   SWEEP_AWAY_QUICK[ID]    set: the leaving runs at once after 不再等待 (a
 #                           back tap as the finding's page slides in)
+#   SWEEP_AWAY_STOP_BOX[ID] the part of the screen (x0 y0 x1 y1) where the
+#                           message after 不再等待 lies over a coloured
+#                           control, which hides its panel from the reading
+#                           of the whole screen: read alone, in negative
 #   SWEEP_AWAY_ASK[ID]      a question the leaving's own tap must raise (its
 #                           dumps named away-ID-ask1 ... 4 by the leaving
 #                           command, which answers it and sets
@@ -918,6 +925,7 @@ SWEEP_AWAY_HOLD_MS=${SWEEP_AWAY_HOLD_MS:-600000}
 declare -A SWEEP_AWAY_FAILURE SWEEP_AWAY_GONE SWEEP_AWAY_STATE SWEEP_AWAY_ASK SWEEP_AWAY_HOLDS SWEEP_AWAY_HELD
 declare -A SWEEP_AWAY_FIRST SWEEP_AWAY_ASKS SWEEP_AWAY_LANDED SWEEP_AWAY_NAME
 declare -A SWEEP_AWAY_HOW SWEEP_AWAY_ALSO SWEEP_AWAY_HELD_N SWEEP_AWAY_STOP SWEEP_AWAY_QUICK
+declare -A SWEEP_AWAY_STOP_BOX
 sweep_away() { # id x y leave-command back-command x2 y2
   local id=$1 x=$2 y=$3 leave=$4 back=$5 x2=$6 y2=$7 what=${SWEEP_WHAT[$1]:-} path i k from
   [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
@@ -973,7 +981,11 @@ sweep_away() { # id x y leave-command back-command x2 y2
 # ($work/away-ID.text, the last dump first: where the person is at the end).
 sweep_away_read() { # id
   local id=$1 n
-  for n in 1 2 3 4; do ocr_dump "away-$id-stop$n"; done > "$work/away-$id.stop"
+  for n in 1 2 3 4; do
+    ocr_dump "away-$id-stop$n"
+    # shellcheck disable=SC2086
+    [ -z "${SWEEP_AWAY_STOP_BOX[$id]:-}" ] || ocr_box "away-$id-stop$n" ${SWEEP_AWAY_STOP_BOX[$id]} negative
+  done > "$work/away-$id.stop"
   # The question's card, 280 x 150 in the middle of the window, read alone.
   for n in 1 2 3 4; do ocr_dump "away-$id-ask$n"; ocr_box "away-$id-ask$n" 47 258 328 409; done > "$work/away-$id.ask"
   ocr_dump "away-$id-left" > "$work/away-$id.left"

@@ -57,7 +57,9 @@ remark_retry   | order remark (不再等待, 未查到; the earlier label saved 
 # finished order's row; the order-placed page of the order that landed,
 # named, asking 是否打印厨房单 (an order found may be another device's); the
 # list after a cancel made late, once the detail opened afresh from its stale
-# row has read the order cancelled: the row gone, with its 加菜 and 收款.
+# row has read the order cancelled: the row gone, with its 加菜 and 收款; the
+# refund's success page, the refund made once, after the order opened afresh
+# asked before sending it again.
 SWEEP_AWAY_ROWS="
 leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
 cancel_away    | order detail, then the order list | ⋮ 取消订单 → 立即取消 (不再等待; back to the list; cancelled late), then the row's detail afresh and back | /order/entCancleOrder.action | 订单 | back to the list | -
@@ -68,6 +70,7 @@ submit_elsewhere | ordering: dishes added | 提交订单 (made, its answer lost;
 submit_added   | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then a second dish → 选好了 | /order/submitOrderByEnt.action | 购物车中还有 | back to the menu | -
 add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | the same 提交订单 while held, 取消 | -
 add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | 加菜 from the detail while held, 取消 | -
+refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 退菜成功 | back to the search | -
 "
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -129,6 +132,12 @@ SWEEP_AWAY_FAILURE[add_same]=加菜失败
 SWEEP_AWAY_STATE[add_row]="$paid_order_batches == 3"
 SWEEP_AWAY_ASK[add_row]=上次请求可能仍会到达，再次提交可能重复，是否继续？
 SWEEP_AWAY_FAILURE[add_row]=加菜失败
+# One 四果汤 (12.00) of 201612140014 taken back and refunded, once.
+SWEEP_AWAY_STATE[refund_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140014")
+  | .refundAmount == 1200 and ([.reduceDishList[] | select(.dishName == "四果汤") | .num] | add) == 1'
+SWEEP_AWAY_ASK[refund_away]=上次请求可能仍会到达，再次提交可能重复，是否继续？
+SWEEP_AWAY_FAILURE[refund_away]=退款失败，请重试
+SWEEP_AWAY_STOP_BOX[refund_away]="30 312 346 356"   # the message, over 确认退款
 SWEEP_RETRY_STATE[remark_retry]='.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .servingId == "S3"'
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -330,6 +339,33 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   open_order 0004
   add_to_paid
   sweep_away add_row 320 640 ask_from_detail stay 320 640
+  # 确认退款 of one 四果汤 on 201612140014 (paid 28.00), found by the search:
+  # left for the search's result, the order opened afresh, the same refund
+  # again (the question, read, then 取消); the held refund lands, and
+  # 确认退款 again finds it.
+  refund_screen() {
+    detail_menu 84       # 退菜
+    click 344 183 0.5    # − of 四果汤 (under 米饭)
+    click 310 641 1      # 退菜(1): the summary
+    click 310 641 2      # 退菜(1): the refund screen and its amount
+  }
+  reopen_and_ask() {
+    local i
+    click 15 42 1.5      # the reduce screen
+    click 15 42 1.5      # the detail
+    click 15 42 1.5      # the search's result
+    click 150 150 2      # the order opened afresh
+    refund_screen
+    click 187 307 0      # 确认退款
+    for i in 1 2 3 4; do sleep 0.6; dump "away-refund_away-ask$i"; done
+    click 120 383 1      # 取消
+    SWEEP_AWAY_ASKS[refund_away]=$(requests_to /order/entReduceDishes.action)
+  }
+  home_again
+  open_orders
+  open_order 0014
+  refund_screen
+  sweep_away refund_away 187 307 reopen_and_ask stay 187 307
   sweep_report || { echo "FAIL: a change left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every change left after 不再等待 and done again was made once and found where the person went"
   exit 0

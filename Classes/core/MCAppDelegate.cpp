@@ -20,6 +20,7 @@
 #include "Classes/order/MCOrderSearchVC.h"
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
 #include "Classes/ordering/MCCartSubmitSession.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/order/MCProceedsResultVC.h"
@@ -180,6 +181,8 @@ bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, co
     popChangePriceView();
     // An order or added dishes whose answer the last run never got.
     MCCartSubmitSession::findOutAtLaunch();
+    // A 退菜 with its refund, or a 返券, whose answer the last run never got.
+    MCKeptCreations::findOutAtLaunch();
     return true;
 }
 

@@ -693,6 +693,30 @@ bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened 
 
 void MCChangeOutcome::screenShown() { checkAgainQuietly(state_); }
 
+bool MCChangeOutcome::takeUp(std::string content, std::string label, MCChangeKind kind, Check check, Found found) {
+    dropIfSessionEnded(state_);
+    if (state_->pending || running()) return false;
+    auto attempt = std::make_shared<Attempt>();
+    attempt->recipe = true;
+    attempt->content = std::move(content);
+    attempt->label = std::move(label);
+    attempt->kind = kind;
+    attempt->check = std::move(check);
+    attempt->mayStillArrive = true;
+    attempt->session = MCAccount::sessionGeneration();
+    state_->sent = attempt;
+    if (!becomesUnknown(state_, attempt)) return false;
+    state_->stopped = true;
+    if (!found) return true;
+    runCheck(state_, attempt, nullptr, [attempt, found = std::move(found)](const StatePtr& s, MCFound f,
+                                                                           const std::string& report) {
+        if (!s->pending || s->sent != attempt) return; // found or sent again meanwhile
+        if (f == MCFound::Happened) settled(s);
+        if (found) found(f, report);
+    });
+    return true;
+}
+
 MCChangeOutcome::Reply::Reply(std::weak_ptr<State> state, std::shared_ptr<Attempt> attempt)
     : state_(std::move(state)), attempt_(std::move(attempt)), hud_(attempt_->hud), screen_(attempt_->screen) {}
 

@@ -232,6 +232,15 @@ public:
     // is checked again, quietly unless it landed (`change` does this itself:
     // it watches the screen's view join the window again).
     void screenShown();
+    // An unknown outcome left by an earlier run or session (kept on disk,
+    // MCKeptCreations) is taken up: from now on it is unknown as after a
+    // stopped wait while its request was out (a creation may still arrive),
+    // with what it carried and its check. With `found`, the check runs now
+    // without a HUD, and `found` gets its finding unless the outcome was
+    // settled or sent again meanwhile; a finding that it happened settles it.
+    // False, and nothing taken up, while another outcome is unknown or under
+    // way.
+    bool takeUp(std::string content, std::string label, MCChangeKind kind, Check check, Found found);
     // An earlier outcome is still unknown.
     bool pending() const;
     // Forgets an unknown outcome (the screen learnt the state otherwise, or

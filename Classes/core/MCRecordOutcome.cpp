@@ -46,3 +46,5 @@ std::shared_ptr<MCChangeOutcome> MCRecordOutcome::ofAll(const std::vector<std::s
         if (auto& kept = outcomes[record]; !kept || !unsettled(*kept)) kept = outcome;
     return outcome;
 }
+
+void MCRecordOutcome::resetForTesting() { sessionOutcomes().clear(); }

@@ -36,4 +36,7 @@ inline MCChangeOutcome& order(const std::string& orderId) { return of("order:" +
 // none unsettled. Held by the screen for the change it sends.
 std::shared_ptr<MCChangeOutcome> ofAll(const std::vector<std::string>& records);
 
+// Tests: the program ends (every outcome held in memory goes).
+void resetForTesting();
+
 } // namespace MCRecordOutcome

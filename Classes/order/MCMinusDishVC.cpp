@@ -1,8 +1,9 @@
 #include "Classes/order/MCMinusDishVC.h"
-#include "Classes/order/MCOrderReadBack.h"
+#include "Classes/order/MCOrderReduction.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCScreenAs.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -128,7 +129,7 @@ void MCMinusDishVC::loadView() {
 
 void MCMinusDishVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
-    if (orderInfo && orderInfo->reduceDishList) reducedOnServer_ = *orderInfo->reduceDishList;
+    if (orderInfo) foundSeen_ = MCOrderReduction::foundCount(orderInfo->orderId.value_or(""));
     setTitle(std::string("退菜"));
     tableView_->setDataSource(static_cast<UITableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<UITableViewDelegate*>(this));
@@ -136,6 +137,36 @@ void MCMinusDishVC::viewDidLoad() {
     tableView_->setSectionHeaderHeight(0);
     tableView_->setSectionFooterHeight(0);
     loadContent();
+}
+
+void MCMinusDishVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    reloadIfReducedElsewhere();
+}
+
+void MCMinusDishVC::reloadIfReducedElsewhere() {
+    if (!orderInfo || reloading_ || isSubmitting()) return;
+    const std::string orderId = orderInfo->orderId.value_or("");
+    const std::uint64_t found = MCOrderReduction::foundCount(orderId);
+    if (found == foundSeen_) return;
+    reloading_ = true;
+    auto hud = showHud("", view());
+    auto sent = MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, KQWhileAlive(this, [hud, found](const auto& self, const std::string& code,
+                                                const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            self->reloading_ = false;
+            if (hud) hud->hide(true);
+            if (code != "00" || !result || !result->orderInfo) return; // asked again when it shows next
+            self->foundSeen_ = found;
+            self->orderInfo = result->orderInfo;
+            self->minusedDishs_.clear();
+            if (self->minusConfirmVC_) self->minusConfirmVC_->hideUseNoAnimation();
+            self->loadContent();
+        }));
+    if (sent.nothingSent()) {
+        reloading_ = false;
+        if (hud) hud->hide(false);
+    }
 }
 
 void MCMinusDishVC::loadContent() {
@@ -277,7 +308,9 @@ bool MCMinusDishVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UI
     return touch.view() == wrapperView_.get();
 }
 
-bool MCMinusDishVC::isSubmitting() const { return outcome_.running() || refundPending_; }
+bool MCMinusDishVC::isSubmitting() const {
+    return refundPending_ || (orderInfo && MCOrderReduction::outcome(orderInfo->orderId.value_or("")).running());
+}
 
 void MCMinusDishVC::submitBtnClick() {
     if (isSubmitting()) return; // a reduction is on its way
@@ -309,117 +342,57 @@ void MCMinusDishVC::submitBtnClick() {
 }
 
 void MCMinusDishVC::sendWithoutMoney() {
+    if (!orderInfo) return;
     const MCOrderDetailDishListArray lines = minusedDishs_;
     const auto order = orderInfo;
+    const auto sent = std::make_shared<const MCOrderReduction::Sent>(MCOrderReduction::sending(
+        *order, lines, std::nullopt, MCOrderManager::reduceDishData(order, lines), MCOrderReduction::reductionLabel(lines)));
     answered_ = false;
-    found_.reset();
     // Over the whole window: the confirm list, the submit button and the
-    // back arrow wait for the answer.
-    outcome_.change(
-        *this,
-        {.busyText = "正在提交数据，请稍候...",
-         .kind = MCChangeKind::Creation,
-         .content = MCOrderManager::reduceDishData(order, lines),
-         .contentNow = [this] { return MCOrderManager::reduceDishData(orderInfo, minusedDishs_); },
-         .label = reductionLabel(lines),
-         .check = checkReduced(sentPortions(lines)),
-         .send = [lines, order](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCOrderManager::sharedInstance()->cancelDishs(
-                 lines, order, [reply](const std::string& code, const std::optional<std::string>&) {
-                     if (reply.unknown(code)) return;
-                     auto self = reply.screen<MCMinusDishVC>();
-                     if (code == "00") {
-                         if (self) self->answered_ = true;
-                         reply.happened();
-                         return;
-                     }
-                     // The server's message is not shown.
-                     reply.failed("退菜失败，请重试");
-                     if (code == "03" && self)
-                         self->closeConfirmListThen(KQWhileAlive(self, [](const auto& s) { s->popToOrderDetail(); }));
-                 });
-         },
-         // Reduced, as the answer or the order read back says. Found by
-         // reading the order back, the order screens are told here (the
-         // manager tells them only on an answer).
-         .happened = [this](const MCChangeOutcome::Hud& hud) {
-             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-             if (hud) hud->hide(true);
-             closeConfirmListThen(KQWhileAlive(this, [](const auto& self) { self->pushSuccessPage(); }));
-         },
-         .failureText = ""});
-}
-
-namespace {
-
-std::string dishKey(const MCOrderDetailDishList& line) {
-    return line.dishName.value_or("") + '\x1f' + line.attrCombo.value_or("") + '\x1f' + std::to_string(line.groupType);
-}
-
-} // namespace
-
-MCMinusDishVC::Portions MCMinusDishVC::sentPortions(const MCOrderDetailDishListArray& sent) {
-    Portions out;
-    for (const auto& line : sent)
-        if (line) out[dishKey(*line)] += line->cancellNum;
-    return out;
-}
-
-MCFoundReduction MCMinusDishVC::foundReductionOf(const MCOrderInfo& now) {
-    return {now.orderNo.value_or(now.orderId.value_or("")), now.updateTime.value_or("")};
-}
-
-MCFound MCMinusDishVC::reductionFound(const MCOrderDetailDishListArray& reducedBefore, const Portions& sent,
-                                      const MCOrderInfo& now) {
-    // Portions of each dish among an order's reduced dishes.
-    const auto reduced = [](const MCOrderDetailDishListArray& lines) {
-        Portions out;
-        for (const auto& line : lines)
-            if (line) out[dishKey(*line)] += line->num;
-        return out;
-    };
-    const auto was = reduced(reducedBefore);
-    const auto is = reduced(now.reduceDishList.value_or(MCOrderDetailDishListArray{}));
-    for (const auto& [key, count] : sent) {
-        const auto w = was.find(key);
-        const auto i = is.find(key);
-        const long long grew = (i == is.end() ? 0 : i->second) - (w == was.end() ? 0 : w->second);
-        if (grew < count) return MCFound::NotFound;
-    }
-    return MCFound::Happened;
-}
-
-std::string MCMinusDishVC::reductionLabel(const MCOrderDetailDishListArray& sent) {
-    std::string out;
-    for (const auto& line : sent) {
-        if (!line) continue;
-        if (!out.empty()) out += "、";
-        out += line->dishName.value_or("") + "x" + std::to_string(line->cancellNum);
-    }
-    return out;
-}
-
-// Did the reduction of `sent` land? The order read back, measured against
-// what the server was last known to hold; a reduction found made becomes
-// part of that, so a later one is measured past it.
-MCChangeOutcome::Check MCMinusDishVC::checkReduced(Portions sent) {
-    const auto orderId = orderInfo ? orderInfo->orderId : std::nullopt;
-    const MCOrderDetailDishListArray before = reducedOnServer_;
-    const std::weak_ptr<MCMinusDishVC> weak = std::static_pointer_cast<MCMinusDishVC>(shared_from_this());
-    return [orderId, before, sent, weak](MCChangeOutcome::Found found) {
-        if (!orderId) return false;
-        return MCReadOrderBack(
-            orderId,
-            [before, sent, weak](const MCOrderInfo& now) -> MCOrderJudgement {
-                const MCFound f = reductionFound(before, sent, now);
-                if (auto self = weak.lock(); self && f == MCFound::Happened) {
-                    self->reducedOnServer_ = now.reduceDishList.value_or(MCOrderDetailDishListArray{});
-                    self->found_ = foundReductionOf(now);
-                }
-                return {f, ""};
-            },
-            std::move(found));
-    };
+    // back arrow wait for the answer. The outcome is the order's (one left
+    // by an earlier run or session is taken up first).
+    MCKeptCreations::takeUp(MCOrderReduction::record(sent->orderId));
+    MCOrderReduction::outcome(sent->orderId)
+        .change(*this,
+                {.busyText = "正在提交数据，请稍候...",
+                 .kind = MCChangeKind::Creation,
+                 .content = sent->content,
+                 .contentNow = [this] { return MCOrderManager::reduceDishData(orderInfo, minusedDishs_); },
+                 .label = sent->label,
+                 .check = MCOrderReduction::check(*sent),
+                 .send = [lines, order, sent](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+                     MCOrderReduction::keep(*sent);
+                     auto reached = MCOrderReduction::hudGoesUnanswered(reply.hud());
+                     auto op = MCOrderManager::sharedInstance()->cancelDishs(
+                         lines, order,
+                         [reply, sent, reached](const std::string& code, const std::optional<std::string>&) {
+                             *reached = true;
+                             if (reply.unknown(code)) return;
+                             MCOrderReduction::answered(*sent);
+                             auto self = reply.screen<MCMinusDishVC>();
+                             if (code == "00") {
+                                 if (self) self->answered_ = true;
+                                 reply.happened();
+                                 return;
+                             }
+                             // The server's message is not shown.
+                             reply.failed("退菜失败，请重试");
+                             if (code == "03" && self)
+                                 self->closeConfirmListThen(
+                                     KQWhileAlive(self, [](const auto& s) { s->popToOrderDetail(); }));
+                         });
+                     if (op.nothingSent()) MCOrderReduction::answered(*sent);
+                     return op;
+                 },
+                 // Reduced, as the answer or the order read back says.
+                 .happened = [this](const MCChangeOutcome::Hud& hud) {
+                     if (hud) hud->hide(true);
+                     closeConfirmListThen(KQWhileAlive(this, [](const auto& self) { self->pushSuccessPage(); }));
+                 },
+                 .failureText = "",
+                 // An earlier reduction found made instead: the order as it
+                 // is now.
+                 .ended = [this] { reloadIfReducedElsewhere(); }});
 }
 
 // The list slides away first when it is shown; when it is gone already (closed
@@ -442,7 +415,9 @@ void MCMinusDishVC::pushSuccessPage() {
         input->setMinusedDishes(minusedDishs_);
         input->setType(1);
         // Found out (not answered): it may be another device's reduction.
-        if (found_) input->setFoundReduction(*found_);
+        if (!answered_ && orderInfo)
+            if (const auto found = MCOrderReduction::lastFound(orderInfo->orderId.value_or("")))
+                input->setFoundReduction(*found);
     }
     if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
 }

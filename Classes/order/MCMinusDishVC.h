@@ -24,8 +24,12 @@
 // (the success page, once); else 未查到, the reduce list stays, and the next
 // submit reads the order again before it sends. When that earlier reduction
 // is found made while the list now holds other counts or dishes, the screen
-// names what was reduced and sends nothing; a further submit is a new
-// reduction.
+// names what was reduced and sends nothing, and the screen reloads the order
+// so that it offers only what the order still holds; a further submit is a
+// new reduction. The outcome belongs to the order, not to this screen
+// (MCOrderReduction, shared with the refund): a reduce screen opened afresh
+// checks a reduction or refund sent earlier for the order first, and asks
+// before sending while it may still arrive.
 //
 // The reduce list holds the very lines pressed: two lines of the same dish
 // and attributes stay two entries, each with its own count and id.
@@ -50,6 +54,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,20 +98,6 @@ public:
     const std::shared_ptr<UIView>& wrapperView();
     const std::shared_ptr<UITapGestureRecognizer>& tapRecognizer() const { return tapRecognizer_; }
     bool isSubmitting() const;
-    // Portions of each reduced dish (name, attributes, kind), as sent: the
-    // lines' cancellNum taken now (the lines change with later presses).
-    using Portions = std::map<std::string, long long>;
-    static Portions sentPortions(const MCOrderDetailDishListArray& sent);
-    // Whether the order now (`now`) shows the reduction of `sent` made since
-    // the order's reduced dishes were `reducedBefore`: each reduced dish has
-    // at least as many more portions among them as were sent.
-    static MCFound reductionFound(const MCOrderDetailDishListArray& reducedBefore, const Portions& sent,
-                                  const MCOrderInfo& now);
-    // The reduction found on the order read back, as the success page names
-    // it: the order's number and the time of its last change.
-    static MCFoundReduction foundReductionOf(const MCOrderInfo& now);
-    // Names a reduction for the person ("面线糊x2、五香卷x1").
-    static std::string reductionLabel(const MCOrderDetailDishListArray& sent);
 
     // ---- outlets ----
     UILabel* deskNameLabel() const { return deskNameLabel_.get(); }
@@ -123,6 +114,7 @@ public:
     // ---- screen ----
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
     std::string className() const override { return "MCMinusDishVC"; }
 
@@ -152,13 +144,12 @@ private:
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<UIView> bottomWrapper_;
     bool refundPending_ = false;
-    // The order's reduced dishes as the server was last known to hold them:
-    // what a lost reduction is measured against (a reduction found made
-    // late moves it on).
-    MCOrderDetailDishListArray reducedOnServer_;
     bool answered_ = false; // the last reduction was answered "00" (the manager told the order screens)
-    // The reduction the last check found on the order (named on the success page).
-    std::optional<MCFoundReduction> found_;
-    MCChangeOutcome outcome_;
-    MCChangeOutcome::Check checkReduced(Portions sent);
+    // The reductions of the order found made by checks when it was loaded
+    // (MCOrderReduction::foundCount): one found since, here or on another
+    // screen, reloads the order, so that the screen offers only what the
+    // order still holds.
+    std::uint64_t foundSeen_ = 0;
+    bool reloading_ = false;
+    void reloadIfReducedElsewhere();
 };

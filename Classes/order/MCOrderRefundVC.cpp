@@ -1,5 +1,6 @@
 #include "Classes/order/MCOrderRefundVC.h"
-#include "Classes/order/MCOrderReadBack.h"
+#include "Classes/order/MCOrderReduction.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQWhileAlive.h"
@@ -125,10 +126,6 @@ void MCOrderRefundVC::layoutParts() {
 
 void MCOrderRefundVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
-    if (orderInfo) {
-        reducedOnServer_ = orderInfo->reduceDishList.value_or(MCOrderDetailDishListArray{});
-        refundedOnServer_ = orderRefundVCFenOf(orderInfo->refundAmount);
-    }
     setTitle(std::string("退菜退款"));
     auto me = std::dynamic_pointer_cast<MCOrderRefundVC>(shared_from_this());
     numberPad_->setDelegate(std::weak_ptr<KQNumberPadDelegate>(me));
@@ -215,7 +212,9 @@ void MCOrderRefundVC::numberPad(KQNumberPad&, const std::shared_ptr<KQNumberPadI
 // ---- submit --------------------------------------------------------------------------------------
 
 void MCOrderRefundVC::btnClick() {
-    if (outcome_->running()) return; // the refund is on its way
+    if (!orderInfo) return;
+    MCChangeOutcome& outcome = MCOrderReduction::outcome(orderInfo->orderId.value_or(""));
+    if (outcome.running()) return; // the refund is on its way
     const std::string typed = amountTextField_->text();
     const auto fen = refundFenFromText(typed);
     if (!fen) {
@@ -235,35 +234,41 @@ void MCOrderRefundVC::btnClick() {
     }
     const NSDecimalNumber refundFen = *fen;
     answered_ = false;
-    found_.reset();
+    const auto sent = std::make_shared<const MCOrderReduction::Sent>(MCOrderReduction::sending(
+        *orderInfo, cancelDish_, refundFen, refundContent(refundFen), refundLabel(refundFen)));
     // Over the whole window until the answer; its message stays over the
-    // screen that follows.
-    outcome_->change(
+    // screen that follows. The outcome is the order's (one left by an
+    // earlier run or session is taken up first).
+    MCKeptCreations::takeUp(MCOrderReduction::record(sent->orderId));
+    outcome.change(
         *this,
         {.busyText = "",
          .kind = MCChangeKind::Creation,
-         .content = refundContent(refundFen),
+         .content = sent->content,
          .contentNow = [this] {
              const auto now = refundFenFromText(amountTextField_->text());
              return now ? refundContent(*now) : amountTextField_->text();
          },
-         .label = "退款" + yuanText(refundFen) + "元",
-         .check = checkRefunded(refundFen),
+         .label = sent->label,
+         .check = MCOrderReduction::check(*sent),
          .send = [lines = cancelDish_, order = orderInfo, yuan = refundFen.multiplyingByPowerOf10(-2),
-                  outcome = outcome_](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCOrderManager::sharedInstance()->cancelDishs(
+                  sent](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             MCOrderReduction::keep(*sent);
+             auto reached = MCOrderReduction::hudGoesUnanswered(reply.hud());
+             auto op = MCOrderManager::sharedInstance()->cancelDishs(
                  lines, order, yuan,
-                 [reply, outcome](const std::string& code, const std::optional<std::string>& message) {
-                     // Held until here, not by the screen: the outcome
-                     // ends (and takes its HUD down) after the answer.
-                     static_cast<void>(outcome);
+                 [reply, sent, reached](const std::string& code, const std::optional<std::string>& message) {
+                     *reached = true;
+                     // A lost answer stays unknown for the order, also
+                     // after the screen has gone.
+                     if (reply.unknown(code)) return;
+                     MCOrderReduction::answered(*sent);
                      auto self = reply.screen<MCOrderRefundVC>();
                      if (!self) {
                          // The screen gone (a new root took it): the HUD only goes.
                          if (reply.hud()) reply.hud()->hide(false);
                          return;
                      }
-                     if (reply.unknown(code)) return;
                      if (code == "00") {
                          self->answered_ = true;
                          reply.happened();
@@ -275,15 +280,12 @@ void MCOrderRefundVC::btnClick() {
                      if (code == "20" || code == "03") self->backToOrderDetail();
                      reply.failed(code == "20" && message && !message->empty() ? *message : std::string(kRefundFailed));
                  });
+             if (op.nothingSent()) MCOrderReduction::answered(*sent);
+             return op;
          },
          .successText = "退款成功！",
          // Reduced and refunded, as the answer or the order read back says.
-         // Found by reading the order back, the order screens are told here
-         // (the manager tells them only on an answer).
-         .happened = [this, refundFen](const MCChangeOutcome::Hud&) {
-             if (!answered_) NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
-             showRefundPage(refundFen);
-         },
+         .happened = [this, refundFen](const MCChangeOutcome::Hud&) { showRefundPage(refundFen); },
          .failureText = ""});
 }
 
@@ -292,32 +294,9 @@ std::string MCOrderRefundVC::refundContent(const NSDecimalNumber& refundFen) con
     return Json{MCOrderManager::reduceDishData(orderInfo, cancelDish_), refundFen.stringValue()}.dump();
 }
 
-// An unknown outcome of the refund: the order as the server has it now shows
-// the dishes reduced and the refund grown by the amount sent, or not.
-// Measured against what the server was last known to hold: a refund found
-// made becomes part of that, so a later one is measured past it.
-MCChangeOutcome::Check MCOrderRefundVC::checkRefunded(const NSDecimalNumber& refundFen) {
-    if (!orderInfo) return nullptr;
-    const auto orderId = orderInfo->orderId;
-    const MCOrderDetailDishListArray reducedBefore = reducedOnServer_;
-    const NSDecimalNumber refundedBefore = refundedOnServer_;
-    const auto sent = MCMinusDishVC::sentPortions(cancelDish_);
-    const std::weak_ptr<MCOrderRefundVC> weak = std::static_pointer_cast<MCOrderRefundVC>(shared_from_this());
-    return [orderId, reducedBefore, refundedBefore, sent, refundFen, weak](MCChangeOutcome::Found found) {
-        return MCReadOrderBack(
-            orderId,
-            [reducedBefore, refundedBefore, sent, refundFen, weak](const MCOrderInfo& now) -> MCOrderJudgement {
-                const bool refunded = !(orderRefundVCFenOf(now.refundAmount).subtracting(refundedBefore) < refundFen);
-                const bool made = refunded && MCMinusDishVC::reductionFound(reducedBefore, sent, now) == MCFound::Happened;
-                if (auto self = weak.lock(); self && made) {
-                    self->reducedOnServer_ = now.reduceDishList.value_or(MCOrderDetailDishListArray{});
-                    self->refundedOnServer_ = orderRefundVCFenOf(now.refundAmount);
-                    self->found_ = MCMinusDishVC::foundReductionOf(now);
-                }
-                return {made ? MCFound::Happened : MCFound::NotFound, ""};
-            },
-            std::move(found));
-    };
+std::string MCOrderRefundVC::refundLabel(const NSDecimalNumber& refundFen) const {
+    const std::string dishes = MCOrderReduction::reductionLabel(cancelDish_);
+    return (dishes.empty() ? "" : dishes + "，") + "退款" + yuanText(refundFen) + "元";
 }
 
 void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {
@@ -327,7 +306,9 @@ void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {
         input->setRefundMoney(NSNumber(fen.int64Value().value_or(0)));
         input->setType(1);
         // Found out (not answered): it may be another device's refund.
-        if (found_) input->setFoundReduction(*found_);
+        if (!answered_ && orderInfo)
+            if (const auto found = MCOrderReduction::lastFound(orderInfo->orderId.value_or("")))
+                input->setFoundReduction(*found);
     }
     if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
 }

@@ -23,8 +23,12 @@
 // and the refund grown by the amount is the success (the success page,
 // once); else 未查到, the amount stays, and the next submit reads the order
 // again before it sends. A refund found made late after the amount was
-// changed is named (the amount that went back) and nothing is sent; a
-// further submit is a new refund.
+// changed is named (the dishes and counts reduced, the amount that went
+// back) and nothing is sent; a further submit is a new refund. The outcome
+// belongs to the order, not to this screen (MCOrderReduction, shared with
+// the reduce screen's reduction without money): a refund screen opened
+// afresh checks the earlier one first, and asks before sending while it may
+// still arrive.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
@@ -100,15 +104,7 @@ private:
     double numberPadH_ = 216;
     double btnMarginTop_ = 30;
     bool answered_ = false; // the last refund was answered "00" (the manager told the order screens)
-    // Held by the refund's answer too: should the screen go meanwhile (a new
-    // root), its busy HUD stays until the answer takes it down.
-    std::shared_ptr<MCChangeOutcome> outcome_ = std::make_shared<MCChangeOutcome>();
-    // The order's reduced dishes and refund as the server was last known to
-    // hold them: what a lost refund is measured against.
-    MCOrderDetailDishListArray reducedOnServer_;
-    NSDecimalNumber refundedOnServer_ = NSDecimalNumber::zero();
-    // The refund the last check found on the order (named on the success page).
-    std::optional<MCFoundReduction> found_;
-    MCChangeOutcome::Check checkRefunded(const NSDecimalNumber& refundFen);
     std::string refundContent(const NSDecimalNumber& refundFen) const;
+    // Names a refund: the dishes and counts reduced, the amount.
+    std::string refundLabel(const NSDecimalNumber& refundFen) const;
 };

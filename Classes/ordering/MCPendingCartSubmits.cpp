@@ -1,59 +1,25 @@
 #include "Classes/ordering/MCPendingCartSubmits.h"
 
-#include "Classes/core/MCAccount.h"
-#include "Platform/Foundation/NSNotificationCenter.h"
-#include "Platform/Foundation/NSUserDefaults.h"
+#include "Classes/core/MCKeptRecords.h"
 
 #include <algorithm>
 
 namespace {
-
-// Who sent: the kind of sign-in, the account and the store.
-Json identityOf(const MCAccount& account) {
-    return {{"loginType", account.loginType},
-            {"adminNo", account.adminNo.value_or(std::string())},
-            {"entId", account.entId.value_or(std::string())}};
-}
-
-bool signedIn(const MCAccount& account) {
-    return account.loginType != MCLoginTypeNone && account.entId && !account.entId->empty();
-}
 
 const std::string* textAt(const Json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
 
-void store(const Json& records) {
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    if (records.empty()) defaults->removeObjectForKey(MCPendingCartSubmits::kDefaultsKey);
-    else defaults->setObject(records, MCPendingCartSubmits::kDefaultsKey);
-    defaults->synchronize();
-}
-
-// The records of the current account and store that can be read, by key;
-// anything else stored is dropped. While nobody is signed in there are none,
-// and what is stored waits for the next sign-in, which keeps its own.
-std::vector<std::pair<Json, MCCartSubmitSent>> currentRecords() {
-    const auto account = MCAccount::currentAccountForReading();
-    if (!signedIn(*account)) return {};
-    const Json raw = NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey);
-    const Json stored = raw.is_array() ? raw : Json::array();
-    std::vector<std::pair<Json, MCCartSubmitSent>> out;
-    const Json me = identityOf(*account);
-    for (const auto& r : stored) {
-        if (!r.is_object() || r.value("identity", Json()) != me) continue;
+// The records of the current account and store that can be read, by desk or
+// order (MCKeptRecords).
+const MCKeptRecords& records() {
+    static const MCKeptRecords kept(MCPendingCartSubmits::kDefaultsKey, [](const Json& r) -> std::optional<std::string> {
         auto sent = MCPendingCartSubmits::fromJson(r);
-        if (!sent) continue;
-        std::erase_if(out, [&](const auto& kept) { return kept.second.key() == sent->key(); });
-        out.emplace_back(r, std::move(*sent));
-    }
-    if (!raw.is_null() && (!raw.is_array() || out.size() != stored.size())) {
-        Json keep = Json::array();
-        for (const auto& r : out) keep.push_back(r.first);
-        store(keep);
-    }
-    return out;
+        if (!sent) return std::nullopt;
+        return sent->key();
+    });
+    return kept;
 }
 
 } // namespace
@@ -131,50 +97,24 @@ std::optional<MCCartSubmitSent> MCPendingCartSubmits::fromJson(const Json& r) {
 
 void MCPendingCartSubmits::keep(const MCCartSubmitSent& sent) {
     watchSession();
-    const auto account = MCAccount::currentAccountForReading();
-    if (!signedIn(*account)) return;
-    Json records = Json::array();
-    for (const auto& r : currentRecords())
-        if (r.second.key() != sent.key()) records.push_back(r.first);
-    Json record = toJson(sent);
-    record["identity"] = identityOf(*account);
-    records.push_back(std::move(record));
-    store(records);
+    records().keep(sent.key(), toJson(sent));
 }
 
-void MCPendingCartSubmits::forget(const std::string& key) {
-    const auto records = currentRecords();
-    if (std::none_of(records.begin(), records.end(), [&](const auto& r) { return r.second.key() == key; })) return;
-    Json keep = Json::array();
-    for (const auto& r : records)
-        if (r.second.key() != key) keep.push_back(r.first);
-    store(keep);
-}
+void MCPendingCartSubmits::forget(const std::string& key) { records().forget(key); }
 
 std::optional<MCCartSubmitSent> MCPendingCartSubmits::kept(const std::string& key) {
-    for (auto& r : currentRecords())
-        if (r.second.key() == key) return std::move(r.second);
+    for (const auto& r : records().current())
+        if (r.key == key) return fromJson(r.value);
     return std::nullopt;
 }
 
 std::vector<MCCartSubmitSent> MCPendingCartSubmits::all() {
     std::vector<MCCartSubmitSent> out;
-    for (auto& r : currentRecords()) out.push_back(std::move(r.second));
+    for (const auto& r : records().current())
+        if (auto sent = fromJson(r.value)) out.push_back(std::move(*sent));
     return out;
 }
 
-void MCPendingCartSubmits::dropAll() {
-    if (!NSUserDefaults::standardUserDefaults()->objectForKey(kDefaultsKey).is_null()) store(Json::array());
-}
+void MCPendingCartSubmits::dropAll() { records().dropAll(); }
 
-void MCPendingCartSubmits::watchSession() {
-    // Registered anew each time, so exactly once whatever happened to the
-    // centre's observers meanwhile.
-    static const char observer = 0;
-    auto& center = NSNotificationCenter::defaultCenter();
-    center.removeObserver(&observer);
-    // A sign-out keeps them for the next sign-in: the same account and store
-    // (the device authorised again, the boss back) takes them up; another
-    // account or store signed in drops them.
-    center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { (void)all(); });
-}
+void MCPendingCartSubmits::watchSession() { records().watchSession(); }

@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCSendCouponVC.h"
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/GetReturnCouponRecordParam.h"
@@ -110,7 +111,43 @@ bool askRecordPage(std::int64_t index, std::shared_ptr<const ReturnSent> sent, c
     return static_cast<bool>(op);
 }
 
+// What a kept send's check needs: to whom, the amount, the lines and the
+// records version it is measured against.
+Json sentJson(const ReturnSent& sent) {
+    Json lines = Json::array();
+    for (const auto& [value, count] : sent.lines) lines.push_back(Json::array({value, count}));
+    return {{"phone", sent.phone}, {"amount", sent.amount}, {"lines", lines}};
+}
+
+Json keptCheckOf(const ReturnSent& sent, const std::string& since) {
+    Json check = sentJson(sent);
+    check["since"] = since;
+    return check;
+}
+
 } // namespace
+
+MCChangeOutcome::Check MCSendCouponVC::keptCheck(const Json& check) {
+    if (!check.is_object()) return nullptr;
+    const auto text = [&](const char* key) -> const std::string* {
+        const auto it = check.find(key);
+        return it != check.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+    };
+    const auto* phone = text("phone");
+    const auto* amount = text("amount");
+    const auto* since = text("since");
+    const auto lines = check.find("lines");
+    if (!phone || phone->empty() || !amount || !since || lines == check.end() || !lines->is_array()) return nullptr;
+    auto sent = std::make_shared<ReturnSent>(ReturnSent{*phone, *amount, {}});
+    for (const auto& line : *lines) {
+        if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_number_integer()) return nullptr;
+        sent->lines.emplace_back(line[0].get<std::string>(), line[1].get<std::int64_t>());
+    }
+    std::sort(sent->lines.begin(), sent->lines.end());
+    return [sent, since = *since](MCChangeOutcome::Found found) {
+        return askRecordPage(0, sent, since, std::move(found));
+    };
+}
 
 // ---- the split ---------------------------------------------------------------
 
@@ -300,18 +337,26 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     // corrected number is told what the earlier send did first.
     const bool kept = !record_.empty() && MCRecordOutcome::of(record_).pending();
     if (!kept) record_ = "returncoupon:" + amount;
+    // A send left unknown for it by an earlier run or session is checked first.
+    MCKeptCreations::takeUp(record_);
     const auto sending = std::make_shared<const ReturnSent>(returnSent(amount, input, sendCouponArray));
+    // Kept on disk from just before it goes until its outcome is known.
+    const MCKeptCreation keeping{record_, kKeptKind, sentContent(amount), amount, "返券", keptCheckOf(*sending, since)};
     MCRecordOutcome::of(record_).change(
         *this,
         {.busyText = "正在发送返券，请稍候...",
          .kind = MCChangeKind::Creation,
-         .content = sentContent(amount),
+         .content = keeping.content,
          .contentNow = [this] { return sentContent(keyBoard_ && keyBoard_->input() ? keyBoard_->input()->text() : ""); },
          .label = amount,
-         .check = [sending, since](MCChangeOutcome::Found found) { return askRecordPage(0, sending, since, std::move(found)); },
-         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCCouponManager::sharedInstance()->sendCoupon(param, [reply](const std::string& code) {
+         .check = MCKeptCreations::forgettingWhenFound(
+             keeping.record, keeping.content,
+             [sending, since](MCChangeOutcome::Found found) { return askRecordPage(0, sending, since, std::move(found)); }),
+         .send = [param, keeping](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             MCKeptCreations::keep(keeping);
+             auto op = MCCouponManager::sharedInstance()->sendCoupon(param, [reply, keeping](const std::string& code) {
                  if (reply.unknown(code)) return;
+                 MCKeptCreations::forget(keeping.record, keeping.content);
                  if (isMCHttpSucces(code)) {
                      reply.happened();
                      return;
@@ -319,6 +364,8 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
                  if (auto self = reply.screen<MCSendCouponVC>()) self->refused_ = true;
                  reply.failed("发送返券失败", 1.0);
              });
+             if (op.nothingSent()) MCKeptCreations::forget(keeping.record, keeping.content);
+             return op;
          },
          .happened = [this, amount](const MCChangeOutcome::Hud& hud) { sent(hud, amount); },
          .failureText = "发送返券失败",
@@ -343,8 +390,5 @@ void MCSendCouponVC::sent(const std::shared_ptr<ProgressHud>& hud, const std::st
 }
 
 std::string MCSendCouponVC::sentContent(const std::string& phone) const {
-    const ReturnSent sent = returnSent(phone, input, sendCouponArray);
-    Json lines = Json::array();
-    for (const auto& [value, count] : sent.lines) lines.push_back(Json::array({value, count}));
-    return Json{{"phone", sent.phone}, {"amount", sent.amount}, {"lines", lines}}.dump();
+    return sentJson(returnSent(phone, input, sendCouponArray)).dump();
 }

@@ -38,7 +38,10 @@
 // (MCRecordOutcome "returncoupon:" + the number), not to this screen: after
 // 不再等待 and back to the entry, a send screen opened afresh for the same
 // number checks the earlier send first in the same way (the check reads the
-// records by itself).
+// records by itself). From just before it goes until its outcome is known
+// the send is kept on disk as well (MCKeptCreations, kind kKeptKind, with the
+// records version it is measured against), so that a program ended
+// meanwhile finds it out at its next start.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/coupon/MCCouponKeyBoard.h"
@@ -79,6 +82,10 @@ public:
     static std::vector<Line> splitAmount(const std::string& amount, const Rules& rules);
     // The count as a row shows it: "x2", or "99+" from 100 on.
     static std::string countTitle(const std::string& count);
+    // The kind of creation kept on disk for a send, and the check of one kept
+    // (nullptr: what is kept cannot be read).
+    static constexpr const char* kKeptKind = "returncoupon";
+    static MCChangeOutcome::Check keptCheck(const Json& check);
 
     std::string input; // the consumption amount as typed
     Rules rules;       // the rules handed over by the entry screen

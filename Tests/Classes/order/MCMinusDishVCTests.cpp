@@ -465,20 +465,22 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
 // After 未查到 the person changes the reduction (another count, another
 // dish) while the server makes the earlier one late. The next submit finds
 // the earlier reduction: the screen names it and sends nothing (what is on
-// the list now was never sent), keeps the list, and a further submit sends
-// it once. With the list unchanged the same submit is the success page.
+// the list now was never sent), then offers only what the order still holds
+// (the rows read again, nothing reduced yet), and a further reduction chosen
+// there is sent once. With the list unchanged the same submit is the
+// success page.
 TEST_F(MCMinusDishVCTest, AReductionMadeLateIsNamedWhenTheListWasChangedSince) {
     const std::string kReduce = "/order/entReduceDishes.action";
     struct Case {
         const char* name;
         std::vector<std::string> pressesAfter; // minus presses after 未查到
-        Strings secondSend;                     // what a further submit sends ({} for the success at once)
+        Strings secondSend;                     // what a further reduction sends ({} for the success at once)
         bool secondLost;                        // its answer lost and nothing made
         long long reducedOn;                    // 面线糊 portions reduced on the server at the end
     };
     const Case cases[] = {
-        {"count raised", {"面线糊"}, {"A:2"}, false, 3},
-        {"another dish", {"五香卷"}, {"A:1", "B:1"}, true, 1},
+        {"count raised", {"面线糊"}, {"A:1"}, false, 2},
+        {"another dish", {"五香卷"}, {"B:1"}, true, 1},
         {"unchanged", {}, {}, false, 1},
     };
     int n = 0;
@@ -515,12 +517,20 @@ TEST_F(MCMinusDishVCTest, AReductionMadeLateIsNamedWhenTheListWasChangedSince) {
             EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("面线糊x1")));
             EXPECT_FALSE(topAs<MCMinusDishSuccessVC>()) << "success shown for a list that was never sent";
             EXPECT_EQ(nav->topViewController(), reduce);
-            EXPECT_TRUE(vc.minusConfirmVC()->isPoped()) << "the list is kept";
-            // A further submit is a new reduction, sent once. Its answer
-            // lost and nothing made, it is measured past the earlier one:
-            // not found, where the earlier one alone would look like it.
+            // The order as the server holds it now: one 面线糊 less, nothing
+            // chosen, the list closed.
+            EXPECT_FALSE(vc.minusConfirmVC()->isPoped());
+            EXPECT_TRUE(vc.minusedDishs().empty());
+            EXPECT_EQ(submitTitle(), "退菜 (0)");
+            EXPECT_EQ(rows(), (Strings{"面线糊|x2|-", "五香卷||-"}));
+            // A further reduction is a new one, sent once. Its answer lost
+            // and nothing made, it is measured past the earlier one: not
+            // found, where the earlier one alone would look like it.
             ProgressHud::resetLogForTesting();
             if (c.secondLost) sim->overridePath(kReduce, {{"returnCode", "01"}, {"loseReply", "close"}, {"times", 1}});
+            for (const auto& dish : c.pressesAfter) minus(dish);
+            submit();
+            testenv::advance(1);
             submit();
             unknownoutcome::settle();
             ASSERT_EQ(reductions().size(), 2u);

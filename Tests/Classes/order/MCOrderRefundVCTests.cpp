@@ -419,7 +419,7 @@ TEST_F(MCOrderRefundVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
 
 // After 未查到 the server makes the refund late while the amount is typed
 // anew. The next submit finds the earlier refund: with another amount it
-// names what went back and sends nothing, keeping the amount typed, and a
+// names the dishes reduced and what went back and sends nothing, keeping the amount typed, and a
 // further submit is a new request, whose lost answer is told apart from the
 // earlier refund; with the same amount it is the success page, once.
 TEST_F(MCOrderRefundVCTest, ARefundMadeLateIsNamedWhenTheAmountWasChangedSince) {
@@ -455,7 +455,7 @@ TEST_F(MCOrderRefundVCTest, ARefundMadeLateIsNamedWhenTheAmountWasChangedSince) 
                                                               now.value("orderNo", "?") + "\n退菜时间：" +
                                                               now.value("updateTime", "?"));
         } else {
-            EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("退款15.00元")));
+            EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("面线糊x2、五香卷x1、餐位费x1，退款15.00元")));
             EXPECT_FALSE(hudWith("退款成功！")) << "success shown for an amount that was never sent";
             EXPECT_EQ(nav->topViewController(), refund);
             EXPECT_EQ(amount(), c.retyped) << "the amount typed is kept";

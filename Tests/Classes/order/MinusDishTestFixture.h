@@ -140,6 +140,10 @@ protected:
     MCMinusDishVC& openReduce(const Json& order) {
         sim->putOrder(order);
         openDetail(order["orderId"]);
+        return reduceFromDetail();
+    }
+    // The reduce screen opened from the detail's menu.
+    MCMinusDishVC& reduceFromDetail() {
         auto item = detail->navigationItem()->rightBarButtonItem();
         if (!item) throw std::runtime_error("the detail has no menu");
         uitest::tap(*item->customView());

@@ -10,6 +10,7 @@
 // to another diner's number is not this send.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/SendCouponParam.h"
 #include "Platform/Foundation/NSDate.h"
@@ -220,6 +221,8 @@ TEST_F(SendCouponStoppedWaitTest, ASameReturnToAnotherNumberIsNotThisSend) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim->reset();
+        // What the device kept of the last case's send goes with the server's.
+        NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCKeptCreations::kDefaultsKey);
         ProgressHud::resetLogForTesting();
         signInAs(MCLoginTypeBoss, 0);
         auto send = sendScreen();

@@ -1,0 +1,186 @@
+#include "Classes/core/MCKeptCreations.h"
+
+#include "Classes/core/MCAccount.h"
+#include "Classes/core/MCKeptRecords.h"
+#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQWindowWait.h"
+#include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCOrderReduction.h"
+#include "Classes/returncoupon/MCSendCouponVC.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <map>
+#include <utility>
+
+namespace {
+
+const MCKeptRecords& records() {
+    static const MCKeptRecords kept(MCKeptCreations::kDefaultsKey, [](const Json& r) -> std::optional<std::string> {
+        auto creation = MCKeptCreations::fromJson(r);
+        if (!creation) return std::nullopt;
+        return creation->record;
+    });
+    return kept;
+}
+
+// The check each kind of creation is read back with.
+const std::map<std::string, MCKeptCreations::CheckOf>& kinds() {
+    static const std::map<std::string, MCKeptCreations::CheckOf> known = {
+        {MCOrderReduction::kKind, MCOrderReduction::keptCheck},
+        {MCSendCouponVC::kKeptKind, MCSendCouponVC::keptCheck},
+    };
+    return known;
+}
+
+// The check of a kept creation (nullptr: its kind does not know it).
+MCChangeOutcome::Check checkOf(const MCKeptCreation& kept) {
+    const auto kind = kinds().find(kept.kind);
+    return kind != kinds().end() ? kind->second(kept.check) : nullptr;
+}
+
+const std::string* textAt(const Json& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+// Said on the screen the person is on, once the window is free.
+void tell(const std::string& record, const std::string& text) {
+    auto delegate = UIApplication::sharedApplication().delegate();
+    auto window = delegate ? delegate->window : nullptr;
+    if (!window) return;
+    KQWhenWindowFree(window, "keptCreation." + record, [text] {
+        if (auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC())
+            showTextHud(text, nav->view(), MCKeptCreations::kNoticeSeconds);
+    });
+}
+
+// The creations kept under the account and store signed in, taken up into
+// their records' outcomes and checked now.
+void findOutLeft() {
+    for (const auto& kept : MCKeptCreations::all()) {
+        MCChangeOutcome::Check check = checkOf(kept);
+        if (!check) {
+            // Nothing can ask about it: it would only hold its record.
+            MCKeptCreations::forget(kept.record, kept.content);
+            continue;
+        }
+        MCRecordOutcome::of(kept.record)
+            .takeUp(kept.content, kept.label, MCChangeKind::Creation,
+                    MCKeptCreations::forgettingWhenFound(kept.record, kept.content, std::move(check)),
+                    [kept](MCFound found, const std::string&) {
+                        if (found == MCFound::Happened) {
+                            tell(kept.record, MCKeptCreations::landedText(kept));
+                            return;
+                        }
+                        // Not found: said once (it is kept, and the next
+                        // start checks again). A check that could not tell
+                        // leaves it for the next send and the next start.
+                        if (found != MCFound::NotFound || kept.told) return;
+                        auto now = MCKeptCreations::kept(kept.record);
+                        if (!now || now->content != kept.content) return;
+                        now->told = true;
+                        MCKeptCreations::keep(*now);
+                        tell(kept.record, MCKeptCreations::notFoundText(kept));
+                    });
+    }
+}
+
+} // namespace
+
+Json MCKeptCreations::toJson(const MCKeptCreation& kept) {
+    Json r = {{"record", kept.record}, {"kind", kept.kind},   {"content", kept.content},
+              {"label", kept.label},   {"what", kept.what},   {"check", kept.check}};
+    if (kept.told) r["told"] = true;
+    return r;
+}
+
+std::optional<MCKeptCreation> MCKeptCreations::fromJson(const Json& r) {
+    if (!r.is_object()) return std::nullopt;
+    MCKeptCreation kept;
+    const std::pair<const char*, std::string*> texts[] = {{"record", &kept.record}, {"kind", &kept.kind},
+                                                          {"content", &kept.content}, {"label", &kept.label},
+                                                          {"what", &kept.what}};
+    for (const auto& [key, field] : texts) {
+        const auto* text = textAt(r, key);
+        if (!text) return std::nullopt;
+        *field = *text;
+    }
+    if (kept.record.empty()) return std::nullopt;
+    const auto check = r.find("check");
+    if (check == r.end() || !check->is_object()) return std::nullopt;
+    kept.check = *check;
+    if (r.contains("told")) {
+        const auto& told = r["told"];
+        if (!told.is_boolean()) return std::nullopt;
+        kept.told = told.get<bool>();
+    }
+    return kept;
+}
+
+void MCKeptCreations::keep(const MCKeptCreation& kept) {
+    records().watchSession();
+    records().keep(kept.record, toJson(kept));
+}
+
+void MCKeptCreations::forget(const std::string& record, const std::string& content) {
+    const auto now = kept(record);
+    if (now && now->content == content) records().forget(record);
+}
+
+std::optional<MCKeptCreation> MCKeptCreations::kept(const std::string& record) {
+    for (const auto& r : records().current())
+        if (r.key == record) return fromJson(r.value);
+    return std::nullopt;
+}
+
+std::vector<MCKeptCreation> MCKeptCreations::all() {
+    std::vector<MCKeptCreation> out;
+    for (const auto& r : records().current())
+        if (auto kept = fromJson(r.value)) out.push_back(std::move(*kept));
+    return out;
+}
+
+void MCKeptCreations::takeUp(const std::string& record) {
+    MCChangeOutcome& outcome = MCRecordOutcome::of(record);
+    if (outcome.pending() || outcome.running()) return;
+    const auto left = kept(record);
+    if (!left) return;
+    MCChangeOutcome::Check check = checkOf(*left);
+    if (!check) return;
+    outcome.takeUp(left->content, left->label, MCChangeKind::Creation,
+                   forgettingWhenFound(record, left->content, std::move(check)), nullptr);
+}
+
+MCChangeOutcome::Check MCKeptCreations::forgettingWhenFound(const std::string& record, const std::string& content,
+                                                            MCChangeOutcome::Check check) {
+    if (!check) return nullptr;
+    return [record, content, check = std::move(check)](MCChangeOutcome::Found found) {
+        return check([record, content, found = std::move(found)](MCFound f, const std::string& report) {
+            if (f == MCFound::Happened) forget(record, content);
+            found(f, report);
+        });
+    };
+}
+
+std::string MCKeptCreations::landedText(const MCKeptCreation& kept) {
+    return "上次提交的" + kept.what + "已完成：" + kept.label;
+}
+
+std::string MCKeptCreations::notFoundText(const MCKeptCreation& kept) {
+    return "上次提交的" + kept.what + "未查到：" + kept.label + "，上次请求可能仍会到达";
+}
+
+void MCKeptCreations::findOutAtLaunch() {
+    records().watchSession();
+    // A sign-in finds out what an ended session of the same account and
+    // store left, as a start does. Registered anew each time, so once.
+    static const char observer = 0;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.removeObserver(&observer);
+    center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { findOutLeft(); });
+    findOutLeft();
+}

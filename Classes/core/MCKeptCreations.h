@@ -1,0 +1,85 @@
+#pragma once
+// The creations money depends on (a 退菜 with its refund, a 返券) whose
+// outcome is unknown, kept in user defaults ("MCKeptCreations", for the
+// account and store, MCKeptRecords) from just before the request goes until
+// its outcome is known: an answer, nothing sent, or a check that found it.
+// Each is kept under the record its outcome belongs to (MCRecordOutcome:
+// "order:<id>:reduce", "returncoupon:<number>"), with what was sent (the
+// content the next send is compared with, and how to name it) and what its
+// check measures against (the reduced dishes and refund last known on the
+// server; the returned-coupon records version), so that it can be found out
+// without the screen that sent it.
+//
+// The next start, and the next sign-in of the same account to the same
+// store, take each one up into its record's outcome (as after a stopped
+// wait: the next send of the same creation for that record checks first and,
+// while it is not found, asks) and check it at once: landed, it is named
+// where the person is once the window is free and forgotten; not found, it is
+// said once that it may still arrive, and kept. A sign-out keeps them; a
+// sign-in of another account or store drops them.
+//
+// Menu creations (a dish, a group) are not kept: a repeat of them is refused
+// by the server (the dish's number, the group's name).
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Platform/Foundation/Types.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct MCKeptCreation {
+    std::string record;  // the record its outcome belongs to
+    std::string kind;    // which check reads it back ("reduce", "returncoupon")
+    std::string content; // what the send carried (MCChangeOutcome::Change::content)
+    std::string label;   // names what was sent (MCChangeOutcome::landedText)
+    std::string what;    // names the creation at a start (退菜（订单号：…）, 返券)
+    Json check;          // what its check measures against, as its kind reads it
+    bool told = false;   // a start found it not made and said so
+};
+
+class MCKeptCreations {
+public:
+    static constexpr const char* kDefaultsKey = "MCKeptCreations";
+    // Long enough to read what it names.
+    static constexpr double kNoticeSeconds = 4;
+
+    // Makes a kind's check from what its record keeps (nullptr: that cannot
+    // be read, and the record is dropped): MCOrderReduction::keptCheck,
+    // MCSendCouponVC::keptCheck.
+    using CheckOf = std::function<MCChangeOutcome::Check(const Json& check)>;
+
+    // Keeps the creation about to be sent, in place of the one kept for its
+    // record.
+    static void keep(const MCKeptCreation& kept);
+    // Forgets the creation kept for the record, when it carried `content`
+    // (a later send for the record has replaced it otherwise).
+    static void forget(const std::string& record, const std::string& content);
+    // The creation kept for the record under the current account and store.
+    static std::optional<MCKeptCreation> kept(const std::string& record);
+    // Every creation kept under the current account and store.
+    static std::vector<MCKeptCreation> all();
+    // Before a send under the record: a creation kept for it by an earlier
+    // run or session that this session holds no outcome for becomes the
+    // record's outcome (unknown, as after a stopped wait), so the send checks
+    // it first.
+    static void takeUp(const std::string& record);
+    // `check`, which also forgets the creation kept for the record once it
+    // finds the send of `content` made.
+    static MCChangeOutcome::Check forgettingWhenFound(const std::string& record, const std::string& content,
+                                                      MCChangeOutcome::Check check);
+
+    // At start: takes up and finds out what an earlier run left under the
+    // account and store signed in (see above), each by its kind's check;
+    // from then on the same at each sign-in.
+    static void findOutAtLaunch();
+
+    // The start's words for a creation found made, and for one not found.
+    static std::string landedText(const MCKeptCreation& kept);
+    static std::string notFoundText(const MCKeptCreation& kept);
+
+    // The record as stored, and back (nullopt: not a record of this kind).
+    static Json toJson(const MCKeptCreation& kept);
+    static std::optional<MCKeptCreation> fromJson(const Json& record);
+};

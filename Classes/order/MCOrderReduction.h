@@ -1,0 +1,116 @@
+#pragma once
+// A reduction of an order's dishes (退菜) and its refund belong to the order
+// they change, not to the screen that sends them, as the order's other
+// actions do. The reduce screen's 退菜 without money and the refund screen's
+// 确认退款 send the same request (entReduceDishes) and are one kind of
+// creation of the order: both go under one outcome kept for the order
+// ("order:<id>:reduce", MCRecordOutcome), whichever screen sends it (the
+// reduce or refund screen it sent from, or one opened afresh from the detail,
+// a list or the search). So after 不再等待 a later send for that order checks
+// the earlier one first: found made with the same dishes (and amount), the
+// success, nothing sent; found made with others, it names what landed and
+// sends nothing; not found while it may still arrive, the question. Another
+// order's reduction goes at once.
+//
+// A lost reduction is measured against the reduced dishes and refund the
+// server was last known to hold: the order as the screen loaded it, or what
+// a check found made since in this session, whichever is later (a screen
+// opened afresh while an earlier reduction was on its way loaded the order
+// without it). A reduction found made moves that on, is named on the success
+// page as found (the order's number and the time), counts as a change the
+// reduce screens take up (foundCount: they show the order as it is now), and
+// the order screens are told (kOrderStatusChange).
+//
+// From just before it goes until its outcome is known, it is kept on disk
+// (MCKeptCreations, kind kKind), so that a program ended meanwhile finds it
+// out at its next start.
+
+#include "Classes/core/MCChangeOutcome.h"
+#include "Classes/order/MCMinusDishSuccessInput.h"
+#include "Classes/order/MCOrderDetailDishList.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/Types.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace MCOrderReduction {
+
+inline constexpr const char* kKind = "reduce";
+
+// Portions of each dish (name, attributes, kind).
+using Portions = std::map<std::string, long long>;
+// Portions taken off by reduced lines, as sent: the lines' cancellNum taken
+// now (the lines change with later presses).
+Portions sentPortions(const MCOrderDetailDishListArray& sent);
+// Names a reduction for the person ("面线糊x2、五香卷x1").
+std::string reductionLabel(const MCOrderDetailDishListArray& sent);
+// The reduction found on the order read back, as the success page names it:
+// the order's number and the time of its last change.
+MCFoundReduction foundReductionOf(const MCOrderInfo& now);
+
+// What the server holds of an order's reductions: the portions among its
+// reduced dishes and the amount refunded (fen).
+struct OnServer {
+    Portions reduced;
+    NSDecimalNumber refundedFen = NSDecimalNumber::zero();
+};
+OnServer onServerOf(const MCOrderInfo& order);
+// What the server was last known to hold: `loaded`, or what a check found
+// made since, whichever is later.
+OnServer lastKnown(const MCOrderInfo& loaded);
+
+// One reduction as sent.
+struct Sent {
+    std::string orderId;
+    std::string orderNo;
+    OnServer before;                          // measured against
+    Portions portions;                        // taken off
+    std::optional<NSDecimalNumber> refundFen; // with a refund
+    std::string content;                      // MCChangeOutcome::Change::content
+    std::string label;                        // names it (the dishes, the amount)
+};
+// The reduction of `lines` (and the refund) from `order` now.
+Sent sending(const MCOrderInfo& order, const MCOrderDetailDishListArray& lines,
+             std::optional<NSDecimalNumber> refundFen, std::string content, std::string label);
+
+// Whether the order now shows the reduction (and refund) of `sent` made
+// since `before`: each dish reduced by at least as many more portions as
+// were sent, and the refund grown by at least the amount.
+MCFound reductionFound(const Sent& sent, const MCOrderInfo& now);
+
+// The record and the outcome an order's reductions go under.
+std::string record(const std::string& orderId);
+MCChangeOutcome& outcome(const std::string& orderId);
+// Did `sent` land? The order read back by itself (no screen needed).
+MCChangeOutcome::Check check(const Sent& sent);
+// Kept on disk just before it goes; forgotten once its answer came or
+// nothing was sent.
+void keep(const Sent& sent);
+void answered(const Sent& sent);
+
+// Held by the block of a reduction's answer: when the request ends with no
+// answer reaching the block (its session ended meanwhile, so nothing of it
+// answers), the busy HUD still goes with the block. The block sets the flag
+// as the answer reaches it.
+std::shared_ptr<bool> hudGoesUnanswered(const MCChangeOutcome::Hud& hud);
+
+// Moves on with each reduction of the order a check found made.
+std::uint64_t foundCount(const std::string& orderId);
+// The reduction a check found last on the order (this session).
+std::optional<MCFoundReduction> lastFound(const std::string& orderId);
+
+// What a kept reduction's check needs, as stored, and back (nullopt: not
+// one); the check of a kept one (MCKeptCreations kinds).
+Json toJson(const Sent& sent);
+std::optional<Sent> fromJson(const Json& check);
+MCChangeOutcome::Check keptCheck(const Json& check);
+
+// Tests: the program ends (what this run's checks found goes).
+void resetForTesting();
+
+} // namespace MCOrderReduction
