@@ -126,7 +126,7 @@ void MCAuthorManageVC::viewDidLoad() {
     showContent(false);
     dialogFound_.watch(
         *this, kMCStoreFoundChange,
-        [this](const NSNotification& note) {
+        [](const NSNotification& note) {
             if (!MCAboutStoreRecord({kMCStoreDevice})(note)) return false;
             return note.userInfo.is_object() && note.userInfo.contains("authId");
         },

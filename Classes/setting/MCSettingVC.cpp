@@ -550,7 +550,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
                     info.closeTime == std::optional<std::string>(sending->second);
          }),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             const auto [open, close] = *sending;
+             const std::string open = sending->first, close = sending->second;
              settingHoursOutcome().setSent(Json{{"openTime", open}, {"closeTime", close}}.dump(), nullptr,
                                            open + "-" + close);
              settingSentHours() = {MCAccount::sessionGeneration(), open, close};
