@@ -42,7 +42,7 @@ MCChangeOutcome::Check checkOf(const MCKeptCreation& kept) {
     return kind != kinds().end() ? kind->second(kept.check) : nullptr;
 }
 
-const std::string* textAt(const Json& o, const char* key) {
+const std::string* keptTextAt(const Json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
@@ -105,7 +105,7 @@ std::optional<MCKeptCreation> MCKeptCreations::fromJson(const Json& r) {
                                                           {"content", &kept.content}, {"label", &kept.label},
                                                           {"what", &kept.what}};
     for (const auto& [key, field] : texts) {
-        const auto* text = textAt(r, key);
+        const auto* text = keptTextAt(r, key);
         if (!text) return std::nullopt;
         *field = *text;
     }

@@ -15,7 +15,7 @@ std::string dishKey(const MCOrderDetailDishList& line) {
     return line.dishName.value_or("") + '\x1f' + line.attrCombo.value_or("") + '\x1f' + std::to_string(line.groupType);
 }
 
-NSDecimalNumber fenOf(const std::optional<NSNumber>& n) { return n ? n->decimalValue() : NSDecimalNumber::zero(); }
+NSDecimalNumber reducedFenOf(const std::optional<NSNumber>& n) { return n ? n->decimalValue() : NSDecimalNumber::zero(); }
 
 // `a` holds at least what `b` holds: the later state of the same order.
 bool holdsAtLeast(const MCOrderReduction::OnServer& a, const MCOrderReduction::OnServer& b) {
@@ -116,7 +116,7 @@ MCOrderReduction::OnServer MCOrderReduction::onServerOf(const MCOrderInfo& order
     OnServer out;
     for (const auto& line : order.reduceDishList.value_or(MCOrderDetailDishListArray{}))
         if (line) out.reduced[dishKey(*line)] += line->num;
-    out.refundedFen = fenOf(order.refundAmount);
+    out.refundedFen = reducedFenOf(order.refundAmount);
     return out;
 }
 

@@ -18,7 +18,7 @@ using namespace minusdish;
 
 namespace {
 
-constexpr const char* kReducePath = "/order/entReduceDishes.action";
+constexpr const char* kReductionPath = "/order/entReduceDishes.action";
 
 // 四果汤 x2 and 五香卷 x1 at desk 5; paid 24.00 (or nothing paid: a reduction
 // goes without money).
@@ -88,10 +88,10 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
         nav->popToRootViewControllerAnimated(false);
         testenv::advance(1);
         openReduce(reductionOrder(id, c.paid));
-        sim->overridePath(kReducePath, {{"delayMs", 600000}, {"times", 1}});
+        sim->overridePath(kReductionPath, {{"delayMs", 600000}, {"times", 1}});
         ProgressHud::resetLogForTesting();
         ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(c.paid, "12"));
-        ASSERT_TRUE(heldreply::waitForRequests(*sim, kReducePath));
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
         unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
         ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
         unknownoutcome::settle();
@@ -134,7 +134,7 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
         EXPECT_TRUE(reductions().empty()) << "sent again";
         EXPECT_EQ(reducedOnServer(id), 1);
         EXPECT_EQ(refundOnServer(id), c.paid ? 1200 : 0);
-        sim->clearOverride(kReducePath);
+        sim->clearOverride(kReductionPath);
     }
 }
 
@@ -145,9 +145,9 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
 TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheReduceScreenShowsWhatIsLeft) {
     const std::string id = "K200";
     openReduce(reductionOrder(id, true));
-    sim->overridePath(kReducePath, {{"delayMs", 600000}, {"times", 1}});
+    sim->overridePath(kReductionPath, {{"delayMs", 600000}, {"times", 1}});
     ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
-    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReducePath));
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
 
@@ -175,7 +175,7 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
     // A further refund from there is a new one, sent once. Its answer lost
     // and nothing made, the refund found is not taken for it: not found.
     ProgressHud::resetLogForTesting();
-    sim->overridePath(kReducePath, {{"returnCode", "30"}, {"loseReply", "close"}, {"times", 1}});
+    sim->overridePath(kReductionPath, {{"returnCode", "30"}, {"loseReply", "close"}, {"times", 1}});
     ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "10"));
     unknownoutcome::settle();
     EXPECT_EQ(reductions().size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
     EXPECT_FALSE(hudWith("退款成功！"));
     EXPECT_EQ(nav->topViewController(), refund);
     EXPECT_EQ(refundOnServer(id), 1200);
-    sim->clearOverride(kReducePath);
+    sim->clearOverride(kReductionPath);
 }
 
 // An unknown refund belongs to its order only: while it may still arrive, a
@@ -192,9 +192,9 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
 TEST_F(OrderReductionRecordTest, AnotherOrdersRefundGoesAtOnce) {
     const std::string first = "K300", other = "K301";
     openReduce(reductionOrder(first, true));
-    sim->overridePath(kReducePath, {{"delayMs", 600000}, {"times", 1}});
+    sim->overridePath(kReductionPath, {{"delayMs", 600000}, {"times", 1}});
     ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
-    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReducePath));
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
     ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
@@ -215,7 +215,7 @@ TEST_F(OrderReductionRecordTest, AnotherOrdersRefundGoesAtOnce) {
     EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
     EXPECT_EQ(refundOnServer(other), 1200);
     EXPECT_EQ(refundOnServer(first), 0) << "the first is still held";
-    sim->clearOverride(kReducePath);
+    sim->clearOverride(kReductionPath);
 }
 
 // The program is killed while 确认退款 waits. Made meanwhile: the next start
@@ -254,9 +254,9 @@ TEST_F(OrderReductionRestartTest, ARefundLeftUnknownByTheProgramsEndIsFoundAtThe
         openReduce(reductionOrder(id, true));
         Json held = {{"delayMs", 600000}, {"times", 1}};
         if (!c.made) held["returnCode"] = "30";
-        sim->overridePath(kReducePath, held);
+        sim->overridePath(kReductionPath, held);
         ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
-        ASSERT_TRUE(heldreply::waitForRequests(*sim, kReducePath));
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
         ASSERT_TRUE(MCKeptCreations::kept("order:" + id + ":reduce")) << "kept before the request went";
         kill();
         sim->release(); // nobody hears the answer
@@ -307,7 +307,7 @@ TEST_F(OrderReductionRestartTest, ARefundLeftUnknownByTheProgramsEndIsFoundAtThe
         EXPECT_EQ(reductions().size(), 1u);
         EXPECT_EQ(refundOnServer(id), 1200);
         EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
-        sim->clearOverride(kReducePath);
+        sim->clearOverride(kReductionPath);
     }
 }
 
