@@ -56,7 +56,7 @@ TEST_F(MCOrderRefundAgainTest, AFurtherRefundAfterAFoundOneSaysOnlyItsOwn) {
     typeOnPad("5");
     uitest::tap(*refund->submitBtn());
     unknownoutcome::settle();
-    ASSERT_TRUE(hudWith(MCChangeOutcome::landedText("退款15.00元")));
+    ASSERT_TRUE(hudWith(MCChangeOutcome::landedText("面线糊x2，退款15.00元")));
     ASSERT_EQ(reductions().size(), 1u);
     ASSERT_EQ(nav->topViewController(), refund);
 
