@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -98,3 +99,5 @@ std::shared_ptr<void> MCAccount::classObject() {
     static auto object = std::shared_ptr<void>(const_cast<KTClass*>(&kt_staticClass()), [](void*) {});
     return object;
 }
+
+KT_RECORD_DEFINE(MCAccount)

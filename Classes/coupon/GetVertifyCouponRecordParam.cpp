@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 // The text's leading whole number, 0 when it has none.
@@ -20,3 +21,5 @@ void GetVertifyCouponRecordParam::previousPage() {
     const NSInteger index = integerValue(startIndex);
     if (index >= 1) startIndex = std::to_string(std::max<NSInteger>(0, index - kPageStep));
 }
+
+KT_RECORD_DEFINE(GetVertifyCouponRecordParam)

@@ -1,6 +1,7 @@
 #include "Classes/coupon/MCAllCouponsFromQuery.h"
 
 #include <limits>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -34,3 +35,5 @@ void MCAllCouponsFromQuery::applyEndTimeDefaultsAndCounts() {
     unusableCount = sizeOf(unusableCoupons);
     usedCount = sizeOf(usedCoupons);
 }
+
+KT_RECORD_DEFINE(MCAllCouponsFromQuery)

@@ -67,7 +67,7 @@ void MCCouponManager::queryCouponsByPhoneOrKeyValue(const std::optional<std::str
     MCHttpUtil::postRequestJsonNeedLogin(
         serverURL("web/catering/checkCoupons.action"), Json{{"coupons", keyValue.value_or("")}},
         [callback](const Json& reply) {
-            auto coupons = kt_instanceWithDictionary<MCAllCouponsFromQuery>(replyData(reply));
+            auto coupons = MCAllCouponsFromQuery::kt_instanceWithDictionary(replyData(reply));
             coupons->applyEndTimeDefaultsAndCounts();
             callback(coupons, codeText(kt_returnCode(reply)));
         },
@@ -99,7 +99,7 @@ void MCCouponManager::activityRequest(const std::string& path, ActivityCallback 
     MCHttpUtil::postRequestJsonNeedLogin(
         serverURL(path), Json::object(),
         [callback](const Json& reply) {
-            callback(kt_instanceWithDictionary<MCReturnCouponInfo>(replyData(reply)), codeText(kt_returnCode(reply)));
+            callback(MCReturnCouponInfo::kt_instanceWithDictionary(replyData(reply)), codeText(kt_returnCode(reply)));
         },
         [callback](const std::shared_ptr<NSError>& error) { callback(nullptr, kq_codeStr(error)); });
 }

@@ -1,6 +1,7 @@
 #include "Classes/coupon/MCCouponQueryResultBean.h"
 
 #include <array>
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::string MCCouponPrizeName(const std::optional<std::string>& prizeLevel) {
     static const std::array<const char*, 10> names = {"特等奖", "一等奖", "二等奖", "三等奖", "四等奖",
@@ -30,3 +31,5 @@ MCCouponTypeTexts MCCouponTypeAndContent(const MCCouponQueryResultBean& coupon) 
     if (type && type->empty()) return {title, "优惠券"};
     return {detail, "优惠券"};
 }
+
+KT_RECORD_DEFINE(MCCouponQueryResultBean)

@@ -3,6 +3,7 @@
 #include "Classes/kits/MCFigure.h"
 
 #include <cstdint>
+#include "Classes/kits/KTRecordDefinition.h"
 
 void MCSendCouponRecordInfoSumaryDetail::setSendTime(const std::optional<std::string>& sendTime) {
     sendTime_ = sendTime;
@@ -56,3 +57,5 @@ void MCSendCouponRecordInfoSumaryDetail::deriveCouponDesc() {
     }
     fCouponDesc_ = std::move(text);
 }
+
+KT_RECORD_DEFINE(MCSendCouponRecordInfoSumaryDetail)

@@ -736,7 +736,7 @@ void MCCategaryManagerDetailVC::dishChange(const NSNotification& notification) {
     const Json& info = notification.userInfo;
     if (info.is_object() && info.contains("dishes") && info["dishes"].is_array() && !info["dishes"].empty()) {
         for (const auto& entry : info["dishes"])
-            if (entry.is_object()) addDish(kt_instanceWithDictionary<MCMerchantMenuDish>(entry));
+            if (entry.is_object()) addDish(MCMerchantMenuDish::kt_instanceWithDictionary(entry));
         showList();
         return;
     }

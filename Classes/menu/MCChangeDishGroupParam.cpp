@@ -1,5 +1,6 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::string MCChangeDishGroupParam::joinedIds(const std::vector<std::string>& ids) {
     std::string out;
@@ -13,3 +14,5 @@ std::string MCChangeDishGroupParam::dishGroupInfoText(const std::vector<MCChange
     for (const auto& change : changes) list.push_back(kt_dictionary(change));
     return prettyPrintedJson(list).value_or("[]");
 }
+
+KT_RECORD_DEFINE(MCChangeDishGroupParam)

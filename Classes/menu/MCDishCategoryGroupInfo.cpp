@@ -1,4 +1,5 @@
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 MCDishCategoryGroupInfo::DishIndex MCDishCategoryGroupInfo::indexDishes(const MCMerchantMenuDishArray& allDishes) {
     DishIndex index;
@@ -42,3 +43,5 @@ const MCMerchantMenuDishArray& MCDishCategoryGroupInfo::filtAllDishsInGroup(cons
     dishes_ = std::move(taken);
     return allDishes;
 }
+
+KT_RECORD_DEFINE(MCDishCategoryGroupInfo)

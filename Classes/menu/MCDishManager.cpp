@@ -63,7 +63,7 @@ Operation recordPost(const std::string& url, const Json& form, const char* key,
     return post(
         url, form,
         [callback, key](const Json& reply) {
-            if (callback) callback(codeOf(reply), kt_instanceWithDictionary<R>(key ? kt_valueForKey(reply, key) : reply));
+            if (callback) callback(codeOf(reply), R::kt_instanceWithDictionary(key ? kt_valueForKey(reply, key) : reply));
         },
         [callback](const std::string& code) {
             if (callback) callback(code, nullptr);
@@ -184,7 +184,7 @@ MCDishManager::GroupReplyReader::GroupReplyReader() : read_(std::make_shared<Rea
     sink->element = [read = read_](const std::string& key, Json&& element) {
         if (!element.is_object()) return; // describes no dish, as in a whole array
         (key == "allDishJa" ? read->onSale : read->soldOut)
-            .push_back(kt_instanceWithDictionary<MCMerchantMenuDish>(element));
+            .push_back(MCMerchantMenuDish::kt_instanceWithDictionary(element));
     };
     sink_ = std::move(sink);
 }
@@ -355,7 +355,7 @@ Operation MCDishManager::postSoldOutListParam(const Json& param, SoldOutCallback
             if (!completion) return;
             const Code code = codeOf(reply);
             completion(code, code == "10" ? std::optional<std::string>(sentIds.value_or("")) : std::nullopt,
-                       kt_instanceWithDictionary<MCInitDishesSoldOut>(reply));
+                       MCInitDishesSoldOut::kt_instanceWithDictionary(reply));
         },
         [completion](const std::string& code) {
             if (completion) completion(code, std::nullopt, nullptr);

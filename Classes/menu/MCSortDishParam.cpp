@@ -1,6 +1,7 @@
 #include "Classes/menu/MCSortDishParam.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/menu/MCSortDishList.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::string MCSortDishParam::groupDishOrderText(const std::string& groupId, const std::vector<std::string>& dishIds) {
     MCSortDishParam param;
@@ -16,3 +17,5 @@ std::string MCSortDishParam::groupDishOrderText(const std::string& groupId, cons
     if (!dictionary.contains("dishes")) dictionary["dishes"] = Json::array();
     return prettyPrintedJson(dictionary).value_or("{}");
 }
+
+KT_RECORD_DEFINE(MCSortDishParam)

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::string MCSortGroupParam::groupOrderText(const std::vector<std::string>& groupIds) {
     Json list = Json::array();
@@ -22,3 +23,5 @@ std::string MCSortGroupParam::setMealOrderText(const std::string& groupId, const
     }
     return prettyPrintedJson(Json{{"groupId", groupId}, {"dishes", list}}).value_or("{}");
 }
+
+KT_RECORD_DEFINE(MCSortGroupParam)

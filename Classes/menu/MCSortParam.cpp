@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSortParam.h"
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::string MCSortParam::specialOrderText(const std::string& groupId, const std::vector<std::string>& dishIds) {
     Json list = Json::array();
@@ -11,3 +12,5 @@ std::string MCSortParam::specialOrderText(const std::string& groupId, const std:
     }
     return prettyPrintedJson(Json{{"groupId", groupId}, {"dishes", list}}).value_or("{}");
 }
+
+KT_RECORD_DEFINE(MCSortParam)

@@ -3,6 +3,7 @@
 #include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <algorithm>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -139,3 +140,5 @@ NSDecimalNumber MCDishLineAmount(const MCOrderDetailDishList& line, NSInteger qu
     if (!price) return NSDecimalNumber::zero();
     return price->decimalValue().multiplying(NSDecimalNumber(static_cast<std::int64_t>(quantity)));
 }
+
+KT_RECORD_DEFINE(MCOrderDetailDishList)

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include <limits>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -131,3 +132,5 @@ NSInteger MCOrderInfo::formatedPayStatus() const {
     if (op == "1") return 1;
     return 0;
 }
+
+KT_RECORD_DEFINE(MCOrderInfo)

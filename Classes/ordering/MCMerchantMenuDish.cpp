@@ -6,6 +6,7 @@
 #include "Platform/UIKit/UIFont.h"
 
 #include <limits>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -186,3 +187,5 @@ std::shared_ptr<MCMerchantMenuDish> MCMerchantMenuDish::createInstanceWithAttrCo
     copy->attrCombo = combo;
     return copy;
 }
+
+KT_RECORD_DEFINE(MCMerchantMenuDish)

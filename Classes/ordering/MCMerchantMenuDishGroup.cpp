@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
 
 #include <limits>
+#include "Classes/kits/KTRecordDefinition.h"
 
 MCMerchantMenuDishGroup::~MCMerchantMenuDishGroup() { removeDishKVO(); }
 
@@ -56,3 +57,5 @@ NSUInteger MCMerchantMenuDishGroup::countDish() const {
                                   : total + dish->num();
     return total;
 }
+
+KT_RECORD_DEFINE(MCMerchantMenuDishGroup)

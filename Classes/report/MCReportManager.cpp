@@ -16,18 +16,18 @@ std::string reportManagerCodeText(const Json& code) {
 // A record made from the reply itself (fresh when there is no reply).
 template <class R>
 std::shared_ptr<R> wholeRecord(const Json* reply) {
-    return reply ? kt_instanceWithDictionary<R>(*reply) : nullptr;
+    return reply ? R::kt_instanceWithDictionary(*reply) : nullptr;
 }
 
 // A record made from the value under key (a fresh one when it is missing).
 template <class R>
 std::shared_ptr<R> keyRecord(const Json* reply, const char* key) {
-    return reply ? kt_instanceWithDictionary<R>(kt_valueForKey(reply, key)) : nullptr;
+    return reply ? R::kt_instanceWithDictionary(kt_valueForKey(reply, key)) : nullptr;
 }
 
 template <class R>
 MCRecordList<R> keyList(const Json* reply, const char* key) {
-    return kt_instanceArrayWithArray<R>(kt_valueForKey(reply, key));
+    return R::kt_instanceArrayWithArray(kt_valueForKey(reply, key));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Classes/report/MCSummaryDetailOrderRecordInfo.h"
 
 #include "Classes/kits/NSNumber+KQExtension.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::string MCSummaryDetailOrderRecordInfo::consumeAmountText(const std::optional<NSNumber>& fen) {
     const NSDecimalNumber yuan = fen ? fen->decimalValue().multiplyingByPowerOf10(-2) : NSDecimalNumber::zero();
@@ -16,3 +17,5 @@ void MCSummaryDetailOrderRecordInfo::kt_didSetValues(const Json& dictionary) {
     // The key counts as set even when it holds null or no number: the fee is 0.
     if (dictionary.contains("consumeAmountByFen")) fConsumeAmount_ = consumeAmountText(consumeAmountByFen_);
 }
+
+KT_RECORD_DEFINE(MCSummaryDetailOrderRecordInfo)

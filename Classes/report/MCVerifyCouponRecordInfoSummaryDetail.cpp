@@ -1,4 +1,5 @@
 #include "Classes/report/MCVerifyCouponRecordInfoSummaryDetail.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 void MCVerifyCouponRecordInfoSummaryDetail::setUseTime(const std::optional<std::string>& useTime) {
     useTime_ = useTime;
@@ -22,3 +23,5 @@ void MCVerifyCouponRecordInfoSummaryDetail::deriveUseDateAndTime() {
     const auto colon = time.rfind(':');
     fUseTime_ = colon == std::string::npos ? time : time.substr(0, colon);
 }
+
+KT_RECORD_DEFINE(MCVerifyCouponRecordInfoSummaryDetail)

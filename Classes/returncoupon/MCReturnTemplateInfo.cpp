@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::optional<std::string> MCReturnTemplateInfo::nodePictureURL(const std::optional<std::string>& appNodeUrl,
                                                                 const std::optional<std::string>& path) {
@@ -13,3 +14,5 @@ std::optional<std::string> MCReturnTemplateInfo::mobileSitePictureURL(const std:
     if (!path || path->empty()) return std::nullopt;
     return MCHttpUtil::URLWithPath(BuildSettings::mobileSiteHost(), *path);
 }
+
+KT_RECORD_DEFINE(MCReturnTemplateInfo)

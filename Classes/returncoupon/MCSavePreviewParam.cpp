@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCSavePreviewParam.h"
 
 #include "Classes/returncoupon/MCSavePreviewInfo.h"
+#include "Classes/kits/KTRecordDefinition.h"
 
 std::string MCSavePreviewParam::newsWithBlocks(const std::vector<std::shared_ptr<MCNewAddContentInfo>>& blocks) {
     Json list = Json::array();
@@ -15,3 +16,5 @@ std::string MCSavePreviewParam::newsWithBlocks(const std::vector<std::shared_ptr
     // rather than failing the whole page.
     return list.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+KT_RECORD_DEFINE(MCSavePreviewParam)

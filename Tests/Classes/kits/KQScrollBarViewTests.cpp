@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -268,3 +269,5 @@ TEST_F(KQScrollBarViewTest, TheExtendButtonTurnsTheArrowAndSwapsTheStripForTheAl
 }
 
 } // namespace
+
+KT_RECORD_DEFINE(SBCountOnlyRecord)

@@ -1,6 +1,7 @@
 #include "Classes/kits/NSObject+KTCoding.h"
 
 #include <gtest/gtest.h>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -276,3 +277,9 @@ TEST(KTCoding, PlainValuesAndKeyedAccess) {
     EXPECT_TRUE(reader.decodeBoolForKey("flag"));
     EXPECT_EQ(reader.decodeIntegerForKey("missing"), 0);
 }
+
+KT_RECORD_DEFINE(TCFunction)
+KT_RECORD_DEFINE(TCPlain)
+KT_RECORD_DEFINE(TCAccount)
+KT_RECORD_DEFINE(TCHolder)
+KT_RECORD_DEFINE(TCBossAccount)

@@ -1,6 +1,7 @@
 #include "Classes/kits/NSObject+KTKeyValueObserving.h"
 
 #include <gtest/gtest.h>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -71,3 +72,5 @@ TEST(KTKeyValueObservingTest, ABlockMayDropItselfOrAnotherWhileCalled) {
 }
 
 } // namespace
+
+KT_RECORD_DEFINE(KVOBadgeRecord)

@@ -1,6 +1,7 @@
 #include "Classes/kits/NSObject+KTKeyValues.h"
 
 #include <gtest/gtest.h>
+#include "Classes/kits/KTRecordDefinition.h"
 
 namespace {
 
@@ -345,3 +346,11 @@ TEST(KTKeyValues, CollidingKeyPathsKeepTheFirstValueWritten) {
     r.info.reset();
     EXPECT_EQ(kt_dictionary(r), Json::parse(R"({"info": {"name": "nested"}})"));
 }
+
+KT_RECORD_DEFINE(TKItem)
+KT_RECORD_DEFINE(TKRecord)
+KT_RECORD_DEFINE(TKPathRecord)
+KT_RECORD_DEFINE(TKBase)
+KT_RECORD_DEFINE(TKDerived)
+KT_RECORD_DEFINE(TKNode)
+KT_RECORD_DEFINE(TKClash)

@@ -509,7 +509,7 @@ TEST(TodayReturnCheckCellFrame, LayoutByDeskPhonesAndCoupons) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = kt_instanceWithDictionary<MCVerifyCouponRecordInfoSummaryDetail>(c.record);
+        auto record = MCVerifyCouponRecordInfoSummaryDetail::kt_instanceWithDictionary(c.record);
         auto f = KQBaseCellFrame::cellFrameWithWillDisplayContentWidth<MCTodayReturnCheckCellFrame>(W);
         f->setData(record);
         EXPECT_EQ(f->fPhoneLabelText(), c.phone);

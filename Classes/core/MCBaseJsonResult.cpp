@@ -1,0 +1,5 @@
+#include "Classes/core/MCBaseJsonResult.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCBaseJsonResult)

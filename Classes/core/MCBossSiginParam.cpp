@@ -1,0 +1,5 @@
+#include "Classes/core/MCBossSiginParam.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCBossSiginParam)

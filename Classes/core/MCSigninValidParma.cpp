@@ -1,0 +1,5 @@
+#include "Classes/core/MCSigninValidParma.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCSigninValidParma)

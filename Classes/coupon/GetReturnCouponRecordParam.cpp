@@ -1,0 +1,5 @@
+#include "Classes/coupon/GetReturnCouponRecordParam.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(GetReturnCouponRecordParam)

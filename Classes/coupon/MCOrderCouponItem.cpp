@@ -1,0 +1,5 @@
+#include "Classes/coupon/MCOrderCouponItem.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCOrderCouponItem)

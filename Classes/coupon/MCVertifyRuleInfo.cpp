@@ -1,0 +1,5 @@
+#include "Classes/coupon/MCVertifyRuleInfo.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCVertifyRuleInfo)

@@ -1,0 +1,5 @@
+#include "Classes/menu/MCRenameDishGroupParam.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCRenameDishGroupParam)

@@ -1,0 +1,11 @@
+#include "Classes/menu/MCSoldOutDishes.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCSoldOutDishesAllDishJaAuxiliary)
+KT_RECORD_DEFINE(MCSoldOutDishesAllDishJaPriceProps)
+KT_RECORD_DEFINE(MCSoldOutDishesAllDishJaPropsListList)
+KT_RECORD_DEFINE(MCSoldOutDishesAllDishJaPropsList)
+KT_RECORD_DEFINE(MCSoldOutDishesAllDishJa)
+KT_RECORD_DEFINE(MCSoldOutDishesGroupInfo)
+KT_RECORD_DEFINE(MCSoldOutDishes)

@@ -1,0 +1,5 @@
+#include "Classes/order/MCGetEntMemberPrivilegeResult.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCGetEntMemberPrivilegeResult)

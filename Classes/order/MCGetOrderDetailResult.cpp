@@ -1,0 +1,5 @@
+#include "Classes/order/MCGetOrderDetailResult.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCGetOrderDetailResult)

@@ -1,0 +1,5 @@
+#include "Classes/order/MCPrivilegeDetail.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCPrivilegeDetail)

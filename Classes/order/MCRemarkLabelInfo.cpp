@@ -1,0 +1,5 @@
+#include "Classes/order/MCRemarkLabelInfo.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCRemarkLabelInfo)

@@ -1,0 +1,5 @@
+#include "Classes/ordering/MCMerchantMenuDishPriceProperty.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCMerchantMenuDishPriceProperty)

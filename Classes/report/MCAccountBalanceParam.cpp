@@ -1,0 +1,5 @@
+#include "Classes/report/MCAccountBalanceParam.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCAccountBalanceParam)

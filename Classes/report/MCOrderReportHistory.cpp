@@ -1,0 +1,5 @@
+#include "Classes/report/MCOrderReportHistory.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCOrderReportHistory)

@@ -1,0 +1,5 @@
+#include "Classes/report/MCTodaySummaryOrderDetail.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCTodaySummaryOrderDetail)

@@ -1,0 +1,5 @@
+#include "Classes/setting/MCAuthorizedDevice.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCAuthorizedDevice)

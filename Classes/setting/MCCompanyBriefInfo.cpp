@@ -1,0 +1,5 @@
+#include "Classes/setting/MCCompanyBriefInfo.h"
+
+#include "Classes/kits/KTRecordDefinition.h"
+
+KT_RECORD_DEFINE(MCCompanyBriefInfo)
