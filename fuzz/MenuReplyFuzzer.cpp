@@ -58,8 +58,8 @@ void pricing(const MCMerchantMenuDish& dish) {
 template <class R>
 void mapped(const Json& reply, const char* key) {
     const Json& value = kt_valueForKey(&reply, key);
-    if (value.is_array()) (void)kt_instanceArrayWithArray<R>(value);
-    else (void)kt_instanceWithDictionary<R>(value);
+    if (value.is_array()) (void)R::kt_instanceArrayWithArray(value);
+    else (void)R::kt_instanceWithDictionary(value);
 }
 
 } // namespace
@@ -87,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& g : *joined.groups)
             if (!g) fuzz::fail("a joined group that is no record");
 
-    (void)kt_instanceWithDictionary<MCQuerySetMeal>(reply);
+    (void)MCQuerySetMeal::kt_instanceWithDictionary(reply);
     mapped<MCQuerySetMeal>(reply, "data");
     mapped<MCSoldOutDishes>(reply, "data");
     mapped<MCInitDishesSoldOut>(reply, "data");
     mapped<MCDishUnit>(reply, "data");
     mapped<MCDishCategoryGroupInfo>(reply, "data");
-    if (auto special = kt_instanceArrayWithArray<MCMerchantMenuDish>(kt_valueForKey(&reply, "data")))
+    if (auto special = MCMerchantMenuDish::kt_instanceArrayWithArray(kt_valueForKey(&reply, "data")))
         for (const auto& dish : *special)
             if (dish) {
                 pricing(*dish);

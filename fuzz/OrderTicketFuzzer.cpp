@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JsonParseResult reply = parseJson(g_input);
     if (!reply.ok()) return 0;
     const Json& value = *reply.value;
-    auto detail = kt_instanceWithDictionary<MCGetOrderDetailResult>(value.is_object() && value.contains("data")
+    auto detail = MCGetOrderDetailResult::kt_instanceWithDictionary(value.is_object() && value.contains("data")
                                                                         ? value["data"]
                                                                         : value);
     if (!detail) return 0;

@@ -45,14 +45,14 @@ void bossPages(const Json& reply) {
     static auto orders = std::make_shared<MCBossReportOrderVC>();
     (void)coupons->view();
     (void)orders->view();
-    if (auto info = kt_instanceWithDictionary<MCBossReportInfo>(reply)) {
+    if (auto info = MCBossReportInfo::kt_instanceWithDictionary(reply)) {
         if (coupons->updateReportData(*info)) {
             coupons->adjustContentFrames();
             checkChart(coupons->lineChart1());
             checkChart(coupons->lineChart2());
         }
     }
-    if (auto info = kt_instanceWithDictionary<MCBossOrderReportInfo>(reply)) {
+    if (auto info = MCBossOrderReportInfo::kt_instanceWithDictionary(reply)) {
         if (orders->updateReportData(*info)) {
             orders->adjustContentFrames();
             checkChart(orders->lineChart1());
@@ -63,10 +63,10 @@ void bossPages(const Json& reply) {
 
 void history(const Json& reply) {
     std::vector<std::shared_ptr<KTObject>> days;
-    if (auto info = kt_instanceWithDictionary<MCBossReportInfo>(reply); info && info->data)
+    if (auto info = MCBossReportInfo::kt_instanceWithDictionary(reply); info && info->data)
         for (const auto& d : *info->data) days.push_back(d);
     std::vector<std::shared_ptr<KTObject>> orderDays;
-    if (auto list = kt_instanceArrayWithArray<MCOrderReportHistory>(kt_valueForKey(&reply, "data")))
+    if (auto list = MCOrderReportHistory::kt_instanceArrayWithArray(kt_valueForKey(&reply, "data")))
         for (const auto& d : *list) orderDays.push_back(d);
     for (NSInteger type = 1; type <= 3; ++type) {
         auto vc = std::make_shared<MCReportHistoryVC>();
@@ -82,12 +82,12 @@ void history(const Json& reply) {
 void effects(const Json& reply) {
     static auto effect = std::make_shared<MCCouponEffectStatisticsVC>();
     (void)effect->view();
-    if (auto record = kt_instanceWithDictionary<MCReturnCouponEffectStatistics>(reply)) {
+    if (auto record = MCReturnCouponEffectStatistics::kt_instanceWithDictionary(reply)) {
         effect->updateContentView(*record);
         effect->viewDidLayoutSubviews();
     }
     for (const char* key : {"nomalList", "expiredList"})
-        if (auto list = kt_instanceArrayWithArray<MCCouponEffectStatisticsItem>(kt_valueForKey(&reply, key)))
+        if (auto list = MCCouponEffectStatisticsItem::kt_instanceArrayWithArray(kt_valueForKey(&reply, key)))
             for (const auto& item : *list) {
                 auto cell = std::make_shared<MCCheckCouponStatisicsCell>(UITableViewCellStyle::Default,
                                                                          MCCheckCouponStatisicsCell::kReuseIdentifier);
@@ -109,9 +109,9 @@ void todayList(NSInteger type, const Json& reply, UITableView& table) {
 }
 
 void today(const Json& reply) {
-    (void)kt_instanceWithDictionary<MCTodaySummaryReturnCouponDetail>(kt_valueForKey(&reply, "returnCouponDetail"));
-    (void)kt_instanceWithDictionary<MCTodaySumCouponDetail>(kt_valueForKey(&reply, "couponDetail"));
-    if (auto orders = kt_instanceWithDictionary<MCTodaySummaryOrderDetail>(kt_valueForKey(&reply, "orderDetail")))
+    (void)MCTodaySummaryReturnCouponDetail::kt_instanceWithDictionary(kt_valueForKey(&reply, "returnCouponDetail"));
+    (void)MCTodaySumCouponDetail::kt_instanceWithDictionary(kt_valueForKey(&reply, "couponDetail"));
+    if (auto orders = MCTodaySummaryOrderDetail::kt_instanceWithDictionary(kt_valueForKey(&reply, "orderDetail")))
         (void)MCEmployeeReportIndexVC::orderAmountText(orders->totalExpanseByFen);
     auto tableView = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 600), UITableViewStyle::Plain);
     UITableView& table = *tableView;
@@ -123,7 +123,7 @@ void today(const Json& reply) {
 }
 
 void settlements(const Json& reply) {
-    auto info = kt_instanceWithDictionary<MCSettleHistoryInfo>(kt_valueForKey(&reply, "data"));
+    auto info = MCSettleHistoryInfo::kt_instanceWithDictionary(kt_valueForKey(&reply, "data"));
     if (!info || !info->settleList) return;
     for (const auto& s : *info->settleList) {
         auto cell = std::make_shared<MCSettleHistoryCell>(UITableViewCellStyle::Default, MCSettleHistoryCell::kReuseIdentifier);

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json& reply = *parsed.value;
     const Json& body = kt_valueForKey(&reply, "data");
 
-    if (auto activity = kt_instanceWithDictionary<MCReturnCouponInfo>(body)) {
+    if (auto activity = MCReturnCouponInfo::kt_instanceWithDictionary(body)) {
         if (activity->rules) {
             (void)MCReturnCouponVC::rulesText(*activity->rules);
             for (const auto& rule : *activity->rules) {
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    if (auto templates = kt_instanceWithDictionary<MCGetReturnTemplates>(reply)) {
-        if (auto list = kt_instanceArrayWithArray<MCReturnTemplateInfo>(kt_valueForKey(&reply, "data")))
+    if (auto templates = MCGetReturnTemplates::kt_instanceWithDictionary(reply)) {
+        if (auto list = MCReturnTemplateInfo::kt_instanceArrayWithArray(kt_valueForKey(&reply, "data")))
             for (const auto& t : *list) {
                 if (!t) fuzz::fail("a template that is no record");
                 (void)MCReturnTemplateInfo::nodePictureURL(std::string("http://127.0.0.1:1/"), t->headImageUrl);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
     }
 
-    if (auto page = kt_instanceWithDictionary<MCGetReturnCouponDataInfo>(body)) {
+    if (auto page = MCGetReturnCouponDataInfo::kt_instanceWithDictionary(body)) {
         std::vector<std::shared_ptr<MCNewAddContentInfo>> blocks;
         for (const auto& block : page->news.value_or(std::vector<std::shared_ptr<MCNewAddContentInfo>>{})) {
             if (!block) continue;

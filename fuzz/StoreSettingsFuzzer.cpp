@@ -24,19 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json& reply = *parsed.value;
     const Json& body = kt_valueForKey(&reply, "data");
 
-    (void)kt_instanceWithDictionary<MCCompanyInfo>(body);
-    (void)kt_instanceWithDictionary<MCCompanyBriefInfo>(body);
-    if (auto devices = kt_instanceArrayWithArray<MCAuthorizedDevice>(body))
+    (void)MCCompanyInfo::kt_instanceWithDictionary(body);
+    (void)MCCompanyBriefInfo::kt_instanceWithDictionary(body);
+    if (auto devices = MCAuthorizedDevice::kt_instanceArrayWithArray(body))
         for (const auto& d : *devices) {
             if (!d) fuzz::fail("a device that is no record");
             (void)MCAuthorizedDevice::isGranted(d->orderRight);
             (void)MCAuthorizedDevice::isGranted(d->verifyCouponRight);
             (void)MCAuthorizedDevice::isGranted(d->returnCouponRight);
         }
-    if (auto ads = kt_instanceArrayWithArray<MCadQuery>(body))
+    if (auto ads = MCadQuery::kt_instanceArrayWithArray(body))
         for (const auto& ad : *ads)
             if (!ad) fuzz::fail("an ad that is no record");
-    (void)kt_instanceWithDictionary<MCadQuery>(body);
+    (void)MCadQuery::kt_instanceWithDictionary(body);
 
     const Json& results = kt_valueForKey(&reply, "results");
     if (results.is_array())

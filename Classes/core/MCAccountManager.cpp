@@ -14,6 +14,7 @@
 #include "Classes/kits/UIDevice+KQExtension.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
 #include "Platform/UIKit/UIDevice.h"
 

@@ -3,6 +3,7 @@
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCBossIndexVC.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
 std::shared_ptr<MCBossMainVC> MCBossMainVC::mainVC() {

@@ -8,6 +8,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UINavigationController.h"

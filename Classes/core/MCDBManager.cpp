@@ -2,6 +2,7 @@
 #include "Classes/core/MCDBManager.h"
 
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -10,6 +10,7 @@
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 

@@ -8,6 +8,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderReduction.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UINavigationController.h"

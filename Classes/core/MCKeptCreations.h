@@ -22,6 +22,7 @@
 // by the server (the dish's number, the group's name).
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Types.h"
 
 #include <functional>

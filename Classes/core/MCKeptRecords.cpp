@@ -1,6 +1,7 @@
 #include "Classes/core/MCKeptRecords.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 

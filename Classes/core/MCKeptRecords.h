@@ -12,6 +12,7 @@
 // kept and nothing stored is dropped: the next sign-in of the same account to
 // the same store takes them up, another drops them.
 
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Types.h"
 
 #include <functional>

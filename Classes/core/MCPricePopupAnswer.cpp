@@ -5,6 +5,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderReadBack.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIViewController.h"

@@ -22,6 +22,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Device/RemoteNotificationService.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"

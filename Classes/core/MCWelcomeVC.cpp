@@ -4,6 +4,7 @@
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/kits/KQSegmentedView.h"
 #include "Classes/kits/KQWhileAlive.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImageView.h"

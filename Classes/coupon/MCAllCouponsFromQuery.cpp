@@ -2,6 +2,7 @@
 
 #include <limits>
 #include "Classes/kits/KTRecordDefinition.h"
+#include "Platform/Foundation/Json.h"
 
 namespace {
 

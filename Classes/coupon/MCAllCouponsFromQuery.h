@@ -9,6 +9,7 @@
 // whatever the reply said.
 
 #include "Classes/coupon/MCCouponQueryResultBean.h"
+#include "Platform/Foundation/Json.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,6 +9,7 @@
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UTF16.h"

@@ -1,5 +1,6 @@
 #include "Classes/coupon/MCCheckCouponFrame.h"
 
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "Classes/coupon/MCCheckCouponTableVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/JsonValue.h"
 
 #include "Classes/core/MCHttpUtil.h"

@@ -8,6 +8,7 @@
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UINavigationController.h"

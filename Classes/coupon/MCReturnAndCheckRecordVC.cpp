@@ -1,6 +1,7 @@
 #include "Classes/coupon/MCReturnAndCheckRecordVC.h"
 
 #include "Classes/coupon/MCReturnRecordVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UINavigationController.h"

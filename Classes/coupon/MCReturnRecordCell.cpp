@@ -1,5 +1,7 @@
 #include "Classes/coupon/MCReturnRecordCell.h"
 
+#include "Platform/Foundation/Json.h"
+
 MCReturnRecordCell::MCReturnRecordCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : MCCouponRecordCell(style, reuseIdentifier) {
     phone_ = addLabel();

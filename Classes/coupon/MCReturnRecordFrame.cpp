@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/NSString+KTExtention.h"
+#include "Platform/Foundation/Json.h"
 
 #include <cmath>
 #include <limits>

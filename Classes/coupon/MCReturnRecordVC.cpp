@@ -5,6 +5,8 @@
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 

@@ -1,6 +1,7 @@
 #include "Classes/kits/KQPopupView.h"
 
 #include "Classes/kits/UIView+KTAniamtion.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UITouch.h"
 

@@ -1,6 +1,7 @@
 #include "Classes/kits/KQScrollBarViewCollectionCell.h"
 
 #include "Classes/kits/UIView+KTAniamtion.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNumber.h"
 
 namespace {

@@ -11,6 +11,7 @@
 //   KT_RECORD_DEFINE(MCOrderInfo)
 
 #include "Classes/kits/NSObject+KTKeyValues.h"
+#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 
 template <class R>
@@ -54,13 +55,6 @@ template <class T>
 struct IsRecordPtr : std::false_type {};
 template <class R>
 struct IsRecordPtr<std::shared_ptr<R>> : std::bool_constant<std::is_base_of_v<KTObject, R>> {};
-
-// Reading of a text's leading number, as scalar members take it.
-std::int64_t leadingInteger(const std::string& text);
-double leadingDouble(const std::string& text);
-bool leadingBool(const std::string& text);
-std::optional<std::string> textFromJson(const Json& value);
-std::optional<NSDecimalNumber> decimalFromJson(const Json& value);
 
 template <class T>
 bool encodeMember(const void* member, NSKeyedArchiver& coder, const std::string& key) {

@@ -51,10 +51,7 @@ public:
 
     // Free payload for the screen (a row's record); an empty dictionary
     // (Json object) on first read.
-    std::any& objectData() {
-        if (!objectData_.has_value()) objectData_ = Json::object();
-        return objectData_;
-    }
+    std::any& objectData();
     void setObjectData(std::any data) { objectData_ = std::move(data); }
 
 private:

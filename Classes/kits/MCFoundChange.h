@@ -16,14 +16,13 @@
 //     foundChange_.shown();
 
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/Types.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The menu: dishes, set meals, groups (userInfo {"dishId": the dish} when
@@ -44,23 +43,12 @@ inline constexpr const char* kMCStoreDevice = "device";
 inline constexpr const char* kMCStorePromotion = "promotion";
 
 // Tells the finding; `finder`: the screen whose check found it (nullptr for
-// none).
-inline void MCTellFoundChange(const char* name, UIViewController* finder, nlohmann::json info = nullptr) {
-    // The object is the finder itself, as watch() compares it.
-    std::shared_ptr<void> object;
-    if (finder)
-        if (auto owner = finder->weak_from_this().lock()) object = std::shared_ptr<void>(owner, static_cast<void*>(finder));
-    NSNotificationCenter::defaultCenter().postNotificationName(name, std::move(object), std::move(info));
-}
+// none); `info`: the notification's userInfo (null when not given).
+void MCTellFoundChange(const char* name, UIViewController* finder);
+void MCTellFoundChange(const char* name, UIViewController* finder, Json info);
 
 // For watch()'s `about`: the store finding is about one of `records`.
-inline std::function<bool(const NSNotification&)> MCAboutStoreRecord(std::vector<std::string> records) {
-    return [records = std::move(records)](const NSNotification& note) {
-        const auto it = note.userInfo.is_object() ? note.userInfo.find("record") : note.userInfo.end();
-        if (it == note.userInfo.end() || !it->is_string()) return true; // unnamed: any of them
-        return std::find(records.begin(), records.end(), it->get<std::string>()) != records.end();
-    };
-}
+std::function<bool(const NSNotification&)> MCAboutStoreRecord(std::vector<std::string> records);
 
 // Kept by a screen that shows such a record.
 class MCFoundChangeReload {
@@ -68,33 +56,13 @@ public:
     MCFoundChangeReload() = default;
     MCFoundChangeReload(const MCFoundChangeReload&) = delete;
     MCFoundChangeReload& operator=(const MCFoundChangeReload&) = delete;
-    ~MCFoundChangeReload() {
-        if (token_) NSNotificationCenter::defaultCenter().removeObserver(token_);
-    }
+    ~MCFoundChangeReload();
 
     // `reload` runs when `name` is told by another screen (and `about`, when
     // given, says the finding is about what this screen shows): at once
     // while the screen's view is in a window, else at its next shown().
     void watch(UIViewController& screen, const char* name, std::function<void()> reload,
-               std::function<bool(const NSNotification&)> about = nullptr) {
-        if (token_) NSNotificationCenter::defaultCenter().removeObserver(token_);
-        reload_ = std::move(reload);
-        std::weak_ptr<UIViewController> weak = screen.weak_from_this();
-        UIViewController* self = &screen;
-        token_ = NSNotificationCenter::defaultCenter().addObserverForName(
-            name, nullptr, [this, weak, self, about = std::move(about)](const NSNotification& note) {
-                auto screen = weak.lock();
-                if (!screen || note.object.get() == static_cast<void*>(self)) return;
-                if (about && !about(note)) return;
-                told_ = note.userInfo;
-                if (screen->isViewLoaded() && screen->view()->window()) {
-                    stale_ = false;
-                    if (reload_) reload_();
-                } else {
-                    stale_ = true;
-                }
-            });
-    }
+               std::function<bool(const NSNotification&)> about = nullptr);
     // From the screen's viewWillAppear: a finding told while it was hidden
     // is reloaded now.
     void shown() {
@@ -104,12 +72,12 @@ public:
     }
     bool stale() const { return stale_; }
     // The userInfo of the last finding taken (what was found, where the
-    // finder tells it).
-    const nlohmann::json& told() const { return told_; }
+    // finder tells it); null before the first.
+    const Json& told() const;
 
 private:
     NSNotificationCenter::Token token_;
     std::function<void()> reload_;
     bool stale_ = false;
-    nlohmann::json told_;
+    std::shared_ptr<const Json> told_;
 };

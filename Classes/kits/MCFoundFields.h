@@ -30,10 +30,9 @@
 #include "Platform/Foundation/Types.h"
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <set>
 #include <string>
-#include <utility>
 
 class MCFoundFields {
 public:
@@ -52,53 +51,30 @@ public:
     // screen shows, else when it shows next. `form`: the fields as shown, by
     // name.
     void watch(UIViewController& screen, const char* name, std::function<bool(const NSNotification&)> about,
-               std::function<Json()> form, std::function<void(const Json& told)> found) {
-        form_ = std::move(form);
-        reload_.watch(
-            screen, name,
-            [this, found = std::move(found)] {
-                if (found) found(reload_.told());
-            },
-            std::move(about));
-    }
+               std::function<Json()> form, std::function<void(const Json& told)> found);
     // The form shows what the person starts from (filled from the server,
     // or opened again on it: the wheels of 营业时间); findings before that
     // are not taken, and no field is the person's yet.
-    void opened() {
-        if (form_) shownForm_ = form_();
-        changed_.clear();
-    }
+    void opened();
     // From the screen's viewWillAppear.
     void shown() { reload_.shown(); }
 
     // A finding taken: the fields changed since the form was opened (or
     // last took a finding) become the person's; `apply` writes the server's
     // values into the others. Nothing before opened().
-    void take(const Apply& apply) {
-        if (!shownForm_ || !form_ || !apply) return;
-        const Json now = form_();
-        if (now.is_object())
-            for (const auto& [field, value] : now.items())
-                if (shownForm_->value(field, Json()) != value) changed_.insert(field);
-        apply([this](const std::string& field) { return changed_.count(field) == 0; });
-        shownForm_ = form_();
-    }
+    void take(const Apply& apply);
     // take() for a record found as fields by name: `set` gets each of
     // `found`'s fields that the form takes, with the server's value.
-    void takeValues(const Json& found, const std::function<void(const std::string& field, const Json& value)>& set) {
-        if (!found.is_object() || !set) return;
-        take([&](const Take& take) {
-            for (const auto& [field, value] : found.items())
-                if (take(field)) set(field, value);
-        });
-    }
+    void takeValues(const Json& found, const std::function<void(const std::string& field, const Json& value)>& set);
     // The person changed `field` (as of the last finding taken).
     bool changed(const std::string& field) const { return changed_.count(field) != 0; }
-    bool isOpened() const { return shownForm_.has_value(); }
+    bool isOpened() const { return shownForm_ != nullptr; }
 
 private:
     MCFoundChangeReload reload_;
     std::function<Json()> form_;
-    std::optional<Json> shownForm_; // the form as it showed on opening or at the last finding
+    // The form as it showed on opening or at the last finding (nullptr
+    // before opened()).
+    std::shared_ptr<const Json> shownForm_;
     std::set<std::string> changed_; // the fields the person changed
 };

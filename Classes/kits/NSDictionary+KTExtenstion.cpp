@@ -1,5 +1,7 @@
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 
+#include "Platform/Foundation/Json.h"
+
 const Json& kt_valueForKey(const Json& dictionary, const char* key) {
     static const Json none;
     if (!dictionary.is_object()) return none;

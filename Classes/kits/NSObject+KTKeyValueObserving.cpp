@@ -1,5 +1,7 @@
 #include "Classes/kits/NSObject+KTKeyValueObserving.h"
 
+#include "Platform/Foundation/Json.h"
+
 #include <algorithm>
 #include <map>
 #include <vector>

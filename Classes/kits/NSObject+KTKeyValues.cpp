@@ -1,5 +1,7 @@
 #include "Classes/kits/NSObject+KTKeyValues.h"
 
+#include "Platform/Foundation/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -89,7 +89,6 @@
 // own hooks to the inherited fields. Each class's property list is built once,
 // on first use, and never rebuilt (so hook answers are fixed then).
 
-#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/NSInteger.h"
@@ -238,6 +237,13 @@ inline bool kt_isFoundationDataTypeClass(const KTClass& cls) { return cls.isRoot
 namespace kt {
 // Records nested in records being filled on this thread right now.
 int mappingDepth();
+
+// Reading of a text's leading number, as scalar members take it.
+std::int64_t leadingInteger(const std::string& text);
+double leadingDouble(const std::string& text);
+bool leadingBool(const std::string& text);
+std::optional<std::string> textFromJson(const Json& value);
+std::optional<NSDecimalNumber> decimalFromJson(const Json& value);
 } // namespace kt
 
 // Archiving of all properties by name (NSObject+KTCoding): `kt_encode` from a

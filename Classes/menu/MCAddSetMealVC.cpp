@@ -15,6 +15,7 @@
 #include "Classes/ordering/MCMenuLoadHud.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIColor.h"

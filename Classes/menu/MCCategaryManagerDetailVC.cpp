@@ -21,6 +21,7 @@
 #include "Classes/menu/MCSortDishParam.h"
 #include "Classes/menu/MCMenuRowButton.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIApplication.h"

@@ -16,6 +16,7 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"

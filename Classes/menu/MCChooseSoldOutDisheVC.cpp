@@ -8,6 +8,7 @@
 #include "Classes/menu/MCSureChooseDishe.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMenuLoadHud.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"

@@ -4,6 +4,7 @@
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 

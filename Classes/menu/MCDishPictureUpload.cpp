@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/LHUploadData.h"
+#include "Platform/Foundation/Json.h"
 
 #include <ctime>
 

@@ -6,6 +6,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UINavigationController.h"
 
 #include <algorithm>

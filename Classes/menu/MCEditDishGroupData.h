@@ -4,6 +4,7 @@
 // runs with the section's index when it is tapped. A section shows the button
 // only with a click action and a footer text or image.
 
+#include "Platform/Foundation/NSInteger.h"
 #include "Classes/kits/KQTableGroupData.h"
 #include "Platform/Foundation/Types.h"
 #include "Platform/UIKit/UIImage.h"

@@ -13,6 +13,7 @@
 #include "Classes/menu/MCDishUnitVC.h"
 #include "Classes/menu/MCEditDishCell.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIBarButtonItem.h"

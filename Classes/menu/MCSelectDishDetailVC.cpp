@@ -9,6 +9,7 @@
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSetMealSellOut.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"

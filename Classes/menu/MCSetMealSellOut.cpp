@@ -5,6 +5,7 @@
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCSoldOutDishes.h"
+#include "Platform/Foundation/Json.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,6 +2,7 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/menu/MCSortDishList.h"
 #include "Classes/kits/KTRecordDefinition.h"
+#include "Platform/Foundation/Json.h"
 
 std::string MCSortDishParam::groupDishOrderText(const std::string& groupId, const std::vector<std::string>& dishIds) {
     MCSortDishParam param;

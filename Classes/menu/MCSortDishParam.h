@@ -3,6 +3,7 @@
 // "sort"}, ...]}.
 
 #include "Classes/kits/NSObject+KTKeyValues.h"
+#include "Platform/Foundation/Json.h"
 
 #include <optional>
 #include <string>

@@ -14,6 +14,7 @@
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCSortParam.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIColor.h"

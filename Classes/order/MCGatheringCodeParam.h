@@ -17,10 +17,5 @@ public:
     std::optional<NSDecimalNumber> money;
 
     // The form entries; money as decimal text.
-    Json formParameters() const {
-        Json form = Json::object();
-        if (orderId) form["orderId"] = *orderId;
-        if (money) form["money"] = money->stringValue();
-        return form;
-    }
+    Json formParameters() const;
 };

@@ -8,6 +8,8 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderReadBack.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"

@@ -6,6 +6,7 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderMinusDishConfirmCell.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"

@@ -12,6 +12,7 @@
 #include "Classes/order/MCMinusDishSuccessVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderRefundVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"

@@ -14,6 +14,7 @@
 #include "Classes/order/MCOrderIndexCellFrame.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/ProgressHud.h"

@@ -7,6 +7,7 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Platform/Foundation/Json.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // table-side ordering. Every amount is an exact decimal number of fen.
 
 #include "Classes/order/MCOrderManager.h"
+#include "Platform/Foundation/Json.h"
 
 #include <algorithm>
 #include <array>

@@ -13,6 +13,7 @@
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/MCCommon.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"

@@ -5,6 +5,7 @@
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCCommon.h"
 #include "Classes/order/MCOrderReadBack.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <utility>

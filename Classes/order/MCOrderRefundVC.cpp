@@ -10,6 +10,7 @@
 #include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/order/MCMinusDishVC.h"
 #include "Classes/order/MCOrderDetailVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"

@@ -8,6 +8,8 @@
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UINavigationController.h"

@@ -11,6 +11,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"

@@ -7,6 +7,7 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"

@@ -4,6 +4,7 @@
 // field's own name. An unset text or number is left out of the form; the
 // integer goes as decimal text; the boolean always goes, as "1" or "0".
 
+#include "Platform/Foundation/NSInteger.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/Types.h"
 
@@ -23,15 +24,5 @@ public:
     bool twoWeeksFlag = false; // later requests of the member need no confirmation
 
     // The form entries.
-    Json formParameters() const {
-        Json form = Json::object();
-        if (orderId) form["orderId"] = *orderId;
-        form["dealType"] = std::to_string(dealType);
-        if (grantPrice) form["grantPrice"] = *grantPrice;
-        if (privilegeId) form["privilegeId"] = *privilegeId;
-        if (totalPrice) form["totalPrice"] = totalPrice->stringValue();
-        if (userPhone) form["userPhone"] = *userPhone;
-        form["twoWeeksFlag"] = twoWeeksFlag ? "1" : "0";
-        return form;
-    }
+    Json formParameters() const;
 };

@@ -13,6 +13,7 @@
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIAlertView.h"

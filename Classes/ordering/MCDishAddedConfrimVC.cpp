@@ -15,6 +15,7 @@
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"

@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCPendingCartSubmits.h"
 
 #include "Classes/core/MCKeptRecords.h"
+#include "Platform/Foundation/Json.h"
 
 #include <algorithm>
 

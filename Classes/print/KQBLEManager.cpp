@@ -1,5 +1,6 @@
 #include "Classes/print/KQBLEManager.h"
 
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 const std::shared_ptr<CBCentralManager>& KQBLEManager::centralManager() {

@@ -8,6 +8,7 @@
 #include "Classes/print/MCPrintCommand.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintUtil.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 
 #include <cmath>

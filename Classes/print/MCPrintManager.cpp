@@ -6,6 +6,7 @@
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"

@@ -8,6 +8,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/report/MCAccountBalanceVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"

@@ -9,6 +9,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/returncoupon/MCGetReturnTemplates.h"
 #include "Classes/returncoupon/MCNewAddContentInfo.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UINavigationController.h"
 
 #include <vector>

@@ -11,6 +11,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/returncoupon/MCEditeMicroTemplateInput.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"

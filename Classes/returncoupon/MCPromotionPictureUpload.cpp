@@ -3,6 +3,7 @@
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/LHUploadData.h"
 #include "Classes/menu/MCDishPictureUpload.h"
+#include "Platform/Foundation/Json.h"
 
 #include <cstdio>
 

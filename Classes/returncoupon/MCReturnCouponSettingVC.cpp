@@ -17,6 +17,7 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"

@@ -2,6 +2,7 @@
 
 #include "Classes/coupon/MCReturnSuccessCell.h"
 #include "Classes/kits/MCRegisterScreen.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"

@@ -10,6 +10,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"

@@ -5,6 +5,7 @@
 // field names.
 
 #include "Classes/kits/NSObject+KTKeyValues.h"
+#include "Platform/Foundation/Json.h"
 
 class MCSendCouponInfo : public KTObject {
 public:

@@ -14,6 +14,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/returncoupon/MCReturnCouponCell.h"
 #include "Classes/returncoupon/MCReturnCouponSuccessVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"

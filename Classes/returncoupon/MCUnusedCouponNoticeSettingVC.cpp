@@ -4,6 +4,7 @@
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 

@@ -13,6 +13,7 @@
 #include "Classes/setting/MCProtocolVC.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"

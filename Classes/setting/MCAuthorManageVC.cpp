@@ -6,6 +6,7 @@
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCBossAuthManager.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImage.h"

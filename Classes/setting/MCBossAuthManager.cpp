@@ -5,6 +5,7 @@
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
+#include "Platform/Foundation/Json.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "Classes/core/MCCompanyFunction.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
+#include "Platform/Foundation/Json.h"
 
 class MCCompanyInfo : public KTObject {
 public:

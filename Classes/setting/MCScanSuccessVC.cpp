@@ -7,6 +7,7 @@
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Classes/setting/MCRightsCheckboxes.h"
 #include "Classes/setting/MCScanConfirmVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UIKeyboard.h"

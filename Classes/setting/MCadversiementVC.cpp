@@ -6,6 +6,7 @@
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIImage.h"

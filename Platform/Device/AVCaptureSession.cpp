@@ -2,6 +2,7 @@
 
 #include "Platform/Device/AVCaptureVideoPreviewLayer.h"
 #include "Platform/Device/BarcodeDecoder.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 

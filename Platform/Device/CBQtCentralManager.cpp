@@ -1,6 +1,7 @@
 #include "Platform/Device/CBQtCentralManager.h"
 
 #include "Platform/Device/CBWriteQueue.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
@@ -221,6 +222,8 @@ public:
 
     CBManagerState state() const override { return state_; }
 
+    using CBCentralManager::connectPeripheral;
+    using CBCentralManager::scanForPeripheralsWithServices;
     void scanForPeripheralsWithServices(const std::optional<std::vector<CBUUID>>& serviceUUIDs,
                                         const Json& options) override {
         if (state_ != CBManagerState::PoweredOn) return;

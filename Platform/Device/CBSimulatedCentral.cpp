@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <algorithm>

@@ -108,11 +108,12 @@ private:
 class CBSimulatedCentralManager : public CBCentralManager {
 public:
     CBManagerState state() const override { return state_; }
+    using CBCentralManager::connectPeripheral;
+    using CBCentralManager::scanForPeripheralsWithServices;
     void scanForPeripheralsWithServices(const std::optional<std::vector<CBUUID>>& serviceUUIDs,
-                                        const Json& options = Json::object()) override;
+                                        const Json& options) override;
     void stopScan() override;
-    void connectPeripheral(const std::shared_ptr<CBPeripheral>& peripheral,
-                           const Json& options = Json::object()) override;
+    void connectPeripheral(const std::shared_ptr<CBPeripheral>& peripheral, const Json& options) override;
     void cancelPeripheralConnection(const std::shared_ptr<CBPeripheral>& peripheral) override;
 
     // --- used by the world -----------------------------------------------

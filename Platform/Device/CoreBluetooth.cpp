@@ -2,6 +2,7 @@
 
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/Json.h"
 
 #include <QUuid>
 
@@ -101,6 +102,14 @@ CBBackend CBCentralManager::effectiveBackend() {
 }
 
 void CBCentralManager::setBackendForTesting(std::optional<CBBackend> backend) { g_testBackend = backend; }
+
+void CBCentralManager::scanForPeripheralsWithServices(const std::optional<std::vector<CBUUID>>& serviceUUIDs) {
+    scanForPeripheralsWithServices(serviceUUIDs, Json::object());
+}
+
+void CBCentralManager::connectPeripheral(const std::shared_ptr<CBPeripheral>& peripheral) {
+    connectPeripheral(peripheral, Json::object());
+}
 
 std::shared_ptr<CBCentralManager> CBCentralManager::centralManager(std::weak_ptr<CBCentralManagerDelegate> delegate) {
     std::shared_ptr<CBCentralManager> central;

@@ -223,11 +223,14 @@ public:
     // peripheral). Options: CBCentralManagerScanOptionAllowDuplicatesKey
     // (false when missing: each peripheral is reported once per scan).
     // Ignored unless powered on.
+    // Without options: an empty dictionary. (A subclass that overrides the
+    // virtual one brings these in with `using`.)
+    void scanForPeripheralsWithServices(const std::optional<std::vector<CBUUID>>& serviceUUIDs);
     virtual void scanForPeripheralsWithServices(const std::optional<std::vector<CBUUID>>& serviceUUIDs,
-                                                const Json& options = Json::object()) = 0;
+                                                const Json& options) = 0;
     virtual void stopScan() = 0;
-    virtual void connectPeripheral(const std::shared_ptr<CBPeripheral>& peripheral,
-                                   const Json& options = Json::object()) = 0;
+    void connectPeripheral(const std::shared_ptr<CBPeripheral>& peripheral);
+    virtual void connectPeripheral(const std::shared_ptr<CBPeripheral>& peripheral, const Json& options) = 0;
     virtual void cancelPeripheralConnection(const std::shared_ptr<CBPeripheral>& peripheral) = 0;
 
 protected:

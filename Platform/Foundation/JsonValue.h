@@ -10,7 +10,7 @@
 // unreadable like any other error; nothing is followed recursively past that,
 // so neither reading nor using a value can run out of stack.
 
-#include "Platform/Foundation/Types.h"
+#include "Platform/Foundation/Json.h"
 
 #include <cstdint>
 #include <functional>

@@ -13,27 +13,26 @@
 
 class NSError {
 public:
-    NSError(std::string domain, long code, std::string localizedDescription, Json userInfo = Json::object())
-        : domain_(std::move(domain)), code_(code), localizedDescription_(std::move(localizedDescription)),
-          userInfo_(std::move(userInfo)) {}
+    // An error with an empty dictionary of details.
+    NSError(std::string domain, long code, std::string localizedDescription);
+    NSError(std::string domain, long code, std::string localizedDescription, Json userInfo);
 
     static std::shared_ptr<NSError> errorWithDomain(std::string domain, long code,
-                                                    std::string localizedDescription,
-                                                    Json userInfo = Json::object()) {
-        return std::make_shared<NSError>(std::move(domain), code, std::move(localizedDescription),
-                                         std::move(userInfo));
-    }
+                                                    std::string localizedDescription);
+    static std::shared_ptr<NSError> errorWithDomain(std::string domain, long code,
+                                                    std::string localizedDescription, Json userInfo);
 
     const std::string& domain() const { return domain_; }
     long code() const { return code_; }
     const std::string& localizedDescription() const { return localizedDescription_; }
-    const Json& userInfo() const { return userInfo_; }
+    // The details given, else an empty dictionary.
+    const Json& userInfo() const;
 
 private:
     std::string domain_;
     long code_;
     std::string localizedDescription_;
-    Json userInfo_;
+    std::shared_ptr<const Json> userInfo_; // nullptr: the empty dictionary
 };
 
 inline const std::string NSURLErrorDomain = "NSURLErrorDomain";

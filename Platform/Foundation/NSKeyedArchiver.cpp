@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSKeyedArchiver.h"
 
+#include "Platform/Foundation/Json.h"
+
 #include <algorithm>
 #include <cstring>
 

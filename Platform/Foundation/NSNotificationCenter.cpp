@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 
+#include "Platform/Foundation/NSNotification.h"
+
 #include <algorithm>
 
 NSNotificationCenter& NSNotificationCenter::defaultCenter() {
@@ -76,8 +78,12 @@ void NSNotificationCenter::postNotification(const NSNotification& n) {
     }
 }
 
+void NSNotificationCenter::postNotificationName(const std::string& name, std::shared_ptr<void> object) {
+    postNotificationName(name, std::move(object), Json());
+}
+
 void NSNotificationCenter::postNotificationName(const std::string& name, std::shared_ptr<void> object,
-                                                nlohmann::json userInfo) {
+                                                Json userInfo) {
     postNotification(NSNotification{name, std::move(object), std::move(userInfo)});
 }
 

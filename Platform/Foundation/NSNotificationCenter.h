@@ -4,7 +4,7 @@
 // given, by sender object (compared by identity). An observer removed while a
 // notification is being delivered is not called afterwards, even by that post.
 
-#include <nlohmann/json.hpp>
+#include "Platform/Foundation/Types.h"
 
 #include <functional>
 #include <memory>
@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-struct NSNotification {
-    std::string name;
-    std::shared_ptr<void> object;      // the sender, if any
-    nlohmann::json userInfo;           // null when there is none
-};
+// The notification itself, with its details (a Json member), is in
+// NSNotification.h: what observes or posts details includes it.
+struct NSNotification;
 
 class NSNotificationCenter {
 public:
@@ -36,8 +34,9 @@ public:
     void removeObserver(const void* observer, const std::string& name, const void* object = nullptr);
 
     void postNotification(const NSNotification& n);
-    void postNotificationName(const std::string& name, std::shared_ptr<void> object = nullptr,
-                              nlohmann::json userInfo = nullptr);
+    // Without details (userInfo null).
+    void postNotificationName(const std::string& name, std::shared_ptr<void> object = nullptr);
+    void postNotificationName(const std::string& name, std::shared_ptr<void> object, Json userInfo);
 
     std::size_t observerCount() const;
     // Test-only: forgets every observer.

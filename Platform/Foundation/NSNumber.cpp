@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSNumber.h"
 
+#include "Platform/Foundation/Json.h"
+
 #include <cmath>
 #include <limits>
 

@@ -80,10 +80,12 @@ void NSUserDefaults::resetStandardForTesting(bool deleteFile) {
     }
 }
 
-NSUserDefaults::NSUserDefaults(fs::path file) : file_(std::move(file)) {
+NSUserDefaults::NSUserDefaults(fs::path file) : file_(std::move(file)), values_(std::make_unique<Json>(Json::object())) {
     PrivateFile::removeLeftTemporaryFiles(file_);
     load();
 }
+
+NSUserDefaults::~NSUserDefaults() = default;
 
 void NSUserDefaults::load() {
     std::optional<Bytes> data = readFile(file_);
@@ -103,7 +105,7 @@ void NSUserDefaults::load() {
         JsonParseResult parsed = parseCbor(data->data() + 5, data->data() + data->size());
         if (!parsed.ok()) problem = "damaged contents: " + parsed.error;
         else if (!parsed.value->is_object()) problem = "contents are not a dictionary";
-        else values_ = std::move(*parsed.value);
+        else (*values_) = std::move(*parsed.value);
     }
     if (!problem.empty()) {
         std::cerr << "merchant: the user defaults file " << file_.string() << " is unreadable (" << problem
@@ -116,7 +118,7 @@ bool NSUserDefaults::writeLocked() {
     Bytes out(kMagic, kMagic + 4);
     out.push_back(kVersion);
     try {
-        Json::to_cbor(values_, out);
+        Json::to_cbor((*values_), out);
     } catch (const std::exception& e) {
         std::cerr << "merchant: could not encode the user defaults: " << e.what() << '\n';
         dirty_ = true;
@@ -135,11 +137,11 @@ bool NSUserDefaults::writeLocked() {
 
 void NSUserDefaults::setLocked(const std::string& key, Json value) {
     if (value.is_null() || value.is_discarded()) {
-        if (values_.erase(key) == 0 && !dirty_) return;
+        if (values_->erase(key) == 0 && !dirty_) return;
     } else {
-        auto it = values_.find(key);
-        if (it != values_.end() && *it == value && !dirty_) return;
-        values_[key] = std::move(value);
+        auto it = values_->find(key);
+        if (it != values_->end() && *it == value && !dirty_) return;
+        (*values_)[key] = std::move(value);
     }
     writeLocked();
 }
@@ -148,8 +150,8 @@ void NSUserDefaults::setLocked(const std::string& key, Json value) {
 
 Json NSUserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    return it == values_.end() ? Json() : *it;
+    auto it = values_->find(key);
+    return it == values_->end() ? Json() : *it;
 }
 
 std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) const {
@@ -212,7 +214,7 @@ std::optional<Json> NSUserDefaults::dictionaryForKey(const std::string& key) con
 
 Json NSUserDefaults::dictionaryRepresentation() const {
     std::lock_guard lock(mutex_);
-    return values_;
+    return (*values_);
 }
 
 // --- writing -------------------------------------------------------------

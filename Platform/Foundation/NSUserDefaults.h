@@ -50,6 +50,7 @@ public:
 
     // Defaults kept in the given file (its folder must exist).
     explicit NSUserDefaults(std::filesystem::path file);
+    ~NSUserDefaults();
 
     // --- reading ---------------------------------------------------------
     // The stored value, or null when there is none.
@@ -89,6 +90,6 @@ private:
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
-    Json values_ = Json::object();
+    std::unique_ptr<Json> values_; // a dictionary
     bool dirty_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/TextEncoding.h"
 
+#include "Platform/Foundation/Json.h"
+
 #include <unicode/ucnv.h>
 
 #include <algorithm>

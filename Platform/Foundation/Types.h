@@ -5,8 +5,14 @@
 //   bools, null; binary for data). Server replies, notification user info and
 //   user-defaults values are Json.
 // - Bytes: raw data (NSData).
+//
+// Json is only declared here (nlohmann/json_fwd.hpp): a header that names it
+// in a declaration needs no more. Code that makes, reads or holds a Json value
+// (a member, a default argument, an inline body) includes
+// Platform/Foundation/Json.h, the whole type, which costs every file that
+// includes it about two seconds of compiling.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/AnswerOnce.h"
 #include "Platform/Foundation/DataDirectory.h"
 #include "Platform/Foundation/HTTPClient.h"
+#include "Platform/Foundation/Json.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -2,6 +2,7 @@
 
 #include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UILabel.h"
@@ -20,6 +21,8 @@ UIApplication& UIApplication::sharedApplication() {
 }
 
 void UIApplication::post(const char* name) { NSNotificationCenter::defaultCenter().postNotificationName(name); }
+
+bool UIApplication::launch() { return launch(Json()); }
 
 bool UIApplication::launch(const Json& options) {
     bool ok = true;

@@ -60,7 +60,8 @@ public:
 
     // ---- life cycle ----
     UIApplicationState applicationState() const { return state_; }
-    bool launch(const Json& options = nullptr);
+    bool launch();
+    bool launch(const Json& options);
     void becomeActive();
     void resignActive();
     void enterBackground();

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UIKeyboard.h"
 
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/Types.h"
 #include "Platform/UIKit/UIScreen.h"
 

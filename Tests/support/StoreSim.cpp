@@ -1,4 +1,5 @@
 #include "Platform/Foundation/BuildPaths.h"
+#include "Platform/Foundation/Json.h"
 #include "Tests/support/StoreSim.h"
 
 #include "Platform/Foundation/Reachability.h"

@@ -4,6 +4,7 @@
 // from the control API keeps the device's push token, a sold-out dish is
 // refused, and an override with a status alone fails before the route runs.
 
+#include "Platform/Foundation/Json.h"
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"
 

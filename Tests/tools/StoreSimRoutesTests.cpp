@@ -3,6 +3,7 @@
 // table-side ordering, and every figure of a day, a balance or a set meal is
 // counted from the same state, whichever request shows it.
 
+#include "Platform/Foundation/Json.h"
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"
 

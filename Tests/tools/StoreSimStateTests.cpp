@@ -2,6 +2,7 @@
 // kept in a state file, and the control call that authorises a device.
 
 #include "Platform/Foundation/BuildPaths.h"
+#include "Platform/Foundation/Json.h"
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"
 

@@ -16,6 +16,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCEditDishVC.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIApplicationMain.h"

@@ -7,6 +7,7 @@
 // should be answered. Takes real time (COUNT x KEEPALIVE_SECONDS on average).
 
 #include "Platform/Foundation/HTTPClient.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <QCoreApplication>

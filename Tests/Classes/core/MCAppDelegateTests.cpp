@@ -6,6 +6,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/kits/KQSegmentedView.h"
 #include "Platform/Device/CBSimulatedCentral.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/UIKit/CAAnimation.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 

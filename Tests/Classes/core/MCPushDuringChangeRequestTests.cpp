@@ -5,6 +5,7 @@
 // outcome has shown and the desk choice has gone back, then happens once on
 // the stack the user returned to. A new root meanwhile drops it.
 
+#include "Platform/Foundation/Json.h"
 #include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"

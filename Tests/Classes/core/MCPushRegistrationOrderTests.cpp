@@ -6,6 +6,8 @@
 // often at first, and the order list reads afresh what a push lost meanwhile
 // would have told it.
 
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCEmployeeMainVC.h"
 #include "Classes/order/MCOrderIndexVC.h"

@@ -3,6 +3,7 @@
 // once the seat's outcome has shown, one order opens, the one tapped last,
 // whether the two alerts were for one order or for two.
 
+#include "Platform/Foundation/Json.h"
 #include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"

@@ -1,3 +1,5 @@
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"

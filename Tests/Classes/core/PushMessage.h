@@ -2,6 +2,7 @@
 // A push message as the push service hands it to the app: the alert and the
 // app's own data.
 
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Types.h"
 
 #include <utility>

@@ -4,6 +4,7 @@
 #include "Classes/kits/NSMutableString+KTExtention.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/NSURL+KTExtenstion.h"
+#include "Platform/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/MenuScreenTestFixture.h"
 

@@ -3,6 +3,7 @@
 // answer must still do once the screen has gone (end its HUD, tell others of
 // a change) and what it must not (touch the screen, move another screen).
 
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Tests/support/TestEnvironment.h"

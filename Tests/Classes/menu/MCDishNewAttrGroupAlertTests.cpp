@@ -3,6 +3,7 @@
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/UIView+KTBorderCorner.h"
 #include "Classes/menu/MCDishNewAttrGroupAlert.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Tests/Classes/menu/AttrScreenTestFixture.h"
 

@@ -7,6 +7,7 @@
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCSortParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
+#include "Platform/Foundation/JsonValue.h"
 
 #include <gtest/gtest.h>
 

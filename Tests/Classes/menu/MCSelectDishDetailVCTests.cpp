@@ -6,6 +6,7 @@
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
 #include "Tests/Classes/menu/GoneScreenAnswer.h"
 

@@ -4,6 +4,7 @@
 // changes something covers the whole window, so a tap anywhere on the screen,
 // its navigation bar included, lands on the HUD and nothing acts.
 
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"

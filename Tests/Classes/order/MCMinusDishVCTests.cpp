@@ -4,6 +4,7 @@
 // answer leads, the way to the refund screen, and the lines kept apart by
 // identity.
 
+#include "Platform/Foundation/Json.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"

@@ -2,6 +2,7 @@
 // line equality the grouping and reduce screens rely on, and the deep copy.
 
 #include "Classes/order/MCOrderDetailDishList.h"
+#include "Platform/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

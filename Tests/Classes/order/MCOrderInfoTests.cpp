@@ -4,6 +4,7 @@
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Platform/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

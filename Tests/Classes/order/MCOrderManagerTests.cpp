@@ -3,6 +3,7 @@
 // without a session, and how a query ends when no block comes.
 
 #include "Classes/core/MCAccount.h"
+#include "Platform/Foundation/Json.h"
 #include "Tests/support/Require.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/order/MCOrderManager.h"

@@ -3,6 +3,7 @@
 // failures), the number pad, the amounts refused before anything is sent, the
 // reduction sent with its refund in fen and where each answer leads.
 
+#include "Platform/Foundation/Json.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"

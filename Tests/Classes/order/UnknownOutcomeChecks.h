@@ -4,6 +4,7 @@
 // ends, and the busy HUD's way out after 10 s.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Tests/support/StoreSim.h"

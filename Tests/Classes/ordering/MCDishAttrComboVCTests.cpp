@@ -5,6 +5,7 @@
 #include "Classes/core/MCCollectionReusableSimpleView.h"
 #include "Classes/ordering/MCDishAttrComboVC.h"
 #include "Classes/ordering/MCMerchantDishPropertyCell.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"

@@ -7,6 +7,7 @@
 #include "Classes/ordering/MCMerchantMenuCell.h"
 #include "Classes/ordering/MCMerchantMenuSeachCell.h"
 #include "Classes/menu/MCDishSearchCell.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIWindow.h"

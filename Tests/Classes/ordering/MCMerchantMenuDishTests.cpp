@@ -7,6 +7,7 @@
 #include "Classes/ordering/MCDishTotalPriceAndCount.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/ordering/MCMerchantMenuDishGroup.h"
+#include "Platform/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

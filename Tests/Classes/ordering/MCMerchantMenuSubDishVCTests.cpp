@@ -6,6 +6,7 @@
 #include "Classes/ordering/MCMerchantDishPropertyCell.h"
 #include "Classes/ordering/MCMerchantMenuCell.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIWindow.h"

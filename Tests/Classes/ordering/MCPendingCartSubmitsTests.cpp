@@ -5,6 +5,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 

@@ -1,6 +1,7 @@
 #include "Classes/print/KQBLEManager.h"
 
 #include "Platform/Device/CBSimulatedCentral.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TextEncoding.h"

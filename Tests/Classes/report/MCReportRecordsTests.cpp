@@ -9,6 +9,7 @@
 #include "Classes/report/MCTodaySumCouponDetail.h"
 #include "Classes/report/MCVerifyCouponRecordInfoSummaryDetail.h"
 #include "Classes/returncoupon/MCUnusedReturnCoupon.h"
+#include "Platform/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // with its 500-unit limit and the audit notice.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Platform/Foundation/Json.h"
 #include "Tests/support/Require.h"
 #include "Classes/kits/UIColor+KQExtension.h"
 #include "Classes/returncoupon/MCAddTextCell.h"

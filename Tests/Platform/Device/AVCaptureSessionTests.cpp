@@ -2,6 +2,7 @@
 #include "Platform/Device/AVCaptureVideoPreviewLayer.h"
 #include "Platform/Device/AudioServices.h"
 #include "Platform/Device/VideoFrameQt.h"
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Platform/Device/CodeImages.h"
 #include "Tests/Platform/Device/HandFedCamera.h"

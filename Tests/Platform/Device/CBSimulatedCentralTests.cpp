@@ -1,6 +1,7 @@
 #include "Platform/Device/CBSimulatedCentral.h"
 
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Tests/support/TestEnvironment.h"
 

@@ -1,6 +1,7 @@
 #include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Types.h"
 #include "Tests/support/TestEnvironment.h"
 

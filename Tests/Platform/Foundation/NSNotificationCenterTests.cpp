@@ -1,3 +1,4 @@
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/DataDirectory.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/support/TestEnvironment.h"
 

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/NSNotification.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/CGGeometry.h"
 #include "Platform/UIKit/NSAttributedString.h"

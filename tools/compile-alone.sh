@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Whether every source and header compiles on its own: each source alone
+# (not in its unity batch) and each header as the only include of a file,
+# with the flags of the batch it belongs to in build/ (-fsyntax-only: the
+# front end only). tools/dev-test.sh compiles an edited source alone, and a
+# header that needs its includer to have included something first breaks the
+# next file that includes it; the batches hide both.
+#
+#   tools/compile-alone.sh                    # every source and header
+#   tools/compile-alone.sh Classes/order      # those under a folder (or given files)
+#
+# Prints each failure's first errors and exits non-zero when one failed.
+# Needs build/ configured (tools/build.sh or tools/dev-test.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/build-env.sh
+[ -f build/compile_commands.json ] || { echo "build/ is not configured: run tools/build.sh first" >&2; exit 1; }
+python3 - "$MC_JOBS" "$@" <<'PY'
+import json, os, re, shlex, subprocess, sys
+from concurrent.futures import ThreadPoolExecutor
+
+jobs, wanted = int(sys.argv[1]), sys.argv[2:]
+root = os.getcwd()
+entries = json.load(open("build/compile_commands.json"))
+
+def flags(entry):
+    args = shlex.split(entry["command"])
+    out, skip = [], False
+    for a in args[1:]:
+        if skip:
+            skip = False
+            continue
+        if a in ("-o", "-c", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        if a in ("-MD", "-MMD") or a == entry["file"]:
+            continue
+        out.append(a)
+    compiler = args[0] if "ccache" not in args[0] else args[1]
+    if "ccache" in args[0]:
+        out = out[1:]
+    return compiler, out
+
+# Which flags each source gets: the command of the batch that includes it.
+by_source = {}
+for e in entries:
+    f = e["file"]
+    if "/unity/" in f and os.path.exists(f):
+        for line in open(f, errors="replace"):
+            m = re.search(r'#include\s+"([^"]+\.cpp)"', line)
+            if m:
+                by_source[os.path.relpath(os.path.join(root, m.group(1)) if not os.path.isabs(m.group(1)) else m.group(1), root)] = e
+    elif f.endswith(".cpp"):
+        by_source.setdefault(os.path.relpath(f, root), e)
+
+def selected(path):
+    return not wanted or any(path == w or path.startswith(w.rstrip("/") + "/") for w in wanted)
+
+sources = sorted(p for p in by_source if selected(p) and not p.startswith("build"))
+# Headers take the flags of a library source of their folder (the tests' for Tests/).
+headers = []
+for top in ("Platform", "Classes", "Tests", "tools/store-sim"):
+    for d, _, files in os.walk(top):
+        for name in files:
+            if name.endswith(".h") and selected(os.path.join(d, name)):
+                headers.append(os.path.join(d, name))
+def header_entry(h):
+    folder = os.path.dirname(h)
+    while folder:
+        for p, e in by_source.items():
+            if os.path.dirname(p) == folder:
+                return e
+        folder = os.path.dirname(folder)
+    return None
+
+def run(kind, path, entry):
+    compiler, fl = flags(entry)
+    if kind == "header":
+        cmd = [compiler, *fl, "-fsyntax-only", "-x", "c++", "-"]
+        text = f'#include "{path}"\n'
+    else:
+        cmd = [compiler, *fl, "-fsyntax-only", os.path.join(root, path)]
+        text = None
+    done = subprocess.run(cmd, cwd=entry["directory"], input=text, capture_output=True, text=True)
+    return kind, path, done.returncode, done.stderr
+
+work = [("source", s, by_source[s]) for s in sources]
+for h in sorted(headers):
+    e = header_entry(h)
+    if e is not None:
+        work.append(("header", h, e))
+failed = 0
+with ThreadPoolExecutor(max_workers=jobs) as pool:
+    for kind, path, rc, err in pool.map(lambda w: run(*w), work):
+        if rc != 0:
+            failed += 1
+            errors = [l for l in err.splitlines() if "error" in l][:3]
+            print(f"FAILED {kind} {path}")
+            for l in errors:
+                print("    " + l.replace(root + "/", ""))
+print(f"{len(work) - failed} of {len(work)} compile on their own ({len(sources)} sources, {len(work) - len(sources)} headers)")
+sys.exit(1 if failed else 0)
+PY
