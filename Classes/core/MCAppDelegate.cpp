@@ -71,7 +71,7 @@
 #include "Platform/Foundation/BuildSettings.h"
 #include "Classes/setting/MCAboutVC.h"
 #include "Classes/setting/MCadversiementVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"

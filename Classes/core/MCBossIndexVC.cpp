@@ -13,7 +13,7 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/setting/MCScanErrorVC.h"
 #include "Classes/setting/MCScanSuccessVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImage.h"

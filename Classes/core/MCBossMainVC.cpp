@@ -3,7 +3,7 @@
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCBossIndexVC.h"
 #include "Classes/print/MCPrintManager.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
 std::shared_ptr<MCBossMainVC> MCBossMainVC::mainVC() {

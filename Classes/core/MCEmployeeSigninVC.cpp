@@ -10,7 +10,7 @@
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -214,9 +214,9 @@ void MCEmployeeSigninVC::notificatioHandler(const NSNotification& notification) 
     if (notification.name == kMCLoadQRUrlNotification) {
         if (noticeWrapperView_) noticeWrapperView_->removeFromSuperview();
         std::string url;
-        if (notification.userInfo.is_object()) {
-            auto it = notification.userInfo.find("qr_url");
-            if (it != notification.userInfo.end() && it->is_string()) url = it->get<std::string>();
+        if (notification.userInfo().is_object()) {
+            auto it = notification.userInfo().find("qr_url");
+            if (it != notification.userInfo().end() && it->is_string()) url = it->get<std::string>();
         }
         if (!url.empty()) setupImageWithQRCodeUrl(url);
     } else if (notification.name == kMCLoadQRUrlFailNotification) {

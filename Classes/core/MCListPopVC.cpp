@@ -1,7 +1,6 @@
 #include "Classes/core/MCListPopVC.h"
 
 #include "Classes/kits/KQPopupView.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 MCListPopVC::MCListPopVC() = default;

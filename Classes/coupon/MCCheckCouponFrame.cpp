@@ -1,6 +1,5 @@
 #include "Classes/coupon/MCCheckCouponFrame.h"
 
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <algorithm>

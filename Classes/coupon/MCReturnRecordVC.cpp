@@ -6,7 +6,7 @@
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/Foundation/Json.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 

@@ -1,7 +1,6 @@
 #include "Classes/kits/KQPopupView.h"
 
 #include "Classes/kits/UIView+KTAniamtion.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UITouch.h"
 

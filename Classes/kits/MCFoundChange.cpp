@@ -1,6 +1,7 @@
 #include "Classes/kits/MCFoundChange.h"
 
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,8 +18,8 @@ void MCTellFoundChange(const char* name, UIViewController* finder, Json info) {
 
 std::function<bool(const NSNotification&)> MCAboutStoreRecord(std::vector<std::string> records) {
     return [records = std::move(records)](const NSNotification& note) {
-        const auto it = note.userInfo.is_object() ? note.userInfo.find("record") : note.userInfo.end();
-        if (it == note.userInfo.end() || !it->is_string()) return true; // unnamed: any of them
+        const auto it = note.userInfo().is_object() ? note.userInfo().find("record") : note.userInfo().end();
+        if (it == note.userInfo().end() || !it->is_string()) return true; // unnamed: any of them
         return std::find(records.begin(), records.end(), it->get<std::string>()) != records.end();
     };
 }
@@ -38,7 +39,7 @@ void MCFoundChangeReload::watch(UIViewController& screen, const char* name, std:
             auto screen = weak.lock();
             if (!screen || note.object.get() == static_cast<void*>(self)) return;
             if (about && !about(note)) return;
-            told_ = std::make_shared<const Json>(note.userInfo);
+            told_ = std::make_shared<const Json>(note.userInfo());
             if (screen->isViewLoaded() && screen->view()->window()) {
                 stale_ = false;
                 if (reload_) reload_();

@@ -2,7 +2,6 @@
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/order/MCOrderManager.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"

@@ -21,7 +21,7 @@
 #include "Classes/menu/MCSortDishParam.h"
 #include "Classes/menu/MCMenuRowButton.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -734,7 +734,7 @@ void MCCategaryManagerDetailVC::addDish(const std::shared_ptr<MCMerchantMenuDish
 }
 
 void MCCategaryManagerDetailVC::dishChange(const NSNotification& notification) {
-    const Json& info = notification.userInfo;
+    const Json& info = notification.userInfo();
     if (info.is_object() && info.contains("dishes") && info["dishes"].is_array() && !info["dishes"].empty()) {
         for (const auto& entry : info["dishes"])
             if (entry.is_object()) addDish(MCMerchantMenuDish::kt_instanceWithDictionary(entry));

@@ -8,7 +8,6 @@
 #include "Classes/menu/MCSureChooseDishe.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCMenuLoadHud.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -20,7 +19,6 @@
 #include <map>
 
 namespace {
-
 
 constexpr double kStripHeight = MCChooseSoldOutDisheCategoryFlowLayout::kItemHeight;
 

@@ -4,7 +4,8 @@
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 
@@ -96,7 +97,7 @@ void MCFoundDishFields::watch(UIViewController& editor, std::function<std::optio
         editor, kMCMenuFoundChange,
         [this](const NSNotification& note) {
             const auto id = dishId_ ? dishId_() : std::nullopt;
-            return id && note.userInfo.is_object() && note.userInfo.value("dishId", Json()) == Json(*id);
+            return id && note.userInfo().is_object() && note.userInfo().value("dishId", Json()) == Json(*id);
         },
         std::move(form),
         [this, apply = std::move(apply)](const Json&) {

@@ -3,7 +3,7 @@
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishSingleChooseVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"

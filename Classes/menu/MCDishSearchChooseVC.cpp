@@ -5,7 +5,7 @@
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishSingleChooseVC.h"
 #include "Classes/ordering/MCDishSearchField.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UINavigationController.h"
 
 // ---- the adapter ----

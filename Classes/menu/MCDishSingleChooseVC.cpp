@@ -8,7 +8,7 @@
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCDishSearchChooseVC.h"
 #include "Classes/ordering/MCMerchantMenuLayout.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIColor.h"

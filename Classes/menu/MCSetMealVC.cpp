@@ -12,7 +12,7 @@
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/RemoteImageLoader.h"

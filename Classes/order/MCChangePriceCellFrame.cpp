@@ -3,7 +3,6 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/order/MCOrderManager.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIFont.h"

@@ -9,7 +9,6 @@
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Platform/Foundation/Json.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -126,8 +125,8 @@ void MCGatheringVC::viewDidLoad() {
     }
     NSNotificationCenter::defaultCenter().addObserver(
         this, kOrderPaymentArrived, nullptr, KQWhileAlive(this, [](const auto& self, const NSNotification& note) {
-            const auto id = note.userInfo.is_object() ? note.userInfo.find("orderId") : note.userInfo.end();
-            if (id != note.userInfo.end() && id->is_string()) self->paymentArrived(id->get<std::string>());
+            const auto id = note.userInfo().is_object() ? note.userInfo().find("orderId") : note.userInfo().end();
+            if (id != note.userInfo().end() && id->is_string()) self->paymentArrived(id->get<std::string>());
         }));
 }
 

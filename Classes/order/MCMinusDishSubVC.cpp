@@ -4,7 +4,6 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderMinusDishConfirmCell.h"
 #include "Classes/order/MCOrderMinusDishConfirmCellFrame.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIScreen.h"

@@ -6,7 +6,6 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderMinusDishConfirmCell.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
@@ -14,9 +13,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 
-
 namespace {
-
 
 constexpr double kTop = 150; // the headline block above the list
 

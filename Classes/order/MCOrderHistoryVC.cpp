@@ -7,7 +7,6 @@
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIScreen.h"
 
 MCOrderHistoryVC::~MCOrderHistoryVC() { *alive_ = false; }

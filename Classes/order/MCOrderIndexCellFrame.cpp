@@ -7,7 +7,6 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/order/MCOrderManager.h"
-#include "Platform/Foundation/Json.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +14,6 @@
 #include <utility>
 
 namespace {
-
 
 std::string currency(const std::optional<NSNumber>& fen) { return fen ? mc_toCurrencyStringByPowerMH(*fen) : ""; }
 

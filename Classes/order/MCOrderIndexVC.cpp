@@ -14,7 +14,7 @@
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -345,9 +345,9 @@ void MCOrderIndexVC::notificationHandler(const NSNotification& note) {
         if (!isVisible()) reloadWhenShown_ = true;
         else if (MCAccount::currentAccount()->hasFuncType("electronicMenu")) reloadQuietly();
     } else if (note.name == kNewOrderRemind) {
-        markRows(orderIdOf(note.userInfo), true);
+        markRows(orderIdOf(note.userInfo()), true);
     } else if (note.name == kUseNewOrder) {
-        markRows(orderIdOf(note.userInfo), false);
+        markRows(orderIdOf(note.userInfo()), false);
     }
 }
 

@@ -3,7 +3,6 @@
 // table-side ordering. Every amount is an exact decimal number of fen.
 
 #include "Classes/order/MCOrderManager.h"
-#include "Platform/Foundation/Json.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +13,6 @@ namespace {
 NSDecimalNumber fenOf(const std::optional<NSNumber>& price) {
     return price ? price->decimalValue() : NSDecimalNumber::zero();
 }
-
 
 NSInteger countOf(const MCOrderDetailDishList& line, bool isCancel) { return isCancel ? line.cancellNum : line.num; }
 

@@ -13,7 +13,6 @@
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/MCCommon.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
@@ -26,7 +25,6 @@
 #include "Platform/UIKit/UIWindow.h"
 
 namespace {
-
 
 // The screen's window, else the key window.
 UIView* windowOf(UIViewController& screen) {
@@ -200,7 +198,6 @@ void pushPrintSettings(UIViewController& screen) {
 }
 
 // ---- the kitchen ticket of a screen --------------------------------------------------
-
 
 KitchenTicketFlow::~KitchenTicketFlow() {
     if (wrapperView_) {

@@ -2,7 +2,6 @@
 
 #include "Classes/kits/MCCommon.h"
 #include "Classes/order/MCOrderManager.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 bool MCReadOrderBack(const std::optional<std::string>& orderId,

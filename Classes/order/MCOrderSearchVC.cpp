@@ -8,8 +8,7 @@
 #include "Classes/order/MCOrderCellActions.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderScreenInput.h"
-#include "Platform/Foundation/Json.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -19,7 +18,6 @@ namespace {
 
 // Order and desk numbers the field takes: typing stops at this many characters.
 constexpr std::size_t kMaxTypedLength = 4;
-
 
 } // namespace
 

@@ -11,7 +11,6 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/print/MCPrintManager.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
@@ -25,7 +24,6 @@
 #include <utility>
 
 namespace {
-
 
 // "桌位桌位：12" reads as "桌  位：12": the repeated characters are drawn in
 // white so the two-character label spans the width of four.

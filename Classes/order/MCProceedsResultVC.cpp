@@ -7,7 +7,6 @@
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIColor.h"
@@ -17,8 +16,6 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 namespace {
-
-
 
 std::shared_ptr<UILabel> label(UIView& parent, double fontSize, const UIColorPtr& color) {
     auto l = std::make_shared<UILabel>();

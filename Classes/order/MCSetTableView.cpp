@@ -2,7 +2,6 @@
 
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/order/MCOrderIndexVC.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -10,7 +9,6 @@
 #include <cstdio>
 
 namespace {
-
 
 constexpr double kRowHeight = 50;
 

@@ -13,7 +13,6 @@
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIAlertView.h"
@@ -25,7 +24,6 @@
 
 #include <algorithm>
 #include <map>
-
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -29,7 +28,6 @@
 namespace {
 
 std::string textOrEmpty(const std::optional<std::string>& t) { return t.value_or(std::string()); }
-
 
 std::shared_ptr<MCOrderDishFormatGroupData> groupAt(std::vector<std::any>& data, NSInteger section) {
     if (section < 0 || section >= static_cast<NSInteger>(data.size())) return nullptr;

@@ -7,7 +7,6 @@
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
 #include "Classes/ordering/MCMerchantMenuCell.h"
 #include "Classes/ordering/MCMerchantMenuLayout.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIButton.h"

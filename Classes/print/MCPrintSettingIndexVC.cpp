@@ -20,7 +20,6 @@
 #include "Classes/print/MCPrinterSettingDetailVC.h"
 #include "Classes/print/MCPrinterSettingUpdateVC.h"
 #include "Platform/Foundation/Json.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIApplication.h"

@@ -19,7 +19,7 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
 #include "Classes/returncoupon/MCPromotionPage.h"
 #include "Classes/returncoupon/MCPromotionPictureUpload.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/RemoteImageLoader.h"

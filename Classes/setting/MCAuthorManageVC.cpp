@@ -6,7 +6,8 @@
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCBossAuthManager.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImage.h"
@@ -129,7 +130,7 @@ void MCAuthorManageVC::viewDidLoad() {
         *this, kMCStoreFoundChange,
         [](const NSNotification& note) {
             if (!MCAboutStoreRecord({kMCStoreDevice})(note)) return false;
-            return note.userInfo.is_object() && note.userInfo.contains("authId");
+            return note.userInfo().is_object() && note.userInfo().contains("authId");
         },
         [this] { return dialogFields(); }, [this](const Json& told) { takeFoundDevice(told); });
     loadAllAuthorizedDevices(true);

@@ -11,7 +11,7 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/setting/MCCompanyInfoCell.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UINavigationController.h"

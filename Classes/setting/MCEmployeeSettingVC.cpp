@@ -13,7 +13,7 @@
 #include "Classes/print/KQBLEManager.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/NSAttributedString.h"

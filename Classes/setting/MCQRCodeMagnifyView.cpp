@@ -5,7 +5,7 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/kits/UIView+KTAniamtion.h"
 #include "Platform/Device/PhotoAlbum.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIFont.h"
 
 namespace {

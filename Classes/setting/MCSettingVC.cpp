@@ -15,7 +15,7 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSDateFormatter.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UINavigationBar.h"

@@ -50,11 +50,11 @@
 // damaged archive never makes the reader set aside more than its own size
 // in items.
 
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSObject.h"
-#include "Platform/Foundation/Types.h"
 
 #include <concepts>
 #include <cstdint>

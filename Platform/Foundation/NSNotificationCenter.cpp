@@ -1,8 +1,13 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
 
 #include <algorithm>
+
+const Json& NSNotification::userInfo() const {
+    static const Json none;
+    return details ? *details : none;
+}
 
 NSNotificationCenter& NSNotificationCenter::defaultCenter() {
     static NSNotificationCenter* center = new NSNotificationCenter();
@@ -84,7 +89,7 @@ void NSNotificationCenter::postNotificationName(const std::string& name, std::sh
 
 void NSNotificationCenter::postNotificationName(const std::string& name, std::shared_ptr<void> object,
                                                 Json userInfo) {
-    postNotification(NSNotification{name, std::move(object), std::move(userInfo)});
+    postNotification(NSNotification{name, std::move(object), std::make_shared<const Json>(std::move(userInfo))});
 }
 
 std::size_t NSNotificationCenter::observerCount() const {

@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
-// The notification itself, with its details (a Json member), is in
-// NSNotification.h: what observes or posts details includes it.
-struct NSNotification;
+struct NSNotification {
+    std::string name;
+    std::shared_ptr<void> object;         // the sender, if any
+    std::shared_ptr<const Json> details;  // nullptr: none
+    // The details as one value, null when there are none (reading it needs
+    // Platform/Foundation/Json.h).
+    const Json& userInfo() const;
+};
 
 class NSNotificationCenter {
 public:

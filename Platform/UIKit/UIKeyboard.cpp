@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UIKeyboard.h"
 
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Types.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -9,8 +10,8 @@ Json rectJson(const CGRect& r) { return Json::array({r.origin.x, r.origin.y, r.s
 } // namespace
 
 CGRect UIKeyboardFrame(const NSNotification& n, const char* key) {
-    if (!n.userInfo.is_object() || !n.userInfo.contains(key)) return CGRectZero;
-    const Json& v = n.userInfo[key];
+    if (!n.userInfo().is_object() || !n.userInfo().contains(key)) return CGRectZero;
+    const Json& v = n.userInfo()[key];
     if (!v.is_array() || v.size() != 4) return CGRectZero;
     for (const auto& e : v)
         if (!e.is_number()) return CGRectZero;
@@ -18,9 +19,9 @@ CGRect UIKeyboardFrame(const NSNotification& n, const char* key) {
 }
 
 double UIKeyboardAnimationDuration(const NSNotification& n) {
-    if (!n.userInfo.is_object()) return 0;
-    const auto it = n.userInfo.find(UIKeyboardAnimationDurationUserInfoKey);
-    return it != n.userInfo.end() && it->is_number() ? it->get<double>() : 0;
+    if (!n.userInfo().is_object()) return 0;
+    const auto it = n.userInfo().find(UIKeyboardAnimationDurationUserInfoKey);
+    return it != n.userInfo().end() && it->is_number() ? it->get<double>() : 0;
 }
 
 void postKeyboardFrameChange(const CGRect& beginFrame, const CGRect& endFrame, double duration) {

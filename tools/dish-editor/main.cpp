@@ -16,7 +16,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCEditDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIApplicationMain.h"
@@ -137,7 +137,7 @@ public:
         nav_ = showFirstScreen(*this, home_);
         token_ = NSNotificationCenter::defaultCenter().addObserverForName(
             kMCEditDishChangeNotification, nullptr, [this](const NSNotification& n) {
-                const auto& dish = n.userInfo.is_object() ? n.userInfo.value(kMCEditDishChangedDishKey, Json()) : Json();
+                const auto& dish = n.userInfo().is_object() ? n.userInfo().value(kMCEditDishChangedDishKey, Json()) : Json();
                 std::printf("saved %s\n", dish.is_object() && dish.value("dishName", Json()).is_string()
                                               ? dish["dishName"].get<std::string>().c_str()
                                               : "?");

@@ -12,7 +12,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Platform/Device/CrashReporter.h"
 #include "Platform/Device/RemoteNotificationService.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIKitTesting.h"
 #include "Platform/UIKit/UIStoryboard.h"

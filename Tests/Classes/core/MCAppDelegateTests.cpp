@@ -6,7 +6,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/kits/KQSegmentedView.h"
 #include "Platform/Device/CBSimulatedCentral.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CAAnimation.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 
@@ -282,7 +282,7 @@ TEST_F(AppDelegateTest, PushRegistrationFailureIsReportedToTheQRScreen) {
     launch();
     Json info;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName(
-        kMCLoadQRUrlFailNotification, nullptr, [&](const NSNotification& n) { info = n.userInfo; });
+        kMCLoadQRUrlFailNotification, nullptr, [&](const NSNotification& n) { info = n.userInfo(); });
     UIApplication::sharedApplication().didFailToRegisterForRemoteNotifications("no permission");
     NSNotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(info[kMCLoadQRFailReasonCodeKey], "1");

@@ -3,7 +3,7 @@
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/setting/MCScanErrorVC.h"
 #include "Classes/setting/MCScanSuccessVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/core/HomeTestFixture.h"
 
 #include <httplib.h>

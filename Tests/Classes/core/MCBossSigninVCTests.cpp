@@ -7,7 +7,7 @@
 #include "Classes/core/MCDBManager.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Classes/returncoupon/MCSendCouponInfo.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"

@@ -1,6 +1,5 @@
 #include "Classes/core/MCDBManager.h"
 
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Tests/support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 
 #include "Classes/core/MCAuthMiMsg.h"
 #include "Classes/kits/KQLoadingHud.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"

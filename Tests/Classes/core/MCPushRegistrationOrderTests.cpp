@@ -7,7 +7,7 @@
 // would have told it.
 
 #include "Platform/Foundation/Json.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCEmployeeMainVC.h"
 #include "Classes/order/MCOrderIndexVC.h"

@@ -1,5 +1,5 @@
 #include "Platform/Foundation/Json.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/core/PushMessage.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
@@ -44,7 +44,7 @@ protected:
         delegate->window->makeKeyAndVisible();
         observer = NSNotificationCenter::defaultCenter().addObserverForName(
             "", nullptr, [this](const NSNotification& n) {
-                if (n.name.rfind("UI", 0) != 0) posted.push_back({n.name, n.userInfo});
+                if (n.name.rfind("UI", 0) != 0) posted.push_back({n.name, n.userInfo()});
             });
     }
     void TearDown() override { NSNotificationCenter::defaultCenter().removeObserver(observer); }

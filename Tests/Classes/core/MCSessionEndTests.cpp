@@ -14,7 +14,7 @@
 #include "Classes/ordering/MCMerchantMenuVC.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
 #include "Platform/Device/AVCaptureDevice.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UINavigationController.h"

@@ -4,7 +4,7 @@
 // the store profile, finishes the sign-in without it as its failure does.
 
 #include "Classes/core/MCChangeOutcome.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Classes/setting/MCScanSuccessVC.h"
 #include "Platform/Device/AVCaptureDevice.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Device/AudioServices.h"
 #include "Platform/Device/RemoteNotificationService.h"

@@ -8,7 +8,7 @@
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/coupon/MCCouponManager.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"

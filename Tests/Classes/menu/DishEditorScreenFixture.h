@@ -7,7 +7,6 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/MenuScreenTestFixture.h"
 
@@ -35,7 +34,7 @@ protected:
         sim->clearRequests();
         token = NSNotificationCenter::defaultCenter().addObserverForName(
             kMCEditDishChangeNotification, nullptr, [this](const NSNotification& n) {
-                posts.push_back(n.userInfo);
+                posts.push_back(n.userInfo());
                 topAtPost.push_back(nav->topViewController());
                 // The stack's pop slide locks the navigation view while it runs.
                 poppingAtPost.push_back(!nav->view()->isUserInteractionEnabled());

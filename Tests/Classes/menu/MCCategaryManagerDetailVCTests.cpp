@@ -9,7 +9,6 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCSelectDishDetailVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"

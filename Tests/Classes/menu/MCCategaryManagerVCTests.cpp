@@ -11,7 +11,7 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishCategoryCheckboxCell.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"

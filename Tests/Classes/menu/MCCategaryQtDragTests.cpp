@@ -2,7 +2,7 @@
 // mouse, holds it, drags it to a new place, lets go and clicks 完成; the
 // server keeps the order and a fresh load shows it.
 
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 #include "Tests/support/HostMouse.h"

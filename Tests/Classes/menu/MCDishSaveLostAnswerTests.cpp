@@ -11,7 +11,7 @@
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCEditDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIImagePickerController.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"

@@ -17,7 +17,6 @@
 #include "Classes/menu/MCDishSubDishEditVC.h"
 #include "Classes/menu/MCDishUnitVC.h"
 #include "Classes/menu/MCDishUnitCell.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Tests/Classes/menu/PictureAddressRecorder.h"
 #include "Classes/menu/MCEditDishCell.h"
 #include "Classes/menu/MCEditDishVC.h"

@@ -21,7 +21,7 @@
 #include "Classes/menu/MCSoldOutDishTipView.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/menu/MCSortableListVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 

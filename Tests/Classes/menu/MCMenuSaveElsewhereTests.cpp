@@ -13,7 +13,7 @@
 #include "Classes/menu/MCDishSingleChooseVC.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
 #include "Classes/menu/MCEditDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"

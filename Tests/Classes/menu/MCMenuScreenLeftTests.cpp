@@ -6,7 +6,7 @@
 #include "Classes/menu/MCShelveDishVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/menu/MCSpecialDishesVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
 #include "Tests/support/UITestDriver.h"
 

@@ -6,7 +6,7 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCEditDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
 

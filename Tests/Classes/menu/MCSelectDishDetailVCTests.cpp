@@ -6,7 +6,6 @@
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/ordering/MCMerchantDishSearchVC.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
 #include "Tests/Classes/menu/GoneScreenAnswer.h"
 
@@ -100,7 +99,7 @@ TEST_F(MCSelectDishDetailVCTest, MovingToAGroupSendsTheTickedDishesAndReturnsToT
     Json moved;
     observer = NSNotificationCenter::defaultCenter().addObserverForName("dish_change", nullptr, [&](const NSNotification& n) {
         ++posted;
-        moved = n.userInfo;
+        moved = n.userInfo();
     });
     auto review = tickAndReview({{"热菜", "M001"}, {"热菜", "M004"}, {"热菜", "M005"}});
     ASSERT_TRUE(review);

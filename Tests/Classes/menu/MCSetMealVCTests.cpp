@@ -4,7 +4,6 @@
 // the editor), against the store simulator.
 
 #include "Classes/kits/NSNumber+KQExtension.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Tests/support/Require.h"
 #include "Classes/menu/MCAddNewDishFooterCell.h"
 #include "Classes/menu/MCAddSetMealVC.h"

@@ -4,7 +4,7 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/menu/MCSelectDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"

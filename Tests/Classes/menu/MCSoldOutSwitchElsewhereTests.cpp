@@ -9,7 +9,7 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"

@@ -6,7 +6,7 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
 #include "Tests/support/UITestDriver.h"

@@ -5,7 +5,7 @@
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Classes/kits/MCBaseVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIWindow.h"

@@ -9,7 +9,7 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/core/HomeTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Classes/print/KQBLEManager.h"
 
 #include "Platform/Device/CBSimulatedCentral.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TextEncoding.h"
@@ -77,7 +77,7 @@ protected:
         for (const auto& name : {KQBLEConnectionDidConnectedNotification, KQBLEConnectionDidDisconnectedNotification})
             tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForName(
                 name, nullptr, [this](const NSNotification& n) {
-                    notes.push_back(n.name + " " + n.userInfo.value(KVBLEConnectionUUIDKey, std::string("?")));
+                    notes.push_back(n.name + " " + n.userInfo().value(KVBLEConnectionUUIDKey, std::string("?")));
                     recorder->calls.push_back("note " + n.name);
                 }));
         EXPECT_EQ(manager->state(), 0);   // the real state comes later

@@ -6,7 +6,6 @@
 // review's "-2" and a repeated save.
 
 #include "Classes/kits/MCBaseVC.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Tests/support/Require.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/menu/MCDishPictureUpload.h"

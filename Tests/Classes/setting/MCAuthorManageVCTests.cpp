@@ -7,7 +7,7 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/setting/MCAuthorManageVC.h"
 #include "Classes/setting/MCBossAuthManager.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIImage.h"

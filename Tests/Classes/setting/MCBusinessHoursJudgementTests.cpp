@@ -13,7 +13,7 @@
 #include "Classes/kits/KTSettingCell.h"
 #include "Classes/setting/MCDatePicker.h"
 #include "Classes/setting/MCSettingVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"

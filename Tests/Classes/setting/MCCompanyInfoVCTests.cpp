@@ -10,7 +10,7 @@
 #include "Platform/Device/BarcodeDecoder.h"
 #include "Platform/Device/PhotoAlbum.h"
 #include "Platform/Device/VideoFrame.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIStoryboard.h"

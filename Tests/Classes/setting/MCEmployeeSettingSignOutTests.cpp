@@ -5,7 +5,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCEmployeeMainVC.h"
 #include "Classes/setting/MCEmployeeSettingVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"

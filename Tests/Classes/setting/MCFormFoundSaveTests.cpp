@@ -11,7 +11,7 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 #include "Classes/setting/MCadversiementVC.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/UIKit/UINavigationBar.h"
 #include "Platform/UIKit/UIStoryboard.h"

@@ -15,7 +15,7 @@
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Classes/setting/MCSettingVC.h"
 #include "Platform/Foundation/NSDate.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"

@@ -16,7 +16,7 @@
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Classes/setting/MCScanConfirmVC.h"
 #include "Classes/setting/MCScanSuccessVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UIStoryboard.h"

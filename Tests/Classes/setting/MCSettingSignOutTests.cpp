@@ -3,7 +3,7 @@
 
 #include "Classes/core/MCBossIndexVC.h"
 #include "Classes/setting/MCSettingVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/core/AppLaunchFixture.h"
 
 namespace {

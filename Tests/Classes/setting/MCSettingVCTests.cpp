@@ -11,7 +11,7 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 #include "Classes/setting/MCSettingVC.h"
 #include "Platform/Foundation/NSDateFormatter.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"

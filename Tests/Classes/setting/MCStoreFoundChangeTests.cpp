@@ -5,7 +5,7 @@
 // back during the check), the boss home's title when it shows next, and
 // 企业资料 opened again.
 
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/setting/BossStoreFixture.h"
 #include "Tests/support/WindowPicture.h"
 

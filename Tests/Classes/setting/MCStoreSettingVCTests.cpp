@@ -7,7 +7,7 @@
 #include "Classes/kits/KTSettingCell.h"
 #include "Classes/setting/MCEmployeeSettingVC.h"
 #include "Classes/setting/MCSettingVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"

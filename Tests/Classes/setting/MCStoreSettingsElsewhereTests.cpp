@@ -7,7 +7,7 @@
 // saying the earlier one went through. Real screens in the program's sliding
 // navigation controller.
 
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/setting/BossStoreFixture.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // found made late lands while the person's back slide runs. Real screens in
 // the program's sliding navigation controller.
 
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/setting/BossStoreFixture.h"
 
 namespace store_settings_race_tests {

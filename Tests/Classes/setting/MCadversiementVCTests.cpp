@@ -6,7 +6,7 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/setting/MCadversiementVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/ProgressHud.h"

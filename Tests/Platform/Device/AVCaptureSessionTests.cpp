@@ -2,7 +2,7 @@
 #include "Platform/Device/AVCaptureVideoPreviewLayer.h"
 #include "Platform/Device/AudioServices.h"
 #include "Platform/Device/VideoFrameQt.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Platform/Device/CodeImages.h"
 #include "Tests/Platform/Device/HandFedCamera.h"
@@ -327,7 +327,7 @@ TEST_F(CaptureTest, ACameraThatFailsWhileRunningStopsTheSessionAndSaysSo) {
     std::vector<Json> posted;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName(
         AVCaptureSessionRuntimeErrorNotification, p.session.get(),
-        [&](const NSNotification& n) { posted.push_back(n.userInfo); });
+        [&](const NSNotification& n) { posted.push_back(n.userInfo()); });
     p.session->startRunning();
     testenv::runUntilIdle();
     camera->setConnected(false);

@@ -1,4 +1,4 @@
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ TEST(NSNotificationCenter, DeliversByNameAndSender) {
     auto t1 = nc.addObserverForName("", nullptr, [&](const NSNotification&) { ++any; });
     auto t2 = nc.addObserverForName("MCOrderStatusChange", nullptr, [&](const NSNotification& n) {
         ++named;
-        EXPECT_EQ(n.userInfo.value("orderId", ""), "A1");
+        EXPECT_EQ(n.userInfo().value("orderId", ""), "A1");
     });
     auto t3 = nc.addObserverForName("MCOrderStatusChange", sender.get(), [&](const NSNotification&) { ++fromSender; });
     nc.postNotificationName("MCOrderStatusChange", nullptr, {{"orderId", "A1"}});

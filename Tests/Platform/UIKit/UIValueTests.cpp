@@ -1,4 +1,5 @@
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/CGContext.h"
 #include "Platform/UIKit/CGGeometry.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -232,7 +233,8 @@ TEST(UIKeyboardNotifications, PostedFramesReadBackAndShowOrHide) {
     names.clear();
     postKeyboardFrameChange(CGRectMake(0, 451, 375, 216), CGRectMake(0, 667, 375, 216));
     EXPECT_EQ(names[1], UIKeyboardWillHideNotification);
-    NSNotification bad{UIKeyboardWillChangeFrameNotification, nullptr, Json{{UIKeyboardFrameEndUserInfoKey, "x"}}};
+    NSNotification bad{UIKeyboardWillChangeFrameNotification, nullptr,
+                       std::make_shared<const Json>(Json{{UIKeyboardFrameEndUserInfoKey, "x"}})};
     EXPECT_EQ(UIKeyboardFrame(bad), CGRectZero);
     center.removeObserver(token);
 }

@@ -2,7 +2,7 @@
 // navigation bar shown again on every return.
 #include "Classes/menu/MCDishMainVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/dishchoose/DishChooseTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Classes/menu/MCDishChooseSearchCell.h"
 #include "Classes/menu/MCDishSearchCell.h"
 #include "Classes/menu/MCDishSearchChooseVC.h"
-#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/dishchoose/DishChooseTestFixture.h"
 
 #include <gtest/gtest.h>

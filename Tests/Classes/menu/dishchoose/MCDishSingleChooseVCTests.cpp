@@ -3,7 +3,6 @@
 // swipe, reloading after a save, and which editor a tapped dish opens.
 #include "Classes/menu/MCDishSearchChooseVC.h"
 #include "Classes/menu/MCDishChooseCollectionCell.h"
-#include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/dishchoose/DishChooseTestFixture.h"
 #include "Tests/support/Require.h"
