@@ -13,7 +13,6 @@
 //   leadingInteger(" -42abc")    -42; leadingInteger("abc") == 0; nullopt past 64 bits
 //   digitsInteger("007")         7; nullopt for "", "+7", "7 ", "1e3" or past 64 bits
 
-#include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/Types.h"
 #include "Platform/UIKit/NSIndexPath.h" // NSInteger
@@ -78,11 +77,7 @@ inline std::optional<NSInteger> checkedInteger(const NSNumber& n) {
 }
 
 // The whole-number value of a JSON number; nullopt for anything else.
-inline std::optional<NSInteger> checkedInteger(const Json& v) {
-    if (!v.is_number()) return std::nullopt;
-    const auto n = NSNumber::fromJson(v);
-    return n ? checkedInteger(*n) : std::nullopt;
-}
+std::optional<NSInteger> checkedInteger(const Json& v);
 
 // Decimal text of a figure, or "--".
 inline std::string figureText(std::optional<NSInteger> v) {

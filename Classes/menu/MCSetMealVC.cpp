@@ -11,6 +11,7 @@
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Platform/Foundation/BuildSettings.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
