@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCCompanySelectVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -230,7 +231,7 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
         *this,
         {.busyText = "正在登录，请稍候...",
          .repeatHarmless = true,
-         .content = Json{{"phone", phone}}.dump(),
+         .content = MCContentKey({{"phone", phone}}),
          .label = phone,
          .send = [param, phone](const MCChangeOutcome::Reply& reply) {
              return MCAccountManager::sharedInstance()->signinValid(

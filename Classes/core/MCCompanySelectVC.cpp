@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCBossSigninVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"
@@ -101,7 +102,7 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
     signinOutcome_.change(
         *this,
         {.repeatHarmless = true,
-         .content = Json{{"entId", company->entId.value_or("")}}.dump(),
+         .content = MCContentKey({{"entId", company->entId.value_or("")}}),
          .label = company->shortName.value_or(""),
          .send = [param, phone, company](const MCChangeOutcome::Reply& reply) {
              return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [reply, phone, company](const std::string& code) {

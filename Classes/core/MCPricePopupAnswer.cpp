@@ -1,11 +1,11 @@
 #include "Classes/core/MCPricePopupAnswer.h"
 
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderReadBack.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -22,11 +22,10 @@ void postStatusChange() {
 // form the price-change screen and a row give theirs: the same answer from
 // either is the same change of the order.
 std::string answerContent(const MCUpdateGrantStatusParam& p) {
-    return Json{{"action", "grant"},
-                {"orderId", p.orderId.value_or("")},
-                {"dealType", std::to_string(p.dealType)},
-                {"grantPrice", p.grantPrice.value_or("")}}
-        .dump();
+    return MCContentKey({{"action", "grant"},
+                         {"orderId", p.orderId.value_or("")},
+                         {"dealType", std::to_string(p.dealType)},
+                         {"grantPrice", p.grantPrice.value_or("")}});
 }
 
 MCChangeOutcome& outcomeOf(const std::string& orderId) { return MCRecordOutcome::order(orderId); }

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/JsonValue.h"
 
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCCouponManager.h"
@@ -287,7 +288,7 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
 std::string MCCheckCouponTableVC::sentContent(const std::vector<std::string>& couponIds,
                                               const std::optional<std::string>& deskType,
                                               const std::optional<std::string>& deskNo) {
-    return Json{{"coupons", couponIds}, {"desk", {deskType.value_or(""), deskNo.value_or("")}}}.dump();
+    return MCContentKey({{"coupons", couponIds}, {"desk", MCContentValue::list({deskType.value_or(""), deskNo.value_or("")})}});
 }
 
 void MCCheckCouponTableVC::refused(const std::string& code) {

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCCategaryManagerVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
@@ -16,7 +17,6 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIColor.h"
@@ -398,7 +398,7 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
         *chooser,
         {.busyText = "正在保存，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"oldGroupId", param.oldGroupId.value_or("")}, {"newGroupIds", param.changeGroupIds.value_or("")}}.dump(),
+         .content = MCContentKey({{"oldGroupId", param.oldGroupId.value_or("")}, {"newGroupIds", param.changeGroupIds.value_or("")}}),
          .label = group->dishGroupName.value_or(""),
          // A lost answer: the group list tells whether the dishes have left
          // the group (it holds none) and each group chosen holds the dishes

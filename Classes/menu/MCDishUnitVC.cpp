@@ -2,11 +2,11 @@
 
 #include "Classes/core/MCBottomButtonWrapper.h"
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishManager.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UINavigationController.h"
 
 #include <algorithm>
@@ -162,12 +162,12 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
         editor,
         {.busyText = "新增单位中...",
          .kind = MCChangeKind::Creation,
-         .content = Json{{"unit", text}}.dump(),
+         .content = MCContentKey({{"unit", text}}),
          .contentNow =
              [weakEditor] {
                  auto e = weakEditor.lock();
                  auto* field = e && e->editor() ? e->editor()->textField() : nullptr;
-                 return Json{{"unit", field ? field->text() : std::string()}}.dump();
+                 return MCContentKey({{"unit", field ? field->text() : std::string()}});
              },
          .label = text,
          .check = checkUnits([text](const MCDishUnit& u) { return u.dishUnitName == text; }, true),
@@ -197,7 +197,7 @@ void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
         *this,
         {.busyText = "删除菜品单位中...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"unitId", id.value_or("")}}.dump(),
+         .content = MCContentKey({{"unitId", id.value_or("")}}),
          .label = unit->dishUnitName.value_or(""),
          .check = checkUnits([id](const MCDishUnit& u) { return u.idStr == id; }, false),
          .send = [id](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSelectDishDetailVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAlertView.h"
@@ -308,7 +309,7 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
     };
     moveOutcome_.change(
         *this, {.busyText = "正在保存，请稍候...",
-                .content = Json(ids).dump(),
+                .content = MCContentValue(ids).text(),
                 .check = checkMoved(ids),
                 .send = [text, tell](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
                     return MCDishManager::sharedInstance()->changeDishGroup(text, [reply, tell](const MCDishManager::Code& code) {
@@ -386,7 +387,7 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     shelveOutcome_.change(
         *this,
         {.busyText = "正在提交，请稍候...",
-         .content = Json(ids).dump(),
+         .content = MCContentValue(ids).text(),
          .check = checkShelved(ids),
          .send = [joinedText](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::sharedInstance()->shelveDish(

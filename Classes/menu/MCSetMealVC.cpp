@@ -1,6 +1,7 @@
 #include "Classes/menu/MCSetMealVC.h"
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCFigure.h"
@@ -11,7 +12,6 @@
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -234,7 +234,7 @@ void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, cons
         *this,
         {.busyText = hudText,
          .kind = MCChangeKind::Update,
-         .content = Json{{"dishId", dishId}, {"type", type}}.dump(),
+         .content = MCContentKey({{"dishId", dishId}, {"type", type}}),
          .check = checkSetMealListed(dishId, type),
          .send = [dishId, type, fail](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              MCDishManager::CodeCallback answered = [reply, fail](const MCDishManager::Code& code) {

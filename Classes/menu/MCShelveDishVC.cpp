@@ -1,6 +1,7 @@
 #include "Classes/menu/MCShelveDishVC.h"
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQChangeRequest.h"
@@ -11,7 +12,6 @@
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCMenuRowButton.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -53,7 +53,7 @@ void sendShelvedDishesChange(MCChangeOutcome& outcome, UIViewController& screen,
         screen,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"sale", sale}, {"dishIds", ids.value_or("")}}.dump(),
+         .content = MCContentKey({{"sale", sale}, {"dishIds", ids.value_or("")}}),
          .label = sale ? "上架" : "删除",
          .check = checkShelvedDishesGone(ids),
          .send = [sale, ids](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {

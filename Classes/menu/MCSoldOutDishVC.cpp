@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSoldOutDishVC.h"
 
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCFigure.h"
@@ -442,7 +443,7 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
     soldOutAutoSetOutcome().change(
         *this,
         {.kind = MCChangeKind::Update,
-         .content = Json{{"autoSetStatus", status}}.dump(),
+         .content = MCContentKey({{"autoSetStatus", status}}),
          .label = status,
          .check = checkAutoSet(on, shown, weak_from_this()),
          .send = [status, revert](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {

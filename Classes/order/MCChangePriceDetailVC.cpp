@@ -1,4 +1,5 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
@@ -313,11 +314,10 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
         {.busyText = "正在提交，请稍候!",
          .kind = MCChangeKind::Update,
          // As a row's answer carries it (MCOrderCellActions::sendGrantAnswer).
-         .content = Json{{"action", "grant"},
-                         {"orderId", sent.orderId},
-                         {"dealType", sent.dealType},
-                         {"grantPrice", sent.grantPrice}}
-                        .dump(),
+         .content = MCContentKey({{"action", "grant"},
+                                 {"orderId", sent.orderId},
+                                 {"dealType", sent.dealType},
+                                 {"grantPrice", sent.grantPrice}}),
          // An unknown outcome of an answer: the order as the server has it
          // now holds the answer sent (its grant status, and for a grant its
          // total less its discount at the price granted), still waits for

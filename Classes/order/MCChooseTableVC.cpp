@@ -1,5 +1,6 @@
 #include "Classes/order/MCChooseTableVC.h"
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
@@ -254,7 +255,7 @@ MCChooseTableVC::SentDesk MCChooseTableVC::deskNow() const {
 }
 
 std::string MCChooseTableVC::seatContent(const std::string& orderId, const SentDesk& desk) {
-    return Json{{"action", "seat"}, {"orderId", orderId}, {"deskNo", desk.deskNo}, {"deskType", desk.deskType}}.dump();
+    return MCContentKey({{"action", "seat"}, {"orderId", orderId}, {"deskNo", desk.deskNo}, {"deskType", desk.deskType}});
 }
 
 void MCChooseTableVC::takeStatusFound(MCOrderInfo& order) {

@@ -1,4 +1,5 @@
 #include "Classes/order/MCGatheringVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQWhileAlive.h"
@@ -189,7 +190,7 @@ void MCGatheringVC::gatheringClick() {
         *this,
         {.busyText = "正在生成二维码，请稍候!",
          .repeatHarmless = true,
-         .content = Json{{"orderId", param.orderId.value_or("")}, {"money", typed}}.dump(),
+         .content = MCContentKey({{"orderId", param.orderId.value_or("")}, {"money", typed}}),
          .label = typed,
          .send = [param, askCode, known](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              if (param.orderId.value_or("").empty()) return askCode(reply);

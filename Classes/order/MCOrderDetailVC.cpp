@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
@@ -28,7 +29,6 @@
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/print/MCPrintSettingIndexVC.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
@@ -701,7 +701,7 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
         *this,
         {.busyText = working,
          .kind = MCChangeKind::Update,
-         .content = Json{{"action", action}, {"orderId", orderId}}.dump(),
+         .content = MCContentKey({{"action", action}, {"orderId", orderId}}),
          // Read back from the order as the server has it now (not from what
          // this screen shows, which a load of its own may write meanwhile).
          .check = [orderId, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {

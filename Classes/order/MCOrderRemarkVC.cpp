@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderRemarkVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/order/MCOrderReadBack.h"
@@ -278,8 +279,7 @@ MCOrderRemarkVC::SentRemark MCOrderRemarkVC::remarkNow() const {
 }
 
 std::string MCOrderRemarkVC::remarkContent(const std::string& orderId, const SentRemark& remark) {
-    return Json{{"action", "remark"}, {"orderId", orderId}, {"note", remark.note}, {"servingId", remark.servingId}}
-        .dump();
+    return MCContentKey({{"action", "remark"}, {"orderId", orderId}, {"note", remark.note}, {"servingId", remark.servingId}});
 }
 
 MCChangeOutcome& MCOrderRemarkVC::orderOutcome() const {

@@ -12,7 +12,6 @@
 #include "Classes/report/MCBossReportInfo.h"
 #include "Classes/report/MCOrderReportHistory.h"
 #include "Classes/report/MCReportManager.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 

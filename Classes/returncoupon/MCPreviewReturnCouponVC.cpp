@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/returncoupon/MCActivityCheck.h"
 
@@ -319,7 +320,7 @@ void MCPreviewReturnCouponVC::isOpen() {
         *this,
         {.busyText = kSwitchingText,
          .kind = MCChangeKind::Update,
-         .content = Json{{"showMicroweb", shown}}.dump(),
+         .content = MCContentKey({{"showMicroweb", shown}}),
          .label = shown,
          // A lost answer is found out from the activity, as this screen loads it.
          .check = [shown](MCChangeOutcome::Found found) {

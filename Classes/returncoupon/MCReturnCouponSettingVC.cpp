@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCReturnCouponSettingVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccountManager.h"
@@ -392,7 +393,7 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"status", status}}.dump(),
+         .content = MCContentKey({{"status", status}}),
          .label = status,
          .check = [status](MCChangeOutcome::Found found) {
              return MCActivityCheck::activity(
@@ -477,7 +478,7 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"deadlineDay", deadLine}}.dump(),
+         .content = MCContentKey({{"deadlineDay", deadLine}}),
          .label = deadLine,
          // A lost answer is found out from the activity's validity.
          .check = [deadLine](MCChangeOutcome::Found found) {

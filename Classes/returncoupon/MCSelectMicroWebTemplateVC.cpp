@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/returncoupon/MCActivityCheck.h"
 
@@ -181,7 +182,7 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
         *this,
         {.busyText = kTemplateSubmittingText,
          .kind = MCChangeKind::Update,
-         .content = Json{{"templateId", chosen.value_or("")}}.dump(),
+         .content = MCContentKey({{"templateId", chosen.value_or("")}}),
          .label = chosen.value_or(""),
          // A lost answer is found out from the template the server has
          // chosen, as this screen loads it.

@@ -1,10 +1,10 @@
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingVC.h"
 
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/report/MCReportManager.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -98,7 +98,7 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Creation,
-         .content = Json{{"remindScope", scope}}.dump(),
+         .content = MCContentKey({{"remindScope", scope}}),
          .label = chosen->title,
          .send = [scope](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(

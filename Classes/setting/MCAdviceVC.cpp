@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAppInfo.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -166,8 +167,8 @@ void MCAdviceVC::submitAdvice() {
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Creation,
-         .content = Json{{"content", content}}.dump(),
-         .contentNow = [this] { return Json{{"content", textView_->text()}}.dump(); },
+         .content = MCContentKey({{"content", content}}),
+         .contentNow = [this] { return MCContentKey({{"content", textView_->text()}}); },
          .label = content,
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [reply](const std::string& code) {

@@ -1,6 +1,7 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/KQChangeRequest.h"
@@ -33,12 +34,11 @@ ScreenClass screenClass() {
 // What a change of a device carries, as the list tells it back: its name
 // and which rights are granted (only "1" counts as granted).
 std::string deviceContent(const MCAuthorizedDevice& d) {
-    return Json{{"authId", d.idStr.value_or("")},
-                {"deviceName", d.deviceName.value_or("")},
-                {"verifyCouponRight", MCAuthorizedDevice::isGranted(d.verifyCouponRight)},
-                {"returnCouponRight", MCAuthorizedDevice::isGranted(d.returnCouponRight)},
-                {"orderRight", MCAuthorizedDevice::isGranted(d.orderRight)}}
-        .dump();
+    return MCContentKey({{"authId", d.idStr.value_or("")},
+                         {"deviceName", d.deviceName.value_or("")},
+                         {"verifyCouponRight", MCAuthorizedDevice::isGranted(d.verifyCouponRight)},
+                         {"returnCouponRight", MCAuthorizedDevice::isGranted(d.returnCouponRight)},
+                         {"orderRight", MCAuthorizedDevice::isGranted(d.orderRight)}});
 }
 
 // A device's name and rights by name, as a finding and the dialog name them.
@@ -490,7 +490,7 @@ void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& d
         *this,
         {.busyText = "正在删除，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"authId", id.value_or("")}}.dump(),
+         .content = MCContentKey({{"authId", id.value_or("")}}),
          .label = device->deviceName.value_or(""),
          // Made: the device is no longer listed.
          .check = KQWhileAliveOr(this, false, [id](const auto& self, MCChangeOutcome::Found found) {

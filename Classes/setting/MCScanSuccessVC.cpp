@@ -1,5 +1,6 @@
 #include "Classes/setting/MCScanSuccessVC.h"
 
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -7,7 +8,6 @@
 #include "Classes/setting/MCBossAuthManager.h"
 #include "Classes/setting/MCRightsCheckboxes.h"
 #include "Classes/setting/MCScanConfirmVC.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UIKeyboard.h"
@@ -200,9 +200,8 @@ namespace {
 
 // What a grant carries: the name and the rights.
 std::string grantContent(const MCAuthorizedDevice& d) {
-    return Json{d.deviceName.value_or(""), d.verifyCouponRight.value_or(""), d.returnCouponRight.value_or(""),
-                d.orderRight.value_or("")}
-        .dump();
+    return MCContentList({d.deviceName.value_or(""), d.verifyCouponRight.value_or(""), d.returnCouponRight.value_or(""),
+                          d.orderRight.value_or("")});
 }
 
 // Whether the grant of `authId` is on the server: the device is in the

@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCCompanySelectVC.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
@@ -445,7 +446,7 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
         *this,
         {.busyText = "正在保存桌位区分信息，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"deskSwitchStatus", status}}.dump(),
+         .content = MCContentKey({{"deskSwitchStatus", status}}),
          .label = "区分桌位",
          .check = settingsCheck([status](const MCMerchantSettingInfo& info) {
              return info.deskSwitchStatus == std::optional<std::string>(status);
@@ -544,7 +545,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
         *this,
         {.busyText = "正在保存营业时间，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"openTime", open}, {"closeTime", close}}.dump(),
+         .content = MCContentKey({{"openTime", open}, {"closeTime", close}}),
          .label = open + "-" + close,
          .check = settingsCheck([sending](const MCMerchantSettingInfo& info) {
              return info.openTime == std::optional<std::string>(sending->first) &&
@@ -552,7 +553,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
          }),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const std::string open = sending->first, close = sending->second;
-             settingHoursOutcome().setSent(Json{{"openTime", open}, {"closeTime", close}}.dump(), nullptr,
+             settingHoursOutcome().setSent(MCContentKey({{"openTime", open}, {"closeTime", close}}), nullptr,
                                            open + "-" + close);
              settingSentHours() = {MCAccount::sessionGeneration(), open, close};
              return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(

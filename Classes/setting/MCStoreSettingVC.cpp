@@ -1,6 +1,7 @@
 #include "Classes/setting/MCStoreSettingVC.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
@@ -95,7 +96,7 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
         *this,
         {.busyText = "提交数据中...",
          .kind = MCChangeKind::Update,
-         .content = Json{{"sendMsgSwitch", on}}.dump(),
+         .content = MCContentKey({{"sendMsgSwitch", on}}),
          .label = item.title,
          .send = [row, on](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(

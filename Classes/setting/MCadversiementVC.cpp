@@ -1,5 +1,6 @@
 #include "Classes/setting/MCadversiementVC.h"
 
+#include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -323,17 +324,17 @@ void MCadversiementVC::save() {
     // changed, here as on the form.
     auto sending = std::make_shared<MCadQuery>(*adQueryModelT);
     sending_ = sending;
-    std::function<std::string()> contentNow = [this] { return Json{text_->text(), switchstartN}.dump(); };
+    std::function<std::string()> contentNow = [this] { return MCContentList({text_->text(), switchstartN}); };
     storeAdOutcome().change(
         *this,
         {.busyText = "正在保存，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json{sending->adsContent.value_or(""), switchstartN}.dump(),
+         .content = MCContentList({sending->adsContent.value_or(""), switchstartN}),
          .contentNow = contentNow,
          .check = storeAdSaved(weak_from_this(), sending),
          .send = [sending, contentNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const MCadQuery sent = *sending;
-             storeAdOutcome().setSent(Json{sent.adsContent.value_or(""), sent.adsStatus.value_or("")}.dump(),
+             storeAdOutcome().setSent(MCContentList({sent.adsContent.value_or(""), sent.adsStatus.value_or("")}),
                                       contentNow);
              return MCDishManager::UpdateAdAdversiement(sent, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
