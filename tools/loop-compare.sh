@@ -13,7 +13,9 @@
 # Each checkout is built in its own folder build-loop/ (CI's batches, the
 # cases' sources compiled alone, as tools/dev-test.sh has them once it has
 # seen them changed), warmed by a first build; the sources are put back as
-# they were at the end. Prints one markdown table row per measurement.
+# they were at the end. Prints one markdown table row per measurement. The
+# timed builds bypass the compiler cache: an edit is never in it, and a probe
+# like one of an earlier run would be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/build-env.sh
@@ -59,8 +61,8 @@ for round in $(seq 1 "$rounds"); do
       printf '\nint mcLoopProbe%d() { return %d; }\n' "$n" "$n" >>"$dir/$src"
       l0=$(load)
       t0=$(date +%s.%N)
-      (cd "$dir" && cmake --build build-loop -j"$MC_JOBS" --target "$target" >/dev/null &&
-        QT_QPA_PLATFORM=offscreen "build-loop/$target" --gtest_filter="$filter" >/dev/null)
+      (cd "$dir" && CCACHE_DISABLE=1 cmake --build build-loop -j"$MC_JOBS" --target "$target" >/dev/null &&
+        QT_QPA_PLATFORM=offscreen "build-loop/$target" --gtest_filter="$filter" >/dev/null 2>&1)
       t1=$(date +%s.%N)
       l1=$(load)
       name=$([ "$dir" = "$before" ] && echo before || echo after)

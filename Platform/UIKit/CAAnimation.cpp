@@ -115,3 +115,11 @@ double CAValueNumber(const CAValue& v) {
     if (std::holds_alternative<double>(v)) return std::get<double>(v);
     return 0;
 }
+
+// Out of line, so that each kind's vtable and copy are compiled here once,
+// not in every source that includes the header.
+std::shared_ptr<CAAnimation> CABasicAnimation::copy() const { return std::make_shared<CABasicAnimation>(*this); }
+std::shared_ptr<CAAnimation> CAKeyframeAnimation::copy() const { return std::make_shared<CAKeyframeAnimation>(*this); }
+std::shared_ptr<CAAnimation> CATransition::copy() const { return std::make_shared<CATransition>(*this); }
+std::shared_ptr<CAAnimation> CAAnimationGroup::copy() const { return std::make_shared<CAAnimationGroup>(*this); }
+std::shared_ptr<CATransition> CATransition::animation() { return std::make_shared<CATransition>(); }

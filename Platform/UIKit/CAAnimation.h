@@ -102,7 +102,7 @@ public:
     std::optional<CAValue> fromValue;  // nil: the model value
     std::optional<CAValue> toValue;    // nil: the model value
     std::optional<CAValue> byValue;
-    std::shared_ptr<CAAnimation> copy() const override { return std::make_shared<CABasicAnimation>(*this); }
+    std::shared_ptr<CAAnimation> copy() const override;
 };
 
 class CAKeyframeAnimation : public CAPropertyAnimation {
@@ -111,23 +111,23 @@ public:
     std::vector<CAValue> values;
     std::vector<double> keyTimes;  // empty: evenly spaced
     std::vector<std::shared_ptr<CAMediaTimingFunction>> timingFunctions;  // per segment
-    std::shared_ptr<CAAnimation> copy() const override { return std::make_shared<CAKeyframeAnimation>(*this); }
+    std::shared_ptr<CAAnimation> copy() const override;
     // The value at progress p (0..1); nullopt without values.
     std::optional<CAValue> valueAt(double p) const;
 };
 
 class CATransition : public CAAnimation {
 public:
-    static std::shared_ptr<CATransition> animation() { return std::make_shared<CATransition>(); }
+    static std::shared_ptr<CATransition> animation();
     std::string type = kCATransitionFade;
     std::string subtype;
-    std::shared_ptr<CAAnimation> copy() const override { return std::make_shared<CATransition>(*this); }
+    std::shared_ptr<CAAnimation> copy() const override;
 };
 
 class CAAnimationGroup : public CAAnimation {
 public:
     std::vector<std::shared_ptr<CAAnimation>> animations;
-    std::shared_ptr<CAAnimation> copy() const override { return std::make_shared<CAAnimationGroup>(*this); }
+    std::shared_ptr<CAAnimation> copy() const override;
 };
 
 // Linear blend of two values of the same kind (else b).
