@@ -11,6 +11,7 @@
 #   BUILD_COST_DIR=/tmp/x   where the clone goes (default: a new temporary folder)
 #   BUILD_COST_CACHE=1      keep the compiler cache on (to measure a warm run)
 #   BUILD_COST_FROM=asan-build  start at that step (the ones before it are not run)
+#   BUILD_COST_STEPS="build asan-build"  run only these steps (the builds' cost alone)
 #   taskset -c 0,1 tools/build-cost.sh   as on a two-core CI machine
 #   CI=true tools/build-cost.sh          what CI builds (no benchmarks or walk tools: tools/build.sh)
 #
@@ -55,6 +56,7 @@ step() {
   local name=$1; shift
   if [ -n "$from" ] && [ "$name" != "$from" ]; then return 0; fi
   from=""
+  if [ -n "${BUILD_COST_STEPS:-}" ] && [[ " $BUILD_COST_STEPS " != *" $name "* ]]; then return 0; fi
   local t0 c0 c1 t1
   t0=$(date +%s.%N)
   c0=$(cpu_of_children)
