@@ -214,9 +214,10 @@ void MCEmployeeSigninVC::notificatioHandler(const NSNotification& notification) 
     if (notification.name == kMCLoadQRUrlNotification) {
         if (noticeWrapperView_) noticeWrapperView_->removeFromSuperview();
         std::string url;
-        if (notification.userInfo().is_object()) {
-            auto it = notification.userInfo().find("qr_url");
-            if (it != notification.userInfo().end() && it->is_string()) url = it->get<std::string>();
+        const Json& details = notification.userInfo();
+        if (details.is_object()) {
+            auto it = details.find("qr_url");
+            if (it != details.end() && it->is_string()) url = it->get<std::string>();
         }
         if (!url.empty()) setupImageWithQRCodeUrl(url);
     } else if (notification.name == kMCLoadQRUrlFailNotification) {

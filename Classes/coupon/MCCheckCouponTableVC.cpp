@@ -1,5 +1,4 @@
 #include "Classes/coupon/MCCheckCouponTableVC.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/JsonValue.h"
 
 #include "Classes/core/MCContentKey.h"

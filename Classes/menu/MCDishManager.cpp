@@ -6,7 +6,6 @@
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/JsonValue.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIBarButtonItem+KTExtenstion.h"
 #include "Classes/kits/KQChangeRequest.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/JsonValue.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderDishCell.h"

@@ -126,8 +126,9 @@ void MCGatheringVC::viewDidLoad() {
     }
     NSNotificationCenter::defaultCenter().addObserver(
         this, kOrderPaymentArrived, nullptr, KQWhileAlive(this, [](const auto& self, const NSNotification& note) {
-            const auto id = note.userInfo().is_object() ? note.userInfo().find("orderId") : note.userInfo().end();
-            if (id != note.userInfo().end() && id->is_string()) self->paymentArrived(id->get<std::string>());
+            const Json& details = note.userInfo();
+            const auto id = details.is_object() ? details.find("orderId") : details.end();
+            if (id != details.end() && id->is_string()) self->paymentArrived(id->get<std::string>());
         }));
 }
 

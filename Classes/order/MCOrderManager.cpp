@@ -5,7 +5,6 @@
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Platform/Foundation/BuildSettings.h"
-#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 

@@ -10,8 +10,9 @@ Json rectJson(const CGRect& r) { return Json::array({r.origin.x, r.origin.y, r.s
 } // namespace
 
 CGRect UIKeyboardFrame(const NSNotification& n, const char* key) {
-    if (!n.userInfo().is_object() || !n.userInfo().contains(key)) return CGRectZero;
-    const Json& v = n.userInfo()[key];
+    const Json& details = n.userInfo();
+    if (!details.is_object() || !details.contains(key)) return CGRectZero;
+    const Json& v = details[key];
     if (!v.is_array() || v.size() != 4) return CGRectZero;
     for (const auto& e : v)
         if (!e.is_number()) return CGRectZero;
@@ -19,9 +20,10 @@ CGRect UIKeyboardFrame(const NSNotification& n, const char* key) {
 }
 
 double UIKeyboardAnimationDuration(const NSNotification& n) {
-    if (!n.userInfo().is_object()) return 0;
-    const auto it = n.userInfo().find(UIKeyboardAnimationDurationUserInfoKey);
-    return it != n.userInfo().end() && it->is_number() ? it->get<double>() : 0;
+    const Json& details = n.userInfo();
+    if (!details.is_object()) return 0;
+    const auto it = details.find(UIKeyboardAnimationDurationUserInfoKey);
+    return it != details.end() && it->is_number() ? it->get<double>() : 0;
 }
 
 void postKeyboardFrameChange(const CGRect& beginFrame, const CGRect& endFrame, double duration) {
