@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCBossCompany.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSNotificationCenter.h"

@@ -14,21 +14,6 @@
 // callback given, nothing to register).
 
 #include "Classes/core/MCAccount.h"
-#include "Classes/core/MCBossCompany.h"
-#include "Classes/core/MCBossSiginParam.h"
-#include "Classes/core/MCMerchantSettingInfo.h"
-#include "Classes/core/MCSigninValidParma.h"
-#include "Classes/report/MCAccountBalanceParam.h"
-#include "Classes/report/MCAccountJournalListInfo.h"
-#include "Classes/report/MCAccountJournalResult.h"
-#include "Classes/report/MCSettleHistoryInfo.h"
-#include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
-#include "Classes/returncoupon/MCGetReturnTemplates.h"
-#include "Classes/returncoupon/MCReturnCouponParam.h"
-#include "Classes/returncoupon/MCSavePreviewParam.h"
-#include "Classes/setting/MCCompanyBriefInfo.h"
-#include "Classes/setting/MCCompanyInfo.h"
-#include "Classes/setting/MCSendSuggestParam.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Platform/Foundation/HTTPClient.h"
 
@@ -37,6 +22,23 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// The records its requests take and give: their users include them.
+class MCAccountBalanceParam;
+class MCAccountJournalListInfo;
+class MCAccountJournalResult;
+class MCBossCompany;
+class MCBossSiginParam;
+class MCCompanyBriefInfo;
+class MCCompanyInfo;
+class MCGetReturnCouponDataInfo;
+class MCGetReturnTemplates;
+class MCMerchantSettingInfo;
+class MCReturnCouponParam;
+class MCSavePreviewParam;
+class MCSendSuggestParam;
+class MCSettleHistoryInfo;
+class MCSigninValidParma;
 
 class MCAccountManager {
 public:

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCMerchantSettingInfo.h"
 #include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCEmployeeMainVC.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"

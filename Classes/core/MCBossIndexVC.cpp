@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/setting/MCCompanyBriefInfo.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/CATransition+KQTransition.h"
 #include "Classes/kits/KQWhileAlive.h"

@@ -2,6 +2,10 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCBossCompany.h"
+#include "Classes/core/MCBossSiginParam.h"
+#include "Classes/core/MCSigninValidParma.h"
+#include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCBossSiginParam.h"
 #include "Classes/core/MCBossSigninVC.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCDBManager.h"

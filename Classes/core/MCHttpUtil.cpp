@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCBossSiginParam.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Reachability.h"

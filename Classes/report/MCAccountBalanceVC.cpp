@@ -1,6 +1,8 @@
 #include "Classes/report/MCAccountBalanceVC.h"
 
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/report/MCAccountBalanceParam.h"
+#include "Classes/report/MCAccountJournalResult.h"
 #include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"

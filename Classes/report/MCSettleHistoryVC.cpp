@@ -2,6 +2,8 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/report/MCAccountBalanceParam.h"
+#include "Classes/report/MCSettleHistoryInfo.h"
 #include "Classes/core/MCRefreshViews.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"

@@ -6,6 +6,10 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Platform/Foundation/Json.h"
+#include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
+#include "Classes/returncoupon/MCGetReturnTemplates.h"
+#include "Classes/returncoupon/MCSavePreviewParam.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"

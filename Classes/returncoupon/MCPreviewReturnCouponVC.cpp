@@ -4,6 +4,9 @@
 #include "Classes/returncoupon/MCActivityCheck.h"
 
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
+#include "Classes/returncoupon/MCReturnCouponParam.h"
+#include "Classes/returncoupon/MCSavePreviewParam.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQChangeRequest.h"

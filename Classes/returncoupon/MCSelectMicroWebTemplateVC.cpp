@@ -4,6 +4,7 @@
 #include "Classes/returncoupon/MCActivityCheck.h"
 
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/returncoupon/MCGetReturnTemplates.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Classes/kits/ProgressHud+LHHud.h"

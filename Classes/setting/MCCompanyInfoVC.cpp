@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQNavigationController.h"

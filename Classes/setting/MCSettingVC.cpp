@@ -2,6 +2,9 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCMerchantSettingInfo.h"
+#include "Classes/report/MCAccountBalanceParam.h"
+#include "Classes/report/MCAccountJournalListInfo.h"
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCDBManager.h"

@@ -5,6 +5,8 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCBossSiginParam.h"
+#include "Classes/core/MCSigninValidParma.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/setting/MCCompanyInfo.h"

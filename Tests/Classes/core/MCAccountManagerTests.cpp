@@ -1,6 +1,20 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 
+#include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAppInfo.h"
+#include "Classes/core/MCBossCompany.h"
+#include "Classes/core/MCMerchantSettingInfo.h"
+#include "Classes/report/MCAccountBalanceParam.h"
+#include "Classes/report/MCAccountJournalListInfo.h"
+#include "Classes/report/MCAccountJournalResult.h"
+#include "Classes/report/MCSettleHistoryInfo.h"
+#include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
+#include "Classes/returncoupon/MCGetReturnTemplates.h"
+#include "Classes/returncoupon/MCReturnCouponParam.h"
+#include "Classes/returncoupon/MCSavePreviewParam.h"
+#include "Classes/setting/MCCompanyBriefInfo.h"
+#include "Classes/setting/MCCompanyInfo.h"
+#include "Classes/setting/MCSendSuggestParam.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 
 #include <optional>

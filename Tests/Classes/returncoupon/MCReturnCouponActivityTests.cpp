@@ -4,6 +4,8 @@
 // transaction when the process is killed in the middle of it.
 
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/returncoupon/MCGetReturnTemplates.h"
+#include "Classes/returncoupon/MCReturnCouponParam.h"
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
 
 #include <csignal>
