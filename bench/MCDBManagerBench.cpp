@@ -4,6 +4,7 @@
 // batch.
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,8 @@
 #include "Platform/Foundation/BuildPaths.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 
 #include "Platform/Foundation/DataDirectory.h"
 #include "Platform/Foundation/Json.h"

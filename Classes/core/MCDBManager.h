@@ -17,9 +17,6 @@
 // fails the whole transaction is rolled back, the old rows stay as they were,
 // the reason goes to stderr and the writer answers false.
 
-#include "Classes/returncoupon/MCCouponRuleInfo.h"
-#include "Classes/returncoupon/MCReturnCouponInfo.h"
-#include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/SQLiteDatabase.h"
 
@@ -30,6 +27,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// The records it stores and reads back: their users include them.
+class MCCouponRuleInfo;
+class MCReturnCouponInfo;
+class MCSendCouponInfo;
 
 // Posted (object nil) after saveReturnCouponRecordToDB has committed.
 inline const std::string MCReturnCouponHasUpdated = "MCReturnCouponHasUpdated";

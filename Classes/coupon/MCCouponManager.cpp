@@ -2,6 +2,9 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCFigure.h"

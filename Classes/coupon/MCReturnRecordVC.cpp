@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/UIView+KTAniamtion.h"

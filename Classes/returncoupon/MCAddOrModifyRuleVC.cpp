@@ -3,6 +3,9 @@
 
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCDBManager.h"
+#include "Platform/Foundation/Json.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/kits/MCScreenAs.h"

@@ -16,6 +16,7 @@
 #include "Classes/returncoupon/MCReturnRuleCell.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/UIKit/UITableView.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
 
 #include <memory>
 #include <string>

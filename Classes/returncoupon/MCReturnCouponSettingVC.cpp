@@ -5,6 +5,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQChangeRequest.h"

@@ -1,6 +1,8 @@
 #include "Classes/returncoupon/MCSendCouponVC.h"
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/coupon/MCCouponManager.h"

@@ -3,6 +3,8 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/coupon/MCCouponManager.h"

@@ -4,6 +4,7 @@
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Classes/kits/KQSegmentedView.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Platform/Foundation/NSNotificationCenter.h"

@@ -5,6 +5,7 @@
 #include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Platform/Foundation/NSNotificationCenter.h"

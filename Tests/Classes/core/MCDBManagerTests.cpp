@@ -1,4 +1,7 @@
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -7,6 +7,7 @@
 #include "Classes/core/MCBossMainVC.h"
 #include "Classes/core/MCCompanySelectVC.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"

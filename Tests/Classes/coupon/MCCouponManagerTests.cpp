@@ -1,6 +1,9 @@
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 

@@ -4,6 +4,7 @@
 // the drop-down switcher with its title button.
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCSendCouponInfo.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCCouponRecordLayout.h"
 #include "Classes/coupon/MCReturnAndCheckRecordVC.h"

@@ -4,6 +4,7 @@
 
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 

@@ -7,6 +7,8 @@
 #include "Classes/returncoupon/MCGetReturnTemplates.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
 #include "Tests/Classes/returncoupon/ActivityTestFixture.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
+#include "Classes/returncoupon/MCReturnCouponInfo.h"
 
 #include <csignal>
 #include <string>

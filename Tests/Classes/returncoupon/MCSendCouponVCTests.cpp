@@ -11,6 +11,7 @@
 #include "Classes/returncoupon/MCReturnCouponCell.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Tests/Classes/returncoupon/ReturnCouponScreenFixture.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
 
 #include <regex>
 #include <set>

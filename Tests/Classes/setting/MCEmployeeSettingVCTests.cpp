@@ -7,6 +7,7 @@
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCDBManager.h"
+#include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KTSettingCell.h"
