@@ -9,6 +9,8 @@
 
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/Foundation/JsonValue.h"
+#include "Classes/menu/MCDishCategoryGroupInfo.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,6 +23,7 @@
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/UIKit/NSAttributedString.h"
 #include "Platform/UIKit/UIFont.h"
+#include "Classes/order/MCDishGroupedDataSource.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -16,6 +16,7 @@
 // order ids (as text) announced by push and not opened yet.
 
 #include "Classes/core/MCAuthMiMsg.h"
+#include "Classes/core/MCPushOrderScreen.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/Types.h"
@@ -58,18 +59,6 @@ enum MCBackgroundFetchResult : NSInteger {
     MCBackgroundFetchResultNewData = 0,
     MCBackgroundFetchResultNoData = 1,
     MCBackgroundFetchResultFailed = 2,
-};
-
-// A screen a push opens for one order: the order detail takes the order (a
-// record holding only its id), the payment result its id. The screens
-// implement what they take.
-class MCPushOrderScreen {
-public:
-    virtual ~MCPushOrderScreen() = default;
-    virtual void setPushedOrderInfo(const std::shared_ptr<MCOrderInfo>& /*orderInfo*/) {}
-    virtual void setPushedOrderId(const std::string& /*orderId*/) {}
-    // The member price-change screen takes the loaded request.
-    virtual void setPushedPrivilegeResult(const std::shared_ptr<MCGetEntMemberPrivilegeResult>& /*result*/) {}
 };
 
 class MCRemotePushNotificationManager : public std::enable_shared_from_this<MCRemotePushNotificationManager> {

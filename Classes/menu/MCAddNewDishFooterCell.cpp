@@ -6,6 +6,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Classes/ordering/MCDishTotalPriceAndCount.h"
 
 namespace {
 constexpr double kSubDishTop = 45;

@@ -25,6 +25,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Classes/ordering/MCDishTotalPriceAndCount.h"
 
 #include <algorithm>
 

@@ -33,6 +33,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Classes/menu/MCShelveInCoureInfo.h"
 
 #include <algorithm>
 

@@ -7,6 +7,18 @@
 #include "Classes/kits/NSString+KTExtention.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/JsonValue.h"
+#include "Classes/menu/MCAddDishGroupParam.h"
+#include "Classes/menu/MCDishCategoryGroupInfo.h"
+#include "Classes/menu/MCDishUnit.h"
+#include "Classes/menu/MCInitDishesSoldOut.h"
+#include "Classes/menu/MCQuerySetMeal.h"
+#include "Classes/menu/MCRenameDishGroupParam.h"
+#include "Classes/menu/MCShelveInCoureInfo.h"
+#include "Classes/menu/MCSoldOutDishes.h"
+#include "Classes/menu/MCSpecialDishesModel.h"
+#include "Classes/menu/MCTransferDishGroupParam.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Classes/setting/MCadQuery.h"
 
 namespace {
 

@@ -23,18 +23,7 @@
 // yuan as exact decimals (1250 fen travels as 12.5 there).
 
 #include "Classes/core/MCSentRequest.h"
-#include "Classes/menu/MCAddDishGroupParam.h"
-#include "Classes/menu/MCDishCategoryGroupInfo.h"
-#include "Classes/menu/MCDishUnit.h"
-#include "Classes/menu/MCInitDishesSoldOut.h"
-#include "Classes/menu/MCQuerySetMeal.h"
-#include "Classes/menu/MCRenameDishGroupParam.h"
-#include "Classes/menu/MCShelveInCoureInfo.h"
-#include "Classes/menu/MCSoldOutDishes.h"
-#include "Classes/menu/MCSpecialDishesModel.h"
-#include "Classes/menu/MCTransferDishGroupParam.h"
-#include "Classes/ordering/MCMerchantMenuDish.h"
-#include "Classes/setting/MCadQuery.h"
+#include "Classes/ordering/MCMerchantMenuDishArray.h"
 #include "Platform/Foundation/HTTPClient.h"
 
 #include <functional>
@@ -42,6 +31,18 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class MCAddDishGroupParam;
+class MCDishCategoryGroupInfo;
+class MCDishUnit;
+class MCInitDishesSoldOut;
+class MCMerchantMenuDish;
+class MCQuerySetMeal;
+class MCRenameDishGroupParam;
+class MCShelveInCoureInfo;
+class MCSoldOutDishes;
+class MCTransferDishGroupParam;
+class MCadQuery;
 
 class MCDishManager {
 public:
@@ -66,7 +67,7 @@ public:
     using SetMealsCallback = std::function<void(const Code& code, const std::shared_ptr<MCQuerySetMeal>& setMeals)>;
     using DishCallback = std::function<void(const Code& code, const std::shared_ptr<MCMerchantMenuDish>& dish)>;
     using SpecialDishesCallback =
-        std::function<void(const Code& code, const std::shared_ptr<MCSpecialDishesModel>& special)>;
+        std::function<void(const Code& code, const std::shared_ptr<MCSoldOutDishes>& special)>; // MCSpecialDishesModel
     using AdCallback = std::function<void(const Code& code, const std::shared_ptr<MCadQuery>& ad)>;
 
     static std::shared_ptr<MCDishManager> sharedInstance();

@@ -19,6 +19,8 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Classes/menu/MCDishCategoryGroupInfo.h"
+#include "Classes/menu/MCSpecialDishesModel.h"
 
 #include <algorithm>
 

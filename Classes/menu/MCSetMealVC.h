@@ -14,17 +14,18 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCListOrderChange.h"
-#include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/kits/ReorderTableView.h"
-#include "Classes/menu/MCQuerySetMeal.h"
 #include "Classes/menu/MCSetMealCell.h"
 #include "Platform/UIKit/NSIndexPath.h"
-#include "Platform/UIKit/ProgressHud.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+class KQLoadingHud;
+class MCQuerySetMeal;
+class MCQuerySetMealmodel;
 
 class MCSetMealVC : public MCBaseVC,
                     public ReorderTableViewDataSource,

@@ -21,6 +21,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 
 #include "Classes/kits/NSObject+KTKeyValues.h"
 #include "Classes/order/MCOrderDetailDishList.h"
-#include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Classes/ordering/MCMerchantMenuDishArray.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 #include "Platform/Foundation/NSObject.h"
 

@@ -20,6 +20,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
+#include "Classes/order/MCGatheringCodeParam.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Classes/order/MCDishGroupedDataSource.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <array>
 #include <map>

@@ -23,6 +23,8 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Classes/order/MCDishGroupedDataSource.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <algorithm>
 #include <map>

@@ -23,6 +23,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIWebView.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
 
 #include <algorithm>
 #include <map>

@@ -37,32 +37,31 @@
 // no header buttons, no "加菜"; the cloud terminal prints the order
 // "testprint" and nothing is ever marked printed.
 
-#include "Classes/core/MCChangeOutcome.h"
-#include "Classes/core/MCListPopVC.h"
-#include "Classes/core/MCRemotePushNotificationManager.h"
-#include "Classes/kits/KQButtonGroup.h"
-#include "Classes/kits/KQLoadingHud.h"
+#include "Classes/core/MCPushOrderScreen.h"
 #include "Classes/kits/KQNavigationController.h"
-#include "Classes/kits/KQPopupView.h"
-#include "Classes/kits/KQTableGroupData.h"
 #include "Classes/kits/MCBaseVC.h"
-#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderDetailDishList.h"
 #include "Classes/order/MCOrderDetailInfoCell.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
-#include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
-#include "Platform/UIKit/ProgressHud.h"
-#include "Platform/UIKit/UIGestureRecognizer.h"
-#include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UITableView.h"
-#include "Platform/UIKit/UIWebView.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class KQButtonGroup;
+class KQLoadingHud;
+class KQPopupView;
+class KQTableGroupData;
+class MCGetOrderDetailResult;
+class MCOrderInfo;
+class MCOrderPrinterChooseVC;
+class ProgressHud;
+class UIWebView;
 
 // The screen's buttons, by tag: the bottom bar's three, the "more" button
 // of the navigation bar and the three of its menu.

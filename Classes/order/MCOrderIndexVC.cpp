@@ -23,6 +23,7 @@
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
 
 #include <cctype>
 #include <utility>

@@ -3,6 +3,10 @@
 // table-side ordering. Every amount is an exact decimal number of fen.
 
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCDishGroupedDataSource.h"
+#include "Classes/order/MCOrderDishFormatGroupData.h"
+#include "Classes/ordering/MCDishTotalPriceAndCount.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <algorithm>
 #include <array>

@@ -7,6 +7,17 @@
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/JsonValue.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Classes/order/MCDeskInfo.h"
+#include "Classes/order/MCGatheringCodeParam.h"
+#include "Classes/order/MCGetEntMemberPrivilegeResult.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCRemarkLabelInfo.h"
+#include "Classes/order/MCSimpleMerchantInfo.h"
+#include "Classes/order/MCSubmitOrder.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Classes/ordering/MCMerchantMenuDishGroup.h"
 
 #include <algorithm>
 #include <map>

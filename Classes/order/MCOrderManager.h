@@ -33,20 +33,9 @@
 // block or in one of the cases above (the HTTP layer times out after 40 s).
 
 #include "Classes/core/MCHttpUtil.h"
-#include "Classes/order/MCDeskInfo.h"
-#include "Classes/order/MCDishGroupedDataSource.h"
 #include "Classes/order/MCFormatedDishGroup.h"
-#include "Classes/order/MCGatheringCodeParam.h"
-#include "Classes/order/MCGetEntMemberPrivilegeResult.h"
-#include "Classes/order/MCGetOrderDetailResult.h"
-#include "Classes/order/MCOrderInfo.h"
-#include "Classes/order/MCRemarkLabelInfo.h"
-#include "Classes/order/MCSimpleMerchantInfo.h"
-#include "Classes/order/MCSubmitOrder.h"
-#include "Classes/order/MCUpdateGrantStatusParam.h"
-#include "Classes/ordering/MCDishTotalPriceAndCount.h"
-#include "Classes/ordering/MCMerchantMenuDish.h"
-#include "Classes/ordering/MCMerchantMenuDishGroup.h"
+#include "Classes/order/MCOrderDetailDishList.h"
+#include "Classes/ordering/MCMerchantMenuDishArray.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
 
 #include <functional>
@@ -54,6 +43,20 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class MCDeskInfo;
+class MCDishGroupedDataSource;
+class MCDishTotalPriceAndCount;
+class MCGatheringCodeParam;
+class MCGetEntMemberPrivilegeResult;
+class MCGetOrderDetailResult;
+class MCMerchantMenuDishGroup;
+class MCOrderDishFormatGroupData;
+class MCOrderInfo;
+class MCRemarkLabelInfo;
+class MCSimpleMerchantInfo;
+class MCSubmitOrder;
+class MCUpdateGrantStatusParam;
 
 using MCOrderInfoList = std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>;
 using MCDeskInfoList = std::optional<std::vector<std::shared_ptr<MCDeskInfo>>>;

@@ -3,6 +3,7 @@
 #include "Classes/kits/MCCommon.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
 
 bool MCReadOrderBack(const std::optional<std::string>& orderId,
                      std::function<MCOrderJudgement(const MCOrderInfo& now)> judge, MCChangeOutcome::Found found) {

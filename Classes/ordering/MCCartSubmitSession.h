@@ -34,7 +34,6 @@
 // person is, with its page, where its kitchen ticket can be printed.
 
 #include "Classes/core/MCChangeOutcome.h"
-#include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCCartSubmitCheck.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -45,6 +44,7 @@
 #include <set>
 #include <string>
 
+class MCOrderInfo;
 class UINavigationController;
 
 class MCCartSubmitSession : public std::enable_shared_from_this<MCCartSubmitSession> {

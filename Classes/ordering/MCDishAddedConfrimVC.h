@@ -17,18 +17,11 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
-#include "Classes/order/MCOrderConfirmRemarkBtn.h"
-#include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
-#include "Classes/order/MCRemarkLabelInfo.h"
-#include "Classes/order/MCSimpleMerchantInfo.h"
-#include "Classes/order/MCSubmitOrder.h"
 #include "Classes/ordering/MCCartSubmitSession.h"
 #include "Classes/ordering/MCDishAddedCell.h"
 #include "Classes/ordering/MCMerchantMenuHandler.h"
 #include "Classes/ordering/MCMerchantShoppingCarBar.h"
-#include "Classes/ordering/MCPopupBackdrop.h"
-#include "Platform/UIKit/ProgressHud.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +29,13 @@
 #include <string>
 
 class MCDishGroupedDataSource;
+class MCOrderConfirmRemarkBtn;
+class MCOrderInfo;
+class MCPopupBackdrop;
+class MCRemarkLabelInfo;
+class MCSimpleMerchantInfo;
+class MCSubmitOrder;
+class ProgressHud;
 
 class MCDishAddedConfrimVC : public MCListPopVC,
                              public MCDishAddedCellDelegate,

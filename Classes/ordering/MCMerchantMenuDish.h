@@ -13,6 +13,7 @@
 #include "Classes/kits/NSObject+KTKeyValues.h"
 #include "Classes/menu/MCCategaryIdAndNameInfo.h"
 #include "Classes/ordering/MCMerchantMenuDishPriceProperty.h"
+#include "Classes/ordering/MCMerchantMenuDishArray.h"
 #include "Classes/ordering/MCMerchantMenuDishSubProperty.h"
 #include "Platform/UIKit/NSAttributedString.h"
 
@@ -33,9 +34,6 @@ inline constexpr NSInteger Tableware = 4; // 餐具
 
 // The name of the dish group the store keeps its set meals in.
 inline constexpr const char* kMCSetMealGroupName = "精选套餐";
-
-class MCMerchantMenuDish;
-using MCMerchantMenuDishArray = std::vector<std::shared_ptr<MCMerchantMenuDish>>;
 
 class MCMerchantMenuDish : public KTObject {
 public:

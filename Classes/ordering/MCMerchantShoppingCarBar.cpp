@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Classes/ordering/MCDishTotalPriceAndCount.h"
 
 #include <cstdio>
 

@@ -10,8 +10,6 @@
 // The bar never shows a cart-list pop-up: triggerShoppingCarVCView returns at
 // once without running its completion, so callers must not wait on it.
 
-#include "Classes/order/MCOrderInfo.h"
-#include "Classes/order/MCSimpleMerchantInfo.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
@@ -22,6 +20,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+class MCOrderInfo;
+class MCSimpleMerchantInfo;
 
 class MCCartSubmitSession;
 class MCMerchantShoppingCarBar;

@@ -2,6 +2,16 @@
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Tests/Classes/menu/MenuTestFixture.h"
+#include "Classes/menu/MCAddDishGroupParam.h"
+#include "Classes/menu/MCDishUnit.h"
+#include "Classes/menu/MCInitDishesSoldOut.h"
+#include "Classes/menu/MCQuerySetMeal.h"
+#include "Classes/menu/MCRenameDishGroupParam.h"
+#include "Classes/menu/MCShelveInCoureInfo.h"
+#include "Classes/menu/MCSoldOutDishes.h"
+#include "Classes/menu/MCSpecialDishesModel.h"
+#include "Classes/menu/MCTransferDishGroupParam.h"
+#include "Classes/setting/MCadQuery.h"
 
 #include <functional>
 

@@ -24,6 +24,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
+#include "Classes/menu/MCQuerySetMeal.h"
 
 #include <algorithm>
 #include <functional>

@@ -23,6 +23,7 @@
 #include "Tests/Classes/menu/PictureAddressRecorder.h"
 #include "Tests/Classes/menu/GoneScreenAnswer.h"
 #include "Tests/support/WindowPicture.h"
+#include "Classes/menu/MCQuerySetMeal.h"
 
 #include <QTest>
 #include <QWindow>

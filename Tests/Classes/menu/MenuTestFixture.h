@@ -4,6 +4,8 @@
 
 #include "Classes/menu/MCDishManager.h"
 #include "Tests/Classes/ordering/ServiceRootTestFixture.h"
+#include "Classes/menu/MCDishCategoryGroupInfo.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <optional>
 #include <string>

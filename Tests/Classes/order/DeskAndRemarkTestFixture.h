@@ -12,6 +12,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
 
 #include <algorithm>
 #include <memory>

@@ -30,6 +30,7 @@
 #include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
 
 #include <algorithm>
 

@@ -39,6 +39,8 @@
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/UITestDriver.h"
 #include "Tests/support/WindowPicture.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
+#include "Classes/kits/KQLoadingHud.h"
 
 #include <algorithm>
 

@@ -3,6 +3,11 @@
 
 #include "Classes/order/MCOrderManager.h"
 #include "Tests/support/TestEnvironment.h"
+#include "Classes/order/MCDishGroupedDataSource.h"
+#include "Classes/order/MCOrderDishFormatGroupData.h"
+#include "Classes/ordering/MCDishTotalPriceAndCount.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Classes/order/MCOrderInfo.h"
 
 #include <gtest/gtest.h>
 

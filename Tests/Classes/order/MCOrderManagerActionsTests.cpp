@@ -11,6 +11,13 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Classes/order/MCDeskInfo.h"
+#include "Classes/order/MCGatheringCodeParam.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCSubmitOrder.h"
+#include "Classes/order/MCUpdateGrantStatusParam.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
 
 #include <gtest/gtest.h>
 

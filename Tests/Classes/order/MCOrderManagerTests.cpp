@@ -13,6 +13,14 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"
+#include "Classes/order/MCDeskInfo.h"
+#include "Classes/order/MCGetEntMemberPrivilegeResult.h"
+#include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCRemarkLabelInfo.h"
+#include "Classes/order/MCSimpleMerchantInfo.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Classes/ordering/MCMerchantMenuDishGroup.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -5,6 +5,11 @@
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Platform/Foundation/JsonValue.h"
+#include "Classes/order/MCOrderInfo.h"
+#include "Classes/order/MCSubmitOrder.h"
+#include "Classes/ordering/MCMerchantMenuDish.h"
+#include "Classes/ordering/MCMerchantMenuDishPriceProperty.h"
+#include "Classes/ordering/MCMerchantMenuDishSubProperty.h"
 
 #include <gtest/gtest.h>
 

@@ -28,6 +28,7 @@
 #include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
+#include "Classes/order/MCSubmitOrder.h"
 
 #include <gtest/gtest.h>
 

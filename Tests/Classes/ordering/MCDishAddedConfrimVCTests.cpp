@@ -17,6 +17,7 @@
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
+#include "Classes/order/MCSubmitOrder.h"
 
 #include <QTest>
 #include <QWindow>
