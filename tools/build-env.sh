@@ -6,7 +6,7 @@
 # the object), and the cache may grow to hold a plain and a sanitizer build.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros,pch_defines}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 
 # MC_WERROR: warnings of our own code are errors in every build the scripts
