@@ -21,6 +21,11 @@
 # that file recompiles the file alone. A file stays out until --reset, so
 # committing it does not rebuild its batch again in the middle of the work.
 #
+# A source of Classes/ compiled on its own is compiled with the precompiled
+# header Classes/kits/MCPrecompiled.h (MC_EDIT_PCH): the standard library and
+# the common platform headers are not parsed again on each save. The batches
+# are compiled as CI compiles them, without it.
+#
 # The folders of the test executables it ran (test_Classes_order: Tests/Classes/order/
 # and Classes/order/) are compiled in batches of 4 instead of 32
 # (MC_UNITY_WORKING), so that the first save of one of their sources

@@ -1,11 +1,10 @@
 #pragma once
 // What the two home screens share about scanned codes and table-side
 // ordering: reading an employee device's authorisation code, judging a desk
-// sticker, and the screens of the ordering subsystems they open by name
-// (storyboard "Order": "MCMerchantMenuVC" the menu, "MCChooseTableVC" the
-// desk chooser). Those screens take what the homes give them through the two
-// small interfaces below, which they implement.
+// sticker, and opening the ordering screens (MCOrderingScreens.h), which take
+// what the homes give them through two small interfaces they implement.
 
+#include "Classes/core/MCOrderingScreens.h"
 #include "Classes/kits/KQQRScanVC.h"
 #include "Classes/order/MCDeskInfo.h"
 #include "Classes/order/MCSimpleMerchantInfo.h"
@@ -15,29 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-inline constexpr const char* kMCOrderStoryboardName = "Order";
-inline constexpr const char* kMCMerchantMenuVCIdentifier = "MCMerchantMenuVC";
-inline constexpr const char* kMCChooseTableVCIdentifier = "MCChooseTableVC";
-
-// The menu for placing an order: either titled "点菜" with no desk, or given
-// the desk's record before it shows.
-class MCMerchantMenuScreen {
-public:
-    virtual ~MCMerchantMenuScreen() = default;
-    virtual void setMerhantInfo(const std::shared_ptr<MCSimpleMerchantInfo>& info) = 0;
-};
-
-// The desk chooser. With a finish block set, its confirm button hands the
-// chosen desk to the block and does nothing else.
-class MCChooseTableScreen {
-public:
-    using FinishChooseTableAction =
-        std::function<void(const std::shared_ptr<UIViewController>& chooser, const std::shared_ptr<MCDeskInfo>& desk)>;
-    virtual ~MCChooseTableScreen() = default;
-    virtual void setIsNotShowTopInfoWrapper(bool notShown) = 0;
-    virtual void setFinishChooseTableAction(FinishChooseTableAction action) = 0;
-};
 
 // ---- the device-authorisation code ----
 

@@ -25,7 +25,7 @@
 // The grid ends above the keyboard while one shows.
 
 #include "Classes/core/MCChangeOutcome.h"
-#include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/core/MCOrderingScreens.h"
 #include "Classes/order/MCChoiceGridVC.h"
 #include "Classes/order/MCChooseDeskFlowLayout.h"
 #include "Classes/order/MCDeskInfo.h"

@@ -1,7 +1,7 @@
 #include "Classes/ordering/MCCartSubmitSession.h"
 
 #include "Classes/core/MCAccount.h"
-#include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/core/MCOrderingScreens.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQNavigationSlide.h"
 #include "Classes/kits/KQWhileAlive.h"

@@ -8,7 +8,7 @@
 // attribute sheet show inside one dimmed wrapper that closes on a tap
 // outside the popup.
 
-#include "Classes/core/MCHomeScanSupport.h"
+#include "Classes/core/MCOrderingScreens.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQScrollBarView.h"
 #include "Classes/kits/MCBaseVC.h"
