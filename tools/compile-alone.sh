@@ -8,6 +8,9 @@
 #
 #   tools/compile-alone.sh                    # every source and header
 #   tools/compile-alone.sh Classes/order      # those under a folder (or given files)
+#   tools/compile-alone.sh --edit Classes     # each source compiled whole, as tools/dev-test.sh
+#                                             # compiles an edited one (MC_EDIT_OPT, -O1): the
+#                                             # warnings that only that optimisation reports
 #
 # Prints each failure's first errors and exits non-zero when one failed.
 # Needs build/ configured (tools/build.sh or tools/dev-test.sh).
@@ -20,6 +23,15 @@ import json, os, re, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
 jobs, wanted = int(sys.argv[1]), sys.argv[2:]
+edit = "--edit" in wanted
+wanted = [w for w in wanted if w != "--edit"]
+edit_opt = None
+if edit:
+    for line in open("build/CMakeCache.txt"):
+        if line.startswith("MC_EDIT_OPT:"):
+            edit_opt = line.split("=", 1)[1].split()
+    if edit_opt is None:
+        sys.exit("build/ was configured before MC_EDIT_OPT existed: run tools/build.sh first")
 root = os.getcwd()
 entries = json.load(open("build/compile_commands.json"))
 
@@ -78,6 +90,11 @@ def run(kind, path, entry):
     if kind == "header":
         cmd = [compiler, *fl, "-fsyntax-only", "-x", "c++", "-"]
         text = f'#include "{path}"\n'
+    elif edit:
+        # The libraries' edited sources get MC_EDIT_OPT after the batch's flags.
+        extra = edit_opt if path.startswith(("Classes/", "Platform/")) else []
+        cmd = [compiler, *fl, *extra, "-c", os.path.join(root, path), "-o", os.devnull]
+        text = None
     else:
         cmd = [compiler, *fl, "-fsyntax-only", os.path.join(root, path)]
         text = None
@@ -85,7 +102,7 @@ def run(kind, path, entry):
     return kind, path, done.returncode, done.stderr
 
 work = [("source", s, by_source[s]) for s in sources]
-for h in sorted(headers):
+for h in ([] if edit else sorted(headers)):
     e = header_entry(h)
     if e is not None:
         work.append(("header", h, e))
@@ -94,7 +111,7 @@ with ThreadPoolExecutor(max_workers=jobs) as pool:
     for kind, path, rc, err in pool.map(lambda w: run(*w), work):
         if rc != 0:
             failed += 1
-            errors = [l for l in err.splitlines() if "error" in l][:3]
+            errors = [l for l in err.splitlines() if "error" in l or "warning" in l][:3]
             print(f"FAILED {kind} {path}")
             for l in errors:
                 print("    " + l.replace(root + "/", ""))

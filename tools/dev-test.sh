@@ -21,10 +21,12 @@
 # that file recompiles the file alone. A file stays out until --reset, so
 # committing it does not rebuild its batch again in the middle of the work.
 #
-# A source of Classes/ compiled on its own is compiled with the precompiled
-# header Classes/kits/MCPrecompiled.h (MC_EDIT_PCH): the standard library and
-# the common platform headers are not parsed again on each save. The batches
-# are compiled as CI compiles them, without it.
+# A library source compiled on its own is compiled at -O1 (MC_EDIT_OPT), and
+# one of Classes/ with the precompiled header Classes/kits/MCPrecompiled.h
+# (MC_EDIT_PCH): the standard library and the common platform headers are not
+# parsed again on each save. The batches are compiled as CI compiles them.
+# `tools/compile-alone.sh [--edit] FOLDER` checks what the loop cannot: that
+# each source includes what it uses, and compiles without warnings at -O1.
 #
 # The folders of the test executables it ran (test_Classes_order: Tests/Classes/order/
 # and Classes/order/) are compiled in batches of 4 instead of 32
