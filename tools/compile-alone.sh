@@ -11,6 +11,15 @@
 #   tools/compile-alone.sh --edit Classes     # each source compiled whole, as tools/dev-test.sh
 #                                             # compiles an edited one (MC_EDIT_OPT, -O1): the
 #                                             # warnings that only that optimisation reports
+#   tools/compile-alone.sh --ci FILE...       # each source compiled whole as CI compiles it (its
+#                                             # batch's flags, the build type's -O2), each header
+#                                             # as the only include: tools/dev-test.sh runs this on
+#                                             # what changed since the last commit
+#
+# The flags are always those of the batch the source belongs to in CI, never
+# the loop's own: a source tools/dev-test.sh has taken out of its batch is
+# compiled there with the precompiled header forced in and at -O1, which would
+# hide a missing include or a warning only -O2 reports (tools/common/compileflags.py).
 #
 # Prints each failure's first errors and exits non-zero when one failed.
 # Needs build/ configured (tools/build.sh or tools/dev-test.sh).
@@ -19,12 +28,13 @@ cd "$(dirname "$0")/.."
 source tools/build-env.sh
 [ -f build/compile_commands.json ] || { echo "build/ is not configured: run tools/build.sh first" >&2; exit 1; }
 python3 - "$MC_JOBS" "$@" <<'PY'
-import json, os, re, shlex, subprocess, sys
+import os, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
 jobs, wanted = int(sys.argv[1]), sys.argv[2:]
 edit = "--edit" in wanted
-wanted = [w for w in wanted if w != "--edit"]
+ci = "--ci" in wanted
+wanted = [w for w in wanted if w not in ("--edit", "--ci")]
 edit_opt = None
 if edit:
     for line in open("build/CMakeCache.txt"):
@@ -33,37 +43,10 @@ if edit:
     if edit_opt is None:
         sys.exit("build/ was configured before MC_EDIT_OPT existed: run tools/build.sh first")
 root = os.getcwd()
-entries = json.load(open("build/compile_commands.json"))
-
-def flags(entry):
-    args = shlex.split(entry["command"])
-    out, skip = [], False
-    for a in args[1:]:
-        if skip:
-            skip = False
-            continue
-        if a in ("-o", "-c", "-MF", "-MT", "-MQ"):
-            skip = True
-            continue
-        if a in ("-MD", "-MMD") or a == entry["file"]:
-            continue
-        out.append(a)
-    compiler = args[0] if "ccache" not in args[0] else args[1]
-    if "ccache" in args[0]:
-        out = out[1:]
-    return compiler, out
-
-# Which flags each source gets: the command of the batch that includes it.
-by_source = {}
-for e in entries:
-    f = e["file"]
-    if "/unity/" in f and os.path.exists(f):
-        for line in open(f, errors="replace"):
-            m = re.search(r'#include\s+"([^"]+\.cpp)"', line)
-            if m:
-                by_source[os.path.relpath(os.path.join(root, m.group(1)) if not os.path.isabs(m.group(1)) else m.group(1), root)] = e
-    elif f.endswith(".cpp"):
-        by_source.setdefault(os.path.relpath(f, root), e)
+sys.path.insert(0, os.path.join(root, "tools", "common"))
+import compileflags
+by_source = compileflags.by_source(compileflags.load(), root)
+flags = compileflags.flags
 
 def selected(path):
     return not wanted or any(path == w or path.startswith(w.rstrip("/") + "/") for w in wanted)
@@ -90,6 +73,10 @@ def run(kind, path, entry):
     if kind == "header":
         cmd = [compiler, *fl, "-fsyntax-only", "-x", "c++", "-"]
         text = f'#include "{path}"\n'
+    elif ci:
+        # Compiled whole with CI's flags: the batch's, the build type's -O2.
+        cmd = [compiler, *fl, "-c", os.path.join(root, path), "-o", os.devnull]
+        text = None
     elif edit:
         # The libraries' edited sources get MC_EDIT_OPT after the batch's flags.
         extra = edit_opt if path.startswith(("Classes/", "Platform/")) else []

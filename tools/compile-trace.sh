@@ -26,33 +26,14 @@ import json, os, re, shlex, subprocess, sys, time
 from collections import defaultdict
 
 source, stem, top = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), int(sys.argv[3])
-entries = json.load(open("build/compile_commands.json"))
-
-def includes(entry):
-    f = entry["file"]
-    if f == source:
-        return True
-    if "/unity/" not in f or not os.path.exists(f):
-        return False
-    # Batches include their sources by the path from the checkout's root.
-    wanted = '"' + os.path.relpath(source) + '"'
-    return any(wanted in line or source in line for line in open(f, errors="replace"))
-
-entry = next((e for e in entries if includes(e)), None)
+sys.path.insert(0, os.path.abspath(os.path.join("tools", "common")))
+import compileflags
+# The flags CI compiles the source with (its batch's), without the loop's
+# precompiled header or -O1.
+entry = compileflags.by_source(compileflags.load(), os.path.abspath(".")).get(os.path.relpath(source))
 if entry is None:
     sys.exit(f"{sys.argv[1]} is in no target of build/compile_commands.json")
-args = shlex.split(entry["command"])[1:]
-kept, skip = [], False
-for a in args:
-    if skip:
-        skip = False
-        continue
-    if a in ("-o", "-c", "-MF", "-MT", "-MQ"):
-        skip = True
-        continue
-    if a in ("-MD", "-MMD") or a.startswith("-W") or a == entry["file"]:
-        continue
-    kept.append(a)
+_, kept = compileflags.flags(entry, drop_warnings=True)
 obj = stem + ".o"
 cmd = ["clang++", *kept, "-Wno-everything", "-ftime-trace", "-ftime-trace-granularity=200",
        "-c", source, "-o", obj]

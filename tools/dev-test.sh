@@ -25,8 +25,10 @@
 # one of Classes/ with the precompiled header Classes/kits/MCPrecompiled.h
 # (MC_EDIT_PCH): the standard library and the common platform headers are not
 # parsed again on each save. The batches are compiled as CI compiles them.
-# `tools/compile-alone.sh [--edit] FOLDER` checks what the loop cannot: that
-# each source includes what it uses, and compiles without warnings at -O1.
+# Beside the build and the test, the sources and headers changed since the
+# last commit are compiled as CI compiles them (tools/compile-alone.sh --ci:
+# the batch's flags, -O2, no precompiled header); its verdict is printed after
+# the test's result, and a failure there fails the run.
 #
 # The folders of the test executables it ran (test_Classes_order: Tests/Classes/order/
 # and Classes/order/) are compiled in batches of 4 instead of 32
@@ -72,5 +74,33 @@ if [ "$changed" != "$(cat "$state")" ] || [ "$folders" != "$(cat "$working")" ] 
 fi
 tools/build-plan.sh build "$target"
 [ "$cost_only" = 1 ] && exit 0
-cmake --build build -j"$MC_JOBS" --target "$target"
-QT_QPA_PLATFORM=offscreen exec "build/$target" --gtest_filter="$filter" --gtest_color=no
+# Beside the build and the test: each source changed since the last commit
+# compiled on its own as CI compiles it (its batch's flags, -O2, no
+# precompiled header) and each header changed as the only include of a file
+# (tools/compile-alone.sh --ci). The loop's own compile has the precompiled
+# header forced in and is at -O1, so a missing include or a warning only -O2
+# reports would pass it. Its verdict comes after the test's result.
+edited=$( { git diff --name-only HEAD -- '*.cpp' '*.h'; git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } |
+  grep -E '^(Platform|Classes|Tests|tools/store-sim)/' | sort -u || true)
+check_log=build/dev-ci-check.log
+check_pid=
+if [ -n "$edited" ]; then
+  # shellcheck disable=SC2086
+  MC_JOBS=2 nice -n 10 bash tools/compile-alone.sh --ci $edited >"$check_log" 2>&1 &
+  check_pid=$!
+fi
+status=0
+cmake --build build -j"$MC_JOBS" --target "$target" || status=$?
+if [ "$status" = 0 ]; then
+  QT_QPA_PLATFORM=offscreen "build/$target" --gtest_filter="$filter" --gtest_color=no || status=$?
+fi
+if [ -n "$check_pid" ]; then
+  if wait "$check_pid"; then
+    echo "as CI compiles them: $(tail -n 1 "$check_log")"
+  else
+    echo "AS CI COMPILES THEM, THESE FAIL (the loop's precompiled header and -O1 hid it):"
+    cat "$check_log"
+    [ "$status" = 0 ] && status=1
+  fi
+fi
+exit "$status"
