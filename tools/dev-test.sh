@@ -81,7 +81,7 @@ tools/build-plan.sh build "$target"
 # header forced in and is at -O1, so a missing include or a warning only -O2
 # reports would pass it. Its verdict comes after the test's result.
 edited=$( { git diff --name-only HEAD -- '*.cpp' '*.h'; git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } |
-  grep -E '^(Platform|Classes|Tests|tools/store-sim)/' | sort -u || true)
+  grep -E '^(Platform|Classes|Tests|tools/store-sim)/' | grep -v '^Tests/compile-fail/' | sort -u || true)
 check_log=build/dev-ci-check.log
 check_pid=
 if [ -n "$edited" ]; then

@@ -49,6 +49,15 @@ for t in "${failed[@]}"; do
   echo "==== $t: the end of its output (all of it: $logs/$t.log)"
   tail -n 150 "$logs/$t.log"
 done
+# What must not compile (CMake tests labelled compile-fail): each builds a
+# target left out of the build and passes when the compiler refuses it.
+if ! ctest --test-dir . -L compile-fail --output-on-failure >"$logs/compile-fail.log" 2>&1; then
+  echo "==== compile-fail: a source that must not compile was not refused as it must be"
+  tail -n 60 "$logs/compile-fail.log"
+  failed+=(compile-fail)
+else
+  echo "passed: compile-fail ($(grep -cE 'Test +#[0-9]+: .* Passed' "$logs/compile-fail.log") refused as they must be)"
+fi
 if ((${#failed[@]})); then
   echo "${#failed[@]} of ${#tests[@]} test executables failed: ${failed[*]}"
   exit 1

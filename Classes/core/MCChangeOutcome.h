@@ -91,6 +91,7 @@
 // cloud terminal, sent for a list row as for a detail (MCOrderPrintActions).
 
 #include "Classes/core/MCHttpUtil.h"
+#include "Classes/core/MCSendPermit.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIViewController.h"
 
@@ -251,6 +252,9 @@ public:
     struct Attempt; // one send and what it carried
 
 private:
+    // The only maker of send permits for screens: a change's send closure
+    // gets one from its reply (Reply::permit).
+    static MCSendPermit makePermit() { return MCSendPermit(); }
     std::shared_ptr<State> state_;
 };
 
@@ -277,6 +281,9 @@ public:
     // the outcome or the screen has gone, the step is sent without a way out.
     void next(Sender send, std::function<void()> ended = nullptr) const;
     const Hud& hud() const { return hud_; }
+    // What a manager's change method asks for (MCSendPermit): a change is
+    // sent only from a change()'s send closure.
+    MCSendPermit permit() const { return MCChangeOutcome::makePermit(); }
     // The screen while it lives (nullptr once it has gone).
     template <class T>
     std::shared_ptr<T> screen() const {

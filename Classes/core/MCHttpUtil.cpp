@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCBossSiginParam.h"
+#include "Classes/core/MCServerPaths.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Reachability.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,7 @@ struct Waiter {
     Head head;
     MCHttpUtil::ElementSink sink;
     std::uint64_t generation; // the session it was sent in
+    bool permitted = false;   // sent under a send permit
 };
 
 // The session the request was sent in has ended: nothing of it acts any
@@ -47,13 +50,17 @@ std::shared_ptr<Relogin> g_relogin;
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
                                      MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
-                                     MCHttpUtil::ElementSink sink, std::uint64_t generation);
+                                     MCHttpUtil::ElementSink sink, std::uint64_t generation, bool permitted);
+MCHttpUtil::Operation request(const std::string& url, const Json& param, MCHttpUtil::RequestType requestType,
+                              MCHttpUtil::ResultType resultType, MCHttpUtil::SuccessWithResponse success,
+                              MCHttpUtil::Fail fail, double timeout, MCHttpUtil::ElementSink sink, bool permitted);
 
 void repeat(const Waiter& w) {
     // Sent afresh with the new session id and 40 s; it may not re-login
     // again. Only within the session it was first sent in.
     if (ended(w.generation)) return;
-    sessionRequest(w.url, w.param, w.success, w.fail, kMCHttpDefaultTimeout, false, w.head, w.sink, w.generation);
+    sessionRequest(w.url, w.param, w.success, w.fail, kMCHttpDefaultTimeout, false, w.head, w.sink, w.generation,
+                   w.permitted);
 }
 
 void reloginFinished(const std::shared_ptr<Relogin>& relogin, const std::string& code) {
@@ -104,7 +111,7 @@ void sessionExpired(Waiter w, const std::string& sentSessionId) {
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
                                      MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
-                                     MCHttpUtil::ElementSink sink, std::uint64_t generation) {
+                                     MCHttpUtil::ElementSink sink, std::uint64_t generation, bool permitted) {
     auto account = MCAccount::currentAccount();
     if (account->loginType == MCLoginTypeNone) return MCSentRequest::none();
     const std::string sessionId = account->sessionId.value_or("");
@@ -112,7 +119,8 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
     const bool first = !head;
     if (first) head = std::make_shared<std::weak_ptr<HTTPRequestOperation>>();
 
-    auto onReply = [url, param, success, fail, mayRelogin, head, sessionId, sink, generation](const Json& reply) {
+    auto onReply = [url, param, success, fail, mayRelogin, head, sessionId, sink, generation,
+                    permitted](const Json& reply) {
         if (cancelled(head) || ended(generation)) return;
         const Json code = kt_returnCode(reply);
         if (!(code.is_string() && code.get<std::string>() == "111")) {
@@ -123,17 +131,41 @@ MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, 
             if (fail) fail(MCHttpUtil::reloginFailedError());
             return;
         }
-        sessionExpired(Waiter{url, param, success, fail, head, sink, generation}, sessionId);
+        sessionExpired(Waiter{url, param, success, fail, head, sink, generation, permitted}, sessionId);
     };
     auto onFail = [fail, head, generation](const std::shared_ptr<NSError>& error) {
         if (cancelled(head) || ended(generation)) return;
         if (fail) fail(error);
     };
-    auto sent = MCHttpUtil::postRequestJson(fullUrl, param, onReply, onFail, timeout, sink);
+    auto sent = request(
+        fullUrl, param, MCHttpUtil::RequestTypePOST, MCHttpUtil::ResultTypeJSON,
+        [onReply](const HTTPURLResponse&, const Json& reply) { onReply(reply); }, onFail, timeout, sink, permitted);
     if (first && sent) *head = sent.operation();
     return sent;
 }
 
+
+// What the list says of a request before it is sent: nullptr to send it,
+// else the error it is refused with (nothing is sent).
+std::vector<std::string>& refused() {
+    static std::vector<std::string> urls;
+    return urls;
+}
+
+std::string withoutSession(const std::string& url) { return url.substr(0, url.find(';')); }
+
+std::shared_ptr<NSError> refusal(const std::string& url, bool permitted) {
+    const MCServerPath* listed = MCServerPaths::of(url);
+    if (!listed) {
+        refused().push_back("not listed in MCServerPaths: " + withoutSession(url));
+        return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorUnlistedPath, "请求地址未登记，未发送");
+    }
+    if (listed->permit && !permitted) {
+        refused().push_back("a change sent without its permit: " + withoutSession(url));
+        return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorNoPermit, "修改请求缺少许可，未发送");
+    }
+    return nullptr;
+}
 
 // A gateway's 502 or 504 stands for no answer from the server behind it.
 std::shared_ptr<NSError> gatewayAsNoAnswer(const std::shared_ptr<NSError>& error) {
@@ -172,7 +204,8 @@ std::shared_ptr<NSError> MCHttpUtil::reloginFailedError() {
 MCRequestOutcome MCHttpUtil::outcomeOfCode(const std::string& code) {
     // The app's own codes first, then the client's (which says itself what
     // each of its failures tells); anything else came from a server.
-    if (code == std::to_string(kMCHttpErrorNoNetwork) || code == "-602") // no network; an amount not whole fen
+    if (code == std::to_string(kMCHttpErrorNoNetwork) || code == "-602" // no network; an amount not whole fen
+        || code == std::to_string(kMCHttpErrorUnlistedPath) || code == std::to_string(kMCHttpErrorNoPermit))
         return MCRequestOutcome::NotSent;
     if (code == std::to_string(kMCHttpErrorGatewayNoAnswer)) return MCRequestOutcome::Unknown;
     if (code == std::to_string(kMCHttpErrorReloginFailed)) return MCRequestOutcome::Answered;
@@ -207,17 +240,30 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
                                                              RequestType requestType, ResultType resultType,
                                                              SuccessWithResponse success, Fail fail, double timeout,
                                                              ElementSink sink) {
-    if (!isNetStatusEnable()) {
-        if (fail) fail(noNetworkError());
+    return request(url, param, requestType, resultType, std::move(success), std::move(fail), timeout, std::move(sink),
+                   false);
+}
+
+namespace {
+MCHttpUtil::Operation request(const std::string& url, const Json& param, MCHttpUtil::RequestType requestType,
+                              MCHttpUtil::ResultType resultType, MCHttpUtil::SuccessWithResponse success,
+                              MCHttpUtil::Fail fail, double timeout, MCHttpUtil::ElementSink sink, bool permitted) {
+    if (auto error = refusal(url, permitted)) {
+        if (fail) fail(error);
+        return MCSentRequest::answered();
+    }
+    if (!MCHttpUtil::isNetStatusEnable()) {
+        if (fail) fail(MCHttpUtil::noNetworkError());
         return MCSentRequest::answered();
     }
     HTTPClient client;
     client.timeoutInterval = timeout;
     client.stringEncoding = "GB18030";
-    client.responseKind = resultType == ResultTypeData ? HTTPResponseKind::Data : HTTPResponseKind::JSON;
-    client.acceptableContentTypes = acceptableContentTypes();
+    client.responseKind =
+        resultType == MCHttpUtil::ResultTypeData ? HTTPResponseKind::Data : HTTPResponseKind::JSON;
+    client.acceptableContentTypes = MCHttpUtil::acceptableContentTypes();
     client.replyElementSink = std::move(sink);
-    client.changesData = requestType == RequestTypePOST && changesData(url);
+    client.changesData = requestType == MCHttpUtil::RequestTypePOST && MCHttpUtil::changesData(url);
     const Json params = param.is_object() ? param : Json::object();
     auto onSuccess = [success](const HTTPURLResponse& response, const Json& reply) {
         if (success) success(response, reply);
@@ -225,9 +271,11 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
     auto onFail = [fail](const std::shared_ptr<NSError>& error) {
         if (fail) fail(gatewayAsNoAnswer(error));
     };
-    if (requestType == RequestTypePOST) return MCSentRequest::sent(client.POST(url, params, onSuccess, onFail));
+    if (requestType == MCHttpUtil::RequestTypePOST)
+        return MCSentRequest::sent(client.POST(url, params, onSuccess, onFail));
     return MCSentRequest::sent(client.GET(url, params, onSuccess, onFail));
 }
+} // namespace
 
 MCHttpUtil::Operation MCHttpUtil::requestWithUrl(const std::string& url, const Json& param, RequestType requestType,
                                                  ResultType resultType, Success success, Fail fail, double timeout,
@@ -249,12 +297,33 @@ MCHttpUtil::Operation MCHttpUtil::postRequestJson(const std::string& url, const 
 MCHttpUtil::Operation MCHttpUtil::postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success,
                                                            Fail fail, double timeout, ElementSink sink) {
     return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr, std::move(sink),
-                          MCAccount::sessionGeneration());
+                          MCAccount::sessionGeneration(), false);
+}
+
+MCHttpUtil::Operation MCHttpUtil::postChangeJson(const MCSendPermit&, const std::string& url, const Json& param,
+                                                 Success success, Fail fail, double timeout) {
+    return request(
+        url, param, RequestTypePOST, ResultTypeJSON,
+        [success = std::move(success)](const HTTPURLResponse&, const Json& reply) {
+            if (success) success(reply);
+        },
+        std::move(fail), timeout, nullptr, true);
+}
+
+MCHttpUtil::Operation MCHttpUtil::postChangeJsonNeedLogin(const MCSendPermit&, const std::string& url,
+                                                          const Json& param, Success success, Fail fail,
+                                                          double timeout) {
+    return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr, nullptr,
+                          MCAccount::sessionGeneration(), true);
 }
 
 MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& formParam,
                                          const std::vector<std::shared_ptr<LHUploadData>>& uploadDatas,
                                          Success success, Fail fail) {
+    if (auto error = refusal(url, false)) {
+        if (fail) fail(error);
+        return MCSentRequest::answered();
+    }
     HTTPClient client; // its own defaults: UTF-8 fields, 60 s
     client.acceptableContentTypes = acceptableContentTypes();
     std::vector<HTTPUploadPart> parts;
@@ -272,39 +341,9 @@ MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& for
         }));
 }
 
-namespace {
-// The server's requests that change nothing: reads, queries, statistics.
-// Every other request (and one not named here) is taken for a change: it is
-// sent once, whatever the connection does.
-const std::vector<std::string>& loadActions() {
-    static const std::vector<std::string> actions = {
-        "authDeviceInfo.action",        "authDeviceList.action",        "checkCoupons.action",
-        "couponEffectStatistics.action", "couponStatistics.action",      "downloadCouponRuleRecord.action",
-        "getBossStatistics.action",     "getDeskInfoById.action",       "getEntMemberPrivilege.action",
-        "getNotUsedReturnCouponList.action", "getOrderHistory.action",  "getOrderStatistics.action",
-        "getPreviewUrl.action",         "getRecommendWords.action",     "getRefundByReduceDish.action",
-        "getReturnCouponActivity.action", "getReturnCouponActivityInfo.action", "getReturnCouponTemplate.action",
-        "getStoreBaseInfo.action",      "getTodayCouponStatistics.action", "getTodaySum.action",
-        "getTodaySummaryDetail.action", "query.action",                 "queryAccountJournal.action",
-        "queryAccountJournalNew.action", "queryAutoSetStatus.action",   "queryDishGroup.action",
-        "queryDishInfoById.action",     "queryDishUnit.action",         "queryEntDishMenus.action",
-        "queryEntIsOpenServing.action", "queryHistoryOrderList.action", "queryOffSellDishes.action",
-        "queryOrderInfoToEnt.action",   "queryOrderListByGroupStatus.action", "queryOrderListByUserPhone.action",
-        "queryPrintFont.action",        "queryRollingAds.action",       "querySetMealDishList.action",
-        "querySettleHistoryForEnt.action", "querySoldOutDishes.action", "querySpecialDishes.action",
-        "queryVerifyCouponRecord.action", "returnCouponDefaultInfo.action", "returnCouponEffectStatistics.action",
-    };
-    return actions;
-}
-} // namespace
-
 bool MCHttpUtil::changesData(const std::string& url) {
-    // The last segment of the path, without a session suffix or a query.
-    std::string path = url.substr(0, url.find_first_of(";?#"));
-    const auto slash = path.rfind('/');
-    const std::string action = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto& loads = loadActions();
-    return std::find(loads.begin(), loads.end(), action) == loads.end();
+    const MCServerPath* listed = MCServerPaths::of(url);
+    return !listed || MCServerPaths::isChange(*listed);
 }
 
 std::string MCHttpUtil::URLWithPath(const std::string& base, const std::string& path) {
@@ -323,3 +362,5 @@ bool MCHttpUtil::isWebURL(const std::string& url) {
 }
 
 void MCHttpUtil::resetForTesting() { g_relogin.reset(); }
+
+std::vector<std::string> MCHttpUtil::takeRefusedForTesting() { return std::exchange(refused(), {}); }

@@ -33,6 +33,7 @@
 // - Cancelling the returned request silences the whole chain: no re-login
 //   or repeat is started for it afterwards, and no block is called.
 
+#include "Classes/core/MCSendPermit.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Classes/kits/LHUploadData.h"
 #include "Platform/Foundation/HTTPClient.h"
@@ -51,6 +52,11 @@ inline constexpr long kMCHttpErrorReloginFailed = -999;
 // it, and the server behind may have acted.
 inline constexpr long kMCHttpErrorGatewayNoAnswer = -502;
 inline constexpr double kMCHttpDefaultTimeout = 40.0;
+// Refused before sending (nothing sent): a path outside MCServerPaths, or a
+// change that needs a send permit and came without one. A fault of the
+// program, never of the network: tests fail on it.
+inline constexpr long kMCHttpErrorUnlistedPath = -503;
+inline constexpr long kMCHttpErrorNoPermit = -504;
 
 // What a request's outcome tells of the server, read from the code text the
 // managers hand on (a reply's returnCode, or a failure's code as text):
@@ -89,6 +95,12 @@ public:
     // Session request (see above).
     static Operation postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success, Fail fail,
                                               double timeout = kMCHttpDefaultTimeout, ElementSink sink = nullptr);
+    // The same for a change (MCServerPaths): sent only under a permit, which
+    // only MCChangeOutcome::change and MCUnattendedSend make.
+    static Operation postChangeJson(const MCSendPermit& permit, const std::string& url, const Json& param,
+                                    Success success, Fail fail, double timeout = kMCHttpDefaultTimeout);
+    static Operation postChangeJsonNeedLogin(const MCSendPermit& permit, const std::string& url, const Json& param,
+                                             Success success, Fail fail, double timeout = kMCHttpDefaultTimeout);
     // multipart/form-data: the form parameters, then one file part per item in
     // list order. No reachability check; the client's default time-out.
     static Operation upload(const std::string& url, const Json& formParam,
@@ -111,8 +123,8 @@ public:
     // whichever side carries it: ("http://h/s1/", "/a.action") and
     // ("http://h/s1", "a.action") both give "http://h/s1/a.action".
     static std::string URLWithPath(const std::string& base, const std::string& path);
-    // The request of this URL changes data on the server (every form POST
-    // except the reads and queries the server offers, see MCHttpUtil.cpp):
+    // The request of this URL changes data on the server (every path that
+    // MCServerPaths lists as a change, and one it does not list):
     // it is written to the network once, whatever the connection does
     // (HTTPClient::changesData), and a lost answer is an unknown outcome.
     static bool changesData(const std::string& url);
@@ -131,6 +143,10 @@ public:
     static std::shared_ptr<NSError> noNetworkError();
     static std::shared_ptr<NSError> reloginFailedError();
 
+    // Test-only: the URLs refused since the last call (a path outside the
+    // list, a change without its permit), each with why; a test that leaves
+    // one untaken fails.
+    static std::vector<std::string> takeRefusedForTesting();
     // Test-only: forgets a re-login under way (its callbacks then do nothing).
     static void resetForTesting();
 };

@@ -258,7 +258,7 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
          .label = deskName,
          .check = verified(input_.query, input_.verifyBeans),
          .send = [param, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCCouponManager::sharedInstance()->checkCoupon(param, [answered, reply](const std::string& code) {
+             return MCCouponManager::sharedInstance()->checkCoupon(reply.permit(), param, [answered, reply](const std::string& code) {
                  if (answered) answered();
                  if (reply.unknown(code)) return;
                  if (code == "00") {

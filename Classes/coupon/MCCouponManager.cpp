@@ -57,11 +57,11 @@ namespace {
 const Json& replyData(const Json& reply) { return kt_valueForKey(reply, "data"); }
 } // namespace
 
-MCCouponManager::Operation MCCouponManager::codeRequest(const std::string& path, const Json& form,
-                                                       CodeCallback callback) {
+MCCouponManager::Operation MCCouponManager::codeRequest(const MCSendPermit& permit, const std::string& path,
+                                                       const Json& form, CodeCallback callback) {
     if (!callback) return MCSentRequest::none();
-    return MCHttpUtil::postRequestJsonNeedLogin(
-        serverURL(path), form, [callback](const Json& reply) { callback(codeText(kt_returnCode(reply))); },
+    return MCHttpUtil::postChangeJsonNeedLogin(
+        permit, serverURL(path), form, [callback](const Json& reply) { callback(codeText(kt_returnCode(reply))); },
         [callback](const std::shared_ptr<NSError>& error) { callback(kq_codeStr(error)); });
 }
 
@@ -78,8 +78,9 @@ void MCCouponManager::queryCouponsByPhoneOrKeyValue(const std::optional<std::str
         [callback](const std::shared_ptr<NSError>& error) { callback(nullptr, kq_codeStr(error)); });
 }
 
-MCCouponManager::Operation MCCouponManager::checkCoupon(const CheckCouponParam& param, CodeCallback callback) {
-    return codeRequest("web/catering/useMarketingCouponsNewForReturnCoupon.action", kt_dictionary(param),
+MCCouponManager::Operation MCCouponManager::checkCoupon(const MCSendPermit& permit, const CheckCouponParam& param,
+                                                       CodeCallback callback) {
+    return codeRequest(permit, "web/catering/useMarketingCouponsNewForReturnCoupon.action", kt_dictionary(param),
                 std::move(callback));
 }
 
@@ -94,8 +95,9 @@ void MCCouponManager::getVertifyCouponRecord(const GetVertifyCouponRecordParam& 
         [callback](const std::shared_ptr<NSError>& error) { callback(std::nullopt, kq_codeStr(error)); });
 }
 
-MCCouponManager::Operation MCCouponManager::sendCoupon(const SendCouponParam& param, CodeCallback callback) {
-    return codeRequest("web/catering/uploadCouponRuleRecord.action", kt_dictionary(param), std::move(callback));
+MCCouponManager::Operation MCCouponManager::sendCoupon(const MCSendPermit& permit, const SendCouponParam& param,
+                                                      CodeCallback callback) {
+    return codeRequest(permit, "web/catering/uploadCouponRuleRecord.action", kt_dictionary(param), std::move(callback));
 }
 
 void MCCouponManager::activityRequest(const std::string& path, ActivityCallback callback) {

@@ -29,6 +29,7 @@
 // would break the cursor). Stopping cancels the request in flight; answers of
 // requests sent before a stop are ignored.
 
+#include "Classes/core/MCSendPermit.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Classes/coupon/CheckCouponParam.h"
 #include "Classes/coupon/GetReturnCouponRecordParam.h"
@@ -79,14 +80,15 @@ public:
     void queryCouponsByPhoneOrKeyValue(const std::optional<std::string>& keyValue, QueryCallback callback);
     // "web/catering/useMarketingCouponsNewForReturnCoupon.action": the
     // verification ("data", and the desk when set). Returns what was done
-    // (a request sent can be given up).
-    Operation checkCoupon(const CheckCouponParam& param, CodeCallback callback);
+    // (a request sent can be given up). A change: sent only under a permit
+    // (MCSendPermit, from a change()'s reply).
+    Operation checkCoupon(const MCSendPermit& permit, const CheckCouponParam& param, CodeCallback callback);
     // "web/catering/queryVerifyCouponRecord.action": "data" as a list of
     // verifications (nullopt unless it is a list).
     void getVertifyCouponRecord(const GetVertifyCouponRecordParam& param, VertifyRecordsCallback callback);
     // "web/catering/uploadCouponRuleRecord.action": returned coupons sent to a
-    // diner. Returns what was done.
-    Operation sendCoupon(const SendCouponParam& param, CodeCallback callback);
+    // diner. Returns what was done. A change, under a permit.
+    Operation sendCoupon(const MCSendPermit& permit, const SendCouponParam& param, CodeCallback callback);
     // "web/catering/getReturnCouponActivityInfo.action": "data" as the activity
     // (an empty record when the reply has none).
     void getReturnCouponActivityInfoWithCallback(ActivityCallback callback);
@@ -130,7 +132,8 @@ public:
     const Operation& downloadReturnCouponRecordOperation() const { return downloadReturnCouponRecordOperation_; }
 
 private:
-    Operation codeRequest(const std::string& path, const Json& form, CodeCallback callback);
+    Operation codeRequest(const MCSendPermit& permit, const std::string& path, const Json& form,
+                          CodeCallback callback);
     void activityRequest(const std::string& path, ActivityCallback callback);
     void pageArrived(std::uint64_t run, std::int64_t pageIndex,
                      const std::optional<std::vector<std::shared_ptr<MCSendCouponInfo>>>& records,

@@ -357,7 +357,7 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
              [sending, since](MCChangeOutcome::Found found) { return askRecordPage(0, sending, since, std::move(found)); }),
          .send = [param, keeping](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              MCKeptCreations::keep(keeping);
-             auto op = MCCouponManager::sharedInstance()->sendCoupon(param, [reply, keeping](const std::string& code) {
+             auto op = MCCouponManager::sharedInstance()->sendCoupon(reply.permit(), param, [reply, keeping](const std::string& code) {
                  if (reply.unknown(code)) return;
                  MCKeptCreations::forget(keeping.record, keeping.content);
                  if (isMCHttpSucces(code)) {

@@ -5,6 +5,7 @@
 #include "Tests/support/TestEnvironment.h"
 
 #include "Classes/core/MCDBManager.h"
+#include "Classes/core/MCServerPaths.h"
 #include "Classes/kits/MCDateUtil.h"
 #include "Platform/Device/AVCaptureDevice.h"
 #include "Platform/Device/AudioServices.h"
@@ -23,6 +24,7 @@ void resetSingletons() {
     // start a silent re-login against this test's session).
     HTTPClient::cancelAllForTesting();
     NSDate::clearNowForTesting();
+    MCServerPaths::resetForTesting();
     BuildSettings::resetForTesting();
     MCDateUtil::resetForTesting();
     MCDBManager::resetForTesting();

@@ -1,5 +1,6 @@
 #include "Tests/support/TestEnvironment.h"
 
+#include "Classes/core/MCHttpUtil.h"
 #include "Platform/Device/RemoteNotificationService.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/NSHTTPCookieStorage.h"
@@ -56,6 +57,10 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         for (auto& h : hooks()) h();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        // A request refused before sending (a path the program does not
+        // list, a change without its permit) is a fault of the program.
+        for (const auto& refused : MCHttpUtil::takeRefusedForTesting())
+            ADD_FAILURE() << "request refused, nothing sent: " << refused;
         RunLoop::main().resetForTesting();
     }
 };

@@ -1,12 +1,23 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 
+#include "Classes/core/MCServerPaths.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Platform/Foundation/Reachability.h"
 
 #include <optional>
+#include <set>
 
 namespace {
+// The simulator's echo answers these tests as the program's paths are
+// answered; listed as a change, like an unknown path used to be.
+const bool kEchoListed = [] {
+    testenv::addResetHook([] {
+        MCServerPaths::listForTesting("sim/echo.action", MCPathKind::Update);
+        MCServerPaths::listForTesting("x.action", MCPathKind::Update);
+    });
+    return true;
+}();
 
 struct Result {
     int successes = 0;
@@ -485,8 +496,70 @@ TEST(MCHttpUtilKinds, OnlyTheServersReadsAreLoads) {
                                "http://h/s1/new/someday.action"})
         EXPECT_TRUE(MCHttpUtil::changesData(change)) << change;
     for (const char* load : {"http://h/s1/order/queryOrderInfoToEnt.action;jsessionid=A",
-                             "http://h/web/companyInfo/query.action", "http://h/s1/dishManage/queryDishGroup.action?x=1"})
+                             "http://h/web/companyInfo/query.action", "http://h/s1/groupManage/queryDishGroup.action?x=1"})
         EXPECT_FALSE(MCHttpUtil::changesData(load)) << load;
+}
+
+TEST(MCServerPathsList, APathIsFoundByItsWholeLastSegmentsOnly) {
+    struct Case {
+        const char* url;
+        const char* listed; // nullptr: not listed
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"http://h/s1/web/companyInfo/update.action;jsessionid=A", "web/companyInfo/update.action"},
+             {"http://h/web/companyInfo/query.action?x=1", "web/companyInfo/query.action"},
+             {"http://h/s1/order/qrCode.action", "order/qrCode.action"},
+             // "query.action" alone is listed under companyInfo only
+             {"http://h/s1/order/query.action", nullptr},
+             // a segment that only ends like a listed one
+             {"http://h/s1/xorder/qrCode.action", nullptr},
+             {"http://h/s1/new/someday.action", nullptr},
+         }) {
+        const MCServerPath* found = MCServerPaths::of(c.url);
+        if (!c.listed) {
+            EXPECT_EQ(found, nullptr) << c.url;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.url;
+        EXPECT_EQ(found->path, c.listed) << c.url;
+    }
+}
+
+TEST(MCServerPathsList, EveryPathIsListedOnceAndEveryChangeSaysItsKind) {
+    std::set<std::string_view> seen;
+    for (const auto& p : MCServerPaths::all()) {
+        EXPECT_TRUE(seen.insert(p.path).second) << "listed twice: " << p.path;
+        EXPECT_NE(p.path.front(), '/') << "a listed path is relative: " << p.path;
+        // A read needs no permit; a permit marks a change only.
+        if (p.kind == MCPathKind::Read) {
+            EXPECT_FALSE(p.permit) << p.path;
+        }
+    }
+}
+
+TEST_F(MCHttpUtilTest, APathOutsideTheListAndAChangeWithoutItsPermitAreNotSent) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    const std::string unlisted = sim->baseUrl() + "/web/catering/someNewThing.action";
+    const std::string moved = sim->baseUrl() + "/web/catering/uploadCouponRuleRecord.action";
+    for (const std::string& url : {unlisted, moved}) {
+        auto r = std::make_shared<Result>();
+        const auto sent = MCHttpUtil::postRequestJsonNeedLogin(url, Json::object(), onSuccess(r), onFail(r));
+        // Refused before the call returns, as nothing sent.
+        EXPECT_TRUE(r->done()) << url;
+        ASSERT_TRUE(r->error) << url;
+        EXPECT_EQ(MCHttpUtil::outcomeOfCode(kq_codeStr(r->error)), MCRequestOutcome::NotSent) << url;
+        EXPECT_FALSE(sent.operation()) << url;
+    }
+    testenv::runNetworkUntilQuiet();
+    EXPECT_TRUE(sim->requestsTo("/web/catering/someNewThing.action").empty());
+    EXPECT_TRUE(sim->requestsTo("/web/catering/uploadCouponRuleRecord.action").empty());
+    const auto refused = MCHttpUtil::takeRefusedForTesting();
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find("not listed"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("without its permit"), std::string::npos) << refused[1];
+    // The session's id never reaches the record of what was refused.
+    for (const auto& r : refused) EXPECT_EQ(r.find("jsessionid"), std::string::npos) << r;
 }
 
 TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {

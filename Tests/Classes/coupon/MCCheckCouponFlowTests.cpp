@@ -5,6 +5,7 @@
 // in the records and their detail.
 
 #include "Classes/core/MCAccount.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/coupon/CheckCouponParam.h"
 #include "Classes/coupon/MCCheckCouponDetailVC.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
@@ -275,7 +276,7 @@ TEST_F(CheckCouponFlowTest, ARefusedVerificationGoesBackToTheListAskedAnew) {
     elsewhere.data = std::string(R"({"actkeys":[{"actkeyId":"C104","verifyType":"2","couponsType":"2",)"
                                  R"("rockoverTime":"2026-12-14 11:59:00"}]})");
     std::optional<std::string> firstCode;
-    MCCouponManager::sharedInstance()->checkCoupon(elsewhere, [&](const std::string& code) { firstCode = code; });
+    MCCouponManager::sharedInstance()->checkCoupon(MCSendPermitForTesting::permit(), elsewhere, [&](const std::string& code) { firstCode = code; });
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_EQ(firstCode, std::optional<std::string>("00"));
 

@@ -1,4 +1,5 @@
 #include "Classes/core/MCHttpUtil.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/core/MCDBManager.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
@@ -362,7 +363,7 @@ protected:
     }
     std::string check(const CheckCouponParam& param) {
         std::optional<std::string> code;
-        manager()->checkCoupon(param, [&](const std::string& c) { code = c; });
+        manager()->checkCoupon(MCSendPermitForTesting::permit(), param, [&](const std::string& c) { code = c; });
         EXPECT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         return code.value_or("");
     }
@@ -418,12 +419,12 @@ TEST_F(CouponRequestTest, EachRequestPostsItsFormToTheStoreNode) {
          {{"coupons", kDiner}}},
         {"query without text", [&] { manager()->queryCouponsByPhoneOrKeyValue(std::nullopt, count); }, kQueryPath,
          {{"coupons", ""}}, "01"},
-        {"check without desk", [&] { manager()->checkCoupon(noDesk, count); }, kCheckPath, {{"data", *noDesk.data}}},
-        {"check at a desk", [&] { manager()->checkCoupon(atDesk, count); }, kCheckPath,
+        {"check without desk", [&] { manager()->checkCoupon(MCSendPermitForTesting::permit(), noDesk, count); }, kCheckPath, {{"data", *noDesk.data}}},
+        {"check at a desk", [&] { manager()->checkCoupon(MCSendPermitForTesting::permit(), atDesk, count); }, kCheckPath,
          {{"data", *atDesk.data}, {"deskType", "2"}, {"deskNo", "A3"}}},
         {"verification records", [&] { manager()->getVertifyCouponRecord(page, count); }, kVerifyRecordPath,
          {{"startIndex", "20"}, {"pageSize", "20"}}},
-        {"send coupons", [&] { manager()->sendCoupon(send, count); }, kSendPath,
+        {"send coupons", [&] { manager()->sendCoupon(MCSendPermitForTesting::permit(), send, count); }, kSendPath,
          {{"params", *send.params}, {"consumeAmount", "120"}, {"isReturnCouponActivity", "1"}}},
         {"returned-coupon records", [&] { manager()->getReturnCouponRecord(records, count); }, kRecordPath,
          {{"version", "0"}, {"startIndex", "0"}, {"pageSize", "20"}}},
@@ -532,7 +533,7 @@ TEST_F(CouponRequestTest, FailuresHandTheCodeWithoutRecords) {
     EXPECT_EQ(check(p), "09");
     sim->overridePath(kSendPath, {{"body", "<html>维护中</html>"}, {"contentType", "text/html"}, {"times", 1}});
     std::optional<std::string> sent;
-    manager()->sendCoupon(SendCouponParam{}, [&](const std::string& c) { sent = c; });
+    manager()->sendCoupon(MCSendPermitForTesting::permit(), SendCouponParam{}, [&](const std::string& c) { sent = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return sent.has_value(); }));
     EXPECT_NE(sent, "00");
     EXPECT_FALSE(sent->empty());
@@ -540,13 +541,13 @@ TEST_F(CouponRequestTest, FailuresHandTheCodeWithoutRecords) {
 
 TEST_F(CouponRequestTest, NothingIsSentWithoutACallbackOrASession) {
     manager()->queryCouponsByPhoneOrKeyValue(std::string(kDiner), [](auto&&...) { ADD_FAILURE(); });
-    manager()->checkCoupon(CheckCouponParam{}, [](auto&&...) { ADD_FAILURE(); });
+    manager()->checkCoupon(MCSendPermitForTesting::permit(), CheckCouponParam{}, [](auto&&...) { ADD_FAILURE(); });
     ASSERT_TRUE(signInOneStoreBoss());
     sim->clearRequests();
     manager()->queryCouponsByPhoneOrKeyValue(std::string(kDiner), nullptr);
-    manager()->checkCoupon(CheckCouponParam{}, nullptr);
+    manager()->checkCoupon(MCSendPermitForTesting::permit(), CheckCouponParam{}, nullptr);
     manager()->getVertifyCouponRecord(GetVertifyCouponRecordParam{}, nullptr);
-    manager()->sendCoupon(SendCouponParam{}, nullptr);
+    manager()->sendCoupon(MCSendPermitForTesting::permit(), SendCouponParam{}, nullptr);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(sim->requests().empty());
 }

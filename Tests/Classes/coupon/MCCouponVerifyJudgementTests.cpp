@@ -6,6 +6,7 @@
 // 确认验券 asks again and verifies nothing.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/coupon/CheckCouponParam.h"
 #include "Classes/coupon/MCCheckCouponSuccessVC.h"
 #include "Classes/coupon/MCTableCouponVC.h"
@@ -71,7 +72,7 @@ TEST_F(CouponVerifyJudgementTest, SomeCouponsUsedOrNoneReadableIsNeitherTheRecei
             elsewhere.data = R"({"actkeys":[{"actkeyId":")" + verified.back() +
                              R"(","verifyType":"1","couponsType":"2","rockoverTime":"2026-12-14 11:59:00"}]})";
             std::optional<std::string> code;
-            MCCouponManager::sharedInstance()->checkCoupon(elsewhere, [&](const std::string& answer) { code = answer; });
+            MCCouponManager::sharedInstance()->checkCoupon(MCSendPermitForTesting::permit(), elsewhere, [&](const std::string& answer) { code = answer; });
             ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
             ASSERT_EQ(code, std::optional<std::string>("00"));
         }

@@ -10,6 +10,7 @@
 // to another diner's number is not this send.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/SendCouponParam.h"
@@ -244,7 +245,7 @@ TEST_F(SendCouponStoppedWaitTest, ASameReturnToAnotherNumberIsNotThisSend) {
         other.consumeAmount = std::string("480");
         other.isReturnCouponActivity = std::string("1");
         std::optional<std::string> otherCode;
-        MCCouponManager::sharedInstance()->sendCoupon(other, [&](const std::string& code) { otherCode = code; });
+        MCCouponManager::sharedInstance()->sendCoupon(MCSendPermitForTesting::permit(), other, [&](const std::string& code) { otherCode = code; });
         ASSERT_TRUE(testenv::runUntil([&] { return otherCode.has_value(); }));
         ASSERT_EQ(otherCode, "00");
         ASSERT_EQ(recordsTo("13900007777"), 1u);

@@ -1,0 +1,45 @@
+#pragma once
+// What a manager's change method asks for before it sends: a request that
+// changes data on a server goes out only under a permit, and a permit is
+// made in two places only:
+//
+// - MCChangeOutcome::change hands one to its send closure (Reply::permit()),
+//   so a change is sent under the outcome that finds out a lost answer, asks
+//   before a repeat and holds one change at a time;
+// - MCUnattendedSend, for the few changes sent with no screen to answer to
+//   (the push token's registration and unregistration, a staff device's
+//   sign-out, the kitchen mark after a Bluetooth print, the silent re-login):
+//   each by its name, so a new one is a visible decision.
+//
+// The constructor is private: a change method called outside a change()
+// send, or outside the named places, does not compile
+// (Tests/compile-fail/ChangeWithoutPermit.cpp shows the refusal). The HTTP
+// layer refuses a change path that arrives without one (MCServerPaths).
+
+class MCChangeOutcome;
+struct MCUnattendedSend;
+struct MCSendPermitForTesting; // Tests/support/SendPermitForTesting.h
+
+class MCSendPermit {
+public:
+    MCSendPermit(const MCSendPermit&) = default;
+    MCSendPermit& operator=(const MCSendPermit&) = default;
+
+private:
+    MCSendPermit() = default;
+    friend class MCChangeOutcome;
+    friend struct MCUnattendedSend;
+    friend struct MCSendPermitForTesting;
+};
+
+// The changes sent without a screen, each named once.
+struct MCUnattendedSend {
+    // Registration and unregistration of the push token (MCRemotePushNotificationManager).
+    static MCSendPermit pushRegistration() { return {}; }
+    // A staff device signs out ("staffLoginOut").
+    static MCSendPermit staffSignOut() { return {}; }
+    // The print mark sent after a ticket was written to a Bluetooth printer.
+    static MCSendPermit kitchenMarkAfterBluetoothPrint() { return {}; }
+    // The silent re-login of a session request that met "111".
+    static MCSendPermit silentRelogin() { return {}; }
+};
