@@ -1,6 +1,5 @@
 #include "Classes/menu/MCDishEditorRoute.h"
 
-#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
@@ -66,21 +65,17 @@ MCDishSaving::~MCDishSaving() {
     savings.erase(std::remove(savings.begin(), savings.end(), this), savings.end());
 }
 
-bool MCDishSaving::running() const {
-    return storingPicture || (!record.empty() && MCRecordOutcome::of(record).running());
-}
+bool MCDishSaving::running() const { return storingPicture || (record && record->outcome().running()); }
 
-std::string MCDishSaving::recordFor(const MCMerchantMenuDish& dish) const {
-    if (!record.empty()) {
-        const MCChangeOutcome& kept = MCRecordOutcome::of(record);
-        if (kept.pending() || kept.running()) return record;
-    }
+MCMenuRecord MCDishSaving::recordFor(const MCMerchantMenuDish& dish) const {
+    if (record && record->unsettled()) return *record;
     return MCDishRecord(dish);
 }
 
-std::string MCDishRecord(const MCMerchantMenuDish& dish) {
-    if (dish.dishId && !dish.dishId->empty()) return "dish:" + *dish.dishId;
-    return "dish:new:" + dish.dishName().value_or("");
+MCMenuRecord MCDishRecord(const MCMerchantMenuDish& dish) {
+    if (dish.dishId && !dish.dishId->empty()) return MCMenuRecord::dish(*dish.dishId);
+    const std::string name = dish.dishName().value_or("");
+    return dish.dishType != 0 ? MCMenuRecord::newSetMeal(name) : MCMenuRecord::newDish(name);
 }
 
 std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId) {
@@ -291,7 +286,7 @@ void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
     std::weak_ptr<UIViewController> weak = editor.weak_from_this();
-    const std::string record = saving.recordFor(*dish);
+    const MCMenuRecord record = saving.recordFor(*dish);
     saving.record = record;
     saving.dish = dish;
     saving.editor = weak;
@@ -316,7 +311,7 @@ void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_
         auto finder = weak.lock();
         MCTellFoundChange(kMCMenuFoundChange, finder.get(), hasId ? Json{{"dishId", *stored.dishId}} : Json(nullptr));
     };
-    MCRecordOutcome::of(record).change(
+    record.outcome().change(
         editor,
         {.busyText = kSavingText,
          .kind = update ? MCChangeKind::Update : MCChangeKind::Creation,

@@ -10,6 +10,7 @@
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/MCFoundFields.h"
+#include "Classes/menu/MCMenuRecord.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIViewController.h"
 
@@ -41,10 +42,11 @@ void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMe
                       const std::shared_ptr<UIViewController>& popTo);
 
 // What an editor keeps from one save to the next. The outcome of a save
-// belongs to the dish it changes, not to the editor (MCRecordOutcome): an
-// update under "dish:" + its id, a new dish (or set meal) under
-// "dish:new:" + its name, so an editor opened afresh for the same dish (or
-// 添加菜品 again with the same name) after 不再等待 checks the earlier save
+// belongs to the dish it changes, not to the editor (MCMenuRecord): an
+// update under the dish's record, a new dish under a new dish's record by its
+// name and a new set meal under a new set meal's (a set meal named like a
+// plain dish is another record), so an editor opened afresh for the same dish
+// (or 添加菜品 again with the same name) after 不再等待 checks the earlier save
 // before it sends: found with what it holds, the success and nothing sent;
 // found with other content, as the rule of the outcome says (an update says
 // the earlier one was saved and sends its own; a creation names what landed
@@ -81,11 +83,11 @@ public:
     // One save at a time: a save, its picture upload or its check is under way.
     bool running() const;
     // The record the next save of `dish` goes under.
-    std::string recordFor(const MCMerchantMenuDish& dish) const;
+    MCMenuRecord recordFor(const MCMerchantMenuDish& dish) const;
 
     // MCSaveEditedDish's own: the record of the last send, what it sent, by
     // which editor.
-    std::string record;
+    std::optional<MCMenuRecord> record;
     std::shared_ptr<MCMerchantMenuDish> dish;
     std::weak_ptr<UIViewController> editor;
     std::string noun;
@@ -93,7 +95,7 @@ public:
 };
 
 // The record a save of the dish changes, as MCDishSaving names it.
-std::string MCDishRecord(const MCMerchantMenuDish& dish);
+MCMenuRecord MCDishRecord(const MCMerchantMenuDish& dish);
 // The dish as the last finding about `dishId` found it on the server
 // (nullptr when none was found in this run).
 std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId);

@@ -7,6 +7,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuRecord.h"
 #include "Platform/UIKit/UINavigationController.h"
 
 #include <algorithm>
@@ -158,7 +159,11 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
             nav->popViewControllerAnimated(true);
         self->adapter_->loadData();
     });
-    const bool started = addOutcome_.change(
+    // The new unit's record, unless an earlier add of this screen is still
+    // unknown or under way: then it goes under that one, which checks first,
+    // so a corrected text is not sent while the first may still arrive.
+    if (!addRecord_ || !addRecord_->unsettled()) addRecord_ = MCMenuRecord::newUnit(text);
+    const bool started = addRecord_->outcome().change(
         editor,
         {.busyText = "新增单位中...",
          .kind = MCChangeKind::Creation,

@@ -4,7 +4,6 @@
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/core/MCChangeOutcome.h"
-#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCDishManager.h"
@@ -92,7 +91,7 @@ MCChangeOutcome::Check checkGroupSaved(std::optional<std::string> groupId, std::
 
 void MCEditDishCategaryVC::saveCategary() {
     UITextField* field = edit() ? edit()->textField() : nullptr;
-    if (!field || (!record_.empty() && MCRecordOutcome::of(record_).running())) return;
+    if (!field || (record_ && record_->outcome().running())) return;
     view()->endEditing(true);
     const std::string name = field->text();
     if (name.empty()) {
@@ -105,10 +104,9 @@ void MCEditDishCategaryVC::saveCategary() {
     const auto groupId = rename ? groupInfo->idStr : std::nullopt;
     // The group's own record, unless an earlier save of this screen is still
     // unknown or under way: then it goes under that one, which checks first.
-    const bool kept =
-        !record_.empty() && (MCRecordOutcome::of(record_).pending() || MCRecordOutcome::of(record_).running());
-    if (!kept) record_ = rename ? "group:" + groupId.value_or("") : "group:new:" + name;
-    MCChangeOutcome& outcome = MCRecordOutcome::of(record_);
+    if (!record_ || !record_->unsettled())
+        record_ = rename ? MCMenuRecord::group(groupId.value_or("")) : MCMenuRecord::newGroup(name);
+    MCChangeOutcome& outcome = record_->outcome();
     // However the save ends, the save button comes back.
     saveItem_->setEnabled(false);
     auto enable = [this] { saveItem_->setEnabled(true); };

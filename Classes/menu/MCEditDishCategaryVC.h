@@ -18,10 +18,12 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCAdvanceEditField.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
+#include "Classes/menu/MCMenuRecord.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UILabel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class MCEditDishCategaryVCDelegate {
@@ -61,11 +63,11 @@ private:
 
     std::weak_ptr<MCAdvanceEditField> edit_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
-    // The record the last save went under (MCRecordOutcome): a rename under
-    // "group:" + the group's id, a new group under "group:new:" + its name,
+    // The record the last save went under (MCMenuRecord): a rename under
+    // the group's record, a new group under a new group's record by its name,
     // so a screen opened afresh for the same group after 不再等待 checks the
     // earlier save (looked up in the group list) before it sends. Kept while
     // its outcome is unknown or under way, so a corrected name checks the
     // earlier send first.
-    std::string record_;
+    std::optional<MCMenuRecord> record_;
 };

@@ -1,11 +1,11 @@
 #include "Classes/menu/MCSoldOutDishVC.h"
 
 #include "Classes/core/MCContentKey.h"
-#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/MCFigure.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuRecord.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -36,7 +36,7 @@ bool isSmallScreen() {
 // A flip of the automatic recovery belongs to the store's setting, not to
 // this screen: the screen opened again after the person stopped waiting and
 // left checks the earlier flip when it shows and before its own flip sends.
-MCChangeOutcome& soldOutAutoSetOutcome() { return MCRecordOutcome::of("store:autoRecovery"); }
+MCChangeOutcome& soldOutAutoSetOutcome() { return MCMenuRecord::autoRecovery().outcome(); }
 
 } // namespace
 

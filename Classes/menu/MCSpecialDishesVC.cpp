@@ -1,5 +1,6 @@
 #include "Classes/menu/MCSpecialDishesVC.h"
 #include "Classes/kits/MCCommon.h"
+#include "Classes/core/MCContentKey.h"
 
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -9,6 +10,7 @@
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
+#include "Classes/menu/MCMenuRecord.h"
 #include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
@@ -331,28 +333,79 @@ void MCSpecialDishesVC::addSpecialDishes() {
 
 // ---- never recommend ----
 
+namespace {
+
+// The special dishes list tells whether the dish left the group: the group
+// it was sent for no longer lists it. A list without that group cannot tell.
+MCChangeOutcome::Check checkNoLongerRecommended(const std::string& dishId, const std::string& groupId) {
+    return [dishId, groupId](MCChangeOutcome::Found found) {
+        return MCDishManager::completionHandle([dishId, groupId, found](const MCDishManager::Code& code,
+                                                                        const std::shared_ptr<MCSpecialDishesModel>& special) {
+                   if (code != kReplyOk || !special || !special->groupInfo) {
+                       found(MCFound::CannotTell, "");
+                       return;
+                   }
+                   for (const auto& group : *special->groupInfo) {
+                       if (!group || group->Id != groupId) continue;
+                       const auto ids = splitIds(group->dishIds.value_or(""));
+                       const bool listed = std::find(ids.begin(), ids.end(), dishId) != ids.end();
+                       found(listed ? MCFound::NotFound : MCFound::Happened, "");
+                       return;
+                   }
+                   found(MCFound::CannotTell, "");
+               }) != nullptr;
+    };
+}
+
+} // namespace
+
+bool MCSpecialDishesVC::changing() const {
+    return MCSortableListVC::changing() || (neverRecord_ && neverRecord_->outcome().running());
+}
+
 void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) {
     const auto path = list_->indexPathForCell(cell);
     if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= dataSource_.size()) return;
+    if (changing()) return;
     const auto dish = dataSource_[static_cast<std::size_t>(path->row)];
-    auto hud = beginChange("");
-    if (!hud) return;
-    auto removeRow = KQWhileAlive(alive_, [this, dish] {
-        // The row that shows the dish now.
-        const auto it = std::find(dataSource_.begin(), dataSource_.end(), dish);
-        if (it != dataSource_.end()) {
-            const auto row = static_cast<NSInteger>(it - dataSource_.begin());
-            dataSource_.erase(it);
-            list_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)}, UITableViewRowAnimation::Automatic);
-        }
+    const std::string dishId = dish->dishId.value_or("");
+    const std::string groupId = groupId_.value_or("");
+    // The row that shows the dish when the removal is known made: the list
+    // may have been read again since the tap.
+    auto removeRow = KQWhileAlive(alive_, [this, dishId] {
+        const auto it = std::find_if(dataSource_.begin(), dataSource_.end(),
+                                     [&](const auto& row) { return row && row->dishId == dishId; });
+        if (it == dataSource_.end()) return;
+        const auto row = static_cast<NSInteger>(it - dataSource_.begin());
+        dataSource_.erase(it);
+        list_->deleteRowsAtIndexPaths({NSIndexPath::indexPathForRow(row, 0)}, UITableViewRowAnimation::Automatic);
     });
-    auto sent = MCDishManager::neverRecommandParam(
-        Json{{"dishId", dish->dishId.value_or("")}, {"groupId", groupId_.value_or("")}},
-        [hud, removeRow](const MCDishManager::Code& code) {
-            if (code == kReplyOk) removeRow();
-            if (hud) hud->hide(true);
-        });
-    if (sent.nothingSent() && hud) hud->hide(false);
+    // The removal belongs to the dish's record: a lost answer is looked up in
+    // the special dishes list, and a screen opened afresh after 不再等待 checks
+    // it before it sends again.
+    neverRecord_ = MCMenuRecord::dish(dishId);
+    neverRecord_->outcome().change(
+        *this,
+        {.busyText = "",
+         .kind = MCChangeKind::Update,
+         .content = MCContentKey({{"dishId", dishId}, {"groupId", groupId}}),
+         .label = dish->dishName.value_or(""),
+         .check = checkNoLongerRecommended(dishId, groupId),
+         .send = [dishId, groupId](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::neverRecommandParam(
+                 Json{{"dishId", dishId}, {"groupId", groupId}}, [reply](const MCDishManager::Code& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == kReplyOk)
+                         reply.happened();
+                     else
+                         reply.failed("", 0); // the HUD goes, the list stays as it is
+                 });
+         },
+         .happened =
+             [removeRow](const MCChangeOutcome::Hud& shown) {
+                 if (shown) shown->hide(true);
+                 removeRow();
+             }});
 }
 
 // ---- sorting ----

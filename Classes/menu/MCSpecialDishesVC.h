@@ -3,7 +3,11 @@
 // the group's `dishIds`. Each row shows the picture, the name and the price
 // ("￥12.50/份", the sign, the amount and the unit in three sizes, the amount
 // worked out exactly from the fen text); its "不再推荐" removes the dish from
-// the group (no question) and the row leaves with an animation. "排序" enters
+// the group (no question) and the row leaves with an animation; a refusal
+// leaves the list as it is. That removal is a change of the dish's record
+// (MCMenuRecord::dish): a lost answer is looked up in the special dishes
+// list, the busy HUD offers 不再等待, and a removal found made late takes
+// its row away. "排序" enters
 // the sort mode (drag or move to the top; "完成" sends the order with the
 // positions as texts, "取消" loads the stored order again). The bottom bar
 // adds dishes through the batch selection ("1", with the group's id). A tap
@@ -13,6 +17,7 @@
 // screen; a failed load shows the no-network placeholder.
 
 #include "Classes/menu/MCCategaryCell.h"
+#include "Classes/menu/MCMenuRecord.h"
 #include "Classes/menu/MCSortableListVC.h"
 #include "Classes/menu/MCSpecialDishesModel.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -100,8 +105,11 @@ public:
 
 private:
     void reloadRows() override { loadDatas(); }
+    bool changing() const override;
     void openEditor(const std::shared_ptr<MCSpecialDishesModelAllDishJa>& entry);
 
     std::optional<std::string> groupId_;
     std::optional<std::string> dishGroupName_;
+    // The dish record of the last 不再推荐 (its outcome is the dish's).
+    std::optional<MCMenuRecord> neverRecord_;
 };

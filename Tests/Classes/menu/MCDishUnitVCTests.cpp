@@ -5,6 +5,7 @@
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishUnitVC.h"
 #include "Tests/Classes/menu/MenuScreenTestFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/Require.h"
 
 #include <vector>
@@ -259,6 +260,74 @@ TEST_F(DishUnitTest, ALateUnitIsNamedAndACorrectedTextIsNotSentInItsPlace) {
         EXPECT_TRUE(serverHas("两"));
         EXPECT_EQ(nav->topViewController(), vc);
     }
+}
+
+// 添加单位 盅, held by the server; 不再等待 (未查到, it may still arrive), back to
+// the list and out of it. The unit screen opened afresh and 盅 added again:
+// the add belongs to the new unit, not to the screen that sent it, so it
+// checks first and, still not found, asks before a second add; 取消 sends
+// nothing and keeps the editor. Once the server has made the first, the next
+// 保存 finds it and sends nothing.
+TEST_F(DishUnitTest, AnAddRetriedFromAScreenOpenedAfreshChecksAndAsksFirst) {
+    constexpr const char* kAdd = "/order/addUnitofDish.action";
+    const auto unitsNamed = [](const std::string& name) {
+        const Json state = sim->state();
+        long n = 0;
+        for (const auto& u : state["menuStores"]["E1001"]["units"]) n += u.value("dishUnitName", "") == name;
+        return n;
+    };
+    const auto openEditor = [this](MCDishUnitVC& vc) {
+        uitest::tap(*uitest::findButtonWithTitle(*vc.view(), "添加其他单位"));
+        settle();
+        auto editor = std::dynamic_pointer_cast<MCDishFieldEditVC>(nav->topViewController());
+        EXPECT_TRUE(editor);
+        if (editor) uitest::typeText(*editor->editor()->textField(), "盅");
+        return editor;
+    };
+    const auto back = [this] {
+        UIButton* arrow = uitest::barButton(*nav, true);
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(uitest::tap(*arrow), arrow) << "the window is free";
+        settle();
+    };
+
+    auto first = open();
+    ASSERT_TRUE(openEditor(*first));
+    sim->overridePath(kAdd, {{"delayMs", 600000}, {"times", 1}});
+    tapRightBarButton();
+    ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
+    back();
+    back();
+    ASSERT_EQ(nav->topViewController(), home);
+    first.reset();
+
+    auto again = open();
+    auto editor = openEditor(*again);
+    ASSERT_TRUE(editor);
+    tapRightBarButton();
+    settle();
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion))
+        << ::testing::PrintToString(uitest::visibleTexts(*window));
+    UIButton* cancel = uitest::findButtonWithTitle(*window, "取消");
+    ASSERT_TRUE(cancel);
+    uitest::tap(*cancel);
+    settle();
+    EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u) << "nothing sent";
+    EXPECT_EQ(nav->topViewController(), editor) << "the editor and its text stay";
+    EXPECT_EQ(editor->editor()->textField()->text(), "盅");
+    EXPECT_TRUE(editor->navigationItem()->rightBarButtonItem()->isEnabled());
+
+    unknownoutcome::releaseUntilActed(*sim, [&] { return unitsNamed("盅") == 1; });
+    tapRightBarButton();
+    settle();
+    unknownoutcome::settle();
+    EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u) << "the first add found, none sent";
+    EXPECT_EQ(unitsNamed("盅"), 1);
+    EXPECT_EQ(nav->topViewController(), again);
+    EXPECT_NE(rowNamed(*again, "盅"), -1) << "the list shows the unit found";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Classes/menu/MCEditDishVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
+#include "Platform/UIKit/UIStoryboard.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
 
@@ -359,6 +360,71 @@ TEST_F(MenuSaveElsewhereTest, ANewDishLeftAfterStoppingIsCheckedByTheNextNewDish
         EXPECT_EQ(nav->topViewController(), home);
         sim->clearOverride(kAddDishPath);
     }
+}
+
+// 新菜上架 "Zed" held, 不再等待, back; the server adds the plain dish late.
+// Then 添加套餐 "Zed": a new set meal is another record than a new plain dish,
+// so its 保存 neither checks that dish's creation nor becomes its editor: it
+// goes as a new set meal (which the server refuses for the name and the
+// editor says so), the editor stays 添加套餐, and its next 保存, renamed, adds
+// the set meal. Nothing is ever sent for the plain dish.
+TEST_F(MenuSaveElsewhereTest, ANewSetMealNamedLikeADishThatLandedLateIsAddedAsASetMeal) {
+    const std::string name = "Zed";
+    newDish(name);
+    stopWaitingAndLeave(kAddDishPath, MCChangeOutcome::kNotFoundMayArrive);
+    ASSERT_EQ(nav->topViewController(), home);
+    unknownoutcome::releaseUntilActed(*sim, [&] { return dishesNamed(name) == 1; });
+    sim->clearOverride(kAddDishPath);
+    const auto plain = dishNamed(reloadMenu(), name);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->dishType, 0);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    auto meal = std::dynamic_pointer_cast<MCAddSetMealVC>(
+        UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier("MCAddSetMealVC"));
+    ASSERT_TRUE(meal);
+    push(meal);
+    ASSERT_EQ(meal->title(), "添加套餐");
+    typeInto(*meal->header()->dishNameEditor(), name);
+    typeInto(*meal->header()->dishPriceEditor(), "30");
+    auto member = std::make_shared<MCMerchantMenuDish>();
+    member->dishId = "M004";
+    member->setDishName("荔枝肉");
+    member->dishPrice = NSNumber(3800);
+    member->setNum(1);
+    meal->setAddMenuDish({member});
+    meal->reloadSetMealTable();
+    tapRightBarButton();
+    settle();
+    unknownoutcome::settle();
+
+    const auto adds = sim->requestsTo(kAddDishPath);
+    ASSERT_EQ(adds.size(), 1u) << "sent as a new set meal, not taken for the plain dish" << ::testing::PrintToString(uitest::hudTexts());
+    EXPECT_EQ(adds[0]["params"]["dishType"], "1");
+    EXPECT_EQ(adds[0]["params"]["dishName"], name);
+    EXPECT_EQ(shown(MCChangeOutcome::landedText(name)), 0);
+    EXPECT_EQ(shown("添加套餐失败，菜品名称已存在"), 1) << "the server's own answer";
+    EXPECT_EQ(nav->topViewController(), meal);
+    EXPECT_EQ(meal->title(), "添加套餐");
+
+    typeInto(*meal->header()->dishNameEditor(), name + "套餐");
+    tapRightBarButton();
+    settle();
+    unknownoutcome::settle();
+    EXPECT_EQ(sentTo(kAddDishPath), 2u);
+    EXPECT_EQ(sentTo(kUpdateDishPath), 0u) << "nothing sent for the plain dish";
+    EXPECT_EQ(shown("添加套餐成功"), 1);
+    EXPECT_EQ(nav->topViewController(), home);
+    const auto menu = reloadMenu();
+    const auto kept = dishNamed(menu, name);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->dishId, plain->dishId);
+    EXPECT_EQ(kept->dishType, 0) << "the plain dish stays a dish";
+    const auto added = dishNamed(menu, name + "套餐");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->dishType, 1);
+    EXPECT_NE(added->dishId, plain->dishId);
 }
 
 // The group editor the same: a rename of 凉菜 (G03) or a new group, held,

@@ -10,6 +10,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 
 #include <map>
 
@@ -141,6 +142,91 @@ TEST_F(MCSpecialDishesVCTest, NeverRecommendRemovesTheRowWithoutAQuestion) {
     testenv::advance(1);
     EXPECT_EQ(specialGroup(), (Names{"M001", "M003", "M013"}));
     EXPECT_TRUE(sim->requestsTo(kSpecialDishesVCListPath).empty()) << "nothing else is loaded";
+}
+
+// 不再推荐 of 酱鸭 (M002) held by the server: after 10 s the busy HUD offers
+// 不再等待, which frees the window; the list looks the removal up (not made
+// yet: 未查到, the row stays). The server then removes it late:
+// - the back arrow leaves at once, and the list opened again lacks the dish;
+// - staying, the next 不再推荐 of the row checks first, finds the removal
+//   made and takes the row away without sending it again (which the server
+//   would refuse, the dish being no longer in the group).
+TEST_F(MCSpecialDishesVCTest, AHeldRemovalOffersTheWayOutAndALateOneTakesTheRow) {
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "left by the back arrow" : "tapped again");
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        open();
+        ASSERT_EQ(rows(), (Names{"M001", "M002", "M003", "M013"}));
+        sim->overridePath(kNeverPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*uitest::present(cell(1), "cell(1)").cancelButton());
+        ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        unknownoutcome::settle();
+        EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+        EXPECT_EQ(rows(), (Names{"M001", "M002", "M003", "M013"}));
+
+        if (leave) {
+            UIButton* arrow = uitest::barButton(*nav, true);
+            ASSERT_TRUE(arrow);
+            EXPECT_EQ(uitest::tap(*arrow), arrow) << "the window is free";
+            settle();
+            EXPECT_EQ(top(), home.get());
+            screen.reset();
+        }
+        unknownoutcome::releaseUntilActed(*sim, [] { return specialGroup() == Names{"M001", "M003", "M013"}; });
+        if (leave) {
+            open();
+        } else {
+            EXPECT_EQ(rows(), (Names{"M001", "M002", "M003", "M013"})) << "nothing said the removal yet";
+            uitest::tap(*uitest::present(cell(1), "cell(1)").cancelButton());
+            settle();
+        }
+        EXPECT_EQ(rows(), (Names{"M001", "M003", "M013"}));
+        EXPECT_EQ(screen->specialDishesList()->numberOfRowsInSection(0), 3);
+        EXPECT_EQ(sim->requestsTo(kNeverPath).size(), 1u) << "sent once";
+        EXPECT_EQ(specialGroup(), (Names{"M001", "M003", "M013"}));
+        sim->clearOverride(kNeverPath);
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// The answer lost (the connection cut after the server answered): the list is
+// read again under the busy HUD. Made: the row goes, as after the answer. Not
+// made: 未查到, and the row stays.
+TEST_F(MCSpecialDishesVCTest, ALostAnswerIsLookedUpInTheList) {
+    struct Case {
+        const char* what;
+        Json override;
+        Names rows;
+    };
+    const std::vector<Case> cases = {
+        {"made, then the connection cut", {{"loseReply", "close"}, {"times", 1}}, {"M001", "M003", "M013"}},
+        {"refused, then the connection cut", {{"returnCode", "99"}, {"loseReply", "close"}, {"times", 1}},
+         {"M001", "M002", "M003", "M013"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        open();
+        sim->clearRequests();
+        sim->overridePath(kNeverPath, c.override);
+        uitest::tap(*uitest::present(cell(1), "cell(1)").cancelButton());
+        unknownoutcome::settle();
+        EXPECT_EQ(sim->requestsTo(kNeverPath).size(), 1u);
+        EXPECT_EQ(sim->requestsTo(kSpecialDishesVCListPath).size(), 1u) << "the check read the list";
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(specialGroup(), c.rows);
+        EXPECT_EQ(hudWith(MCChangeOutcome::kNotFound) != nullptr, c.rows.size() == 4);
+        sim->clearOverride(kNeverPath);
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(MCSpecialDishesVCTest, SortingSendsPositionsAsTextsAndTheServerKeepsTheOrder) {
