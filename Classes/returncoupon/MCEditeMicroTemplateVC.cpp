@@ -1,6 +1,5 @@
 #include "Classes/returncoupon/MCEditeMicroTemplateVC.h"
 
-#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/MCCommon.h"
 
@@ -534,8 +533,7 @@ void MCEditeMicroTemplateVC::uploadBlocks() {
 
 namespace {
 
-// A publication of the page belongs to the store's page, whichever editor sent it.
-MCChangeOutcome& publishOutcome() { return MCRecordOutcome::of("promotion:page"); }
+using MCPromotionPage::publishOutcome;
 
 // A page as the server holds it, by the names of the editor's content
 // (pageContent): its rule, header picture path and blocks.
@@ -653,11 +651,8 @@ std::string MCEditeMicroTemplateVC::pageContent() {
         blocks.push_back({{"type", info->type.value_or("")},
                           {"content", info->isText() ? Json(info->content.value_or("")) : picture(info->image, info->content)}});
     }
-    return Json{{"templateId", currentTemplateId.value_or("")},
-                {"activityRule", activityRule.value_or("")},
-                {"header", picture(headImage, headImageUrl)},
-                {"blocks", blocks}}
-        .dump();
+    return MCPromotionPage::publicationContent(currentTemplateId.value_or(""), activityRule.value_or(""),
+                                               picture(headImage, headImageUrl), blocks);
 }
 
 void MCEditeMicroTemplateVC::saveTemplate() {

@@ -222,7 +222,7 @@ void MCPreviewReturnCouponVC::showMessage(const std::string& text, double second
     showTextHud(text, view(), seconds);
 }
 
-bool MCPreviewReturnCouponVC::isSaving() const { return publishOutcome_.running(); }
+bool MCPreviewReturnCouponVC::isSaving() const { return MCPromotionPage::publishOutcome().running(); }
 bool MCPreviewReturnCouponVC::isSwitching() const { return switchOutcome_.running(); }
 
 void MCPreviewReturnCouponVC::saveContent() {
@@ -242,12 +242,16 @@ void MCPreviewReturnCouponVC::save() {
     // The change's HUD takes the place of the screen's own.
     if (hud_) hud_->hide(false);
     const MCSavePreviewParam page = params ? *params : MCSavePreviewParam{};
-    publishOutcome_.change(
+    // The store's page, as the editor publishes it: a publication of either
+    // whose answer was lost is checked before this one sends, and the same
+    // page found published is this one's success.
+    MCChangeOutcome& outcome = MCPromotionPage::publishOutcome();
+    outcome.change(
         *this,
         {.busyText = kPreviewSubmittingText,
          .kind = MCChangeKind::Update,
-         .content = kt_dictionary(page).dump(),
-         .contentNow = [this] { return kt_dictionary(params ? *params : MCSavePreviewParam{}).dump(); },
+         .content = MCPromotionPage::publicationContent(page),
+         .contentNow = [this] { return MCPromotionPage::publicationContent(params ? *params : MCSavePreviewParam{}); },
          .label = "微官网",
          // A lost answer is found out from the page the server holds.
          .check = [page](MCChangeOutcome::Found found) {
@@ -276,7 +280,7 @@ void MCPreviewReturnCouponVC::save() {
              NSNotificationCenter::defaultCenter().postNotificationName(kAuditSuccessNotification, nullptr);
              if (nav) nav->popViewControllerAnimated(true);
          }});
-    hud_ = publishOutcome_.hud();
+    hud_ = outcome.hud();
 }
 
 std::weak_ptr<MCPreviewReturnCouponVCDelegate> MCPreviewReturnCouponVC::asDelegate() {

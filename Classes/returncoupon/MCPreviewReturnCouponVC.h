@@ -6,7 +6,9 @@
 //   sends the page (after the audit notice, unless the store switched it off).
 //   "00" shows "发布成功!", posts "audit_success" and goes back, so that the
 //   chooser and the editor below go back too; "-2" (under review) keeps the
-//   screen with the review message; anything else "发布失败!".
+//   screen with the review message; anything else "发布失败!". A publication
+//   belongs to the store's page, as the editor's 保存 does: while one of
+//   either whose answer was lost is unknown, 发布 checks it first.
 // - "has_extent" (the page exists): "推广到微官网" with the promotion switch,
 //   the audit stamp, the page, and the buttons that open the editor and the
 //   template chooser. The activity record and the preview address are asked
@@ -107,9 +109,11 @@ private:
     std::shared_ptr<UIBarButtonItem> publishItem_;
     std::shared_ptr<ProgressHud> hud_;
     double webViewTop_ = 0;
-    // Lost answers: the publication found out from the page the server
-    // holds, the switch from the activity's "showMicroweb".
-    MCChangeOutcome publishOutcome_, switchOutcome_;
+    // Lost answers: the switch found out from the activity's "showMicroweb".
+    // (The publication's outcome is the store's page's,
+    // MCPromotionPage::publishOutcome, found out from the page the server
+    // holds.)
+    MCChangeOutcome switchOutcome_;
     // Counts the loads of "has_extent", so that answers of an older load are
     // dropped after the screen reloaded itself.
     int generation_ = 0;

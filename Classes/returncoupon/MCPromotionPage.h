@@ -3,12 +3,16 @@
 // the preview) share: the storyboard they open each other from, the modes
 // they open each other in, the notification of a published page, and the
 // steps around sending a page: the audit notice before, the review's "-2"
-// after.
+// after, and the outcome of a publication.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/returncoupon/MCAuditView.h"
+#include "Classes/returncoupon/MCSavePreviewParam.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UIKit/ProgressHud.h"
 
 #include <memory>
+#include <string>
 
 namespace MCPromotionPage {
 
@@ -37,5 +41,19 @@ void rememberAuditNotice(MCAuditView& notice);
 // turns into the review message alone (its busy text goes) and hides after
 // 0.75 s.
 void showUnderReview(const std::shared_ptr<ProgressHud>& hud);
+
+// A publication of the page belongs to the store's page, whichever screen
+// sent it (the editor's 保存, the first set-up preview's 发布): its unknown
+// outcome is checked, or asked about, before either sends again
+// (MCRecordOutcome).
+MCChangeOutcome& publishOutcome();
+// What a publication carries, as its outcome compares it: the template, the
+// rule, the header picture and the blocks ({type, content}); a picture by
+// its stored path, or, chosen on the editor and not uploaded yet, by the
+// editor's own name for it.
+std::string publicationContent(const std::string& templateId, const std::string& rule, const Json& header,
+                               const Json& blocks);
+// The same for a page as it is sent (its pictures by their stored paths).
+std::string publicationContent(const MCSavePreviewParam& page);
 
 } // namespace MCPromotionPage

@@ -1,6 +1,7 @@
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingVC.h"
 
 #include "Classes/core/MCContentKey.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/UITableView+MCPlainList.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -10,6 +11,20 @@
 
 namespace {
 
+// Every reminder sent is a new round of SMS to the store's diners.
+std::string reminderRecord() { return "coupon:unusedNotice"; }
+
+// A reminder belongs to the store's diners, not to the screen that sent it:
+// 短信提醒 opened again after the person stopped waiting and left asks before
+// sending, as the screen that lost the answer does. Nothing the server
+// offers shows whether the SMS went out (no check): an unknown outcome is
+// said so, and the next send asks first.
+MCChangeOutcome& reminderOutcome() {
+    MCChangeOutcome& outcome = MCRecordOutcome::of(reminderRecord());
+    outcome.setCannotTellText("网络异常，无法确认提醒短信是否已发送");
+    outcome.setResendQuestion("提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？");
+    return outcome;
+}
 
 std::shared_ptr<MCUnusedCouponNoticeSettingCellData> choice(const char* title, NSInteger scope) {
     auto data = std::make_shared<MCUnusedCouponNoticeSettingCellData>();
@@ -26,8 +41,6 @@ void MCUnusedCouponNoticeSettingVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setupTableView();
     setTitle(std::string("短信提醒"));
-    outcome_.setCannotTellText("网络异常，无法确认提醒短信是否已发送");
-    outcome_.setResendQuestion("提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？");
     dataSource_.clear();
     if (noticeType_ & 1) dataSource_.push_back(choice("3天内返券将要过期的客户", 1));
     if (noticeType_ & 2) dataSource_.push_back(choice("7天内返券将要过期的客户", 2));
@@ -88,13 +101,12 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
             chosen = row;
             break;
         }
-    if (!chosen || outcome_.running()) return; // one reminder per tap
+    MCChangeOutcome& outcome = reminderOutcome();
+    if (!chosen || outcome.running()) return; // one reminder per tap
     const NSInteger scope = chosen->remindScope;
     // Over the whole window: the message outlives the screen, which leaves
-    // as soon as the send is done. Nothing the server offers tells whether
-    // the SMS went out (no check): an unknown outcome is said so, and the
-    // next send asks first.
-    outcome_.change(
+    // as soon as the send is done.
+    outcome.change(
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Creation,

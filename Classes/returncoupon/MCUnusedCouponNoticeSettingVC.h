@@ -10,10 +10,10 @@
 // week, as the footer says.
 //
 // Nothing the server offers shows whether a reminder went out, so an answer
-// lost on the way says that it cannot be told, and the next "发送" first asks
-// whether to send again.
+// lost on the way says that it cannot be told, and the next "发送", here or
+// on the screen opened afresh, first asks whether to send again (the outcome
+// is kept for the store's reminders, MCRecordOutcome).
 
-#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCell.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingCellData.h"
@@ -56,5 +56,4 @@ private:
     std::weak_ptr<UIButton> sendButton_;
     std::vector<std::shared_ptr<MCUnusedCouponNoticeSettingCellData>> dataSource_;
     NSInteger noticeType_ = 0;
-    MCChangeOutcome outcome_;              // no check: an SMS sent cannot be seen on the server
 };

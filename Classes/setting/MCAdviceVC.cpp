@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccountManager.h"
 #include "Classes/core/MCAppInfo.h"
 #include "Classes/core/MCContentKey.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -20,6 +21,21 @@ namespace {
 constexpr double kCountHeight = 20;
 constexpr double kCountWidth = 150;
 constexpr double kCountRight = 10;
+
+// Every advice sent is a new entry of the store's feedback.
+std::string adviceRecord() { return "feedback:new"; }
+
+// An advice belongs to the store's feedback, not to the screen that sent it:
+// 意见反馈 opened again after the person stopped waiting and left asks
+// before sending, as the screen that lost the answer does. Nothing the
+// server offers tells whether an advice arrived (no check): a lost answer is
+// said plainly and the next send asks first.
+MCChangeOutcome& adviceOutcome() {
+    MCChangeOutcome& outcome = MCRecordOutcome::of(adviceRecord());
+    outcome.setCannotTellText("网络异常，无法确认意见是否已提交");
+    outcome.setResendQuestion("上次的意见是否已提交无法确认，再次提交可能重复，是否继续？");
+    return outcome;
+}
 } // namespace
 
 MCAdviceVC::~MCAdviceVC() {
@@ -146,7 +162,8 @@ void MCAdviceVC::showCount(std::size_t length) {
 
 void MCAdviceVC::submitAdvice() {
     // One advice at a time (keys and direct calls: the HUD takes the taps).
-    if (sendOutcome_.running()) return;
+    MCChangeOutcome& outcome = adviceOutcome();
+    if (outcome.running()) return;
     const std::string content = textView_->text();
     if (content.empty()) {
         showTextHud("请输入意见内容", view(), kEmptyMessageTime);
@@ -159,11 +176,7 @@ void MCAdviceVC::submitAdvice() {
     param.content = content;
     param.version = std::string(kMCAppShortVersion);
     param.phone = account->adminNo;
-    // Nothing the server offers tells whether an advice arrived (no check):
-    // a lost answer is said plainly and the next send asks first.
-    sendOutcome_.setCannotTellText("网络异常，无法确认意见是否已提交");
-    sendOutcome_.setResendQuestion("上次的意见是否已提交无法确认，再次提交可能重复，是否继续？");
-    sendOutcome_.change(
+    outcome.change(
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Creation,

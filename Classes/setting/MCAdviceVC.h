@@ -4,11 +4,12 @@
 // boss's phone number; a successful send closes the screen, a failed one
 // keeps the text for another try. Nothing the server offers tells whether
 // an advice whose answer was lost arrived: the screen says so, keeps the
-// text, and asks before sending it again (it may arrive twice).
+// text, and asks before sending it again (it may arrive twice), on this
+// screen or on one opened afresh (the outcome is kept for the store's
+// feedback, MCRecordOutcome).
 //
 // A scene of the storyboard "Setting" (identifier "MCAdviceVC").
 
-#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIButton.h"
@@ -55,6 +56,5 @@ private:
     std::shared_ptr<UITextView> textView_;
     std::shared_ptr<UILabel> placeHolder_, countLabel_;
     std::weak_ptr<UIButton> submitButton_;
-    MCChangeOutcome sendOutcome_;
     bool observing_ = false;
 };

@@ -741,6 +741,97 @@ TEST_F(EditorTest, AnEditorOpenedAfreshKeepsALatePublicationsRuleAndSendsItsOwnB
     EXPECT_EQ(nav->topViewController(), preview);
 }
 
+// The editor's publication of a rewritten rule held past 不再等待 (its check
+// finds nothing yet) and the editor left; then the first set-up preview's 发布
+// publishes the store's page. A publication belongs to the store's page,
+// whichever screen sends it: the preview checks the editor's first. Found
+// published with the preview's own page: its success, nothing sent twice;
+// found with another page: what landed is said, then the preview's page is
+// sent; not found (the server still holds it): the preview's page is sent.
+TEST_F(EditorTest, ThePreviewsPublicationChecksTheEditorsLostOneFirst) {
+    struct Case {
+        const char* name;
+        bool landed;      // the server stores the editor's page before 发布
+        bool samePage;    // the preview publishes the page the editor sent
+        std::vector<std::string> paths; // what 发布 asks and sends, in order
+        int published;    // 发布成功! said
+        bool earlierSaved;
+    };
+    const Case cases[] = {
+        {"landed, the same page", true, true, {kPagePath}, 1, false},
+        {"landed, another page", true, false, {kPagePath, kPublishPath}, 1, true},
+        {"not found", false, true, {kPagePath, kPublishPath}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ProgressHud::resetLogForTesting();
+        open("preview");
+        ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
+        write("到店有礼", std::string(kRule), "0");
+        sim->clearRequests();
+        sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*rightButton());
+        ASSERT_TRUE(testenv::runUntil([] {
+            testenv::runUntilIdle();
+            return sim->requestsTo(kPublishPath).size() == 1u;
+        }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        unknownoutcome::settle();
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        const Json sent = lastParams(kPublishPath);
+        nav->popViewControllerAnimated(false); // the editor left
+        editor.reset();
+        testenv::runUntilIdle();
+        if (c.landed) {
+            sim->release(); // the server stores the page now
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            // The review of the late page ends, so the next one is taken.
+            httplib::Client control("127.0.0.1", sim->port());
+            const auto reviewed = control.Post("/__sim/review-page", Json{{"entId", "E1001"}, {"pass", true}}.dump(),
+                                               "application/json");
+            ASSERT_TRUE(reviewed && reviewed->status == 200);
+        }
+
+        // The first set-up's preview of a page, as the editor's 下一步 opens it.
+        auto firstSetUp = std::dynamic_pointer_cast<MCPreviewReturnCouponVC>(
+            UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCPreviewReturnCouponVC"));
+        ASSERT_TRUE(firstSetUp);
+        auto page = std::make_shared<MCSavePreviewParam>();
+        page->templateId = sent.value("templateId", "");
+        page->imageUrl = sent.value("imageUrl", "");
+        page->activityRule = c.samePage ? sent.value("activityRule", "") : std::string("新店开业");
+        page->news = sent.value("news", "");
+        firstSetUp->params = page;
+        firstSetUp->from = "not_extent";
+        nav->pushViewController(firstSetUp, true);
+        testenv::advance(0.5);
+        testenv::runUntilIdle();
+        sim->clearRequests();
+        ASSERT_EQ(uitest::tap(*MC_REQUIRE(rightButton())), rightButton());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds); // a note that the earlier page landed has its time
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::runUntilIdle();
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+
+        EXPECT_EQ(sim->pathsInOrder({kPagePath, kPublishPath}), c.paths);
+        if (c.paths.back() == kPublishPath) {
+            EXPECT_EQ(lastParams(kPublishPath)["activityRule"], *page->activityRule) << "the preview's page sent";
+        }
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("发布成功!")), c.published);
+        int said = 0;
+        for (const auto& e : ProgressHud::log())
+            for (const auto& text : e->texts) said += text.rfind(MCChangeOutcome::kEarlierSaved, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(said > 0, c.earlierSaved);
+        EXPECT_EQ(nav->topViewController(), preview) << "published: back to the screen below";
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+}
+
 TEST_F(EditorTest, LoadingFailuresAndUnknownTemplate) {
     struct Case {
         const char* name;

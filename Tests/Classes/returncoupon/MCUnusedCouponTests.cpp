@@ -6,7 +6,9 @@
 
 #include "Tests/Classes/report/ReportScreenFixture.h"
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/returncoupon/MCUnusedCouponNoticeSettingVC.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 
 namespace {
 
@@ -412,6 +414,58 @@ TEST_F(UnusedCouponTest, AReminderWhoseAnswerIsLostSaysSoAndAsksBeforeSendingAga
     EXPECT_EQ(sim->requestsTo(kRemindPath).size(), 2u) << "继续 sends once";
     EXPECT_EQ(lastHud().text, "发送成功！");
     EXPECT_EQ(nav->topViewController(), vc);
+}
+
+// A reminder held by the server past 不再等待, the screen left by its back
+// button and 短信提醒 opened afresh from the list: the reminder belongs to
+// the store's diners, not to the screen that lost its answer, so the new
+// screen's 发送 asks first too (取消 sends nothing, 继续 sends once).
+TEST_F(UnusedCouponTest, AReminderLeftAfterAStoppedWaitIsAskedAboutByTheScreenOpenedAfresh) {
+    auto vc = openList();
+    ASSERT_TRUE(vc);
+    auto notice = openReminder(*vc);
+    ASSERT_TRUE(notice);
+    sim->overridePath(kRemindPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*notice->sendButton());
+    ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the reminder";
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    EXPECT_EQ(uitest::hudTexts().back(), "网络异常，无法确认提醒短信是否已发送");
+    EXPECT_EQ(nav->topViewController(), notice) << "the screen stays";
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(0.5);
+    ASSERT_EQ(nav->topViewController(), vc);
+    const std::weak_ptr<MCUnusedCouponNoticeSettingVC> left = notice;
+    notice = openReminder(*vc);
+    ASSERT_TRUE(notice);
+    ASSERT_NE(notice, left.lock()) << "a screen opened afresh";
+
+    const auto ask = [&] {
+        uitest::tap(*notice->sendButton());
+        testenv::advance(0.5);
+        EXPECT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kResendTitle));
+        EXPECT_TRUE(
+            uitest::findViewWithText(*window, "提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？"))
+            << "asked before sending again";
+        EXPECT_EQ(sim->requestsTo(kRemindPath).size(), 1u) << "nothing sent before the answer";
+    };
+    ask();
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    settle();
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kRemindPath).size(), 1u) << "取消 sends nothing";
+    EXPECT_EQ(nav->topViewController(), notice);
+
+    ask();
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    settle();
+    EXPECT_EQ(sim->requestsTo(kRemindPath).size(), 2u) << "继续 sends once";
+    EXPECT_EQ(lastHud().text, "发送成功！");
+    testenv::advance(1);
+    EXPECT_EQ(nav->topViewController(), vc);
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
 }
 
 TEST_F(UnusedCouponTest, AReminderWithoutChoicesSendsNothing) {

@@ -21,6 +21,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
 
@@ -506,6 +507,62 @@ TEST_F(AdviceTest, ALostAdviceIsSaidAndTheNextSendAsksFirst) {
     EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 2u);
     EXPECT_TRUE(hudWithText("感谢您的建议，我们会努力做的更好"));
     EXPECT_EQ(nav->topViewController(), about);
+}
+
+// An advice held by the server past 不再等待, the screen left by its back
+// button and 意见反馈 opened afresh from the about screen: the advice
+// belongs to the store's feedback, not to the screen that lost its answer,
+// so the new screen's 提交 asks first too (取消 sends nothing, 继续 sends
+// once).
+TEST_F(AdviceTest, AnAdviceLeftAfterAStoppedWaitIsAskedAboutByTheScreenOpenedAfresh) {
+    auto vc = openAdvice();
+    ASSERT_TRUE(vc);
+    uitest::typeText(*vc->textView.lock(), "打印机偶尔断开");
+    sim->overridePath(kFeedbackPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*nav->navigationBar()->rightViews().at(0));
+    ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the advice";
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    EXPECT_EQ(uitest::hudTexts().back(), "网络异常，无法确认意见是否已提交");
+    EXPECT_EQ(nav->topViewController(), vc) << "the screen stays";
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(0.5);
+    ASSERT_EQ(nav->topViewController(), about);
+    const std::weak_ptr<MCAdviceVC> left = vc;
+    vc.reset();
+    ASSERT_TRUE(left.expired()) << "the screen that lost the answer has gone";
+    uitest::tap(*MC_REQUIRE(row(*about, 1)));
+    testenv::advance(0.5);
+    vc = std::dynamic_pointer_cast<MCAdviceVC>(nav->topViewController());
+    ASSERT_TRUE(vc);
+    uitest::typeText(*vc->textView.lock(), "打印机偶尔断开");
+
+    const auto ask = [&] {
+        uitest::tap(*nav->navigationBar()->rightViews().at(0));
+        testenv::advance(0.5);
+        EXPECT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kResendTitle));
+        EXPECT_TRUE(uitest::findViewWithText(*window, "上次的意见是否已提交无法确认，再次提交可能重复，是否继续？"))
+            << "asked before sending again";
+        EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 1u) << "nothing sent before the answer";
+    };
+    ask();
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 1u) << "取消 sends nothing";
+    EXPECT_EQ(nav->topViewController(), vc);
+    EXPECT_EQ(vc->textView.lock()->text(), "打印机偶尔断开");
+
+    ask();
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2.0);
+    EXPECT_EQ(sim->requestsTo(kFeedbackPath).size(), 2u) << "继续 sends once";
+    EXPECT_TRUE(hudWithText("感谢您的建议，我们会努力做的更好"));
+    EXPECT_EQ(nav->topViewController(), about);
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
 }
 
 } // namespace
