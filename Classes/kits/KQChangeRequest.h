@@ -24,8 +24,7 @@
 // so nothing has to be let go by hand. (MCChangeOutcome::pending() says
 // something else: that an earlier outcome is still unknown.) Only work that
 // shows no busy HUD keeps a mark of its own: a Bluetooth print's job and the
-// hold of its button (MCOrderPrintActions), and the kitchen ticket the
-// order-placed page prints by itself (MCPlaceOrderSuccessVC).
+// hold of its button (MCOrderPrintActions).
 //
 // A screen whose change goes through MCChangeOutcome::change uses none of
 // this by hand: that call keeps the busy HUD, refuses a second change while

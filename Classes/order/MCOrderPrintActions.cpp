@@ -50,8 +50,15 @@ std::string cloudPrintRecord(const std::string& orderId, int role) {
     return "order:" + orderId + (role == kMCPrinterRoleKitchen ? ":print:kitchen" : ":print:receipt");
 }
 
-std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done) {
+namespace {
+
+// A cloud print under the order's record. The answer shows its message unless
+// `quiet`, and goes to `answered`; `unanswered` runs when none reached the
+// screen.
+std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderId, int role, bool isPrintAll,
+                                        const std::shared_ptr<UIView>& screenView, bool quiet,
+                                        std::function<void(const std::string& code)> answered,
+                                        std::function<void()> unanswered) {
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
@@ -61,17 +68,21 @@ std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::strin
     const auto outcome =
         orderId && !orderId->empty() ? MCRecordOutcome::held(cloudPrintRecord(*orderId, role)) : nullptr;
     std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
-    auto print = [orderId, terminal, role, isPrintAll, hud, done, weakOutcome]() -> MCHttpUtil::Operation {
+    auto print = [orderId, terminal, role, isPrintAll, hud, quiet, answered, unanswered,
+                  weakOutcome]() -> MCHttpUtil::Operation {
         auto sent = MCPrintManager::sharedInstance()->printUseR7(
-            orderId, terminal, role, isPrintAll, [hud, done, weakOutcome](const std::string& code) {
+            orderId, terminal, role, isPrintAll, [hud, quiet, answered, unanswered, weakOutcome](const std::string& code) {
                 // Lost on the way: nothing tells whether the terminal printed.
-                if (auto o = weakOutcome.lock(); o && o->unknown(code, hud, nullptr, done)) return;
-                hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
-                if (done) done();
+                if (auto o = weakOutcome.lock(); o && o->unknown(code, hud, nullptr, unanswered)) return;
+                if (!quiet)
+                    hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
+                else if (hud)
+                    hud->hide(true);
+                if (answered) answered(code);
             });
         if (sent.nothingSent()) {
             if (hud) hud->hide(false);
-            if (done) done();
+            if (unanswered) unanswered();
         }
         return sent;
     };
@@ -81,8 +92,25 @@ std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::strin
     }
     outcome->setCannotTellText(kCloudPrintCannotTell);
     outcome->setResendQuestion(kCloudPrintResend);
-    outcome->send(hud, nullptr, print, done);
+    outcome->send(hud, nullptr, print, unanswered);
     return hud;
+}
+
+} // namespace
+
+std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
+                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done) {
+    auto answered = [done](const std::string&) {
+        if (done) done();
+    };
+    return cloudPrint(orderId, role, isPrintAll, screenView, false, answered, done);
+}
+
+std::shared_ptr<ProgressHud> printOnCloudTerminalQuietly(const std::optional<std::string>& orderId, int role,
+                                                         bool isPrintAll, const std::shared_ptr<UIView>& screenView,
+                                                         std::function<void(const std::string& code)> answered,
+                                                         std::function<void()> unanswered) {
+    return cloudPrint(orderId, role, isPrintAll, screenView, true, std::move(answered), std::move(unanswered));
 }
 
 void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,

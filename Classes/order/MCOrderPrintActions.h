@@ -59,14 +59,25 @@ inline constexpr double kPrintJobHoldSeconds = 0.5;
 // answer lost on the way is said plainly (kCloudPrintCannotTell: the server
 // offers no way to tell whether the terminal printed); the next print of the
 // same ticket of the order, from whichever screen (the same detail, one
-// opened afresh, a row of the list), first asks whether to
-// print again (kCloudPrintResend), since it may print twice. `done` also runs
+// opened afresh, a row of the list, the order-placed page), first asks
+// whether to print again (kCloudPrintResend), since it may print twice. `done` also runs
 // when the wait ends that way, or the user chooses not to print again.
 // Without an order id the print is sent plainly.
 inline constexpr const char* kCloudPrintCannotTell = "网络异常，无法确认云终端是否已打印，请查看云终端";
 inline constexpr const char* kCloudPrintResend = "上次打印的结果无法确认，再次打印可能重复打印，是否继续？";
 std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
                                                   const std::shared_ptr<UIView>& screenView, std::function<void()> done = {});
+// The same print for a ticket a screen sends by itself (the order-placed
+// page's kitchen ticket): the same record, busy HUD, way out, cannot-tell
+// text and question, but the server's answer shows no message (the screen
+// shows what it means) and goes to `answered` ("00": printed). `unanswered`
+// runs when no answer reached the screen: lost on the way (said as above),
+// the wait stopped, 取消 chosen on the question, or nothing sent; the
+// record's outcome then tells whether the ticket is unknown.
+std::shared_ptr<ProgressHud> printOnCloudTerminalQuietly(const std::optional<std::string>& orderId, int role,
+                                                         bool isPrintAll, const std::shared_ptr<UIView>& screenView,
+                                                         std::function<void(const std::string& code)> answered,
+                                                         std::function<void()> unanswered);
 // The record a cloud print is kept under: "order:<id>:print:kitchen" for the
 // kitchen ticket (a whole order or its added dishes alike), ":print:receipt"
 // for the receipt.

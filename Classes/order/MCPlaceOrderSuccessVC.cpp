@@ -2,6 +2,8 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"
@@ -9,6 +11,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderScreenInput.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -94,6 +97,7 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
     printBtn_->addTarget(this, [this](UIControl&) {
         if (!orderInfo) return;
         askPrintView_->setHidden(true);
+        printAsked_ = true;
         markSeen();
         printOrShowNoPrinter();
     }, UIControlEventTouchUpInside);
@@ -176,7 +180,7 @@ void MCPlaceOrderSuccessVC::viewDidLayoutSubviews() {
 
 void MCPlaceOrderSuccessVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
-    if (printFlag == 0) doPrint();
+    if (printFlag == 0) printByItself();
 }
 
 void MCPlaceOrderSuccessVC::leftStack() {
@@ -210,7 +214,7 @@ void MCPlaceOrderSuccessVC::willMoveToParentViewController(UIViewController* par
 
 void MCPlaceOrderSuccessVC::showPrinted() {
     // Printed by the person's 打印 or found printed, not by the page.
-    if (foundByCheck) isPrice_->setText(std::string(kPrinted));
+    if (foundByCheck || printAsked_) isPrice_->setText(std::string(kPrinted));
     isPrice_->setHidden(false);
     noLinkView_->setHidden(true);
     askPrintView_->setHidden(true);
@@ -229,6 +233,30 @@ void MCPlaceOrderSuccessVC::printOrShowNoPrinter() {
     isPrice_->setHidden(true);
     noLinkView_->setHidden(true);
     doPrint();
+}
+
+bool MCPlaceOrderSuccessVC::cloudPrintUnknown() const {
+    if (!orderInfo || !orderInfo->orderId || orderInfo->orderId->empty()) return false;
+    return MCRecordOutcome::of(MCOrderPrintActions::cloudPrintRecord(*orderInfo->orderId, kKitchenRole)).pending();
+}
+
+void MCPlaceOrderSuccessVC::printByItself() {
+    // The kitchen may have its ticket already: a second one only when the
+    // person asks (打印, which asks again first).
+    if (cloudPrintUnknown()) {
+        showPrintUnknown();
+        return;
+    }
+    printOrShowNoPrinter();
+}
+
+void MCPlaceOrderSuccessVC::showPrintUnknown() {
+    printFlag = -1;
+    isPrice_->setHidden(true);
+    noLinkView_->setHidden(true);
+    askPrintLabel_->setText(std::string(kPrintUnknown));
+    skipPrintBtn_->setHidden(true);
+    askPrintView_->setHidden(false);
 }
 
 void MCPlaceOrderSuccessVC::fillScreen() {
@@ -255,7 +283,7 @@ void MCPlaceOrderSuccessVC::fillScreen() {
     } else if (order.isAllPrintd()) {
         showPrinted();
     } else {
-        printOrShowNoPrinter();
+        printByItself();
     }
 
     if (order.deskNo && !order.deskNo->empty()) {
@@ -275,15 +303,15 @@ void MCPlaceOrderSuccessVC::fillScreen() {
 
 void MCPlaceOrderSuccessVC::doPrint() {
     // One ticket at a time: the page shown again while its ticket is under
-    // way prints nothing more.
-    if (!orderInfo || printing_) return;
+    // way (its busy HUD, or the question before it) prints nothing more.
+    if (!orderInfo || KQChangeRunning(printHud_)) return;
     auto account = MCAccount::currentAccountForReading();
     if (account && account->isUseR7Print()) {
-        printing_ = true;
-        MCPrintManager::sharedInstance()->printUseR7(
-            orderInfo->orderId, account->r7PrintName, kKitchenRole, true,
+        // Under the order's kitchen ticket record: the answer itself shows
+        // no message here, the page's notices say what it means.
+        printHud_ = MCOrderPrintActions::printOnCloudTerminalQuietly(
+            orderInfo->orderId, kKitchenRole, true, view(),
             KQWhileAlive(this, [](const auto& self, const std::string& code) {
-                self->printing_ = false;
                 if (code == "00") {
                     self->printFlag = 1;
                     self->markSeen();
@@ -291,6 +319,14 @@ void MCPlaceOrderSuccessVC::doPrint() {
                 } else {
                     self->printFlag = 0;
                 }
+            }),
+            KQWhileAlive(this, [](const auto& self) {
+                // Lost, stopped or not sent again after the question: the
+                // ticket may be out. Nothing sent at all: tried again.
+                if (self->cloudPrintUnknown())
+                    self->showPrintUnknown();
+                else
+                    self->printFlag = 0;
             }));
         return;
     }

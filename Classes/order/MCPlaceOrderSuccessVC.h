@@ -11,6 +11,10 @@
 // itself; after 暂不打印 it says 厨房单未打印 and keeps 打印. Such a page tells
 // its opener once the person has seen it (an action on the filled page, or
 // a ticket printed), or that it left before that.
+// A ticket on the cloud terminal goes under the order's cloud print record
+// (MCOrderPrintActions): an answer lost on the way is said plainly, the page
+// says 打印结果无法确认 and keeps 打印, and prints nothing more by itself
+// while that outcome is unknown; 打印 asks first, as the order's detail does.
 
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -44,7 +48,8 @@ public:
     // (the menu holding what stayed in the cart), else to the root.
     std::weak_ptr<UIViewController> backTarget;
     std::shared_ptr<MCOrderInfo> orderInfo;
-    // -1 nothing decided yet, 0 print when the screen next shows, 1 printed.
+    // -1 nothing decided yet (or left to the person's 打印), 0 print when the
+    // screen next shows, 1 printed.
     int printFlag = -1;
 
     void gathering();
@@ -76,6 +81,7 @@ public:
     static constexpr const char* kAskPrint = "是否打印厨房单？";
     static constexpr const char* kNotPrinted = "厨房单未打印";
     static constexpr const char* kPrinted = "已打印厨房单";
+    static constexpr const char* kPrintUnknown = "打印结果无法确认";
     static constexpr const char* kMaybeOther = "此订单可能是其他设备提交的相同订单";
 
     void viewDidLoad() override;
@@ -93,9 +99,16 @@ private:
     void showPrinted();
     // Prints now, or shows the notice when no kitchen printer is linked.
     void printOrShowNoPrinter();
+    // The page's own print (on filling, on showing again): none while the
+    // order's cloud kitchen ticket has an unknown outcome.
+    void printByItself();
+    bool cloudPrintUnknown() const;
+    // The ticket may be out or not: 打印 stays for the person.
+    void showPrintUnknown();
 
     std::shared_ptr<ProgressHud> hud_;
-    bool printing_ = false;  // the cloud terminal's answer awaited
+    std::shared_ptr<ProgressHud> printHud_; // the cloud print's busy HUD
+    bool printAsked_ = false;               // 打印 was tapped
     std::shared_ptr<UILabel> isPrice_;
     std::shared_ptr<UIView> noLinkView_;
     std::shared_ptr<UILabel> noticeLabel_;

@@ -1,11 +1,17 @@
 // The order-placed page: the order's lines, the kitchen ticket printed by
 // itself once, and the retry each time the page shows again while nothing
-// was printed.
+// was printed; a cloud ticket whose outcome is unknown is printed again only
+// when the person asks, after the question, from the page or the detail.
 
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
+#include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Device/CBSimulatedCentral.h"
+#include "Tests/Classes/order/UnknownOutcomeChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +230,189 @@ TEST_F(MCPlaceOrderSuccessVCTest, ButtonsOpenPaymentDetailAndPrinterSettings) {
         nav->popViewControllerAnimated(false);
         testenv::advance(1);
     }
+}
+
+// The cloud terminal's kitchen ticket whose outcome is unknown: its answer
+// lost on the way, its wait timed out, or stopped with 不再等待.
+class MCPlaceOrderSuccessLostPrintTest : public MCPlaceOrderSuccessVCTest {
+protected:
+    void SetUp() override {
+        MCPlaceOrderSuccessVCTest::SetUp();
+        setCloudTerminal(std::string("R7-前台"));
+    }
+    void TearDown() override {
+        sim->release();
+        testenv::runNetworkUntilQuiet();
+        MCPlaceOrderSuccessVCTest::TearDown();
+    }
+
+    // Opens the page for the order; its own print ends as `end` says.
+    void openLosingThePrint(const std::string& orderId, unknownoutcome::End end) {
+        using unknownoutcome::End;
+        if (end == End::Answer)
+            sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
+        else
+            sim->overridePath(kCloudPrint, {{"delayMs", 600000}, {"times", 1}});
+        placed = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCPlaceOrderSuccessVC"));
+        ASSERT_TRUE(placed);
+        placed->orderInfoId = orderId;
+        nav->pushViewController(placed, true);
+        ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kCloudPrint).empty(); }));
+        if (end != End::Answer) {
+            ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+        }
+        ASSERT_NO_FATAL_FAILURE(unknownoutcome::endWait(end, *window));
+        ASSERT_NO_FATAL_FAILURE(unknownoutcome::settle());
+    }
+    // The question before printing again, or nullptr.
+    MCAlertView* question() const {
+        UIButton* again = uitest::findButtonWithTitle(*window, "继续");
+        return again ? dynamic_cast<MCAlertView*>(again->superview()) : nullptr;
+    }
+    // The page says the ticket may be out or not, and offers 打印 alone.
+    void expectPrintOffered() const {
+        EXPECT_NE(placed->printFlag, 0) << "would print again by itself";
+        EXPECT_TRUE(uitest::isShown(*placed->askPrintView()));
+        EXPECT_EQ(placed->askPrintLabel()->text(), MCPlaceOrderSuccessVC::kPrintUnknown);
+        EXPECT_TRUE(uitest::isShown(*placed->printBtn()));
+        EXPECT_FALSE(uitest::isShown(*placed->skipPrintBtn()));
+        EXPECT_FALSE(uitest::isShown(*placed->isPrice()));
+    }
+};
+
+// The page's ticket whose outcome is unknown is said plainly and not printed
+// again by itself when the page shows again (收款 and back); 打印 asks
+// first: 取消 prints nothing and keeps 打印, 继续 prints.
+TEST_F(MCPlaceOrderSuccessLostPrintTest, AnUnknownTicketIsNotPrintedAgainByItselfAndPrintAsksFirst) {
+    using unknownoutcome::End;
+    for (const End end : {End::Answer, End::TimeOut, End::StopWaiting}) {
+        SCOPED_TRACE(unknownoutcome::name(end));
+        // Each case as in a program started afresh.
+        MCRecordOutcome::resetForTesting();
+        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(openLosingThePrint("201612140002", end));
+        ASSERT_TRUE(placed->orderInfo);
+        EXPECT_TRUE(hudShown(MCOrderPrintActions::kCloudPrintCannotTell));
+        EXPECT_FALSE(hudShown("鹭禾云终端连接失败，请稍候重试"));
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u);
+        expectPrintOffered();
+
+        // 收款 and back: the page shows again.
+        uitest::tap(*placed->gatheringBtn());
+        testenv::advance(1);
+        ASSERT_TRUE(top<FakeOrderingTarget>());
+        EXPECT_EQ(top<FakeOrderingTarget>()->className(), "MCGatheringVC");
+        nav->popViewControllerAnimated(true);
+        testenv::advance(1);
+        ASSERT_EQ(nav->topViewController(), placed);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u) << "a second kitchen ticket printed by itself";
+        EXPECT_FALSE(question()) << "asked without a tap";
+        expectPrintOffered();
+
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "继续" : "取消");
+            uitest::tap(*placed->printBtn());
+            testenv::advance(1);
+            MCAlertView* card = question();
+            ASSERT_TRUE(card) << "printed again without asking";
+            EXPECT_EQ(card->subTitle()->text().value_or(""), MCOrderPrintActions::kCloudPrintResend);
+            EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u) << "printed before the answer";
+            uitest::tap(again ? *card->rightBtn() : *card->leftBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(2);
+            EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), again ? 2u : 1u);
+            if (!again) expectPrintOffered();
+        }
+        EXPECT_EQ(placed->printFlag, 1);
+        EXPECT_TRUE(uitest::isShown(*placed->isPrice()));
+        EXPECT_FALSE(uitest::isShown(*placed->askPrintView()));
+        nav->popToRootViewControllerAnimated(false);
+        testenv::advance(1);
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+}
+
+// The ticket the page lost belongs to the order: the order's detail, opened
+// from the page, asks before its 打印厨房单 too (取消 prints nothing); once
+// the detail printed it, the page shown again prints nothing by itself.
+TEST_F(MCPlaceOrderSuccessLostPrintTest, TheDetailOpenedFromThePageAsksBeforeItsKitchenTicket) {
+    UIStoryboard::storyboardWithName("Order")->registerViewController(
+        "MCOrderDetailVC", [] { return std::make_shared<MCOrderDetailVC>(); });
+    ASSERT_TRUE(loadStoreFunctions());
+    ASSERT_NO_FATAL_FAILURE(openLosingThePrint("201612140002", unknownoutcome::End::Answer));
+    ASSERT_EQ(sim->requestsTo(kCloudPrint).size(), 1u);
+
+    uitest::tap(*placed->detailBtn());
+    testenv::advance(1);
+    auto detail = top<MCOrderDetailVC>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+    testenv::advance(2);
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "继续" : "取消");
+        UIButton* kitchen = uitest::findButtonWithTitle(*detail->bottomBarWrapper(), "打印厨房单");
+        ASSERT_TRUE(kitchen);
+        uitest::tap(*kitchen);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        MCAlertView* card = question();
+        ASSERT_TRUE(card) << "the detail printed again without asking";
+        EXPECT_EQ(card->subTitle()->text().value_or(""), MCOrderPrintActions::kCloudPrintResend);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 1u) << "printed before the answer";
+        uitest::tap(again ? *card->rightBtn() : *card->leftBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), again ? 2u : 1u);
+    }
+
+    nav->popViewControllerAnimated(true);
+    testenv::advance(1);
+    ASSERT_EQ(nav->topViewController(), placed);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 2u) << "the page printed a third ticket by itself";
+}
+
+// The page's own print refused (it would try again when the page shows),
+// then the order's kitchen ticket lost from the detail opened from the page:
+// back on the page, nothing is printed or asked by itself; 打印 is offered.
+TEST_F(MCPlaceOrderSuccessLostPrintTest, ATicketTheDetailLostIsNotTriedAgainByThePage) {
+    UIStoryboard::storyboardWithName("Order")->registerViewController(
+        "MCOrderDetailVC", [] { return std::make_shared<MCOrderDetailVC>(); });
+    ASSERT_TRUE(loadStoreFunctions());
+    setCloudTerminal(std::string("R7-没有"));
+    open("201612140002");
+    ASSERT_EQ(placed->printFlag, 0) << "an unknown terminal fails";
+    setCloudTerminal(std::string("R7-前台"));
+
+    uitest::tap(*placed->detailBtn());
+    testenv::advance(1);
+    auto detail = top<MCOrderDetailVC>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+    testenv::advance(2);
+    sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
+    UIButton* kitchen = uitest::findButtonWithTitle(*detail->bottomBarWrapper(), "打印厨房单");
+    ASSERT_TRUE(kitchen);
+    uitest::tap(*kitchen);
+    ASSERT_NO_FATAL_FAILURE(unknownoutcome::settle());
+    ASSERT_TRUE(hudShown(MCOrderPrintActions::kCloudPrintCannotTell));
+    ASSERT_EQ(sim->requestsTo(kCloudPrint).size(), 2u);
+
+    nav->popViewControllerAnimated(true);
+    testenv::advance(1);
+    ASSERT_EQ(nav->topViewController(), placed);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_FALSE(question()) << "asked without a tap";
+    EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), 2u);
+    expectPrintOffered();
 }
 
 } // namespace
