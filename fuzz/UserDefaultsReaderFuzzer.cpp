@@ -13,6 +13,7 @@
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
 #include "Classes/print/MCPrintManager.h"
+#include "Classes/setting/MCCompanyInfoVC.h"
 #include "Platform/Foundation/NSKeyedArchiver.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (const auto creation = MCKeptCreations::fromJson(record)) {
                 (void)MCOrderReduction::keptCheck(creation->check);
                 (void)MCSendCouponVC::keptCheck(creation->check);
+                (void)MCCompanyInfoVC::keptCheck(creation->check);
             }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderReduction.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
+#include "Classes/setting/MCCompanyInfoVC.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -33,6 +34,7 @@ const std::map<std::string, MCKeptCreations::CheckOf>& kinds() {
     static const std::map<std::string, MCKeptCreations::CheckOf> known = {
         {MCOrderReduction::kKind, MCOrderReduction::keptCheck},
         {MCSendCouponVC::kKeptKind, MCSendCouponVC::keptCheck},
+        {MCCompanyInfoVC::kKeptKind, MCCompanyInfoVC::keptCheck},
     };
     return known;
 }
@@ -70,7 +72,7 @@ void findOutLeft() {
             continue;
         }
         MCRecordOutcome::of(kept.record)
-            .takeUp(kept.content, kept.label, MCChangeKind::Creation,
+            .takeUp(kept.content, kept.label, kept.change,
                     MCKeptCreations::forgettingWhenFound(kept.record, kept.content, std::move(check)),
                     [kept](MCFound found, const std::string&) {
                         if (found == MCFound::Happened) {
@@ -96,6 +98,7 @@ Json MCKeptCreations::toJson(const MCKeptCreation& kept) {
     Json r = {{"record", kept.record}, {"kind", kept.kind},   {"content", kept.content},
               {"label", kept.label},   {"what", kept.what},   {"check", kept.check}};
     if (kept.told) r["told"] = true;
+    if (kept.change == MCChangeKind::Update) r["change"] = "update";
     return r;
 }
 
@@ -118,6 +121,11 @@ std::optional<MCKeptCreation> MCKeptCreations::fromJson(const Json& r) {
         const auto& told = r["told"];
         if (!told.is_boolean()) return std::nullopt;
         kept.told = told.get<bool>();
+    }
+    if (r.contains("change")) {
+        const auto* change = keptTextAt(r, "change");
+        if (!change || (*change != "update" && *change != "creation")) return std::nullopt;
+        kept.change = *change == "update" ? MCChangeKind::Update : MCChangeKind::Creation;
     }
     return kept;
 }
@@ -152,7 +160,7 @@ void MCKeptCreations::takeUp(const std::string& record) {
     if (!left) return;
     MCChangeOutcome::Check check = checkOf(*left);
     if (!check) return;
-    outcome.takeUp(left->content, left->label, MCChangeKind::Creation,
+    outcome.takeUp(left->content, left->label, left->change,
                    forgettingWhenFound(record, left->content, std::move(check)), nullptr);
 }
 
@@ -167,12 +175,20 @@ MCChangeOutcome::Check MCKeptCreations::forgettingWhenFound(const std::string& r
     };
 }
 
+namespace {
+
+// "：" and the label, when there is one.
+std::string labelPart(const MCKeptCreation& kept) { return kept.label.empty() ? "" : "：" + kept.label; }
+
+} // namespace
+
 std::string MCKeptCreations::landedText(const MCKeptCreation& kept) {
-    return "上次提交的" + kept.what + "已完成：" + kept.label;
+    const char* done = kept.change == MCChangeKind::Update ? "已保存" : "已完成";
+    return "上次提交的" + kept.what + done + labelPart(kept);
 }
 
 std::string MCKeptCreations::notFoundText(const MCKeptCreation& kept) {
-    return "上次提交的" + kept.what + "未查到：" + kept.label + "，上次请求可能仍会到达";
+    return "上次提交的" + kept.what + "未查到" + labelPart(kept) + "，上次请求可能仍会到达";
 }
 
 void MCKeptCreations::findOutAtLaunch() {

@@ -1,22 +1,27 @@
 #pragma once
-// The creations money depends on (a 退菜 with its refund, a 返券) whose
-// outcome is unknown, kept in user defaults ("MCKeptCreations", for the
-// account and store, MCKeptRecords) from just before the request goes until
-// its outcome is known: an answer, nothing sent, or a check that found it.
-// Each is kept under the record its outcome belongs to (MCRecordOutcome:
-// "order:<id>:reduce", "returncoupon:<number>"), with what was sent (the
-// content the next send is compared with, and how to name it) and what its
-// check measures against (the reduced dishes and refund last known on the
-// server; the returned-coupon records version), so that it can be found out
-// without the screen that sent it.
+// The changes whose outcome is unknown and that must not be lost with the
+// program: the creations money depends on (a 退菜 with its refund, a 返券),
+// and the updates of a form whose next save would otherwise send back a
+// value the server took late (企业资料). Kept in user defaults
+// ("MCKeptCreations", for the account and store, MCKeptRecords) from just
+// before the request goes until its outcome is known: an answer, nothing
+// sent, or a check that found it. Each is kept under the record its outcome
+// belongs to (MCRecordOutcome: "order:<id>:reduce", "returncoupon:<number>",
+// "store:profile"), with what was sent (the content the next send is
+// compared with, and how to name it), whether it creates or updates, and
+// what its check measures against (the reduced dishes and refund last known
+// on the server; the returned-coupon records version; the profile's fields
+// sent), so that it can be found out without the screen that sent it.
 //
 // The next start, and the next sign-in of the same account to the same
 // store, take each one up into its record's outcome (as after a stopped
-// wait: the next send of the same creation for that record checks first and,
-// while it is not found, asks) and check it at once: landed, it is named
-// where the person is once the window is free and forgotten; not found, it is
-// said once that it may still arrive, and kept. A sign-out keeps them; a
-// sign-in of another account or store drops them.
+// wait: the next send for that record checks first; a creation, while it is
+// not found, asks; an update found landed says 上次提交已保存, its values go
+// into the fields the person has not changed, then the person's send goes)
+// and check it at once: landed, it is named where the person is once the
+// window is free and forgotten; not found, it is said once that it may
+// still arrive, and kept. A sign-out keeps them; a sign-in of another
+// account or store drops them.
 //
 // Menu creations (a dish, a group) are not kept: a repeat of them is refused
 // by the server (the dish's number, the group's name).
@@ -38,6 +43,9 @@ struct MCKeptCreation {
     std::string what;    // names the creation at a start (退菜（订单号：…）, 返券)
     Json check;          // what its check measures against, as its kind reads it
     bool told = false;   // a start found it not made and said so
+    // Creates a record or updates one (stored as "change": "update"; a
+    // record without it, as kept before updates were, is a creation).
+    MCChangeKind change = MCChangeKind::Creation;
 };
 
 class MCKeptCreations {
@@ -48,7 +56,7 @@ public:
 
     // Makes a kind's check from what its record keeps (nullptr: that cannot
     // be read, and the record is dropped): MCOrderReduction::keptCheck,
-    // MCSendCouponVC::keptCheck.
+    // MCSendCouponVC::keptCheck, MCCompanyInfoVC::keptCheck.
     using CheckOf = std::function<MCChangeOutcome::Check(const Json& check)>;
 
     // Keeps the creation about to be sent, in place of the one kept for its
@@ -61,7 +69,7 @@ public:
     static std::optional<MCKeptCreation> kept(const std::string& record);
     // Every creation kept under the current account and store.
     static std::vector<MCKeptCreation> all();
-    // Before a send under the record: a creation kept for it by an earlier
+    // Before a send under the record: a change kept for it by an earlier
     // run or session that this session holds no outcome for becomes the
     // record's outcome (unknown, as after a stopped wait), so the send checks
     // it first.
@@ -76,7 +84,7 @@ public:
     // from then on the same at each sign-in.
     static void findOutAtLaunch();
 
-    // The start's words for a creation found made, and for one not found.
+    // The start's words for a change found made, and for one not found.
     static std::string landedText(const MCKeptCreation& kept);
     static std::string notFoundText(const MCKeptCreation& kept);
 

@@ -303,17 +303,19 @@ Json MCAuthorManageVC::dialogFields() const {
 }
 
 void MCAuthorManageVC::takeFoundDevice(const Json& told) {
+    if (takeIntoDialog(told)) return;
+    // The list shows what the server holds.
+    if (!changing()) loadDevices(nullptr, nullptr);
+}
+
+bool MCAuthorManageVC::takeIntoDialog(const Json& told) {
     const std::string id = told.value("authId", "");
     const Json found = told.value("found", Json());
     const bool open = modityPopup_ && modityPopup_->isShow() && modityPopup_->device() &&
                       modityPopup_->device()->idStr.value_or("") == id;
-    if (!open) {
-        // The list shows what the server holds.
-        if (!changing()) loadDevices(nullptr, nullptr);
-        return;
-    }
+    if (!open) return false;
     auto* card = modityPopup_->alert();
-    if (!card) return;
+    if (!card) return true;
     // Into the change under way too, while it is this device's.
     auto sending = changing() && sendingDevice_ && sendingDevice_->idStr.value_or("") == id ? sendingDevice_ : nullptr;
     dialogFound_.takeValues(found, [&](const std::string& field, const Json& value) {
@@ -335,6 +337,7 @@ void MCAuthorManageVC::takeFoundDevice(const Json& told) {
             if (field == "orderRight") sending->orderRight = v;
         }
     });
+    return true;
 }
 
 MCChangeOutcome::Check MCAuthorManageVC::deviceChanged(std::shared_ptr<const MCAuthorizedDevice> sending) {
@@ -348,8 +351,12 @@ MCChangeOutcome::Check MCAuthorManageVC::deviceChanged(std::shared_ptr<const MCA
                 if (!d || d->idStr.value_or("") != id) continue;
                 if (deviceContent(*d) != content) return found(MCFound::NotFound, "");
                 auto screen = sender.lock();
-                MCTellFoundChange(kMCStoreFoundChange, screen.get(),
-                                  {{"record", kMCStoreDevice}, {"authId", id}, {"found", deviceFields(*d)}});
+                const Json told = {{"record", kMCStoreDevice}, {"authId", id}, {"found", deviceFields(*d)}};
+                // The dialog of this screen, opened again since the send on
+                // the list as it was read then, takes it as the dialog of a
+                // screen opened afresh does (the others are told).
+                if (screen) screen->takeIntoDialog(told);
+                MCTellFoundChange(kMCStoreFoundChange, screen.get(), told);
                 return found(MCFound::Happened, "");
             }
             // Removed meanwhile (another device of the boss): whether the

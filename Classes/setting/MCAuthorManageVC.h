@@ -16,7 +16,10 @@
 // earlier change of that device before its own, and checks it quietly when
 // its list first shows. A change found made late goes into what the person
 // has not changed in the open dialog of that device (MCFoundFields), also
-// into its change under way, so the correction keeps the right found saved.
+// into its change under way, so the correction keeps the right found saved;
+// whichever screen's check found it, this one's included (the dialog opened
+// again here after the change was sent). The dialog edits a copy: the
+// list's record changes only with a list read from the server.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
@@ -99,6 +102,9 @@ private:
     Json dialogFields() const;
     // A change of a device found made late by another screen's check.
     void takeFoundDevice(const Json& told);
+    // A change found made late into the open dialog when it is that
+    // device's (false: no such dialog is open).
+    bool takeIntoDialog(const Json& told);
 
     std::vector<std::shared_ptr<MCAuthorizedDevice>> allAuthorizedDevices_;
     std::weak_ptr<KQLoadingHud> noticeHud_;

@@ -37,10 +37,13 @@ void MCAuthorModityPopup::submitted(bool verify, bool returnCoupon, bool order, 
         return;
     }
     if (!device_) return;
-    device_->deviceName = name;
-    device_->verifyCouponRight = verify ? "1" : "0";
-    device_->returnCouponRight = returnCoupon ? "1" : "0";
-    device_->orderRight = order ? "1" : "0";
+    // A copy: the record stays as the server gave it until the server
+    // says the change was made.
+    auto edited = std::make_shared<MCAuthorizedDevice>(*device_);
+    edited->deviceName = name;
+    edited->verifyCouponRight = verify ? "1" : "0";
+    edited->returnCouponRight = returnCoupon ? "1" : "0";
+    edited->orderRight = order ? "1" : "0";
     auto keep = std::static_pointer_cast<MCAuthorModityPopup>(self());
-    if (sumbmit) sumbmit(*this, device_);
+    if (sumbmit) sumbmit(*this, edited);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The popup of the device edit dialog. setDevice() fills the card from the
 // record; a submit with an empty name shows "设备名称不能为空" (0.6 s) and
-// stays; otherwise the name as typed and the three rights ("1"/"0") are
-// written into the record and `sumbmit` hears (popup, record). Closing it
-// any other way changes nothing.
+// stays; otherwise `sumbmit` hears (popup, a copy of the record with the
+// name as typed and the three rights, "1"/"0"): the record itself is left
+// as it was read. Closing it any other way changes nothing.
 
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/setting/MCAuthorModityAlert.h"

@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
@@ -50,7 +51,8 @@ Json fieldsByName(const CompanyInfoFields& fields) {
 // A save of the profile belongs to the store's profile, not to this screen:
 // after 不再等待 and back, 企业资料 opened again checks the earlier save before
 // it sends its own.
-MCChangeOutcome& companyProfileOutcome() { return MCRecordOutcome::of("store:profile"); }
+constexpr const char* kProfileRecord = "store:profile";
+MCChangeOutcome& companyProfileOutcome() { return MCRecordOutcome::of(kProfileRecord); }
 
 UIColorPtr lineGrey() { return UIColor::colorWithRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1); }
 
@@ -245,7 +247,27 @@ MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender
     };
 }
 
+// The save of `sent` as kept on disk until its outcome is known.
+MCKeptCreation keptSave(const CompanyInfoFields& sent) {
+    MCKeptCreation kept{kProfileRecord, MCCompanyInfoVC::kKeptKind, Json(sent).dump(), "", "企业资料",
+                        Json{{"fields", Json(sent)}}};
+    kept.change = MCChangeKind::Update;
+    return kept;
+}
+
 } // namespace
+
+MCChangeOutcome::Check MCCompanyInfoVC::keptCheck(const Json& check) {
+    if (!check.is_object()) return nullptr;
+    const auto fields = check.find("fields");
+    if (fields == check.end() || !fields->is_array() || fields->size() != 4) return nullptr;
+    auto sent = std::make_shared<CompanyInfoFields>();
+    for (std::size_t i = 0; i < sent->size(); ++i) {
+        if (!(*fields)[i].is_string()) return nullptr;
+        (*sent)[i] = (*fields)[i].get<std::string>();
+    }
+    return companyProfileSaved({}, sent);
+}
 
 void MCCompanyInfoVC::saveButtonClickedAction() {
     // One save at a time (keys and direct calls: the HUD takes the taps,
@@ -262,23 +284,36 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     auto sending = std::make_shared<CompanyInfoFields>(fields_);
     sending_ = sending;
     std::function<std::string()> contentNow = [this] { return Json(fields_).dump(); };
+    // A save an earlier run left unknown is checked first.
+    MCKeptCreations::takeUp(kProfileRecord);
+    // The kept save is forgotten once a check finds what it sent (read as
+    // the check runs, as `sending` is).
+    auto check = companyProfileSaved(std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this()), sending);
     companyProfileOutcome().change(
         *this,
         {.busyText = "正在保存企业信息，请稍候...",
          .kind = MCChangeKind::Update,
          .content = Json(*sending).dump(),
          .contentNow = contentNow,
-         .check = companyProfileSaved(std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this()), sending),
+         .check = [check, sending](MCChangeOutcome::Found found) {
+             return check([sending, found](MCFound f, const std::string& report) {
+                 if (f == MCFound::Happened) MCKeptCreations::forget(kProfileRecord, Json(*sending).dump());
+                 found(f, report);
+             });
+         },
          .send = [sending, contentNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const CompanyInfoFields sent = *sending;
              companyProfileOutcome().setSent(Json(sent).dump(), contentNow);
+             const MCKeptCreation keeping = keptSave(sent);
+             MCKeptCreations::keep(keeping);
              const Json params = {{"info.short_name", sent[0]}, {"areaID", sent[1]}, {"info.tel", sent[2]},
                                   {"info.address", sent[3]}};
              // A saved name reaches the account whether or not the screen is
              // still there.
-             return MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
-                 params, [reply, name = sent[0]](const std::string& code) {
+             auto op = MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
+                 params, [reply, name = sent[0], keeping](const std::string& code) {
                      if (reply.unknown(code)) return;
+                     MCKeptCreations::forget(keeping.record, keeping.content);
                      if (code != "00") {
                          reply.failed("保存企业信息失败");
                          return;
@@ -286,6 +321,8 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
                      if (!reply.screen<MCCompanyInfoVC>()) storeSavedName(name);
                      reply.happened();
                  });
+             if (op.nothingSent()) MCKeptCreations::forget(keeping.record, keeping.content);
+             return op;
          },
          .successText = "保存企业信息成功",
          .happened = [this, sending](const MCChangeOutcome::Hud&) { saved((*sending)[0]); },

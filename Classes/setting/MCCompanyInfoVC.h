@@ -17,7 +17,12 @@
 // as its own save. A save found made late by another 企业资料 (the person
 // stopped waiting and opened the profile afresh) goes into the fields the
 // person has not changed here (MCFoundFields), also into a save of this
-// screen under way, so its correction keeps the name found saved.
+// screen under way, so its correction keeps the name found saved. A save
+// is kept on disk from just before it goes until its outcome is known
+// (MCKeptCreations, kind kKeptKind, with the fields sent), so one left
+// unknown when the program ended is checked at the next start and before
+// the next save, whose send then carries the values found landed in the
+// fields the person has not changed.
 //
 // Registered as "MCCompanyInfoVC" of the storyboard "Setting".
 
@@ -39,6 +44,11 @@ class MCCompanyInfoVC : public MCBaseVC,
                         public MCQRCodeMagnifyViewDeleate {
 public:
     static void registerStoryboard();
+
+    // A save of the profile kept for the next start (MCKeptCreations), and
+    // its check made from what was kept (nullptr: not four texts).
+    static constexpr const char* kKeptKind = "profile";
+    static MCChangeOutcome::Check keptCheck(const Json& check);
 
     std::shared_ptr<UITableView> myTableView;
     std::shared_ptr<MCCompanyInfo> info;

@@ -1,12 +1,14 @@
-// What is kept of a 退菜 with its refund or a 返券 whose outcome is unknown:
-// a damaged or foreign record in user defaults loses only itself, a record
-// whose check cannot be read is not taken for one, and a later send for the
-// same record replaces it while an earlier check forgets only its own.
+// What is kept of a 退菜 with its refund, a 返券 or a 企业资料 save whose
+// outcome is unknown: a damaged or foreign record in user defaults loses only
+// itself, a record whose check cannot be read is not taken for one, and a
+// later send for the same record replaces it while an earlier check forgets
+// only its own.
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/order/MCOrderReduction.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
+#include "Classes/setting/MCCompanyInfoVC.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,8 @@ TEST_F(KeptCreationsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
         EXPECT_EQ(kept->kind, MCOrderReduction::kKind);
         EXPECT_EQ(kept->label, "四果汤x1，退款12.00元");
         EXPECT_EQ(kept->what, "退菜退款（订单号：NO-K1）");
+        EXPECT_EQ(kept->change, MCChangeKind::Creation);
+        EXPECT_FALSE(good.contains("change")) << "a creation is stored as it was before updates were kept";
         const auto back = MCOrderReduction::fromJson(kept->check);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->before.reduced, refund().before.reduced);
@@ -82,6 +86,8 @@ TEST_F(KeptCreationsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
         {"no check", Json::array({with([](Json& r) { r.erase("check"); }), good})},
         {"a check that is a list", Json::array({with([](Json& r) { r["check"] = Json::array(); }), good})},
         {"told that is a text", Json::array({with([](Json& r) { r["told"] = "yes"; }), good})},
+        {"a change of no known kind", Json::array({with([](Json& r) { r["change"] = "delete"; }), good})},
+        {"a change that is a flag", Json::array({with([](Json& r) { r["change"] = true; }), good})},
         {"another store", Json::array({with([](Json& r) { r["identity"]["entId"] = "E2001"; }), good})},
     };
     for (const auto& c : cases) {
@@ -110,6 +116,8 @@ TEST_F(KeptCreationsTest, AKindsCheckIsMadeOnlyFromWholeData) {
                               {"lines", Json::array({Json::array({"30", 2}), Json::array({"5", 1})})},
                               {"since", "7"}};
     ASSERT_TRUE(MCSendCouponVC::keptCheck(returnCheck));
+    const Json profileCheck = {{"fields", Json::array({"鹭禾小馆", "0592", "5201314", "思明区中山路1号"})}};
+    ASSERT_TRUE(MCCompanyInfoVC::keptCheck(profileCheck));
     struct Case {
         const char* name;
         std::function<MCChangeOutcome::Check(const Json&)> checkOf;
@@ -127,6 +135,9 @@ TEST_F(KeptCreationsTest, AKindsCheckIsMadeOnlyFromWholeData) {
         {"return: no version", MCSendCouponVC::keptCheck, returnCheck, [](Json& c) { c.erase("since"); }},
         {"return: a line of one", MCSendCouponVC::keptCheck, returnCheck, [](Json& c) { c["lines"][0] = Json::array({"30"}); }},
         {"return: a count as text", MCSendCouponVC::keptCheck, returnCheck, [](Json& c) { c["lines"][1][1] = "1"; }},
+        {"profile: no fields", MCCompanyInfoVC::keptCheck, profileCheck, [](Json& c) { c.erase("fields"); }},
+        {"profile: three fields", MCCompanyInfoVC::keptCheck, profileCheck, [](Json& c) { c["fields"].erase(3); }},
+        {"profile: a field that is a number", MCCompanyInfoVC::keptCheck, profileCheck, [](Json& c) { c["fields"][1] = 592; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,6 +26,7 @@ namespace form_found_save_tests {
 constexpr const char* kProfileUpdate = "/web/companyInfo/update.action";
 constexpr const char* kHoursUpdate = "/order/setBusinessTime.action";
 constexpr const char* kAdUpdate = "/helpdesk/order/updateRollingAds.action";
+constexpr const char* kUpdateAuth = "/lhmc/updateAuth.action";
 
 class FormFoundSaveTest : public BossStoreTest {
 protected:
@@ -113,6 +114,38 @@ protected:
         UIButton* button = uitest::barButton(*MC_REQUIRE(vc.navigationController()), false);
         ASSERT_TRUE(button);
         uitest::tap(*button);
+    }
+
+    // ---- 授权管理 ----
+    std::shared_ptr<MCAuthorManageVC> openRights() {
+        nav->pushViewController(std::make_shared<MCAuthorManageVC>(), true);
+        settle();
+        return top<MCAuthorManageVC>();
+    }
+    // 修改 on the device's row: its edit dialog.
+    static MCAuthorModityAlert* dialogOf(MCAuthorManageVC& vc, const std::string& name) {
+        auto table = vc.allAuthorizedDevicesTableView.lock();
+        for (std::size_t i = 0; table && i < vc.allAuthorizedDevices().size(); ++i)
+            if (vc.allAuthorizedDevices()[i]->deviceName == name) {
+                auto cell = std::dynamic_pointer_cast<MCAuthorManageCell>(
+                    table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
+                if (!cell) return nullptr;
+                uitest::tap(*cell->modifyButton);
+                testenv::advance(1);
+                return vc.modityPopup()->alert();
+            }
+        return nullptr;
+    }
+    static std::shared_ptr<MCAuthorizedDevice> listed(MCAuthorManageVC& vc, const std::string& name) {
+        for (const auto& d : vc.allAuthorizedDevices())
+            if (d->deviceName == std::optional<std::string>(name)) return d;
+        return nullptr;
+    }
+    static Json serverDevice(const std::string& id) {
+        const Json state = sim->state();
+        for (const auto& d : state.value("devices", Json::array()))
+            if (d.value("id", d.value("deviceId", "")) == id) return d;
+        return Json::object();
     }
 
     std::vector<Form> forms() {
@@ -219,37 +252,9 @@ TEST_F(FormFoundSaveTest, AFormOpenedAfreshKeepsALateSaveInTheFieldsThePersonLef
 // device: the check before the send finds the earlier one made, the dialog
 // takes 验券 into the box the person left, and the new name goes with it.
 TEST_F(FormFoundSaveTest, StaffRightsOpenedAfreshKeepAChangeOfTheDeviceFoundLate) {
-    constexpr const char* kUpdateAuth = "/lhmc/updateAuth.action";
-    auto openRights = [this] {
-        nav->pushViewController(std::make_shared<MCAuthorManageVC>(), true);
-        settle();
-        return top<MCAuthorManageVC>();
-    };
-    auto dialogOf = [](MCAuthorManageVC& vc, const std::string& name) -> MCAuthorModityAlert* {
-        auto table = vc.allAuthorizedDevicesTableView.lock();
-        for (std::size_t i = 0; table && i < vc.allAuthorizedDevices().size(); ++i)
-            if (vc.allAuthorizedDevices()[i]->deviceName == name) {
-                auto cell = std::dynamic_pointer_cast<MCAuthorManageCell>(
-                    table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
-                if (!cell) return nullptr;
-                uitest::tap(*cell->modifyButton);
-                testenv::advance(1);
-                return vc.modityPopup()->alert();
-            }
-        return nullptr;
-    };
-    auto serverDevice = [](const std::string& id) {
-        const Json state = sim->state();
-        for (const auto& d : state.value("devices", Json::array()))
-            if (d.value("id", d.value("deviceId", "")) == id) return d;
-        return Json::object();
-    };
-
     auto first = openRights();
     ASSERT_TRUE(first);
-    std::string id;
-    for (const auto& d : first->allAuthorizedDevices())
-        if (d->deviceName == std::optional<std::string>("后厨平板")) id = d->idStr.value_or("");
+    const std::string id = MC_REQUIRE(listed(*first, "后厨平板"))->idStr.value_or("");
     ASSERT_FALSE(id.empty());
     ASSERT_EQ(serverDevice(id).value("verifyCouponRight", ""), "0");
     auto* card = dialogOf(*first, "后厨平板");
@@ -288,6 +293,57 @@ TEST_F(FormFoundSaveTest, StaffRightsOpenedAfreshKeepAChangeOfTheDeviceFoundLate
     EXPECT_EQ(device.value("deviceName", ""), "后厨平板二") << "the changed name sent";
     EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 2u) << "one request each";
     EXPECT_GT(saidStarting(MCChangeOutcome::kEarlierSaved), 0);
+    EXPECT_EQ(said("修改失败"), 0);
+    NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
+}
+
+// The same on one 授权管理: 后厨平板 given 验券, held, 不再等待, the dialog
+// closed; the change lands; the dialog opened again on the same screen (its
+// row still as the list was read, without 验券), 返券 ticked, 确定. The
+// reopened dialog takes the finding of the check before its send as a
+// dialog on a screen opened afresh does: 验券 stays granted, 返券 goes with
+// it. The list's record is not changed before the server answers.
+TEST_F(FormFoundSaveTest, StaffRightsReopenedOnTheSameScreenKeepAChangeOfTheDeviceFoundLate) {
+    auto vc = openRights();
+    ASSERT_TRUE(vc);
+    auto kitchen = MC_REQUIRE(listed(*vc, "后厨平板"));
+    const std::string id = kitchen->idStr.value_or("");
+    ASSERT_EQ(serverDevice(id).value("verifyCouponRight", ""), "0");
+    ASSERT_EQ(serverDevice(id).value("returnCouponRight", ""), "0");
+    auto* card = dialogOf(*vc, "后厨平板");
+    ASSERT_TRUE(card);
+    uitest::tap(*card->btn0.lock()); // 验券 granted
+    sim->clearRequests();
+    sim->overridePath(kUpdateAuth, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*card->submitButton.lock());
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+    EXPECT_EQ(kitchen->verifyCouponRight.value_or(""), "0") << "the list's record waits for the server";
+    ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(kUpdateAuth));
+    auto popup = vc->modityPopup();
+    ASSERT_TRUE(popup->isShow()) << "not found: the dialog keeps what was typed";
+    uitest::tapAt(*popup, CGPointMake(20, 40)); // the dimmed area beside the dialog
+    testenv::advance(1);
+    ASSERT_FALSE(popup->isShow());
+    sim->release(); // the change lands now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(serverDevice(id).value("verifyCouponRight", ""), "1");
+
+    card = dialogOf(*vc, "后厨平板");
+    ASSERT_TRUE(card);
+    ASSERT_FALSE(card->btn0.lock()->isSelected()) << "opened on the list as read before the change landed";
+    uitest::tap(*card->btn1.lock()); // 返券 granted
+    uitest::tap(*card->submitButton.lock());
+    settle(); // the check before the send finds the earlier change
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    settle();
+    testenv::advance(3);
+
+    const Json device = serverDevice(id);
+    EXPECT_EQ(device.value("verifyCouponRight", ""), "1") << "the late right kept";
+    EXPECT_EQ(device.value("returnCouponRight", ""), "1") << "the changed right sent";
+    EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 2u) << "one request each";
+    EXPECT_EQ(said(MCChangeOutcome::kEarlierSaved + "\n正在修改，请稍候..."), 1);
+    EXPECT_EQ(said("修改成功"), 1);
     EXPECT_EQ(said("修改失败"), 0);
     NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
 }
