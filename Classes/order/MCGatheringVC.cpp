@@ -22,12 +22,16 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Classes/order/MCGatheringCodeParam.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kEnterAmount = "请输入收款金额！";
 constexpr const char* kCodeFailed = "生成二维码失败，请稍候重试!";
 // An order that can no longer be paid (订单现为已取消，不能收款).
 std::string closedOrderText(const std::string& statusTitle) { return "订单现为" + statusTitle + "，不能收款"; }
+// An order paid in full, as the detail names it.
+constexpr const char* kPaidTitle = "已付清";
 
 
 // A 640 x 960-pixel phone (320 x 480 points at the phone's scale of 2).
@@ -185,6 +189,7 @@ void MCGatheringVC::gatheringClick() {
             });
     };
     const MCOrderKnown known = MCOrderKnown::of(orderInfo);
+    const bool knownPaid = orderInfo && orderInfo->payFlag.value_or("") == MCPayFlag::Paid;
     // Over the whole window: the keypad and the back arrow wait for the link.
     // Asking for a link changes nothing: a time-out is a failure to get one,
     // and asking again is harmless. A long wait can still be stopped.
@@ -194,18 +199,23 @@ void MCGatheringVC::gatheringClick() {
          .repeatHarmless = true,
          .content = MCContentKey({{"orderId", param.orderId.value_or("")}, {"money", typed}}),
          .label = typed,
-         .send = [param, askCode, known](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+         .send = [param, askCode, known, knownPaid](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              if (param.orderId.value_or("").empty()) return askCode(reply);
              // The order as the server holds it, not as the opener handed it
-             // over: no code for an order cancelled or finished meanwhile.
+             // over: no code for an order cancelled, finished or paid meanwhile.
              return MCOrderManager::sharedInstance()->orderDetailWithId(
-                 param.orderId, [reply, askCode, known](const std::string& code,
+                 param.orderId, [reply, askCode, known, knownPaid](const std::string& code,
                                                         const std::shared_ptr<MCGetOrderDetailResult>& result) {
                      if (code != "00" || !result || !result->orderInfo) return reply.failed(kCodeFailed);
                      const MCOrderInfo& now = *result->orderInfo;
-                     MCTellIfOrderMoved(known, now);
+                     const bool paid = now.payFlag.value_or("") == MCPayFlag::Paid;
+                     // Paid meanwhile, though the status stayed: the screens
+                     // showing it unpaid are told as well.
+                     if (!MCTellIfOrderMoved(known, now) && paid && !knownPaid)
+                         NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
                      if (now.isHistory())
                          return reply.failed(closedOrderText(MCOrderStatusTitle(now.status.value_or(""))));
+                     if (paid) return reply.failed(closedOrderText(kPaidTitle));
                      reply.next(askCode);
                  });
          },
@@ -221,9 +231,12 @@ void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& se
     if (!code || !link) return;
     code->url = link->first;
     code->money = link->second;
+    code->orderId = orderInfo && orderInfo->orderId ? *orderInfo->orderId : std::string();
 }
 
 // ---- MCGatheringCodeVC ----
+
+MCGatheringCodeVC::~MCGatheringCodeVC() { NSNotificationCenter::defaultCenter().removeObserver(this); }
 
 void MCGatheringCodeVC::loadView() {
     const CGRect screen = UIScreen::mainScreen().bounds();
@@ -236,7 +249,22 @@ void MCGatheringCodeVC::loadView() {
     amount_->setTextAlignment(NSTextAlignment::Center);
     amount_->setTextColor(rgb(51, 51, 51));
     codeImage_ = std::make_shared<UIImageView>();
+    paidLabel_ = std::make_shared<UILabel>();
+    paidLabel_->setTextAlignment(NSTextAlignment::Center);
+    paidLabel_->setTextColor(rgb(50, 177, 108));
+    paidLabel_->setFont(UIFont::systemFontOfSize(24));
+    paidLabel_->setHidden(true);
+    resultBtn_ = std::make_shared<UIButton>();
+    resultBtn_->setTitle(std::string(kToResultTitle), UIControlStateNormal);
+    resultBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    resultBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
+    resultBtn_->setBackgroundColor(rgb(50, 177, 108));
+    resultBtn_->layer()->setCornerRadius(4);
+    resultBtn_->addTarget(this, [this](UIControl&) { toResult(); }, UIControlEventTouchUpInside);
+    resultBtn_->setHidden(true);
     panel_->addSubview(codeImage_);
+    panel_->addSubview(paidLabel_);
+    panel_->addSubview(resultBtn_);
     panel_->addSubview(amount_);
     root->addSubview(panel_);
     setView(root);
@@ -258,6 +286,65 @@ void MCGatheringCodeVC::viewDidLoad() {
     amount_->setAttributedText(text);
     codeImage_->setImage(imageWithQRCode(url, UIColor::blackColor(), kCodeSide));
     layoutPanel();
+    if (orderId.empty()) return;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(this, kOrderPaymentArrived, nullptr,
+                       KQWhileAlive(this, [](const auto& self, const NSNotification& note) {
+                           const Json& details = note.userInfo();
+                           const auto id = details.is_object() ? details.find("orderId") : details.end();
+                           if (id != details.end() && id->is_string()) self->paymentArrived(id->get<std::string>());
+                       }));
+    // Back from another program (the phone put down meanwhile), the screen
+    // on top looks again.
+    center.addObserver(this, UIApplicationDidBecomeActiveNotification, nullptr,
+                       KQWhileAlive(this, [](const auto& self, const NSNotification&) {
+                           UINavigationController* nav = self->navigationController();
+                           if (nav && nav->topViewController().get() == self.get()) self->checkPaid();
+                       }));
+}
+
+void MCGatheringCodeVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    // The first time, 收款 has just read the order unpaid.
+    if (std::exchange(appeared_, true)) checkPaid();
+}
+
+void MCGatheringCodeVC::paymentArrived(const std::string& paidOrderId) {
+    if (!orderId.empty() && paidOrderId == orderId) showPaid();
+}
+
+void MCGatheringCodeVC::checkPaid() {
+    if (orderId.empty() || paid_) return;
+    MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, KQWhileAlive(this, [](const auto& self, const std::string& code,
+                                       const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            if (code != "00" || !result || !result->orderInfo) return; // nothing known: the code stays
+            if (result->orderInfo->payFlag.value_or("") != MCPayFlag::Paid || self->paid_) return;
+            self->showPaid();
+            // The screens showing the order unpaid are told.
+            NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+        }));
+}
+
+void MCGatheringCodeVC::showPaid() {
+    if (paid_) return;
+    paid_ = true;
+    codeImage_->setImage(nullptr);
+    codeImage_->setHidden(true);
+    paidLabel_->setText(std::string(kPaidText));
+    paidLabel_->setHidden(false);
+    resultBtn_->setHidden(false);
+}
+
+void MCGatheringCodeVC::toResult() {
+    UINavigationController* nav = navigationController();
+    if (!nav || orderId.empty()) return;
+    auto result =
+        UIStoryboard::storyboardWithName(kOrderStoryboard)->instantiateViewControllerWithIdentifier("MCProceedsResultVC");
+    auto target = MCScreenAs<MCOrderScreenInput>(result);
+    if (!target) return;
+    target->setOrderId(orderId);
+    nav->pushViewController(result, true);
 }
 
 void MCGatheringCodeVC::layoutPanel() {
@@ -267,4 +354,7 @@ void MCGatheringCodeVC::layoutPanel() {
     codeImage_->setFrame(CGRectMake((panelWidth - kCodeSide) / 2, codeImageTop_, kCodeSide, kCodeSide));
     const double below = codeImageTop_ + kCodeSide;
     amount_->setFrame(CGRectMake(0, below + 30, panelWidth, 60));
+    // Paid, the code's place says so and leads to the payment result.
+    paidLabel_->setFrame(CGRectMake(0, codeImageTop_ + 50, panelWidth, 40));
+    resultBtn_->setFrame(CGRectMake(30, codeImageTop_ + 120, panelWidth - 60, 44));
 }

@@ -22,6 +22,9 @@
 // gives 50); the code screen shows it as typed ("0.5"). A failed request, or an answer without a link, shows
 // "生成二维码失败，请稍候重试!" and the amount stays for another try.
 //
+// An order found paid in full is refused as a closed one is (订单现为已付清，
+// 不能收款): a payment code of a paid order could be paid a second time.
+//
 // Once a payment for the amount has arrived (the payment push), the field is
 // emptied, so the paid amount cannot be asked for a second time with one tap:
 // on the screen of an order, a payment of that order; on a screen without an
@@ -98,33 +101,62 @@ private:
 };
 
 // The QR code of the payment link for the diner to scan ("在线付款").
+//
+// A code of an order is not left live once the order is paid: when the
+// payment push names its order, or when the order read as the screen comes
+// into view again (back on top, or the program active again) is paid in full
+// (payFlag "01"), the code goes and the panel says 订单已付清 with
+// 查看付款结果, which opens the payment result of the order. A read that
+// fails leaves the code as it was. A code without an order cannot be told
+// paid (the push names an order) and stays.
 class MCGatheringCodeVC : public MCBaseVC {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCGatheringCodeVC";
     static constexpr double kCodeSide = 200;
+    static constexpr const char* kPaidText = "订单已付清";
+    static constexpr const char* kToResultTitle = "查看付款结果";
 
     MCGatheringCodeVC() = default;
+    ~MCGatheringCodeVC() override;
 
-    std::string url;   // the payment link
-    std::string money; // the amount as typed (yuan)
+    std::string url;     // the payment link
+    std::string money;   // the amount as typed (yuan)
+    std::string orderId; // the order the link pays; "" for none
 
     UILabel* amount() const { return amount_.get(); }
     UIImageView* codeImage() const { return codeImage_.get(); }
+    UILabel* paidLabel() const { return paidLabel_.get(); }
+    UIButton* resultBtn() const { return resultBtn_.get(); }
     // The code panel's height and the code's distance from its top.
     double viewHeight() const { return viewHeight_; }
     double codeImageTop() const { return codeImageTop_; }
+    // The order is known paid: the code is no longer shown.
+    bool isPaid() const { return paid_; }
+
+    // A payment of the order `paidOrderId` has arrived.
+    void paymentArrived(const std::string& paidOrderId);
+    // Opens the payment result of the order.
+    void toResult();
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
     std::string className() const override { return "MCGatheringCodeVC"; }
 
 private:
     void layoutPanel();
+    // Reads the order and shows it paid when it is.
+    void checkPaid();
+    void showPaid();
 
     std::shared_ptr<UIView> panel_;
     std::shared_ptr<UILabel> amount_;
     std::shared_ptr<UIImageView> codeImage_;
+    std::shared_ptr<UILabel> paidLabel_;
+    std::shared_ptr<UIButton> resultBtn_;
     double viewHeight_ = 440;
     double codeImageTop_ = 40;
+    bool paid_ = false;
+    bool appeared_ = false; // it has been in view once
 };

@@ -336,8 +336,11 @@ Json grantStatus(Call& c, World& w) {
     Json& store = sessionOrders(c, w);
     Json* order = findOrder(store, c.param("orderId"));
     if (!order) return fail("02", "订单不存在");
+    // A finished or cancelled order has nothing left to answer, whatever
+    // its request still says.
     const std::string grant = order->value("grantStatus", "");
     if (grant != "1" && grant != "4") return fail("03", "订单已被处理");
+    if (isHistory(*order)) return fail("03", "订单已被处理");
     if (dealType == "2") {
         const long long discount = fenOf(*order, "summaryPriceByFen") - price;
         const long long change = discount - fenOf(*order, "payDiscount");

@@ -371,6 +371,49 @@ TEST_F(PricePopupTest, GrantSendsTheChosenPrivilegeOrTheTypedAmountInFen) {
     }
 }
 
+// Another device ends the order while its member's request waits (the
+// simulator cancels or finishes it directly): 确认改价 is refused by the
+// server, so the popup says 订单已被处理! rather than 改价成功!, goes with the
+// order's reminder, and the order keeps its price.
+TEST_F(PricePopupTest, AGrantForAnOrderEndedElsewhereSaysItWasHandled) {
+    struct Case {
+        const char* name;
+        const char* status;
+    };
+    for (const Case& c : {Case{"cancelled", "10"}, Case{"finished", "06"}}) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        listenForPushes();
+        askAndWaitForPopup();
+        Json ended;
+        const Json before = sim->state();
+        for (const auto& o : before["orderStores"]["E1001"]["orders"])
+            if (o.value("orderId", "") == kChangePricePopupOrder) ended = o;
+        ASSERT_TRUE(ended.is_object());
+        ended["status"] = c.status;
+        sim->putOrder(ended);
+
+        uitest::tap(*uitest::present(row(0), "row(0)").clickBtn());
+        ProgressHud::resetLogForTesting();
+        tapAndSettle(*view().sureBtn());
+        ASSERT_EQ(grantsSent().size(), 1u);
+        const auto* hud = hudWith(kMCOrderHandledElsewhere);
+        ASSERT_TRUE(hud) << ::testing::PrintToString(uitest::hudTexts());
+        EXPECT_EQ(hud->texts, (std::vector<std::string>{"正在提交，请稍候!", kMCOrderHandledElsewhere}));
+        EXPECT_FALSE(hudShown("改价成功!"));
+        EXPECT_FALSE(popupShown());
+        EXPECT_FALSE(changePricePopupFlag());
+        EXPECT_FALSE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder));
+        const Json state = sim->state();
+        for (const auto& o : state["orderStores"]["E1001"]["orders"]) {
+            if (o.value("orderId", "") != kChangePricePopupOrder) continue;
+            EXPECT_EQ(o.value("grantStatus", ""), "1") << "granted on an ended order";
+            EXPECT_EQ(o.value("payDiscount", 0), 0);
+        }
+    }
+}
+
 TEST_F(PricePopupTest, CloseWithdrawsTheRequestAndKeepsTheReminders) {
     struct Case {
         const char* name;

@@ -6,6 +6,9 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
+#include "Classes/kits/KQNavigationController.h"
+#include "Classes/kits/KQPopupView.h"
+#include "Classes/kits/MCCommon.h"
 #include "Classes/order/MCGatheringVC.h"
 #include "Classes/setting/MCCompanyInfo.h"
 #include "Classes/order/MCProceedsResultVC.h"
@@ -438,6 +441,160 @@ TEST_F(GatheringTest, APaymentClearsOnlyTheAmountItWasFor) {
         nav->popToRootViewControllerAnimated(false);
         testenv::advance(1);
         testenv::runUntilIdle();
+    }
+}
+
+// ---- a code whose order is paid ----------------------------------------------------------
+
+// The code page in the program's navigation controller (slides of their own
+// length), the order's code on top.
+class GatheringCodeTest : public GatheringTest {
+protected:
+    void SetUp() override {
+        GatheringTest::SetUp();
+        home = std::make_shared<MCBaseVC>();
+        nav = std::make_shared<KQNavigationController>(home);
+        delegate->window->setRootViewController(nav);
+        testenv::runUntilIdle();
+    }
+    static void slide() {
+        testenv::advance(KQNavigationController::kPushDuration + 0.05);
+        testenv::runUntilIdle();
+    }
+    // 收款 for the order with its unpaid amount: the code page on top.
+    std::shared_ptr<MCGatheringCodeVC> codeFor(const std::string& orderId, std::int64_t unPaid) {
+        open(order(orderId, unPaid));
+        collect();
+        auto code = std::dynamic_pointer_cast<MCGatheringCodeVC>(nav->topViewController());
+        if (code) {
+            EXPECT_EQ(screencodes::codesOnScreen(*code->view()), std::vector<std::string>{code->url});
+        }
+        return code;
+    }
+    // The code is on the page, and nothing says the order is paid.
+    static void expectCodeLive(MCGatheringCodeVC& code) {
+        EXPECT_EQ(screencodes::codesOnScreen(*code.view()), std::vector<std::string>{code.url});
+        EXPECT_FALSE(uitest::findViewWithText(*code.view(), MCGatheringCodeVC::kPaidText));
+        EXPECT_FALSE(uitest::findButtonWithTitle(*code.view(), MCGatheringCodeVC::kToResultTitle));
+    }
+    // No code can be scanned from the page, which says the order is paid
+    // and offers its result.
+    static void expectPaidShown(MCGatheringCodeVC& code) {
+        EXPECT_TRUE(screencodes::codesOnScreen(*code.view()).empty()) << "the code is still on the page";
+        EXPECT_TRUE(uitest::findViewWithText(*code.view(), MCGatheringCodeVC::kPaidText)) << "not said paid";
+        EXPECT_TRUE(uitest::findButtonWithTitle(*code.view(), MCGatheringCodeVC::kToResultTitle)) << "no way to the result";
+        EXPECT_TRUE(code.isPaid());
+    }
+    // The payment notice (收到餐费) comes; 知道了 closes it.
+    void dismissNotice() {
+        auto manager = MCRemotePushNotificationManager::sharedInstance();
+        ASSERT_TRUE(testenv::runUntil([&] { return manager->alertView() && manager->orderNoticePop()->isShow(); }));
+        testenv::advance(1);
+        uitest::tap(*manager->alertView()->leftBtn());
+        testenv::advance(1);
+        testenv::runUntilIdle();
+    }
+};
+
+// The diner pays the code: the payment push for its order takes the code off
+// the page at once (under the 收到餐费 notice), so after 知道了 the page says
+// the order is paid and 查看付款结果 opens its result, whose 完成 goes back to
+// 在线收款 with its amount gone. Before that, another order's payment leaves
+// the code as it is.
+TEST_F(GatheringCodeTest, ThePaymentOfItsOrderTakesTheCodeAwayAndLeadsToTheResult) {
+    listenForPushes();
+    auto code = codeFor("201612140003", 4600);
+    ASSERT_TRUE(code);
+    const std::string linkCode = code->url.substr(code->url.rfind('/') + 1);
+
+    EXPECT_EQ(sim->markPaid({{"orderId", "201612140006"}})["devices"], 1);
+    ASSERT_NO_FATAL_FAILURE(dismissNotice());
+    EXPECT_EQ(nav->topViewController(), code);
+    expectCodeLive(*code);
+
+    EXPECT_EQ(sim->markPaid({{"code", linkCode}})["devices"], 1);
+    ASSERT_TRUE(testenv::runUntil([&] { return code->isPaid(); })) << "the push left the code live";
+    ASSERT_NO_FATAL_FAILURE(dismissNotice());
+    EXPECT_EQ(nav->topViewController(), code);
+    expectPaidShown(*code);
+
+    UIButton* toResult = uitest::findButtonWithTitle(*code->view(), MCGatheringCodeVC::kToResultTitle);
+    ASSERT_TRUE(toResult);
+    uitest::tap(*toResult);
+    slide();
+    auto* result = topAs<MCProceedsResultVC>();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->orderId, "201612140003");
+    ASSERT_TRUE(testenv::runUntil([&] { return result->orderInfo != nullptr; }));
+    testenv::advance(2);
+    EXPECT_EQ(gatheringVCLabelText(result->payedAmount()), "¥202.00");
+    uitest::tap(*result->backBtn());
+    slide();
+    EXPECT_EQ(top(), vc.get());
+    EXPECT_EQ(field(), "");
+}
+
+// Paid elsewhere with no push here (the diner paid another device's code):
+// the page reads the order as it comes into view again, back on top or with
+// the program active again, and takes the code away only for an order paid
+// in full, telling the screens that show the order. An order still unpaid,
+// or a read that fails, leaves the code.
+TEST_F(GatheringCodeTest, ACodePageComingIntoViewAgainFindsItsOrderPaid) {
+    enum class Again { BackOnTop, Active };
+    struct Case {
+        const char* name;
+        const char* orderId;
+        std::int64_t unPaid;
+        Again again;
+        bool pay;          // the simulator marks the order paid
+        bool readFails;
+    };
+    const std::vector<Case> cases = {
+        {"back on top, paid", "201612140003", 4600, Again::BackOnTop, true, false},
+        {"active again, paid", "201612140006", 5700, Again::Active, true, false},
+        {"back on top, unpaid", "201612140011", 6000, Again::BackOnTop, false, false},
+        {"back on top, the read fails", "201612140001", 9400, Again::BackOnTop, true, true},
+    };
+    const std::string kDetail = "/order/queryOrderInfoToEnt.action";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto code = codeFor(c.orderId, c.unPaid);
+        ASSERT_TRUE(code);
+        if (c.again == Again::BackOnTop) {
+            nav->pushViewController(std::make_shared<MCBaseVC>(), true);
+            slide();
+        }
+        if (c.pay) {
+            EXPECT_EQ(sim->markPaid({{"orderId", c.orderId}})["devices"], 0) << "a push came";
+        }
+        if (c.readFails) sim->overridePath(kDetail, {{"returnCode", "99"}});
+        const auto readsBefore = sim->requestsTo(kDetail).size();
+        int told = 0;
+        auto token = NSNotificationCenter::defaultCenter().addObserverForName(
+            kOrderStatusChange, nullptr, [&](const NSNotification&) { ++told; });
+        if (c.again == Again::BackOnTop) {
+            nav->popViewControllerAnimated(true);
+            slide();
+        } else {
+            NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+        EXPECT_EQ(sim->requestsTo(kDetail).size(), readsBefore + 1) << "the order was not read";
+        EXPECT_EQ(nav->topViewController(), code);
+        if (c.pay && !c.readFails) {
+            expectPaidShown(*code);
+            EXPECT_EQ(told, 1);
+        } else {
+            expectCodeLive(*code);
+            EXPECT_EQ(told, 0);
+        }
+        sim->clearOverride(kDetail);
+        nav->popToRootViewControllerAnimated(false);
+        testenv::runUntilIdle();
+        code.reset();
+        vc.reset();
     }
 }
 

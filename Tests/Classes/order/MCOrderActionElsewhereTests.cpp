@@ -443,29 +443,38 @@ TEST_F(MCOrderActionElsewhereTest, ALateCancelFoundByTheDetailOpenedAfreshTakesT
     }
 }
 
-// A row still showing the order being eaten after it was cancelled or
-// finished elsewhere: its 收款 opens 在线收款, whose 收款 reads the order first
-// and asks for no payment code; the rows are told and no longer offer 加菜
-// or 收款. An order still being eaten gets its code after the read.
+// A row still showing the order being eaten and unpaid after it was
+// cancelled, finished or paid in full elsewhere: its 收款 opens 在线收款,
+// whose 收款 reads the order first and asks for no payment code; the rows are
+// told and no longer offer 加菜 or 收款 for an order that ended, and know a
+// paid one paid (a staff order being eaten keeps both buttons). An order
+// still being eaten and unpaid gets its code after the read.
 TEST_F(MCOrderActionElsewhereTest, CollectingOnAStaleRowReadsTheOrderBeforeAskingForACode) {
     const std::string orderId = "201612140003", kCode = "/order/qrCode.action",
                       kDetail = "/order/queryOrderInfoToEnt.action";
     struct Case {
-        const char* status; // as the server holds it now
+        const char* name;
+        Json change;        // the order as the server holds it now
         bool fromSearch;
         const char* said;   // "" for the code page
+        const char* actionsAfter;
     };
     const std::vector<Case> cases = {
-        {"10", false, "订单现为已取消，不能收款"},
-        {"06", true, "订单现为已完成，不能收款"},
-        {"05", false, ""},
+        {"cancelled", {{"status", "10"}}, false, "订单现为已取消，不能收款", ""},
+        {"finished", {{"status", "06"}}, true, "订单现为已完成，不能收款", ""},
+        {"paid", {{"payFlag", "01"}, {"unPayAmount", 0}, {"payAmount", 20200}}, false, "订单现为已付清，不能收款",
+         "加菜|收款"},
+        {"paid, from the search", {{"payFlag", "01"}, {"unPayAmount", 0}, {"payAmount", 20200}}, true,
+         "订单现为已付清，不能收款", "加菜|收款"},
+        {"still unpaid", {{"status", "05"}}, false, "", "加菜|收款"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.status) + (c.fromSearch ? ", from the search" : ", from the list"));
+        SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(openRows(c.fromSearch));
         UIViewController* rowScreen = rowsScreen();
         ASSERT_EQ(actionsOf(rows(), orderId), "加菜|收款");
-        ASSERT_NO_FATAL_FAILURE(changeOnServer(orderId, {{"status", c.status}}));
+        ASSERT_EQ(rowOf(orderId)->orderInfo()->payFlag.value_or(""), "02");
+        ASSERT_NO_FATAL_FAILURE(changeOnServer(orderId, c.change));
         sim->clearRequests();
         ProgressHud::resetLogForTesting();
 
@@ -494,10 +503,11 @@ TEST_F(MCOrderActionElsewhereTest, CollectingOnAStaleRowReadsTheOrderBeforeAskin
         slide();
         gathering.reset();
         ASSERT_TRUE(rowsSettled());
-        if (*c.said) {
-            EXPECT_EQ(actionsOf(rows(), orderId), "") << "the rows still offer 加菜 or 收款";
-        } else {
-            EXPECT_EQ(actionsOf(rows(), orderId), "加菜|收款");
+        EXPECT_EQ(actionsOf(rows(), orderId), c.actionsAfter);
+        if (c.change.contains("payFlag")) {
+            const auto row = rowOf(orderId);
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->orderInfo()->payFlag.value_or(""), "01") << "the rows still show the order unpaid";
         }
         closeWindow();
     }
