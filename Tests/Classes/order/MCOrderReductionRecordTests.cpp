@@ -139,9 +139,9 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
 }
 
 // The refund found landed while the screen opened afresh holds another
-// amount: it names what landed (the dishes and counts, the amount) and sends
-// nothing; back on the reduce screen only what the order still holds is
-// offered, and a further refund is a new one.
+// amount: it names what landed (the dishes and counts, the amount), sends
+// nothing and goes back to the reduce screen, where only what the order
+// still holds is offered, and a further refund is a new one.
 TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheReduceScreenShowsWhatIsLeft) {
     const std::string id = "K200";
     openReduce(reductionOrder(id, true));
@@ -159,12 +159,9 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
     EXPECT_FALSE(asked());
     EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("四果汤x1，退款12.00元")));
     EXPECT_FALSE(hudWith("退款成功！")) << "success shown for an amount never sent";
-    EXPECT_EQ(nav->topViewController(), refund);
     EXPECT_TRUE(reductions().empty()) << "sent again";
     EXPECT_EQ(refundOnServer(id), 1200);
 
-    nav->back();
-    testenv::advance(1);
     ASSERT_EQ(nav->topViewController(), reduce);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
