@@ -218,9 +218,9 @@ void MCOrderRefundVC::btnClick() {
     MCChangeOutcome& outcome = MCOrderReduction::outcome(orderInfo->orderId.value_or(""));
     if (outcome.running()) return; // the refund is on its way
     // The lines and the paid amount are the order's before a reduction
-    // found made since: nothing goes from them. (An unknown outcome is
-    // checked first by the send, which then goes back.)
-    if (!outcome.pending() && backIfReducedElsewhere()) return;
+    // found made since: nothing goes from them (an unknown outcome left is
+    // checked by the next send from the reduce screen).
+    if (backIfReducedElsewhere()) return;
     const std::string typed = amountTextField_->text();
     const auto fen = refundFenFromText(typed);
     if (!fen) {

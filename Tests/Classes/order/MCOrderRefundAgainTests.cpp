@@ -6,6 +6,7 @@
 // time of the one found before, which it would then name as if it had been
 // found too.
 
+#include "Classes/order/MCOrderReduction.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
@@ -142,6 +143,51 @@ TEST_F(MCOrderRefundAgainTest, ACorrectedRefundGoesBackToTheReduceScreenWithTheO
     EXPECT_EQ(reductions()[0].lines, (Strings{"A:1"}));
     EXPECT_EQ(reductions()[0].params.value("money", ""), "1401");
     EXPECT_EQ(nav->topViewController(), detail) << "refused by the server, back to the order";
+    EXPECT_EQ(simOrder(id).value("refundAmount", -1LL), 1000);
+}
+
+// The same refund found made while the window is free: the screen shown
+// again (back from a screen pushed over it) checks quietly and names what
+// landed. Its lines are the order's before that refund: the next 确认退款
+// sends nothing and goes back to the reduce screen, which shows what is left.
+TEST_F(MCOrderRefundAgainTest, ARefundFoundWhileTheWindowIsFreeLeadsBackAtTheNextSubmit) {
+    constexpr const char* kReduce = "/order/entReduceDishes.action";
+    const std::string id = "F192";
+    openReduce(order(id, {line("A", "扁食", 1000, 2), line("B", "五香卷", 400, 1)}, 2400, 0));
+    refundOf("扁食", 1);
+    typeOnPad("10");
+    sim->clearRequests();
+    sim->overridePath(kReduce, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*refund->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReduce));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    typeOnPad("8");
+    ASSERT_NO_FATAL_FAILURE(unknownoutcome::releaseUntilActed(
+        *sim, [&] { return simOrder(id).value("refundAmount", 0LL) == 1000; }));
+
+    // Away and back: found while the window is free.
+    constexpr const char* kRead = "/order/queryOrderInfoToEnt.action";
+    const std::uint64_t before = MCOrderReduction::foundCount(id);
+    const size_t reads = sim->requestsTo(kRead).size();
+    ProgressHud::resetLogForTesting();
+    nav->pushViewController(std::make_shared<MCBaseVC>(), true);
+    testenv::advance(1);
+    nav->popViewControllerAnimated(true);
+    // The quiet check's read goes out once the screens have settled.
+    for (int i = 0; i < 10 && sim->requestsTo(kRead).size() == reads; ++i) settle();
+    unknownoutcome::settle();
+    EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("扁食x1，退款10.00元")));
+    ASSERT_NE(MCOrderReduction::foundCount(id), before) << "the screen shown again did not check";
+    ASSERT_EQ(nav->topViewController(), refund);
+
+    ProgressHud::resetLogForTesting();
+    uitest::tap(*refund->submitBtn());
+    unknownoutcome::settle();
+    settle();
+    EXPECT_EQ(reductions().size(), 1u) << "sent again from the lines before the refund";
+    ASSERT_EQ(nav->topViewController(), reduce);
+    EXPECT_EQ(rows(), (Strings{"扁食||-", "五香卷||-"}));
     EXPECT_EQ(simOrder(id).value("refundAmount", -1LL), 1000);
 }
 
