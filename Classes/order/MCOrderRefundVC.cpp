@@ -133,6 +133,9 @@ void MCOrderRefundVC::viewDidLoad() {
     numberPad_->setDelegate(std::weak_ptr<KQNumberPadDelegate>(me));
     adjustContent();
     loadRefundPrice();
+    if (orderInfo)
+        MCOrderReduction::lookForLateLanding(*this, orderInfo->orderId.value_or(""),
+                                             KQWhileAlive(this, [](const auto& self) { self->backIfReducedElsewhere(); }));
 }
 
 void MCOrderRefundVC::adjustContent() {
@@ -265,6 +268,7 @@ void MCOrderRefundVC::btnClick() {
                  lines, order, yuan,
                  [reply, sent, reached](const std::string& code, const std::optional<std::string>& message) {
                      *reached = true;
+                     MCOrderReduction::reached(*sent);
                      // A lost answer stays unknown for the order, also
                      // after the screen has gone.
                      if (reply.unknown(code)) return;

@@ -30,7 +30,9 @@
 // before that refund, so a further refund starts from the reduce screen. A
 // reduction of the order found made since this screen opened, by a check of
 // another screen or while the window was free, leads back there the same
-// way at the next submit, nothing sent. The outcome
+// way at the next submit, nothing sent. A refund found while this screen's
+// own may still arrive (its wait stopped) may be another device's: it is
+// named so, never as this screen's success (MCOrderReduction). The outcome
 // belongs to the order, not to this screen (MCOrderReduction, shared with
 // the reduce screen's reduction without money): a refund screen opened
 // afresh checks the earlier one first, and asks before sending while it may

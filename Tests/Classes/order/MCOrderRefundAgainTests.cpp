@@ -48,6 +48,14 @@ protected:
         for (char c : text) press(std::string(1, c));
     }
 
+    // A refund found while this device's own may still arrive, as named.
+    std::string maybeOthers(const std::string& id, const std::string& label) const {
+        const Json now = simOrder(id);
+        return MCChangeOutcome::cannotTellText("服务器上已有：" + label + "（订单号：" + now.value("orderNo", "?") +
+                                               "，退菜时间：" + now.value("updateTime", "?") + "）\n" +
+                                               MCOrderReduction::kMaybeOtherRefund);
+    }
+
     std::shared_ptr<MCOrderRefundVC> refund;
 };
 
@@ -87,12 +95,13 @@ TEST_F(MCOrderRefundAgainTest, AFurtherRefundAfterAFoundOneSaysOnlyItsOwn) {
 }
 
 // The corrected refund: 扁食x1 with 10.00 held past 不再等待, the amount
-// changed to 8, the held one made. 确认退款 names what landed and sends
-// nothing; the screen's lines and paid amount are the order's before that
-// refund, so it goes back to the reduce screen, which reads the order again
-// and offers only what the order holds: a second 确认退款 there would take a
-// second 扁食 off and refund again. The refund's cap is still the whole paid
-// amount, earlier refunds not taken off.
+// changed to 8, the held one made. 确认退款 names what the server holds (its
+// own may still arrive: it may be another device's) and sends nothing; the
+// screen's lines and paid amount are the order's before that refund, so it
+// goes back to the reduce screen, which reads the order again and offers
+// only what the order holds: a second 确认退款 there would take a second 扁食
+// off and refund again. The next refund asks first; its cap is still the
+// whole paid amount, earlier refunds not taken off.
 TEST_F(MCOrderRefundAgainTest, ACorrectedRefundGoesBackToTheReduceScreenWithTheOrderAsItIs) {
     constexpr const char* kReduce = "/order/entReduceDishes.action";
     const std::string id = "F191";
@@ -115,7 +124,7 @@ TEST_F(MCOrderRefundAgainTest, ACorrectedRefundGoesBackToTheReduceScreenWithTheO
     uitest::tap(*refund->submitBtn());
     unknownoutcome::settle();
     settle();
-    EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("扁食x1，退款10.00元")));
+    EXPECT_TRUE(hudWith(maybeOthers(id, "扁食x1，退款10.00元")));
     EXPECT_FALSE(hudWith("退款成功！"));
     EXPECT_EQ(reductions().size(), 1u) << "sent again";
     ASSERT_EQ(nav->topViewController(), reduce) << "the refund screen kept the order before the refund";
@@ -138,6 +147,10 @@ TEST_F(MCOrderRefundAgainTest, ACorrectedRefundGoesBackToTheReduceScreenWithTheO
     sim->clearRequests();
     typeOnPad("14.01");
     uitest::tap(*refund->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion));
+    uitest::tap(*uitest::findButtonWithTitle(*window, "继续"));
     settle();
     ASSERT_EQ(reductions().size(), 1u);
     EXPECT_EQ(reductions()[0].lines, (Strings{"A:1"}));
@@ -147,9 +160,9 @@ TEST_F(MCOrderRefundAgainTest, ACorrectedRefundGoesBackToTheReduceScreenWithTheO
 }
 
 // The same refund found made while the window is free: the screen shown
-// again (back from a screen pushed over it) checks quietly and names what
-// landed. Its lines are the order's before that refund: the next 确认退款
-// sends nothing and goes back to the reduce screen, which shows what is left.
+// again (back from a screen pushed over it) checks quietly. Its lines are
+// the order's before that refund: the next 确认退款 sends nothing and goes
+// back to the reduce screen, which shows what is left.
 TEST_F(MCOrderRefundAgainTest, ARefundFoundWhileTheWindowIsFreeLeadsBackAtTheNextSubmit) {
     constexpr const char* kReduce = "/order/entReduceDishes.action";
     const std::string id = "F192";
@@ -177,7 +190,7 @@ TEST_F(MCOrderRefundAgainTest, ARefundFoundWhileTheWindowIsFreeLeadsBackAtTheNex
     // The quiet check's read goes out once the screens have settled.
     for (int i = 0; i < 10 && sim->requestsTo(kRead).size() == reads; ++i) settle();
     unknownoutcome::settle();
-    EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("扁食x1，退款10.00元")));
+    EXPECT_TRUE(MCOrderReduction::mayBeOthers(id));
     ASSERT_NE(MCOrderReduction::foundCount(id), before) << "the screen shown again did not check";
     ASSERT_EQ(nav->topViewController(), refund);
 
