@@ -58,8 +58,9 @@ remark_retry   | order remark (不再等待, 未查到; the earlier label saved 
 # named, asking 是否打印厨房单 (an order found may be another device's); the
 # list after a cancel made late, once the detail opened afresh from its stale
 # row has read the order cancelled: the row gone, with its 加菜 and 收款; the
-# refund's success page, the refund made once, after the order opened afresh
-# asked before sending it again.
+# refund found named as what the server holds that may be another device's
+# (its own wait was stopped, so it may still arrive), the refund made once,
+# after the order opened afresh asked before sending it again.
 SWEEP_AWAY_ROWS="
 leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
 cancel_away    | order detail, then the order list | ⋮ 取消订单 → 立即取消 (不再等待; back to the list; cancelled late), then the row's detail afresh and back | /order/entCancleOrder.action | 订单 | back to the list | -
@@ -70,7 +71,7 @@ submit_elsewhere | ordering: dishes added | 提交订单 (made, its answer lost;
 submit_added   | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then a second dish → 选好了 | /order/submitOrderByEnt.action | 购物车中还有 | back to the menu | -
 add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | the same 提交订单 while held, 取消 | -
 add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | 加菜 from the detail while held, 取消 | -
-refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 退菜成功 | back to the search | -
+refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 可能是其他设备的相同操作 | back to the search | -
 "
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"

@@ -140,6 +140,9 @@ void MCMinusDishVC::viewDidLoad() {
     tableView_->setSectionHeaderHeight(0);
     tableView_->setSectionFooterHeight(0);
     loadContent();
+    if (orderInfo)
+        MCOrderReduction::lookForLateLanding(*this, orderInfo->orderId.value_or(""),
+                                             KQWhileAlive(this, [](const auto& self) { self->reloadIfReducedElsewhere(); }));
 }
 
 void MCMinusDishVC::viewWillAppear(bool animated) {
@@ -370,6 +373,7 @@ void MCMinusDishVC::sendWithoutMoney() {
                          lines, order,
                          [reply, sent, reached](const std::string& code, const std::optional<std::string>&) {
                              *reached = true;
+                     MCOrderReduction::reached(*sent);
                              if (reply.unknown(code)) return;
                              MCOrderReduction::answered(*sent);
                              auto self = reply.screen<MCMinusDishVC>();

@@ -26,7 +26,9 @@
 // is found made while the list now holds other counts or dishes, the screen
 // names what was reduced and sends nothing, and the screen reloads the order
 // so that it offers only what the order still holds; a further submit is a
-// new reduction. The outcome belongs to the order, not to this screen
+// new reduction. One found while this screen's own may still arrive (its
+// wait stopped) may be another device's: it is named so, never as this
+// screen's success (MCOrderReduction). The outcome belongs to the order, not to this screen
 // (MCOrderReduction, shared with the refund): a reduce screen opened afresh
 // checks a reduction or refund sent earlier for the order first, and asks
 // before sending while it may still arrive.

@@ -1,4 +1,5 @@
 #include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderReduction.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/kits/KQButtonGroup.h"
@@ -164,6 +165,9 @@ void MCOrderDetailVC::viewDidLoad() {
             name, nullptr,
             KQWhileAlive(this, [](const auto& self, const NSNotification& note) { self->notificationHandler(note); })));
     }
+    // This device's 退菜 that may land after one that may be another
+    // device's (the order screens follow what is found).
+    if (orderInfo_) MCOrderReduction::lookForLateLanding(*this, orderInfo_->orderId.value_or(""));
 }
 
 void MCOrderDetailVC::viewDidAppear(bool animated) {

@@ -7,6 +7,7 @@
 #include "Classes/order/MCOrderReadBack.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <utility>
 
@@ -35,6 +36,24 @@ struct Found {
     std::uint64_t count = 0;
 };
 
+// A reduction found that may be another device's, by order: the send it
+// was found for, and what the server held then (its own landing is measured
+// from there).
+struct MaybeOthers {
+    MCOrderReduction::Sent sent;
+    MCOrderReduction::OnServer heldThen;
+};
+
+std::map<std::string, MaybeOthers>& maybeOthersThisSession() {
+    static std::map<std::string, MaybeOthers> found;
+    static std::uint64_t session = 0;
+    if (session != MCAccount::sessionGeneration()) {
+        session = MCAccount::sessionGeneration();
+        found.clear();
+    }
+    return found;
+}
+
 std::map<std::string, Found>& foundThisSession() {
     static std::map<std::string, Found> found;
     static std::uint64_t session = 0;
@@ -53,16 +72,31 @@ MCChangeOutcome::Check readBack(const MCOrderReduction::Sent& sent) {
         return MCReadOrderBack(
             sent.orderId,
             [sent](const MCOrderInfo& now) -> MCOrderJudgement {
-                const MCFound f = MCOrderReduction::reductionFound(sent, now);
-                if (f == MCFound::Happened) {
-                    static std::uint64_t counter = 0;
-                    foundThisSession()[sent.orderId] = {MCOrderReduction::onServerOf(now),
-                                                        MCOrderReduction::foundReductionOf(now), ++counter};
-                    // Learnt from a check, not from an answer (the manager
-                    // tells them only of an answer).
-                    NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+                // Named already where the person was: nothing more to find.
+                if (sent.track->lateFound) return {MCFound::Happened, ""};
+                auto& others = maybeOthersThisSession();
+                const auto other = others.find(sent.orderId);
+                const bool afterOthers = other != others.end() && other->second.sent.track == sent.track;
+                MCOrderReduction::Sent measured = sent;
+                if (afterOthers) measured.before = other->second.heldThen;
+                const MCFound f = MCOrderReduction::reductionFound(measured, now);
+                if (f != MCFound::Happened) return {f, ""};
+                static std::uint64_t counter = 0;
+                foundThisSession()[sent.orderId] = {MCOrderReduction::onServerOf(now),
+                                                    MCOrderReduction::foundReductionOf(now), ++counter};
+                // Learnt from a check, not from an answer (the manager
+                // tells them only of an answer).
+                NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
+                if (afterOthers) {
+                    // A second identical reduction: this device's own.
+                    others.erase(other);
+                    return {MCFound::Happened, ""};
                 }
-                return {f, ""};
+                if (sent.track->answered) return {MCFound::Happened, ""};
+                // Its own may still arrive: the one found may be another
+                // device's.
+                others[sent.orderId] = {sent, MCOrderReduction::onServerOf(now)};
+                return {MCFound::CannotTell, MCOrderReduction::maybeOtherReport(sent, now)};
             },
             std::move(found));
     };
@@ -158,11 +192,65 @@ MCChangeOutcome::Check MCOrderReduction::check(const Sent& sent) {
 
 void MCOrderReduction::keep(const Sent& sent) {
     if (sent.orderId.empty()) return;
+    // A send goes: the one before it is no longer waited for.
+    maybeOthersThisSession().erase(sent.orderId);
     const std::string what = std::string(sent.refundFen ? "退菜退款" : "退菜") + "（订单号：" + sent.orderNo + "）";
     MCKeptCreations::keep({record(sent.orderId), kKind, sent.content, sent.label, what, toJson(sent)});
 }
 
 void MCOrderReduction::answered(const Sent& sent) { MCKeptCreations::forget(record(sent.orderId), sent.content); }
+
+void MCOrderReduction::reached(const Sent& sent) { sent.track->answered = true; }
+
+std::string MCOrderReduction::maybeOtherReport(const Sent& sent, const MCOrderInfo& now) {
+    const MCFoundReduction found = foundReductionOf(now);
+    return "服务器上已有：" + sent.label + "（订单号：" + found.orderNo + "，退菜时间：" + found.time + "）\n" +
+           (sent.refundFen ? kMaybeOtherRefund : kMaybeOtherReduce);
+}
+
+bool MCOrderReduction::mayBeOthers(const std::string& orderId) {
+    return maybeOthersThisSession().count(orderId) > 0;
+}
+
+void MCOrderReduction::lookForLateLanding(UIViewController& screen, const std::string& orderId,
+                                          std::function<void()> then) {
+    auto& others = maybeOthersThisSession();
+    const auto other = others.find(orderId);
+    if (other == others.end()) return;
+    MCChangeOutcome& out = outcome(orderId);
+    if (out.running()) return; // a send's own check finds it
+    if (!out.pending()) {
+        others.erase(other); // settled otherwise
+        return;
+    }
+    const Sent sent = other->second.sent;
+    std::weak_ptr<UIViewController> weak = screen.weak_from_this();
+    readBack(sent)([weak, sent, then = std::move(then)](MCFound found, const std::string&) {
+        if (found != MCFound::Happened || sent.track->lateFound) return;
+        sent.track->lateFound = true;
+        MCChangeOutcome& out = outcome(sent.orderId);
+        if (!out.running()) out.clear();
+        MCKeptCreations::forget(record(sent.orderId), sent.content);
+        auto screen = weak.lock();
+        if (!screen || !screen->isViewLoaded()) return;
+        std::shared_ptr<UIView> host = screen->view();
+        if (UIWindow* window = host->window())
+            if (auto w = window->self()) host = w;
+        if (host) {
+            // A message that lets taps through, as the outcome's findings.
+            auto hud = ProgressHud::hudForView(*host);
+            hud->setMode(ProgressHudMode::Text);
+            hud->setLabelText(MCChangeOutcome::landedText(sent.label));
+            hud->setMargin(10);
+            hud->setUserInteractionEnabled(false);
+            hud->removeFromSuperViewOnHide = true;
+            host->addSubview(hud);
+            hud->show(true);
+            hud->hide(true, MCChangeOutcome::kMessageSeconds);
+        }
+        if (then) then();
+    });
+}
 
 std::shared_ptr<bool> MCOrderReduction::hudGoesUnanswered(const MCChangeOutcome::Hud& hud) {
     return std::shared_ptr<bool>(new bool(false), [hud](bool* reached) {
@@ -209,6 +297,8 @@ std::optional<MCOrderReduction::Sent> MCOrderReduction::fromJson(const Json& che
     auto refunded = fenFrom(check, "refundedBefore");
     if (!before || !portions || portions->empty() || !refunded) return std::nullopt;
     sent.before = {std::move(*before), *refunded};
+    // Left by an earlier run: the start names what it finds its own way.
+    sent.track->answered = true;
     sent.portions = std::move(*portions);
     if (check.contains("refund")) {
         sent.refundFen = fenFrom(check, "refund");

@@ -21,6 +21,19 @@
 // reduce screens take up (foundCount: they show the order as it is now), and
 // the order screens are told (kOrderStatusChange).
 //
+// The order's record names no device: a reduction found by a check while
+// this device's own request may still arrive (its wait was stopped, so its
+// answer never reached this device) may be another device's identical one.
+// It is not shown as this device's success: the check cannot tell, and says
+// what the server holds with its time and that it may be another device's
+// identical operation (kMaybeOtherRefund, kMaybeOtherReduce, as a start
+// names an identical order). The outcome stays "may still arrive" and is
+// measured from then on against what the server held when it was found: the
+// next send for the order asks first, and this device's own landing late (a
+// second identical reduction) is looked for when the order's detail, the
+// reduce or the refund screen opens (lookForLateLanding) and named there. It
+// ends when a send goes (the question answered), or the landing is found.
+//
 // From just before it goes until its outcome is known, it is kept on disk
 // (MCKeptCreations, kind kKind), so that a program ended meanwhile finds it
 // out at its next start.
@@ -33,6 +46,7 @@
 #include "Platform/Foundation/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +78,15 @@ OnServer onServerOf(const MCOrderInfo& order);
 // made since, whichever is later.
 OnServer lastKnown(const MCOrderInfo& loaded);
 
+inline constexpr const char* kMaybeOtherRefund = "此退款可能是其他设备的相同操作";
+inline constexpr const char* kMaybeOtherReduce = "此退菜可能是其他设备的相同操作";
+
+// What becomes known of one send, shared by the copies its checks hold.
+struct SendTrack {
+    bool answered = false;  // its answer reached this device (else it may still arrive)
+    bool lateFound = false; // its late landing was found after one that may be another device's
+};
+
 // One reduction as sent.
 struct Sent {
     std::string orderId;
@@ -73,6 +96,7 @@ struct Sent {
     std::optional<NSDecimalNumber> refundFen; // with a refund
     std::string content;                      // MCChangeOutcome::Change::content
     std::string label;                        // names it (the dishes, the amount)
+    std::shared_ptr<SendTrack> track = std::make_shared<SendTrack>();
 };
 // The reduction of `lines` (and the refund) from `order` now.
 Sent sending(const MCOrderInfo& order, const MCOrderDetailDishListArray& lines,
@@ -92,6 +116,21 @@ MCChangeOutcome::Check check(const Sent& sent);
 // nothing was sent.
 void keep(const Sent& sent);
 void answered(const Sent& sent);
+// Its answer reached this device (an answer or a lost one): it will not
+// arrive later.
+void reached(const Sent& sent);
+
+// What a reduction found that may be another device's is said with: what
+// the server holds, the order's number and the time, kMaybeOther….
+std::string maybeOtherReport(const Sent& sent, const MCOrderInfo& now);
+// Whether a reduction of the order found that may be another device's is
+// waiting for this device's own to land.
+bool mayBeOthers(const std::string& orderId);
+// The order's detail, reduce or refund screen opens: while this device's
+// reduction may still land after one that may be another device's, the order
+// is read; found landed, it is named on the screen's window (landedText),
+// the order's outcome ends, and `then` runs while the screen lives.
+void lookForLateLanding(UIViewController& screen, const std::string& orderId, std::function<void()> then = nullptr);
 
 // Held by the block of a reduction's answer: when the request ends with no
 // answer reaching the block (its session ended meanwhile, so nothing of it

@@ -128,10 +128,14 @@ void MCOrderRefundVC::layoutParts() {
 void MCOrderRefundVC::viewDidLoad() {
     MCBaseVC::viewDidLoad();
     setTitle(std::string("退菜退款"));
+    if (orderInfo) foundSeen_ = MCOrderReduction::foundCount(orderInfo->orderId.value_or(""));
     auto me = std::dynamic_pointer_cast<MCOrderRefundVC>(shared_from_this());
     numberPad_->setDelegate(std::weak_ptr<KQNumberPadDelegate>(me));
     adjustContent();
     loadRefundPrice();
+    if (orderInfo)
+        MCOrderReduction::lookForLateLanding(*this, orderInfo->orderId.value_or(""),
+                                             KQWhileAlive(this, [](const auto& self) { self->backIfReducedElsewhere(); }));
 }
 
 void MCOrderRefundVC::adjustContent() {
@@ -216,6 +220,10 @@ void MCOrderRefundVC::btnClick() {
     if (!orderInfo) return;
     MCChangeOutcome& outcome = MCOrderReduction::outcome(orderInfo->orderId.value_or(""));
     if (outcome.running()) return; // the refund is on its way
+    // The lines and the paid amount are the order's before a reduction
+    // found made since: nothing goes from them (an unknown outcome left is
+    // checked by the next send from the reduce screen).
+    if (backIfReducedElsewhere()) return;
     const std::string typed = amountTextField_->text();
     const auto fen = refundFenFromText(typed);
     if (!fen) {
@@ -260,6 +268,7 @@ void MCOrderRefundVC::btnClick() {
                  lines, order, yuan,
                  [reply, sent, reached](const std::string& code, const std::optional<std::string>& message) {
                      *reached = true;
+                     MCOrderReduction::reached(*sent);
                      // A lost answer stays unknown for the order, also
                      // after the screen has gone.
                      if (reply.unknown(code)) return;
@@ -287,7 +296,9 @@ void MCOrderRefundVC::btnClick() {
          .successText = "退款成功！",
          // Reduced and refunded, as the answer or the order read back says.
          .happened = [this, refundFen](const MCChangeOutcome::Hud&) { showRefundPage(refundFen); },
-         .failureText = ""});
+         .failureText = "",
+         // An earlier refund found made instead (named, nothing sent).
+         .ended = [this] { backIfReducedElsewhere(); }});
 }
 
 // What a refund carries: the reduced lines and the amount in fen.
@@ -312,6 +323,22 @@ void MCOrderRefundVC::showRefundPage(const NSDecimalNumber& fen) {
                 input->setFoundReduction(*found);
     }
     if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
+}
+
+bool MCOrderRefundVC::backIfReducedElsewhere() {
+    if (!orderInfo || MCOrderReduction::foundCount(orderInfo->orderId.value_or("")) == foundSeen_) return false;
+    UINavigationController* nav = navigationController();
+    // Gone on already (a refusal returns to the order detail).
+    if (!nav || nav->topViewController().get() != this) return false;
+    const auto& stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (std::dynamic_pointer_cast<MCMinusDishVC>(*it)) {
+            // It reads the order again as it shows.
+            nav->popToViewController(*it, true);
+            return true;
+        }
+    backToOrderDetail();
+    return true;
 }
 
 void MCOrderRefundVC::backToOrderDetail() {

@@ -24,7 +24,15 @@
 // once); else 未查到, the amount stays, and the next submit reads the order
 // again before it sends. A refund found made late after the amount was
 // changed is named (the dishes and counts reduced, the amount that went
-// back) and nothing is sent; a further submit is a new refund. The outcome
+// back), nothing is sent, and the screen goes back to the reduce screen,
+// which reads the order again and offers only what it still holds: the
+// lines and the paid amount this screen was given are those of the order
+// before that refund, so a further refund starts from the reduce screen. A
+// reduction of the order found made since this screen opened, by a check of
+// another screen or while the window was free, leads back there the same
+// way at the next submit, nothing sent. A refund found while this screen's
+// own may still arrive (its wait stopped) may be another device's: it is
+// named so, never as this screen's success (MCOrderReduction). The outcome
 // belongs to the order, not to this screen (MCOrderReduction, shared with
 // the reduce screen's reduction without money): a refund screen opened
 // afresh checks the earlier one first, and asks before sending while it may
@@ -42,6 +50,7 @@
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UITextField.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +87,10 @@ public:
     // ---- actions ----
     void btnClick();
     void backToOrderDetail();
+    // Back to the reduce screen below (else to the order detail) when a
+    // reduction of the order was found made since this screen opened; true
+    // when it went back.
+    bool backIfReducedElsewhere();
     void loadRefundPrice();
 
     // ---- screen ----
@@ -104,6 +117,9 @@ private:
     double numberPadH_ = 216;
     double btnMarginTop_ = 30;
     bool answered_ = false; // the last refund was answered "00" (the manager told the order screens)
+    // The reductions of the order found made by checks when this screen
+    // opened (MCOrderReduction::foundCount).
+    std::uint64_t foundSeen_ = 0;
     std::string refundContent(const NSDecimalNumber& refundFen) const;
     // Names a refund: the dishes and counts reduced, the amount.
     std::string refundLabel(const NSDecimalNumber& refundFen) const;

@@ -4,6 +4,7 @@
 // answer leads, the way to the refund screen, and the lines kept apart by
 // identity.
 
+#include "Classes/order/MCOrderReduction.h"
 #include "Platform/Foundation/Json.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
@@ -444,6 +445,22 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
             }
             submit();
             unknownoutcome::settle();
+        }
+        if (c.end == End::StopWaiting) {
+            // Its own request may still arrive: the reduction found may be
+            // another device's, and is named as what the server holds, not
+            // as this device's success.
+            const Json now = simOrder(id);
+            EXPECT_TRUE(hudWith(MCChangeOutcome::cannotTellText(
+                "服务器上已有：面线糊x2（订单号：" + now.value("orderNo", "?") + "，退菜时间：" +
+                now.value("updateTime", "?") + "）\n" + MCOrderReduction::kMaybeOtherReduce)))
+                << ::testing::PrintToString(uitest::visibleTexts(*window));
+            EXPECT_FALSE(topAs<MCMinusDishSuccessVC>());
+            EXPECT_EQ(reductions().size(), c.sends);
+            EXPECT_TRUE(MCOrderReduction::mayBeOthers(id));
+            EXPECT_EQ(simOrder(id)["reduceDishList"].size(), 1u);
+            sim->clearOverride(kReduce);
+            continue;
         }
         auto page = topAs<MCMinusDishSuccessVC>();
         ASSERT_TRUE(page);

@@ -13,6 +13,7 @@
 #include "Tests/support/Require.h"
 
 #include "Classes/core/MCKeptCreations.h"
+#include "Classes/order/MCOrderReduction.h"
 
 using namespace minusdish;
 
@@ -65,6 +66,16 @@ protected:
         return n;
     }
     long long refundOnServer(const std::string& id) const { return simOrder(id).value("refundAmount", 0LL); }
+    // How a reduction found while this device's own may still arrive is
+    // named: what the server holds, its time, and that it may be another
+    // device's.
+    std::string maybeOthers(const std::string& id, const std::string& label, bool refund) const {
+        const Json now = simOrder(id);
+        return MCChangeOutcome::cannotTellText("服务器上已有：" + label + "（订单号：" + now.value("orderNo", "?") +
+                                               "，退菜时间：" + now.value("updateTime", "?") + "）\n" +
+                                               (refund ? MCOrderReduction::kMaybeOtherRefund
+                                                       : MCOrderReduction::kMaybeOtherReduce));
+    }
 
     std::shared_ptr<MCOrderRefundVC> refund;
 };
@@ -127,10 +138,10 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
         }
         unknownoutcome::settle();
         EXPECT_FALSE(asked());
-        auto page = topAs<MCMinusDishSuccessVC>();
-        ASSERT_TRUE(page) << "the success page of the reduction found";
-        EXPECT_NE(page->subTitleLabel()->textValue().find("订单号：" + id), std::string::npos)
-            << page->subTitleLabel()->textValue();
+        // Its wait was stopped: the reduction found may be another device's.
+        EXPECT_TRUE(hudWith(maybeOthers(id, c.paid ? "四果汤x1，退款12.00元" : "四果汤x1", c.paid)))
+            << ::testing::PrintToString(uitest::visibleTexts(*window));
+        EXPECT_FALSE(topAs<MCMinusDishSuccessVC>()) << "shown as this device's success";
         EXPECT_TRUE(reductions().empty()) << "sent again";
         EXPECT_EQ(reducedOnServer(id), 1);
         EXPECT_EQ(refundOnServer(id), c.paid ? 1200 : 0);
@@ -139,9 +150,9 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
 }
 
 // The refund found landed while the screen opened afresh holds another
-// amount: it names what landed (the dishes and counts, the amount) and sends
-// nothing; back on the reduce screen only what the order still holds is
-// offered, and a further refund is a new one.
+// amount: it names what landed (the dishes and counts, the amount), sends
+// nothing and goes back to the reduce screen, where only what the order
+// still holds is offered, and a further refund is a new one.
 TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheReduceScreenShowsWhatIsLeft) {
     const std::string id = "K200";
     openReduce(reductionOrder(id, true));
@@ -157,14 +168,11 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
     ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "10"));
     unknownoutcome::settle();
     EXPECT_FALSE(asked());
-    EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("四果汤x1，退款12.00元")));
+    EXPECT_TRUE(hudWith(maybeOthers(id, "四果汤x1，退款12.00元", true)));
     EXPECT_FALSE(hudWith("退款成功！")) << "success shown for an amount never sent";
-    EXPECT_EQ(nav->topViewController(), refund);
     EXPECT_TRUE(reductions().empty()) << "sent again";
     EXPECT_EQ(refundOnServer(id), 1200);
 
-    nav->back();
-    testenv::advance(1);
     ASSERT_EQ(nav->topViewController(), reduce);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
@@ -172,17 +180,85 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
     EXPECT_TRUE(reduce->minusedDishs().empty());
     EXPECT_EQ(submitTitle(), "退菜 (0)");
 
-    // A further refund from there is a new one, sent once. Its answer lost
-    // and nothing made, the refund found is not taken for it: not found.
+    // A further refund from there is a new one, sent once after the
+    // question (the earlier one may still arrive). Its answer lost and
+    // nothing made, the refund found is not taken for it: not found.
     ProgressHud::resetLogForTesting();
     sim->overridePath(kReductionPath, {{"returnCode", "30"}, {"loseReply", "close"}, {"times", 1}});
     ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "10"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(asked());
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
     unknownoutcome::settle();
     EXPECT_EQ(reductions().size(), 1u);
     EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
     EXPECT_FALSE(hudWith("退款成功！"));
     EXPECT_EQ(nav->topViewController(), refund);
     EXPECT_EQ(refundOnServer(id), 1200);
+    sim->clearOverride(kReductionPath);
+}
+
+// Another device refunds the same dish while this device's refund is held
+// past 不再等待. The next 确认退款 finds that refund: its own may still arrive,
+// so it is named as what the server holds, with its time, as maybe another
+// device's, never as this device's success; the reduce screen shows the
+// order as it is, and the next send asks first. This device's own refund
+// lands late: the order opened again finds it and names it there, and the
+// order's outcome ends.
+TEST_F(OrderReductionRecordTest, AnotherDevicesRefundFoundWhileThisOneIsHeldIsNamedSoAndTheLateOneLater) {
+    const std::string id = "K400";
+    openReduce(reductionOrder(id, true));
+    sim->overridePath(kReductionPath, {{"delayMs", 600000}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
+
+    // The other device: one 四果汤 off and 12.00 back.
+    Json other = simOrder(id);
+    for (auto& l : other["dishList"])
+        if (l.value("dishName", "") == "四果汤") l["num"] = 1;
+    other["reduceDishList"] = Json::array({line("A", "四果汤", 1200, 1)});
+    other["refundAmount"] = 1200;
+    other["updateTime"] = "2016-12-14 12:05:00";
+    sim->putOrder(other);
+    sim->clearRequests();
+
+    ProgressHud::resetLogForTesting();
+    uitest::tap(*refund->submitBtn());
+    unknownoutcome::settle();
+    settle();
+    EXPECT_TRUE(hudWith(maybeOthers(id, "四果汤x1，退款12.00元", true)))
+        << ::testing::PrintToString(uitest::visibleTexts(*window));
+    EXPECT_FALSE(hudWith("退款成功！"));
+    EXPECT_FALSE(topAs<MCMinusDishSuccessVC>()) << "the other device's refund shown as this one's";
+    EXPECT_TRUE(reductions().empty());
+    ASSERT_EQ(nav->topViewController(), reduce);
+    EXPECT_EQ(rows(), (Strings{"四果汤||-", "五香卷||-"}));
+
+    // The next send asks first; 取消 sends nothing.
+    ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(asked());
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    settle();
+    EXPECT_TRUE(reductions().empty());
+
+    // This device's own lands late; the order opened again finds it.
+    ASSERT_NO_FATAL_FAILURE(unknownoutcome::releaseUntilActed(*sim, [&] { return reducedOnServer(id) == 2; }));
+    ProgressHud::resetLogForTesting();
+    reopenReduce(id);
+    unknownoutcome::settle();
+    settle();
+    EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("四果汤x1，退款12.00元")))
+        << ::testing::PrintToString(uitest::visibleTexts(*window));
+    EXPECT_FALSE(MCOrderReduction::mayBeOthers(id));
+    EXPECT_FALSE(MCOrderReduction::outcome(id).pending()) << "the order's outcome still waits";
+    EXPECT_EQ(rows(), (Strings{"五香卷||-"}));
+    EXPECT_EQ(refundOnServer(id), 2400);
     sim->clearOverride(kReductionPath);
 }
 

@@ -420,9 +420,10 @@ TEST_F(MCOrderRefundVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
 
 // After 未查到 the server makes the refund late while the amount is typed
 // anew. The next submit finds the earlier refund: with another amount it
-// names the dishes reduced and what went back and sends nothing, keeping the amount typed, and a
-// further submit is a new request, whose lost answer is told apart from the
-// earlier refund; with the same amount it is the success page, once.
+// names the dishes reduced and what went back, sends nothing and goes back
+// to the reduce screen, where a further refund is a new request, whose lost
+// answer is told apart from the earlier refund; with the same amount it is
+// the success page, once.
 TEST_F(MCOrderRefundVCTest, ARefundMadeLateIsNamedWhenTheAmountWasChangedSince) {
     struct Case {
         const char* name;
@@ -458,11 +459,21 @@ TEST_F(MCOrderRefundVCTest, ARefundMadeLateIsNamedWhenTheAmountWasChangedSince) 
         } else {
             EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("面线糊x2、五香卷x1、餐位费x1，退款15.00元")));
             EXPECT_FALSE(hudWith("退款成功！")) << "success shown for an amount that was never sent";
-            EXPECT_EQ(nav->topViewController(), refund);
-            EXPECT_EQ(amount(), c.retyped) << "the amount typed is kept";
-            // A further submit is a new request of its own. Its answer lost
+            settle();
+            ASSERT_EQ(nav->topViewController(), reduce);
+            EXPECT_EQ(rows(), (Strings{"米饭 [主食]|x2|-"})) << "only what the order still holds";
+            // A further refund is a new request of its own. Its answer lost
             // and nothing made, it is measured past the earlier refund: not
             // found, where the earlier one alone would look like it.
+            minus("米饭");
+            submit();
+            testenv::advance(1);
+            submit();
+            testenv::advance(0.5);
+            refund = topAs<MCOrderRefundVC>();
+            ASSERT_TRUE(refund);
+            settle();
+            typeOnPad("2");
             ProgressHud::resetLogForTesting();
             sim->overridePath(kReducePath, {{"returnCode", "30"}, {"loseReply", "close"}, {"times", 1}});
             confirm();
