@@ -122,9 +122,36 @@ void tell(const std::string& text, const std::shared_ptr<UIView>& view, double s
 // The print mark of a batch found, for people.
 std::string batchPrintText(const MCCartSubmitFinding& finding) {
     const auto& batch = finding.record;
-    if (batch && batch->print.value_or("") == MCPrintFlag::Printed) return "，已打印厨房单";
+    if (batch && batch->print.value_or("") == MCPrintFlag::Printed) return "，已打印厨房单，可能是其他设备的相同加菜";
     std::string when = batch && batch->createTime ? "，加菜时间：" + *batch->createTime : std::string();
     return when + "，厨房单未打印，可能是其他设备的相同加菜，可在订单详情打印";
+}
+
+// A batch found landed, named with its print mark: it may be another
+// device's identical batch.
+std::string batchFoundText(const MCCartSubmitFinding& finding) {
+    return "上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding);
+}
+
+// A batch found landed and named. While this device's own send may still
+// arrive, what was found may be another device's identical batch: the submit
+// stays kept as one that may still arrive, looking beyond that batch, so the
+// next 加菜 for the order asks first and a later look names a second such
+// batch as this one's landing. Otherwise (or that second batch) it is
+// settled. Returns the submit as it is kept now.
+MCCartSubmitSent batchNamed(const MCCartSubmitSent& sent, const std::string& batchId) {
+    if (!sent.mayStillArrive || sent.sameNamed) {
+        forgetSent(sent);
+        return sent;
+    }
+    auto kept = MCPendingCartSubmits::kept(sent.key());
+    if (!kept || kept->lines != sent.lines || kept->before != sent.before || kept->orderId != sent.orderId) return sent;
+    auto next = sent;
+    if (!next.before) next.before.emplace();
+    next.before->insert(batchId);
+    next.sameNamed = true;
+    MCPendingCartSubmits::keep(next);
+    return next;
 }
 
 } // namespace
@@ -176,7 +203,11 @@ MCOrderManager::Operation MCCartSubmitSession::findOut(const MCCartSubmitSent& s
         return MCOrderManager::sharedInstance()->orderDetailWithId(
             sent.orderId, [sent, done](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
                 if (code != "00" || !result || !result->orderInfo) return done({});
-                done(MCFindAddedDishes(sent, *result->orderInfo));
+                auto finding = MCFindAddedDishes(sent, *result->orderInfo);
+                // An order that has ended takes no more dishes: nothing is
+                // left to ask about it.
+                if (finding.found == MCFound::NotFound && result->orderInfo->isHistory()) forgetSent(sent);
+                done(finding);
             });
     return readDeskOrders(sent.deskNo, [sent, done](const std::string& code, const MCOrderInfoList& orders) {
         if (code != "00" && code != "20") return done({});
@@ -292,9 +323,9 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
             return;
         }
         // Added dishes: the order's detail, where the batch's ticket can be
-        // printed; told, they are settled.
+        // printed; told, they are settled unless this send may still arrive.
         namingSeen(id);
-        forgetSent(sent);
+        batchNamed(sent, id);
         NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto detail = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                           ->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
@@ -304,8 +335,7 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
             target->setPushedOrderInfo(info);
         }
         if (detail) nav->pushViewController(detail, true);
-        tell("上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding), nav->view(),
-             kLaunchNoticeSeconds);
+        tell(batchFoundText(finding), nav->view(), kLaunchNoticeSeconds);
     });
 }
 
@@ -441,18 +471,25 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
     }
     if (sent.addedDishes) {
         namingSeen(finding.orderId);
-        forgetSent(sent);
+        // While this send may still arrive, the batch found may be another
+        // device's: never this cart's plain success, and still kept.
+        const bool maybeOther = sent.mayStillArrive;
+        this->sent = batchNamed(sent, finding.orderId);
         // Learnt from the check, not from the answer: the screens of the
         // order hear of the change as they would have.
         NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto* nav = navigation();
         if (!changed) {
-            if (nav) showTextHud("加菜成功", nav->view(), 1.5);
+            if (nav) {
+                if (maybeOther) tell(batchFoundText(finding), nav->view(), kLaunchNoticeSeconds);
+                else showTextHud("加菜成功", nav->view(), 1.5);
+            }
             backToOrder();
             return;
         }
         // Never 加菜成功 for the cart as it is now: what landed is named.
         std::string text = "上次加菜已加入订单（订单号：" + finding.number + "）：" + MCDescribeLines(sent.lines);
+        if (maybeOther) text += batchPrintText(finding);
         if (!keptText.empty()) text += "；" + keptText;
         if (nav) tell(text, nav->view(), kLaunchNoticeSeconds);
         return;

@@ -371,7 +371,9 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
 }
 
 // Added dishes whose answer is lost end in 加菜成功 over the order detail
-// with one new batch on the server.
+// with one new batch on the server. Once the person stopped waiting, their
+// own request may still arrive: the batch found may be another device's, so
+// it is named with its print mark instead, and the submit stays kept.
 TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
     for (const auto& lost : lostAnswers()) {
         SCOPED_TRACE(lost.name);
@@ -383,10 +385,13 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
 
         EXPECT_EQ(batches(), before + 1) << "one batch added";
         EXPECT_EQ(sim->requestsTo(kAddPath).size(), lost.acted || lost.held ? 1u : 2u);
-        EXPECT_TRUE(hudShown("加菜成功"));
+        EXPECT_EQ(hudShown("加菜成功"), !lost.byWayOut);
+        EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, lost.byWayOut)
+            << uitest::lastHudText();
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
-        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known: nothing kept for the next start";
+        EXPECT_EQ(MCPendingCartSubmits::all().empty(), !lost.byWayOut) << "known: nothing kept for the next start";
+        MCPendingCartSubmits::dropAll(); // the next case is another submit
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->clearOverride(kAddPath);
@@ -516,7 +521,8 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsCheckedByTheConfirmationOpen
 }
 
 // The same for dishes added to a running order: one batch, 加菜成功 once,
-// back over the order.
+// back over the order; after a stopped wait the batch is named with its
+// print mark instead (it may be another device's) and stays kept.
 TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationOpenedAgain) {
     for (const auto& c : reopenedCases()) {
         SCOPED_TRACE(c.name);
@@ -529,9 +535,14 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationO
         EXPECT_EQ(batches(), before + 1) << "one batch added";
         EXPECT_EQ(sim->requestsTo(kAddPath).size(), c.firstMade ? 1u : 2u);
         const auto texts = uitest::hudTexts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("加菜成功")), 1);
+        const bool maybeOther = c.byWayOut && c.firstMade;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("加菜成功")), maybeOther ? 0 : 1);
+        EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, maybeOther)
+            << uitest::lastHudText();
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+        EXPECT_EQ(MCPendingCartSubmits::all().empty(), !maybeOther);
+        MCPendingCartSubmits::dropAll(); // the next case is another submit
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->release(); // a connection still held closes; nothing of it acts
@@ -1385,7 +1396,8 @@ TEST_F(CartSubmitOutcomeTest, AnOrderFoundWhileThePersonIsElsewhereIsNamedWhereT
 // landed is named and only 面线糊 stays in the cart: a new order opens its
 // page with a line naming what stayed, and the menu becomes that order's 加菜
 // menu (its next 提交订单 adds 面线糊 to it); added dishes are named over
-// the cart, never 加菜成功.
+// the cart, never 加菜成功, with the batch's print mark (it may be another
+// device's).
 TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWhenTheFirstLandsLate) {
     for (const bool added : {false, true}) {
         SCOPED_TRACE(added ? "加菜" : "a new order");
@@ -1432,8 +1444,11 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
             std::string number;
             for (const auto& o : serverOrders())
                 if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
-            EXPECT_EQ(uitest::lastHudText(),
-                      "上次加菜已加入订单（订单号：" + number + "）：海蛎煎×1；购物车中还有面线糊×1，未提交");
+            const std::string said = uitest::lastHudText();
+            EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + number + "）：海蛎煎×1，加菜时间：", 0), 0u) << said;
+            EXPECT_NE(said.find("，厨房单未打印，可能是其他设备的相同加菜，可在订单详情打印；购物车中还有面线糊×1，未提交"),
+                      std::string::npos)
+                << said;
             EXPECT_TRUE(top<MCDishAddedConfrimVC>()) << "the cart stays";
             EXPECT_EQ(batches(), batchesBefore + 1);
         } else {
@@ -1537,6 +1552,103 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
     }
 }
 
+// This device's 加菜 is held and the person stops waiting; meanwhile another
+// device adds the same dishes to the order. The check finds that batch, which
+// cannot be told from this one's: it is named over the order with its print
+// mark and as perhaps another device's, never 加菜成功, and the order keeps
+// the submit as one that may still arrive. This device's own batch landing
+// late is found by the next confirmation for the order and named, nothing
+// sent; one that never lands makes the next 提交订单 ask first.
+TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayStillArriveIsNamedSoAndKept) {
+    struct Case {
+        const char* name;
+        Json override; // this device's 加菜, held until released
+        bool ownLands;
+    };
+    const std::vector<Case> cases = {
+        {"this device's batch lands late", {{"delayMs", 600000}, {"times", 1}}, true},
+        {"this device's batch never lands", {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}}, false},
+    };
+    const std::string key = MCCartSubmitSent::keyOfOrder("201612140002");
+    auto namings = [] {
+        const auto texts = uitest::hudTexts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [](const std::string& t) { return t.rfind("上次加菜已加入订单", 0) == 0; });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = batches();
+        ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        sim->overridePath(kAddPath, c.override);
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+        // The other device adds the same dishes, unprinted.
+        bool otherAdded = false;
+        MCOrderManager::sharedInstance()->addDish(
+            *menu->addedDishes(), confirm->orderInfo, std::string(),
+            [&](const std::string& code, const std::optional<std::string>&) { otherAdded = code == "00"; });
+        ASSERT_TRUE(testenv::runUntil([&] { return otherAdded; }));
+        ASSERT_EQ(batches(), before + 1);
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+
+        std::string number;
+        for (const auto& o : serverOrders())
+            if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
+        const std::string said = uitest::lastHudText();
+        EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + number + "）", 0), 0u) << said;
+        EXPECT_NE(said.find("厨房单未打印，可能是其他设备的相同加菜"), std::string::npos) << said;
+        EXPECT_FALSE(hudShown("加菜成功"));
+        EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC") << "named over the order";
+        auto kept = MCPendingCartSubmits::kept(key);
+        ASSERT_TRUE(kept) << "its own batch may still arrive";
+        EXPECT_TRUE(kept->mayStillArrive);
+
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(batches(), before + (c.ownLands ? 2 : 1));
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        if (c.ownLands) {
+            // Found as the confirmation shows: named, nothing sent.
+            ASSERT_TRUE(testenv::runUntil([&] { return !top<MCDishAddedConfrimVC>(); }));
+            testenv::advance(1);
+            EXPECT_EQ(namings(), 2) << uitest::lastHudText();
+            EXPECT_FALSE(hudShown("加菜成功"));
+            EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u) << "this device's and the other's";
+            EXPECT_FALSE(MCPendingCartSubmits::kept(key)) << "a second identical batch: this one's landed";
+        } else {
+            ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.5);
+            ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u);
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 3u);
+            EXPECT_EQ(batches(), before + 2);
+            EXPECT_TRUE(hudShown("加菜成功")) << "its own answer";
+            EXPECT_FALSE(MCPendingCartSubmits::kept(key));
+        }
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kAddPath);
+    }
+}
 
 // Another device's identical order, its kitchen ticket printed there, is
 // found as this device's lost 提交订单 (nothing made for this one): in the
