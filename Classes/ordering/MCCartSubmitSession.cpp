@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCCartSubmitSession.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCFoundAtStart.h"
 #include "Classes/core/MCOrderingScreens.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQNavigationSlide.h"
@@ -281,35 +282,48 @@ namespace {
 // Long enough to read the desk and its dishes.
 constexpr double kLaunchNoticeSeconds = 4;
 
-// A finding that is neither the order nor "not found" (identical orders, a
-// read that could not tell), told on the screen the person is on once the
-// window is free.
+// A finding of a start or a sign-in that is neither the order nor "not
+// found" (identical orders, identical batches), named on the card that stays
+// until read (MCFoundAtStart). Identical orders at a desk keep the submit: it
+// may be among them and may still arrive, so the desk's next 提交订单 looks
+// beyond them and asks first; it ends with that answer, or when the person
+// opens the order list from the card. Identical batches are settled: a second
+// batch is this submit's landing.
 void tellCannotTell(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
     const std::string text = MCChangeOutcome::cannotTellText(finding.report);
-    KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
-        if (auto* nav = personsNavigation()) showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
-    });
+    const std::string key = "ordering.leftSubmit." + sent.key();
+    if (sent.addedDishes || finding.same.empty()) {
+        MCPendingCartSubmits::forget(sent.key());
+        MCFoundAtStart::tell(key, text);
+        return;
+    }
+    auto kept = sent;
+    if (!kept.before) kept.before.emplace();
+    kept.before->insert(finding.same.begin(), finding.same.end());
+    kept.mayStillArrive = true;
+    kept.sameNamed = true;
+    MCPendingCartSubmits::keep(kept);
+    MCFoundAtStart::tell(key, text, [kept] { forgetSent(kept); });
 }
 
 // A submit left by an earlier run (or an ended session) that the store does
-// not hold: told once the window is free, with what it was, since it may
-// still arrive. Nobody is waiting for it, so it stays on a card until the
-// person has read it (知道了), over whatever screen the start opened.
+// not hold: named once, with what it was, since it may still arrive.
 void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
     const std::string text = sent.addedDishes
                                  ? "上次加菜未查到（" + MCDescribeLines(sent.lines) + "），上次请求可能仍会到达"
                                  : "上次提交的订单未查到（" + MCDescribeSent(sent) + "），上次请求可能仍会到达";
-    KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
-        if (!personsNavigation()) return;
-        std::make_shared<UIAlertView>(MCChangeOutcome::kResendTitle, text, std::string(MCCartSubmitSession::kReadIt))
-            ->show();
-    });
+    MCFoundAtStart::tell("ordering.leftSubmit." + sent.key(), text);
 }
 
-// Names, where the person is, what `tellFound` claimed.
-void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+// Names, where the person is, what `tellFound` claimed: at a start or a
+// sign-in on the card that stays until read, else by a message.
+void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart) {
     const std::string id = finding.orderId;
-    KQWhenWindowFree(personsWindow(), "ordering.found." + id, [sent, finding, id] {
+    auto say = [atStart, id](const std::string& text, UINavigationController& nav, double seconds) {
+        if (atStart) MCFoundAtStart::tell("ordering.found." + id, text);
+        else tell(text, nav.view(), seconds);
+    };
+    KQWhenWindowFree(personsWindow(), "ordering.found." + id, [sent, finding, id, say] {
         auto* nav = personsNavigation();
         // Nobody to tell (no window, nobody signed in): still kept, for the
         // next look, start or sign-in.
@@ -319,7 +333,7 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
         }
         if (!sent.addedDishes) {
             if (auto page = foundPage(sent, finding, "", {})) nav->pushViewController(page, true);
-            tell(MCCartSubmitSession::placedText(finding.number), nav->view(), MCChangeOutcome::kMessageSeconds);
+            say(MCCartSubmitSession::placedText(finding.number), *nav, MCChangeOutcome::kMessageSeconds);
             return;
         }
         // Added dishes: the order's detail, where the batch's ticket can be
@@ -335,15 +349,15 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
             target->setPushedOrderInfo(info);
         }
         if (detail) nav->pushViewController(detail, true);
-        tell(batchFoundText(finding), nav->view(), kLaunchNoticeSeconds);
+        say(batchFoundText(finding), *nav, kLaunchNoticeSeconds);
     });
 }
 
 } // namespace
 
-void MCCartSubmitSession::tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+void MCCartSubmitSession::tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart) {
     if (!claimNaming(finding.orderId)) return;
-    tellClaimed(sent, finding);
+    tellClaimed(sent, finding, atStart);
 }
 
 void MCCartSubmitSession::findOutAtLaunch() {
@@ -366,8 +380,9 @@ void MCCartSubmitSession::findOutLeft() {
             // tell.
             if (!MCPendingCartSubmits::kept(sent.key())) return;
             // A read that failed leaves it for the desk's next submit and
-            // the next start or sign-in; anything else is found out (identical orders
-            // are named, and the person decides).
+            // the next start or sign-in; anything else is found out and
+            // named on the card that stays until read (identical orders are
+            // named, and the person decides).
             if (finding.found == MCFound::CannotTell && finding.report.empty()) return;
             // Not found, it may still arrive: said once, and kept so that
             // the next submit for the desk or order checks and asks first.
@@ -381,10 +396,9 @@ void MCCartSubmitSession::findOutLeft() {
             }
             // Landed: kept until the person has seen it.
             if (finding.found == MCFound::Happened) {
-                tellFound(sent, finding);
+                tellFound(sent, finding, true);
                 return;
             }
-            MCPendingCartSubmits::forget(sent.key());
             tellCannotTell(sent, finding);
         });
     }
@@ -466,7 +480,7 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
     if (hud) hud->hide(true);
     if (!personIsHere()) {
         // The person is elsewhere: named there.
-        tellClaimed(sent, finding);
+        tellClaimed(sent, finding, false);
         return;
     }
     if (sent.addedDishes) {

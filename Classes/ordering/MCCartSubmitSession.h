@@ -60,7 +60,7 @@ public:
     // An order found, named where the person is.
     static std::string placedText(const std::string& number) { return "上次提交的订单已下单（订单号：" + number + "）"; }
     static inline const std::string kResendMayDuplicate = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
-    // The button of the card that names, at a start, a submit not found.
+    // The button of the card that names what a start found.
     static inline const std::string kReadIt = "知道了";
 
     // `host`: a screen on the ordering session's navigation stack (the menu).
@@ -134,8 +134,9 @@ public:
                                              std::function<void(const MCCartSubmitFinding& finding)> done);
     // Names an order or batch found landed where the person is, once the
     // window is free, unless it is named already: a new order's page (found),
-    // added dishes by a message over the order's detail.
-    static void tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding);
+    // added dishes over the order's detail; by a message, or `atStart` (a
+    // start or a sign-in found it) on the card that stays until read.
+    static void tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart = false);
     // Each kept submit is read once more, and one found landed is named where
     // the person is (the order list shows).
     static void lookForLeft();
