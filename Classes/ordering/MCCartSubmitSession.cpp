@@ -134,6 +134,20 @@ std::string batchFoundText(const MCCartSubmitFinding& finding) {
     return "上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding);
 }
 
+// Added dishes that may still arrive, no batch found for them named yet.
+bool keepsLookingBeyond(const MCCartSubmitSent& sent) {
+    return sent.addedDishes && sent.mayStillArrive && !sent.sameNamed;
+}
+
+// The submit as it stays kept, looking beyond the batch found.
+MCCartSubmitSent lookingBeyond(const MCCartSubmitSent& sent, const std::string& batchId) {
+    auto next = sent;
+    if (!next.before) next.before.emplace();
+    next.before->insert(batchId);
+    next.sameNamed = true;
+    return next;
+}
+
 // A batch found landed and named. While this device's own send may still
 // arrive, what was found may be another device's identical batch: the submit
 // stays kept as one that may still arrive, looking beyond that batch, so the
@@ -141,16 +155,13 @@ std::string batchFoundText(const MCCartSubmitFinding& finding) {
 // batch as this one's landing. Otherwise (or that second batch) it is
 // settled. Returns the submit as it is kept now.
 MCCartSubmitSent batchNamed(const MCCartSubmitSent& sent, const std::string& batchId) {
-    if (!sent.mayStillArrive || sent.sameNamed) {
+    if (!keepsLookingBeyond(sent)) {
         forgetSent(sent);
         return sent;
     }
     auto kept = MCPendingCartSubmits::kept(sent.key());
     if (!kept || kept->lines != sent.lines || kept->before != sent.before || kept->orderId != sent.orderId) return sent;
-    auto next = sent;
-    if (!next.before) next.before.emplace();
-    next.before->insert(batchId);
-    next.sameNamed = true;
+    auto next = lookingBeyond(sent, batchId);
     MCPendingCartSubmits::keep(next);
     return next;
 }
@@ -479,8 +490,10 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
     const std::string keptText = kept.empty() ? std::string() : "购物车中还有" + MCDescribeLines(kept) + "，未提交";
     if (hud) hud->hide(true);
     if (!personIsHere()) {
-        // The person is elsewhere: named there.
+        // The person is elsewhere: named there (and a batch that may be
+        // another device's stays kept so, as this session knows it).
         tellClaimed(sent, finding, false);
+        if (keepsLookingBeyond(sent)) this->sent = lookingBeyond(sent, finding.orderId);
         return;
     }
     if (sent.addedDishes) {
