@@ -1549,16 +1549,20 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
 // mark and as perhaps another device's, never 加菜成功, and the order keeps
 // the submit as one that may still arrive. This device's own batch landing
 // late is found by the next confirmation for the order and named, nothing
-// sent; one that never lands makes the next 提交订单 ask first.
+// sent; one that never lands makes the next 提交订单 ask first, unless the
+// order has ended meanwhile (nothing is left to ask about).
 TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayStillArriveIsNamedSoAndKept) {
     struct Case {
         const char* name;
         Json override; // this device's 加菜, held until released
         bool ownLands;
+        bool orderEnds; // the order is finished meanwhile
     };
+    const Json never = {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}};
     const std::vector<Case> cases = {
-        {"this device's batch lands late", {{"delayMs", 600000}, {"times", 1}}, true},
-        {"this device's batch never lands", {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}}, false},
+        {"this device's batch lands late", {{"delayMs", 600000}, {"times", 1}}, true, false},
+        {"this device's batch never lands", never, false, false},
+        {"the order ends meanwhile", never, false, true},
     };
     const std::string key = MCCartSubmitSent::keyOfOrder("201612140002");
     auto namings = [] {
@@ -1602,6 +1606,13 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
         sim->release();
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         ASSERT_EQ(batches(), before + (c.ownLands ? 2 : 1));
+        if (c.orderEnds) {
+            for (auto o : serverOrders())
+                if (o.value("orderId", "") == "201612140002") {
+                    o["status"] = "06";
+                    sim->putOrder(o);
+                }
+        }
         nav->popToViewController(rootVC, false);
         menu.reset();
         confirm.reset();
@@ -1618,6 +1629,9 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
             EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
             EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u) << "this device's and the other's";
             EXPECT_FALSE(MCPendingCartSubmits::kept(key)) << "a second identical batch: this one's landed";
+        } else if (c.orderEnds) {
+            EXPECT_FALSE(MCPendingCartSubmits::kept(key)) << "the order has ended";
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u);
         } else {
             ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
             uitest::tap(*confirm->submitBtn());
